@@ -1,0 +1,48 @@
+#include "platform/error_box.h"
+
+#include "platform/prompts.h"
+#include "platform/string_table.h"
+
+namespace platform {
+
+QString standard_error_text(const QString& procedure, const QString& owner, int number,
+                            const QString& description, bool in_module)
+{
+    return LoadResString(4000) + QString::number(number) + QStringLiteral(" (") + description +
+           QStringLiteral(") ") + LoadResString(4001) + QStringLiteral(" [") + procedure +
+           QStringLiteral("] ") + LoadResString(4002) +
+           (in_module ? QStringLiteral(" Módulo: [") : QStringLiteral(" Formulário: [")) + owner +
+           QStringLiteral("]");
+}
+
+void gsub__erro_padrao(const QString& procedure, const QString& owner, int number,
+                       const QString& description, bool in_module)
+{
+    MsgBox(standard_error_text(procedure, owner, number, description, in_module), vbCritical);
+}
+
+void gsub__erro_padrao(const QString& procedure, const QString& owner, const std::exception& e,
+                       bool in_module)
+{
+    if (const auto* re = dynamic_cast<const RuntimeError*>(&e))
+        gsub__erro_padrao(procedure, owner, re->number, re->description(), in_module);
+    else
+        gsub__erro_padrao(procedure, owner, -1, QString::fromLocal8Bit(e.what()), in_module);
+}
+
+QString situacao_nao_prevista_text(const QString& procedure, const QString& module,
+                                   const QString& position)
+{
+    QString t = QStringLiteral("Situação não prevista em: [") + procedure + QStringLiteral("] \r\n Módulo: [") +
+                module + QStringLiteral("]");
+    if (!position.isEmpty())
+        t += QStringLiteral(" ") + position;
+    return t;
+}
+
+void gsub__situacao_nao_prevista(const QString& procedure, const QString& module, const QString& position)
+{
+    MsgBox(situacao_nao_prevista_text(procedure, module, position), vbOKOnly);
+}
+
+} // namespace platform

@@ -1,0 +1,186 @@
+#include "platform/prompts.h"
+
+#include "platform/app_info.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+
+namespace platform {
+
+namespace {
+PromptScript* g_script = nullptr;
+QPointer<QWidget> g_parent;
+
+int default_button(int style)
+{
+    const int buttons = style & 7;
+    const int which = (style & vbDefaultButton3) ? 3 : (style & vbDefaultButton2) ? 2 : 1;
+    static const int table[6][3] = {
+        {vbOK, vbOK, vbOK},         {vbOK, vbCancel, vbCancel},
+        {vbAbort, vbRetry, vbIgnore}, {vbYes, vbNo, vbCancel},
+        {vbYes, vbNo, vbNo},        {vbRetry, vbCancel, vbCancel}};
+    return table[buttons <= 5 ? buttons : 0][which - 1];
+}
+
+QString title_or_app(const QString& title) { return title.isEmpty() ? app_title() : title; }
+} // namespace
+
+PromptScript::PromptScript() : previous_(g_script) { g_script = this; }
+PromptScript::~PromptScript() { g_script = previous_; }
+
+PromptScript& PromptScript::answer_msgbox(int result) { msg_answers_.push_back(result); return *this; }
+PromptScript& PromptScript::answer_input(std::optional<QString> text) { input_answers_.push_back(std::move(text)); return *this; }
+PromptScript& PromptScript::answer_file(const QString& path) { file_answers_.push_back(path); return *this; }
+PromptScript& PromptScript::on_modal(std::function<int(QDialog*)> handler) { modal_handlers_.push_back(std::move(handler)); return *this; }
+
+std::vector<PromptRecord> PromptScript::messages() const
+{
+    std::vector<PromptRecord> out;
+    for (const auto& r : asked_)
+        if (r.kind == PromptRecord::MessageBox)
+            out.push_back(r);
+    return out;
+}
+
+QStringList PromptScript::message_texts() const
+{
+    QStringList out;
+    for (const auto& r : asked_)
+        if (r.kind == PromptRecord::MessageBox)
+            out << r.prompt;
+    return out;
+}
+
+bool PromptScript::all_answers_used() const
+{
+    return msg_answers_.empty() && input_answers_.empty() && file_answers_.empty() && modal_handlers_.empty();
+}
+
+void set_prompt_parent(QWidget* parent) { g_parent = parent; }
+
+int MsgBox(const QString& prompt, int style, const QString& title)
+{
+    const QString t = title_or_app(title);
+    if (auto* s = g_script) {
+        int r = default_button(style);
+        if (!s->msg_answers_.empty()) {
+            r = s->msg_answers_.front();
+            s->msg_answers_.pop_front();
+        }
+        s->asked_.push_back({PromptRecord::MessageBox, prompt, t, style, QString::number(r)});
+        return r;
+    }
+    QMessageBox box(g_parent);
+    box.setWindowTitle(t);
+    box.setText(prompt);
+    switch (style & 0x70) {
+    case vbCritical: box.setIcon(QMessageBox::Critical); break;
+    case vbQuestion: box.setIcon(QMessageBox::Question); break;
+    case vbExclamation: box.setIcon(QMessageBox::Warning); break;
+    case vbInformation: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    struct B { int result; QString text; QMessageBox::ButtonRole role; };
+    std::vector<B> buttons;
+    switch (style & 7) {
+    case vbOKCancel: buttons = {{vbOK, "OK", QMessageBox::AcceptRole}, {vbCancel, "Cancelar", QMessageBox::RejectRole}}; break;
+    case vbAbortRetryIgnore: buttons = {{vbAbort, "Anular", QMessageBox::RejectRole}, {vbRetry, "Repetir", QMessageBox::AcceptRole}, {vbIgnore, "Ignorar", QMessageBox::AcceptRole}}; break;
+    case vbYesNoCancel: buttons = {{vbYes, "Sim", QMessageBox::YesRole}, {vbNo, "Não", QMessageBox::NoRole}, {vbCancel, "Cancelar", QMessageBox::RejectRole}}; break;
+    case vbYesNo: buttons = {{vbYes, "Sim", QMessageBox::YesRole}, {vbNo, "Não", QMessageBox::NoRole}}; break;
+    case vbRetryCancel: buttons = {{vbRetry, "Repetir", QMessageBox::AcceptRole}, {vbCancel, "Cancelar", QMessageBox::RejectRole}}; break;
+    default: buttons = {{vbOK, "OK", QMessageBox::AcceptRole}}; break;
+    }
+    const int def = default_button(style);
+    std::vector<std::pair<QAbstractButton*, int>> made;
+    for (const auto& b : buttons) {
+        auto* pb = box.addButton(b.text, b.role);
+        made.emplace_back(pb, b.result);
+        if (b.result == def)
+            box.setDefaultButton(static_cast<QPushButton*>(pb));
+    }
+    box.exec();
+    for (const auto& [pb, result] : made)
+        if (box.clickedButton() == pb)
+            return result;
+    // Closed with Escape or the title bar: Cancel where there is one.
+    for (const auto& b : buttons)
+        if (b.result == vbCancel || b.result == vbNo)
+            return b.result;
+    return buttons.front().result;
+}
+
+std::optional<QString> InputBox(const QString& prompt, const QString& title, const QString& default_text)
+{
+    const QString t = title_or_app(title);
+    if (auto* s = g_script) {
+        std::optional<QString> r;
+        if (!s->input_answers_.empty()) {
+            r = s->input_answers_.front();
+            s->input_answers_.pop_front();
+        }
+        s->asked_.push_back({PromptRecord::Input, prompt, t, 0, r.value_or(QString())});
+        return r;
+    }
+    bool ok = false;
+    const QString text = QInputDialog::getText(g_parent, t, prompt, QLineEdit::Normal, default_text, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+QString scripted_file(int kind, const QString& title)
+{
+    auto* s = g_script;
+    QString r;
+    if (!s->file_answers_.empty()) {
+        r = s->file_answers_.front();
+        s->file_answers_.pop_front();
+    }
+    s->asked_.push_back({PromptRecord::Kind(kind), title, title, 0, r});
+    return r;
+}
+
+QString GetOpenFileName(const QString& title, const QString& dir, const QString& filter)
+{
+    if (g_script)
+        return scripted_file(PromptRecord::OpenFile, title);
+    return QFileDialog::getOpenFileName(g_parent, title, dir, filter);
+}
+
+QString GetSaveFileName(const QString& title, const QString& dir, const QString& filter)
+{
+    if (g_script)
+        return scripted_file(PromptRecord::SaveFile, title);
+    return QFileDialog::getSaveFileName(g_parent, title, dir, filter);
+}
+
+QString GetExistingDirectory(const QString& title, const QString& dir)
+{
+    if (g_script)
+        return scripted_file(PromptRecord::Folder, title);
+    return QFileDialog::getExistingDirectory(g_parent, title, dir);
+}
+
+int ShowModal(QDialog* dialog)
+{
+    if (auto* s = g_script) {
+        int r = QDialog::Rejected;
+        const QString name = QString::fromLatin1(dialog->metaObject()->className());
+        if (!s->modal_handlers_.empty()) {
+            auto handler = std::move(s->modal_handlers_.front());
+            s->modal_handlers_.pop_front();
+            r = handler(dialog);
+        } else {
+            dialog->reject();
+        }
+        s->asked_.push_back({PromptRecord::Modal, name, dialog->windowTitle(), 0, QString::number(r)});
+        return r;
+    }
+    return dialog->exec();
+}
+
+} // namespace platform

@@ -1,0 +1,25 @@
+#pragma once
+// Small helpers shared by the tests.
+#include <QString>
+#include <QTemporaryDir>
+
+namespace testsupport {
+
+// Folder of the built tools (the module simulator), from the build.
+QString tools_dir();
+
+// A temporary folder removed at the end of the test.
+class TempDir {
+public:
+    TempDir();
+    QString path() const { return dir_.path(); }
+    QString file(const QString& name) const { return dir_.filePath(name); }
+private:
+    QTemporaryDir dir_;
+};
+
+// Writes bytes to a file, creating folders; returns false on failure.
+bool write_file(const QString& path, const QByteArray& bytes);
+QByteArray read_file(const QString& path);
+
+} // namespace testsupport
