@@ -42,6 +42,7 @@ function(quorvel_add_test folder)
   target_link_libraries(${target} PRIVATE quorvel_testsupport ${ARG_DEPS})
   target_precompile_headers(${target} REUSE_FROM quorvel_pch)
   gtest_discover_tests(${target}
+    TEST_PREFIX "${folder}."
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORVEL_TOOLS_DIR=${PROJECT_BINARY_DIR}/tools"

@@ -1,0 +1,21 @@
+#pragma once
+// Copying one trace's configuration into a settings record, so that the
+// procedures that work on settings records (showing, validating, writing
+// a Configuracao_Exame row) can work on a stored trace.
+#include "acquisition/trace_record.h"
+#include "config/typ_ini.h"
+
+#include <cstdint>
+
+// Copies the trace (`byt_id_tipo_exame`, `byt_cod_tracado`) of `ondas`
+// into channel `byt_canal` of exame(byt_id_tipo_exame) of `typ_ini`, plus
+// its transducer and channel-1 full scale into the general fields. For
+// P300 and MMN the click, trapezoid and simple-tone fields become "---"
+// and the odd-ball tone fields are copied; for the others the reverse
+// (odd-ball fields left alone). Returns false, after the standard error
+// box, when an index is out of bounds (fields copied before stay copied).
+bool gsub__transferencia_de_dados_configuracao_exame_entre_types(const typ__ondas_matriz& ondas,
+                                                                 typ__ini& typ_ini,
+                                                                 uint8_t byt_id_tipo_exame,
+                                                                 uint8_t byt_canal,
+                                                                 uint8_t byt_cod_tracado);

@@ -1,0 +1,23 @@
+#pragma once
+// Moving the settings record g_ini to and from the settings store.
+#include "config/typ_ini.h"
+
+#include <QString>
+
+// Puts the names of the per-exam-type sections into g_ini (or `ini`).
+void gsub__carrega_type_ini();
+void gsub__carrega_type_ini(typ__ini& ini);
+
+// Loads every persisted setting into g_ini, with g_ini_fabrica as the
+// default of each read, repairing bad values on the way. A value that does
+// not convert falls back to its factory value; the rest still loads.
+// The protocol-id check reads table roteiros when a database is connected.
+void gsub__Ler_Registro_Dados();
+void gsub__Ler_Registro_Dados(typ__ini& ini, const typ__ini& fabrica);
+
+// Writes every persisted setting of g_ini. A noise limit outside 1..100
+// (or not a number) is corrected to "90" in the record before it is
+// written, so the store never keeps an invalid one. Returns false, after
+// the standard error box, when the store could not be written.
+bool gsub__Gravar_Registro_Dados();
+bool gsub__Gravar_Registro_Dados(typ__ini& ini);

@@ -1,0 +1,125 @@
+// The settings store standing in for the registry: defaults, the absent
+// marker, empty texts, NUL padding, accents in sections, file location,
+// batches and write failures.
+#include "platform/registry.h"
+#include "../common/test_support.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+using platform::gfun_Registro_Ler;
+using platform::gsub_Win_Registro_Salvar;
+
+namespace {
+
+const QString APP = QStringLiteral("Quorvel 2.2");
+
+class platform_registry : public ::testing::Test {
+protected:
+    void SetUp() override { platform::registro_usar_arquivo(dir.file(QStringLiteral("settings.ini"))); }
+    void TearDown() override { platform::registro_usar_arquivo(QString()); }
+    testsupport::TempDir dir;
+};
+
+TEST_F(platform_registry, AbsentSectionOrKeyGivesTheDefault)
+{
+    EXPECT_EQ(gfun_Registro_Ler(APP, QStringLiteral("Nenhuma"), QStringLiteral("k"), QStringLiteral("def")),
+              QStringLiteral("def"));
+    ASSERT_TRUE(gsub_Win_Registro_Salvar(APP, QStringLiteral("Sec"), QStringLiteral("a"), QStringLiteral("1")));
+    EXPECT_EQ(gfun_Registro_Ler(APP, QStringLiteral("Sec"), QStringLiteral("b"), QStringLiteral("def")),
+              QStringLiteral("def"));
+    EXPECT_EQ(gfun_Registro_Ler(APP, QStringLiteral("Sec"), QStringLiteral("a"), QStringLiteral("def")),
+              QStringLiteral("1"));
+}
+
+TEST_F(platform_registry, StoredTextsReadBackAsStored)
+{
+    struct Caso { const char* nome; QString escrito; QString lido; };
+    const Caso casos[] = {
+        {"absent marker reads as default", QStringLiteral("NAO_EXISTE"), QStringLiteral("DEF")},
+        {"empty text is not the default", QString(), QString()},
+        {"blanks are kept", QStringLiteral(" 7 "), QStringLiteral(" 7 ")},
+        {"decimal comma stays one text", QStringLiteral("0,9"), QStringLiteral("0,9")},
+        {"NUL padding dropped", QStringLiteral("abc") + QChar(u'\0') + QChar(u'\0'), QStringLiteral("abc")},
+        {"accents and micro sign", QStringLiteral("Compressão 50µV"), QStringLiteral("Compressão 50µV")},
+        {"looks like a variant", QStringLiteral("@Variant(x)"), QStringLiteral("@Variant(x)")},
+        {"marker inside text is a text", QStringLiteral("NAO_EXISTE "), QStringLiteral("NAO_EXISTE ")},
+    };
+    for (const Caso& c : casos) {
+        ASSERT_TRUE(gsub_Win_Registro_Salvar(APP, QStringLiteral("Sec"), QStringLiteral("k"), c.escrito)) << c.nome;
+        EXPECT_EQ(gfun_Registro_Ler(APP, QStringLiteral("Sec"), QStringLiteral("k"), QStringLiteral("DEF")), c.lido)
+            << c.nome;
+    }
+}
+
+TEST_F(platform_registry, AccentedSectionNamesSurviveInTheFile)
+{
+    const QString secao = QStringLiteral("Análise Automática");
+    ASSERT_TRUE(gsub_Win_Registro_Salvar(APP, secao, QStringLiteral("Nome_Criterio_Analise"),
+                                         QStringLiteral("Quorvel-Pirov-Criança 3-6 M.")));
+    // A store opened afresh on the same file sees the section by its name.
+    QSettings s(dir.file(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    EXPECT_TRUE(s.childGroups().contains(secao)) << s.childGroups().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(s.childGroups().contains(QStringLiteral("Analise Automatica")));
+    s.beginGroup(secao);
+    EXPECT_EQ(s.value(QStringLiteral("Nome_Criterio_Analise")).toString(),
+              QStringLiteral("Quorvel-Pirov-Criança 3-6 M."));
+    // And a section spelled without the accents is another section.
+    EXPECT_EQ(gfun_Registro_Ler(APP, QStringLiteral("Analise Automatica"),
+                                QStringLiteral("Nome_Criterio_Analise"), QStringLiteral("none")),
+              QStringLiteral("none"));
+}
+
+TEST_F(platform_registry, HandEditedUnquotedCommasReadAsOneText)
+{
+    ASSERT_TRUE(testsupport::write_file(dir.file(QStringLiteral("settings.ini")),
+                                        "[Sec]\nk=0,9\nlista=a, b,c\n"));
+    EXPECT_EQ(gfun_Registro_Ler(APP, QStringLiteral("Sec"), QStringLiteral("k"), QString()), QStringLiteral("0,9"));
+    EXPECT_EQ(gfun_Registro_Ler(APP, QStringLiteral("Sec"), QStringLiteral("lista"), QString()),
+              QStringLiteral("a,b,c"));
+}
+
+TEST_F(platform_registry, ABatchWritesTheFileOnceAtItsEnd)
+{
+    const QString arquivo = dir.file(QStringLiteral("settings.ini"));
+    {
+        platform::registro_lote lote;
+        for (int i = 0; i < 50; ++i)
+            ASSERT_TRUE(gsub_Win_Registro_Salvar(APP, QStringLiteral("Lote"), QStringLiteral("k%1").arg(i),
+                                                 QString::number(i * 2)));
+        // Visible to reads inside the batch, not yet in the file.
+        EXPECT_EQ(gfun_Registro_Ler(APP, QStringLiteral("Lote"), QStringLiteral("k7"), QString()), QStringLiteral("14"));
+        EXPECT_FALSE(QFile::exists(arquivo));
+    }
+    QSettings s(arquivo, QSettings::IniFormat);
+    EXPECT_EQ(s.value(QStringLiteral("Lote/k49")).toString(), QStringLiteral("98"));
+}
+
+TEST_F(platform_registry, AWriteThatCannotReachTheFileIsReported)
+{
+    // A file where the store's folder should be: nothing can be written there.
+    ASSERT_TRUE(testsupport::write_file(dir.file(QStringLiteral("bloqueio")), "x"));
+    platform::registro_usar_arquivo(dir.file(QStringLiteral("bloqueio/settings.ini")));
+    EXPECT_FALSE(gsub_Win_Registro_Salvar(APP, QStringLiteral("Sec"), QStringLiteral("k"), QStringLiteral("v")));
+    platform::registro_lote lote;
+    gsub_Win_Registro_Salvar(APP, QStringLiteral("Sec"), QStringLiteral("k"), QStringLiteral("v"));
+    EXPECT_FALSE(lote.gravar());
+}
+
+TEST(platform_registry_location, UserStoreIsTheOrganisationsIniFileUnderTheConfigFolder)
+{
+    platform::registro_usar_arquivo(QString());
+    const QString arquivo = platform::registro_arquivo(APP);
+    const QString esperado = QDir(qEnvironmentVariable("XDG_CONFIG_HOME"))
+                                 .filePath(QStringLiteral("QUENDRALI/Quorvel 2.2.ini"));
+    EXPECT_EQ(QDir::cleanPath(arquivo), QDir::cleanPath(esperado));
+    ASSERT_TRUE(gsub_Win_Registro_Salvar(APP, QStringLiteral("Estado do Sistema"), QStringLiteral("k"),
+                                         QStringLiteral("v")));
+    EXPECT_TRUE(QFile::exists(esperado));
+    EXPECT_EQ(gfun_Registro_Ler(APP, QStringLiteral("Estado do Sistema"), QStringLiteral("k"), QString()),
+              QStringLiteral("v"));
+}
+
+} // namespace
