@@ -1,0 +1,186 @@
+#pragma once
+// The patient records window: the operator's home. It keeps the current
+// patient and consultation of the whole program, shows the patient's
+// header, one tab per consultation date, one tab per exam type with the
+// diagnosis, clinical history and final evaluation of that pair, and the
+// requester of the consultation. One instance lives for the whole run (the
+// main window keeps it as its MDI child); other windows call its public
+// procedures and read its controls.
+#include "records/records_frame.h"
+#include "records/records_logic.h"
+
+#include <QWidget>
+#include <cstdint>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QTabBar;
+class QTabWidget;
+class QToolBar;
+
+class frm__22_cadastro : public QWidget {
+    Q_OBJECT
+public:
+    // Runs the window's load. `boo_modo_debug` is the "/debug" switch of the start-up.
+    explicit frm__22_cadastro(const records::RecordsFrameHooks& hooks, bool boo_modo_debug = false,
+                              QWidget* parent = nullptr);
+    ~frm__22_cadastro() override;
+
+    // ---- Opening and closing --------------------------------------------------
+    // Runs at every activation; the first one (while g_byt_lista_pacientes_ativa
+    // is 0) reselects the last patient and consultation. Showing the window
+    // runs it; the main window calls it when the window becomes active again.
+    void Form_Activate();
+    // Exit of the program while this is the work window.
+    void sub__key_sair(bool boo_perguntar);
+    // Path of the serial log chosen at load under "/debug" ("" otherwise).
+    QString arquivo_log_debug() const { return m_arquivo_log_debug; }
+
+    // ---- Selection -----------------------------------------------------------
+    // The patient combo's shown name, and setting its bound text, which runs
+    // the change handling when the text changes (as another window selects a patient).
+    QString dtc__lista_pacientes_texto() const { return m_texto_combo; }
+    void dtc__lista_pacientes_definir(const QString& nome);
+    void sub__paciente();
+    void sub__consulta(const QString& str_data_consulta);
+    void tab__data_consultas_Click(int PreviousTab);
+    void tab__exames_Click(int PreviousTab);
+    void sub__seta_estado_botao_anterior_posterior();
+    void sub__key_paciente_mover(uint8_t byt_direcao);
+
+    // ---- Consultation texts ---------------------------------------------------
+    uint8_t fun__apresenta_dados_consulta(int32_t id_indice_consulta, int32_t id_tipo_exame);
+    uint8_t fun__apresenta_exames_consulta(int32_t id_indice_consulta, int32_t id_tipo_exame);
+    int32_t fun__salva_dados_consulta(int32_t id_paciente, int32_t id_indice_consulta, int32_t id_tipo_exame);
+    void sub__key_salvar_dados();
+    // Exam-type code of the selected exam tab (from its caption).
+    int32_t codigo_exame_selecionado() const;
+
+    // ---- Layout, colours and states ---------------------------------------------
+    void sub__posicionar_paineis();
+    void sub__seta_controles_cadastro(uint8_t byt_existe);
+    void sub__seta_controles_cadastro_consulta(uint8_t byt_existe);
+    // Colours that the entry dialogs take from this window's controls.
+    struct CoresDialogos {
+        QColor lista_fundo, lista_frente, rotulo_fundo, dado_fundo, dado_frente, informar_frente;
+    };
+    CoresDialogos cores_dialogos() const;
+
+    // ---- Texts, toolbar and exam tabs -------------------------------------------
+    void sub__carrega_captions_cadastro();
+    void sub__carrega_tipos_exames();
+    void sub_key_comprar_acessorios();
+    void sub_key_ultimas_noticias();
+    void sub_key_agendar_calibracao();
+    // A toolbar key by name ("key_sair"), for the menus and the tests.
+    QAction* tecla(const QString& key) const;
+
+    // The toolbar dispatch of the keys whose commands live here.
+    void tlb__cadastro_ButtonClick(const QString& key);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Form_Load();
+    void criar_controles();
+    void ligar_dialogos();
+    void sub_carrega_botoes_cadastro();
+    void sub__cores_ambiente();
+    void aplicar_estado(const std::vector<records::EstadoControle>& tabela);
+    void dtc__lista_pacientes_Change();
+    void primeira_ativacao();
+    // True when the automatic restore ran and succeeded.
+    bool verificar_restauracao_automatica();
+    void pagina_fabricante(const QString& procedimento, const QString& frase, int id_pagina);
+    void mostrar_solicitante(const records::Solicitante& s);
+    void mostrar_textos(const records::TextosConsulta& t);
+    records::TextosConsulta textos_das_caixas() const;
+    void restaurar_combo();
+    void restaurar_aba_data();
+    void dica(const QString& texto);
+
+    // Code changes of these controls go through here: the change is made with
+    // the control's signal blocked and the handler the original raised is
+    // then called explicitly when the value changed.
+    void definir_texto_combo(const QString& texto, bool levantar_change);
+    void selecionar_aba_exames(int indice);
+    void selecionar_aba_datas(int indice);
+
+    records::RecordsFrameHooks m_hooks;
+    bool m_modo_debug = false;
+    QString m_arquivo_log_debug;
+
+    // The patient list in name order and its current row (-1 none).
+    std::vector<records::PacienteLinha> m_pacientes;
+    int m_linha_atual = -1;
+    QString m_texto_combo;
+
+    // Date of the consultation whose requester and texts are on display
+    // ("dd/MM/yyyy", "__/__/____" or "").
+    QString fstr_data_consulta_exibida;
+    bool fboo_habilitar_exclusao = false;
+    // Set by a store that had to rebuild the date tabs, so that its caller
+    // does not undo the selection the rebuild made.
+    bool m_salvar_reconstruiu = false;
+    int m_aba_exames_atual = 0;
+    int m_aba_datas_atual = 0;
+
+    // Controls.
+    QToolBar* tlb__cadastro = nullptr;
+    QFrame* fra__cadastro_quadro_paciente = nullptr;
+    QGroupBox* fra__cadastro_dados_paciente = nullptr;
+    QComboBox* dtc__lista_pacientes = nullptr;
+    QFrame* fra__cadastro_quadro_consultas = nullptr;
+    QGroupBox* fra__cadastro_consultas = nullptr;
+    QTabBar* tab__data_consultas = nullptr;
+    QGroupBox* fra__cadastro_solicitante_exame = nullptr;
+    QTabBar* tab__exames = nullptr;
+    QFrame* fra__cadastro_exame_anotacoes = nullptr;
+    QFrame* fra__cadastro_exame_detalhes = nullptr;
+    QTabWidget* tab__laudos = nullptr;
+    QListWidget* lsv__laudos_todos = nullptr;
+    QListWidget* lsv__laudos_consulta = nullptr;
+    QPushButton* cmd__visualizar_laudo = nullptr;
+    QPushButton* cmd_exluir_laudo = nullptr;
+    QLabel* lbl__cadastro[18] = {};
+    QLabel* lbl__informar[3] = {};
+    QLabel* lbe__detalhe_data = nullptr;
+    QLabel* lbe__detalhe_tipo_exame = nullptr;
+    QLabel* lbe__detalhe_qtd_tracados = nullptr;
+    QLabel* lbl__cadastro_diagnostico = nullptr;
+    QLabel* lbl__cadastro_historia_clinica = nullptr;
+    QLabel* lbl__cadastro_avaliacao = nullptr;
+    QLineEdit* txt__diagnostico = nullptr;
+    QPlainTextEdit* txt__historia_clinica = nullptr;
+    QPlainTextEdit* txt__avaliacao_final = nullptr;
+    QPushButton* cmd__diagnostico = nullptr;
+    QPushButton* cmd__historia_clinica = nullptr;
+    QPushButton* cmd__avaliacao_final = nullptr;
+    QLabel *lbd__paciente__sexo = nullptr, *lbd__paciente__nascimento = nullptr, *lbd__paciente__idade = nullptr,
+           *lbd__paciente__endereco = nullptr, *lbd__paciente__fone = nullptr, *lbd__paciente__bairro = nullptr,
+           *lbd__paciente__cidade = nullptr, *lbd__paciente__cep = nullptr, *lbd__paciente__estado = nullptr;
+    QLabel *lbd__solicitante_nome = nullptr, *lbd__solicitante_endereco = nullptr, *lbd__solicitante_fone = nullptr,
+           *lbd__solicitante_bairro = nullptr, *lbd__solicitante_cidade = nullptr, *lbd__solicitante_cep = nullptr,
+           *lbd__solicitante_estado = nullptr;
+};
+
+namespace records {
+// The date the window takes as today (the age); tests pin it.
+void definir_hoje(const QDate& data);
+QDate hoje();
+// The automatic restore is offered once per run; a new database (or a
+// test) may allow it again.
+void permitir_nova_restauracao_automatica();
+// The host of the maker's pages.
+void definir_host_fabricante(const QString& host);
+QString host_fabricante();
+} // namespace records

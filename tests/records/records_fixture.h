@@ -1,0 +1,43 @@
+#pragma once
+// A fresh QUORVEL.MDB in a temporary data folder, created and upgraded by
+// the database layer, with helpers that add patients, requesters,
+// consultations, texts and traces with bound values.
+#include "../common/test_support.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace recfix {
+
+struct Textos {
+    QVariant diagnostico, historia, avaliacao;
+};
+
+class RecordsDb : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+public:
+    int paciente(const QString& nome, const QVariant& nascimento = QStringLiteral("1980-05-10"),
+                 const QVariant& sexo = 1, const QVariant& endereco = QStringLiteral("Rua A, 1"),
+                 const QVariant& bairro = QStringLiteral("Centro"));
+    int clinica(const QString& nome, const QVariant& bairro = QStringLiteral("Bela Vista"));
+    int consulta(int id_paciente, const QDate& data, int id_clinica = 0);
+    void historico(int id_consulta, int tipo, const Textos& t);
+    void traco(int id_consulta, int tipo);
+    // The stored texts of a pair, nullopt when it has no row.
+    std::optional<Textos> ler_historico(int id_consulta, int tipo) const;
+    int contar_historicos() const;
+    void exec(const QString& sql, const QVariantList& values = {}) const;
+
+    testsupport::TempDir dir;
+};
+
+// Resets the program-wide selection and guards as at start.
+void limpar_estado_global();
+
+} // namespace recfix
