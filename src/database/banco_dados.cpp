@@ -1,0 +1,446 @@
+// Connections and the named recordsets of the data environment.
+#include "database/database.h"
+#include "database/database_internal.h"
+
+#include "platform/app_info.h"
+#include "platform/error_box.h"
+#include "platform/prompts.h"
+#include "platform/string_table.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <map>
+
+QString g_str_conexao_bd;
+QString g_str_conexao_bd_auxiliar;
+
+namespace database {
+
+namespace {
+
+const QString kMain = QStringLiteral("cnt_banco");
+const QString kAux = QStringLiteral("cnt_importa");
+const QString kModulo = QStringLiteral("bas__22_banco_dados");
+const QString kModuloFuncoes = QStringLiteral("bas__22_funcoes_gerais");
+
+QString g_data_folder;
+
+const char* const kSlotNames[] = {
+    "qry_tabela", "qry_tabela_aux", "qry_tabela_aux2", "qry_tabela_aux3", "qry_paciente",
+    "qry_consulta", "qry_clinica", "qry_consulta_historicos", "qry_consulta_lista_de_exames",
+    "qry_consulta_sinais_aquisitados", "qry_consulta_resultados_analise", "qry_configuracao_exame",
+    "qry_configuracao_amplificador", "qry_criterio_analise", "qry_criterio_analise_dados",
+    "qry_criterio_analise_dados_picos", "qry_analise_consulta", "qry_analise_inclusao",
+    "qry_diagnosticos", "qry_historia_clinica", "qry_avaliacao_final", "qry_roteiros",
+    "qry_roteiros_dados", "qry_roteiros_carga", "qry_tipo_exame", "qry_relacao_db", "qry_sexo",
+    "qry_logotipo", "qry_importa1", "qry_importa2", "qry_importa3", "qry_importa4", "qry_importa5",
+};
+
+struct Slots {
+    std::map<QString, Recordset> by_key;  // key: lower-case name
+    Slots()
+    {
+        for (const char* n : kSlotNames) {
+            const QString name = QString::fromLatin1(n);
+            by_key.emplace(name.toLower(), Recordset(name));
+        }
+    }
+};
+
+Slots& slot_table()
+{
+    static Slots s;
+    return s;
+}
+
+// NAME of the warning boxes: the slot's name without "qry_", upper case.
+QString box_name(const QString& slot)
+{
+    return slot.mid(4).toUpper();
+}
+
+void close_connection(const QString& name)
+{
+    if (!QSqlDatabase::contains(name))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+bool is_missing_object_error(const QString& text)
+{
+    return text.contains(QLatin1String("no such table"), Qt::CaseInsensitive) ||
+           text.contains(QLatin1String("no such column"), Qt::CaseInsensitive);
+}
+
+QString strip_trailing_separator(QString folder)
+{
+    while (folder.size() > 1 && (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))))
+        folder.chop(1);
+    return folder;
+}
+
+} // namespace
+
+QString database_file(const QString& data_folder)
+{
+    return strip_trailing_separator(data_folder) + QLatin1Char('/') + QLatin1String(kArquivoBanco);
+}
+
+Recordset* find_recordset(const QString& name)
+{
+    auto& m = slot_table().by_key;
+    const auto it = m.find(name.toLower());
+    return it == m.end() ? nullptr : &it->second;
+}
+
+Recordset& recordset(const QString& name)
+{
+    if (Recordset* rs = find_recordset(name))
+        return *rs;
+    throw platform::RuntimeError(5, QStringLiteral("Invalid procedure call or argument"));
+}
+
+QStringList recordset_names()
+{
+    QStringList names;
+    for (const char* n : kSlotNames)
+        names << QString::fromLatin1(n);
+    return names;
+}
+
+QSqlDatabase cnt_banco()
+{
+    return QSqlDatabase::contains(kMain) ? QSqlDatabase::database(kMain, false) : QSqlDatabase();
+}
+
+QSqlDatabase cnt_importa()
+{
+    return QSqlDatabase::contains(kAux) ? QSqlDatabase::database(kAux, false) : QSqlDatabase();
+}
+
+bool main_connection_open()
+{
+    return cnt_banco().isOpen();
+}
+
+bool auxiliary_connection_open()
+{
+    return cnt_importa().isOpen();
+}
+
+QString connected_data_folder()
+{
+    return g_data_folder;
+}
+
+FileKind inspect_file(const QString& path)
+{
+    QFile f(path);
+    if (!f.exists())
+        return FileKind::Missing;
+    if (!f.open(QIODevice::ReadOnly))
+        return FileKind::Unreadable;
+    const QByteArray head = f.read(100);
+    if (head.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return FileKind::Sqlite;
+    if (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB")
+        return FileKind::Jet;
+    return FileKind::Other;
+}
+
+QString not_a_database_text(const QString& path, FileKind kind)
+{
+    if (kind == FileKind::Jet)
+        return QStringLiteral("O arquivo de banco de dados ") + QDir::toNativeSeparators(path) +
+               QStringLiteral(" é de uma instalação antiga (formato Microsoft Access) e não pode ser "
+                              "aberto por esta versão.  O arquivo não foi alterado.");
+    return QStringLiteral("O arquivo ") + QDir::toNativeSeparators(path) +
+           QStringLiteral(" não é um banco de dados válido (está danificado ou é de outro tipo).  "
+                          "O arquivo não foi alterado.");
+}
+
+bool open_sqlite_connection(const QString& connection, const QString& path, QString* error, bool* not_a_db)
+{
+    *not_a_db = false;
+    close_connection(connection);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open()) {
+            *error = db.lastError().text();
+        } else {
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+                *error = q.lastError().databaseText();
+                *not_a_db = true;  // "file is not a database", "malformed"
+            } else {
+                register_name_collation(db);
+                return true;
+            }
+        }
+    }
+    close_connection(connection);
+    return false;
+}
+
+} // namespace database
+
+using namespace database;
+
+void gsub__seta_string_BD(QString& texto, const QString& arquivo)
+{
+    texto = arquivo;
+}
+
+database::ConnectResult gsub__conecta_bd(const QString& data_folder)
+{
+    ConnectResult result;
+    QString folder = strip_trailing_separator(data_folder);
+    try {
+        QString file = database_file(folder);
+        // No folder at all counts as a folder without the database.
+        if (folder.isEmpty() || !QFileInfo::exists(file)) {
+            platform::MsgBox(platform::LoadResString(6850), platform::vbInformation);
+            for (;;) {
+                const QString chosen = platform::GetExistingDirectory(
+                    QStringLiteral("Procurar Banco de Dados"), folder);
+                if (chosen.isEmpty()) {
+                    result.status = ConnectResult::FolderDialogCancelled;
+                    return result;
+                }
+                if (QFileInfo::exists(database_file(chosen))) {
+                    folder = strip_trailing_separator(chosen);
+                    result.folder_changed = true;
+                    break;
+                }
+                platform::MsgBox(platform::LoadResString(6850), platform::vbInformation);
+            }
+            file = database_file(folder);
+        }
+        result.data_folder = folder;
+        const FileKind kind = inspect_file(file);
+        if (kind != FileKind::Sqlite) {
+            gsub__desconecta_bd();
+            platform::MsgBox(not_a_database_text(file, kind), platform::vbCritical);
+            result.status = ConnectResult::NotADatabase;
+            return result;
+        }
+        gsub__seta_string_BD(g_str_conexao_bd, file);
+        gsub__desconecta_bd();
+        QString error;
+        bool not_a_db = false;
+        if (!open_sqlite_connection(QStringLiteral("cnt_banco"), file, &error, &not_a_db)) {
+            if (not_a_db) {
+                platform::MsgBox(not_a_database_text(file, FileKind::Other), platform::vbCritical);
+                result.status = ConnectResult::NotADatabase;
+                return result;
+            }
+            throw platform::RuntimeError(-2147467259, error);
+        }
+        g_data_folder = folder;
+        gsub__remove_campos_antigos_consulta();
+        result.status = ConnectResult::Connected;
+    } catch (const std::exception& e) {
+        platform::gsub__erro_padrao(QStringLiteral("gsub__conecta_bd"), kModulo, e, true);
+        result.status = ConnectResult::Failed;
+    }
+    return result;
+}
+
+void gsub__desconecta_bd()
+{
+    for (auto& [key, rs] : slot_table().by_key)
+        if (!key.startsWith(QLatin1String("qry_importa")))
+            rs.close();
+    close_connection(QStringLiteral("cnt_banco"));
+}
+
+void gsub__conecta_bd_auxiliar(const QString& data_folder, const QString& nome)
+{
+    try {
+        QString name = nome;
+        if (name.startsWith(QLatin1Char('\\')) || name.startsWith(QLatin1Char('/')))
+            name.remove(0, 1);
+        if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+            name.contains(QLatin1Char(':')) || name.contains(QLatin1String("..")) ||
+            name.contains(QChar(0)))
+            throw platform::RuntimeError(
+                52, QStringLiteral("Nome de arquivo inválido: ") + nome);
+        const QString file = strip_trailing_separator(data_folder) + QLatin1Char('/') + name;
+        if (!QFileInfo::exists(file)) {
+            platform::MsgBox(platform::LoadResString(6850), platform::vbInformation,
+                             platform::main_window_caption());
+            return;
+        }
+        const FileKind kind = inspect_file(file);
+        if (kind != FileKind::Sqlite) {
+            platform::MsgBox(not_a_database_text(file, kind), platform::vbCritical);
+            return;
+        }
+        gsub__seta_string_BD(g_str_conexao_bd_auxiliar, file);
+        if (auxiliary_connection_open())
+            gsub__desconecta_bd_auxiliar();
+        QString error;
+        bool not_a_db = false;
+        if (!open_sqlite_connection(QStringLiteral("cnt_importa"), file, &error, &not_a_db)) {
+            if (not_a_db) {
+                platform::MsgBox(not_a_database_text(file, FileKind::Other), platform::vbCritical);
+                return;
+            }
+            throw platform::RuntimeError(-2147467259, error);
+        }
+    } catch (const std::exception& e) {
+        platform::gsub__erro_padrao(QStringLiteral("gsub__conecta_bd_auxiliar"), kModulo, e, true);
+    }
+}
+
+void gsub__desconecta_bd_auxiliar()
+{
+    if (!auxiliary_connection_open()) {
+        platform::gsub__erro_padrao(QStringLiteral("gsub__desconecta_bd_auxiliar"), kModulo, 3704,
+                                    QStringLiteral("Operation is not allowed when the object is closed."),
+                                    true);
+        return;
+    }
+    for (auto& [key, rs] : slot_table().by_key)
+        if (key.startsWith(QLatin1String("qry_importa")))
+            rs.close();
+    close_connection(QStringLiteral("cnt_importa"));
+}
+
+int16_t gfun__Abre_Tabela(const QString& slot, const QString& sql, const QVariantList& values,
+                          const QString& coluna)
+{
+    Recordset* rs = find_recordset(slot);
+    if (!rs) {
+        platform::MsgBox(QStringLiteral("A Tabela: [") + box_name(slot) +
+                             QStringLiteral("] não foi encontrada para ser aberta, ou está inválida."),
+                         platform::vbExclamation);
+        return 1;
+    }
+    rs->close();
+    if (!rs->open(cnt_banco(), sql, values)) {
+        if (is_missing_object_error(rs->last_error()))
+            return 2;
+        platform::gsub__erro_padrao(QStringLiteral("gfun__Abre_Tabela"), kModulo, rs->last_error_code(),
+                                    rs->last_error(), true);
+        return 1;
+    }
+    if (!coluna.isEmpty()) {
+        if (!rs->is_open()) {
+            platform::gsub__erro_padrao(QStringLiteral("gfun__Abre_Tabela"), kModulo, 3704,
+                                        QStringLiteral("Operation is not allowed when the object is closed."),
+                                        true);
+            return 1;
+        }
+        return rs->has_field(coluna) ? 0 : 2;
+    }
+    return 0;
+}
+
+int16_t gfun__Abre_Tabela_auxiliar(const QString& slot, const QString& sql, const QVariantList& values)
+{
+    Recordset* rs = find_recordset(slot);
+    if (!rs) {
+        platform::MsgBox(QStringLiteral("A Tabela: [") + box_name(slot) +
+                             QStringLiteral("] não foi encontrada para ser aberta, ou está inválida."),
+                         platform::vbExclamation);
+        return 1;
+    }
+    rs->close();
+    if (!rs->open(cnt_importa(), sql, values)) {
+        // Archives of version 1.0 are probed for this table; its absence is expected.
+        if (sql != QLatin1String("select * from [Sinais aquisitados EEG]"))
+            platform::gsub__erro_padrao(QStringLiteral("gfun__Abre_Tabela_auxiliar"), kModulo,
+                                        rs->last_error_code(), rs->last_error(), true);
+        return 1;
+    }
+    return 0;
+}
+
+void gsub__fecha_tabela(const QString& slot)
+{
+    Recordset* rs = find_recordset(slot);
+    if (!rs) {
+        platform::MsgBox(QStringLiteral("A Tabela: [") + box_name(slot) +
+                             QStringLiteral("] não foi fechada pois não foi encontrada ou é inválida."),
+                         platform::vbExclamation);
+        return;
+    }
+    rs->close();
+}
+
+void gsub__fecha_tabela_auxiliar(const QString& slot)
+{
+    gsub__fecha_tabela(slot);
+}
+
+int16_t gfun__Registro_Adiciona(const QString& slot, const QString& tabela, const QString& chave)
+{
+    Recordset* rs = find_recordset(slot);
+    if (!rs) {
+        platform::MsgBox(QStringLiteral("A Tabela: [") + box_name(slot) +
+                             QStringLiteral("] não foi encontrada para adicionar um novo registro, ou está inválida."),
+                         platform::vbExclamation);
+        return 0;
+    }
+    try {
+        static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+        if (!identifier.match(tabela).hasMatch() || !identifier.match(chave).hasMatch())
+            throw platform::RuntimeError(5, QStringLiteral("Invalid procedure call or argument"));
+        rs->close();
+        if (!rs->open(cnt_banco(),
+                      QStringLiteral("SELECT * FROM ") + tabela + QStringLiteral(" ORDER BY ") + chave +
+                          QStringLiteral(" DESC LIMIT 1")))
+            throw platform::RuntimeError(rs->last_error_code(), rs->last_error());
+        qint64 last = 0;
+        if (rs->record_count() > 0)
+            last = rs->integer(chave);
+        if (last >= 2147483647LL)
+            throw platform::RuntimeError(6, QStringLiteral("Overflow"));
+        rs->set_base_table(tabela);
+        rs->add_new();
+        rs->set_value(chave, static_cast<int>(last + 1));
+        return -1;
+    } catch (const std::exception& e) {
+        rs->close();  // nothing is left for a caller to write into
+        platform::gsub__erro_padrao(QStringLiteral("gfun__Registro_Adiciona"), kModulo, e, true);
+        return 0;
+    }
+}
+
+int32_t gfun__existe_registro(const QString& slot, const QString& sql, const QVariantList& values)
+{
+    try {
+        gfun__Abre_Tabela(slot, sql, values);
+        Recordset& rs = recordset(slot);
+        const int count = rs.record_count();
+        gsub__fecha_tabela(slot);
+        return count > 0 ? 1 : 0;
+    } catch (const std::exception& e) {
+        platform::gsub__erro_padrao(QStringLiteral("gfun__existe_registro"), kModuloFuncoes, e, true);
+        if (find_recordset(slot))
+            gsub__fecha_tabela(slot);
+        return -1;
+    }
+}
+
+int16_t gfun__retorna_id_combo(const QComboBox* combo, const QString& texto)
+{
+    if (!combo)
+        return -1;
+    for (int i = 0; i < combo->count(); ++i)
+        if (combo->itemText(i) == texto)
+            return static_cast<int16_t>(i);
+    return -1;
+}

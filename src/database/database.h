@@ -1,0 +1,194 @@
+#pragma once
+// The one road to the records of QUORVEL.MDB (a SQLite file that keeps the
+// system's name): the main and auxiliary connections, the 33 named
+// recordsets of the data environment `dte_banco`, the row append with the
+// next key, the cascade delete of consultations and patients, the search
+// for a free number, creation and compaction of database files, and the
+// schema upgrade run after every connection.
+//
+// Calling order the whole program follows:
+//   * read:   if (gfun__Abre_Tabela("qry_x", "SELECT ... WHERE a=?", {a}) == 0) {
+//                 auto& rs = database::recordset("qry_x");
+//                 for (rs.move_first(); !rs.eof(); rs.move_next()) rs.text("nome"); }
+//   * change: open the rows, rs.set_value(...), rs.update();
+//   * add:    if (gfun__Registro_Adiciona("qry_x", "tabela", "id_tabela") == -1) {
+//                 rs.set_value(...); rs.update(); }
+//   * DELETE/UPDATE/INSERT/DDL also go through gfun__Abre_Tabela (result 0 = ran).
+//   * several rows or tables changed together: database::TransactionGuard.
+// Every value that comes from outside the code is a bound value ("?").
+// Statements are SQLite; dates are bound as QDate (stored "yyyy-MM-dd").
+// Names of patients, requesters, protocols and criteria compare through the
+// collation NOME_CI (see name_compare.h), already declared on their columns.
+#include "database/name_compare.h"
+#include "database/recordset.h"
+#include "database/transaction.h"
+
+#include <QString>
+#include <QVariantList>
+#include <cstdint>
+#include <functional>
+
+class QComboBox;
+
+namespace database {
+
+// The file name inside the data folder.
+inline constexpr const char* kArquivoBanco = "QUORVEL.MDB";
+// Path of QUORVEL.MDB in a data folder.
+QString database_file(const QString& data_folder);
+
+// The named recordset `name` (case-insensitive, e.g. "qry_tabela").
+// Throws platform::RuntimeError(5) when no slot has that name.
+Recordset& recordset(const QString& name);
+Recordset* find_recordset(const QString& name);  // nullptr when none
+QStringList recordset_names();                   // the 33 names
+
+// The connections (invalid QSqlDatabase while closed).
+QSqlDatabase cnt_banco();
+QSqlDatabase cnt_importa();
+bool main_connection_open();
+bool auxiliary_connection_open();
+// Folder of the open (or last opened) main connection.
+QString connected_data_folder();
+
+// Outcome of gsub__conecta_bd. The caller ends the program on
+// FolderDialogCancelled; on Connected with folder_changed it stores
+// data_folder in the settings (str_path_banco_dados, registry "PATH").
+struct ConnectResult {
+    enum Status {
+        Connected,              // main connection open on data_folder
+        FolderDialogCancelled,  // the operator cancelled the folder choice
+        NotADatabase,           // the file is no SQLite database (old Jet file, damaged); untouched
+        Failed,                 // error shown; connection closed
+    } status = Failed;
+    QString data_folder;        // folder finally used (may differ from the one given)
+    bool folder_changed = false;
+    bool ok() const { return status == Connected; }
+};
+
+// First start: when `data_folder` (the default data folder, settings hold
+// none yet) has no QUORVEL.MDB, creates the folder and a new database with
+// the installed tables and rows there, without asking. The upgrade runs at
+// the connection that follows.
+enum class FirstStartResult { AlreadyThere, Created, Failed };
+FirstStartResult prepare_first_start_database(const QString& data_folder);
+
+// Writes a new database with the installed tables and rows to `path`
+// (through a temporary file; an existing file is never replaced). True
+// when created. Used by the first start, the tests and the benchmarks.
+bool create_installed_database(const QString& path);
+
+// Trace deletion used by the cascade delete, once per trace, inside its
+// transaction: (patient, consultation key, exam-type code, trace code),
+// true on success. The acquisition's `gfun__aquisicao_exame_apagar` is
+// installed here at start-up; by default delete_trace_rows runs.
+using ExamDeleteProcedure = std::function<bool(int32_t, int32_t, uint8_t, uint8_t)>;
+void set_exam_delete_procedure(ExamDeleteProcedure procedure);
+// Deletes one trace's rows: its results by signal, its signals, its
+// configuration row (when its id is not 0) and its exam-list row. Throws
+// platform::RuntimeError on a failed statement.
+void delete_trace_rows(int32_t id_paciente, int32_t id_indice_consulta, uint8_t id_tipo_exame,
+                       uint8_t id_exame);
+
+// The statement that creates `table` as it stands in the connected main
+// database ("" when there is no such table); the exports create the same
+// structures in their archive databases with it.
+QString current_create_statement(const QString& table);
+
+} // namespace database
+
+// ---- Connections (module bas__22_banco_dados) -------------------------
+
+// Connection texts of the main and auxiliary connections (their files);
+// module-level, set by the connect procedures.
+extern QString g_str_conexao_bd;
+extern QString g_str_conexao_bd_auxiliar;
+
+// Sets `texto` to the connection text for `arquivo` (its path).
+void gsub__seta_string_BD(QString& texto, const QString& arquivo);
+
+// Opens the main connection on data_folder/QUORVEL.MDB. A missing file:
+// string 6850 and a folder choice (again while the folder holds no
+// QUORVEL.MDB); cancelling returns FolderDialogCancelled. Then drops the
+// old text columns of `consulta` (their texts kept in Consulta_Historicos).
+// The schema upgrade is the caller's next call.
+database::ConnectResult gsub__conecta_bd(const QString& data_folder);
+void gsub__desconecta_bd();
+
+// Opens the auxiliary connection on `nome` inside data_folder. `nome` is a
+// plain file name (one leading "\" or "/" allowed, as the callers write
+// "\arquivo.mdb"); separators, ":" and ".." are refused. A missing file
+// shows string 6850 and leaves the connection closed: callers test
+// database::auxiliary_connection_open() afterwards.
+void gsub__conecta_bd_auxiliar(const QString& data_folder, const QString& nome);
+void gsub__desconecta_bd_auxiliar();
+
+// ---- Named recordsets ---------------------------------------------------
+
+// Runs `sql` (with `values` bound to its "?" markers) on the main
+// connection into `slot`. 0 opened (or the statement ran), 1 failed
+// (reported), 2 table or column missing (no message). With `coluna` (the
+// schema probe), 2 also when the result has no column of that name (case
+// ignored); the slot then stays open. Probe: gfun__Abre_Tabela(slot,
+// "SELECT * FROM t", {}, "coluna").
+int16_t gfun__Abre_Tabela(const QString& slot, const QString& sql, const QVariantList& values = {},
+                          const QString& coluna = QString());
+// The same on the auxiliary connection (no column check): 0 or 1.
+int16_t gfun__Abre_Tabela_auxiliar(const QString& slot, const QString& sql,
+                                   const QVariantList& values = {});
+void gsub__fecha_tabela(const QString& slot);
+void gsub__fecha_tabela_auxiliar(const QString& slot);
+
+// Leaves `slot` on a new row of `tabela` whose `chave` is the largest key
+// plus one (1 for an empty table): -1 added, 0 failed (nothing to save).
+int16_t gfun__Registro_Adiciona(const QString& slot, const QString& tabela, const QString& chave);
+
+// 1 rows found, 0 none, -1 failed (module bas__22_funcoes_gerais).
+int32_t gfun__existe_registro(const QString& slot, const QString& sql, const QVariantList& values = {});
+
+// Index of the first entry of `combo` equal to `texto` (exactly), or -1
+// when none (so "not found" never selects the first entry by mistake).
+int16_t gfun__retorna_id_combo(const QComboBox* combo, const QString& texto);
+
+// ---- Creation and compaction ---------------------------------------------
+
+// Creates an empty database file at `caminho`: built in a temporary file
+// beside it, then moved into place. An existing file there is replaced
+// only when `confirmar_substituicao(caminho)` agrees (no callback: replaced).
+// 0 created, 1 failed or not replaced.
+uint8_t gfun__cria_BD(const QString& caminho,
+                      const std::function<bool(const QString&)>& confirmar_substituicao = {});
+
+// Compacts the database file at `caminho` through a checked temporary copy
+// that atomically replaces it; the original is never deleted first. Shows
+// "Compactação do Banco de Dados <caminho> executada com sucesso." on
+// success; true on success. The caller closes the main connection before
+// and reconnects and upgrades after.
+bool gsub_compacta_banco_dados(const QString& caminho);
+
+// ---- Cascade delete and free number (module bas__22_funcoes_gerais) ---
+
+// Mode 0: deletes patient `id_paciente` with all consultations; returns the
+// name of the patient to show next (the previous by name, the second when
+// it was the first, "" when none). Other modes: deletes the one
+// consultation `id_indice_consulta`; returns "". One transaction: on any
+// failure nothing is deleted, the error box is shown and "" returned.
+QString gfun__exluir_consultas(int32_t id_paciente, int32_t id_indice_consulta, uint8_t modo);
+
+// First number from 1 not present in `coluna` of the rows of `sql` (sorted
+// ascending by it); 0 when above `maximo`; -1 after an error.
+int32_t gfun_descobre_codigo_vago(const QString& sql, const QString& coluna, int32_t maximo,
+                                  const QVariantList& values = {});
+
+// ---- Schema upgrade ----------------------------------------------------
+
+// Drops the old text columns of `consulta` after moving their non-empty
+// texts into Consulta_Historicos (run by gsub__conecta_bd).
+void gsub__remove_campos_antigos_consulta();
+// Brings the connected database to the current schema and seeds its
+// reference rows; each step is one transaction. False when a step failed
+// (reported; the database keeps what the steps before it did).
+bool gsub__verifica_tabelas_se_necessitam_alteracao();
+// Rebuilds Consulta_Resultados_analise with a store-assigned key (step of
+// the upgrade); false on failure (reported, table unchanged).
+bool gsub__Troca_resultado_analise_para_campo_auto_incremento();

@@ -1,0 +1,23 @@
+#pragma once
+// Helpers shared by the files of the database layer only.
+#include <QString>
+#include <QVariantList>
+
+namespace database {
+
+enum class FileKind { Missing, Unreadable, Sqlite, Jet, Other };
+// What a file is, from its first bytes.
+FileKind inspect_file(const QString& path);
+// The message for a file that is no database of ours.
+QString not_a_database_text(const QString& path, FileKind kind);
+// Opens `connection` on an existing SQLite file and registers NOME_CI.
+bool open_sqlite_connection(const QString& connection, const QString& path, QString* error,
+                            bool* not_a_db);
+
+// Runs one statement on the main connection; throws platform::RuntimeError
+// with the store's message when it fails.
+void exec_sql(const QString& sql, const QVariantList& values = {});
+// The installed tables and rows, written on an open connection.
+void write_installed_schema(const QString& connection);
+
+} // namespace database

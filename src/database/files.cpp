@@ -1,0 +1,183 @@
+// Creation of empty database files and compaction of a database file.
+#include "database/database.h"
+#include "database/database_internal.h"
+
+#include "platform/error_box.h"
+#include "platform/prompts.h"
+#include "platform/string_table.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryFile>
+#include <cstdio>
+
+using namespace database;
+
+namespace {
+
+// Marks the files this program creates; it also gives a new, empty
+// database its first page, so it is recognisable as SQLite on disk.
+constexpr int kApplicationId = 0x51564C32;  // "QVL2"
+
+struct ScopedConnection {
+    QString name;
+    explicit ScopedConnection(const QString& n) : name(n) {}
+    ~ScopedConnection()
+    {
+        if (QSqlDatabase::contains(name)) {
+            {
+                QSqlDatabase db = QSqlDatabase::database(name, false);
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        }
+    }
+    QSqlDatabase open(const QString& path) const
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (!db.open())
+            throw platform::RuntimeError(-2147467259, db.lastError().text());
+        register_name_collation(db);
+        return db;
+    }
+    void close() const
+    {
+        if (QSqlDatabase::contains(name)) {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            db.close();
+        }
+    }
+};
+
+void exec_on(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {})
+{
+    QSqlQuery q(db);
+    if (!q.prepare(sql))
+        throw platform::RuntimeError(q.lastError().nativeErrorCode().toInt(), q.lastError().databaseText());
+    bind_values(q, values);
+    if (!q.exec())
+        throw platform::RuntimeError(q.lastError().nativeErrorCode().toInt(), q.lastError().databaseText());
+}
+
+// Replaces `target` with `source` in one step (rename over it).
+void replace_file(const QString& source, const QString& target)
+{
+    if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0)
+        throw platform::RuntimeError(75, QStringLiteral("Path/File access error: ") + QDir::toNativeSeparators(target));
+}
+
+// Tables and their row counts, to compare a copy with its source.
+QList<QPair<QString, qint64>> table_counts(const QSqlDatabase& db)
+{
+    QList<QPair<QString, qint64>> counts;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name")))
+        throw platform::RuntimeError(q.lastError().nativeErrorCode().toInt(), q.lastError().databaseText());
+    QStringList tables;
+    while (q.next())
+        tables << q.value(0).toString();
+    q.finish();
+    for (const QString& t : tables) {
+        QSqlQuery c(db);
+        QString quoted = t;
+        quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        if (!c.exec(QStringLiteral("SELECT count(*) FROM \"") + quoted + QLatin1Char('"')) || !c.next())
+            throw platform::RuntimeError(c.lastError().nativeErrorCode().toInt(), c.lastError().databaseText());
+        counts << qMakePair(t, c.value(0).toLongLong());
+    }
+    return counts;
+}
+
+} // namespace
+
+uint8_t gfun__cria_BD(const QString& caminho, const std::function<bool(const QString&)>& confirmar_substituicao)
+{
+    try {
+        const QFileInfo target(caminho);
+        if (!target.absoluteDir().exists())
+            throw platform::RuntimeError(-2147467259, QStringLiteral("Não foi possível encontrar a pasta ") +
+                                                          QDir::toNativeSeparators(target.absolutePath()));
+        QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.QUORVEL-criacao-XXXXXX"));
+        if (!temp.open())
+            throw platform::RuntimeError(75, QStringLiteral("Path/File access error: ") + temp.errorString());
+        {
+            ScopedConnection c(QStringLiteral("quorvel_cria_bd"));
+            QSqlDatabase db = c.open(temp.fileName());
+            exec_on(db, QStringLiteral("PRAGMA application_id=%1").arg(kApplicationId));
+            c.close();
+        }
+        if (target.exists() && confirmar_substituicao && !confirmar_substituicao(caminho))
+            return 1;
+        replace_file(temp.fileName(), caminho);
+        temp.setAutoRemove(false);
+        return 0;
+    } catch (const std::exception& e) {
+        QString description = QString::fromStdString(e.what());
+        int number = -1;
+        if (const auto* re = dynamic_cast<const platform::RuntimeError*>(&e)) {
+            number = re->number;
+            description = re->description();
+        }
+        // This procedure's box names its file where the others name their module.
+        platform::MsgBox(platform::LoadResString(4000) + QString::number(number) + QStringLiteral(" (") + description +
+                             QStringLiteral(") ") + platform::LoadResString(4001) + QStringLiteral(" [gfun__cria_BD] ") +
+                             platform::LoadResString(4002) + QStringLiteral(" [bas__cria_mdb]"),
+                         platform::vbCritical);
+        return 1;
+    }
+}
+
+bool gsub_compacta_banco_dados(const QString& caminho)
+{
+    const QFileInfo source(caminho);
+    const QString temp_path = source.absolutePath() + QStringLiteral("/TEMPO.mdb");
+    try {
+        // A leftover of an interrupted run is never the only copy: the
+        // database is replaced only by a complete, checked copy.
+        if (QFileInfo::exists(temp_path) && !QFile::remove(temp_path))
+            throw platform::RuntimeError(75, QStringLiteral("Path/File access error: ") + QDir::toNativeSeparators(temp_path));
+        if (source.absoluteFilePath() == QFileInfo(temp_path).absoluteFilePath())
+            throw platform::RuntimeError(5, QStringLiteral("Invalid procedure call or argument"));
+        const FileKind kind = inspect_file(caminho);
+        if (kind == FileKind::Missing)
+            throw platform::RuntimeError(-2147467259, QStringLiteral("Não foi possível encontrar o arquivo ") +
+                                                          QDir::toNativeSeparators(caminho));
+        if (kind != FileKind::Sqlite)
+            throw platform::RuntimeError(-2147467259, not_a_database_text(caminho, kind));
+        // Nothing may keep writing into the file that is about to be replaced.
+        if (main_connection_open() &&
+            QFileInfo(g_str_conexao_bd).absoluteFilePath() == source.absoluteFilePath())
+            gsub__desconecta_bd();
+        {
+            ScopedConnection src(QStringLiteral("quorvel_compacta_origem"));
+            QSqlDatabase db = src.open(caminho);
+            const auto before = table_counts(db);
+            exec_on(db, QStringLiteral("VACUUM INTO ?"), {temp_path});
+            src.close();
+            ScopedConnection copy(QStringLiteral("quorvel_compacta_copia"));
+            QSqlDatabase cdb = copy.open(temp_path);
+            QSqlQuery check(cdb);
+            if (!check.exec(QStringLiteral("PRAGMA integrity_check")) || !check.next() ||
+                check.value(0).toString() != QLatin1String("ok"))
+                throw platform::RuntimeError(-2147467259, QStringLiteral("A cópia compactada não está íntegra."));
+            check.finish();
+            if (table_counts(cdb) != before)
+                throw platform::RuntimeError(-2147467259,
+                                             QStringLiteral("A cópia compactada não confere com o banco de dados."));
+            copy.close();
+        }
+        replace_file(temp_path, caminho);
+        platform::MsgBox(QStringLiteral("Compactação do Banco de Dados ") + caminho + QStringLiteral(" executada com sucesso."),
+                         platform::vbInformation, QStringLiteral("Compactação"));
+        return true;
+    } catch (const std::exception& e) {
+        QFile::remove(temp_path);
+        platform::gsub__erro_padrao(QStringLiteral("gsub_compacta_banco_dados"),
+                                    QStringLiteral("bas__22_banco_dados_compactar"), e, true);
+        return false;
+    }
+}

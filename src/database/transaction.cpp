@@ -1,0 +1,63 @@
+#include "database/transaction.h"
+
+#include "database/database.h"
+#include "platform/error_box.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace database {
+
+namespace {
+int g_savepoint_counter = 0;
+}
+
+TransactionGuard::TransactionGuard() : TransactionGuard(cnt_banco()) {}
+
+TransactionGuard::TransactionGuard(const QSqlDatabase& db)
+    : connection_(db.connectionName()),
+      savepoint_(QStringLiteral("quorvel_sp_%1").arg(++g_savepoint_counter))
+{
+    if (!db.isValid() || !db.isOpen())
+        throw platform::RuntimeError(3704, QStringLiteral("A conexão com o banco de dados está fechada."));
+    exec(QStringLiteral("SAVEPOINT ") + savepoint_);
+}
+
+TransactionGuard::~TransactionGuard()
+{
+    if (!done_) {
+        try {
+            rollback();
+        } catch (...) {
+            // A destructor must not throw; the store has already undone what
+            // it could not keep.
+        }
+    }
+}
+
+void TransactionGuard::exec(const QString& sql)
+{
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        throw platform::RuntimeError(q.lastError().nativeErrorCode().toInt(), q.lastError().text());
+}
+
+void TransactionGuard::commit()
+{
+    if (done_)
+        return;
+    exec(QStringLiteral("RELEASE SAVEPOINT ") + savepoint_);
+    done_ = true;
+}
+
+void TransactionGuard::rollback()
+{
+    if (done_)
+        return;
+    done_ = true;
+    exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint_);
+    exec(QStringLiteral("RELEASE SAVEPOINT ") + savepoint_);
+}
+
+} // namespace database

@@ -1,0 +1,54 @@
+// Names compare without regard to case (accents count), in C++ and in SQL.
+#include "db_fixture.h"
+
+using namespace dbtest;
+
+namespace {
+
+TEST(NameCompare, FoldsCaseButKeepsAccents)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        int sign;
+    } cases[] = {
+        {"maria", "MARIA", 0},
+        {"José da Silva", "JOSÉ DA SILVA", 0},
+        {"José", "Jose", 1},
+        {"Ana", "Bruno", -1},
+        {"ana", "Bruno", -1},
+        {"Álvaro", "Bruno", -1},   // accented names sort with their letter
+        {"Zélia", "álvaro", 1},
+        {"Ana", "Ana ", -1},
+    };
+    for (const auto& c : cases) {
+        const int r = database::compare_names(QString::fromUtf8(c.a), QString::fromUtf8(c.b));
+        EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " / " << c.b;
+        const int back = database::compare_names(QString::fromUtf8(c.b), QString::fromUtf8(c.a));
+        EXPECT_EQ((back > 0) - (back < 0), -c.sign) << c.b << " / " << c.a;
+    }
+}
+
+class NameCollationTest : public DbTest {
+protected:
+    void SetUp() override { open_database(false); }
+};
+
+TEST_F(NameCollationTest, NameColumnsCompareAndSortWithTheCollation)
+{
+    const char* names[] = {"bruno", "Álvaro", "ANA", "Zélia", "carla"};
+    int id = 0;
+    for (const char* n : names)
+        exec(QStringLiteral("INSERT INTO paciente (id_paciente, nome) VALUES (?,?)"), {++id, QString::fromUtf8(n)});
+    EXPECT_EQ(count(QStringLiteral("paciente"), QStringLiteral("nome=?"), {QStringLiteral("ana")}), 1);
+    EXPECT_EQ(count(QStringLiteral("paciente"), QStringLiteral("nome=?"), {QStringLiteral("ÁLVARO")}), 1);
+    EXPECT_EQ(count(QStringLiteral("paciente"), QStringLiteral("nome=?"), {QStringLiteral("alvaro")}), 0);
+    QSqlQuery q(database::cnt_banco());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT nome FROM paciente ORDER BY nome")));
+    QStringList order;
+    while (q.next())
+        order << q.value(0).toString();
+    EXPECT_EQ(order, (QStringList{"Álvaro", "ANA", "bruno", "carla", "Zélia"}));
+}
+
+} // namespace
