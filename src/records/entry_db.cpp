@@ -1,0 +1,82 @@
+#include "records/entry_db.h"
+
+#include "database/database.h"
+
+#include <QSqlError>
+
+namespace entry_db {
+
+namespace {
+QString& chosen_connection()
+{
+    static QString name;
+    return name;
+}
+} // namespace
+
+QSqlDatabase connection()
+{
+    if (chosen_connection().isEmpty())
+        return database::cnt_banco();
+    return QSqlDatabase::database(chosen_connection());
+}
+
+void use_connection(const QString& connection_name)
+{
+    chosen_connection() = connection_name;
+}
+
+QSqlQuery run(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(sql))
+        throw sql_error(q.lastError().text());
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw sql_error(q.lastError().text());
+    return q;
+}
+
+int32_t next_key(const QSqlDatabase& db, const QString& table, const QString& key_column)
+{
+    QSqlQuery q = run(db, QStringLiteral("SELECT MAX(%1) FROM %2").arg(key_column, table));
+    if (q.next() && !q.value(0).isNull())
+        return q.value(0).toInt() + 1;
+    return 1;
+}
+
+QString name_equals(const QString& column)
+{
+    return column + QStringLiteral(" = ? COLLATE ") + QLatin1String(database::kNameCollation);
+}
+
+QString name_order(const QString& column)
+{
+    return column + QStringLiteral(" COLLATE ") + QLatin1String(database::kNameCollation);
+}
+
+QString to_iso(const QDate& date)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString to_display(const QDate& date)
+{
+    return date.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QDate from_stored(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate();
+    const QString text = value.toString().trimmed();
+    QDate d = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid())
+        d = QDate::fromString(text.left(10), QStringLiteral("dd/MM/yyyy"));
+    return d;
+}
+
+} // namespace entry_db
