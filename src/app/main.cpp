@@ -1,18 +1,20 @@
-#include "platform/app_info.h"
-#include "platform/prompts.h"
+#include "app/command_line.h"
+#include "app/mdi__22_potencial.h"
+#include "app/opcoes_inicio.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("QUENDRALI"));
     QCoreApplication::setApplicationName(QStringLiteral("Quorvel 2.2"));
-    QMainWindow frame;
-    frame.setWindowTitle(platform::main_window_caption());
-    platform::set_prompt_parent(&frame);
-    frame.resize(1024, 740);
-    frame.show();
+    QCoreApplication::setApplicationVersion(QStringLiteral("2.2.0"));
+
+    opcoes_inicio opcoes;
+    opcoes.linha_comando = linha_de_comando(QCoreApplication::arguments());
+    mdi__22_potencial frame(opcoes);
+    if (!frame.iniciar())
+        return frame.codigo_encerramento();
     return app.exec();
 }

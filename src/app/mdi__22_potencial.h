@@ -1,0 +1,127 @@
+#pragma once
+// The main window: the multiple-document frame the program starts as. Its
+// start-up runs in three steps, in this order: MDIForm_Initialize (version
+// date, single running copy, device data, data folder, database, settings),
+// MDIForm_Load (validated settings saved, default criterion, captions,
+// splash and its wait, backup file list, menu states) and MDIForm_Activate
+// (status bar, tray icon and switches; on the first activation the records
+// window and the usage warning). It carries the menu bar, the status bar
+// and the tray icon, and hands every close of the frame to the exit of the
+// active work window.
+#include "app/menu_principal.h"
+#include "app/opcoes_inicio.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QSystemTrayIcon>
+#include <cstdint>
+#include <memory>
+
+class InstanciaUnica;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QTimer;
+class frm__22_cadastro;
+class frm__22_iniciar;
+
+class mdi__22_potencial : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit mdi__22_potencial(const opcoes_inicio& opcoes = {}, QWidget* parent = nullptr);
+    ~mdi__22_potencial() override;
+
+    // Runs Initialize and Load and shows the frame maximised; the first
+    // activation follows from the event loop. False when the program must
+    // end instead (another copy runs, no database).
+    bool iniciar();
+
+    // The three steps of the start-up. Initialize returns false when the
+    // program must end.
+    bool MDIForm_Initialize();
+    void MDIForm_Load();
+    void MDIForm_Activate();
+
+    // Close request of the frame: always withdrawn and handed to the exit of
+    // the active work window (the frame's own question while none is open).
+    void MDIForm_QueryUnload(bool& Cancel);
+
+    // ---- Menus ---------------------------------------------------------------
+    QAction* mnu(const QString& nome) const { return menus_.item(nome); }
+    QMenu* submenu(const QString& nome) const { return menus_.menu(nome); }
+    void habilitar_menu(const QString& nome, bool habilitado);
+
+    // ---- Status bar ------------------------------------------------------------
+    // Text of panel 1..4 ("hint", dB scale, date, time).
+    QString painel(int numero) const;
+    void escreve_painel(int numero, const QString& texto);
+    // The hint line every window writes.
+    void sub__escreve_dica(const QString& texto) { escreve_painel(1, texto); }
+    // Panel 2 from the dB scale setting ("SPL" or "NHL"; others leave it).
+    void sub__mostra_escala_db(const QString& escala);
+
+    // ---- Tray icon ------------------------------------------------------------
+    // Puts the icon in the notification area (true) or takes it out (false),
+    // noting the choice in the settings record.
+    void gsub__coloca_no_systray(bool boo_systray);
+    // An action on the icon: left click and double click bring the frame back
+    // maximised, a right click opens the Cadastro menu; nothing while no
+    // work window is open.
+    void sub__icone_bandeja(QSystemTrayIcon::ActivationReason motivo);
+    bool icone_bandeja_visivel() const;
+
+    // ---- Work windows -------------------------------------------------------
+    // Opens the records window as the MDI child (the first activation does).
+    void sub__abre_cadastro();
+    frm__22_cadastro* cadastro() const;
+    QMdiArea* area() const { return mdi_area_; }
+    // The exit of the acquisition window, installed while it exists.
+    void definir_saida_aquisicao(std::function<void()> saida) { saida_aquisicao_ = std::move(saida); }
+
+    // ---- State ----------------------------------------------------------------
+    bool encerrado() const { return encerrado_; }
+    int codigo_encerramento() const { return codigo_encerramento_; }
+    uint8_t fbyt_ja_ativado = 0;
+    // The splash while it is up.
+    frm__22_iniciar* splash() const;
+    // Ends the program: settings already saved by the caller.
+    void encerrar_programa(int codigo = 0);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void criar_barra_de_status();
+    void atualiza_relogio();
+    void sub__sair_sem_janela_de_trabalho();
+    void sub__mostra_alerta_de_uso();
+    void sub__espera_splash();
+    void sub__fecha_splash();
+    bool sub__conecta_banco();
+    void validar_configuracoes();
+
+    opcoes_inicio opcoes_;
+    QString pasta_programa_;
+    menu_principal menus_;
+    QMdiArea* mdi_area_ = nullptr;
+    QLabel* paineis_[4] = {};
+    QTimer* relogio_ = nullptr;
+    QTimer* tmr_iniciar = nullptr;
+    QString tmr_iniciar_tag;
+    QSystemTrayIcon* bandeja_ = nullptr;
+    std::unique_ptr<InstanciaUnica> instancia_;
+    QPointer<frm__22_iniciar> splash_;
+    QPointer<frm__22_cadastro> cadastro_;
+    QPointer<QMdiSubWindow> sub_cadastro_;
+    QPointer<QMdiSubWindow> ultima_ativa_;
+    std::function<void()> saida_aquisicao_;
+    bool inicializado_ = false;
+    bool registro_redirecionado_ = false;
+    bool encerrado_ = false;
+    int codigo_encerramento_ = 0;
+};
+
+// The program's icon (also the tray icon's).
+QIcon gfun__icone_programa();

@@ -1,0 +1,33 @@
+#include "app/pastas_inicio.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+QString gfun__pasta_programa() { return QCoreApplication::applicationDirPath(); }
+
+bool gfun__pasta_gravavel(const QString& pasta)
+{
+    if (!QFileInfo(pasta).isDir())
+        return false;
+    QTemporaryFile probe(QDir(pasta).filePath(QStringLiteral(".quorvel_XXXXXX")));
+    return probe.open();
+}
+
+QString gfun__pasta_dados_padrao(const QString& pasta_programa)
+{
+    if (gfun__pasta_gravavel(pasta_programa))
+        return QDir::cleanPath(pasta_programa);
+    return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+}
+
+QString gfun__arquivo_sem_caixa(const QString& pasta, const QString& nome)
+{
+    const QDir dir(pasta);
+    const auto entradas = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& e : entradas)
+        if (e.compare(nome, Qt::CaseInsensitive) == 0)
+            return dir.filePath(e);
+    return QString();
+}

@@ -1,0 +1,367 @@
+#include "app/mdi__22_potencial.h"
+#include "app/pastas_inicio.h"
+#include "app_fixture.h"
+#include "config/config.h"
+#include "database/database.h"
+#include "device/device_data.h"
+#include "platform/prompts.h"
+#include "platform/startup_globals.h"
+#include "platform/string_table.h"
+#include "support/frm__22_iniciar.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QImage>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include "records/frm__22_cadastro.h"
+#include "records/records_state.h"
+#include <QMenu>
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+int modais(const PromptScript& s, const char* classe)
+{
+    int n = 0;
+    for (const auto& r : s.asked())
+        n += r.kind == PromptRecord::Modal && r.prompt == QLatin1String(classe);
+    return n;
+}
+QString banco(const QString& pasta) { return database::database_file(pasta); }
+} // namespace
+
+TEST_F(StartFixture, FirstStartCreatesTheDatabaseAndShowsTheFrameWithTheWarning)
+{
+    PromptScript script;
+    mdi__22_potencial frame(opcoes());
+    ASSERT_TRUE(frame.iniciar());
+    frame.MDIForm_Activate();
+
+    EXPECT_TRUE(QFileInfo::exists(banco(programa())));
+    EXPECT_TRUE(QFileInfo(QDir(programa()).filePath(QStringLiteral("laudos"))).isDir());
+    EXPECT_EQ(QDir::cleanPath(ini(secao::PATH, chave::PATH_BANCO_DADOS)), QDir::cleanPath(programa()));
+    EXPECT_EQ(QDir::cleanPath(g_ini.str_path_banco_dados), QDir::cleanPath(programa()));
+    // Every start writes the whole settings store back.
+    EXPECT_EQ(ini(secao::CONFIGURACOES_GERAIS, chave::str_gerais_escala_dB), QStringLiteral("SPL"));
+
+    EXPECT_EQ(modais(script, "frm__22_alerta_de_uso"), 1);
+    // The maximised records window adds its caption after the frame's, as MDI frames do.
+    EXPECT_TRUE(frame.windowTitle().startsWith(QStringLiteral("Software de Audiometria de Tronco Cerebral")))
+        << frame.windowTitle().toStdString();
+    ASSERT_NE(frame.cadastro(), nullptr);
+    EXPECT_EQ(frame.area()->activeSubWindow()->widget(), static_cast<QWidget*>(frame.cadastro()));
+    EXPECT_EQ(g_modulo_ativo, 1);
+    EXPECT_FALSE(frame.mnu(QStringLiteral("mnu__analise"))->isVisible());
+    EXPECT_FALSE(frame.mnu(QStringLiteral("mnu__ordenar"))->isVisible());
+    EXPECT_FALSE(frame.mnu(QStringLiteral("mnu__aquisicao__exame__incluir_roteiro"))->isEnabled());
+    EXPECT_EQ(frame.submenu(QStringLiteral("mnu__cadastro"))->title(), QStringLiteral("&Cadastro"));
+    EXPECT_EQ(frame.painel(2), QStringLiteral("dB SPL/NPS"));
+    EXPECT_EQ(frame.painel(1), QString());
+    EXPECT_EQ(frame.fbyt_ja_ativado, 1);
+    EXPECT_EQ(g_str_data_versao, QStringLiteral("27/03/2012"));
+    EXPECT_EQ(g_arquivos_copia_seguranca[0], QStringLiteral("/QUORVEL.MDB"));
+    EXPECT_EQ(g_arquivos_copia_seguranca[2], QStringLiteral("/atualizador.exe"));
+    EXPECT_TRUE(frame.isMaximized());
+    EXPECT_FALSE(frame.encerrado());
+    EXPECT_FALSE(frame.icone_bandeja_visivel());
+}
+
+TEST_F(StartFixture, LoadLeavesTheLoadingNoticeForTheFirstActivation)
+{
+    PromptScript script;
+    mdi__22_potencial frame(opcoes());
+    ASSERT_TRUE(frame.MDIForm_Initialize());
+    frame.MDIForm_Load();
+    EXPECT_EQ(frame.painel(1), QStringLiteral("CARREGANDO MÓDULO CADASTRO..."));
+    EXPECT_EQ(frame.fbyt_ja_ativado, 0);
+    EXPECT_EQ(modais(script, "frm__22_alerta_de_uso"), 0);
+}
+
+TEST_F(StartFixture, WarningComesBackUntilAcknowledgedAndNotOnReactivation)
+{
+    {
+        PromptScript script;
+        script.on_modal([](QDialog* d) {
+            d->findChild<QPushButton*>(QStringLiteral("cmd__ainda_nao_li"))->click();
+            return d->result();
+        });
+        mdi__22_potencial frame(opcoes());
+        ASSERT_TRUE(frame.iniciar());
+        frame.MDIForm_Activate();
+        frame.MDIForm_Activate();  // a later activation shows nothing again
+        EXPECT_EQ(modais(script, "frm__22_alerta_de_uso"), 1);
+        gsub__desconecta_bd();
+    }
+    {
+        PromptScript script;
+        script.on_modal([](QDialog* d) {
+            d->findChild<QPushButton*>(QStringLiteral("cmd_li_entendi"))->click();
+            return d->result();
+        });
+        script.answer_msgbox(vbYes);
+        mdi__22_potencial frame(opcoes());
+        ASSERT_TRUE(frame.iniciar());
+        frame.MDIForm_Activate();
+        EXPECT_EQ(modais(script, "frm__22_alerta_de_uso"), 1);
+        gsub__desconecta_bd();
+    }
+    EXPECT_EQ(consulta(banco(programa()), QStringLiteral("SELECT valor FROM Alerta WHERE campo='boo_exibiu_alerta'")),
+              QVariant(QStringLiteral("1")));
+    {
+        PromptScript script;
+        mdi__22_potencial frame(opcoes());
+        ASSERT_TRUE(frame.iniciar());
+        frame.MDIForm_Activate();
+        EXPECT_EQ(modais(script, "frm__22_alerta_de_uso"), 0);
+    }
+}
+
+TEST_F(StartFixture, DeliveredDeviceFileReplacesTheOldOne)
+{
+    ASSERT_TRUE(testsupport::write_file(QDir(programa()).filePath(QStringLiteral("Quorvel.dat")), "antigo\r\n"));
+    ASSERT_TRUE(testsupport::write_file(QDir(programa()).filePath(QStringLiteral("QUORVELNUM.DAT")), "novo\r\n"));
+    PromptScript script;
+    mdi__22_potencial frame(opcoes());
+    ASSERT_TRUE(frame.MDIForm_Initialize());
+    EXPECT_FALSE(QFileInfo::exists(QDir(programa()).filePath(QStringLiteral("Quorvel.dat"))));
+    EXPECT_EQ(testsupport::read_file(QDir(programa()).filePath(QStringLiteral("QUORVELNUM.DAT"))), QByteArray("novo\r\n"));
+}
+
+TEST_F(StartFixture, SplashOnlyWithTheDeviceFileAndGoneAtActivation)
+{
+    const QString logo = QDir(programa()).filePath(QStringLiteral("LogoPag.bmp"));
+    {
+        PromptScript script;
+        mdi__22_potencial frame(opcoes());
+        ASSERT_TRUE(frame.iniciar());
+        EXPECT_EQ(frame.splash(), nullptr);
+        EXPECT_FALSE(QFileInfo::exists(logo));
+        frame.MDIForm_Activate();
+        gsub__desconecta_bd();
+    }
+    ASSERT_TRUE(testsupport::write_file(QDir(programa()).filePath(QStringLiteral("Quorvel.dat")), ""));
+    PromptScript script;
+    mdi__22_potencial frame(opcoes());
+    ASSERT_TRUE(frame.iniciar());
+    ASSERT_NE(frame.splash(), nullptr);
+    EXPECT_EQ(frame.splash()->lbl__build->text(), QStringLiteral("Build 2.2.0 - 27/03/2012"));
+    EXPECT_TRUE(QFileInfo::exists(logo));
+    frame.MDIForm_Activate();
+    EXPECT_EQ(frame.splash(), nullptr);
+}
+
+TEST_F(StartFixture, SwitchesReadAtActivation)
+{
+    PromptScript script;
+    mdi__22_potencial frame(opcoes(QStringLiteral(" /debug ")));
+    ASSERT_TRUE(frame.iniciar());
+    EXPECT_FALSE(g_boo_modo_debug);
+    frame.MDIForm_Activate();
+    EXPECT_TRUE(g_boo_modo_debug);
+    EXPECT_FALSE(g_boo_modo_ajuste);
+    EXPECT_FALSE(g_boo_exportar_sinais);
+}
+
+TEST_F(StartFixture, CriterionByNameFromTheSettings)
+{
+    {
+        // Creates the database the cases below share.
+        PromptScript script;
+        mdi__22_potencial frame(opcoes());
+        ASSERT_TRUE(frame.MDIForm_Initialize());
+        gsub__desconecta_bd();
+    }
+    const QVariant id_crianca = consulta(banco(programa()), QStringLiteral("SELECT id_criterio_analise FROM criterio_analise WHERE nome=?"),
+                                         {QStringLiteral("Quorvel-Pirov-Criança 3-6 M.")});
+    ASSERT_TRUE(id_crianca.isValid());
+    ASSERT_NE(id_crianca.toInt(), 1);
+    const QString adulto = consulta(banco(programa()), QStringLiteral("SELECT nome FROM criterio_analise WHERE id_criterio_analise=1")).toString();
+    ASSERT_FALSE(adulto.isEmpty());
+
+    struct Case { QString nome; bool definido; int esperado; };
+    const Case cases[] = {
+        {adulto + LoadResString(5800), true, 1},
+        {QStringLiteral("Quorvel-Pirov-Criança 3-6 M."), true, id_crianca.toInt()},
+        {QStringLiteral("quorvel-pirov-criança 3-6 m.") + LoadResString(5800), true, id_crianca.toInt()},
+        {QStringLiteral("Critério que não existe"), true, 1},
+        {QStringLiteral("-1"), true, id_crianca.toInt()},
+        {QString(), false, id_crianca.toInt()},
+    };
+    int i = 0;
+    for (const auto& c : cases) {
+        const QString reg = tmp(QStringLiteral("reg%1.ini").arg(++i));
+        QSettings s(reg, QSettings::IniFormat);
+        // The criterion loaded from the settings before the name is applied.
+        s.beginGroup(secao::analise(EXAME_BERA));
+        s.setValue(chave::lng_id_criterio_analise, id_crianca.toString());
+        s.endGroup();
+        s.beginGroup(secao::PATH);
+        s.setValue(chave::PATH_BANCO_DADOS, programa());
+        s.endGroup();
+        if (c.definido) {
+            s.beginGroup(secao::ANALISE_AUTOMATICA);
+            s.setValue(chave::NOME_CRITERIO_ANALISE, c.nome);
+            s.endGroup();
+        }
+        s.sync();
+        PromptScript script;
+        opcoes_inicio o = opcoes();
+        o.arquivo_registro = reg;
+        mdi__22_potencial frame(o);
+        ASSERT_TRUE(frame.MDIForm_Initialize());
+        frame.MDIForm_Load();
+        EXPECT_EQ(g_ini.analise[EXAME_BERA].lng_id_criterio_analise, c.esperado) << c.nome.toStdString();
+        gsub__desconecta_bd();
+    }
+}
+
+TEST_F(StartFixture, MissingDatabaseAsksForTheFolderAndCancellingEnds)
+{
+    const QString vazia = tmp(QStringLiteral("vazia"));
+    const QString longe = tmp(QStringLiteral("nao/existe"));
+    for (const QString& pasta : {vazia, longe}) {
+        QDir().mkpath(vazia);
+        grava_ini(secao::PATH, chave::PATH_BANCO_DADOS, pasta);
+        PromptScript script;
+        script.answer_file(QString());
+        mdi__22_potencial frame(opcoes());
+        EXPECT_FALSE(frame.iniciar()) << pasta.toStdString();
+        EXPECT_TRUE(frame.encerrado());
+        EXPECT_TRUE(script.message_texts().contains(LoadResString(6850)));
+        EXPECT_FALSE(QFileInfo::exists(banco(pasta)));
+        EXPECT_FALSE(QFileInfo::exists(banco(programa())));
+        EXPECT_FALSE(QFileInfo::exists(longe));
+        EXPECT_FALSE(frame.isVisible());
+    }
+}
+
+TEST_F(StartFixture, MissingDatabaseFoundElsewhereIsRememberedAndUsed)
+{
+    const QString outra = tmp(QStringLiteral("outra"));
+    QDir().mkpath(outra);
+    ASSERT_TRUE(database::create_installed_database(banco(outra)));
+    grava_ini(secao::PATH, chave::PATH_BANCO_DADOS, tmp(QStringLiteral("sumiu")));
+    PromptScript script;
+    script.answer_file(outra);
+    mdi__22_potencial frame(opcoes());
+    ASSERT_TRUE(frame.iniciar());
+    EXPECT_EQ(QDir::cleanPath(g_ini.str_path_banco_dados), QDir::cleanPath(outra));
+    EXPECT_EQ(QDir::cleanPath(ini(secao::PATH, chave::PATH_BANCO_DADOS)), QDir::cleanPath(outra));
+    EXPECT_TRUE(QFileInfo(QDir(outra).filePath(QStringLiteral("laudos"))).isDir());
+    EXPECT_FALSE(QFileInfo::exists(tmp(QStringLiteral("sumiu"))));
+}
+
+TEST_F(StartFixture, SecondCopyRefusesBeforeTouchingAnything)
+{
+    PromptScript script;
+    mdi__22_potencial primeira(opcoes());
+    ASSERT_TRUE(primeira.iniciar());
+
+    testsupport::TempDir outro;
+    const QString prog2 = outro.file(QStringLiteral("programa"));
+    ASSERT_TRUE(testsupport::write_file(QDir(prog2).filePath(QStringLiteral("Quorvel.dat")), "a"));
+    ASSERT_TRUE(testsupport::write_file(QDir(prog2).filePath(QStringLiteral("QuorvelNum.dat")), "b"));
+    opcoes_inicio o = opcoes();
+    o.pasta_programa = prog2;
+    o.arquivo_registro = outro.file(QStringLiteral("reg.ini"));
+    script.clear();
+    mdi__22_potencial segunda(o);
+    EXPECT_FALSE(segunda.iniciar());
+    ASSERT_EQ(script.message_texts(), QStringList{QStringLiteral("O Aplicativo já está sendo executado.")});
+    EXPECT_EQ(script.messages()[0].style, vbInformation);
+    EXPECT_TRUE(QFileInfo::exists(QDir(prog2).filePath(QStringLiteral("Quorvel.dat"))));
+    EXPECT_FALSE(QFileInfo::exists(banco(prog2)));
+    EXPECT_FALSE(QFileInfo::exists(o.arquivo_registro));
+    // The first copy goes on with its database.
+    EXPECT_TRUE(database::main_connection_open());
+}
+
+TEST_F(StartFixture, DeviceDataReadFromTheDeliveredFile)
+{
+    DadosDispositivo dados;
+    dados.num_serie_modulo = QStringLiteral("KELTOC00042");
+    dados.data_calibracao = QStringLiteral("01/02/2012");
+    dados.fone_padrao = QStringLiteral("B-71");
+    define_dados_dispositivo(dados);
+    {
+        PromptScript silencio;
+        ASSERT_EQ(gfun__grava_informacoes_do_dat(QDir(programa()).filePath(QStringLiteral("QuorvelNum.dat"))), 0);
+    }
+    define_dados_dispositivo(DadosDispositivo{});
+    PromptScript script;
+    mdi__22_potencial frame(opcoes());
+    ASSERT_TRUE(frame.MDIForm_Initialize());
+    EXPECT_EQ(g_str_num_serie_modulo, QStringLiteral("KELTOC00042"));
+    EXPECT_EQ(g_str_data_calibracao, QStringLiteral("01/02/2012"));
+    // The factory settings take the transducer the file names.
+    EXPECT_EQ(g_ini_fabrica.str_gerais_tipo_de_fone, QStringLiteral("B-71"));
+    define_dados_dispositivo(DadosDispositivo{});
+}
+
+TEST_F(StartFixture, ClosingWithTheRecordsWindowGoesThroughItsExit)
+{
+    PromptScript script;
+    mdi__22_potencial frame(opcoes());
+    ASSERT_TRUE(frame.iniciar());
+    frame.MDIForm_Activate();
+    ASSERT_EQ(g_modulo_ativo, 1);
+    g_ini.str_gerais_clinica_nome = QStringLiteral("Clínica do Teste");
+    script.clear();
+    script.answer_msgbox(vbNo);
+    EXPECT_FALSE(frame.close());
+    EXPECT_EQ(script.message_texts(), QStringList{LoadResString(2051)});
+    EXPECT_FALSE(frame.encerrado());
+    script.answer_msgbox(vbYes);
+    EXPECT_FALSE(frame.close());
+    EXPECT_TRUE(frame.encerrado());
+    EXPECT_EQ(encerrados_, std::vector<int>{0});
+    EXPECT_EQ(ini(secao::CONFIGURACOES_GERAIS, chave::str_gerais_clinica_nome), QStringLiteral("Clínica do Teste"));
+}
+
+TEST(DataFolder, DefaultIsTheProgramFolderWhenWritableElseTheUsersDataLocation)
+{
+    testsupport::TempDir dir;
+    EXPECT_TRUE(gfun__pasta_gravavel(dir.path()));
+    EXPECT_EQ(gfun__pasta_dados_padrao(dir.path() + QStringLiteral("/")), QDir::cleanPath(dir.path()));
+    const QString inexistente = dir.file(QStringLiteral("nao/existe"));
+    EXPECT_FALSE(gfun__pasta_gravavel(inexistente));
+    EXPECT_EQ(gfun__pasta_dados_padrao(inexistente),
+              QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
+    EXPECT_TRUE(QDir(gfun__pasta_dados_padrao(inexistente)).path().startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
+}
+
+TEST(DataFolder, FileNamesCompareWithoutRegardToCase)
+{
+    testsupport::TempDir dir;
+    ASSERT_TRUE(testsupport::write_file(dir.file(QStringLiteral("QUORVEL.DAT")), "x"));
+    EXPECT_EQ(gfun__arquivo_sem_caixa(dir.path(), QStringLiteral("Quorvel.dat")), dir.file(QStringLiteral("QUORVEL.DAT")));
+    EXPECT_EQ(gfun__arquivo_sem_caixa(dir.path(), QStringLiteral("QuorvelNum.dat")), QString());
+}
+
+TEST_F(StartFixture, PlaceholderLogoDrawnOverTheDatabasesLogoPicture)
+{
+    ASSERT_TRUE(database::create_installed_database(banco(programa())));
+    QImage vermelho(60, 30, QImage::Format_RGB32);
+    vermelho.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(vermelho.save(&buffer, "PNG"));
+    executa(banco(programa()), QStringLiteral("INSERT INTO logotipo (imagem_Logotipo) VALUES (?)"), {png});
+    grava_ini(secao::PATH, chave::PATH_BANCO_DADOS, programa());
+    ASSERT_TRUE(testsupport::write_file(QDir(programa()).filePath(QStringLiteral("Quorvel.dat")), ""));
+    PromptScript script;
+    mdi__22_potencial frame(opcoes());
+    ASSERT_TRUE(frame.iniciar());
+    const QImage logo(QDir(programa()).filePath(QStringLiteral("LogoPag.bmp")));
+    ASSERT_FALSE(logo.isNull());
+    EXPECT_EQ(logo.pixelColor(30, 15), QColor(Qt::red));
+    EXPECT_EQ(logo.pixelColor(300, 15), QColor(Qt::white));
+}

@@ -1,0 +1,28 @@
+// Writes a device data file for a demonstration module to the path given.
+#include "device/device_data.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: %s <Quorvel.dat>\n", argv[0]);
+        return 2;
+    }
+    DadosDispositivo dados;
+    dados.num_serie_modulo = QStringLiteral("KELTOC00001");
+    dados.data_calibracao = QStringLiteral("27/03/2012");
+    dados.num_serie_tdh39_esq = QStringLiteral("0000001");
+    dados.num_serie_tdh39_dir = QStringLiteral("0000002");
+    dados.num_serie_eartone_esq = QStringLiteral("0000000");
+    dados.num_serie_eartone_dir = QStringLiteral("0000000");
+    dados.num_serie_b71 = QStringLiteral("0000000");
+    dados.fone_padrao = QStringLiteral("TDH-39");
+    for (size_t i = 0; i < dados.offsets.size(); ++i)
+        dados.offsets[i] = {g_faixas_ganho[i], QStringLiteral("0"), QStringLiteral("0"), QString()};
+    define_dados_dispositivo(dados);
+    return gfun__grava_informacoes_do_dat(args[1]);
+}
