@@ -6,7 +6,11 @@
 
 namespace testsupport {
 
-QString tools_dir() { return qEnvironmentVariable("QUORVEL_TOOLS_DIR"); }
+QString tools_dir()
+{
+    const QString dir = qEnvironmentVariable("QUORVEL_TOOLS_DIR");
+    return dir.isEmpty() ? QStringLiteral(QUORVEL_TOOLS_BUILD_DIR) : dir;
+}
 
 TempDir::TempDir() { dir_.setAutoRemove(true); }
 

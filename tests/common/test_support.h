@@ -5,7 +5,7 @@
 
 namespace testsupport {
 
-// Folder of the built tools (the module simulator), from the build.
+// Folder of the built tools (the module simulator): QUORVEL_TOOLS_DIR, else the build's.
 QString tools_dir();
 
 // A temporary folder removed at the end of the test.

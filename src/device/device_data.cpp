@@ -1,0 +1,324 @@
+#include "device/device_data.h"
+
+#include "config/typ_ini.h"
+#include "platform/app_info.h"
+#include "platform/codec_1252.h"
+#include "platform/error_box.h"
+#include "platform/prompts.h"
+#include "platform/vb_numbers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+QString g_str_num_serie_modulo;
+QString g_str_data_calibracao;
+QString g_str_num_serie_tdh39_esq;
+QString g_str_num_serie_tdh39_dir;
+QString g_str_num_serie_eartone_esq;
+QString g_str_num_serie_eartone_dir;
+QString g_str_num_serie_b71;
+QString g_str_fone_padrao;
+std::array<std::array<QString, 4>, 7> g_mstr_offsets_amplificadores;
+std::array<std::array<QString, 4>, 41> g_mstr_calibracao_fones;
+
+const std::array<QString, 7> g_faixas_ganho = {
+    QStringLiteral("10µV"),  QStringLiteral("20µV"),  QStringLiteral("50µV"), QStringLiteral("100µV"),
+    QStringLiteral("200µV"), QStringLiteral("500µV"), QStringLiteral("1mV")};
+const std::array<QString, 7> g_faixas_ganho_arquivo = {
+    QStringLiteral("10uV"),  QStringLiteral("20uV"),  QStringLiteral("50uV"), QStringLiteral("100uV"),
+    QStringLiteral("200uV"), QStringLiteral("500uV"), QStringLiteral("1mV")};
+const std::array<QString, 3> g_fones_calibracao = {QStringLiteral("TDH-39"), QStringLiteral("E-A-RTONE"),
+                                                   QStringLiteral("B-71")};
+const std::array<QString, 10> g_sinais_calibracao = {
+    QStringLiteral("250"),  QStringLiteral("500"),  QStringLiteral("1000"), QStringLiteral("2000"),
+    QStringLiteral("3000"), QStringLiteral("4000"), QStringLiteral("6000"), QStringLiteral("8000"),
+    QStringLiteral("click"), QStringLiteral("rbr")};
+
+namespace {
+
+const QByteArray kChave = QByteArrayLiteral("QUENDRALI");
+
+QByteArray mistura(QByteArray bytes)
+{
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(bytes.at(i) ^ kChave.at(i % kChave.size()));
+    return bytes;
+}
+
+// "Error <n> (<description>) in procedure <proc> of Módulo bas__22_DAT", OK only.
+void erro_dat(const QString& procedimento, int numero, const QString& descricao)
+{
+    platform::MsgBox(QStringLiteral("Error ") + QString::number(numero) + QStringLiteral(" (") + descricao
+                         + QStringLiteral(") in procedure ") + procedimento
+                         + QStringLiteral(" of Módulo bas__22_DAT"),
+                     platform::vbOKOnly, platform::app_title());
+}
+
+bool numero_inteiro(const QString& texto)
+{
+    static const QRegularExpression inteiro(QStringLiteral("^\\s*[-+]?\\d+\\s*$"));
+    return inteiro.match(texto).hasMatch();
+}
+
+} // namespace
+
+QString gfun_Encrypta(const QString& linha)
+{
+    return QString::fromLatin1(mistura(platform::to_cp1252(linha)).toBase64());
+}
+
+bool gfun_Decrypta(const QString& armazenada, QString& linha)
+{
+    const QString limpa = armazenada.trimmed();
+    auto decodificado = QByteArray::fromBase64Encoding(limpa.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decodificado || (limpa.size() % 4) != 0)
+        return false;
+    linha = platform::from_cp1252(mistura(*decodificado));
+    return true;
+}
+
+bool gsub_carrega_arquivo_dat(const QString& caminho, QStringList& linhas, QList<int>* ilegiveis)
+{
+    QFile f(caminho);
+    if (!f.exists()) {
+        erro_dat(QStringLiteral("gsub_carrega_arquivo_dat"), 53, QStringLiteral("File not found"));
+        return false;
+    }
+    if (!f.open(QIODevice::ReadOnly)) {
+        erro_dat(QStringLiteral("gsub_carrega_arquivo_dat"), 75, QStringLiteral("Path/File access error"));
+        return false;
+    }
+    QStringList lidas;
+    QList<int> ruins;
+    const QList<QByteArray> brutas = f.readAll().split('\n');
+    for (int i = 0; i < brutas.size(); ++i) {
+        QByteArray bruta = brutas.at(i);
+        if (bruta.endsWith('\r'))
+            bruta.chop(1);
+        // The text after the last line end is no line of its own.
+        if (i == brutas.size() - 1 && bruta.isEmpty() && i > 0)
+            break;
+        QString linha;
+        if (bruta.trimmed().isEmpty())
+            linha.clear();
+        else if (!gfun_Decrypta(QString::fromLatin1(bruta), linha)) {
+            linha.clear();
+            ruins << lidas.size();
+        }
+        lidas << linha;
+    }
+    linhas = lidas;
+    if (ilegiveis)
+        *ilegiveis = ruins;
+    return true;
+}
+
+DadosDispositivo dados_dispositivo_atuais()
+{
+    DadosDispositivo d;
+    d.num_serie_modulo = g_str_num_serie_modulo;
+    d.data_calibracao = g_str_data_calibracao;
+    d.num_serie_tdh39_esq = g_str_num_serie_tdh39_esq;
+    d.num_serie_tdh39_dir = g_str_num_serie_tdh39_dir;
+    d.num_serie_eartone_esq = g_str_num_serie_eartone_esq;
+    d.num_serie_eartone_dir = g_str_num_serie_eartone_dir;
+    d.num_serie_b71 = g_str_num_serie_b71;
+    d.fone_padrao = g_str_fone_padrao;
+    d.offsets = g_mstr_offsets_amplificadores;
+    d.calibracao = g_mstr_calibracao_fones;
+    return d;
+}
+
+void define_dados_dispositivo(const DadosDispositivo& d)
+{
+    g_str_num_serie_modulo = d.num_serie_modulo;
+    g_str_data_calibracao = d.data_calibracao;
+    g_str_num_serie_tdh39_esq = d.num_serie_tdh39_esq;
+    g_str_num_serie_tdh39_dir = d.num_serie_tdh39_dir;
+    g_str_num_serie_eartone_esq = d.num_serie_eartone_esq;
+    g_str_num_serie_eartone_dir = d.num_serie_eartone_dir;
+    g_str_num_serie_b71 = d.num_serie_b71;
+    g_str_fone_padrao = d.fone_padrao;
+    g_mstr_offsets_amplificadores = d.offsets;
+    g_mstr_calibracao_fones = d.calibracao;
+}
+
+void aplica_linhas_dat(const QStringList& linhas, DadosDispositivo& d, QStringList* rejeitadas,
+                       const QList<int>& ilegiveis)
+{
+    auto rejeita = [&](int indice, const QString& motivo) {
+        if (rejeitadas)
+            rejeitadas->append(QStringLiteral("linha %1: %2").arg(indice + 1).arg(motivo));
+    };
+    for (int i = 0; i < linhas.size(); ++i) {
+        if (ilegiveis.contains(i)) {
+            rejeita(i, QStringLiteral("ilegível"));
+            continue;
+        }
+        const QString& linha = linhas.at(i);
+        if (linha.isEmpty())
+            continue;
+        const QStringList c = linha.split(QLatin1Char(';'));
+        const QString tipo = c.at(0);
+        auto campos_minimos = [&](int n) {
+            if (c.size() >= n)
+                return true;
+            rejeita(i, QStringLiteral("tipo %1 com campos faltando").arg(tipo));
+            return false;
+        };
+        if (tipo == QLatin1String("0")) {
+            if (campos_minimos(3)) {
+                d.num_serie_modulo = c.at(1);
+                d.data_calibracao = c.at(2);
+            }
+        } else if (tipo == QLatin1String("3")) {
+            if (campos_minimos(3)) {
+                d.num_serie_tdh39_esq = c.at(1);
+                d.num_serie_tdh39_dir = c.at(2);
+            }
+        } else if (tipo == QLatin1String("4")) {
+            if (campos_minimos(3)) {
+                d.num_serie_eartone_esq = c.at(1);
+                d.num_serie_eartone_dir = c.at(2);
+            }
+        } else if (tipo == QLatin1String("5")) {
+            if (campos_minimos(2))
+                d.num_serie_b71 = c.at(1);
+        } else if (tipo == QLatin1String("9")) {
+            if (campos_minimos(3))
+                d.fone_padrao = c.at(2);
+        } else if (tipo == QLatin1String("6")) {
+            if (!campos_minimos(4))
+                continue;
+            const auto it = std::find(g_faixas_ganho_arquivo.begin(), g_faixas_ganho_arquivo.end(), c.at(1));
+            if (it == g_faixas_ganho_arquivo.end())
+                continue;
+            if (!vb::IsNumeric(c.at(2)) || !vb::IsNumeric(c.at(3))) {
+                rejeita(i, QStringLiteral("offset que não é número"));
+                continue;
+            }
+            const auto r = static_cast<size_t>(it - g_faixas_ganho_arquivo.begin());
+            d.offsets[r] = {g_faixas_ganho[r], c.at(2), c.at(3), d.offsets[r][3]};
+        } else if (tipo == QLatin1String("7")) {
+            if (!campos_minimos(4))
+                continue;
+            const auto f = std::find(g_fones_calibracao.begin(), g_fones_calibracao.end(), c.at(1));
+            const auto s = std::find(g_sinais_calibracao.begin(), g_sinais_calibracao.end(), c.at(2));
+            if (f == g_fones_calibracao.end() || s == g_sinais_calibracao.end())
+                continue;
+            const bool b71 = *f == QLatin1String("B-71");
+            if (!b71 && !campos_minimos(5))
+                continue;
+            const QString esq = c.at(3);
+            const QString dir = b71 ? c.at(3) : c.at(4);
+            // A calibration value sets the stimulus intensity; one that is
+            // not a whole number of dB must not reach the module.
+            if (!numero_inteiro(esq) || !numero_inteiro(dir)) {
+                rejeita(i, QStringLiteral("calibração que não é um número inteiro de dB"));
+                continue;
+            }
+            const auto row = static_cast<size_t>(10 * (f - g_fones_calibracao.begin()) + (s - g_sinais_calibracao.begin()));
+            d.calibracao[row] = {*f, *s, esq, dir};
+        }
+        // Other types (the version line among them) carry nothing to load.
+    }
+}
+
+bool gsub__carrega_informacoes_do_dat(const QString& caminho)
+{
+    QStringList linhas;
+    QList<int> ilegiveis;
+    if (!gsub_carrega_arquivo_dat(caminho, linhas, &ilegiveis))
+        return false;
+    DadosDispositivo dados = dados_dispositivo_atuais();
+    QStringList rejeitadas;
+    aplica_linhas_dat(linhas, dados, &rejeitadas, ilegiveis);
+    define_dados_dispositivo(dados);
+    if (!g_str_fone_padrao.isEmpty())
+        gsub__define_fone_padrao_fabrica(g_str_fone_padrao);
+    if (!rejeitadas.isEmpty())
+        erro_dat(QStringLiteral("gsub__carrega_informacoes_do_dat"), 13,
+                 QStringLiteral("linhas inválidas ignoradas: ") + rejeitadas.join(QStringLiteral("; ")));
+    return true;
+}
+
+int gfun__grava_informacoes_do_dat(const QString& caminho)
+{
+    QStringList linhas;
+    linhas << QStringLiteral("-1;2.2");
+    linhas << QStringLiteral("0;") + g_str_num_serie_modulo + QLatin1Char(';') + g_str_data_calibracao;
+    linhas << QStringLiteral("3;") + g_str_num_serie_tdh39_esq + QLatin1Char(';') + g_str_num_serie_tdh39_dir;
+    linhas << QStringLiteral("4;") + g_str_num_serie_eartone_esq + QLatin1Char(';') + g_str_num_serie_eartone_dir;
+    linhas << QStringLiteral("5;") + g_str_num_serie_b71;
+    for (const auto& row : g_mstr_offsets_amplificadores) {
+        QString faixa = row[0];
+        faixa.replace(QStringLiteral("µ"), QStringLiteral("u"));
+        linhas << QStringLiteral("6;") + faixa + QLatin1Char(';') + row[1] + QLatin1Char(';') + row[2];
+    }
+    for (size_t r = 0; r < 30; ++r) {
+        const auto& row = g_mstr_calibracao_fones[r];
+        linhas << QStringLiteral("7;") + row[0] + QLatin1Char(';') + row[1] + QLatin1Char(';') + row[2]
+                      + QLatin1Char(';') + row[3];
+    }
+    linhas << QStringLiteral("9;") + FONE_PADRAO + QLatin1Char(';') + g_str_fone_padrao;
+
+    QSaveFile f(caminho);
+    bool ok = f.open(QIODevice::WriteOnly);
+    for (const QString& linha : std::as_const(linhas)) {
+        if (!ok)
+            break;
+        const QByteArray armazenada = gfun_Encrypta(linha).toLatin1() + "\r\n";
+        ok = f.write(armazenada) == armazenada.size();
+    }
+    if (ok)
+        ok = f.commit();
+    else
+        f.cancelWriting();
+    if (!ok) {
+        platform::gsub__erro_padrao(QStringLiteral("gfun__grava_informacoes_do_dat"), QStringLiteral("bas__22_DAT"),
+                                    75, QStringLiteral("Path/File access error"), true);
+        return 1;
+    }
+    return 0;
+}
+
+float gfun__retorna_offset(const QString& faixa, uint8_t coluna)
+{
+    for (const auto& row : g_mstr_offsets_amplificadores) {
+        if (row[0] != faixa || faixa.isEmpty())
+            continue;
+        try {
+            if (coluna > 3)
+                throw platform::RuntimeError(9, QStringLiteral("Subscript out of range"));
+            return vb::CSng(row[coluna]);
+        } catch (const platform::RuntimeError& e) {
+            erro_dat(QStringLiteral("gfun__retorna_offset"), e.number, e.description());
+            return 0;
+        }
+    }
+    return 0;
+}
+
+QString gfun__arquivo_dat_inicializacao(const QString& pasta_programa)
+{
+    const QDir pasta(pasta_programa);
+    // Names compare without regard to case, as the original file system did.
+    auto encontra = [&](const QString& nome) {
+        const QStringList achados = pasta.entryList({nome}, QDir::Files, QDir::Name);
+        for (const QString& a : achados)
+            if (a.compare(nome, Qt::CaseInsensitive) == 0)
+                return pasta.filePath(a);
+        return QString();
+    };
+    const QString entregue = encontra(ARQUIVO_DAT_ENTREGUE);
+    QString atual = encontra(ARQUIVO_DAT);
+    if (!entregue.isEmpty() && !atual.isEmpty()) {
+        QFile::remove(atual);
+        atual.clear();
+    }
+    if (!atual.isEmpty())
+        return atual;
+    return entregue.isEmpty() ? pasta.filePath(ARQUIVO_DAT_ENTREGUE) : entregue;
+}

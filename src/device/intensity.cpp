@@ -1,0 +1,232 @@
+#include "device/intensity.h"
+
+#include "device/device_data.h"
+#include "platform/app_info.h"
+#include "platform/error_box.h"
+#include "platform/prompts.h"
+#include "platform/string_table.h"
+#include "platform/vb_numbers.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+
+bool g_boo_aviso_calibracao_exibido = false;
+
+namespace device {
+namespace {
+
+QString& conexao()
+{
+    static QString nome = QStringLiteral("cnt_banco");
+    return nome;
+}
+
+std::vector<LinhaRelacaoDb> le_relacao_db_banco()
+{
+    QSqlDatabase db = QSqlDatabase::database(conexao(), false);
+    if (!db.isValid() || !db.isOpen())
+        throw platform::RuntimeError(3709, QStringLiteral("A conexão com o banco de dados não está aberta"));
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT str_fone_tipo, str_frequencia, str_NHL FROM Relacao_dB")))
+        throw platform::RuntimeError(3078, q.lastError().text());
+    std::vector<LinhaRelacaoDb> linhas;
+    while (q.next())
+        linhas.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
+    return linhas;
+}
+
+FonteRelacaoDb& fonte()
+{
+    static FonteRelacaoDb f = le_relacao_db_banco;
+    return f;
+}
+
+} // namespace
+
+void set_fonte_relacao_db(FonteRelacaoDb f)
+{
+    fonte() = f ? std::move(f) : FonteRelacaoDb(le_relacao_db_banco);
+}
+
+void set_conexao_relacao_db(const QString& nome)
+{
+    conexao() = nome;
+}
+
+} // namespace device
+
+namespace {
+
+const QString kFuncoesGerais = QStringLiteral("bas__22_funcoes_gerais");
+
+void erro_funcoes_gerais(const QString& procedimento, int numero, const QString& descricao)
+{
+    platform::MsgBox(QStringLiteral("Error ") + QString::number(numero) + QStringLiteral(" (") + descricao
+                         + QStringLiteral(") in procedure ") + procedimento + QStringLiteral(" of Módulo ")
+                         + kFuncoesGerais,
+                     platform::vbOKOnly, platform::app_title());
+}
+
+int16_t inteiro(const QString& texto)
+{
+    return vb::CInt(vb::CDbl(texto));
+}
+
+} // namespace
+
+int16_t gfun__correcao_db(const QString& fone_in, const QString& sinal_in, const QString& lado_in)
+{
+    try {
+        QString fone = fone_in;
+        QString sinal = sinal_in;
+        QString lado = lado_in;
+        if (fone == QLatin1String("E-A-RTONE 3A"))
+            fone = QStringLiteral("E-A-RTONE");
+        if (sinal == QLatin1String("ruido_branco")) {
+            // Masking noise goes to the ear opposite the stimulus.
+            sinal = QStringLiteral("rbr");
+            if (lado == QLatin1String("ESQ"))
+                lado = QStringLiteral("DIR");
+            else if (lado == QLatin1String("DIR"))
+                lado = QStringLiteral("ESQ");
+        }
+        for (const auto& row : g_mstr_calibracao_fones) {
+            if (row[0] != fone || row[1] != sinal || fone.isEmpty())
+                continue;
+            if (lado == QLatin1String("ESQ"))
+                return inteiro(row[2]);
+            if (lado == QLatin1String("DIR"))
+                return inteiro(row[3]);
+            return std::min(inteiro(row[2]), inteiro(row[3]));
+        }
+        return 0;
+    } catch (const platform::RuntimeError& e) {
+        erro_funcoes_gerais(QStringLiteral("gfun__correcao_db"), e.number, e.description());
+        return 0;
+    }
+}
+
+int16_t gfun__correcao_db(const QString& fone, int frequencia, const QString& lado)
+{
+    return gfun__correcao_db(fone, QString::number(frequencia), lado);
+}
+
+int16_t gfun__correcao_db_nhl(QString& fone, const QString& sinal, int16_t frequencia)
+{
+    try {
+        const bool fixo = sinal == QLatin1String("click") || sinal == QLatin1String("ruido_branco");
+        if (fone.isEmpty()) {
+            fone = QStringLiteral("TDH-39");
+            if (!fixo)
+                return 0;
+        }
+        const std::vector<device::LinhaRelacaoDb> todas = device::fonte()();
+        if (fixo) {
+            for (const auto& l : todas)
+                if (l.str_fone_tipo == fone && l.str_frequencia == sinal)
+                    return inteiro(l.str_NHL);
+            throw platform::RuntimeError(3021, QStringLiteral("Either BOF or EOF is True, or the current record has "
+                                                              "been deleted."));
+        }
+        struct Ponto {
+            int16_t f;
+            int16_t c;
+        };
+        std::vector<std::pair<int16_t, QString>> tons;
+        for (const auto& l : todas)
+            if (l.str_fone_tipo == fone && l.str_frequencia != QLatin1String("click")
+                && l.str_frequencia != QLatin1String("ruido_branco"))
+                tons.push_back({inteiro(l.str_frequencia), l.str_NHL});
+        std::stable_sort(tons.begin(), tons.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t i = 0; i < tons.size(); ++i) {
+            if (tons[i].first < frequencia)
+                continue;
+            if (tons[i].first == frequencia)
+                return inteiro(tons[i].second);
+            if (i == 0)
+                return 0;
+            const Ponto alto{tons[i].first, inteiro(tons[i].second)};
+            const Ponto baixo{tons[i - 1].first, inteiro(tons[i - 1].second)};
+            const float inclinacao = static_cast<float>(double(alto.c - baixo.c) / double(alto.f - baixo.f));
+            const float valor = inclinacao * static_cast<float>(frequencia - baixo.f) + static_cast<float>(baixo.c);
+            return vb::CInt(valor);
+        }
+        return 0;
+    } catch (const platform::RuntimeError& e) {
+        erro_funcoes_gerais(QStringLiteral("gfun__correcao_db_nhl"), e.number, e.description());
+        return 0;
+    }
+}
+
+void gfun__carrega_nome_fones(QStringList& lista)
+{
+    try {
+        QStringList nomes;
+        for (const auto& l : device::fonte()())
+            if (!nomes.contains(l.str_fone_tipo))
+                nomes << l.str_fone_tipo;
+        std::sort(nomes.begin(), nomes.end());
+        lista += nomes;
+    } catch (const platform::RuntimeError& e) {
+        erro_funcoes_gerais(QStringLiteral("gfun__carrega_nome_fones"), e.number, e.description());
+    }
+}
+
+int16_t gfun__retorna_freq_tom(QString& legenda)
+{
+    try {
+        QString t = legenda.toUpper();
+        t.remove(QStringLiteral("TOM"));
+        t.remove(QStringLiteral("DE"));
+        t.remove(QStringLiteral("HZ"));
+        t = t.trimmed();
+        legenda = t;
+        return vb::CInt(vb::CDbl(t));
+    } catch (const platform::RuntimeError& e) {
+        platform::gsub__erro_padrao(QStringLiteral("gfun__retorna_freq_tom"), kFuncoesGerais, e.number,
+                                    e.description(), true);
+        return 0;
+    }
+}
+
+int16_t retorna_freq_tom(const QString& legenda)
+{
+    QString copia = legenda;
+    return gfun__retorna_freq_tom(copia);
+}
+
+void gsub__verifica_calibracao()
+{
+    gsub__verifica_calibracao(QDate::currentDate());
+}
+
+void gsub__verifica_calibracao(const QDate& hoje)
+{
+    QDate data = QDate::fromString(g_str_data_calibracao.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    if (!data.isValid())
+        data = QDate::fromString(g_str_data_calibracao.trimmed(), QStringLiteral("d/M/yyyy"));
+    if (!data.isValid()) {
+        platform::gsub__erro_padrao(QStringLiteral("gsub__verifica_calibracao"), kFuncoesGerais, 13,
+                                    QStringLiteral("Type mismatch"), true);
+        return;
+    }
+    const qint64 n = data.daysTo(hoje);
+    const QString quebra = QStringLiteral("\r\n");
+    if (n <= 335)
+        return;
+    if (n <= 365) {
+        if (g_boo_aviso_calibracao_exibido)
+            return;
+        platform::MsgBox(platform::LoadResString(7030) + QString::number(365 - n) + platform::LoadResString(7031)
+                             + quebra + platform::LoadResString(7032) + quebra + platform::LoadResString(7033),
+                         platform::vbInformation | platform::vbOKOnly, platform::app_title());
+        g_boo_aviso_calibracao_exibido = true;
+        return;
+    }
+    platform::MsgBox(platform::LoadResString(7040) + quebra + platform::LoadResString(7041) + QString::number(n - 365)
+                         + platform::LoadResString(7042) + quebra + platform::LoadResString(7032) + quebra
+                         + platform::LoadResString(7033),
+                     platform::vbExclamation | platform::vbOKOnly, platform::app_title());
+}

@@ -1,0 +1,52 @@
+#include "simulator_process.h"
+
+#include "config/settings_keys.h"
+#include "platform/registry.h"
+
+#include <gtest/gtest.h>
+#include "../common/test_support.h"
+
+namespace testsupport {
+
+namespace {
+QString simulator_dir() { return tools_dir(); }
+} // namespace
+
+SimulatorProcess::SimulatorProcess(const QStringList& options)
+{
+    process_.setProgram(simulator_dir() + QStringLiteral("/quorvel_module_simulator"));
+    process_.setArguments(options);
+    process_.start();
+    if (!process_.waitForStarted(5000))
+        return;
+    while (!process_.canReadLine() && process_.state() == QProcess::Running)
+        process_.waitForReadyRead(200);
+    path_ = QString::fromLocal8Bit(process_.readLine()).trimmed();
+}
+
+SimulatorProcess::~SimulatorProcess()
+{
+    if (process_.state() != QProcess::NotRunning) {
+        process_.terminate();
+        if (!process_.waitForFinished(2000))
+            process_.kill();
+        process_.waitForFinished(2000);
+    }
+}
+
+void configure_port(int numero, const QString& device_path)
+{
+    // An empty path would hand the port to the system's own devices.
+    if (device_path.isEmpty())
+        ADD_FAILURE() << "the module simulator did not start (QUORVEL_TOOLS_DIR: " << simulator_dir().toStdString() << ")";
+    platform::gsub_Win_Registro_Salvar(chave::APLICACAO, secao::PORTAS_SERIAIS, chave::porta_serial(numero),
+                                       device_path);
+}
+
+void configure_no_ports()
+{
+    for (int n = 1; n <= 15; ++n)
+        configure_port(n, QStringLiteral("/nonexistent/quorvel-port-%1").arg(n));
+}
+
+} // namespace testsupport

@@ -1,0 +1,33 @@
+#pragma once
+// The module simulator as a separate program on a pseudo-terminal, for
+// the tests that go through a real serial port; and the settings that
+// point the program's serial ports at it.
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace testsupport {
+
+class SimulatorProcess {
+public:
+    // Starts the simulator with the given options; path() is empty when it
+    // did not start.
+    explicit SimulatorProcess(const QStringList& options = {});
+    ~SimulatorProcess();
+    SimulatorProcess(const SimulatorProcess&) = delete;
+    SimulatorProcess& operator=(const SimulatorProcess&) = delete;
+    QString path() const { return path_; }
+    bool running() const { return !path_.isEmpty(); }
+
+private:
+    QProcess process_;
+    QString path_;
+};
+
+// Port n resolves to `device_path` (the settings' key of the port).
+void configure_port(int numero, const QString& device_path);
+// Ports 1..15 resolve to paths that do not exist, so that the system's own
+// serial devices never take part in a test.
+void configure_no_ports();
+
+} // namespace testsupport

@@ -1,0 +1,227 @@
+// The device data file: its line transform, the writer and the reader in
+// both directions, malformed lines, the offset lookup and the start-up's
+// choice of file.
+#include "config/typ_ini.h"
+#include "device/device_data.h"
+#include "platform/prompts.h"
+
+#include "../common/test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+DadosDispositivo dados_exemplo()
+{
+    DadosDispositivo d;
+    d.num_serie_modulo = "KELTOC04711";
+    d.data_calibracao = "15/03/2026";
+    d.num_serie_tdh39_esq = "T39-001";
+    d.num_serie_tdh39_dir = "T39-002";
+    d.num_serie_eartone_esq = "0000000";
+    d.num_serie_eartone_dir = "EA-9 X";  // a serial with a blank
+    d.num_serie_b71 = "B71-777";
+    d.fone_padrao = "E-A-RTONE 3A";
+    for (size_t r = 0; r < 7; ++r)
+        d.offsets[r] = {g_faixas_ganho[r], QString::number(int(r) * 3 - 5), QString::number(int(r) * 2), QString()};
+    d.offsets[0][1] = "1,5";
+    for (size_t f = 0; f < 3; ++f)
+        for (size_t s = 0; s < 10; ++s) {
+            const QString esq = QString::number(int(f * 10 + s) - 12);
+            const QString dir = g_fones_calibracao[f] == "B-71" ? esq : QString::number(int(s) - 3);
+            d.calibracao[f * 10 + s] = {g_fones_calibracao[f], g_sinais_calibracao[s], esq, dir};
+        }
+    return d;
+}
+
+bool iguais(const DadosDispositivo& a, const DadosDispositivo& b)
+{
+    return a.num_serie_modulo == b.num_serie_modulo && a.data_calibracao == b.data_calibracao
+           && a.num_serie_tdh39_esq == b.num_serie_tdh39_esq && a.num_serie_tdh39_dir == b.num_serie_tdh39_dir
+           && a.num_serie_eartone_esq == b.num_serie_eartone_esq && a.num_serie_eartone_dir == b.num_serie_eartone_dir
+           && a.num_serie_b71 == b.num_serie_b71 && a.fone_padrao == b.fone_padrao && a.offsets == b.offsets
+           && a.calibracao == b.calibracao;
+}
+
+// Writes restored lines through the transform, CR LF each.
+void escreve_linhas(const QString& caminho, const QStringList& linhas)
+{
+    QByteArray bytes;
+    for (const QString& l : linhas)
+        bytes += gfun_Encrypta(l).toLatin1() + "\r\n";
+    ASSERT_TRUE(testsupport::write_file(caminho, bytes));
+}
+
+class DeviceData : public ::testing::Test {
+protected:
+    void SetUp() override { define_dados_dispositivo(DadosDispositivo{}); }
+    void TearDown() override { define_dados_dispositivo(DadosDispositivo{}); }
+    testsupport::TempDir dir;
+};
+
+} // namespace
+
+TEST_F(DeviceData, LineTransformIsReversibleAndKeepsOneLine)
+{
+    const QStringList linhas = {"-1;2.2", "6;10uV;-12;3,5", "0;KELTOC00001;01/02/2025", "", "7;B-71;click;-4",
+                                QString::fromUtf8("9;FONE_PADRAO;ÁÉÍ µ çã"), QString(300, QChar('x'))};
+    for (const QString& l : linhas) {
+        const QString armazenada = gfun_Encrypta(l);
+        EXPECT_FALSE(armazenada.contains('\n'));
+        EXPECT_FALSE(armazenada.contains('\r'));
+        if (!l.isEmpty()) {
+            EXPECT_FALSE(armazenada.contains(';')) << "the stored form must not show the fields";
+        }
+        QString restaurada;
+        ASSERT_TRUE(gfun_Decrypta(armazenada, restaurada));
+        EXPECT_EQ(restaurada, l);
+    }
+    QString lixo;
+    EXPECT_FALSE(gfun_Decrypta("6;10uV;-12;3", lixo));
+    EXPECT_FALSE(gfun_Decrypta("abc", lixo));
+}
+
+TEST_F(DeviceData, WriterAndReaderRoundTrip)
+{
+    define_dados_dispositivo(dados_exemplo());
+    const QString caminho = dir.file("Quorvel.dat");
+    platform::PromptScript script;
+    ASSERT_EQ(gfun__grava_informacoes_do_dat(caminho), 0);
+
+    // The stored file: one line per record, CR LF, 43 records in the writer's order.
+    QStringList linhas;
+    ASSERT_TRUE(gsub_carrega_arquivo_dat(caminho, linhas));
+    ASSERT_EQ(linhas.size(), 43);
+    EXPECT_EQ(linhas.at(0), "-1;2.2");
+    EXPECT_EQ(linhas.at(1), "0;KELTOC04711;15/03/2026");
+    EXPECT_EQ(linhas.at(5), "6;10uV;1,5;0");
+    EXPECT_EQ(linhas.at(11), "6;1mV;13;12");
+    EXPECT_EQ(linhas.at(32), "7;B-71;250;8;8");
+    EXPECT_EQ(linhas.at(42), "9;FONE_PADRAO;E-A-RTONE 3A");
+    EXPECT_EQ(testsupport::read_file(caminho).count("\r\n"), 43);
+
+    define_dados_dispositivo(DadosDispositivo{});
+    ASSERT_TRUE(gsub__carrega_informacoes_do_dat(caminho));
+    EXPECT_TRUE(iguais(dados_dispositivo_atuais(), dados_exemplo()));
+    EXPECT_TRUE(script.asked().empty());
+    EXPECT_EQ(gfun__fone_padrao_fabrica(), "E-A-RTONE 3A");
+    // Written through a temporary file: nothing else is left in the folder.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Quorvel.dat"});
+}
+
+TEST_F(DeviceData, ReaderRulesOfTheLines)
+{
+    const QString caminho = dir.file("QuorvelNum.dat");
+    escreve_linhas(caminho, {
+        "-1;2.2",
+        "0;OLD;01/01/2020",
+        "0;KELTOC00002;02/02/2026",         // the second one wins
+        "6;10µV;5;5",                       // spelled with µ: not a range of the file
+        "6;200uV;-7;4,25",
+        "7;E-A-RTONE 3A;click;9;9",          // the list name: not a transducer of the file
+        "7;E-A-RTONE;click;-2;-1",
+        "7;B-71;1000;6",                     // one value: both sides
+        "7;B-71;2000;6;99",                  // two values: the first for both
+        "8;whatever",                        // another type: passed over
+        "9;ANYKEY;TDH-39",
+    });
+    platform::PromptScript script;
+    ASSERT_TRUE(gsub__carrega_informacoes_do_dat(caminho));
+    EXPECT_TRUE(script.asked().empty());
+    EXPECT_EQ(g_str_num_serie_modulo, "KELTOC00002");
+    EXPECT_EQ(g_str_data_calibracao, "02/02/2026");
+    EXPECT_TRUE(g_mstr_offsets_amplificadores[0][0].isEmpty());
+    EXPECT_EQ(g_mstr_offsets_amplificadores[4][0], "200µV");
+    EXPECT_FLOAT_EQ(gfun__retorna_offset("200µV", 2), 4.25f);
+    EXPECT_FLOAT_EQ(gfun__retorna_offset("200µV", 1), -7.f);
+    EXPECT_FLOAT_EQ(gfun__retorna_offset("10µV", 1), 0.f);
+    EXPECT_FLOAT_EQ(gfun__retorna_offset("", 1), 0.f);
+    EXPECT_EQ(g_mstr_calibracao_fones[18], (std::array<QString, 4>{"E-A-RTONE", "click", "-2", "-1"}));
+    EXPECT_EQ(g_mstr_calibracao_fones[22], (std::array<QString, 4>{"B-71", "1000", "6", "6"}));
+    EXPECT_EQ(g_mstr_calibracao_fones[23], (std::array<QString, 4>{"B-71", "2000", "6", "6"}));
+    EXPECT_EQ(g_str_fone_padrao, "TDH-39");
+    EXPECT_TRUE(script.asked().empty());
+    // Column 3 holds no number: the lookup's error box, and 0.
+    EXPECT_FLOAT_EQ(gfun__retorna_offset("200µV", 3), 0.f);
+    EXPECT_FLOAT_EQ(gfun__retorna_offset("200µV", 7), 0.f);
+    ASSERT_EQ(script.messages().size(), 2u);
+    EXPECT_TRUE(script.message_texts().at(1).startsWith("Error 9 ("));
+    EXPECT_TRUE(script.message_texts().at(1).endsWith(") in procedure gfun__retorna_offset of Módulo bas__22_DAT"));
+}
+
+TEST_F(DeviceData, MalformedLinesAreSkippedAndReported)
+{
+    define_dados_dispositivo(dados_exemplo());
+    const QString caminho = dir.file("Quorvel.dat");
+    escreve_linhas(caminho, {
+        "0;KELTOC09999;03/03/2026",
+        "3;ONLY-ONE",                  // too few fields
+        "7;TDH-39;1000;abc;2",         // calibration that is no number of dB
+        "7;TDH-39;2000;7,5;2",         // nor a fraction
+        "7;TDH-39;500",                // too few fields
+        "6;50uV;x;1",                  // offset that is no number
+        "7;TDH-39;4000;3;-2",          // good, after the bad ones
+    });
+    QByteArray bytes = testsupport::read_file(caminho);
+    bytes += "%%% not a stored line %%%\r\n";
+    ASSERT_TRUE(testsupport::write_file(caminho, bytes));
+
+    platform::PromptScript script;
+    ASSERT_TRUE(gsub__carrega_informacoes_do_dat(caminho));
+    DadosDispositivo esperado = dados_exemplo();
+    esperado.num_serie_modulo = "KELTOC09999";
+    esperado.data_calibracao = "03/03/2026";
+    esperado.calibracao[5] = {"TDH-39", "4000", "3", "-2"};
+    EXPECT_TRUE(iguais(dados_dispositivo_atuais(), esperado));
+    ASSERT_EQ(script.messages().size(), 1u);
+    const QString texto = script.message_texts().at(0);
+    EXPECT_TRUE(texto.startsWith("Error 13 (")) << texto.toStdString();
+    EXPECT_TRUE(texto.endsWith(") in procedure gsub__carrega_informacoes_do_dat of Módulo bas__22_DAT"));
+    for (const char* linha : {"linha 2", "linha 3", "linha 4", "linha 5", "linha 6", "linha 8"})
+        EXPECT_TRUE(texto.contains(linha)) << linha;
+    EXPECT_FALSE(texto.contains("linha 7"));
+    EXPECT_EQ(script.messages().at(0).style, platform::vbOKOnly);
+}
+
+TEST_F(DeviceData, MissingFileChangesNothing)
+{
+    define_dados_dispositivo(dados_exemplo());
+    platform::PromptScript script;
+    EXPECT_FALSE(gsub__carrega_informacoes_do_dat(dir.file("none.dat")));
+    EXPECT_EQ(script.message_texts(),
+              QStringList{"Error 53 (File not found) in procedure gsub_carrega_arquivo_dat of Módulo bas__22_DAT"});
+    EXPECT_TRUE(iguais(dados_dispositivo_atuais(), dados_exemplo()));
+}
+
+TEST_F(DeviceData, WriteFailureIsReported)
+{
+    define_dados_dispositivo(dados_exemplo());
+    platform::PromptScript script;
+    EXPECT_EQ(gfun__grava_informacoes_do_dat(dir.file("no/such/folder/Quorvel.dat")), 1);
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_TRUE(script.message_texts().at(0).contains("gfun__grava_informacoes_do_dat"));
+    EXPECT_TRUE(script.message_texts().at(0).contains("bas__22_DAT"));
+
+    // A path taken by a folder: reported, and the folder is left as it was.
+    const QString ocupado = dir.file("ocupado");
+    QDir().mkpath(ocupado + "/dentro");
+    EXPECT_EQ(gfun__grava_informacoes_do_dat(ocupado), 1);
+    EXPECT_EQ(script.messages().size(), 2u);
+    EXPECT_TRUE(QFileInfo(ocupado + "/dentro").isDir());
+}
+
+TEST_F(DeviceData, StartUpChoiceOfTheFile)
+{
+    const QString pasta = dir.path();
+    // Nothing there: the delivered name is handed to the reader (which reports it).
+    EXPECT_EQ(gfun__arquivo_dat_inicializacao(pasta), dir.file("QuorvelNum.dat"));
+    ASSERT_TRUE(testsupport::write_file(dir.file("Quorvel.dat"), "a"));
+    EXPECT_EQ(gfun__arquivo_dat_inicializacao(pasta), dir.file("Quorvel.dat"));
+    // A delivered file replaces the older one.
+    ASSERT_TRUE(testsupport::write_file(dir.file("QUORVELNUM.DAT"), "b"));
+    EXPECT_EQ(gfun__arquivo_dat_inicializacao(pasta), dir.file("QUORVELNUM.DAT"));
+    EXPECT_FALSE(QFileInfo::exists(dir.file("Quorvel.dat")));
+}

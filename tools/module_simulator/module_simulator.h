@@ -1,0 +1,146 @@
+#pragma once
+// A KELTO acquisition module in software: takes the bytes the program
+// sends, answers every command as the module does, and can be told to
+// misbehave (no reply, short or late replies, wrong checksums, wrong epoch
+// lengths, sound-board time-outs, warm-up, busy, broken EEG frames).
+//
+// The protocol logic lives here, free of any device, so that it can be
+// tested by feeding bytes; the program around it (main.cpp) puts it on a
+// pseudo-terminal.
+#include <QByteArray>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+#include <random>
+
+namespace simulator {
+
+// Faults and settings of one simulator run.
+struct Options {
+    QSet<char> no_reply;          // commands answered with nothing
+    QSet<char> short_reply;       // commands answered one byte short
+    QSet<char> bad_checksum;      // "T", "P", "R": checksum off by one
+    int late_ms = 0;              // delay of every reply (late_commands, or all when empty)
+    QSet<char> late_commands;
+    char reply_E = 'R';           // 'R', 'T' (warming up), 'X' (sound board)
+    char reply_I = 'I';           // 'I' or 'X'
+    int busy_count = 0;           // the first busy_count answers to "S" are "O"
+    char reply_S = 'L';           // answer to "S" once not busy: 'L' or 'C'
+    int epoch_length_delta = 0;   // bytes added to (or taken from) every epoch
+    QByteArray tone_reply;        // forced reply to the test tones ("XX", "0X"...)
+    bool bad_eeg_marks = false;   // every EEG frame mark is wrong
+    int bad_eeg_every = 0;        // every n-th EEG frame has a wrong mark
+    bool bad_c_echo = false;      // answer "C" with a 40-byte reply
+    bool odd_ball_wrong = false;  // "O" answers counts that never match
+    int eeg_rate = 0;             // EEG frames per second; 0 = as asked with "W"
+    int stimuli_per_epoch = 10;   // stimuli added between two "R"
+    double noise_uv = 0;          // EEG noise in µV (rms); <0 = none, 0 = default
+    uint32_t seed = 0;            // random seed; 0 = from the clock
+    QString serial = QStringLiteral("KELTOC01234");
+    QString calibration_version = QStringLiteral("2.10");
+};
+
+// Parses command-line options (see the README); `error` gets the reason
+// when an option is not understood.
+std::optional<Options> parse_options(const QStringList& args, QString* error = nullptr);
+QString usage();
+
+// One reply: bytes to write after `delay_ms`.
+struct Reply {
+    QByteArray bytes;
+    int delay_ms = 0;
+};
+
+// Stimulation and acquisition settings the module holds after "C".
+struct Configuracao {
+    int promediacoes = 0;
+    int taxa_estimulo_decimos = 0;
+    char tipo_estimulo = 'c';
+    int duracao = 0;
+    int freq_tom = 0;
+    char polaridade = 'r';
+    int intensidade_db = 0;
+    int mascaramento_db = 0;
+    char ouvido = 'a';
+    int taxa_aquisicao = 0;
+    int limite_ruido = 0;
+    int janela_ms = 0;
+    int codigo_exame = 0;
+    bool valida = false;
+};
+
+// Epoch geometry of a configuration: samples per channel block, blocks
+// (2, or 4 for the odd-ball exams) and the reply length.
+struct GeometriaEpoca {
+    int amostras_por_bloco = 0;
+    int blocos = 2;
+    int cabecalho = 7;
+    int comprimento = 0;
+};
+GeometriaEpoca geometria_epoca(const Configuracao& c);
+Configuracao decodifica_configuracao(const QByteArray& bloco32);
+
+// Full-scale µV of a gain code of the amplifier block (15 = 10µV ... 9 = 1mV).
+double fundo_escala_uv(int codigo_ganho);
+
+class ModuleSimulator {
+public:
+    explicit ModuleSimulator(Options options = Options());
+
+    // Takes bytes from the program; returns the replies they caused, in order.
+    QList<Reply> feed(const QByteArray& bytes);
+
+    // Streams: after "W" EEG frames, after "M" impedance readings, until "F".
+    enum class Stream { None, Eeg, Impedance };
+    Stream stream() const { return stream_; }
+    // Milliseconds between two stream chunks, and the next chunk.
+    int stream_interval_ms() const;
+    QByteArray next_stream_chunk();
+
+    // State, for tests.
+    bool acquiring() const { return acquiring_; }
+    bool calibration_mode() const { return calibration_mode_; }
+    const Configuracao& configuracao() const { return config_; }
+    QByteArray amplifier_block() const { return amplifier_; }
+    QByteArray sequencia_oddball() const { return oddball_; }
+    // Commands received, one letter (or byte) each, in order.
+    const QByteArray& history() const { return history_; }
+    int generated() const { return generated_; }
+    int averaged() const { return averaged_; }
+
+    // The synthetic averaged response in µV at time t (ms) for the current
+    // configuration and channel (1 left, 2 right); rare selects the rare
+    // response of the odd-ball exams.
+    double resposta_uv(double t_ms, int canal, bool raro) const;
+
+private:
+    int payload_length(uint8_t command, const QByteArray& pending) const;
+    QList<Reply> execute(const QByteArray& message);
+    Reply make(const QByteArray& bytes, char command) const;
+    QByteArray epoch();
+    QByteArray checksum_reply(const QByteArray& samples, char command) const;
+
+    Options opt_;
+    QByteArray pending_;
+    QByteArray history_;
+    QByteArray amplifier_;
+    QByteArray oddball_;
+    Configuracao config_;
+    Stream stream_ = Stream::None;
+    bool acquiring_ = false;
+    bool calibration_mode_ = false;
+    int busy_left_ = 0;
+    int generated_ = 0, averaged_ = 0;
+    int generated_rare_ = 0, averaged_rare_ = 0;
+    std::vector<uint32_t> sums_;
+    int eeg_rate_ = 120;
+    int eeg_frames_ = 0;
+    int64_t eeg_ms_ = 0;
+    int impedance_count_ = 0;
+    std::mt19937 rng_;
+};
+
+} // namespace simulator
