@@ -8,7 +8,14 @@
 #include "platform/error_box.h"
 #include "platform/prompts.h"
 #include "platform/string_table.h"
+#include "records/entry_consultation.h"
+#include "records/entry_db.h"
 #include "records/entry_hooks.h"
+#include "records/frm__22_cadastro_consulta_incluir.h"
+#include "records/frm__22_cadastro_paciente.h"
+#include "records/frm__22_cadastro_paciente_buscar.h"
+#include "records/frm__22_cadastro_solicitante.h"
+#include "records/frm__22_cadastro_textos_modelos.h"
 #include "records/records_data.h"
 #include "records/records_state.h"
 
@@ -590,6 +597,10 @@ void frm__22_cadastro::criar_controles()
     vl->addLayout(hb);
     coluna_laudos->setFixedWidth(200);  // the design's 2700 twips, with room for both tab captions
     hc->addWidget(coluna_laudos, 0);
+
+    connect(cmd__diagnostico, &QPushButton::clicked, this, &frm__22_cadastro::cmd__diagnostico_Click);
+    connect(cmd__historia_clinica, &QPushButton::clicked, this, &frm__22_cadastro::cmd__historia_clinica_Click);
+    connect(cmd__avaliacao_final, &QPushButton::clicked, this, &frm__22_cadastro::cmd__avaliacao_final_Click);
 }
 
 void frm__22_cadastro::sub__posicionar_paineis()
@@ -717,30 +728,77 @@ void frm__22_cadastro::sub_key_agendar_calibracao()
 void frm__22_cadastro::tlb__cadastro_ButtonClick(const QString& key)
 {
     g_str_paciente_lista = m_texto_combo;
+    const std::optional<ComandoTecla> comando = comando_tecla(key);
+    if (!comando)
+        return;
     QAction* a = tecla(key);
-    if (key == QLatin1String("key_sair")) {
+    switch (comando->em_volta) {
+    case TeclaEmVolta::DesabilitaEHabilita:
+    case TeclaEmVolta::DesabilitaAntes:
         if (a)
             a->setEnabled(false);
-        sub__key_sair(true);
-        if (a)
-            a->setEnabled(true);
-    } else if (key == QLatin1String("key_move_anterior") || key == QLatin1String("key_move_proximo")) {
-        if (a)
-            a->setEnabled(false);
-        sub__key_paciente_mover(key == QLatin1String("key_move_anterior") ? 1 : 0);
-    } else if (key == QLatin1String("key_salvar_dados")) {
+        break;
+    case TeclaEmVolta::RestauraExclusao:
+        fboo_habilitar_exclusao = a && a->isEnabled();
         if (a)
             a->setEnabled(false);
-        sub__key_salvar_dados();
-        if (a)
-            a->setEnabled(true);
-    } else if (key == QLatin1String("key_comprar_acessorios")) {
-        sub_key_comprar_acessorios();
-    } else if (key == QLatin1String("key_ultimas_noticias")) {
-        sub_key_ultimas_noticias();
-    } else if (key == QLatin1String("key_agendar_calibracao")) {
-        sub_key_agendar_calibracao();
+        break;
+    case TeclaEmVolta::Intocada:
+        break;
     }
+
+    if (key == QLatin1String("key_sair"))
+        sub__key_sair(true);
+    else if (key == QLatin1String("key_paciente_incluir"))
+        sub__key_paciente_incluir();
+    else if (key == QLatin1String("key_paciente_excluir"))
+        sub__key_exclui_dados(0);
+    else if (key == QLatin1String("key_paciente_alterar"))
+        sub__key_paciente_alterar();
+    else if (key == QLatin1String("key_consulta_incluir"))
+        sub__key_consulta_incluir();
+    else if (key == QLatin1String("key_consulta_excluir"))
+        sub__key_exclui_dados(1);
+    else if (key == QLatin1String("key_move_anterior"))
+        sub__key_paciente_mover(1);
+    else if (key == QLatin1String("key_move_proximo"))
+        sub__key_paciente_mover(0);
+    else if (key == QLatin1String("key_paciente_procurar"))
+        sub__key_paciente_procurar();
+    else if (key == QLatin1String("key_paciente_mapa"))
+        sub__key_mapa();
+    else if (key == QLatin1String("key_salvar_dados"))
+        sub__key_salvar_dados();
+    else if (key == QLatin1String("key_aquisicao"))
+        sub__key_aquisicao();
+    else if (key == QLatin1String("key_imprimir"))
+        sub__key_imprimir();
+    else if (key == QLatin1String("key_comprar_acessorios"))
+        sub_key_comprar_acessorios();
+    else if (key == QLatin1String("key_ultimas_noticias"))
+        sub_key_ultimas_noticias();
+    else if (key == QLatin1String("key_agendar_calibracao"))
+        sub_key_agendar_calibracao();
+
+    if (a && comando->em_volta == TeclaEmVolta::DesabilitaEHabilita)
+        a->setEnabled(true);
+    else if (a && comando->em_volta == TeclaEmVolta::RestauraExclusao && fboo_habilitar_exclusao)
+        a->setEnabled(true);
+    // "Enabled after" never brings back the key of a window not available.
+    manter_indisponiveis();
+}
+
+void frm__22_cadastro::tlb__cadastro_MouseMove(int x)
+{
+    std::vector<BotaoDica> botoes;
+    for (QAction* a : tlb__cadastro->actions()) {
+        QWidget* w = tlb__cadastro->widgetForAction(a);
+        if (!w || !w->isVisible())
+            continue;
+        botoes.push_back({w->x(), w->width(), a->property("Tag").toInt()});
+    }
+    if (const std::optional<int> tag = dica_na_posicao(botoes, x))
+        dica(*tag ? platform::LoadResString(*tag) : QString());
 }
 
 void frm__22_cadastro::dica(const QString& texto)
@@ -761,15 +819,12 @@ bool frm__22_cadastro::eventFilter(QObject* watched, QEvent* event)
         } else if (watched == txt__avaliacao_final || watched == txt__avaliacao_final->viewport()) {
             dica(platform::LoadResString(171));
         } else if (auto* w = qobject_cast<QWidget*>(watched); w && w->parentWidget() == tlb__cadastro) {
-            // The toolbar's hint: the button's hint string, or nothing over a
-            // separator or a key without one.
-            for (QAction* a : tlb__cadastro->actions()) {
-                if (tlb__cadastro->widgetForAction(a) != w)
-                    continue;
-                const int tag = a->property("Tag").toInt();
-                dica(tag ? platform::LoadResString(tag) : QString());
-                break;
-            }
+            // The toolbar's hint: only the pointer's place along the toolbar counts.
+            // An entry without a position (raised by code) counts as the
+            // middle of the button entered.
+            const auto* ponto = dynamic_cast<const QSinglePointEvent*>(event);
+            const QPoint local = ponto ? ponto->position().toPoint() : w->rect().center();
+            tlb__cadastro_MouseMove(w->mapTo(tlb__cadastro, local).x());
         }
     } else if (t == QEvent::MouseButtonPress) {
         auto* me = static_cast<QMouseEvent*>(event);
@@ -848,6 +903,7 @@ void frm__22_cadastro::aplicar_estado(const std::vector<EstadoControle>& tabela)
                 pe->clear();
         }
     }
+    manter_indisponiveis();
 }
 
 void frm__22_cadastro::sub__seta_controles_cadastro(uint8_t byt_existe)
@@ -1577,5 +1633,362 @@ void frm__22_cadastro::sub__key_sair(bool boo_perguntar)
             QCoreApplication::quit();
     } catch (const std::exception& e) {
         platform::gsub__erro_padrao(QStringLiteral("sub__key_sair"), k_janela, e);
+    }
+}
+
+// ============================================================================
+// Commands
+
+void frm__22_cadastro::definir_janelas_comandos(const JanelasComandos& janelas)
+{
+    m_janelas = janelas;
+    // The keys follow the window's states again, now that the windows exist.
+    const bool paciente = !m_texto_combo.isEmpty();
+    if (QAction* a = tecla(QStringLiteral("key_paciente_mapa")))
+        a->setEnabled(paciente);
+    if (m_hooks.habilitar_menu)
+        m_hooks.habilitar_menu(QStringLiteral("mnu__cadastro__mapa"), paciente);
+    const bool consulta = paciente && g_lng_id_indice_consulta != 0;
+    for (const char* k : {"key_aquisicao", "key_imprimir"})
+        if (QAction* a = tecla(QString::fromLatin1(k)))
+            a->setEnabled(consulta);
+    if (m_hooks.habilitar_menu) {
+        m_hooks.habilitar_menu(QStringLiteral("mnu__cadastro__imprimir"), consulta);
+        m_hooks.habilitar_menu(QStringLiteral("mnu__aquisicao"), consulta && g_ini.byt_gerais_porta_serial != 0);
+    }
+    manter_indisponiveis();
+}
+
+void frm__22_cadastro::manter_indisponiveis()
+{
+    struct Indisponivel {
+        const char* key;
+        const char* menu;
+        bool disponivel;
+    };
+    const Indisponivel itens[] = {
+        {"key_aquisicao", "mnu__aquisicao", static_cast<bool>(m_janelas.mostrar_aquisicao)},
+        {"key_imprimir", "mnu__cadastro__imprimir", static_cast<bool>(m_janelas.imprimir)},
+        {"key_paciente_mapa", "mnu__cadastro__mapa", static_cast<bool>(m_janelas.mapa)},
+    };
+    for (const Indisponivel& i : itens) {
+        if (i.disponivel)
+            continue;
+        if (QAction* a = tecla(QString::fromLatin1(i.key)))
+            a->setEnabled(false);
+        if (m_hooks.habilitar_menu)
+            m_hooks.habilitar_menu(QString::fromLatin1(i.menu), false);
+    }
+}
+
+void frm__22_cadastro::erro_comando(const QString& procedimento, int numero, const QString& descricao,
+                                    bool form_curto)
+{
+    QString texto = platform::standard_error_text(procedimento, k_janela, numero, descricao);
+    if (form_curto)
+        texto.replace(QStringLiteral(" Formulário: ["), QStringLiteral(" Form: ["));
+    platform::MsgBox(texto, platform::vbCritical);
+}
+
+void frm__22_cadastro::erro_comando(const QString& procedimento, const std::exception& e, bool form_curto)
+{
+    if (const auto* re = dynamic_cast<const platform::RuntimeError*>(&e))
+        erro_comando(procedimento, re->number, re->description(), form_curto);
+    else
+        erro_comando(procedimento, -1, QString::fromLocal8Bit(e.what()), form_curto);
+}
+
+bool frm__22_cadastro::passo_salvar(const QString& procedimento, bool por_posicao, bool form_curto)
+{
+    const int32_t codigo = por_posicao ? tab__exames->currentIndex() + 1 : codigo_exame_selecionado();
+    const int32_t r = fun__salva_dados_consulta(g_lng_id_paciente, g_lng_id_indice_consulta, codigo);
+    if (r < 0)
+        erro_comando(procedimento, 0, QString(), form_curto);
+    return r == 0;
+}
+
+void frm__22_cadastro::sub__key_exclui_dados(uint8_t byt_tipo)
+{
+    const QString proc = QStringLiteral("sub__key_exclui_dados");
+    try {
+        const int pergunta = byt_tipo != 0 ? 2052 : 2053;
+        if (platform::MsgBox(platform::LoadResString(pergunta), platform::vbYesNo | platform::vbQuestion)
+            != platform::vbYes) {
+            fboo_habilitar_exclusao = true;
+            return;
+        }
+        setCursor(Qt::WaitCursor);
+        const QString proximo = gfun__exluir_consultas(g_lng_id_paciente, g_lng_id_indice_consulta, byt_tipo);
+        if (byt_tipo == 0) {
+            // The list without the deleted patient, showing the name the
+            // delete chose (or, without one, the first patient).
+            std::vector<PacienteLinha> lista;
+            try {
+                lista = ler_pacientes();
+            } catch (const std::exception& e) {
+                erro_comando(proc, e);
+                unsetCursor();
+                return;
+            }
+            g_byt_lista_pacientes_ativa = 0;
+            m_pacientes = std::move(lista);
+            {
+                const QSignalBlocker b(dtc__lista_pacientes);
+                dtc__lista_pacientes->clear();
+                for (const PacienteLinha& p : m_pacientes)
+                    dtc__lista_pacientes->addItem(p.nome);
+            }
+            m_linha_atual = m_pacientes.empty() ? -1 : 0;
+            for (size_t i = 0; i < m_pacientes.size(); ++i)
+                if (!proximo.isEmpty() && database::same_name(m_pacientes[i].nome, proximo)) {
+                    m_linha_atual = static_cast<int>(i);
+                    break;
+                }
+            definir_texto_combo(proximo, false);
+            g_byt_lista_pacientes_ativa = 1;
+            if (m_pacientes.empty()) {
+                // Nobody is current any more: nothing may go on naming the
+                // deleted patient (a consultation added to it, its name
+                // stored as the last patient).
+                g_lng_id_paciente = 0;
+                g_str_nome_paciente.clear();
+                g_lng_id_indice_consulta = 0;
+            }
+            sub__paciente();
+            sub__seta_controles_cadastro(m_texto_combo.isEmpty() ? 0 : 1);
+            QAction* anterior = tecla(QStringLiteral("key_move_anterior"));
+            QAction* seguinte = tecla(QStringLiteral("key_move_proximo"));
+            if (anterior && anterior->isEnabled())
+                sub__key_paciente_mover(1);
+            else if (seguinte && seguinte->isEnabled())
+                sub__key_paciente_mover(0);
+        }
+        g_str_paciente_lista = m_texto_combo;
+        gsub__fecha_tabela(QStringLiteral("qry_consulta_lista_de_exames"));
+        sub__paciente();
+        sub__seta_controles_cadastro(m_texto_combo.isEmpty() ? 0 : 1);
+        sub__consulta(QString());
+        unsetCursor();
+    } catch (const std::exception& e) {
+        g_byt_lista_pacientes_ativa = 1;
+        unsetCursor();
+        erro_comando(proc, e);
+    }
+}
+
+void frm__22_cadastro::sub__key_paciente_dialogo(uint8_t modo, const QString& procedimento)
+{
+    try {
+        if (!passo_salvar(procedimento, false, true))
+            return;
+        g_byt_modo_paciente = modo;
+        gfun__cadastro_paciente(this);
+        // The dialog reads the mode once; the date tabs' guard is 0 again.
+        g_byt_modo_paciente = 0;
+    } catch (const std::exception& e) {
+        g_byt_modo_paciente = 0;
+        erro_comando(procedimento, e, true);
+    }
+}
+
+void frm__22_cadastro::sub__key_paciente_incluir()
+{
+    sub__key_paciente_dialogo(0, QStringLiteral("sub__key_paciente_incluir"));
+}
+
+void frm__22_cadastro::sub__key_paciente_alterar()
+{
+    sub__key_paciente_dialogo(1, QStringLiteral("sub__key_paciente_alterar"));
+}
+
+void frm__22_cadastro::sub__key_paciente_procurar()
+{
+    const QString proc = QStringLiteral("sub__key_paciente_procurar");
+    try {
+        if (!passo_salvar(proc))
+            return;
+        gfun__paciente_buscar(this);
+    } catch (const std::exception& e) {
+        erro_comando(proc, e);
+    }
+}
+
+void frm__22_cadastro::sub__key_consulta_incluir()
+{
+    const QString proc = QStringLiteral("sub__key_consulta_incluir");
+    try {
+        fboo_consulta_incluir = true;
+        if (!entry::gfun__consulta_incluir_permitida(entry_db::connection(), g_lng_id_paciente))
+            return;
+        if (!passo_salvar(proc))
+            return;
+        gfun__consulta_incluir(fboo_consulta_incluir, this);
+    } catch (const std::exception& e) {
+        erro_comando(proc, e);
+    }
+}
+
+void frm__22_cadastro::sub__key_consulta_alterar()
+{
+    const QString proc = QStringLiteral("sub__key_consulta_alterar");
+    try {
+        fboo_consulta_incluir = false;
+        gfun__consulta_incluir(fboo_consulta_incluir, this);
+    } catch (const std::exception& e) {
+        erro_comando(proc, e);
+    }
+}
+
+void frm__22_cadastro::abrir_lista_modelos(const ListaModelos& lista)
+{
+    g_byt_tipo_lista_modelos = lista.tipo_lista;
+    g_tipo_relatorio = lista.relatorio;
+    gsub__listas_modelos(g_byt_tipo_lista_modelos, this);
+    g_tipo_relatorio = 0;
+}
+
+void frm__22_cadastro::sub__key_lista_diagnostico()
+{
+    try {
+        abrir_lista_modelos(k_lista_diagnostico);
+    } catch (const std::exception& e) {
+        g_tipo_relatorio = 0;
+        erro_comando(QStringLiteral("sub__key_lista_diagnostico"), e);
+    }
+}
+
+void frm__22_cadastro::sub__key_lista_historia_clinica()
+{
+    try {
+        abrir_lista_modelos(k_lista_historia_clinica);
+    } catch (const std::exception& e) {
+        g_tipo_relatorio = 0;
+        erro_comando(QStringLiteral("sub__key_lista_historia_clinica"), e);
+    }
+}
+
+void frm__22_cadastro::sub__key_lista_avaliacao_final()
+{
+    try {
+        abrir_lista_modelos(k_lista_avaliacao_final);
+    } catch (const std::exception& e) {
+        g_tipo_relatorio = 0;
+        erro_comando(QStringLiteral("sub__key_lista_avaliacao_final"), e);
+    }
+}
+
+void frm__22_cadastro::cmd__diagnostico_Click()
+{
+    try {
+        sub__key_lista_diagnostico();
+    } catch (const std::exception& e) {
+        QString texto = platform::standard_error_text(QStringLiteral("cmd__diagnostico_Click"), k_janela, -1,
+                                                      QString::fromLocal8Bit(e.what()));
+        texto.replace(QStringLiteral(" [cmd__diagnostico_Click] "), QStringLiteral(" Err[cmd__diagnostico_Click] "));
+        texto.replace(QStringLiteral(" Formulário: ["), QStringLiteral(" : ["));
+        platform::MsgBox(texto, platform::vbCritical);
+    }
+}
+
+void frm__22_cadastro::cmd__historia_clinica_Click()
+{
+    sub__key_lista_historia_clinica();
+}
+
+void frm__22_cadastro::cmd__avaliacao_final_Click()
+{
+    sub__key_lista_avaliacao_final();
+}
+
+void frm__22_cadastro::sub__key_solicitante()
+{
+    try {
+        mnu__cadastro__solicitante_Click(this);
+        // The requester of the consultation on display may have changed.
+        // The texts in the boxes are those of the selected exam tab, so they
+        // are stored under it, never under the first tab's exam type.
+        tab__exames_Click(tab__exames->currentIndex());
+    } catch (const std::exception& e) {
+        erro_comando(QStringLiteral("sub__key_solicitante"), e);
+    }
+}
+
+void frm__22_cadastro::sub__key_aquisicao()
+{
+    const QString proc = QStringLiteral("sub__key_aquisicao");
+    QAction* tecla_aquisicao = tecla(QStringLiteral("key_aquisicao"));
+    try {
+        if (!m_janelas.mostrar_aquisicao || !m_janelas.carregar_exames) {
+            manter_indisponiveis();
+            return;
+        }
+        setCursor(Qt::WaitCursor);
+        if (tecla_aquisicao)
+            tecla_aquisicao->setEnabled(false);
+        if (!passo_salvar(proc)) {
+            // A save that stopped may have shown another consultation; the
+            // key follows the state that left.
+            unsetCursor();
+            if (tecla_aquisicao)
+                tecla_aquisicao->setEnabled(g_lng_id_indice_consulta != 0);
+            return;
+        }
+        const int total = contar_tracos_consulta(g_lng_id_indice_consulta);
+        if (total < 1) {
+            m_janelas.carregar_exames(g_lng_id_paciente, g_lng_id_indice_consulta, 0);
+        } else {
+            setEnabled(false);
+            if (m_janelas.habilitar_janela_principal)
+                m_janelas.habilitar_janela_principal(false);
+            m_janelas.carregar_exames(g_lng_id_paciente, g_lng_id_indice_consulta, total);
+            setEnabled(true);
+            if (m_janelas.habilitar_janela_principal)
+                m_janelas.habilitar_janela_principal(true);
+        }
+        unsetCursor();
+        if (tecla_aquisicao)
+            tecla_aquisicao->setEnabled(true);
+        g_str_paciente_lista = m_texto_combo;
+        m_janelas.mostrar_aquisicao();
+        setEnabled(false);
+    } catch (const std::exception& e) {
+        setEnabled(true);
+        if (m_janelas.habilitar_janela_principal)
+            m_janelas.habilitar_janela_principal(true);
+        unsetCursor();
+        if (tecla_aquisicao)
+            tecla_aquisicao->setEnabled(true);
+        erro_comando(proc, e);
+    }
+}
+
+void frm__22_cadastro::sub__key_imprimir()
+{
+    const QString proc = QStringLiteral("sub__key_imprimir");
+    try {
+        if (g_modulo_ativo == 1) {
+            if (!m_janelas.imprimir || !passo_salvar(proc))
+                return;
+            m_janelas.imprimir();
+        } else if (g_modulo_ativo == 2) {
+            if (m_janelas.imprimir_aquisicao)
+                m_janelas.imprimir_aquisicao();
+        }
+    } catch (const std::exception& e) {
+        erro_comando(proc, e);
+    }
+}
+
+void frm__22_cadastro::sub__key_mapa()
+{
+    const QString proc = QStringLiteral("sub__key_mapa");
+    try {
+        if (!m_janelas.mapa)
+            return;
+        if (g_modulo_ativo == 1 && !passo_salvar(proc, true))
+            return;
+        m_janelas.mapa();
+    } catch (const std::exception& e) {
+        erro_comando(proc, e);
     }
 }

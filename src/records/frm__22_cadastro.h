@@ -6,6 +6,7 @@
 // requester of the consultation. One instance lives for the whole run (the
 // main window keeps it as its MDI child); other windows call its public
 // procedures and read its controls.
+#include "records/records_commands.h"
 #include "records/records_frame.h"
 #include "records/records_logic.h"
 
@@ -82,8 +83,41 @@ public:
     // A toolbar key by name ("key_sair"), for the menus and the tests.
     QAction* tecla(const QString& key) const;
 
-    // The toolbar dispatch of the keys whose commands live here.
+    // The toolbar dispatch: the pressed key's command, with what the
+    // toolbar does to the key around it.
     void tlb__cadastro_ButtonClick(const QString& key);
+    // The status-bar hint for the pointer at `x` in the toolbar.
+    void tlb__cadastro_MouseMove(int x);
+
+    // ---- Commands (the toolbar's, and the main window's records menu) ------------
+    // Mode of the consultation dialog: true include, false alter.
+    bool fboo_consulta_incluir = false;
+    // 0 deletes the current patient with its consultations, any other value
+    // the current consultation; asks first.
+    void sub__key_exclui_dados(uint8_t byt_tipo);
+    void sub__key_paciente_incluir();
+    void sub__key_paciente_alterar();
+    void sub__key_paciente_procurar();
+    void sub__key_consulta_incluir();
+    void sub__key_consulta_alterar();
+    void sub__key_lista_diagnostico();
+    void sub__key_lista_historia_clinica();
+    void sub__key_lista_avaliacao_final();
+    void cmd__diagnostico_Click();
+    void cmd__historia_clinica_Click();
+    void cmd__avaliacao_final_Click();
+    // The main menu's requester item: the requester list, then the
+    // consultation on display is shown again (its requester may have changed).
+    void sub__key_solicitante();
+    // Open the acquisition window, print, and the consultation map: they run
+    // the windows handed in by definir_janelas_comandos and do nothing (their
+    // keys and menu items stay disabled) while a window is not available.
+    void sub__key_aquisicao();
+    void sub__key_imprimir();
+    void sub__key_mapa();
+    void definir_janelas_comandos(const records::JanelasComandos& janelas);
+    // Whether the toolbar re-enables a delete key after a delete.
+    bool habilitar_exclusao() const { return fboo_habilitar_exclusao; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -107,6 +141,15 @@ private:
     void restaurar_combo();
     void restaurar_aba_data();
     void dica(const QString& texto);
+    // The save step of the commands: true to go on. `por_posicao` takes the
+    // exam type from the selected tab's place instead of its caption.
+    bool passo_salvar(const QString& procedimento, bool por_posicao = false, bool form_curto = false);
+    void erro_comando(const QString& procedimento, int numero, const QString& descricao, bool form_curto = false);
+    void erro_comando(const QString& procedimento, const std::exception& e, bool form_curto = false);
+    void sub__key_paciente_dialogo(uint8_t modo, const QString& procedimento);
+    void abrir_lista_modelos(const records::ListaModelos& lista);
+    // Keeps the keys and menu items of windows not available disabled.
+    void manter_indisponiveis();
 
     // Code changes of these controls go through here: the change is made with
     // the control's signal blocked and the handler the original raised is
@@ -116,6 +159,7 @@ private:
     void selecionar_aba_datas(int indice);
 
     records::RecordsFrameHooks m_hooks;
+    records::JanelasComandos m_janelas;
     bool m_modo_debug = false;
     QString m_arquivo_log_debug;
 

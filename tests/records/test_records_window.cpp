@@ -245,7 +245,8 @@ TEST_F(records_window, PatientWithoutConsultationsShowsEmptyState)
     // Back to the patient with a consultation: everything on again.
     escolher(QStringLiteral("Ana Lima"));
     EXPECT_TRUE(c<QWidget>("txt__diagnostico")->isEnabled());
-    EXPECT_TRUE(w->tecla(QStringLiteral("key_aquisicao"))->isEnabled());
+    // ("key_aquisicao" stays off while no acquisition window is available.)
+    EXPECT_TRUE(w->tecla(QStringLiteral("key_consulta_excluir"))->isEnabled());
     EXPECT_EQ(caixas().diagnostico, QStringLiteral("Normal"));
 }
 
