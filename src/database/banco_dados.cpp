@@ -163,6 +163,9 @@ QString not_a_database_text(const QString& path, FileKind kind)
         return QStringLiteral("O arquivo de banco de dados ") + QDir::toNativeSeparators(path) +
                QStringLiteral(" é de uma instalação antiga (formato Microsoft Access) e não pode ser "
                               "aberto por esta versão.  O arquivo não foi alterado.");
+    if (kind == FileKind::Unreadable)
+        return QStringLiteral("O arquivo de banco de dados ") + QDir::toNativeSeparators(path) +
+               QStringLiteral(" não pode ser lido (verifique as permissões de acesso).  O arquivo não foi alterado.");
     return QStringLiteral("O arquivo ") + QDir::toNativeSeparators(path) +
            QStringLiteral(" não é um banco de dados válido (está danificado ou é de outro tipo).  "
                           "O arquivo não foi alterado.");

@@ -107,8 +107,10 @@ void delete_trace_rows(int32_t id_paciente, int32_t id_indice_consulta, uint8_t 
 
 } // namespace database
 
-QString gfun__exluir_consultas(int32_t id_paciente, int32_t id_indice_consulta, uint8_t modo)
+QString gfun__exluir_consultas(int32_t id_paciente, int32_t id_indice_consulta, uint8_t modo, bool* excluido)
 {
+    if (excluido)
+        *excluido = false;
     try {
         TransactionGuard t;
         QString next_name;
@@ -124,6 +126,8 @@ QString gfun__exluir_consultas(int32_t id_paciente, int32_t id_indice_consulta, 
                 {id_paciente, id_indice_consulta});
             run(QStringLiteral("DELETE FROM Consulta_Historicos WHERE id_indice_consulta=?"), {id_indice_consulta});
             t.commit();
+            if (excluido)
+                *excluido = true;
             return QString();
         }
         std::vector<qint64> consultas;
@@ -137,6 +141,8 @@ QString gfun__exluir_consultas(int32_t id_paciente, int32_t id_indice_consulta, 
         if (consultas.empty()) {
             run(QStringLiteral("DELETE FROM paciente WHERE id_paciente=?"), {id_paciente});
             t.commit();
+            if (excluido)
+                *excluido = true;
             return QString();
         }
         for (qint64 k : consultas)
@@ -162,6 +168,8 @@ QString gfun__exluir_consultas(int32_t id_paciente, int32_t id_indice_consulta, 
         }
         run(QStringLiteral("DELETE FROM paciente WHERE id_paciente=?"), {id_paciente});
         t.commit();
+        if (excluido)
+            *excluido = true;
         return next_name;
     } catch (const std::exception& e) {
         platform::gsub__erro_padrao(QStringLiteral("gfun__exluir_consultas"), kModuloFuncoes, e, true);

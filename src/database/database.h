@@ -173,7 +173,11 @@ bool gsub_compacta_banco_dados(const QString& caminho);
 // it was the first, "" when none). Other modes: deletes the one
 // consultation `id_indice_consulta`; returns "". One transaction: on any
 // failure nothing is deleted, the error box is shown and "" returned.
-QString gfun__exluir_consultas(int32_t id_paciente, int32_t id_indice_consulta, uint8_t modo);
+// `excluido`, when given, tells a deletion that happened (true) from a
+// failure or a consultation that was not the patient's (false), which the
+// result text alone cannot.
+QString gfun__exluir_consultas(int32_t id_paciente, int32_t id_indice_consulta, uint8_t modo,
+                               bool* excluido = nullptr);
 
 // First number from 1 not present in `coluna` of the rows of `sql` (sorted
 // ascending by it); 0 when above `maximo`; -1 after an error.

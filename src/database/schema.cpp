@@ -119,10 +119,12 @@ struct TipoExame {
     const char* nome;
     const char* key;
 };
+// Rows 1 to 8 come with the installed database; EEG (9) and EOA (10) are
+// added by the upgrade, as on the databases of the previous release.
 const TipoExame kInstalledExamTypes[] = {
     {1, "BERA", "key_bera"}, {2, "MLR", "key_mlr"}, {3, "LLR", "key_llr"},
     {4, "P300", "key_p300"}, {5, "MMN", "key_mmn"}, {6, "SSP", "key_ssp"},
-    {7, "EcochG", "key_ecochg"}, {8, "VEMP", "key_vemp"}, {9, "EEG", "key_eeg"},
+    {7, "EcochG", "key_ecochg"}, {8, "VEMP", "key_vemp"},
 };
 
 void exec_on(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {})

@@ -96,7 +96,9 @@ TEST_F(CascadeTest, PatientModeDeletesEverythingAndNamesThePatientToShowNext)
         const qint64 configs_before = count(QStringLiteral("Configuracao_Exame"));
         const qint64 others_before = rows_of_patient(c.deleted == 1 ? 2 : 1);
         platform::PromptScript script;
-        EXPECT_EQ(gfun__exluir_consultas(c.deleted, 0, 0), QString::fromUtf8(c.next)) << c.deleted;
+        bool excluido = false;
+        EXPECT_EQ(gfun__exluir_consultas(c.deleted, 0, 0, &excluido), QString::fromUtf8(c.next)) << c.deleted;
+        EXPECT_TRUE(excluido);
         EXPECT_TRUE(script.message_texts().isEmpty());
         EXPECT_EQ(rows_of_patient(c.deleted), 0);
         EXPECT_EQ(count(QStringLiteral("Consulta_Resultados_analise")), results_before - 4);
@@ -111,7 +113,9 @@ TEST_F(CascadeTest, APatientWithoutConsultationsIsDeletedWithoutChoosingTheNext)
 {
     add_patient(1, QStringLiteral("Ana"));
     add_patient(2, QStringLiteral("Bruno"));
-    EXPECT_EQ(gfun__exluir_consultas(2, 0, 0), QString());
+    bool excluido = false;
+    EXPECT_EQ(gfun__exluir_consultas(2, 0, 0, &excluido), QString());
+    EXPECT_TRUE(excluido);
     EXPECT_EQ(count(QStringLiteral("paciente")), 1);
 }
 
@@ -150,10 +154,13 @@ TEST_F(CascadeTest, ConsultationModeDeletesOnlyThatConsultationOfThatPatient)
     const int k3 = add_consultation(2, 1);
     // Not this patient's consultation: nothing happens.
     const QString before = dump();
-    EXPECT_EQ(gfun__exluir_consultas(1, k3, 1), QString());
+    bool excluido = true;
+    EXPECT_EQ(gfun__exluir_consultas(1, k3, 1, &excluido), QString());
+    EXPECT_FALSE(excluido);
     EXPECT_EQ(dump(), before);
     // A consultation without traces.
-    EXPECT_EQ(gfun__exluir_consultas(1, k2, 1), QString());
+    EXPECT_EQ(gfun__exluir_consultas(1, k2, 1, &excluido), QString());
+    EXPECT_TRUE(excluido);
     EXPECT_EQ(count(QStringLiteral("consulta"), QStringLiteral("id_indice_consulta=?"), {k2}), 0);
     EXPECT_EQ(count(QStringLiteral("Consulta_Historicos"), QStringLiteral("id_indice_consulta=?"), {k2}), 0);
     EXPECT_EQ(gfun__exluir_consultas(1, k1, 1), QString());
@@ -177,7 +184,9 @@ TEST_F(CascadeTest, AFailureInTheMiddleLeavesTheDatabaseUnchanged)
         return ++n < 5;  // the fifth trace fails after its rows went
     });
     platform::PromptScript script;
-    EXPECT_EQ(gfun__exluir_consultas(1, 0, 0), QString());
+    bool excluido = true;
+    EXPECT_EQ(gfun__exluir_consultas(1, 0, 0, &excluido), QString());
+    EXPECT_FALSE(excluido);  // told apart from "no patient left"
     ASSERT_EQ(script.message_texts().size(), 1);
     EXPECT_TRUE(script.message_texts()[0].contains(QStringLiteral("[gfun__exluir_consultas]")));
     EXPECT_TRUE(script.message_texts()[0].endsWith(QStringLiteral("Módulo: [bas__22_funcoes_gerais]")));

@@ -109,6 +109,28 @@ TEST_F(ConnectTest, FilesThatAreNotOurDatabaseAreReportedAndNeverTouched)
     }
 }
 
+TEST_F(ConnectTest, AFileThatCannotBeReadIsReportedAsSuch)
+{
+    const QString f = make_folder(QStringLiteral("fechada"), true);
+    const QString path = database::database_file(f);
+    const QByteArray bytes = testsupport::read_file(path);
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    {
+        QFile probe(path);
+        if (probe.open(QIODevice::ReadOnly)) {
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            GTEST_SKIP() << "file permissions are not enforced for this user";
+        }
+    }
+    platform::PromptScript script;
+    const ConnectResult r = gsub__conecta_bd(f);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(r.status, ConnectResult::NotADatabase);
+    ASSERT_EQ(script.message_texts().size(), 1);
+    EXPECT_TRUE(script.message_texts()[0].contains(QString::fromUtf8("não pode ser lido")));
+    EXPECT_EQ(testsupport::read_file(path), bytes);
+}
+
 TEST_F(ConnectTest, AuxiliaryConnectionOpensOnlyAPlainFileNameInTheDataFolder)
 {
     const QString data = make_folder(QStringLiteral("dados"), true);

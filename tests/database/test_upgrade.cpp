@@ -83,9 +83,27 @@ TEST_F(UpgradeTest, OnlyLine4IsProbed)
     EXPECT_FALSE(cols.contains(QStringLiteral("str_posicao_X_linha_5")));
 }
 
+TEST_F(UpgradeTest, ANewDatabaseStartsWithItsInstalledRowsAndTheUpgradeAddsTheRest)
+{
+    // Installed: exam types 1 to 8, the two sexes, the database row and criterion 1.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(Id_Tipo_Exame || '=' || Tipo_Exame, ',') FROM "
+                                    "(SELECT * FROM Tipo_Exame ORDER BY Id_Tipo_Exame)")).toString(),
+              QStringLiteral("1=BERA,2=MLR,3=LLR,4=P300,5=MMN,6=SSP,7=EcochG,8=VEMP"));
+    EXPECT_EQ(count(QStringLiteral("Sexo")), 2);
+    EXPECT_EQ(count(QStringLiteral("informacoes_gerais"), QStringLiteral("id_informacoes_gerais=1")), 1);
+    EXPECT_EQ(count(QStringLiteral("Criterio_Analise")), 1);
+    EXPECT_EQ(count(QStringLiteral("Criterio_Analise_Dados")), 0);
+    for (const char* t : {"Relacao_dB", "Alerta", "consulta_laudos"})
+        EXPECT_FALSE(table_names().contains(QString::fromLatin1(t))) << t;
+    upgrade_quietly();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(Id_Tipo_Exame || '=' || Tipo_Exame || '=' || [key], ',') FROM "
+                                    "(SELECT * FROM Tipo_Exame WHERE Id_Tipo_Exame >= 8 ORDER BY Id_Tipo_Exame)")).toString(),
+              QStringLiteral("8=VEMP=key_vemp,9=EEG=key_eeg,10=EOA=key_eoa"));
+}
+
 TEST_F(UpgradeTest, ExamTypeRowsNineAndEight)
 {
-    exec(QStringLiteral("UPDATE Tipo_Exame SET Tipo_Exame='EEG próprio' WHERE Id_Tipo_Exame=9"));
+    exec(QStringLiteral("INSERT INTO Tipo_Exame (Id_Tipo_Exame, Tipo_Exame, [key]) VALUES (9, 'EEG próprio', 'k')"));
     exec(QStringLiteral("UPDATE Tipo_Exame SET Tipo_Exame='Vemp', [key]='x' WHERE Id_Tipo_Exame=8"));
     upgrade_quietly();
     EXPECT_EQ(scalar(QStringLiteral("SELECT Tipo_Exame FROM Tipo_Exame WHERE Id_Tipo_Exame=9")).toString(), QStringLiteral("EEG próprio"));
