@@ -126,6 +126,13 @@ QByteArray gfun__porta_comunicacao_serial_receber(platform::SerialPort& msc, pla
         tmr.setInterval(intervalo_ms);
         tmr.setTag(QString());
         tmr.setEnabled(true);
+        // Counting the characters of a closed port is an error of the
+        // control: the wait ends at once with nothing. A drain does not
+        // count them and keeps its whole interval.
+        if (n > 0 && !msc.PortOpen()) {
+            tmr.setEnabled(false);
+            return QByteArray();
+        }
 
         auto pronto = [&] {
             if (!tmr.Tag().isEmpty() || !tmr.Enabled())

@@ -158,8 +158,12 @@ void aplica_linhas_dat(const QStringList& linhas, DadosDispositivo& d, QStringLi
             continue;
         }
         const QString& linha = linhas.at(i);
-        if (linha.isEmpty())
+        // The writer never leaves a line empty: one that is (an empty file
+        // included) is a damaged file, and the operator must hear of it.
+        if (linha.trimmed().isEmpty()) {
+            rejeita(i, QStringLiteral("linha vazia"));
             continue;
+        }
         const QStringList c = linha.split(QLatin1Char(';'));
         const QString tipo = c.at(0);
         auto campos_minimos = [&](int n) {

@@ -70,7 +70,7 @@ void define_dados_dispositivo(const DadosDispositivo& dados);
 
 // Applies the restored lines to `dados`. A line that is malformed (too few
 // fields, an offset that is not a number, a calibration value that is not
-// a whole number of dB, a line that could not be restored) is skipped and
+// a whole number of dB, an empty line, a line that could not be restored) is skipped and
 // its number (from 1) and reason go to `rejeitadas`; it changes nothing.
 // Unknown types, ranges and transducer/signal pairs are passed over.
 void aplica_linhas_dat(const QStringList& linhas, DadosDispositivo& dados, QStringList* rejeitadas,

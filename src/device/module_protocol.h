@@ -98,10 +98,14 @@ enum class ResultadoTroca { Ok, FalhaPreparacao, FalhaTransmissao };
 // not 32 bytes is a preparation failure and nothing is sent.
 ResultadoTroca troca_configuracao_modulo(platform::SerialPort& msc, platform::CommTimer& tmr,
                                          const QByteArray& bloco);
-// "T" followed by the table (count prefix included), checksum reply.
+// A short drain, then "T" followed by the table (count prefix included),
+// checksum reply. A table of less than its count prefix is a preparation
+// failure and nothing is sent.
 ResultadoTroca troca_tabela_T(platform::SerialPort& msc, platform::CommTimer& tmr,
                               const QByteArray& tabela_com_contagem, int32_t checksum);
-// "P", both headers, both tables; checksum of both.
+// "P", both headers, both tables; checksum of both. No drain of its own
+// (the acquisition drains first, the test tone does not). A missing header
+// or an empty table is a preparation failure and nothing is sent.
 ResultadoTroca troca_tabelas_P(platform::SerialPort& msc, platform::CommTimer& tmr,
                                const QByteArray& cabecalho_freq, const QByteArray& cabecalho_raro,
                                const QByteArray& tabela_freq, const QByteArray& tabela_raro, int32_t checksum,

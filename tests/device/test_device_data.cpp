@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -184,6 +185,48 @@ TEST_F(DeviceData, MalformedLinesAreSkippedAndReported)
         EXPECT_TRUE(texto.contains(linha)) << linha;
     EXPECT_FALSE(texto.contains("linha 7"));
     EXPECT_EQ(script.messages().at(0).style, platform::vbOKOnly);
+}
+
+TEST_F(DeviceData, EmptyLinesAndEmptyFilesAreReported)
+{
+    define_dados_dispositivo(dados_exemplo());
+    const QString caminho = dir.file("Quorvel.dat");
+    escreve_linhas(caminho, {"0;KELTOC07777;04/04/2026", "", "5;B71-888"});
+    {
+        platform::PromptScript script;
+        ASSERT_TRUE(gsub__carrega_informacoes_do_dat(caminho));
+        ASSERT_EQ(script.messages().size(), 1u);
+        EXPECT_TRUE(script.message_texts().at(0).contains("linha 2: linha vazia"));
+        EXPECT_FALSE(script.message_texts().at(0).contains("linha 4"));  // the last line end is no line
+        EXPECT_EQ(g_str_num_serie_modulo, "KELTOC07777");
+        EXPECT_EQ(g_str_num_serie_b71, "B71-888");
+    }
+    ASSERT_TRUE(testsupport::write_file(caminho, QByteArray()));
+    {
+        platform::PromptScript script;
+        gsub__carrega_informacoes_do_dat(caminho);
+        ASSERT_EQ(script.messages().size(), 1u);
+        EXPECT_TRUE(script.message_texts().at(0).contains("linha 1: linha vazia"));
+        EXPECT_EQ(g_str_num_serie_modulo, "KELTOC07777");
+    }
+}
+
+TEST_F(DeviceData, WriterReplacesTheFileByARename)
+{
+    const QString caminho = dir.file("Quorvel.dat");
+    ASSERT_TRUE(testsupport::write_file(caminho, "old contents\r\n"));
+    struct stat antes {};
+    ASSERT_EQ(::stat(QFile::encodeName(caminho).constData(), &antes), 0);
+    define_dados_dispositivo(dados_exemplo());
+    ASSERT_EQ(gfun__grava_informacoes_do_dat(caminho), 0);
+    struct stat depois {};
+    ASSERT_EQ(::stat(QFile::encodeName(caminho).constData(), &depois), 0);
+    // A new file took the name: the old one was never truncated in place,
+    // so a failure half-way would have left it whole.
+    EXPECT_NE(antes.st_ino, depois.st_ino);
+    QStringList linhas;
+    ASSERT_TRUE(gsub_carrega_arquivo_dat(caminho, linhas));
+    EXPECT_EQ(linhas.size(), 43);
 }
 
 TEST_F(DeviceData, MissingFileChangesNothing)

@@ -334,6 +334,54 @@ TEST_F(Payloads, ToneBurstTablesOfTheWorkedExamples)
     EXPECT_EQ(tabela.mid(2, 12), bytes({255, 7, 235, 14, 235, 14, 255, 7, 19, 1, 19, 1}));
 }
 
+// Every envelope, sample by sample: an even table (BERA, 8000 Hz, 2 cycles:
+// 12 points) and an odd one (P300, 6000 Hz, 1 cycle: 7 points, envelope of
+// 8), compression; the trapezoidal envelope with rise 30 % and plateau 40 %.
+struct CasoEnvoltoria {
+    int entrada;  // string-table entry of the envelope's name
+    std::vector<int> bera_8000_2, p300_6000_1;
+};
+
+TEST_F(Payloads, ToneBurstSamplesOfEveryEnvelope)
+{
+    const CasoEnvoltoria casos[] = {
+        {498, {2047, 2369, 2691, 2047, 759, 437, 2047, 3335, 3013, 2047, 1725, 2047},
+         {2047, 2504, 3187, 2808, 1286, 907, 1590}},
+        {499, {2047, 2104, 2330, 2047, 743, 334, 2047, 3351, 2781, 2047, 1990, 2047},
+         {2047, 2191, 2963, 2864, 1230, 1131, 1903}},
+        {496, {2047, 2318, 2665, 2047, 557, 309, 2047, 3537, 3119, 2047, 1776, 1906},
+         {2047, 2452, 3328, 2894, 1200, 766, 1642}},
+        {497, {2047, 2429, 2826, 2047, 498, 301, 2047, 3596, 3247, 2047, 1665, 1946},
+         {2047, 2708, 3543, 2908, 1186, 551, 1386}},
+        {502, {2047, 3819, 3819, 2047, 275, 275, 2047, 3819, 3819, 2047, 275, 275},
+         {2047, 3647, 4042, 2935, 1159, 52, 447}},
+        {501, {2047, 2490, 2785, 2047, 718, 423, 2047, 3376, 3080, 2047, 1604, 1900},
+         {2047, 2647, 3293, 2824, 1270, 801, 1447}},
+        {523, {2047, 2755, 3110, 2047, 275, 275, 2047, 3819, 3819, 2047, 718, 1161},
+         {2047, 3113, 4042, 2935, 1159, 52, 981}},
+    };
+    const PainelAquisicao p = painel_tom(platform::LoadResString(8109));
+    for (const CasoEnvoltoria& c : casos) {
+        const QString nome = platform::LoadResString(c.entrada);
+        QByteArray t;
+        int32_t checksum_t = 0;
+        ASSERT_TRUE(fun__gera_amostras_tabela_estimulacao(t, nome, 1, 2, 8000, 30, 40, nullptr, checksum_t, p))
+            << nome.toStdString();
+        EXPECT_EQ(t.left(2), bytes({12, 0})) << nome.toStdString();
+        EXPECT_EQ(amostras_de(t, 2), c.bera_8000_2) << nome.toStdString();
+        EXPECT_EQ(checksum_t, std::accumulate(c.bera_8000_2.begin(), c.bera_8000_2.end(), 0)) << nome.toStdString();
+
+        QByteArray tp, cabecalho;
+        int32_t checksum_p = 100;  // the odd-ball tables add to what is there
+        ASSERT_TRUE(fun__gera_amostras_tabela_estimulacao(tp, nome, 4, 1, 6000, 30, 40, &cabecalho, checksum_p, p))
+            << nome.toStdString();
+        EXPECT_EQ(cabecalho, bytes({7, 0})) << nome.toStdString();
+        EXPECT_EQ(amostras_de(tp, 0), c.p300_6000_1) << nome.toStdString();
+        EXPECT_EQ(checksum_p, 100 + std::accumulate(c.p300_6000_1.begin(), c.p300_6000_1.end(), 0))
+            << nome.toStdString();
+    }
+}
+
 TEST_F(Payloads, ToneBurstEveryEnvelopeStaysInRangeAndStartsSilent)
 {
     for (int entrada : {496, 497, 498, 499, 501, 502, 523}) {
@@ -455,13 +503,17 @@ struct CasoOddball {
     QString paradigma;
     int frequentes, raros, primeiro_raro;
     bool termina_raro;
+    // Sum and sum of squares of the rare positions (1..256) of the paradigm's
+    // fixed table: a moved, missing or extra rare stimulus changes them.
+    int soma_posicoes, soma_quadrados;
 };
 
 TEST_F(Payloads, OddBallSequencesAndCounts)
 {
     const CasoOddball casos[] = {
-        {"70/30", 181, 75, 7, true}, {"75/25", 194, 62, 7, true}, {"80/20", 207, 49, 9, true},
-        {"85/15", 219, 37, 13, true}, {"90/10", 231, 25, 13, false},
+        {"70/30", 181, 75, 7, true, 10161, 1828825}, {"75/25", 194, 62, 7, true, 8224, 1467914},
+        {"80/20", 207, 49, 9, true, 6701, 1239671},  {"85/15", 219, 37, 13, true, 5361, 996123},
+        {"90/10", 231, 25, 13, false, 3610, 667096},
     };
     for (const auto& c : casos) {
         uint8_t raros = 99, freq = 99;
@@ -475,6 +527,16 @@ TEST_F(Payloads, OddBallSequencesAndCounts)
         EXPECT_EQ(s.at(255) == 1, c.termina_raro);
         for (int i = 1; i < 256; ++i)
             EXPECT_FALSE(s.at(i) == 1 && s.at(i - 1) == 1) << c.paradigma.toStdString() << " at " << i;
+        int soma = 0, quadrados = 0;
+        for (int i = 0; i < 256; ++i) {
+            EXPECT_TRUE(s.at(i) == 0 || s.at(i) == 1) << c.paradigma.toStdString() << " at " << i + 1;
+            if (s.at(i) == 1) {
+                soma += i + 1;
+                quadrados += (i + 1) * (i + 1);
+            }
+        }
+        EXPECT_EQ(soma, c.soma_posicoes) << c.paradigma.toStdString();
+        EXPECT_EQ(quadrados, c.soma_quadrados) << c.paradigma.toStdString();
         uint8_t r2 = 0, f2 = 0;
         EXPECT_EQ(fun__oddbal_gera_amostras(c.paradigma, r2, f2), s);
         QByteArray resposta("O");
@@ -498,6 +560,29 @@ TEST_F(Payloads, OddBallUnlistedParadigm)
                   QStringList{"Situação não prevista em: fun__oddbal_gera_amostras em frm__22_aquisicao"});
         EXPECT_EQ(script.messages().at(0).style, platform::vbInformation);
     }
+}
+
+// ---- time-outs ----
+
+TEST_F(Payloads, TimeOutsOfTheExchanges)
+{
+    const TemposProtocolo t;
+    struct Caso {
+        const char* troca;
+        int ms, esperado;
+    };
+    const Caso casos[] = {
+        {"drain after F", t.dreno_apos_F, 100},  {"E", t.resposta_E, 400},
+        {"S", t.resposta_S, 300},                {"S while scanning", t.resposta_S_varredura, 2000},
+        {"F when busy", t.resposta_F_ocupado, 100}, {"drain after A", t.dreno_A, 50},
+        {"C", t.resposta_C, 2000},               {"T", t.resposta_T, 10000},
+        {"P", t.resposta_P, 10000},              {"P of the test tone", t.resposta_P_teste, 1000},
+        {"drain before O", t.dreno_O, 50},       {"O", t.resposta_O, 5000},
+        {"I", t.resposta_I, 500},                {"R", t.resposta_R, 9500},
+        {"test tone", t.resposta_teste_tom, 1000}, {"short drain", t.dreno_curto, 50},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(c.ms, c.esperado) << c.troca;
 }
 
 // ---- reply checks ----

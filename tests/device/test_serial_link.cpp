@@ -22,6 +22,7 @@
 #include "../common/test_support.h"
 
 #include <QFile>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace device;
@@ -137,10 +138,37 @@ TEST_F(SerialLink, ShortAndLateReplies)
     EXPECT_EQ(receber(msc, tmr, 3000, 11), "KELTOC01234");
 }
 
+TEST_F(SerialLink, ReceiveWaitKeepsWindowEventsGoing)
+{
+    SimulatorProcess sim;
+    testsupport::configure_port(1, sim.path());
+    ASSERT_TRUE(gfun__porta_comunicacao_serial_abrir(msc, 1));
+    // An event handler that runs during the wait (as a key would) sends the
+    // command whose reply the wait is for.
+    bool tratado = false;
+    QTimer::singleShot(20, [&] {
+        tratado = true;
+        gfun__porta_comunicacao_serial_enviar(msc, "N");
+    });
+    EXPECT_EQ(receber(msc, tmr, 5000, 11), "KELTOC01234");
+    EXPECT_TRUE(tratado);
+    EXPECT_TRUE(tmr.Tag().isEmpty());  // ended by the reply, not the time-out
+
+    // Something else disabling the timer ends the wait without its mark.
+    QTimer::singleShot(30, [&] { tmr.setEnabled(false); });
+    EXPECT_EQ(receber(msc, tmr, 5000, 1), "");
+    EXPECT_TRUE(tmr.Tag().isEmpty());
+    EXPECT_FALSE(tmr.Enabled());
+}
+
 TEST_F(SerialLink, ClosedPortSendsAndReadsNothing)
 {
     EXPECT_FALSE(gfun__porta_comunicacao_serial_enviar(msc, "E"));
-    EXPECT_EQ(receber(msc, tmr, 50, 1), "");
+    EXPECT_EQ(receber(msc, tmr, 5000, 1), "");
+    EXPECT_TRUE(tmr.Tag().isEmpty());  // no wait for a port that cannot answer
+    EXPECT_FALSE(tmr.Enabled());
+    EXPECT_EQ(receber(msc, tmr, 50, 0), "");
+    EXPECT_EQ(tmr.Tag(), "TimeOut!");  // a drain keeps its interval
     EXPECT_FALSE(gfun__porta_comunicacao_serial_fechar(msc));
 }
 
@@ -167,7 +195,8 @@ TEST_F(SerialLink, DebugLogLines)
     EXPECT_EQ(l[3], "\"Dado:[E] ASC:[69]\"\r");
     EXPECT_EQ(l[4], "\"Dado:[S] ASC:[83]\"\r");
     EXPECT_EQ(l[5], "\"Dado:[" + comando + "] ASC:[65 0 200]\"\r");
-    EXPECT_TRUE(g_str_arquivo_log_debug.endsWith("/log_20261217.log"));
+    EXPECT_EQ(g_str_arquivo_log_debug, dir.path() + "/log_20261217.log");
+    EXPECT_EQ(caminho_log_debug("/dados", QDate(2012, 3, 7)), "/dados/log_20120307.log");
 }
 
 TEST_F(SerialLink, DebugLogThatCannotBeWrittenStopsTheSend)
@@ -327,6 +356,10 @@ TEST_F(SerialLink, LinkCheckFailures)
         {"warm-up, quiet", {"--e-reply=T"}, 1, {}, false, true, {}, 0},
         {"warm-up, not asked", {"--e-reply=T"}, 1, false, {}, true, {}, 0},
         {"strange answer to E", {"--e-reply=Q"}, 1, {}, {}, false, {erro_recepcao}, platform::vbInformation},
+        // "E" is waited for 400 ms: an answer after 150 ms is taken, one
+        // after 2.5 s is silence (on the stored port and again after the rescan).
+        {"E answered in time", {"--late=150:E"}, 1, {}, {}, true, {}, 0},
+        {"E answered too late", {"--late=2500:E"}, 1, {}, {}, false, {erro_recepcao}, platform::vbInformation},
     };
     for (const Caso& c : casos) {
         std::unique_ptr<SimulatorProcess> sim;
@@ -511,6 +544,41 @@ TEST_F(SerialLink, SetUpExchangesAgainstTheModule)
     EXPECT_EQ(receber(msc, tmr, 100, 0), "");
 }
 
+TEST_F(SerialLink, SendersSendNothingOfWhatFailedToBuild)
+{
+    SimulatorProcess sim;
+    testsupport::configure_port(1, sim.path());
+    liga_log();
+    ASSERT_TRUE(gfun__porta_comunicacao_serial_abrir(msc, 1));
+    PainelAquisicao p = painel_padrao(ABA_TOM);
+    p.cbo__tom_envoltoria = combo("Kaiser", 0, 7);
+    QByteArray tabela, cabecalho;
+    int32_t checksum = 0;
+    ASSERT_FALSE(fun__gera_amostras_tabela_estimulacao(tabela, "Kaiser", 1, 2, 8000, 0, 0, nullptr, checksum, p));
+    EXPECT_EQ(troca_tabela_T(msc, tmr, tabela, checksum), ResultadoTroca::FalhaPreparacao);
+
+    QByteArray freq, cab_freq;
+    ASSERT_TRUE(fun__gera_amostras_tabela_estimulacao(freq, "Hanning", 4, 2, 8000, 0, 0, &cab_freq, checksum, p));
+    ASSERT_FALSE(fun__gera_amostras_tabela_estimulacao(tabela, "Kaiser", 4, 2, 8000, 0, 0, &cabecalho, checksum, p));
+    EXPECT_EQ(troca_tabelas_P(msc, tmr, cab_freq, cabecalho, freq, tabela, checksum, 300),
+              ResultadoTroca::FalhaPreparacao);
+
+    QByteArray bloco;
+    p.key_direito = p.key_esquerdo = false;  // no ear: the build stops half-way
+    {
+        platform::PromptScript script;
+        ASSERT_FALSE(fun__monta_configuracao_modulo(1, p, bloco));
+    }
+    EXPECT_FALSE(bloco.isEmpty());
+    EXPECT_EQ(troca_configuracao_modulo(msc, tmr, bloco), ResultadoTroca::FalhaPreparacao);
+
+    // Only the opening reached the log; nothing reached the module.
+    const QByteArray log = testsupport::read_file(g_str_arquivo_log_debug);
+    EXPECT_TRUE(log.contains("Abre Porta Com:1"));
+    EXPECT_FALSE(log.contains("\"Dado:["));
+    EXPECT_EQ(receber(msc, tmr, 100, 0), "");
+}
+
 TEST_F(SerialLink, OddBallExchangeAndItsRepeats)
 {
     SimulatorProcess bom, errado({"--odd-ball-wrong"});
@@ -530,6 +598,10 @@ TEST_F(SerialLink, OddBallExchangeAndItsRepeats)
     ASSERT_TRUE(fun__gera_amostras_tabela_estimulacao(tf, "Hanning", 4, 4, 1000, 0, 0, &hf, checksum, p));
     ASSERT_TRUE(fun__gera_amostras_tabela_estimulacao(tr, "Hanning", 4, 4, 2000, 0, 0, &hr, checksum, p));
     EXPECT_EQ(troca_tabelas_P(msc, tmr, hf, hr, tf, tr, checksum, tempos().resposta_P), ResultadoTroca::Ok);
+    // One write: "P", the frequent header, the rare header, the frequent table, the rare table.
+    EXPECT_EQ(hf, QByteArray("\xAC\x00", 2));  // 172 points of 1000 Hz, 4 cycles
+    EXPECT_EQ(hr, QByteArray("\x56\x00", 2));  // 86 points of 2000 Hz
+    EXPECT_TRUE(testsupport::read_file(g_str_arquivo_log_debug).contains("\"Dado:[P" + hf + hr + tf + tr + "] ASC:[80 172 0 86 0 "));
     EXPECT_EQ(troca_sequencia_oddball(msc, tmr, seq, freq, raros), ResultadoTroca::Ok);
     EXPECT_EQ(envios_no_log("O"), 1);
     // An empty sequence (an unlisted paradigm) is never sent.
