@@ -6,6 +6,7 @@
 #include "database/transaction.h"
 #include "records/entry_db.h"
 #include "records/entry_patient.h"
+#include "records/requester_register.h"
 
 #include <QSqlQuery>
 
@@ -71,19 +72,8 @@ QStringList requester_names(const QSqlDatabase& db)
 
 std::optional<int32_t> requester_key(const QSqlDatabase& db, const QString& nome)
 {
-    // The list shows the stored names, so the exact name is looked up first;
-    // a name differing only in letter case is the same requester.
-    QSqlQuery exact = entry_db::run(db, QStringLiteral("SELECT id_clinica FROM clinica WHERE nome = ? COLLATE BINARY "
-                                                       "ORDER BY id_clinica"),
-                                    {nome});
-    if (exact.next())
-        return exact.value(0).toInt();
-    QSqlQuery folded = entry_db::run(db, QStringLiteral("SELECT id_clinica FROM clinica WHERE ") +
-                                             entry_db::name_equals(QStringLiteral("nome")) +
-                                             QStringLiteral(" ORDER BY id_clinica"),
-                                     {nome});
-    if (folded.next())
-        return folded.value(0).toInt();
+    if (const auto row = requester::requester_by_name(db, nome))
+        return row->id_clinica;
     return std::nullopt;
 }
 

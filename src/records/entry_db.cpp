@@ -56,6 +56,19 @@ QString name_order(const QString& column)
     return column + QStringLiteral(" COLLATE ") + QLatin1String(database::kNameCollation);
 }
 
+bool name_taken(const QSqlDatabase& db, const QString& table, const QString& key_column, const QString& nome,
+                std::optional<int32_t> self)
+{
+    QSqlQuery q = run(db, QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(key_column, table) + name_equals(QStringLiteral("nome")) +
+                              QStringLiteral(" ORDER BY %1").arg(key_column),
+                      {nome});
+    while (q.next()) {
+        if (!self || q.value(0).toInt() != *self)
+            return true;
+    }
+    return false;
+}
+
 QString to_iso(const QDate& date)
 {
     return date.toString(QStringLiteral("yyyy-MM-dd"));

@@ -39,6 +39,11 @@ int32_t next_key(const QSqlDatabase& db, const QString& table, const QString& ke
 QString name_equals(const QString& column);
 // "ORDER BY" term that sorts names the same way.
 QString name_order(const QString& column);
+// Whether a row of `table` other than `self` (by `key_column`) bears the
+// name, compared as names compare. The patient and requester registers
+// keep their names unique through it. Throws sql_error.
+bool name_taken(const QSqlDatabase& db, const QString& table, const QString& key_column, const QString& nome,
+                std::optional<int32_t> self);
 
 // Dates: ISO text in the database, dd/MM/yyyy on screen.
 QString to_iso(const QDate& date);

@@ -46,15 +46,7 @@ QVariant text_value(const QString& s)
 
 bool patient_name_taken(const QSqlDatabase& db, const QString& nome, std::optional<int32_t> self)
 {
-    QSqlQuery q = entry_db::run(db,
-        QStringLiteral("SELECT id_paciente FROM paciente WHERE ") + entry_db::name_equals(QStringLiteral("nome")) +
-            QStringLiteral(" ORDER BY id_paciente"),
-        {nome.trimmed()});
-    while (q.next()) {
-        if (!self || q.value(0).toInt() != *self)
-            return true;
-    }
-    return false;
+    return entry_db::name_taken(db, QStringLiteral("paciente"), QStringLiteral("id_paciente"), nome.trimmed(), self);
 }
 
 std::optional<patient_refusal> patient_check(const QSqlDatabase& db, const patient_data& data,

@@ -4,6 +4,7 @@
 #include "config/settings_keys.h"
 #include "config/settings_store.h"
 #include "config/typ_ini.h"
+#include "device/serial_log.h"
 #include "platform/app_info.h"
 #include "platform/error_box.h"
 #include "platform/prompts.h"
@@ -67,6 +68,9 @@ QString host_fabricante() { return g_host_fabricante; }
 namespace {
 
 const QString k_janela = QStringLiteral("frm__22_cadastro");
+// The window the entry hooks call. A window loaded again is built before the
+// old one goes, so only the window that set the hooks may clear them.
+const frm__22_cadastro* g_janela_dos_ganchos = nullptr;
 const QString k_arquivo_restauracao = QStringLiteral("cs_demo_v2.zip");
 
 // The toolbar: key, tool tip string, hint string (0: none); an empty key is a
@@ -170,6 +174,9 @@ frm__22_cadastro::frm__22_cadastro(const RecordsFrameHooks& hooks, bool boo_modo
 
 frm__22_cadastro::~frm__22_cadastro()
 {
+    if (g_janela_dos_ganchos != this)
+        return;
+    g_janela_dos_ganchos = nullptr;
     entry_hooks::patient_saved = nullptr;
     entry_hooks::consultation_saved = nullptr;
     entry_hooks::patient_chosen = nullptr;
@@ -179,6 +186,7 @@ frm__22_cadastro::~frm__22_cadastro()
 
 void frm__22_cadastro::ligar_dialogos()
 {
+    g_janela_dos_ganchos = this;
     // A stored patient is selected as the entry dialog did through the
     // combo: the list is bound again and the name set, so the change runs
     // even when the name itself did not change.
@@ -227,7 +235,8 @@ void frm__22_cadastro::Form_Load()
         fra__cadastro_quadro_paciente->setVisible(false);
         fra__cadastro_quadro_consultas->setVisible(false);
         if (m_modo_debug) {
-            m_arquivo_log_debug = records::arquivo_log_debug(g_ini.str_path_banco_dados, records::hoje());
+            m_arquivo_log_debug = device::caminho_log_debug(g_ini.str_path_banco_dados, records::hoje());
+            g_str_arquivo_log_debug = m_arquivo_log_debug;
             if (m_hooks.definir_arquivo_log)
                 m_hooks.definir_arquivo_log(m_arquivo_log_debug);
             platform::MsgBox(aviso_modo_debug(m_arquivo_log_debug), platform::vbExclamation);
@@ -1173,7 +1182,7 @@ void frm__22_cadastro::sub__consulta(const QString& str_data_consulta)
             {
                 const QSignalBlocker b(tab__data_consultas);
                 for (size_t i = 0; i < consultas.size(); ++i) {
-                    const QString caption = data_para_tela(consultas[i].data);
+                    const QString caption = entry_db::to_display(consultas[i].data);
                     if (i == 0)
                         tab__data_consultas->setTabText(0, caption);
                     else
@@ -1183,12 +1192,12 @@ void frm__22_cadastro::sub__consulta(const QString& str_data_consulta)
             for (size_t i = 0; i < consultas.size(); ++i) {
                 if (!com_data && i == 0) {
                     K = consultas[i].id_indice_consulta;
-                    g_str_data_consulta = data_para_tela(consultas[i].data);
+                    g_str_data_consulta = entry_db::to_display(consultas[i].data);
                 }
                 if (com_data && D.isValid() && D == consultas[i].data) {
                     T = static_cast<int>(i);
                     K = consultas[i].id_indice_consulta;
-                    g_str_data_consulta = data_para_tela(consultas[i].data);
+                    g_str_data_consulta = entry_db::to_display(consultas[i].data);
                 }
             }
             tab__exames->setEnabled(true);
@@ -1413,7 +1422,7 @@ uint8_t frm__22_cadastro::fun__apresenta_dados_consulta(int32_t id_indice_consul
         if (d) {
             mostrar_solicitante(d->solicitante);
             mostrar_textos(d->textos);
-            g_str_data_consulta = data_para_tela(d->data);
+            g_str_data_consulta = entry_db::to_display(d->data);
         } else {
             mostrar_textos(textos_para_mostrar(std::nullopt));
             mostrar_solicitante(solicitante_todos(platform::LoadResString(5080)));
@@ -1550,7 +1559,7 @@ void frm__22_cadastro::primeira_ativacao()
         QString data;
         const QDate salva = data_de_texto(g_ini.str_estado_ultima_consulta_selecionada);
         if (salva.isValid() && existe_consulta_na_data(g_lng_id_paciente, salva) == 1)
-            data = data_para_tela(salva);
+            data = entry_db::to_display(salva);
         // The patient state first, so that the consultation state (texts off
         // for a patient without consultations) is the one left standing.
         sub__seta_controles_cadastro(m_texto_combo.isEmpty() ? 0 : 1);

@@ -362,7 +362,10 @@ void frm__22_cadastro_solicitante_dados::cmd__alterar_Click()
         case requester::name_check::ok:
             break;
         }
-        requester::requester_alter(db, list_.flng_id_clinica, typed());
+        // A requester deleted meanwhile is an error the operator sees; the
+        // dialog stays open and nothing is written.
+        if (!requester::requester_alter(db, list_.flng_id_clinica, typed()))
+            throw platform::RuntimeError(3021, QStringLiteral("Não há registro atual."));
         list_.Tag = txt__nome->text();
         accept();
     } catch (const std::exception& e) {

@@ -24,7 +24,8 @@ struct RecordsFrameHooks {
     std::function<void()> encerrar_programa;
     // The exit of the acquisition window, run while it is the work window.
     std::function<void()> sair_aquisicao;
-    // The serial log file chosen under "/debug", for the device link.
+    // Told the serial log file chosen under "/debug" (the window has already
+    // set g_str_arquivo_log_debug, which the device link appends to).
     std::function<void(const QString&)> definir_arquivo_log;
     // The automatic database restore from an archive; true on success.
     // Empty while the restore is not available.

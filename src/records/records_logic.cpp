@@ -1,6 +1,7 @@
 #include "records/records_logic.h"
 
 #include "platform/string_table.h"
+#include "records/entry_db.h"
 
 #include <QRegularExpression>
 
@@ -19,16 +20,6 @@ QDate data_de_texto(const QString& texto)
     if (!d.isValid() || d.year() < 1890 || d.year() > 2199)
         return {};
     return d;
-}
-
-QString data_para_tela(const QDate& data)
-{
-    return data.isValid() ? data.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-}
-
-QString data_para_banco(const QDate& data)
-{
-    return data.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 bool mesma_data(const QString& a, const QString& b)
@@ -63,7 +54,7 @@ CabecalhoPaciente cabecalho_paciente(const PacienteLinha& linha, const QDate& ho
         nascimento = linha.nascimento.typeId() == QMetaType::QDate ? linha.nascimento.toDate()
                                                                    : data_de_texto(linha.nascimento.toString());
     if (nascimento.isValid()) {
-        c.nascimento = data_para_tela(nascimento);
+        c.nascimento = entry_db::to_display(nascimento);
         c.idade = QString::number(idade_em_anos(nascimento, hoje)) + QLatin1Char(' ')
                   + platform::LoadResString(151);
     } else {
@@ -266,12 +257,6 @@ std::optional<CoresPrefixo> cores_por_prefixo(const QString& nome_controle)
     if (p == QLatin1String("LBD_"))
         return CoresPrefixo{Cor::CinzaClaro, Cor::Preto};
     return std::nullopt;
-}
-
-QString arquivo_log_debug(const QString& pasta_dados, const QDate& hoje)
-{
-    return QDir(pasta_dados).filePath(QStringLiteral("log_") + hoje.toString(QStringLiteral("yyyyMMdd"))
-                                      + QStringLiteral(".log"));
 }
 
 QString aviso_modo_debug(const QString& arquivo)

@@ -25,10 +25,8 @@ inline const QString k_data_vazia = QStringLiteral("__/__/____");
 // month) or the stored ISO form "yyyy-MM-dd"; years 1890 to 2199. Anything
 // else (empty, "-1", "__/__/____") is an invalid QDate.
 QDate data_de_texto(const QString& texto);
-// The shown form, "dd/MM/yyyy"; "" for an invalid date.
-QString data_para_tela(const QDate& data);
-// The stored form, "yyyy-MM-dd".
-QString data_para_banco(const QDate& data);
+// The shown and stored forms are entry_db::to_display ("dd/MM/yyyy") and
+// entry_db::to_iso ("yyyy-MM-dd").
 // Two texts name the same day (both must be dates).
 bool mesma_data(const QString& a, const QString& b);
 
@@ -130,8 +128,8 @@ struct CoresPrefixo {
 std::optional<CoresPrefixo> cores_por_prefixo(const QString& nome_controle);
 
 // ---- Start-up -----------------------------------------------------------------
-// The serial log of "/debug": "<data folder>/log_yyyymmdd.log".
-QString arquivo_log_debug(const QString& pasta_dados, const QDate& hoje);
+// The notice of "/debug" naming the serial log (its path is the device
+// link's device::caminho_log_debug).
 QString aviso_modo_debug(const QString& arquivo);
 
 // The maker's page opened by a toolbar key: "<host>/atualizacoes/quorvel2p1.php?id=<n>".

@@ -78,14 +78,9 @@ name_check requester_check_name(const QSqlDatabase& db, const QString& nome, std
     // Only an empty box is refused: a name of blanks is a name, as it always was.
     if (nome.isEmpty())
         return name_check::empty;
-    QSqlQuery q = entry_db::run(db, QStringLiteral("SELECT id_clinica FROM clinica WHERE ") +
-                                        entry_db::name_equals(QStringLiteral("nome")),
-                                {nome});
-    while (q.next()) {
-        if (!self || q.value(0).toInt() != *self)
-            return name_check::taken;
-    }
-    return name_check::ok;
+    return entry_db::name_taken(db, QStringLiteral("clinica"), QStringLiteral("id_clinica"), nome, self)
+               ? name_check::taken
+               : name_check::ok;
 }
 
 int32_t requester_include(const QSqlDatabase& db, const requester_row& data)

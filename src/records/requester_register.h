@@ -34,6 +34,8 @@ struct requester_handover {
 
 // Every requester in name order (Null address columns read as "").
 std::vector<requester_row> requester_list(const QSqlDatabase& db);
+// The requester of that name: the exact name first (the lists show the
+// stored names), else one differing only in letter case.
 std::optional<requester_row> requester_by_name(const QSqlDatabase& db, const QString& nome);
 std::optional<requester_row> requester_by_key(const QSqlDatabase& db, int32_t id_clinica);
 

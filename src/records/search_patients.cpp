@@ -21,14 +21,59 @@ std::optional<QString> like_pattern(const QString& text)
     return pattern + QLatin1Char('%');
 }
 
+bool like_matches(const QString& pattern, const QString& name)
+{
+    const QList<uint> p = pattern.toCaseFolded().toUcs4();
+    const QList<uint> t = name.toCaseFolded().toUcs4();
+    qsizetype i = 0, j = 0, star = -1, resume = 0;
+    while (j < t.size()) {
+        if (i < p.size() && p[i] == '%') {
+            star = i++;
+            resume = j;
+        } else if (i < p.size() && (p[i] == '_' || p[i] == t[j])) {
+            ++i;
+            ++j;
+        } else if (star >= 0) {
+            i = star + 1;
+            j = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (i < p.size() && p[i] == '%')
+        ++i;
+    return i == p.size();
+}
+
+namespace {
+
+// The pattern SQLite can apply itself: every character it cannot fold as
+// names fold becomes "_" (one character, any). "k" and "s" go too, since the
+// Kelvin sign and the long s fold onto them.
+QString narrowing_pattern(const QString& pattern)
+{
+    QString out;
+    out.reserve(pattern.size());
+    for (const uint c : pattern.toUcs4()) {
+        const bool keep = c < 0x80 && c != 'k' && c != 'K' && c != 's' && c != 'S';
+        out += keep ? QChar(char16_t(c)) : QChar(u'_');
+    }
+    return out;
+}
+
+} // namespace
+
 QStringList find_patients(const QSqlDatabase& db, const QString& pattern)
 {
     QSqlQuery q = entry_db::run(db, QStringLiteral("SELECT nome FROM paciente WHERE nome LIKE ? ORDER BY ") +
                                         entry_db::name_order(QStringLiteral("nome")) + QStringLiteral(", id_paciente"),
-                                {pattern});
+                                {narrowing_pattern(pattern)});
     QStringList names;
-    while (q.next())
-        names << q.value(0).toString();
+    while (q.next()) {
+        const QString name = q.value(0).toString();
+        if (like_matches(pattern, name))
+            names << name;
+    }
     return names;
 }
 

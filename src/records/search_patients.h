@@ -19,8 +19,13 @@ namespace search {
 // every "*" turned into "%", and a closing "%".
 std::optional<QString> like_pattern(const QString& text);
 
-// Names of the patients matching the pattern, in name order.
-// Throws entry_db::sql_error.
+// Whether a name matches a LIKE pattern ("%" any run, "_" any one
+// character) the way names compare: Unicode case folding, accents kept.
+bool like_matches(const QString& pattern, const QString& name);
+
+// Names of the patients matching the pattern, in name order. The bound LIKE
+// only narrows the rows (SQLite folds ASCII letters alone); like_matches
+// decides, so "á" finds "Álvaro". Throws entry_db::sql_error.
 QStringList find_patients(const QSqlDatabase& db, const QString& pattern);
 
 // The rows of the summary table of the patient of that name, the header

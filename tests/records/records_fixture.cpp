@@ -55,6 +55,28 @@ void RecordsDb::exec(const QString& sql, const QVariantList& values) const
     ASSERT_TRUE(q.exec()) << sql.toStdString() << q.lastError().text().toStdString();
 }
 
+QVariant RecordsDb::scalar(const QString& sql, const QVariantList& values) const
+{
+    QSqlQuery q(database::cnt_banco());
+    if (!q.prepare(sql))
+        return {};
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (!q.exec() || !q.next())
+        return {};
+    return q.value(0);
+}
+
+int RecordsDb::count(const QString& table) const
+{
+    return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
+}
+
+QSqlDatabase RecordsDb::db() const
+{
+    return database::cnt_banco();
+}
+
 static int proxima_chave(const QString& tabela, const QString& chave)
 {
     QSqlQuery q(database::cnt_banco());

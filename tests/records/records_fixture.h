@@ -5,6 +5,7 @@
 #include "../common/test_support.h"
 
 #include <QDate>
+#include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
 #include <gtest/gtest.h>
@@ -33,6 +34,10 @@ public:
     std::optional<Textos> ler_historico(int id_consulta, int tipo) const;
     int contar_historicos() const;
     void exec(const QString& sql, const QVariantList& values = {}) const;
+    // First column of the first row (invalid QVariant when none).
+    QVariant scalar(const QString& sql, const QVariantList& values = {}) const;
+    int count(const QString& table) const;
+    QSqlDatabase db() const;
 
     testsupport::TempDir dir;
 };

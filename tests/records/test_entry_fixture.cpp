@@ -1,23 +1,12 @@
 #include "test_entry_fixture.h"
 
-#include "database/database.h"
 #include "records/entry_hooks.h"
-#include "records/records_state.h"
-
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace entryfix {
 
 void reset_state()
 {
-    g_lng_id_paciente = 0;
-    g_lng_id_indice_consulta = 0;
-    g_str_nome_paciente.clear();
-    g_str_data_consulta.clear();
-    g_modulo_ativo = 0;
-    g_byt_modo_paciente = 0;
-    g_str_paciente_lista.clear();
+    recfix::limpar_estado_global();
     entry_hooks::patient_saved = nullptr;
     entry_hooks::consultation_saved = nullptr;
     entry_hooks::patient_chosen = nullptr;
@@ -28,47 +17,14 @@ void reset_state()
 
 void EntryDb::SetUp()
 {
-    ASSERT_TRUE(database::create_installed_database(database::database_file(dir.path())));
-    ASSERT_TRUE(gsub__conecta_bd(dir.path()).ok());
-    ASSERT_TRUE(gsub__verifica_tabelas_se_necessitam_alteracao());
+    RecordsDb::SetUp();
     reset_state();
 }
 
 void EntryDb::TearDown()
 {
     reset_state();
-    gsub__desconecta_bd();
-}
-
-QSqlDatabase EntryDb::db() const
-{
-    return database::cnt_banco();
-}
-
-void EntryDb::exec(const QString& sql, const QVariantList& values) const
-{
-    QSqlQuery q(db());
-    ASSERT_TRUE(q.prepare(sql)) << sql.toStdString() << q.lastError().text().toStdString();
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    ASSERT_TRUE(q.exec()) << sql.toStdString() << q.lastError().text().toStdString();
-}
-
-QVariant EntryDb::scalar(const QString& sql, const QVariantList& values) const
-{
-    QSqlQuery q(db());
-    if (!q.prepare(sql))
-        return {};
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec() || !q.next())
-        return {};
-    return q.value(0);
-}
-
-int EntryDb::count(const QString& table) const
-{
-    return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
+    RecordsDb::TearDown();
 }
 
 int EntryDb::add_patient(const QString& nome, const QVariant& nascimento)

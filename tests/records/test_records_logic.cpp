@@ -1,6 +1,7 @@
 // The records window's rules that need no window: ages, dates, header
 // texts, stored and shown texts, exam tabs, move keys, state tables,
 // colours by prefix.
+#include "records/entry_db.h"
 #include "records/records_logic.h"
 
 #include <gtest/gtest.h>
@@ -98,8 +99,8 @@ TEST(records_logic, TextForms)
     };
     for (const auto& [texto, data] : casos)
         EXPECT_EQ(data_de_texto(QString::fromLatin1(texto)), data) << texto;
-    EXPECT_EQ(data_para_tela(QDate(2012, 3, 5)), QStringLiteral("05/03/2012"));
-    EXPECT_EQ(data_para_banco(QDate(2012, 3, 5)), QStringLiteral("2012-03-05"));
+    EXPECT_EQ(entry_db::to_display(QDate(2012, 3, 5)), QStringLiteral("05/03/2012"));
+    EXPECT_EQ(entry_db::to_iso(QDate(2012, 3, 5)), QStringLiteral("2012-03-05"));
     EXPECT_TRUE(mesma_data(QStringLiteral("5/3/2012"), QStringLiteral("2012-03-05")));
     EXPECT_FALSE(mesma_data(QStringLiteral("05/03/2012"), QStringLiteral("05/03/1912")));
     EXPECT_FALSE(mesma_data(k_data_vazia, k_data_vazia));
@@ -310,8 +311,6 @@ TEST(records_logic, ByFirstFourLettersInCapitals)
 
 TEST(records_logic, DebugLogAndMakerPages)
 {
-    EXPECT_EQ(arquivo_log_debug(QStringLiteral("/dados"), QDate(2012, 3, 27)),
-              QStringLiteral("/dados/log_20120327.log"));
     EXPECT_EQ(aviso_modo_debug(QStringLiteral("/dados/log_20120327.log")),
               QStringLiteral("Quorvel em modo de Debug, os logs serão armazenados no arquivo "
                              "[/dados/log_20120327.log]"));

@@ -6,6 +6,7 @@
 #include "config/settings_keys.h"
 #include "config/typ_ini.h"
 #include "database/database.h"
+#include "device/serial_log.h"
 #include "platform/prompts.h"
 #include "platform/registry.h"
 #include "records/frm__22_cadastro.h"
@@ -676,6 +677,8 @@ TEST_F(records_window, DebugSwitchNamesTheDaysLog)
     const QString esperado = QDir(dir.path()).filePath(QStringLiteral("log_20120327.log"));
     EXPECT_EQ(log, esperado);
     EXPECT_EQ(w->arquivo_log_debug(), esperado);
+    EXPECT_EQ(g_str_arquivo_log_debug, esperado);  // what the serial link appends to
+    g_str_arquivo_log_debug.clear();
     ASSERT_EQ(script.messages().size(), 1u);
     EXPECT_EQ(script.messages()[0].prompt,
               QStringLiteral("Quorvel em modo de Debug, os logs serão armazenados no arquivo [") + esperado
@@ -815,6 +818,15 @@ TEST_F(records_window, EntryDialogsReachTheWindowThroughTheirHooks)
     const auto cores = entry_hooks::colours();
     EXPECT_EQ(cores.combo_back, QStringLiteral("#ffffff"));
     EXPECT_EQ(cores.address_back, QStringLiteral("#c0c0c0"));
+    // Loaded again (the new window is built before the old one goes): the
+    // hooks stay with the new window.
+    auto velha = std::move(w);
+    abrir();
+    velha.reset();
+    ASSERT_TRUE(entry_hooks::patient_chosen && entry_hooks::patient_saved && entry_hooks::consultation_saved
+                && entry_hooks::standard_text_records && entry_hooks::colours);
+    entry_hooks::patient_chosen(QStringLiteral("Ana Lima"));
+    EXPECT_EQ(w->dtc__lista_pacientes_texto(), QStringLiteral("Ana Lima"));
     w.reset();
     EXPECT_FALSE(entry_hooks::patient_chosen);
 }

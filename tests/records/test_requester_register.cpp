@@ -211,6 +211,34 @@ TEST_F(RequesterRegister, EntryDialogRefusesEmptyAndDuplicateNames)
     EXPECT_EQ(slot.tag, QString());  // no forced include: no "FORA"
 }
 
+TEST_F(RequesterRegister, AlterOfARequesterGoneMeanwhileIsAnErrorNotASave)
+{
+    add_requester(QStringLiteral("Alfa"));
+    requester::requester_handover slot;
+    platform::PromptScript script;
+    int entry_result = -1;
+    script.on_modal([](QDialog* d) {
+        auto* list = qobject_cast<frm__22_cadastro_solicitante*>(d);
+        list->cmd__alterar->click();
+        return int(QDialog::Rejected);
+    });
+    script.on_modal([&](QDialog* d) {
+        auto* w = qobject_cast<frm__22_cadastro_solicitante_dados*>(d);
+        exec(QStringLiteral("DELETE FROM clinica"));
+        w->txt__nome->setText(QStringLiteral("Alfa Nova"));
+        w->cmd__alterar->click();
+        entry_result = w->result();
+        w->cmd__cancelar->click();
+        return w->result();
+    });
+    gsub__cadastro_solicitante(slot);
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.messages()[0].style & platform::vbCritical, int(platform::vbCritical));
+    EXPECT_TRUE(script.messages()[0].prompt.contains(QStringLiteral("cmd__alterar_Click")));
+    EXPECT_NE(entry_result, int(QDialog::Accepted));  // still open after the error
+    EXPECT_EQ(count(QStringLiteral("clinica")), 0);
+}
+
 TEST_F(RequesterRegister, DeleteRefusedWhileUsedAskedOtherwiseLastClosesTheList)
 {
     const int used = add_requester(QStringLiteral("Alfa"));

@@ -38,6 +38,34 @@ TEST(SearchPattern, TypedTextBecomesABoundLikePattern)
         EXPECT_EQ(search::like_pattern(c.text), c.pattern) << c.text.toStdString();
 }
 
+TEST(SearchPattern, MatchFoldsCaseAndKeepsAccents)
+{
+    struct Case {
+        const char* pattern;
+        const char* name;
+        bool match;
+    };
+    const Case cases[] = {
+        {"%", "", true},
+        {"á%", "Álvaro Dias", true},
+        {"ÁL%DIAS%", "álvaro dias", true},
+        {"a%", "Álvaro Dias", false},       // accents count
+        {"é%", "Élida Ñandú", true},
+        {"élida ñ%", "ÉLIDA ÑANDÚ", true},
+        {"ma %", "Ma Teixeira", true},
+        {"ma %", "Maria Silva", false},     // the blank is part of the pattern
+        {"m_ria%", "Maria Silva", true},
+        {"m_ria%", "Mária", true},
+        {"m%z%", "Marta Souza", true},
+        {"m%z%", "Maria Silva", false},
+        {"maria", "Maria Silva", false},    // no closing wild card: the whole name
+        {"%%%", "Zé", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(search::like_matches(QString::fromUtf8(c.pattern), QString::fromUtf8(c.name)), c.match)
+            << c.pattern << " / " << c.name;
+}
+
 TEST(SearchTable, PaddingOfTheCells)
 {
     struct Case {
@@ -153,6 +181,26 @@ TEST_F(PatientSearch, PatternsFindNamesInNameOrder)
     };
     for (const auto& c : cases)
         EXPECT_EQ(search::find_patients(db(), *search::like_pattern(c.typed)), c.found) << c.typed.toStdString();
+}
+
+TEST_F(PatientSearch, LettersOutsideAsciiMatchInAnyCase)
+{
+    for (const char* n : {"Álvaro Dias", "Élida Ñandú", "Alberto Reis", "Kátia Sá"})
+        add_patient(QString::fromUtf8(n));
+    struct Case {
+        const char* typed;
+        QStringList found;
+    };
+    const Case cases[] = {
+        {"á", {QStringLiteral("Álvaro Dias")}},
+        {"ÁLV", {QStringLiteral("Álvaro Dias")}},
+        {"al", {QStringLiteral("Alberto Reis")}},  // "Á" is another letter
+        {"élida ñ", {QStringLiteral("Élida Ñandú")}},
+        {"*ÑANDÚ", {QStringLiteral("Élida Ñandú")}},
+        {"KÁTIA S", {QStringLiteral("Kátia Sá")}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(search::find_patients(db(), *search::like_pattern(QString::fromUtf8(c.typed))), c.found) << c.typed;
 }
 
 TEST_F(PatientSearch, SummaryRowsCountTracesPerExamType)
