@@ -1727,7 +1727,15 @@ void frm__22_cadastro::sub__key_exclui_dados(uint8_t byt_tipo)
             return;
         }
         setCursor(Qt::WaitCursor);
-        const QString proximo = gfun__exluir_consultas(g_lng_id_paciente, g_lng_id_indice_consulta, byt_tipo);
+        bool excluido = false;
+        const QString proximo = gfun__exluir_consultas(g_lng_id_paciente, g_lng_id_indice_consulta, byt_tipo, &excluido);
+        if (!excluido) {
+            // The delete has shown its error and changed nothing: the window
+            // keeps showing the patient and consultation still there.
+            fboo_habilitar_exclusao = true;
+            unsetCursor();
+            return;
+        }
         if (byt_tipo == 0) {
             // The list without the deleted patient, showing the name the
             // delete chose (or, without one, the first patient).

@@ -454,6 +454,34 @@ TEST_F(records_commands, DeleteFromTheMenuWithoutSelectionDeletesNothing)
     EXPECT_EQ(g_str_data_consulta, QStringLiteral("05/03/2012"));
 }
 
+TEST_F(records_commands, AFailedPatientDeleteKeepsThePatientOnDisplay)
+{
+    // Deleting the first patient by name is followed by a move to the next
+    // one; a delete that failed must not move on as if the patient were gone.
+    const int ana = paciente(QStringLiteral("Ana Lima"));
+    const int q = consulta(ana, QDate(2012, 3, 5));
+    paciente(QStringLiteral("Bruno Souza"));
+    paciente(QStringLiteral("Carla Dias"));
+    g_ini.str_estado_ultimo_paciente_selecionado = QStringLiteral("Ana Lima");
+    abrir();
+    ASSERT_EQ(g_lng_id_paciente, ana);
+    // The last statement of the cascade fails: nothing is deleted.
+    exec(QStringLiteral("CREATE TRIGGER recusa BEFORE DELETE ON paciente BEGIN SELECT RAISE(ABORT, 'recusado'); END"));
+    platform::PromptScript script;
+    script.answer_msgbox(platform::vbYes);
+    w->tlb__cadastro_ButtonClick(QStringLiteral("key_paciente_excluir"));
+    const QStringList textos = script.message_texts();
+    ASSERT_EQ(textos.size(), 2);
+    EXPECT_EQ(textos[0], k_pergunta_paciente);
+    EXPECT_EQ(script.messages()[1].style & 0x70, platform::vbCritical);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM paciente WHERE id_paciente=?"), {ana}), 1);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM consulta WHERE id_paciente=?"), {ana}), 1);
+    EXPECT_EQ(w->dtc__lista_pacientes_texto(), QStringLiteral("Ana Lima"));
+    EXPECT_EQ(g_lng_id_paciente, ana);
+    EXPECT_EQ(g_lng_id_indice_consulta, q);
+    EXPECT_TRUE(ligada("key_paciente_excluir"));
+}
+
 // ---- Consultation include and alter ------------------------------------------------------
 
 TEST_F(records_commands, ConsultationIncludeRefusesTheThirteenth)
