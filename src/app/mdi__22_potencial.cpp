@@ -33,6 +33,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
+#include <QPrinter>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
@@ -75,10 +76,7 @@ mdi__22_potencial::mdi__22_potencial(const opcoes_inicio& opcoes, QWidget* paren
     setCentralWidget(mdi_area_);
 
     menus_ = gfun__monta_menu(this);
-    connect(mnu(QStringLiteral("mnu__cadastro__sair")), &QAction::triggered, this, [this] {
-        bool cancelar = false;
-        MDIForm_QueryUnload(cancelar);
-    });
+    ligar_menu_cadastro();
     criar_barra_de_status();
 
     tmr_iniciar = new QTimer(this);
@@ -160,7 +158,7 @@ void mdi__22_potencial::sub__mostra_escala_db(const QString& escala)
 void mdi__22_potencial::habilitar_menu(const QString& nome, bool habilitado)
 {
     if (QAction* a = mnu(nome))
-        a->setEnabled(habilitado);
+        a->setEnabled(habilitado && !item_sem_janela(nome));
 }
 
 // ---- Start-up ----------------------------------------------------------------
@@ -402,6 +400,7 @@ void mdi__22_potencial::sub__abre_cadastro()
     };
     auto* janela = new frm__22_cadastro(hooks, g_boo_modo_debug);
     janela->setAttribute(Qt::WA_DeleteOnClose);
+    janela->definir_janelas_comandos(janelas_);
     cadastro_ = janela;
     sub_cadastro_ = mdi_area_->addSubWindow(janela);
     sub_cadastro_->showMaximized();

@@ -10,15 +10,18 @@
 // active work window.
 #include "app/menu_principal.h"
 #include "app/opcoes_inicio.h"
+#include "records/records_commands.h"
 
 #include <QMainWindow>
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class InstanciaUnica;
 class QLabel;
+class QPrinter;
 class QMdiArea;
 class QMdiSubWindow;
 class QTimer;
@@ -49,7 +52,44 @@ public:
     // ---- Menus ---------------------------------------------------------------
     QAction* mnu(const QString& nome) const { return menus_.item(nome); }
     QMenu* submenu(const QString& nome) const { return menus_.menu(nome); }
+    // Enables or disables an item. The items whose window does not exist yet
+    // (see item_sem_janela) stay disabled whatever is asked.
     void habilitar_menu(const QString& nome, bool habilitado);
+    // True for an item whose command has no window to open yet:
+    // "mnu__cadastro__abrir" while no acquisition window hands back to the
+    // records window, "mnu__cadastro__imprimir" while no print window exists.
+    bool item_sem_janela(const QString& nome) const;
+
+    // ---- Cadastro menu commands (menu bar, records pop-ups, tray pop-up) ---------
+    // Each is the Click procedure of its item; all but the requester list,
+    // printing and the printer set-up hand over to the records window.
+    void mnu__cadastro__abrir_Click();
+    void mnu__cadastro__paciente_incluir_Click();
+    void mnu__cadastro__paciente_excluir_Click();
+    void mnu__cadastro__paciente_alterar_Click();
+    void mnu__cadastro__paciente_buscar_Click();
+    void mnu__cadastro__consulta_incluir_Click();
+    void mnu__cadastro__consulta_alterar_Click();
+    void mnu__cadastro__consulta_excluir_Click();
+    void mnu__cadastro__consulta_salvar_Click();
+    void mnu__cadastro__consulta_lista_diagnostico_Click();
+    void mnu__cadastro__consulta_lista_historias_Click();
+    void mnu__cadastro__consulta_lista_avaliacao_Click();
+    void mnu__cadastro__solicitante_Click();
+    void mnu__cadastro__mapa_Click();
+    void mnu__cadastro__imprimir_Click();
+    void mnu__cadastro__configurar_pagina_Click();
+    void mnu__cadastro__sair_Click();
+
+    // The windows of other parts that the records commands open (print,
+    // map, acquisition); handed to the records window too. Items whose
+    // window is missing stay disabled.
+    void definir_janelas_comandos(const records::JanelasComandos& janelas);
+    // The acquisition window's return to the records window, installed
+    // while it is the work window ("mnu__cadastro__abrir", F5).
+    void definir_modulo_cadastro_aquisicao(std::function<void()> volta);
+    // The printer chosen in the printer set-up, which printing uses.
+    QPrinter* impressora();
 
     // ---- Status bar ------------------------------------------------------------
     // Text of panel 1..4 ("hint", dB scale, date, time).
@@ -101,6 +141,11 @@ private:
     void sub__fecha_splash();
     bool sub__conecta_banco();
     void validar_configuracoes();
+    void ligar_menu_cadastro();
+    void reter_itens_sem_janela();
+    // The records window the commands hand over to; error 91 while it is
+    // not open (no command of the menu can then reach it).
+    frm__22_cadastro& janela_cadastro() const;
 
     opcoes_inicio opcoes_;
     QString pasta_programa_;
@@ -117,6 +162,9 @@ private:
     QPointer<QMdiSubWindow> sub_cadastro_;
     QPointer<QMdiSubWindow> ultima_ativa_;
     std::function<void()> saida_aquisicao_;
+    std::function<void()> modulo_cadastro_aquisicao_;
+    records::JanelasComandos janelas_;
+    std::unique_ptr<QPrinter> cmd__configurar_pagina;
     bool inicializado_ = false;
     bool registro_redirecionado_ = false;
     bool encerrado_ = false;
