@@ -1,0 +1,699 @@
+#include "acquisition/acquisition_run.h"
+
+#include "acquisition/configuracao_transferencia.h"
+#include "acquisition/signal_storage.h"
+#include "config/config_row_writer.h"
+#include "config/exam_validation.h"
+#include "config/typ_ini.h"
+#include "database/database.h"
+#include "device/comunicacao_serial.h"
+#include "device/module_protocol.h"
+#include "platform/app_info.h"
+#include "platform/error_box.h"
+#include "platform/prompts.h"
+#include "platform/vb_numbers.h"
+
+#include <memory>
+
+namespace aquisicao {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kJanela = QStringLiteral("frm__22_aquisicao");
+
+void caixa_erro(const QString& texto)
+{
+    platform::MsgBox(texto, platform::vbCritical | platform::vbOKOnly, platform::app_title());
+}
+
+} // namespace
+
+// ---- helpers ---------------------------------------------------------------
+
+void reinicia_tracado(typ__ondas& o)
+{
+    o.str_rotulo_tracado = NAO_SE_APLICA;
+    o.boo_possui_sinal = false;
+    o.Str_Estimulos_Gerados_canais_1_2 = NAO_SE_APLICA;
+    o.str_numero_de_amostras = NAO_SE_APLICA;
+    o.boo_checked_lista_exames = false;
+    for (int c = 1; c <= 2; ++c) {
+        o.Str_Fundo_Escala_Sinal_Aquisitado[size_t(c)] = NAO_SE_APLICA;
+        o.Str_Fundo_Escala_Visualizacao_Aquisicao[size_t(c)] = NAO_SE_APLICA;
+    }
+    o.Str_Ouvido_visualizado = NAO_SE_APLICA;
+    o.boo_filtro_digital = o.boo_linhas_comparacao = o.boo_mostrar_raro_frequente = false;
+    for (QString* linha : {&o.str_posicao_X_linha_1, &o.str_posicao_X_linha_2, &o.str_posicao_X_linha_3,
+                           &o.str_posicao_X_linha_4, &o.str_posicao_X_linha_5, &o.str_posicao_X_linha_6,
+                           &o.str_posicao_X_linha_7, &o.str_posicao_X_linha_8})
+        *linha = QStringLiteral("0");
+    for (int c = 1; c <= 6; ++c) {
+        o.Sng_Offset_Sinal[size_t(c)] = 0;
+        o.sng_posicao_rotulo[size_t(c)] = 0;
+        o.sng_posicao_inicio_sinal[size_t(c)] = 0;
+    }
+}
+
+void define_rotulo_tracado(typ__ondas& o, uint8_t tracado, bool esquerdo, bool direito)
+{
+    if (!esquerdo && !direito)
+        return;
+    const QString lado = esquerdo && direito ? QStringLiteral("A") : esquerdo ? QStringLiteral("E") : QStringLiteral("D");
+    o.str_rotulo_tracado = vb::Format(tracado, QStringLiteral("00")) + QStringLiteral("-")
+                           + vb::Format(vb::Val(o.Str_Estimulo), QStringLiteral("000")) + lado;
+}
+
+QString ouvido_visualizado(bool esquerdo_ver, bool direito_ver)
+{
+    if (esquerdo_ver && !direito_ver)
+        return QStringLiteral("Esquerdo");
+    if (direito_ver && !esquerdo_ver)
+        return QStringLiteral("Direito");
+    return QStringLiteral("Ambos");
+}
+
+int32_t chave_lista_exames(int32_t consulta, uint8_t tipo, uint8_t tracado)
+{
+    int32_t chave = 0;
+    const QString sql = QStringLiteral(
+        "SELECT Consulta_Lista_de_exames.Id_indice_lista_exames "
+        "FROM Consulta INNER JOIN Consulta_Lista_de_exames "
+        "ON Consulta.Id_indice_consulta = Consulta_Lista_de_exames.Id_indice_consulta "
+        "WHERE Consulta.Id_indice_consulta=? AND Consulta_Lista_de_exames.Id_Tipo_Exame=? "
+        "AND Consulta_Lista_de_exames.Id_Exame=?");
+    if (gfun__Abre_Tabela(QStringLiteral("qry_tabela"), sql, {consulta, int(tipo), int(tracado)}) == 0) {
+        database::Recordset& rs = database::recordset(QStringLiteral("qry_tabela"));
+        if (rs.is_open() && rs.record_count() > 0) {
+            rs.move_first();
+            chave = static_cast<int32_t>(rs.integer(QStringLiteral("Id_indice_lista_exames")));
+        }
+    }
+    gsub__fecha_tabela(QStringLiteral("qry_tabela"));
+    return chave;
+}
+
+// ---- the run -----------------------------------------------------------------
+
+// One call of the run: its state and stages.
+class ControleAquisicao::Execucao {
+public:
+    Execucao(ControleAquisicao& c, uint8_t tipo, bool calibracao, uint8_t tracado)
+        : c_(c), p_(c.painel_), ev_(c.eventos), r_(c.resultado_), tipo_(tipo), calibracao_(calibracao),
+          tracado_(tracado)
+    {
+        r_ = ResultadoExecucao{};
+    }
+
+    void executa();
+
+private:
+    enum class Saida { Conclusao, ErroAquisicao, ErroTransmissao, ErroPreparacao, PromediacaoZero };
+
+    typ__ondas& onda() { return c_.ondas_(tipo_, tracado_); }
+    void atualiza()
+    {
+        if (ev_.atualiza_tela)
+            ev_.atualiza_tela();
+    }
+    void habilita(bool enable, uint8_t tipo, bool processo)
+    {
+        if (ev_.habilita_controles)
+            ev_.habilita_controles(enable, tipo, processo);
+    }
+    void ponteiro(int valor)
+    {
+        p_.ponteiro = valor;
+        atualiza();
+    }
+    void finaliza() { c_.sub__terminar_aquisicao_sinal_modulo_kelto(); }
+    void fecha_porta() { gfun__porta_comunicacao_serial_fechar(c_.msc_); }
+    void fecha_tabelas()
+    {
+        gsub__fecha_tabela(QStringLiteral("qry_tabela_aux3"));
+        gsub__fecha_tabela(QStringLiteral("qry_tabela"));
+    }
+
+    void preparacao();
+    Saida ciclo();
+    Saida laco_epocas();
+    void caminho_conclusao();
+    void armazena();
+    void fim_sem_promediacoes();
+    void analise_e_redesenho();
+    void fim_execucao();
+    void sequencia_automatica();
+
+    bool saida_erro_aquisicao();  // true: go on with the completion path
+    void saida_transmissao();
+    void saida_preparacao();
+    void saida_promediacao_zero();
+
+    ControleAquisicao& c_;
+    PainelExecucao& p_;
+    EventosAquisicao& ev_;
+    ResultadoExecucao& r_;
+    const uint8_t tipo_;
+    const bool calibracao_;
+    const uint8_t tracado_;
+    PreparoModulo preparo_;
+    EstadoPromediacao estado_;
+    uint8_t tentativas_comprimento_ = 0;
+    typ__ini copia_;
+};
+
+void ControleAquisicao::Execucao::executa()
+{
+    try {
+        ponteiro(11);
+        if (calibracao_ && tipo_ != 1) {
+            platform::MsgBox(QStringLiteral("O processo calibração somente poderá ser realizado no Exame de BERA."),
+                             platform::vbInformation | platform::vbOKOnly, platform::app_title());
+            r_.motivo = MotivoErroAquisicao::ModoAjuste;
+            if (!saida_erro_aquisicao())
+                return;
+        } else {
+            preparacao();
+        }
+        for (;;) {
+            const Saida s = ciclo();
+            switch (s) {
+            case Saida::Conclusao: break;
+            case Saida::ErroAquisicao:
+                if (!saida_erro_aquisicao())
+                    return;
+                break;
+            case Saida::ErroTransmissao: saida_transmissao(); return;
+            case Saida::ErroPreparacao: saida_preparacao(); return;
+            case Saida::PromediacaoZero: saida_promediacao_zero(); return;
+            }
+            caminho_conclusao();
+            // Adjust mode: a cycle that reached its limits starts again.
+            if (calibracao_ && c_.fboo_fazendo_aquisicao) {
+                estado_.validos = 0;
+                r_.validos = 0;
+                p_.estimulo.sld__numero_promediacoes = vb::CLng(vb::Val(p_.sld__numero_promediacoes_tag));
+                p_.prg__estimulos_gerados = p_.prg__estimulos_promediados = 0.001;
+                atualiza();
+                continue;
+            }
+            break;
+        }
+        if (r_.validos == 0) {
+            r_.fim = FimExecucao::SemPromediacoes;
+            fim_sem_promediacoes();
+        } else {
+            armazena();
+            r_.fim = FimExecucao::Concluida;
+            analise_e_redesenho();
+        }
+        fim_execucao();
+    } catch (const std::exception& e) {
+        // The error report: nothing is stored; the trace keeps its average in memory.
+        r_.fim = FimExecucao::ErroExecucao;
+        p_.ponteiro = 0;
+        platform::gsub__erro_padrao(QStringLiteral("sub__gerencia_aquisicao"), kJanela, e);
+        try {
+            finaliza();
+            onda().boo_possui_sinal = r_.validos > 0;
+            habilita(true, tipo_, true);
+            c_.fboo_fazendo_aquisicao = false;
+            finaliza();
+            fecha_porta();
+            fecha_tabelas();
+        } catch (...) {
+            c_.fboo_fazendo_aquisicao = false;
+            fecha_porta();
+        }
+        atualiza();
+    }
+}
+
+void ControleAquisicao::Execucao::preparacao()
+{
+    if (ev_.apaga_analise)
+        ev_.apaga_analise(tipo_, tracado_);
+    const int32_t lista = chave_lista_exames(c_.contexto.lng_id_indice_consulta, tipo_, tracado_);
+    if (lista > 0) {
+        // The trace's previous signal is gone from here on, whatever the run's outcome.
+        gfun__Abre_Tabela(QStringLiteral("qry_tabela"),
+                          QStringLiteral("DELETE FROM Consulta_Sinais_aquisitados WHERE Id_indice_lista_exames=?"),
+                          {lista});
+        gsub__fecha_tabela(QStringLiteral("qry_tabela"));
+    }
+    p_.lbl__amplitude_tracado_valor.clear();
+    bool filtro_visivel = false;
+    if (g_ini.str_aquisicao_filtro_digital == QLatin1String("SIM")) {
+        p_.key_filtro_digital = true;
+        filtro_visivel = true;
+    }
+    for (QString* l : {&p_.lbl__estimulos_gerados2, &p_.lbl__estimulos_promediados2, &p_.lbl__duracao_exame2,
+                       &p_.lbl__valor_rejeitados, &p_.lbl__valor_raros_rejeitados, &p_.lbl__estimulos_raros_gerados2,
+                       &p_.lbl__estimulos_raros_promediados2, &p_.lbl__nome_procedimento})
+        l->clear();
+    p_.prg__estimulos_gerados = p_.prg__estimulos_promediados = 0;
+    if (ev_.desenha_grade)
+        ev_.desenha_grade(janela_temporal_ms(onda().Str_Janela_Temporal), filtro_visivel);
+    if (ev_.carrega_painel_no_tracado)
+        ev_.carrega_painel_no_tracado(tipo_, tracado_);
+    define_rotulo_tracado(onda(), tracado_, p_.estimulo.key_esquerdo, p_.estimulo.key_direito);
+    onda().Str_Ouvido_visualizado = ouvido_visualizado(p_.key_esquerdo_ver, p_.key_direito_ver);
+    atualiza();
+}
+
+ControleAquisicao::Execucao::Saida ControleAquisicao::Execucao::ciclo()
+{
+    ++r_.ciclos;
+    const bool perguntar = calibracao_ ? false : !c_.contexto.g_boo_inicio_automatico;
+    preparo_ = prepara_modulo(c_.msc_, c_.tmr_, tipo_, p_, perguntar, [this] { atualiza(); });
+    if (preparo_.falha)
+        r_.falha = true;
+    switch (preparo_.resultado) {
+    case ResultadoPreparo::Ok: break;
+    case ResultadoPreparo::FalhaConexao:
+        p_.estimulo.sld__numero_promediacoes = vb::CLng(vb::Val(p_.sld__numero_promediacoes_tag));
+        r_.falha = true;
+        c_.fboo_fazendo_aquisicao = false;
+        return Saida::Conclusao;
+    case ResultadoPreparo::ErroTransmissao: return Saida::ErroTransmissao;
+    case ResultadoPreparo::ErroPreparacao: return Saida::ErroPreparacao;
+    }
+
+    const GeometriaEpoca& g = preparo_.geometria;
+    r_.n = static_cast<int>(g.amostras_por_bloco);
+    tentativas_comprimento_ = 0;
+    p_.fra__status_aquisicao_visivel = true;
+    gfun__porta_comunicacao_serial_receber(c_.msc_, c_.tmr_, device::tempos().dreno_curto, 0);
+
+    typ__ondas& o = onda();
+    o.str_numero_de_amostras = vb::CStr(g.amostras_por_bloco);
+    o.boo_possui_sinal = true;
+    for (int c = 1; c <= 6; ++c) {
+        o.Sng_Offset_Sinal[size_t(c)] = 0;
+        o.Str_Sinal_Aquisitado[size_t(c)].clear();
+    }
+    estado_.primeira_epoca = true;
+    if (ev_.carrega_listagem)
+        ev_.carrega_listagem(tipo_, -1, 99);
+
+    p_.cbo__amplitudes_habilitado = false;
+    const int indice = p_.cbo__amplitudes.indexOf(g_ini.exame[tipo_].str_aquisicao_valor_escala_automatica);
+    if (indice >= 0)
+        p_.cbo__amplitudes_indice = indice;
+    p_.cbo__amplitudes_habilitado = true;
+    p_.pic__sinal_habilitado = true;
+    atualiza();
+
+    gfun__porta_comunicacao_serial_receber(c_.msc_, c_.tmr_, tempos_aquisicao().espera_apos_inicio, 2);
+    return laco_epocas();
+}
+
+ControleAquisicao::Execucao::Saida ControleAquisicao::Execucao::laco_epocas()
+{
+    const GeometriaEpoca& g = preparo_.geometria;
+    float offset_direito = preparo_.offset_direito;
+    for (;;) {
+        if (!c_.fboo_fazendo_aquisicao)
+            return Saida::Conclusao;
+        if (estado_.epocas_vazias > 3)
+            return Saida::PromediacaoZero;
+
+        // Display multipliers of the scale and gains selected now.
+        const auto escala = escala_visualizacao(p_.cbo__amplitudes_texto());
+        auto fe_e = fundo_escala_ganho(p_.amplificadores.ganho_esquerdo.text);
+        auto fe_d = fundo_escala_ganho(p_.amplificadores.ganho_direito.text);
+        if (!escala || !fe_e || !fe_d) {
+            r_.falha = true;
+            r_.motivo = MotivoErroAquisicao::EscalaOuGanho;
+            return Saida::ErroAquisicao;
+        }
+        float uv = escala->microvolts_por_divisao;
+        ContextoEpoca ctx;
+        ctx.byt_id_tipo_exame = tipo_;
+        ctx.multiplicador_esquerdo = fun__retorna_multiplicador(uv, *fe_e);
+        uv = escala->microvolts_por_divisao;
+        ctx.multiplicador_direito = fun__retorna_multiplicador(uv, *fe_d);
+        if (calibracao_)
+            offset_direito = 0;
+        ctx.offset_direito = offset_direito;
+        ctx.modo_ajuste = calibracao_;
+        ctx.teto_gerados = g.teto_gerados;
+        ctx.str_aquisicao_tipo_promediacao = g_ini.str_aquisicao_tipo_promediacao;
+        ctx.str_aquisicao_utilizar_escala_automatica = g_ini.str_aquisicao_utilizar_escala_automatica;
+
+        if (!gfun__porta_comunicacao_serial_enviar(c_.msc_, QByteArray(1, comando_R_le_epoca)))
+            return Saida::ErroTransmissao;
+        const QByteArray resposta =
+            gfun__porta_comunicacao_serial_receber(c_.msc_, c_.tmr_, device::tempos().resposta_R, g.bytes_por_epoca);
+
+        if (resposta.size() != g.bytes_por_epoca) {
+            if (tentativas_comprimento_ == 3) {
+                caixa_erro(QStringLiteral("Ação: Aquisição") + kCrLf
+                           + QStringLiteral("O número de amostras por época enviado pelo módulo KELTO está incorreto.")
+                           + kCrLf + QStringLiteral("O número de amostras esperado é: ")
+                           + QString::number(g.bytes_por_epoca) + kCrLf
+                           + QStringLiteral("O número de amostras recebido foi: ")
+                           + QString::number(resposta.size()));
+                r_.motivo = MotivoErroAquisicao::Comprimento;
+                return Saida::ErroAquisicao;
+            }
+            ++tentativas_comprimento_;
+            continue;
+        }
+        tentativas_comprimento_ = 0;
+        if (verifica_epoca(resposta, g.bytes_por_epoca) != VerificacaoEpoca::Ok) {
+            r_.falha = true;
+            caixa_erro(QStringLiteral("Ação: Aquisição de Potencial Evocado") + kCrLf
+                       + QStringLiteral("O checksum das amostras recebidas não está de acordo com o valor esperado.")
+                       + kCrLf + QStringLiteral("O checksum enviado pelo módulo: ")
+                       + QString::number(static_cast<uint8_t>(resposta.back())) + kCrLf
+                       + QStringLiteral("O checksum calculado no PC: ") + QString::number(checksum_calculado(resposta)));
+            r_.motivo = MotivoErroAquisicao::Checksum;
+            return Saida::ErroAquisicao;
+        }
+
+        EpocaDecodificada epoca = decodifica_cabecalho(resposta, g);
+        if (epoca_ignorada(epoca, g, estado_))
+            continue;
+        decodifica_valores(resposta, g, epoca);
+        bool redesenhar = false;
+        const DecisaoEpoca decisao = processa_epoca(epoca, onda(), p_, ctx, estado_, &redesenhar);
+        r_.validos = estado_.validos;
+        r_.gerados = estado_.gerados;
+        if (decisao == DecisaoEpoca::ErroModoPromediacao) {
+            r_.falha = true;
+            r_.motivo = MotivoErroAquisicao::ModoPromediacao;
+            return Saida::ErroAquisicao;
+        }
+        if (!redesenhar) {
+            atualiza();
+            continue;
+        }
+        ++r_.epocas;
+
+        // Trace refresh.
+        const bool colocados =
+            atualiza_tracado(onda(), p_, tipo_, epoca.n, calibracao_, estado_.primeira_epoca, ev_.filtro_digital);
+        if (ev_.redesenha) {
+            ParametrosRedesenho d;
+            d.byt_cod_tracado = tracado_;
+            d.str_fundo_escala = p_.cbo__amplitudes_texto();
+            d.boo_usar_filtro_digital = p_.key_filtro_digital;
+            d.boo_mostrar_raro_frequente = p_.key_p300_raro_frequente;
+            d.boo_linha_amplitude = p_.key_linha_amplitude;
+            d.str_inverte_sinal = g_ini.exame[tipo_].str_inverter_sinal;
+            d.manter_offset_sinal = colocados;
+            ev_.redesenha(d);
+        }
+        if (estado_.primeira_epoca) {
+            p_.ponteiro = 0;
+            estado_.primeira_epoca = false;
+        }
+        p_.legenda_promediacao = legenda_promediacao(g_ini.str_aquisicao_tipo_promediacao);
+        atualiza();
+        if (ev_.apos_epoca)
+            ev_.apos_epoca(epoca, estado_);
+
+        if (decisao == DecisaoEpoca::Concluida || !c_.fboo_fazendo_aquisicao)
+            return Saida::Conclusao;
+    }
+}
+
+void ControleAquisicao::Execucao::caminho_conclusao()
+{
+    finaliza();
+    gfun__porta_comunicacao_serial_receber(c_.msc_, c_.tmr_, tempos_aquisicao().dreno_conclusao, 0);
+    fecha_porta();
+
+    copia_ = typ__ini{};
+    gsub__transferencia_de_dados_configuracao_exame_entre_types(c_.ondas_, copia_, tipo_, CANAL_ESQUERDO, tracado_);
+    onda().boo_filtro_digital = p_.key_filtro_digital;
+    onda().boo_mostrar_raro_frequente = exame_oddball(tipo_) && p_.key_p300_raro_frequente;
+    gsub__validar_configuracao_exames_typ_ini(tipo_, CANAL_ESQUERDO, copia_, g_ini_fabrica, true);
+
+    if (r_.validos != 0)
+        p_.estimulo.sld__numero_promediacoes = r_.validos;
+    p_.lbl__valor_promediacoes = QString::number(p_.estimulo.sld__numero_promediacoes);
+
+    // A run that will be stored writes its configuration row together with
+    // its signal rows, in the store's one transaction.
+    const bool sera_armazenado = r_.validos != 0 && !(calibracao_ && c_.fboo_fazendo_aquisicao);
+    int32_t id_configuracao = 0;
+    if (!sera_armazenado)
+        gsub__gravar_dados_typ_configuracao_banco(id_configuracao, tipo_, CANAL_ESQUERDO,
+                                              copia_.exame[tipo_].str_ouvido[CANAL_ESQUERDO],
+                                              QStringLiteral("Tracado"), copia_, p_.estimulo.cbo__tipo_de_fone.text,
+                                              c_.contexto.lng_id_indice_consulta, tracado_);
+    r_.lng_id_lista = chave_lista_exames(c_.contexto.lng_id_indice_consulta, tipo_, tracado_);
+    atualiza();
+}
+
+void ControleAquisicao::Execucao::armazena()
+{
+    if (ev_.grava_sinais) {
+        r_.armazenado = ev_.grava_sinais(tipo_, tracado_, r_.lng_id_lista, r_.n, p_.cbo__amplitudes_texto());
+    } else {
+        pedido_armazenamento_sinal pedido;
+        pedido.byt_id_tipo_exame = tipo_;
+        pedido.byt_cod_tracado = tracado_;
+        pedido.lng_id_indice_consulta = c_.contexto.lng_id_indice_consulta;
+        pedido.numero_amostras = r_.n;
+        pedido.str_fundo_escala = p_.cbo__amplitudes_texto();
+        pedido.str_tipo_de_fone = p_.estimulo.cbo__tipo_de_fone.text;
+        r_.armazenado = gfun__armazenar_sinal_tracado(c_.ondas_, pedido);
+    }
+    // A trace whose store failed (reported) must not lead the automatic
+    // sequence on as if it had been kept.
+    if (!r_.armazenado)
+        r_.falha = true;
+}
+
+void ControleAquisicao::Execucao::fim_sem_promediacoes()
+{
+    onda().boo_possui_sinal = false;
+    if (ev_.carrega_listagem)
+        ev_.carrega_listagem(tipo_, -1, 99);
+    habilita(true, tipo_, true);
+}
+
+void ControleAquisicao::Execucao::analise_e_redesenho()
+{
+    habilita(true, tipo_, true);
+    habilita(false, c_.g_tipo_exame, false);
+    if (g_ini.str_aquisicao_analise_sinal_automaticamente == QLatin1String("SIM") && tipo_ == 1) {
+        const typ__analise_automatica& a = g_ini.analise[1];
+        typ__ondas& o = onda();
+        o.resultados_analise.id_criterio_analise = a.lng_id_criterio_analise;
+        if (gfun__Abre_Tabela(QStringLiteral("qry_tabela_aux3"),
+                              QStringLiteral("SELECT * FROM Criterio_Analise_Dados WHERE id_criterio_analise=? "
+                                             "AND faixaestimulo=?"),
+                              {a.lng_id_criterio_analise, a.str_faixa_estimulo}) == 0) {
+            database::Recordset& rs = database::recordset(QStringLiteral("qry_tabela_aux3"));
+            if (rs.is_open() && rs.record_count() > 0) {
+                rs.move_first();
+                o.resultados_analise.id_faixa = static_cast<int32_t>(rs.integer(QStringLiteral("id_faixa")));
+            }
+        }
+        gsub__fecha_tabela(QStringLiteral("qry_tabela_aux3"));
+        if (ev_.analisa_tracado)
+            ev_.analisa_tracado(tracado_);
+        if (ev_.redesenha) {
+            ParametrosRedesenho d;
+            d.byt_cod_tracado = tracado_;
+            d.str_fundo_escala = p_.cbo__amplitudes_texto();
+            d.boo_usar_filtro_digital = p_.key_filtro_digital;
+            d.boo_mostrar_raro_frequente = p_.key_p300_raro_frequente;
+            d.boo_linha_amplitude = p_.key_linha_amplitude;
+            d.str_inverte_sinal = g_ini.exame[c_.g_tipo_exame].str_inverter_sinal;
+            ev_.redesenha(d);
+        }
+    }
+    p_.lbl__amplitude_tracado_valor = p_.cbo__amplitudes_texto();
+}
+
+void ControleAquisicao::Execucao::fim_execucao()
+{
+    c_.fboo_fazendo_aquisicao = false;
+    if (r_.validos > 0)
+        contadores_finais(onda(), r_.validos, r_.gerados, p_);
+    p_.ponteiro = 0;
+    atualiza();
+    if (ev_.beep) {
+        ev_.beep();
+        ev_.beep();
+    }
+    if (r_.falha || !p_.key_aquisicao_automatica)
+        return;
+    sequencia_automatica();
+}
+
+void ControleAquisicao::Execucao::sequencia_automatica()
+{
+    bool cancelado = false;
+    const int i = p_.cbo__tracados_indice;
+    const int c = static_cast<int>(p_.cbo__tracados.size());
+    auto entrada = [&](int k) { return k >= 0 && k < c ? p_.cbo__tracados.at(k) : QString(); };
+    if (entrada(i + 1).isEmpty() || i >= c)
+        return;
+    for (int k = i + 1; k <= c; ++k) {
+        const QString texto = entrada(k);
+        if (texto.isEmpty())
+            continue;
+        const uint8_t codigo = static_cast<uint8_t>(texto.toInt());
+        if (c_.ondas_(tipo_, codigo).boo_possui_sinal || !p_.key_aquisicao_automatica)
+            continue;
+        p_.cbo__tracados_indice = k;
+        if (ev_.seleciona_tracado)
+            ev_.seleciona_tracado(codigo);
+        atualiza();
+        const bool concluido = !cancelado && ev_.cronometro && ev_.cronometro();
+        if (concluido) {
+            c_.contexto.g_boo_inicio_automatico = true;
+            r_.sequencia_iniciada = codigo;
+            // The next run nests inside this one and reports its own result.
+            c_.sub__iniciar_aquisicao(c_.g_tipo_exame, codigo);
+            c_.fboo_fazendo_aquisicao = false;
+            return;
+        }
+        cancelado = true;
+        c_.contexto.g_boo_inicio_automatico = false;
+    }
+}
+
+bool ControleAquisicao::Execucao::saida_erro_aquisicao()
+{
+    ponteiro(0);
+    caixa_erro(QStringLiteral("Erro durante o processo de aquisição de sinais.") + kCrLf
+               + QStringLiteral("Por favor, inicie novamente a aquisição deste traçado."));
+    if (r_.validos > 1)
+        return true;
+    r_.fim = FimExecucao::Abandonada;
+    onda().boo_possui_sinal = false;
+    finaliza();
+    habilita(true, tipo_, true);
+    finaliza();
+    fecha_porta();
+    c_.fboo_fazendo_aquisicao = false;
+    fecha_tabelas();
+    atualiza();
+    return false;
+}
+
+void ControleAquisicao::Execucao::saida_transmissao()
+{
+    r_.fim = FimExecucao::ErroTransmissao;
+    ponteiro(0);
+    caixa_erro(QStringLiteral("Ocorreu erro durante a transmissão de dados para o Módulo de Aquisição de Sinais.")
+               + kCrLf + QStringLiteral("Inicie o processo de aquisição novamente. ") + kCrLf);
+    onda().boo_possui_sinal = r_.validos >= 1;
+    fecha_porta();
+    habilita(true, tipo_, true);
+    c_.fboo_fazendo_aquisicao = false;
+    fecha_tabelas();
+    atualiza();
+}
+
+void ControleAquisicao::Execucao::saida_preparacao()
+{
+    r_.fim = FimExecucao::ErroPreparacao;
+    ponteiro(0);
+    caixa_erro(QStringLiteral("Erro durante a preparação da configuração do módulo de aquisição de sinais.") + kCrLf
+               + QStringLiteral("Por favor, refaça as configurações para estímulação neste traçado e inicie "
+                                "novamente a aquisição."));
+    finaliza();
+    fecha_porta();
+    onda().boo_possui_sinal = false;
+    habilita(true, tipo_, true);
+    c_.fboo_fazendo_aquisicao = false;
+    fecha_tabelas();
+    atualiza();
+}
+
+void ControleAquisicao::Execucao::saida_promediacao_zero()
+{
+    r_.fim = FimExecucao::PromediacaoZero;
+    ponteiro(0);
+    platform::MsgBox(QStringLiteral("O número de promediações válidas atual é zero. ") + kCrLf
+                         + QStringLiteral("Por favor, incremente o valor do parâmetro Limite de Ruído e tente "
+                                          "novamente."),
+                     platform::vbInformation | platform::vbOKOnly, platform::app_title());
+    finaliza();
+    onda().boo_possui_sinal = r_.validos >= 1;
+    habilita(true, tipo_, true);
+    c_.fboo_fazendo_aquisicao = false;
+    finaliza();
+    fecha_porta();
+    fecha_tabelas();
+    atualiza();
+}
+
+// ---- the window's procedures ----------------------------------------------------
+
+ControleAquisicao::ControleAquisicao(platform::SerialPort& msc, platform::CommTimer& tmr, PainelExecucao& painel,
+                                     typ__ondas_matriz& ondas)
+    : msc_(msc), tmr_(tmr), painel_(painel), ondas_(ondas)
+{
+}
+
+void ControleAquisicao::sub__iniciar_aquisicao(uint8_t tipo, uint8_t tracado)
+{
+    try {
+        typ__ondas& o = ondas_(tipo, tracado);
+        if (o.boo_possui_sinal) {
+            const int resposta = platform::MsgBox(
+                QStringLiteral("O traçado: ") + QString::number(tracado) + QStringLiteral(" já possui sinal aquisitado.")
+                    + kCrLf + QStringLiteral("Você deseja remover o atual e aquisitar um novo ?"),
+                platform::vbQuestion | platform::vbYesNo, platform::app_title());
+            if (resposta != platform::vbYes) {
+                painel_.key_parar_visivel = false;
+                painel_.key_iniciar_visivel = true;
+                resultado_ = ResultadoExecucao{};
+                resultado_.fim = FimExecucao::Recusada;
+                return;
+            }
+        }
+        fboo_fazendo_aquisicao = true;
+        reinicia_tracado(o);
+        if (eventos.habilita_controles)
+            eventos.habilita_controles(false, tipo, true);
+        if (painel_.sst__configuracao_exame == 3)
+            painel_.sst__configuracao_exame = 0;
+        sub__gerencia_aquisicao(tipo, contexto.g_boo_modo_ajuste, tracado);
+    } catch (const std::exception& e) {
+        platform::gsub__erro_padrao(QStringLiteral("sub__iniciar_aquisicao"), kJanela, e);
+    }
+}
+
+void ControleAquisicao::sub__key_parar()
+{
+    try {
+        painel_.key_parar_habilitado = false;
+        if (g_tipo_exame == 9) {
+            if (eventos.termina_eeg)
+                eventos.termina_eeg();
+            return;
+        }
+        painel_.key_aquisicao_automatica = false;
+        sub__terminar_aquisicao();
+    } catch (const std::exception& e) {
+        platform::gsub__erro_padrao(QStringLiteral("sub__key_parar"), kJanela, e);
+    }
+}
+
+void ControleAquisicao::sub__terminar_aquisicao() { fboo_fazendo_aquisicao = false; }
+
+void ControleAquisicao::sub__terminar_aquisicao_sinal_modulo_kelto()
+{
+    try {
+        device::gsub__finaliza_modulo(msc_, tmr_, 5);
+    } catch (const std::exception& e) {
+        platform::gsub__erro_padrao(QStringLiteral("sub__terminar_aquisicao_sinal_modulo_kelto"), kJanela, e);
+    }
+}
+
+void ControleAquisicao::sub__gerencia_aquisicao(uint8_t tipo, bool calibracao, uint8_t tracado)
+{
+    Execucao(*this, tipo, calibracao, tracado).executa();
+}
+
+} // namespace aquisicao

@@ -1,0 +1,323 @@
+#include "acquisition/trace_load.h"
+
+#include "acquisition/signal_encoding.h"
+#include "config/typ_ini.h"
+#include "database/database.h"
+#include "platform/error_box.h"
+#include "platform/vb_numbers.h"
+
+namespace {
+
+const QString QRY_TABELA = QStringLiteral("qry_tabela");
+const QString QRY_TABELA_AUX = QStringLiteral("qry_tabela_aux");
+const QString QRY_TABELA_AUX2 = QStringLiteral("qry_tabela_aux2");
+
+filtro_digital_procedimento& filtro_instalado()
+{
+    static filtro_digital_procedimento f;
+    return f;
+}
+
+// The configuration columns after Str_Mascaramento, in their order.
+struct coluna_configuracao {
+    const char* coluna;
+    QString typ__ondas::*campo;
+};
+const coluna_configuracao COLUNAS_CONFIGURACAO[] = {
+    {"Str_Paradigma", &typ__ondas::Str_Paradigma},
+    {"Str_Tipo_Estimulo", &typ__ondas::Str_Tipo_Estimulo},
+    {"Str_Click_Polaridade", &typ__ondas::Str_Click_Polaridade},
+    {"str_click_duracao", &typ__ondas::str_click_duracao},
+    {"Str_Trapezio_Polaridade", &typ__ondas::Str_Trapezio_Polaridade},
+    {"Str_Trapezio_Duracao", &typ__ondas::Str_Trapezio_Duracao},
+    {"Str_Trapezio_Subida", &typ__ondas::Str_Trapezio_Subida},
+    {"Str_Trapezio_descida", &typ__ondas::Str_Trapezio_descida},
+    {"Str_Trapezio_Plato", &typ__ondas::Str_Trapezio_Plato},
+    {"Str_Tom_Envoltoria", &typ__ondas::Str_Tom_Envoltoria},
+    {"Str_Tom_Polaridade", &typ__ondas::Str_Tom_Polaridade},
+    {"Str_Tom_Frequencia", &typ__ondas::Str_Tom_Frequencia},
+    {"Str_Tom_Ciclos", &typ__ondas::Str_Tom_Ciclos},
+    {"Str_Tom_Subida", &typ__ondas::Str_Tom_Subida},
+    {"Str_Tom_Descida", &typ__ondas::Str_Tom_Descida},
+    {"Str_Tom_Plato", &typ__ondas::Str_Tom_Plato},
+    {"Str_Tom_Raro_Envoltoria", &typ__ondas::Str_Tom_Raro_Envoltoria},
+    {"Str_Tom_Raro_Frequencia", &typ__ondas::Str_Tom_Raro_Frequencia},
+    {"Str_Tom_Raro_Ciclos", &typ__ondas::Str_Tom_Raro_Ciclos},
+    {"Str_Tom_Raro_Subida", &typ__ondas::Str_Tom_Raro_Subida},
+    {"Str_Tom_Raro_Descida", &typ__ondas::Str_Tom_Raro_Descida},
+    {"Str_Tom_Raro_Plato", &typ__ondas::Str_Tom_Raro_Plato},
+    {"Str_Tom_Freq_Envoltoria", &typ__ondas::Str_Tom_Freq_Envoltoria},
+    {"Str_Tom_Freq_Frequencia", &typ__ondas::Str_Tom_Freq_Frequencia},
+    {"Str_Tom_Freq_Ciclos", &typ__ondas::Str_Tom_Freq_Ciclos},
+    {"Str_Tom_Freq_Subida", &typ__ondas::Str_Tom_Freq_Subida},
+    {"Str_Tom_Freq_Descida", &typ__ondas::Str_Tom_Freq_Descida},
+    {"Str_Tom_Freq_Plato", &typ__ondas::Str_Tom_Freq_Plato},
+    {"Str_Tom_Raro_Freq_Polaridade", &typ__ondas::Str_Tom_Raro_Freq_Polaridade},
+    {"Str_Canal_Esquerdo_Fundo_Escala", &typ__ondas::Str_Canal_Esquerdo_Fundo_Escala},
+    {"Str_Canal_Esquerdo_Filtro_Passa_Altas", &typ__ondas::Str_Canal_Esquerdo_Filtro_Passa_Altas},
+    {"Str_Canal_Esquerdo_Filtro_Passa_Baixas", &typ__ondas::Str_Canal_Esquerdo_Filtro_Passa_Baixas},
+    {"Str_Canal_Esquerdo_Filtro_Notch", &typ__ondas::Str_Canal_Esquerdo_Filtro_Notch},
+    {"Str_Canal_Direito_Fundo_Escala", &typ__ondas::Str_Canal_Direito_Fundo_Escala},
+    {"Str_Canal_Direito_Filtro_Passa_Altas", &typ__ondas::Str_Canal_Direito_Filtro_Passa_Altas},
+    {"Str_Canal_Direito_Filtro_Passa_Baixas", &typ__ondas::Str_Canal_Direito_Filtro_Passa_Baixas},
+    {"Str_Canal_Direito_Filtro_Notch", &typ__ondas::Str_Canal_Direito_Filtro_Notch},
+    {"Str_Canal_3_Fundo_Escala", &typ__ondas::Str_Canal_3_Fundo_Escala},
+    {"Str_Canal_3_Filtro_Passa_Altas", &typ__ondas::Str_Canal_3_Filtro_Passa_Altas},
+    {"Str_Canal_3_Filtro_Passa_Baixas", &typ__ondas::Str_Canal_3_Filtro_Passa_Baixas},
+    {"Str_Canal_3_Filtro_Notch", &typ__ondas::Str_Canal_3_Filtro_Notch},
+    {"Str_Canal_4_Fundo_Escala", &typ__ondas::Str_Canal_4_Fundo_Escala},
+    {"Str_Canal_4_Filtro_Passa_Altas", &typ__ondas::Str_Canal_4_Filtro_Passa_Altas},
+    {"Str_Canal_4_Filtro_Passa_Baixas", &typ__ondas::Str_Canal_4_Filtro_Passa_Baixas},
+    {"Str_Canal_4_Filtro_Notch", &typ__ondas::Str_Canal_4_Filtro_Notch},
+    {"Str_Limite_Ruido", &typ__ondas::Str_Limite_Ruido},
+    {"Str_Janela_Temporal", &typ__ondas::Str_Janela_Temporal},
+};
+static_assert(std::size(COLUNAS_CONFIGURACAO) == 47);
+
+[[noreturn]] void uso_invalido_de_nulo()
+{
+    throw platform::RuntimeError(94, QStringLiteral("Invalid use of Null"));
+}
+
+// A column copied without a null test: a null is the system's error 94.
+QVariant valor(const database::Recordset& rs, const QString& coluna)
+{
+    QVariant v = rs.value(coluna);
+    if (v.isNull())
+        uso_invalido_de_nulo();
+    return v;
+}
+QString texto(const database::Recordset& rs, const QString& coluna) { return valor(rs, coluna).toString(); }
+int64_t inteiro(const database::Recordset& rs, const QString& coluna)
+{
+    const QVariant v = valor(rs, coluna);
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok)
+        throw platform::RuntimeError(13, QStringLiteral("Type mismatch"));
+    return int64_t(vb::RoundHalfEven(d));
+}
+uint8_t byte(const database::Recordset& rs, const QString& coluna)
+{
+    const int64_t n = inteiro(rs, coluna);
+    if (n < 0 || n > 255)
+        throw platform::RuntimeError(6, QStringLiteral("Overflow"));
+    return uint8_t(n);
+}
+float simples(const database::Recordset& rs, const QString& coluna)
+{
+    bool ok = false;
+    const float f = valor(rs, coluna).toFloat(&ok);
+    if (!ok)
+        throw platform::RuntimeError(13, QStringLiteral("Type mismatch"));
+    return f;
+}
+// Yes/no columns hold -1 or 0; the store had no null for them.
+bool sim_nao(const database::Recordset& rs, const QString& coluna)
+{
+    return rs.integer(coluna) != 0;
+}
+
+// A marker position: the default place of the line when the column is
+// empty, "0" or null.
+QString posicao_linha(const database::Recordset& rs, int linha)
+{
+    const QString t = rs.text(QStringLiteral("str_posicao_X_linha_%1").arg(linha));
+    if (t.isEmpty() || t == QLatin1String("0"))
+        return linha == 1 ? QStringLiteral("200") : linha == 2 ? QStringLiteral("449") : QStringLiteral("798");
+    return t;
+}
+
+void carrega_resultados(typ__ondas& o, int64_t id_sinal, uint8_t canal)
+{
+    gfun__Abre_Tabela(QRY_TABELA_AUX2,
+                      QStringLiteral("SELECT * from Consulta_Resultados_analise WHERE Id_Sinais_Aquisitados=? "
+                                     "AND id_canal=? ORDER BY pico_analise"),
+                      {qlonglong(id_sinal), int(canal)});
+    database::Recordset& rs = database::recordset(QRY_TABELA_AUX2);
+    typ__resultados_analise& r = o.resultados_analise;
+    for (rs.move_first(); !rs.eof(); rs.move_next()) {
+        const int slot = int(inteiro(rs, QStringLiteral("Pico_analise")));
+        r.Analise(canal, slot) = byte(rs, QStringLiteral("Analise"));
+        r.Latencia(canal, slot) = simples(rs, QStringLiteral("latencia"));
+        r.Amplitude_resultante(canal, slot) = simples(rs, QStringLiteral("Amplitude_resultante"));
+        r.Amplitude_pico(canal, slot) = simples(rs, QStringLiteral("Amplitude_pico"));
+        r.Latencia_vale(canal, slot) = simples(rs, QStringLiteral("latencia_vale"));
+        r.Amplitude_vale(canal, slot) = simples(rs, QStringLiteral("Amplitude_vale"));
+    }
+    gsub__fecha_tabela(QRY_TABELA_AUX2);
+}
+
+void carrega_sinal(typ__ondas& o, uint8_t tipo, const database::Recordset& rs)
+{
+    const uint8_t canal = byte(rs, QStringLiteral("Id_Canal"));
+    if (canal >= NUM_CANAIS_ONDA)
+        throw platform::RuntimeError(9, QStringLiteral("Subscript out of range"));
+
+    const QByteArray bytes = sinal::bytes_do_valor(valor(rs, QStringLiteral("Str_Sinal_Aquisitado")));
+    const int por_amostra = sinal::bytes_por_amostra(rs.value(QStringLiteral("Str_numero_de_bytes_amostra")));
+    const std::vector<int32_t> amostras = sinal::decodificar(bytes, por_amostra);
+    for (size_t k = 0; k < amostras.size(); ++k) {
+        o.sng_sinal(canal, int(k) + 1) = float(amostras[k]);
+        o.sng_sinal_filtrado(canal, int(k) + 1) = float(amostras[k]);
+    }
+    o.str_numero_de_amostras = vb::CStr(double(bytes.size()) / double(por_amostra));
+
+    if (canal == 1 || canal == 2) {
+        o.Str_Estimulos_Gerados_canais_1_2 = texto(rs, QStringLiteral("Str_Estimulos_Gerados"));
+    } else if (tipo == EXAME_P300 || tipo == EXAME_MMN) {
+        if (canal == 3 || canal == 4) {
+            o.Str_Estimulos_Gerados_canais_3_4 = texto(rs, QStringLiteral("Str_Estimulos_Gerados"));
+            o.Str_Estimulos_Promediados_canais_3_4 = texto(rs, QStringLiteral("Str_Estimulos_Promediados"));
+        } else if (canal == 5 || canal == 6) {
+            o.Str_Estimulos_Gerados_canais_5_6 = texto(rs, QStringLiteral("Str_Estimulos_Gerados"));
+            o.Str_Estimulos_Promediados_canais_5_6 = texto(rs, QStringLiteral("Str_Estimulos_Promediados"));
+        }
+    }
+
+    int16_t n = vb::CInt(vb::CDbl(o.str_numero_de_amostras));
+    if (filtro_instalado())
+        filtro_instalado()(o.sng_sinal_filtrado, n, canal);
+
+    o.Sng_Offset_Sinal[canal] = simples(rs, QStringLiteral("Sng_Offset_Sinal"));
+    o.sng_posicao_inicio_sinal[canal] = o.Sng_Offset_Sinal[canal] + o.sng_sinal(canal, 1);
+
+    o.Str_Fundo_Escala_Sinal_Aquisitado[canal] = texto(rs, QStringLiteral("Str_Fundo_Escala_Sinal_Aquisitado"));
+    const QString visualizacao = rs.text(QStringLiteral("Str_Fundo_Escala_Visualizacao_Aquisicao"));
+    o.Str_Fundo_Escala_Visualizacao_Aquisicao[canal] =
+        visualizacao.isEmpty() ? o.Str_Fundo_Escala_Sinal_Aquisitado[canal] : visualizacao;
+
+    carrega_resultados(o, inteiro(rs, QStringLiteral("Id_Sinais_Aquisitados")), canal);
+}
+
+void carrega_exame(typ__ondas_matriz& ondas, uint8_t tipo, const database::Recordset& rs)
+{
+    const uint8_t codigo = byte(rs, QStringLiteral("Id_exame"));
+    typ__ondas& o = ondas(tipo, codigo);
+
+    o.Id_exame = QString::number(codigo);
+    o.resultados_analise.id_criterio_analise = int32_t(inteiro(rs, QStringLiteral("id_criterio_analise")));
+    o.resultados_analise.id_faixa = int32_t(inteiro(rs, QStringLiteral("id_faixa")));
+    o.Str_Ouvido = texto(rs, QStringLiteral("Str_Ouvido"));
+    o.boo_checked_lista_exames = sim_nao(rs, QStringLiteral("boo_checked_lista_exames"));
+    o.boo_filtro_digital = sim_nao(rs, QStringLiteral("boo_filtro_digital"));
+    o.boo_mostrar_raro_frequente = sim_nao(rs, QStringLiteral("boo_mostrar_raro_frequente"));
+    o.boo_linhas_comparacao = sim_nao(rs, QStringLiteral("boo_linhas_comparacao"));
+    QString* linhas[] = {&o.str_posicao_X_linha_1, &o.str_posicao_X_linha_2, &o.str_posicao_X_linha_3,
+                         &o.str_posicao_X_linha_4, &o.str_posicao_X_linha_5, &o.str_posicao_X_linha_6,
+                         &o.str_posicao_X_linha_7, &o.str_posicao_X_linha_8};
+    for (int l = 1; l <= 8; ++l)
+        *linhas[l - 1] = posicao_linha(rs, l);
+    o.Str_Ouvido_visualizado = texto(rs, QStringLiteral("Str_Ouvido_visualizado"));
+    o.str_Observacao_tracado = rs.text(QStringLiteral("str_Observacao_tracado"));
+    o.Str_Frequencia = texto(rs, QStringLiteral("Str_Frequencia"));
+    o.Str_Promediacoes = texto(rs, QStringLiteral("Str_Promediacoes"));
+    o.Str_Estimulo = texto(rs, QStringLiteral("Str_Estimulo"));
+    // Masking does not apply when both ears are stimulated.
+    o.Str_Mascaramento = o.Str_Ouvido == QLatin1String("Ambos") ? QStringLiteral("---")
+                                                                 : texto(rs, QStringLiteral("Str_Mascaramento"));
+    for (const coluna_configuracao& c : COLUNAS_CONFIGURACAO)
+        o.*c.campo = texto(rs, QString::fromLatin1(c.coluna));
+    o.str_tipo_de_fone = texto(rs, QStringLiteral("Str_Tipo_de_Fone"));
+    o.str_rotulo_tracado = vb::Format(codigo, QStringLiteral("00")) + QLatin1Char('-') +
+                           (vb::IsNumeric(o.Str_Estimulo) ? vb::Format(vb::CDbl(o.Str_Estimulo), QStringLiteral("000"))
+                                                                   : o.Str_Estimulo) +
+                           texto(rs, QStringLiteral("Str_Ouvido")).left(1);
+
+    gfun__Abre_Tabela(QRY_TABELA_AUX,
+                      QStringLiteral("SELECT * FROM Consulta_Sinais_Aquisitados WHERE Id_Indice_Lista_Exames=? "
+                                     "ORDER BY Id_Canal ASC"),
+                      {qlonglong(inteiro(rs, QStringLiteral("Id_indice_lista_exames")))});
+    database::Recordset& sinais = database::recordset(QRY_TABELA_AUX);
+    o.boo_possui_sinal = sinais.is_open() && sinais.record_count() > 0;
+    if (!sinais.is_open())
+        return;
+    for (sinais.move_first(); !sinais.eof(); sinais.move_next())
+        carrega_sinal(o, tipo, sinais);
+}
+
+void carrega(int32_t paciente, int32_t consulta, uint8_t exame, uint8_t& tipo_inicial, typ__ondas_matriz& ondas,
+             const std::function<void()>& progresso)
+{
+    const bool um_tracado = exame >= 1 && exame <= 99 && tipo_inicial != 0;
+    int ultimo_tipo = tipo_inicial;
+    QString filtro;
+    if (!um_tracado) {
+        gfun__Abre_Tabela(QRY_TABELA_AUX, QStringLiteral("SELECT * FROM Tipo_Exame ORDER BY id_Tipo_Exame ASC"));
+        tipo_inicial = 1;
+        const int linhas = database::recordset(QRY_TABELA_AUX).record_count();
+        if (linhas < 1)
+            throw platform::RuntimeError(6, QStringLiteral("Overflow"));
+        ultimo_tipo = linhas - 1;
+        ondas.redimensionar(1, ultimo_tipo, 1, 99);
+    } else {
+        filtro = QStringLiteral(" AND Consulta_Lista_de_exames.Id_Exame = ?");
+    }
+    for (int t = tipo_inicial; t <= ultimo_tipo; ++t) {
+        QVariantList valores{paciente, consulta, t};
+        if (um_tracado)
+            valores << int(exame);
+        // Only the list and configuration columns: the consultation's own
+        // row carries the EEG recordings, which a trace never needs.
+        gfun__Abre_Tabela(QRY_TABELA,
+                          QStringLiteral("SELECT Consulta_Lista_de_exames.*, Configuracao_Exame.* "
+                                         "FROM (Consulta INNER JOIN Consulta_Lista_de_exames "
+                                         "ON Consulta.Id_indice_consulta = Consulta_Lista_de_exames.Id_indice_consulta) "
+                                         "LEFT JOIN Configuracao_Exame "
+                                         "ON Consulta_Lista_de_exames.Id_Configuracao_Exame = Configuracao_Exame.Id_Configuracao_Exame "
+                                         "WHERE Consulta.Id_paciente=? AND Consulta.Id_indice_consulta=? "
+                                         "AND Consulta_Lista_de_exames.Id_Tipo_Exame = ?") +
+                              filtro + QStringLiteral(" ORDER BY Consulta_Lista_de_exames.Id_Exame ASC"),
+                          valores);
+        database::Recordset& rs = database::recordset(QRY_TABELA);
+        if (!rs.is_open() || rs.record_count() == 0)
+            continue;
+        for (rs.move_first(); !rs.eof(); rs.move_next()) {
+            if (progresso)
+                progresso();
+            carrega_exame(ondas, uint8_t(t), rs);
+        }
+    }
+    gsub__fecha_tabela(QRY_TABELA);
+    gsub__fecha_tabela(QRY_TABELA_AUX);
+}
+
+} // namespace
+
+void definir_filtro_digital(filtro_digital_procedimento filtro) { filtro_instalado() = std::move(filtro); }
+
+bool gfun__carrega_exames(int32_t lng_id_paciente, int32_t lng_id_indice_consulta, uint8_t byt_id_exame,
+                          uint8_t& byt_id_tipo_exame, typ__ondas_matriz& typ_ondas,
+                          const std::function<void()>& progresso)
+{
+    for (int tentativa = 0;; ++tentativa) {
+        try {
+            carrega(lng_id_paciente, lng_id_indice_consulta, byt_id_exame, byt_id_tipo_exame, typ_ondas, progresso);
+            return true;
+        } catch (const platform::RuntimeError& erro) {
+            if (erro.number == 3265 && tentativa == 0) {
+                gsub__fecha_tabela(QRY_TABELA);
+                continue;
+            }
+            platform::gsub__erro_padrao(QStringLiteral("gfun__carrega_exames"), QStringLiteral("bas__aquisicao2"), erro,
+                                        true);
+            return false;
+        } catch (const std::exception& erro) {
+            platform::gsub__erro_padrao(QStringLiteral("gfun__carrega_exames"), QStringLiteral("bas__aquisicao2"), erro,
+                                        true);
+            return false;
+        }
+    }
+}
+
+int gfun__numero_exames_consulta(int32_t lng_id_indice_consulta)
+{
+    if (gfun__Abre_Tabela(QRY_TABELA_AUX,
+                          QStringLiteral("SELECT * FROM Consulta_lista_de_exames WHERE id_indice_consulta = ?"),
+                          {lng_id_indice_consulta})
+        != 0)
+        return 0;
+    const int n = database::recordset(QRY_TABELA_AUX).record_count();
+    gsub__fecha_tabela(QRY_TABELA_AUX);
+    return n;
+}

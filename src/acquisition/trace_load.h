@@ -1,0 +1,33 @@
+#pragma once
+// Filling the trace records from the database: every trace of every exam
+// type of a consultation (the array is dimensioned anew), or one trace
+// into its element. Each trace gets its stored configuration, view state,
+// decoded samples (with a filtered copy), offsets, scales, stimulus
+// counts and analysis results.
+#include "acquisition/trace_record.h"
+
+#include <cstdint>
+#include <functional>
+
+// The digital filter applied to the filtered copy of each loaded channel:
+// (sample matrix, sample count in/out, channel). The trace display installs
+// its filter; until then the filtered copy keeps the decoded samples.
+using filtro_digital_procedimento = std::function<void(matriz_amostras&, int16_t&, uint8_t)>;
+void definir_filtro_digital(filtro_digital_procedimento filtro);
+
+// One-trace mode when `byt_id_exame` is 1..99 and `byt_id_tipo_exame` is
+// not 0: element (type, trace) of `typ_ondas` is filled in place (fields
+// without a source in the database keep their contents). Otherwise every
+// exam type of consultation (`lng_id_paciente`, `lng_id_indice_consulta`)
+// is loaded: the array is dimensioned (1 .. rows of Tipo_Exame - 1, 1 .. 99)
+// with empty records and `byt_id_tipo_exame` is set to 1.
+// `progresso`, when given, runs once per exam row read (the loading
+// notice raises its bar there).
+// A missing column is retried once from the start. Any other failure shows
+// the standard error box and returns false; records filled so far stay.
+bool gfun__carrega_exames(int32_t lng_id_paciente, int32_t lng_id_indice_consulta, uint8_t byt_id_exame,
+                          uint8_t& byt_id_tipo_exame, typ__ondas_matriz& typ_ondas,
+                          const std::function<void()>& progresso = {});
+
+// Number of exam rows of a consultation (the loading notice's maximum).
+int gfun__numero_exames_consulta(int32_t lng_id_indice_consulta);

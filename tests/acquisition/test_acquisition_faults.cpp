@@ -1,0 +1,219 @@
+// Faults of the module during a run: wrong checksums, wrong lengths, no
+// reply, a busy module, a refused start, empty epochs; each ends the run
+// the way the operator is told.
+#include "test_acquisition_fixture.h"
+
+#include "device/module_protocol.h"
+
+#include <QRegularExpression>
+
+using namespace aquisicao_teste;
+using aquisicao::FimExecucao;
+using aquisicao::MotivoErroAquisicao;
+
+namespace {
+
+const QString kErroAquisicao = QStringLiteral(
+    "Erro durante o processo de aquisição de sinais.\r\nPor favor, inicie novamente a aquisição deste traçado.");
+const QString kErroPreparacao = QStringLiteral(
+    "Erro durante a preparação da configuração do módulo de aquisição de sinais.\r\nPor favor, refaça as "
+    "configurações para estímulação neste traçado e inicie novamente a aquisição.");
+
+struct CasoFalha {
+    const char* nome;
+    QStringList opcoes;
+    FimExecucao fim;
+    MotivoErroAquisicao motivo;
+    bool falha;
+    QStringList mensagens;  // each a prefix of the message shown in that place
+};
+
+class FalhasModulo : public AquisicaoFixture, public ::testing::WithParamInterface<CasoFalha> {};
+
+TEST_P(FalhasModulo, EachFaultEndsTheRunWithItsMessages)
+{
+    const CasoFalha& caso = GetParam();
+    SimuladorProcesso sim(caso.opcoes + QStringList{"--noise=0.5", "--seed=2"});
+    aponta_porta_1(sim.caminho());
+    device::tempos().resposta_R = 200;
+    painel_bera(100);
+    painel.estimulo.sld__numero_promediacoes = 55;  // the slider moved off its recommended number
+    platform::PromptScript script;
+    controle->sub__iniciar_aquisicao(1, 1);
+
+    const auto& r = controle->resultado();
+    EXPECT_EQ(r.fim, caso.fim);
+    EXPECT_EQ(r.motivo, caso.motivo);
+    EXPECT_EQ(r.falha, caso.falha);
+    EXPECT_FALSE(controle->fboo_fazendo_aquisicao);
+    EXPECT_FALSE(ondas(1, 1).boo_possui_sinal);
+    EXPECT_FALSE(r.armazenado);
+    EXPECT_TRUE(linhas_sinal(10).isEmpty());
+    EXPECT_EQ(painel.ponteiro, 0);
+    ASSERT_FALSE(habilitacoes.isEmpty());
+    EXPECT_TRUE(habilitacoes.last());  // the window is usable again
+    const QStringList textos = script.message_texts();
+    ASSERT_EQ(textos.size(), caso.mensagens.size()) << textos.join("\n---\n").toStdString();
+    for (int i = 0; i < textos.size(); ++i)
+        EXPECT_TRUE(textos[i].startsWith(caso.mensagens[i])) << textos[i].toStdString();
+}
+
+const CasoFalha kFalhas[] = {
+    {"checksum", {"--bad-checksum=R"}, FimExecucao::Abandonada, MotivoErroAquisicao::Checksum, true,
+     {"Ação: Aquisição de Potencial Evocado\r\nO checksum das amostras recebidas não está de acordo com o valor "
+      "esperado.\r\nO checksum enviado pelo módulo: ",
+      kErroAquisicao}},
+    {"curta", {"--short=R"}, FimExecucao::Abandonada, MotivoErroAquisicao::Comprimento, false,
+     {"Ação: Aquisição\r\nO número de amostras por época enviado pelo módulo KELTO está incorreto.\r\n"
+      "O número de amostras esperado é: 4007\r\nO número de amostras recebido foi: 4006",
+      kErroAquisicao}},
+    {"muda", {"--no-reply=R"}, FimExecucao::Abandonada, MotivoErroAquisicao::Comprimento, false,
+     {"Ação: Aquisição\r\nO número de amostras por época enviado pelo módulo KELTO está incorreto.\r\n"
+      "O número de amostras esperado é: 4007\r\nO número de amostras recebido foi: 0",
+      kErroAquisicao}},
+    {"ocupado", {"--busy=9"}, FimExecucao::SemPromediacoes, MotivoErroAquisicao::Nenhum, true,
+     {"O módulo de aquisição não está pronto para realizar o teste de impedância nos eletrodos."}},
+    {"som", {"--i-reply=X"}, FimExecucao::ErroPreparacao, MotivoErroAquisicao::Nenhum, false,
+     {"Ação: Aquisição de Sinal.\r\nOcorreu timeout na comunicação com SOM.", kErroPreparacao}},
+    {"eco_c", {"--bad-c-echo"}, FimExecucao::ErroPreparacao, MotivoErroAquisicao::Nenhum, false, {kErroPreparacao}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Modulo, FalhasModulo, ::testing::ValuesIn(kFalhas),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+// The checksum box gives both numbers: the module's and the computed one.
+TEST_F(AquisicaoFixture, ChecksumBoxShowsTheModulesAndThePcsSums)
+{
+    SimuladorProcesso sim({"--bad-checksum=R", "--seed=2"});
+    aponta_porta_1(sim.caminho());
+    platform::PromptScript script;
+    controle->sub__iniciar_aquisicao(1, 1);
+    ASSERT_FALSE(script.message_texts().isEmpty());
+    const auto m = QRegularExpression("módulo: (\\d+)\r\nO checksum calculado no PC: (\\d+)$")
+                       .match(script.message_texts().first());
+    ASSERT_TRUE(m.hasMatch()) << script.message_texts().first().toStdString();
+    EXPECT_EQ(m.captured(1).toInt(), (m.captured(2).toInt() + 1) % 256);
+}
+
+TEST_F(AquisicaoFixture, AFailedLinkCheckPutsTheAveragesSliderBackToItsRecommendedNumber)
+{
+    SimuladorProcesso sim({"--busy=9"});
+    aponta_porta_1(sim.caminho());
+    painel.estimulo.sld__numero_promediacoes = 55;
+    painel.sld__numero_promediacoes_tag = "1500";
+    platform::PromptScript script;
+    controle->sub__iniciar_aquisicao(1, 1);
+    EXPECT_EQ(painel.estimulo.sld__numero_promediacoes, 1500);
+    EXPECT_EQ(painel.lbl__valor_promediacoes, "1500");
+    // The configuration row is written all the same; nothing is stored.
+    EXPECT_EQ(texto("SELECT Str_Tipo_Exame FROM Configuracao_Exame WHERE Id_Configuracao_Exame = 100"), "Tracado");
+}
+
+// ---- faults placed on one epoch, with the simulator in this process ----
+
+QByteArray com_checksum(QByteArray e)
+{
+    e.back() = static_cast<char>(device::checksum_epoca(e));
+    return e;
+}
+
+struct CasoEpoca {
+    const char* nome;
+    int epoca_com_falha;  // k-th reply to "R" gets a wrong checksum
+    FimExecucao fim;
+    int32_t validos;
+};
+
+class ChecksumNoMeio : public AquisicaoFixture, public ::testing::WithParamInterface<CasoEpoca> {};
+
+TEST_P(ChecksumNoMeio, AtMostOneAveragedStimulusIsAbandonedMoreIsStored)
+{
+    SimuladorLocal sim(*simulator::parse_options({"--stimuli=1", "--noise=0.5", "--seed=4"}));
+    const int k = GetParam().epoca_com_falha;
+    sim.altera_epoca = [k](int i, QByteArray e) {
+        if (i == k)
+            e.back() = static_cast<char>(e.back() + 1);
+        return e;
+    };
+    aponta_porta_1(sim.caminho());
+    painel_bera(100);
+    painel.key_aquisicao_automatica = true;
+    painel.cbo__tracados = QStringList{"1", "2", "3"};
+    painel.cbo__tracados_indice = 0;
+    bool sequencia = false;
+    controle->eventos.cronometro = [&] { return sequencia = true; };
+    platform::PromptScript script;
+    controle->sub__iniciar_aquisicao(1, 1);
+
+    const auto& r = controle->resultado();
+    EXPECT_EQ(r.fim, GetParam().fim);
+    EXPECT_EQ(r.validos, GetParam().validos);
+    EXPECT_TRUE(r.falha);
+    EXPECT_FALSE(sequencia);  // a marked run never goes on to the next trace
+    ASSERT_EQ(script.message_texts().size(), 2);
+    EXPECT_EQ(script.message_texts().at(1), kErroAquisicao);
+    const bool guardado = GetParam().fim == FimExecucao::Concluida;
+    EXPECT_EQ(ondas(1, 1).boo_possui_sinal, guardado);
+    EXPECT_EQ(linhas_sinal(10).size(), guardado ? 2 : 0);
+    if (guardado) {
+        EXPECT_EQ(linhas_sinal(10).value(1), QString::number(GetParam().validos));
+    }
+    // The module was finished: the last commands are "F".
+    EXPECT_TRUE(sim.modulo().history().endsWith("FFFFF"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Epocas, ChecksumNoMeio,
+                         ::testing::Values(CasoEpoca{"primeira", 1, FimExecucao::Abandonada, 0},
+                                           CasoEpoca{"apos_uma", 2, FimExecucao::Abandonada, 1},
+                                           CasoEpoca{"apos_duas", 3, FimExecucao::Concluida, 2}),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+struct CasoVazias {
+    const char* nome;
+    int vazias;            // first replies to "R" with nothing averaged
+    FimExecucao fim;
+    int respostas_R;       // "R" sent (-1: not checked)
+};
+
+class EpocasVazias : public AquisicaoFixture, public ::testing::WithParamInterface<CasoVazias> {};
+
+TEST_P(EpocasVazias, FourEmptyEpochsInARowEndTheRunBeforeAFifthR)
+{
+    SimuladorLocal sim(*simulator::parse_options({"--stimuli=10", "--noise=0.5", "--seed=4"}));
+    const int vazias = GetParam().vazias;
+    sim.altera_epoca = [vazias](int i, QByteArray e) {
+        if (i <= vazias) {
+            e[0] = 0;
+            e[1] = 0;
+            e = com_checksum(e);
+        }
+        return e;
+    };
+    aponta_porta_1(sim.caminho());
+    painel_bera(20);
+    platform::PromptScript script;
+    controle->sub__iniciar_aquisicao(1, 1);
+
+    EXPECT_EQ(controle->resultado().fim, GetParam().fim);
+    if (GetParam().fim == FimExecucao::PromediacaoZero) {
+        EXPECT_EQ(script.message_texts(),
+                  QStringList{"O número de promediações válidas atual é zero. \r\nPor favor, incremente o valor do "
+                              "parâmetro Limite de Ruído e tente novamente."});
+        EXPECT_EQ(script.messages().front().style & 0x70, platform::vbInformation);
+        EXPECT_FALSE(ondas(1, 1).boo_possui_sinal);
+        EXPECT_TRUE(linhas_sinal(10).isEmpty());
+    } else {
+        EXPECT_TRUE(script.message_texts().isEmpty());
+        EXPECT_GE(controle->resultado().validos, 20);
+    }
+    if (GetParam().respostas_R >= 0) {
+        EXPECT_EQ(sim.modulo().history().count('R'), GetParam().respostas_R);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Vazias, EpocasVazias,
+                         ::testing::Values(CasoVazias{"quatro", 4, FimExecucao::PromediacaoZero, 4},
+                                           CasoVazias{"tres", 3, FimExecucao::Concluida, -1}),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+} // namespace

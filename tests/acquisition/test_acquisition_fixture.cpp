@@ -1,0 +1,279 @@
+#include "test_acquisition_fixture.h"
+
+#include "config/config.h"
+#include "config/settings_keys.h"
+#include "config/settings_store.h"
+#include "database/database.h"
+#include "device/device_data.h"
+#include "device/comunicacao_serial.h"
+#include "device/module_protocol.h"
+#include "platform/registry.h"
+#include "platform/startup_globals.h"
+
+#include <QDir>
+#include <QSqlQuery>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace aquisicao_teste {
+
+// ---- simulator program ----
+
+SimuladorProcesso::SimuladorProcesso(const QStringList& opcoes)
+{
+    processo_.setProgram(testsupport::tools_dir() + QStringLiteral("/quorvel_module_simulator"));
+    processo_.setArguments(opcoes);
+    processo_.start();
+    if (!processo_.waitForStarted(5000))
+        return;
+    while (!processo_.canReadLine() && processo_.state() == QProcess::Running)
+        processo_.waitForReadyRead(200);
+    caminho_ = QString::fromLocal8Bit(processo_.readLine()).trimmed();
+}
+
+SimuladorProcesso::~SimuladorProcesso()
+{
+    if (processo_.state() != QProcess::NotRunning) {
+        processo_.terminate();
+        if (!processo_.waitForFinished(2000))
+            processo_.kill();
+        processo_.waitForFinished(2000);
+    }
+}
+
+// ---- simulator in this process ----
+
+SimuladorLocal::SimuladorLocal(const simulator::Options& opcoes) : modulo_(opcoes)
+{
+    mestre_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (mestre_ < 0 || grantpt(mestre_) != 0 || unlockpt(mestre_) != 0)
+        return;
+    const char* nome = ptsname(mestre_);
+    if (!nome)
+        return;
+    caminho_ = QString::fromLocal8Bit(nome);
+    escravo_ = ::open(nome, O_RDWR | O_NOCTTY);
+    termios tio{};
+    tcgetattr(escravo_, &tio);
+    cfmakeraw(&tio);
+    tcsetattr(escravo_, TCSANOW, &tio);
+    fcntl(mestre_, F_SETFL, fcntl(mestre_, F_GETFL) | O_NONBLOCK);
+    leitor_ = std::make_unique<QSocketNotifier>(mestre_, QSocketNotifier::Read);
+    QObject::connect(leitor_.get(), &QSocketNotifier::activated, [this] { le(); });
+    escritor_ = std::make_unique<QSocketNotifier>(mestre_, QSocketNotifier::Write);
+    escritor_->setEnabled(false);
+    QObject::connect(escritor_.get(), &QSocketNotifier::activated, [this] { envia({}); });
+    fluxo_.setInterval(20);
+    QObject::connect(&fluxo_, &QTimer::timeout, [this] {
+        if (modulo_.stream() == simulator::ModuleSimulator::Stream::None)
+            return;
+        envia(modulo_.next_stream_chunk());
+        fluxo_.setInterval(modulo_.stream_interval_ms());
+    });
+    fluxo_.start();
+}
+
+SimuladorLocal::~SimuladorLocal()
+{
+    leitor_.reset();
+    escritor_.reset();
+    if (escravo_ >= 0)
+        ::close(escravo_);
+    if (mestre_ >= 0)
+        ::close(mestre_);
+}
+
+void SimuladorLocal::le()
+{
+    char buf[65536];
+    const ssize_t n = ::read(mestre_, buf, sizeof buf);
+    if (n <= 0)
+        return;
+    const QByteArray bytes(buf, static_cast<int>(n));
+    recebido_ += bytes;
+    // Feed command by command so that each reply is known by its command.
+    for (const simulator::Reply& r : modulo_.feed(bytes)) {
+        QByteArray resposta = r.bytes;
+        const bool epoca = !modulo_.history().isEmpty() && modulo_.history().back() == 'R'
+                           && resposta.size() > 8;
+        if (epoca) {
+            ++respostas_R_;
+            if (altera_epoca)
+                resposta = altera_epoca(respostas_R_, resposta);
+        }
+        if (r.delay_ms > 0)
+            QTimer::singleShot(r.delay_ms, [this, resposta] { envia(resposta); });
+        else
+            envia(resposta);
+    }
+}
+
+void SimuladorLocal::envia(const QByteArray& bytes)
+{
+    pendente_ += bytes;
+    while (!pendente_.isEmpty()) {
+        const ssize_t n = ::write(mestre_, pendente_.constData(), static_cast<size_t>(pendente_.size()));
+        if (n <= 0)
+            break;
+        pendente_.remove(0, static_cast<int>(n));
+    }
+    if (escritor_)
+        escritor_->setEnabled(!pendente_.isEmpty());
+}
+
+void aponta_porta_1(const QString& caminho)
+{
+    ASSERT_FALSE(caminho.isEmpty()) << "the module simulator did not start";
+    for (int n = 2; n <= 15; ++n)
+        platform::gsub_Win_Registro_Salvar(chave::APLICACAO, secao::PORTAS_SERIAIS, chave::porta_serial(n),
+                                           QStringLiteral("/nonexistent/quorvel-port-%1").arg(n));
+    platform::gsub_Win_Registro_Salvar(chave::APLICACAO, secao::PORTAS_SERIAIS, chave::porta_serial(1), caminho);
+    g_ini.byt_gerais_porta_serial = 1;
+}
+
+// ---- fixture ----
+
+void AquisicaoFixture::SetUp()
+{
+    platform::registro_usar_arquivo(dir.file(QStringLiteral("Quorvel 2.2.ini")));
+    gsub__define_pasta_programa_fabrica(dir.path());
+    g_ini_fabrica = typ__ini{};
+    for (uint8_t codigo = 0; codigo <= 9; ++codigo)
+        gsub_carrega_padroes_fabrica(g_ini_fabrica, codigo);
+    g_ini = g_ini_fabrica;
+    gsub__carrega_type_ini();
+    g_ini.str_aquisicao_tipo_promediacao = QStringLiteral("validas");
+    g_ini.str_aquisicao_filtro_digital = QStringLiteral("NAO");
+    g_ini.str_aquisicao_utilizar_escala_automatica = QStringLiteral("NAO");
+    g_ini.str_aquisicao_analise_sinal_automaticamente = QStringLiteral("NAO");
+    for (auto& e : g_ini.exame)
+        e.str_aquisicao_valor_escala_automatica = QStringLiteral("1µV");
+    g_boo_modo_ajuste = false;
+    g_boo_modo_debug = false;
+    define_dados_dispositivo(DadosDispositivo{});
+
+    // The slow waits of the protocol, shortened.
+    device::tempos() = device::TemposProtocolo{};
+    device::tempos().dreno_apos_F = 10;
+    device::tempos().dreno_A = 20;
+    device::tempos().dreno_curto = 20;
+    device::tempos().resposta_R = 3000;
+    device::tempos().resposta_C = 300;
+    aquisicao::tempos_aquisicao().espera_apos_inicio = 30;
+    aquisicao::tempos_aquisicao().dreno_conclusao = 20;
+
+    const QString pasta = dir.file(QStringLiteral("dados"));
+    QDir().mkpath(pasta);
+    ASSERT_TRUE(database::create_installed_database(database::database_file(pasta)));
+    {
+        platform::PromptScript quieto;
+        ASSERT_EQ(gsub__conecta_bd(pasta).status, database::ConnectResult::Connected);
+        ASSERT_TRUE(gsub__verifica_tabelas_se_necessitam_alteracao());
+    }
+    exec(QStringLiteral("INSERT INTO consulta (id_indice_consulta, id_consulta, id_paciente) VALUES (1, 1, 1)"));
+    exec(QStringLiteral("INSERT INTO Consulta_Lista_de_exames (Id_indice_lista_exames, Id_indice_consulta, "
+                        "Id_Tipo_Exame, Id_Exame, Id_Configuracao_Exame) VALUES (10, 1, 1, 1, 100), (11, 1, 1, 2, 101), "
+                        "(12, 1, 4, 1, 102), (13, 1, 2, 1, 103), (14, 1, 1, 3, 104)"));
+    exec(QStringLiteral("INSERT INTO Configuracao_Exame (Id_Configuracao_Exame, Str_Tipo_Exame, Str_Estimulo) "
+                        "VALUES (100, 'antes', '1'), (101, 'antes', '1'), (102, 'antes', '1'), (103, 'antes', '1'), (104, 'antes', '1')"));
+
+    ondas.redimensionar(1, 9, 1, 3);
+    controle = std::make_unique<aquisicao::ControleAquisicao>(msc, tmr, painel, ondas);
+    controle->contexto.lng_id_indice_consulta = 1;
+    controle->eventos.redesenha = [this](const aquisicao::ParametrosRedesenho&) { ++redesenhos; };
+    controle->eventos.carrega_listagem = [this](uint8_t, int, int) { ++listagens; };
+    controle->eventos.habilita_controles = [this](bool e, uint8_t, bool) { habilitacoes << e; };
+    // What the parameter panel copies into the trace record.
+    controle->eventos.carrega_painel_no_tracado = [this](uint8_t tipo, uint8_t tracado) {
+        typ__ondas& o = ondas(tipo, tracado);
+        const device::PainelAquisicao& p = painel.estimulo;
+        o.Str_Estimulo = QString::number(p.sld__estimulo);
+        o.Str_Mascaramento = QString::number(p.sld__mascaramento);
+        o.Str_Frequencia = QString::number(p.sld__frequencia_estimulo);
+        o.Str_Limite_Ruido = QString::number(p.sld__limite_ruido);
+        o.Str_Janela_Temporal = p.cbo__janela_temporal.text;
+        o.Str_Ouvido = p.key_esquerdo && p.key_direito ? QStringLiteral("Ambos")
+                       : p.key_esquerdo               ? QStringLiteral("Esquerdo")
+                                                      : QStringLiteral("Direito");
+        o.Str_Canal_Esquerdo_Fundo_Escala = painel.amplificadores.ganho_esquerdo.text;
+        o.Str_Canal_Direito_Fundo_Escala = painel.amplificadores.ganho_direito.text;
+        o.str_tipo_de_fone = p.cbo__tipo_de_fone.text;
+    };
+    painel_bera(100);
+}
+
+void AquisicaoFixture::TearDown()
+{
+    gfun__porta_comunicacao_serial_fechar(msc);
+    controle.reset();
+    gsub__desconecta_bd();
+    device::tempos() = device::TemposProtocolo{};
+    aquisicao::tempos_aquisicao() = aquisicao::TemposAquisicao{};
+    g_ini.byt_gerais_porta_serial = 0;
+    platform::registro_usar_arquivo(QString());
+    gsub__define_pasta_programa_fabrica(QString());
+}
+
+void AquisicaoFixture::painel_bera(int promediacoes)
+{
+    painel.estimulo = device::painel_padrao(device::ABA_CLICK);
+    painel.estimulo.key_esquerdo = false;
+    painel.estimulo.key_direito = true;
+    painel.estimulo.sld__estimulo = 80;
+    painel.estimulo.sld__limite_ruido = 100;
+    painel.amplificadores = device::amplificadores(QStringLiteral("100µV"), QStringLiteral("100Hz"),
+                                                   QStringLiteral("3000Hz"), QStringLiteral("NÃO"),
+                                                   QStringLiteral("100µV"), QStringLiteral("100Hz"),
+                                                   QStringLiteral("3000Hz"), QStringLiteral("NÃO"));
+    painel.estimulo.sld__numero_promediacoes = promediacoes;
+    painel.sld__numero_promediacoes_tag = QString::number(promediacoes);
+    painel.cbo__amplitudes_indice = 8;
+}
+
+QMap<int, QString> AquisicaoFixture::linhas_sinal(int32_t lista) const
+{
+    QMap<int, QString> m;
+    QSqlQuery q(database::cnt_banco());
+    q.prepare(QStringLiteral("SELECT Id_Canal, Str_Estimulos_Promediados FROM Consulta_Sinais_aquisitados "
+                             "WHERE Id_indice_lista_exames=?"));
+    q.addBindValue(lista);
+    if (q.exec())
+        while (q.next())
+            m.insert(q.value(0).toInt(), q.value(1).toString());
+    return m;
+}
+
+QString AquisicaoFixture::texto(const QString& sql) const
+{
+    QSqlQuery q(sql, database::cnt_banco());
+    return q.next() ? q.value(0).toString() : QStringLiteral("<nenhuma linha>");
+}
+
+int AquisicaoFixture::contar(const QString& sql) const
+{
+    QSqlQuery q(sql, database::cnt_banco());
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+void AquisicaoFixture::exec(const QString& sql) const
+{
+    QSqlQuery q(database::cnt_banco());
+    ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
+}
+
+double AquisicaoFixture::latencia_maximo(uint8_t tipo, uint8_t tracado, int canal, double taxa, double de_ms,
+                                         double ate_ms) const
+{
+    const typ__ondas& o = ondas(tipo, tracado);
+    // Row 1 is time 0.
+    int melhor = static_cast<int>(de_ms * taxa / 1000) + 1;
+    for (int linha = melhor; linha <= static_cast<int>(ate_ms * taxa / 1000) + 1; ++linha)
+        if (o.sng_sinal(canal, linha) > o.sng_sinal(canal, melhor))
+            melhor = linha;
+    return (melhor - 1) * 1000.0 / taxa;
+}
+
+} // namespace aquisicao_teste

@@ -1,0 +1,92 @@
+#pragma once
+// What the acquisition tests share: the module simulator as a separate
+// program or served in this process on a pseudo-terminal (where every
+// byte it receives can be read back and its replies altered), a database
+// with one consultation and trace list, and a run wired to both.
+#include "../common/test_support.h"
+#include "acquisition/acquisition_run.h"
+#include "module_simulator.h"
+#include "platform/prompts.h"
+#include "platform/serial_port.h"
+
+#include <QMap>
+#include <QProcess>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace aquisicao_teste {
+
+// The simulator program on its pseudo-terminal (as the device tests start it).
+class SimuladorProcesso {
+public:
+    explicit SimuladorProcesso(const QStringList& opcoes = {});
+    ~SimuladorProcesso();
+    QString caminho() const { return caminho_; }
+
+private:
+    QProcess processo_;
+    QString caminho_;
+};
+
+// The simulator's logic served in this process: the run's waits process
+// events, so it answers while the run waits. `altera_epoca` may change the
+// k-th reply to "R" (k from 1) before it goes out.
+class SimuladorLocal {
+public:
+    explicit SimuladorLocal(const simulator::Options& opcoes = simulator::Options());
+    ~SimuladorLocal();
+    QString caminho() const { return caminho_; }
+    simulator::ModuleSimulator& modulo() { return modulo_; }
+    QByteArray recebido() const { return recebido_; }  // every byte the program sent
+    std::function<QByteArray(int k, QByteArray epoca)> altera_epoca;
+
+private:
+    void le();
+    void envia(const QByteArray& bytes);
+    simulator::ModuleSimulator modulo_;
+    int mestre_ = -1, escravo_ = -1;
+    QString caminho_;
+    std::unique_ptr<QSocketNotifier> leitor_, escritor_;
+    QTimer fluxo_;  // EEG frames and impedance readings, as the program streams them
+    QByteArray pendente_, recebido_;
+    int respostas_R_ = 0;
+};
+
+// Ports 1..15 lead nowhere; port 1 is then pointed at `caminho`.
+void aponta_porta_1(const QString& caminho);
+
+// A run against the simulator with a database holding consultation 1
+// and its trace list (BERA traces 1 to 3, P300 trace 1, MLR trace 1).
+class AquisicaoFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A BERA click panel at 80 dB on the right ear, 100µV gains, "1µV" display.
+    void painel_bera(int promediacoes);
+    // Rows of Consulta_Sinais_aquisitados of a list key: channel -> averaged count text.
+    QMap<int, QString> linhas_sinal(int32_t lista) const;
+    int contar(const QString& sql) const;
+    QString texto(const QString& sql) const;  // first column of the first row
+    void exec(const QString& sql) const;
+    // Latency in ms of the largest sample of a channel between two times.
+    double latencia_maximo(uint8_t tipo, uint8_t tracado, int canal, double taxa, double de_ms, double ate_ms) const;
+
+    testsupport::TempDir dir;
+    platform::SerialPort msc;
+    platform::CommTimer tmr;
+    aquisicao::PainelExecucao painel;
+    typ__ondas_matriz ondas;
+    std::unique_ptr<aquisicao::ControleAquisicao> controle;
+    int redesenhos = 0;
+    int listagens = 0;
+    QList<bool> habilitacoes;  // boo_enable of every call
+};
+
+} // namespace aquisicao_teste

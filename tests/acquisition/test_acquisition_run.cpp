@@ -1,0 +1,304 @@
+// Whole evoked-potential runs against the module simulator: averages and
+// counts, noise rejection by the module, stop in the middle, storage.
+#include "test_acquisition_fixture.h"
+
+#include "acquisition/signal_encoding.h"
+#include "config/typ_ini.h"
+#include "database/database.h"
+
+#include <QSqlQuery>
+
+using namespace aquisicao_teste;
+using aquisicao::FimExecucao;
+
+namespace {
+
+class AquisicaoCompleta : public AquisicaoFixture {};
+
+TEST_F(AquisicaoCompleta, BeraRunAveragesToAPhysiologicalWaveVAndStoresItsCounts)
+{
+    SimuladorProcesso sim({"--noise=0.5", "--stimuli=40", "--seed=11"});
+    aponta_porta_1(sim.caminho());
+    // A stale channel of an earlier signal of the trace goes at the start.
+    exec("INSERT INTO Consulta_Sinais_aquisitados (Id_Sinais_Aquisitados, Id_indice_lista_exames, Id_Canal) "
+         "VALUES (500, 10, 3)");
+    painel_bera(200);
+    int epocas = 0;
+    controle->eventos.apos_epoca = [&](const aquisicao::EpocaDecodificada& e, const aquisicao::EstadoPromediacao& s) {
+        ++epocas;
+        // The counters on screen follow the module's running counts.
+        EXPECT_EQ(s.validos, e.promediados);
+        EXPECT_TRUE(painel.lbl__estimulos_gerados2.startsWith(QString::number(e.gerados) + " - "));
+        EXPECT_TRUE(painel.lbl__valor_rejeitados.startsWith(QString::number(e.gerados - e.promediados) + " - "));
+        EXPECT_EQ(painel.lbl__valor_raros_rejeitados, painel.lbl__valor_rejeitados);
+    };
+    platform::PromptScript script;
+    controle->sub__iniciar_aquisicao(1, 1);
+
+    const auto& r = controle->resultado();
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join("\n").toStdString();
+    ASSERT_EQ(r.fim, FimExecucao::Concluida);
+    EXPECT_FALSE(controle->fboo_fazendo_aquisicao);
+    EXPECT_FALSE(r.falha);
+    EXPECT_TRUE(r.armazenado);
+    EXPECT_GE(r.validos, 200);
+    EXPECT_EQ(r.validos, r.gerados);  // noise limit 100%: nothing rejected
+    EXPECT_EQ(r.epocas, epocas);
+    EXPECT_EQ(r.n, 500);
+    EXPECT_EQ(redesenhos, epocas);
+
+    const typ__ondas& o = ondas(1, 1);
+    EXPECT_TRUE(o.boo_possui_sinal);
+    EXPECT_EQ(o.str_rotulo_tracado, "01-080D");
+    EXPECT_EQ(o.str_numero_de_amostras, "500");
+    EXPECT_EQ(o.Str_Promediacoes, QString::number(r.validos));
+    EXPECT_EQ(o.Str_Estimulos_Gerados_canais_1_2, QString::number(r.gerados));
+    EXPECT_EQ(o.Str_Fundo_Escala_Sinal_Aquisitado[1], "1µV");
+    EXPECT_EQ(o.Str_Sinal_Aquisitado[1].size(), 1500);
+
+    // Wave V of the stimulated (right) ear, between 4.5 and 8 ms.
+    const double latencia = latencia_maximo(1, 1, 2, 50000, 4.5, 8.0);
+    EXPECT_GT(latencia, 5.0);
+    EXPECT_LT(latencia, 6.4);
+
+    // The averages slider shows what was averaged; the final counters add up.
+    EXPECT_EQ(painel.estimulo.sld__numero_promediacoes, r.validos);
+    EXPECT_EQ(painel.lbl__valor_promediacoes, QString::number(r.validos));
+    EXPECT_EQ(painel.lbl__estimulos_gerados2, QString::number(r.gerados) + " - 100,00%");
+    EXPECT_EQ(painel.lbl__valor_rejeitados, "0 - 0,00%");
+    EXPECT_EQ(painel.lbl__amplitude_tracado_valor, "1µV");
+    EXPECT_EQ(painel.ponteiro, 0);
+    EXPECT_TRUE(painel.fra__status_aquisicao_visivel);
+    EXPECT_EQ(painel.legenda_promediacao, "Promediação pelas amostras válidas");
+
+    // Stored: two channels with their counts, the stale channel gone.
+    const QMap<int, QString> linhas = linhas_sinal(10);
+    EXPECT_EQ(linhas.keys(), (QList<int>{1, 2}));
+    EXPECT_EQ(linhas.value(1), QString::number(r.validos));
+    // The trace's configuration row was rewritten from the trace.
+    EXPECT_EQ(texto("SELECT Str_Tipo_Exame FROM Configuracao_Exame WHERE Id_Configuracao_Exame = 100"), "Tracado");
+    EXPECT_EQ(texto("SELECT Str_Estimulo FROM Configuracao_Exame WHERE Id_Configuracao_Exame = 100"), "80");
+    // The window was locked for the run and given back at its end.
+    ASSERT_FALSE(habilitacoes.isEmpty());
+    EXPECT_FALSE(habilitacoes.first());
+    EXPECT_TRUE(habilitacoes.contains(true));
+}
+
+// The module rejects responses by the noise limit of the stimulation block.
+struct CasoRuido {
+    int limite;
+    bool tudo_aceito;
+};
+
+class RejeicaoRuido : public AquisicaoFixture, public ::testing::WithParamInterface<CasoRuido> {};
+
+TEST_P(RejeicaoRuido, TheNoiseLimitDecidesHowManyResponsesAreAveraged)
+{
+    SimuladorProcesso sim({"--noise=0.5", "--stimuli=20", "--seed=5"});
+    aponta_porta_1(sim.caminho());
+    painel_bera(50);
+    painel.estimulo.sld__limite_ruido = GetParam().limite;
+    platform::PromptScript script;
+    controle->sub__iniciar_aquisicao(1, 1);
+
+    const auto& r = controle->resultado();
+    ASSERT_EQ(r.fim, FimExecucao::Concluida) << script.message_texts().join("\n").toStdString();
+    EXPECT_GT(r.validos, 0);
+    if (GetParam().tudo_aceito) {
+        EXPECT_EQ(r.validos, r.gerados);
+        EXPECT_GE(r.validos, 50);
+    } else {
+        // Most responses rejected: the run ends at 1.5 x the programmed
+        // averages generated, short of the programmed averages.
+        EXPECT_LT(r.validos, 50);
+        EXPECT_GE(r.gerados, 75);
+        EXPECT_LT(r.validos * 3, r.gerados);
+        EXPECT_TRUE(painel.lbl__valor_rejeitados.startsWith(QString::number(r.gerados - r.validos) + " - "));
+        const QMap<int, QString> linhas = linhas_sinal(10);
+        EXPECT_EQ(linhas.value(2), QString::number(r.validos));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Limites, RejeicaoRuido, ::testing::Values(CasoRuido{100, true}, CasoRuido{10, false}));
+
+TEST_F(AquisicaoCompleta, StopInTheMiddleKeepsWhatWasAveraged)
+{
+    SimuladorProcesso sim({"--noise=0.5", "--stimuli=10", "--seed=3"});
+    aponta_porta_1(sim.caminho());
+    painel_bera(1000);
+    painel.key_aquisicao_automatica = true;
+    painel.cbo__tracados = QStringList{"1", "2", "3"};
+    painel.cbo__tracados_indice = 1;
+    bool sequencia = false;
+    controle->eventos.cronometro = [&] { return sequencia = true; };
+    int epocas = 0;
+    controle->eventos.apos_epoca = [&](const aquisicao::EpocaDecodificada&, const aquisicao::EstadoPromediacao&) {
+        if (++epocas == 3)
+            controle->sub__key_parar();  // the Stop key, pressed while the run waits
+    };
+    platform::PromptScript script;
+    controle->sub__iniciar_aquisicao(1, 2);
+
+    const auto& r = controle->resultado();
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join("\n").toStdString();
+    EXPECT_EQ(r.fim, FimExecucao::Concluida);
+    EXPECT_EQ(epocas, 3);
+    EXPECT_EQ(r.validos, 30);
+    EXPECT_FALSE(painel.key_aquisicao_automatica);
+    EXPECT_FALSE(sequencia);
+    EXPECT_EQ(painel.estimulo.sld__numero_promediacoes, 30);
+    EXPECT_EQ(painel.lbl__valor_promediacoes, "30");
+    EXPECT_EQ(linhas_sinal(11).value(1), "30");
+    EXPECT_EQ(texto("SELECT Str_Tipo_Exame FROM Configuracao_Exame WHERE Id_Configuracao_Exame = 101"), "Tracado");
+}
+
+TEST_F(AquisicaoCompleta, StartOnATraceWithASignalAsksAndNoLeavesItAlone)
+{
+    ondas(1, 2).boo_possui_sinal = true;
+    ondas(1, 2).str_rotulo_tracado = "02-070E";
+    painel.key_parar_visivel = true;
+    platform::PromptScript script;
+    script.answer_msgbox(platform::vbNo);
+    controle->sub__iniciar_aquisicao(1, 2);
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.message_texts().first(),
+              "O traçado: 2 já possui sinal aquisitado.\r\nVocê deseja remover o atual e aquisitar um novo ?");
+    EXPECT_EQ(controle->resultado().fim, FimExecucao::Recusada);
+    EXPECT_FALSE(controle->fboo_fazendo_aquisicao);
+    EXPECT_TRUE(ondas(1, 2).boo_possui_sinal);
+    EXPECT_EQ(ondas(1, 2).str_rotulo_tracado, "02-070E");
+    EXPECT_FALSE(painel.key_parar_visivel);
+    EXPECT_TRUE(painel.key_iniciar_visivel);
+}
+
+TEST_F(AquisicaoCompleta, AdjustModeRefusesOtherExamTypesBeforeDeletingAnything)
+{
+    exec("INSERT INTO Consulta_Sinais_aquisitados (Id_Sinais_Aquisitados, Id_indice_lista_exames, Id_Canal) "
+         "VALUES (600, 13, 1)");
+    controle->contexto.g_boo_modo_ajuste = true;
+    platform::PromptScript script;
+    controle->sub__iniciar_aquisicao(2, 1);
+    EXPECT_EQ(script.message_texts(),
+              (QStringList{"O processo calibração somente poderá ser realizado no Exame de BERA.",
+                           "Erro durante o processo de aquisição de sinais.\r\n"
+                           "Por favor, inicie novamente a aquisição deste traçado."}));
+    EXPECT_EQ(controle->resultado().fim, FimExecucao::Abandonada);
+    EXPECT_FALSE(controle->fboo_fazendo_aquisicao);
+    EXPECT_EQ(linhas_sinal(13).size(), 1);
+    EXPECT_EQ(texto("SELECT Str_Tipo_Exame FROM Configuracao_Exame WHERE Id_Configuracao_Exame = 103"), "antes");
+    EXPECT_FALSE(ondas(2, 1).boo_possui_sinal);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AquisicaoCompleta, AdjustModeRepeatsTheCycleUntilStopAndShowsTheChannelMeans)
+{
+    SimuladorProcesso sim({"--noise=0.5", "--stimuli=20", "--seed=8"});
+    aponta_porta_1(sim.caminho());
+    painel_bera(20);
+    painel.sld__numero_promediacoes_tag = "20";
+    controle->contexto.g_boo_modo_ajuste = true;
+    int epocas = 0;
+    QStringList medias;
+    controle->eventos.apos_epoca = [&](const aquisicao::EpocaDecodificada&, const aquisicao::EstadoPromediacao&) {
+        medias << painel.txt__ajustar_ouvido_esquerdo;
+        if (++epocas == 3)
+            controle->sub__key_parar();
+    };
+    platform::PromptScript script;
+    controle->sub__iniciar_aquisicao(1, 1);
+
+    const auto& r = controle->resultado();
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join("\n").toStdString();
+    // Each cycle reaches its 20 averages in one epoch and starts again.
+    EXPECT_EQ(r.ciclos, 3);
+    EXPECT_EQ(r.fim, FimExecucao::Concluida);
+    EXPECT_TRUE(painel.fra__Calibrador_visivel);
+    ASSERT_EQ(medias.size(), 3);
+    for (QString m : medias)
+        EXPECT_LT(std::abs(m.replace(',', '.').toDouble()), 40.0) << m.toStdString();
+    // The cycle the Stop key ended is stored like any run.
+    EXPECT_EQ(linhas_sinal(10).size(), 2);
+}
+
+TEST_F(AquisicaoCompleta, BeraIsAnalysedWithTheConfiguredCriterionAndRange)
+{
+    QSqlQuery q("SELECT id_criterio_analise, faixaestimulo, id_faixa FROM Criterio_Analise_Dados "
+                "ORDER BY id_faixa LIMIT 1",
+                database::cnt_banco());
+    ASSERT_TRUE(q.next()) << "the installed database has built-in criteria";
+    g_ini.str_aquisicao_analise_sinal_automaticamente = "SIM";
+    g_ini.analise[1].lng_id_criterio_analise = q.value(0).toInt();
+    g_ini.analise[1].str_faixa_estimulo = q.value(1).toString();
+    SimuladorProcesso sim({"--noise=0.5", "--stimuli=20", "--seed=8"});
+    aponta_porta_1(sim.caminho());
+    painel_bera(20);
+    QList<int> analisados;
+    controle->eventos.analisa_tracado = [&](uint8_t tracado) {
+        analisados << tracado;
+        // The signal rows exist by the time the analysis stores its results.
+        EXPECT_EQ(linhas_sinal(10).size(), 2);
+    };
+    platform::PromptScript script;
+    controle->sub__iniciar_aquisicao(1, 1);
+    EXPECT_EQ(analisados, QList<int>{1});
+    EXPECT_EQ(ondas(1, 1).resultados_analise.id_criterio_analise, q.value(0).toInt());
+    EXPECT_EQ(ondas(1, 1).resultados_analise.id_faixa, q.value(2).toInt());
+    EXPECT_EQ(redesenhos, controle->resultado().epocas + 1);
+}
+
+} // namespace
+
+namespace {
+
+// The automatic sequence: the next trace without a signal follows after the countdown.
+struct CasoSequencia {
+    const char* nome;
+    QList<bool> contagens;      // what each countdown shown ends with (true: reached zero)
+    int cronometros_esperados;
+    int indice_final;
+    bool tracado_3_adquirido;
+};
+
+class SequenciaAutomatica : public AquisicaoFixture, public ::testing::WithParamInterface<CasoSequencia> {};
+
+TEST_P(SequenciaAutomatica, GoesOnToTheNextTraceWithoutASignal)
+{
+    const CasoSequencia& caso = GetParam();
+    SimuladorProcesso sim({"--noise=0.5", "--stimuli=20", "--seed=8"});
+    aponta_porta_1(sim.caminho());
+    painel_bera(20);
+    painel.cbo__tracados = QStringList{"1", "2", "3"};
+    painel.cbo__tracados_indice = 0;
+    painel.key_aquisicao_automatica = true;
+    if (caso.tracado_3_adquirido)
+        ondas(1, 2).boo_possui_sinal = true;  // trace 2 already has a signal: skipped
+    int cronometros = 0;
+    QList<int> selecionados;
+    controle->eventos.seleciona_tracado = [&](uint8_t t) { selecionados << t; };
+    controle->eventos.cronometro = [&] {
+        return caso.contagens.value(cronometros++, false);
+    };
+    platform::PromptScript script;
+    controle->sub__iniciar_aquisicao(1, 1);
+
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join("\n").toStdString();
+    EXPECT_EQ(cronometros, caso.cronometros_esperados);
+    EXPECT_EQ(painel.cbo__tracados_indice, caso.indice_final);
+    EXPECT_TRUE(ondas(1, 1).boo_possui_sinal);
+    EXPECT_EQ(ondas(1, 3).boo_possui_sinal, caso.tracado_3_adquirido);
+    EXPECT_EQ(linhas_sinal(14).size(), caso.tracado_3_adquirido ? 2 : 0);
+    EXPECT_EQ(controle->contexto.g_boo_inicio_automatico, caso.tracado_3_adquirido);
+    EXPECT_FALSE(controle->fboo_fazendo_aquisicao);
+    EXPECT_EQ(selecionados.last(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tracados, SequenciaAutomatica,
+                         ::testing::Values(CasoSequencia{"segue", {true}, 1, 2, true},
+                                           // Cancelled on trace 2: trace 3 is selected, nothing starts.
+                                           CasoSequencia{"cancelada", {false}, 1, 2, false}),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+} // namespace

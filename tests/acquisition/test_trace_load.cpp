@@ -1,0 +1,287 @@
+// Loading a consultation's traces into the trace records: all exam types
+// or one trace, with configuration, view state, decoded samples, offsets,
+// scales, counts and analysis results.
+#include "test_trace_fixture.h"
+
+#include "acquisition/trace_load.h"
+
+using namespace tracetest;
+
+namespace {
+
+class trace_load : public TraceDb {
+protected:
+    void SetUp() override
+    {
+        TraceDb::SetUp();
+        add_consultation(1, 10);
+        add_consultation(1, 11);  // another consultation of the same patient
+        add_consultation(2, 20);  // another patient
+
+        // BERA 1: two channels with results, view state set.
+        bera1_ = add_trace(10, EXAME_BERA, 1, {{QStringLiteral("Str_Estimulo"), QStringLiteral("80")},
+                                                {QStringLiteral("str_ouvido"), QStringLiteral("Esquerdo")},
+                                                {QStringLiteral("Str_Mascaramento"), QStringLiteral("40")}},
+                           {{QStringLiteral("boo_checked_lista_exames"), -1},
+                            {QStringLiteral("boo_filtro_digital"), -1},
+                            {QStringLiteral("str_posicao_X_linha_1"), QStringLiteral("0")},
+                            {QStringLiteral("str_posicao_X_linha_2"), QStringLiteral("510")},
+                            {QStringLiteral("str_posicao_X_linha_3"), QVariant()},
+                            {QStringLiteral("str_posicao_X_linha_4"), QStringLiteral("")},
+                            {QStringLiteral("str_posicao_X_linha_8"), QStringLiteral("123")},
+                            {QStringLiteral("str_Observacao_tracado"), QStringLiteral("onda V nítida")},
+                            {QStringLiteral("str_ouvido_visualizado"), QStringLiteral("Direito")}});
+        SignalRow s1;
+        s1.canal = 1;
+        s1.bytes = samples3({4660, 2047, 70000});
+        s1.offset = 12.5;
+        s1.gerados = QStringLiteral("2100");
+        const qint64 sinal1 = add_signal(bera1_, s1);
+        SignalRow s2 = s1;
+        s2.canal = 2;
+        s2.bytes = QByteArray("\x34\x12\xFF\x07", 4);  // two bytes, low first: 4660, 2047
+        s2.numero_bytes = QStringLiteral("2");
+        s2.offset = -3.0;
+        s2.escala = QStringLiteral("2µV");
+        s2.escala_visualizacao = QVariant();
+        const qint64 sinal2 = add_signal(bera1_, s2);
+        add_result(sinal1, 1, 5, 1, 5.75, 0.25);
+        add_result(sinal1, 1, 0, 2, 1.5, 0.125);
+        add_result(sinal2, 2, 20, 3, 9.0, -0.5);
+        add_result(sinal2, 1, 7, 9, 9.9, 9.9);  // channel 1 result under channel 2's signal: not read
+
+        // BERA 3: added but never acquired, both ears, masking ignored.
+        add_trace(10, EXAME_BERA, 3, {{QStringLiteral("str_ouvido"), QStringLiteral("Ambos")},
+                                      {QStringLiteral("Str_Mascaramento"), QStringLiteral("50")},
+                                      {QStringLiteral("Str_Estimulo"), QStringLiteral("7")}});
+        // MLR 2: "ambos" in other letter case keeps its masking.
+        add_trace(10, EXAME_MLR, 2, {{QStringLiteral("str_ouvido"), QStringLiteral("ambos")},
+                                     {QStringLiteral("Str_Mascaramento"), QStringLiteral("30")}});
+        // P300 1: six channels with their pair counts.
+        const qint64 p300 = add_trace(10, EXAME_P300, 1, {{QStringLiteral("str_ouvido"), QStringLiteral("Direito")}});
+        for (int c = 1; c <= 6; ++c) {
+            SignalRow s;
+            s.canal = c;
+            s.bytes = samples3({c * 100});
+            s.gerados = QStringLiteral("G%1").arg(c);
+            s.promediados = QStringLiteral("P%1").arg(c);
+            add_signal(p300, s);
+        }
+        // Traces of other consultations.
+        add_trace(11, EXAME_BERA, 2);
+        add_trace(20, EXAME_BERA, 4);
+    }
+    qint64 bera1_ = 0;
+};
+
+TEST_F(trace_load, all_types_dimension_the_array_and_fill_every_trace)
+{
+    g_ondas.redimensionar(1, 3, 1, 5);
+    g_ondas(1, 2).Id_exame = QStringLiteral("old");
+    uint8_t tipo = 0;
+    int linhas = 0;
+    ASSERT_TRUE(gfun__carrega_exames(1, 10, 1, tipo, g_ondas, [&] { ++linhas; }));
+    EXPECT_TRUE(prompts_.message_texts().isEmpty()) << prompts_.message_texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(tipo, 1);
+    EXPECT_EQ(linhas, 4);
+    EXPECT_EQ(g_ondas.tipo_inicial(), 1);
+    EXPECT_EQ(g_ondas.tipo_final(), 9);  // Tipo_Exame holds codes 1..10
+    EXPECT_EQ(g_ondas.exame_final(), 99);
+    EXPECT_EQ(g_ondas(1, 2).Id_exame, QString()) << "a new load starts from empty records";
+
+    const typ__ondas& o = g_ondas(EXAME_BERA, 1);
+    EXPECT_EQ(o.Id_exame, QStringLiteral("1"));
+    EXPECT_EQ(o.Str_Ouvido, QStringLiteral("Esquerdo"));
+    EXPECT_EQ(o.Str_Ouvido_visualizado, QStringLiteral("Direito"));
+    EXPECT_EQ(o.Str_Mascaramento, QStringLiteral("40"));
+    EXPECT_EQ(o.Str_Janela_Temporal, g_ini_fabrica.exame[EXAME_BERA].str_janela_temporal[1]);
+    EXPECT_EQ(o.str_tipo_de_fone, QStringLiteral("TDH-39"));
+    EXPECT_EQ(o.str_rotulo_tracado, QStringLiteral("01-080E"));
+    EXPECT_EQ(o.str_Observacao_tracado, QStringLiteral("onda V nítida"));
+    EXPECT_TRUE(o.boo_checked_lista_exames);
+    EXPECT_TRUE(o.boo_filtro_digital);
+    EXPECT_FALSE(o.boo_linhas_comparacao);
+    EXPECT_TRUE(o.boo_possui_sinal);
+    EXPECT_EQ(o.resultados_analise.id_criterio_analise, 1);
+    EXPECT_EQ(o.resultados_analise.id_faixa, 2);
+    const QString linhas_esperadas[] = {"200", "510", "798", "798", "798", "798", "798", "123"};
+    const QString* linhas_lidas[] = {&o.str_posicao_X_linha_1, &o.str_posicao_X_linha_2, &o.str_posicao_X_linha_3,
+                                     &o.str_posicao_X_linha_4, &o.str_posicao_X_linha_5, &o.str_posicao_X_linha_6,
+                                     &o.str_posicao_X_linha_7, &o.str_posicao_X_linha_8};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(*linhas_lidas[i], linhas_esperadas[i]) << "line " << i + 1;
+
+    // Samples: three bytes on channel 1, two bytes on channel 2.
+    EXPECT_EQ(o.sng_sinal(1, 1), 4660.f);
+    EXPECT_EQ(o.sng_sinal(1, 2), 2047.f);
+    EXPECT_EQ(o.sng_sinal(1, 3), 70000.f);
+    EXPECT_EQ(o.sng_sinal(2, 1), 4660.f);
+    EXPECT_EQ(o.sng_sinal(2, 2), 2047.f);
+    EXPECT_EQ(o.sng_sinal(2, 3), 0.f);
+    EXPECT_EQ(o.sng_sinal(1, 0), 0.f);
+    EXPECT_EQ(o.sng_sinal_filtrado(1, 3), 70000.f);
+    EXPECT_EQ(o.str_numero_de_amostras, QStringLiteral("2")) << "from the last signal row read";
+    EXPECT_EQ(o.Sng_Offset_Sinal[1], 12.5f);
+    EXPECT_EQ(o.sng_posicao_inicio_sinal[1], 4672.5f);
+    EXPECT_EQ(o.sng_posicao_inicio_sinal[2], 4657.f);
+    EXPECT_EQ(o.Str_Fundo_Escala_Sinal_Aquisitado[2], QStringLiteral("2µV"));
+    EXPECT_EQ(o.Str_Fundo_Escala_Visualizacao_Aquisicao[2], QStringLiteral("2µV")) << "null view scale";
+    EXPECT_EQ(o.Str_Estimulos_Gerados_canais_1_2, QStringLiteral("2100"));
+    // Results by channel and slot.
+    const typ__resultados_analise& r = o.resultados_analise;
+    EXPECT_EQ(r.Analise(1, 5), 1);
+    EXPECT_FLOAT_EQ(r.Latencia(1, 5), 5.75f);
+    EXPECT_FLOAT_EQ(r.Amplitude_resultante(1, 5), 0.25f);
+    EXPECT_FLOAT_EQ(r.Latencia_vale(1, 5), 6.25f);
+    EXPECT_FLOAT_EQ(r.Amplitude_vale(1, 5), 0.0f);
+    EXPECT_FLOAT_EQ(r.Amplitude_pico(1, 5), 0.375f);
+    EXPECT_EQ(r.Analise(1, 0), 2);
+    EXPECT_EQ(r.Analise(2, 20), 3);
+    EXPECT_EQ(r.Analise(1, 7), 0);
+
+    const typ__ondas& sem_sinal = g_ondas(EXAME_BERA, 3);
+    EXPECT_EQ(sem_sinal.Id_exame, QStringLiteral("3"));
+    EXPECT_FALSE(sem_sinal.boo_possui_sinal);
+    EXPECT_EQ(sem_sinal.Str_Mascaramento, QStringLiteral("---"));
+    EXPECT_EQ(sem_sinal.str_rotulo_tracado, QStringLiteral("03-007A"));
+    EXPECT_EQ(sem_sinal.sng_sinal(1, 1), 0.f);
+    EXPECT_EQ(g_ondas(EXAME_MLR, 2).Str_Mascaramento, QStringLiteral("30"));
+
+    const typ__ondas& p = g_ondas(EXAME_P300, 1);
+    EXPECT_EQ(p.Str_Estimulos_Gerados_canais_1_2, QStringLiteral("G2"));
+    EXPECT_EQ(p.Str_Estimulos_Gerados_canais_3_4, QStringLiteral("G4"));
+    EXPECT_EQ(p.Str_Estimulos_Promediados_canais_3_4, QStringLiteral("P4"));
+    EXPECT_EQ(p.Str_Estimulos_Gerados_canais_5_6, QStringLiteral("G6"));
+    EXPECT_EQ(p.Str_Estimulos_Promediados_canais_5_6, QStringLiteral("P6"));
+    for (int c = 1; c <= 6; ++c)
+        EXPECT_EQ(p.sng_sinal(c, 1), float(c * 100));
+
+    // Other consultations and empty slots stay empty.
+    EXPECT_EQ(g_ondas(EXAME_BERA, 2).Id_exame, QString());
+    EXPECT_EQ(g_ondas(EXAME_BERA, 4).Id_exame, QString());
+    EXPECT_EQ(g_ondas(9, 99).Id_exame, QString());
+}
+
+TEST_F(trace_load, one_trace_mode_changes_one_element_only)
+{
+    uint8_t tipo = 0;
+    ASSERT_TRUE(gfun__carrega_exames(1, 10, 1, tipo, g_ondas));
+    g_ondas(EXAME_BERA, 3).str_rotulo_tracado = QStringLiteral("mine");
+    g_ondas(EXAME_BERA, 1).numero_de_vezes = 4;
+    g_ondas(EXAME_BERA, 1).sng_sinal(1, 500) = 77.f;
+    exec(QStringLiteral("UPDATE Consulta_Lista_de_exames SET str_Observacao_tracado='nova' WHERE Id_indice_lista_exames=?"),
+         {bera1_});
+    tipo = EXAME_BERA;
+    ASSERT_TRUE(gfun__carrega_exames(1, 10, 1, tipo, g_ondas));
+    EXPECT_EQ(tipo, EXAME_BERA);
+    EXPECT_EQ(g_ondas(EXAME_BERA, 1).str_Observacao_tracado, QStringLiteral("nova"));
+    EXPECT_EQ(g_ondas(EXAME_BERA, 1).numero_de_vezes, 4) << "no source in the database: kept";
+    EXPECT_EQ(g_ondas(EXAME_BERA, 1).sng_sinal(1, 500), 77.f);
+    EXPECT_EQ(g_ondas(EXAME_BERA, 3).str_rotulo_tracado, QStringLiteral("mine"));
+}
+
+TEST_F(trace_load, trace_code_0_or_above_99_loads_every_type)
+{
+    for (uint8_t codigo : {uint8_t(0), uint8_t(100)}) {
+        g_ondas.redimensionar(1, 2, 1, 2);
+        uint8_t tipo = EXAME_BERA;
+        ASSERT_TRUE(gfun__carrega_exames(1, 10, codigo, tipo, g_ondas));
+        EXPECT_EQ(g_ondas.tipo_final(), 9) << int(codigo);
+        EXPECT_EQ(g_ondas(EXAME_P300, 1).Id_exame, QStringLiteral("1"));
+    }
+}
+
+TEST_F(trace_load, a_consultation_without_traces_still_dimensions_the_array)
+{
+    add_consultation(3, 30);
+    uint8_t tipo = 0;
+    ASSERT_TRUE(gfun__carrega_exames(3, 30, 1, tipo, g_ondas));
+    EXPECT_TRUE(g_ondas.dimensionada());
+    EXPECT_EQ(g_ondas(EXAME_BERA, 1).Id_exame, QString());
+    EXPECT_EQ(gfun__numero_exames_consulta(30), 0);
+    EXPECT_EQ(gfun__numero_exames_consulta(10), 4);
+}
+
+TEST_F(trace_load, the_installed_filter_works_on_the_filtered_copy)
+{
+    std::vector<std::pair<int, int>> chamadas;
+    definir_filtro_digital([&](matriz_amostras& m, int16_t& n, uint8_t canal) {
+        chamadas.emplace_back(n, canal);
+        for (int i = 1; i <= n; ++i)
+            m(canal, i) = -m(canal, i);
+    });
+    g_ondas.redimensionar(1, 9, 1, 99);
+    uint8_t tipo = EXAME_BERA;
+    const bool ok = gfun__carrega_exames(1, 10, 1, tipo, g_ondas);
+    definir_filtro_digital({});
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(chamadas, (std::vector<std::pair<int, int>>{{3, 1}, {2, 2}}));
+    EXPECT_EQ(g_ondas(EXAME_BERA, 1).sng_sinal_filtrado(1, 2), -2047.f);
+    EXPECT_EQ(g_ondas(EXAME_BERA, 1).sng_sinal(1, 2), 2047.f);
+}
+
+struct SinalInvalido {
+    const char* nome;
+    QByteArray bytes;
+    QVariant numero_bytes;
+    int erro;
+};
+
+void PrintTo(const SinalInvalido& s, std::ostream* os) { *os << s.nome; }
+
+class trace_load_errors : public trace_load, public ::testing::WithParamInterface<SinalInvalido> {};
+
+TEST_P(trace_load_errors, are_reported_and_stop_the_load)
+{
+    const SinalInvalido& c = GetParam();
+    const qint64 lista = add_trace(10, EXAME_LLR, 1);
+    SignalRow s;
+    s.bytes = c.bytes;
+    s.numero_bytes = c.numero_bytes;
+    add_signal(lista, s);
+    uint8_t tipo = 0;
+    EXPECT_FALSE(gfun__carrega_exames(1, 10, 1, tipo, g_ondas));
+    ASSERT_EQ(prompts_.message_texts().size(), 1);
+    const QString m = prompts_.message_texts().first();
+    EXPECT_TRUE(m.contains(QStringLiteral("%1 (").arg(c.erro))) << m.toStdString();
+    EXPECT_TRUE(m.contains(QStringLiteral("[gfun__carrega_exames]"))) << m.toStdString();
+    EXPECT_TRUE(m.contains(QStringLiteral("Módulo: [bas__aquisicao2]"))) << m.toStdString();
+    // The types before it were loaded.
+    EXPECT_EQ(g_ondas(EXAME_BERA, 1).Id_exame, QStringLiteral("1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    sinais, trace_load_errors,
+    ::testing::Values(SinalInvalido{"falta_um_byte", QByteArray("\x00\x12\x34\x00", 4), QStringLiteral("3"), 5},
+                      SinalInvalido{"mais_de_1000", QByteArray(3000, '\x01'), QStringLiteral("2"), 9},
+                      SinalInvalido{"bytes_nao_numericos", QByteArray(3, '\x01'), QStringLiteral("x"), 13}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(trace_load, three_thousand_bytes_make_a_full_channel)
+{
+    const qint64 lista = add_trace(10, EXAME_LLR, 1);
+    SignalRow s;
+    std::vector<int> v(1000);
+    for (int i = 0; i < 1000; ++i)
+        v[i] = i * 16000 + 128;
+    s.bytes = samples3(v);
+    add_signal(lista, s);
+    uint8_t tipo = 0;
+    ASSERT_TRUE(gfun__carrega_exames(1, 10, 1, tipo, g_ondas));
+    const typ__ondas& o = g_ondas(EXAME_LLR, 1);
+    EXPECT_EQ(o.str_numero_de_amostras, QStringLiteral("1000"));
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(o.sng_sinal(1, i + 1), float(v[i])) << i;
+}
+
+TEST_F(trace_load, a_missing_configuration_row_is_invalid_use_of_null)
+{
+    exec(QStringLiteral("UPDATE Consulta_Lista_de_exames SET Id_Configuracao_Exame=999 WHERE Id_indice_lista_exames=?"),
+         {bera1_});
+    uint8_t tipo = 0;
+    EXPECT_FALSE(gfun__carrega_exames(1, 10, 1, tipo, g_ondas));
+    ASSERT_EQ(prompts_.message_texts().size(), 1);
+    EXPECT_TRUE(prompts_.message_texts().first().contains(QStringLiteral("94 ("))) << prompts_.message_texts().first().toStdString();
+}
+
+} // namespace
