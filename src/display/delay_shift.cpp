@@ -1,0 +1,18 @@
+#include "display/delay_shift.h"
+
+#include "display/vb_float.h"
+
+float gfun__retorna_deslocamento_fone(float atraso, float largura, float janela, const QString& fone)
+{
+    if (fone == QLatin1String("TDH-39"))
+        return 0.0f;
+    try {
+        // One expression of singles: the product is not rounded on its own,
+        // only the quotient, so 0.9 ms over 10 ms gives exactly -71.82.
+        if (janela == 0.0f)
+            return 0.0f;
+        return -display::sng(double(atraso) * double(largura) / double(janela));
+    } catch (const std::exception&) {
+        return 0.0f;
+    }
+}

@@ -1,0 +1,122 @@
+#include "display/digital_filter.h"
+
+#include "display/display_globals.h"
+#include "display/vb_float.h"
+#include "platform/error_box.h"
+#include "platform/vb_numbers.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::array<float, 52> METADE = {
+    0.0f,
+    -0.0002990718f, -0.0004338591f, -0.00058120344f, -0.00074040686f, -0.00090809097f,
+    -0.0010771703f, -0.0012363234f, -0.0013701237f, -0.0014599201f, -0.0014854718f,
+    -0.0014272511f, -0.0012692257f, -0.0010018626f, -0.0006250235f, -0.00015039963f,
+    0.00039687147f, 0.0009777166f, 0.0015400039f, 0.002020914f, 0.0023508042f,
+    0.0024584148f, 0.0022771321f, 0.0017518792f, 0.0008461095f, -0.0004516931f,
+    -0.0021226231f, -0.0041136565f, -0.006336144f, -0.008666871f, -0.010951861f,
+    -0.01301292f, -0.014656698f, -0.015685804f, -0.015911361f, -0.015166185f,
+    -0.013317722f, -0.010279778f, -0.0060221613f, -0.0005774191f, 0.005955963f,
+    0.0134143215f, 0.021573693f, 0.030158684f, 0.038854927f, 0.04732444f,
+    0.055223048f, 0.0622187f, 0.068009675f, 0.07234141f, 0.0750209f,
+    0.075927705f,
+};
+
+constexpr std::array<float, 102> montar_tabela()
+{
+    std::array<float, 102> c{};
+    for (int k = 1; k <= 51; ++k)
+        c[size_t(k)] = METADE[size_t(k)];
+    for (int k = 52; k <= 101; ++k)
+        c[size_t(k)] = METADE[size_t(102 - k)];
+    return c;
+}
+
+constexpr int TAMANHO_SERIE = 2001;
+
+} // namespace
+
+const std::array<float, 102> coeficientes_filtro_digital = montar_tabela();
+
+QString gfun__filtro_digital(matriz_amostras& amostras, int16_t& int_numero_pontos, uint8_t canal)
+{
+    try {
+        const auto& c = coeficientes_filtro_digital;
+        // Fixed working series, all zero on every call.
+        static thread_local std::array<float, TAMANHO_SERIE> x, a, y;
+        static thread_local std::array<int32_t, TAMANHO_SERIE> p;
+        static thread_local std::array<float, 1601> r;
+        x.fill(0); a.fill(0); y.fill(0); p.fill(0); r.fill(0);
+
+        auto em = [](auto& serie, int i) -> auto& {
+            if (i < 0 || i >= int(serie.size()))
+                throw platform::RuntimeError(9, QStringLiteral("Subscript out of range"));
+            return serie[size_t(i)];
+        };
+
+        int n = int_numero_pontos;
+        bool dobrado = false;
+        if (n < 500) {
+            for (int i = 1; i <= n; ++i)
+                em(x, 2 * i - 1) = em(x, 2 * i) = amostras(canal, i);
+            n = 500;
+            int_numero_pontos = 500;
+            dobrado = true;
+        } else {
+            for (int i = 1; i <= n; ++i)
+                em(x, i) = amostras(canal, i);
+        }
+        for (int i = 1; i <= n; ++i)
+            em(x, i) = display::sng(double(em(x, i)) - 4095.0);
+
+        float m1 = 1.0f;
+        for (int i = 250; i <= 350; ++i)
+            m1 = std::min(m1, em(x, i));
+
+        // Odd reflection at both ends; the signal is rounded to whole numbers.
+        for (int k = 1; k <= 300; ++k)
+            em(p, k) = vb::CLng(display::sng(2.0 * em(x, 1) - em(x, 301 - k)));
+        for (int i = 1; i <= n; ++i)
+            em(p, 300 + i) = vb::CLng(em(x, i));
+        for (int m = 0; m <= 300; ++m)
+            em(p, 301 + n + m) = vb::CLng(display::sng(2.0 * em(x, n) - em(x, n - m)));
+
+        const int fim = n + 600;
+        for (int i = 100; i <= fim; ++i) {
+            float soma = em(a, i);
+            for (int j = 1; j <= 100; ++j)
+                soma = display::sng(double(soma) + double(c[size_t(j)]) * double(em(p, i - j)));
+            em(a, i) = soma;
+        }
+        for (int i = 1; i <= fim; ++i)
+            em(r, fim - i) = em(a, i);
+        for (int i = 100; i <= fim; ++i) {
+            float soma = 0;
+            for (int j = 1; j <= 100; ++j)
+                soma = display::sng(double(soma) + double(c[size_t(j)]) * double(em(r, i - j)));
+            em(a, i) = soma;
+        }
+        for (int q = 0; q <= n; ++q)
+            em(y, q) = em(a, 300 + n - q);
+
+        float m2 = 1.0f;
+        for (int i = 250; i <= 350; ++i)
+            m2 = std::min(m2, em(y, i));
+        if (m2 == 0.0f)
+            m2 = 1.0f;
+        const float s = display::div_sng(m1, m2);
+
+        if (!dobrado) {
+            for (int i = 1; i <= n; ++i)
+                amostras(canal, i) = display::sng(double(display::sng(double(s) * em(y, i))) + 4095.0);
+        } else {
+            for (int i = 1; i <= 250; ++i)
+                amostras(canal, i) = display::sng(double(display::sng(double(s) * em(y, 2 * i - 1))) + 4095.0);
+        }
+    } catch (const std::exception& e) {
+        platform::gsub__erro_padrao(QStringLiteral("gfun__filtro_digital"), QLatin1String(MODULO_DISPLAY), e, true);
+    }
+    return QString();
+}

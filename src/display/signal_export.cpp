@@ -1,0 +1,96 @@
+#include "display/signal_export.h"
+
+#include "display/display_globals.h"
+#include "display/vb_float.h"
+#include "platform/codec_1252.h"
+#include "platform/error_box.h"
+#include "platform/prompts.h"
+#include "platform/vb_numbers.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+QString nome_arquivo_exporta_sinal(const QString& titulo)
+{
+    QString t = titulo;
+    t.replace(u' ', u'_').replace(u':', u'_').replace(QChar(0x00E7), u'c');
+    return QStringLiteral("EX_SINAL_") + t + QStringLiteral(".TXT");
+}
+
+QByteArray conteudo_exporta_sinal(const matriz_amostras& amostras, int16_t n, float offset, int16_t y_min,
+                                  int16_t y_max, uint8_t canal, const QString& inverter, const QString& titulo)
+{
+    QString texto = QStringLiteral(" \r\n");
+    texto += QStringLiteral("CANAL: ") + QString::number(canal) + u' ' + titulo + QStringLiteral("\r\n");
+    const bool plano = inverter == QLatin1String("NAO");
+    for (int i = 1; i <= n - 1; ++i) {
+        const float s = amostras(canal, i);
+        float y = plano ? display::sng(double(s) + offset) : display::sng(double(4096.0f - s) + offset);
+        if (y < y_min)
+            y = y_min;
+        else if (y > y_max)
+            y = y_max;
+        texto += QString::number(vb::CLng(4096.0f - y)) + QStringLiteral("\r\n");
+    }
+    return platform::to_cp1252(texto);
+}
+
+bool gsub__exporta_sinal(const matriz_amostras& amostras, int16_t n, platform::PictureBox& pic, int32_t lng_cor,
+                         float offset, int16_t y_min, int16_t y_max, float, float, uint8_t canal, float,
+                         const QString& inverter, const QString& titulo, const QString& pasta)
+{
+    try {
+        pic.setForeColor(lng_cor);
+        const QString nome = nome_arquivo_exporta_sinal(titulo);
+        // The title comes from stored trace data: it must name a file of the
+        // folder itself, never another folder.
+        if (nome.contains(u'/') || nome.contains(u'\\') || nome.contains(QChar(0)))
+            throw platform::RuntimeError(52, QStringLiteral("Bad file name or number"));
+        const QString dir = pasta.isEmpty() ? QCoreApplication::applicationDirPath() : pasta;
+        const QString caminho = QDir(dir).filePath(nome);
+        const QByteArray conteudo = conteudo_exporta_sinal(amostras, n, offset, y_min, y_max, canal, inverter, titulo);
+        QSaveFile arquivo(caminho);
+        if (!arquivo.open(QIODevice::WriteOnly))
+            throw platform::RuntimeError(75, QStringLiteral("Path/File access error"));
+        if (arquivo.write(conteudo) != conteudo.size() || !arquivo.commit())
+            throw platform::RuntimeError(75, QStringLiteral("Path/File access error"));
+        return true;
+    } catch (const std::exception& e) {
+        platform::gsub__erro_padrao(QStringLiteral("gsub__exporta_sinal"), QLatin1String(MODULO_DISPLAY), e, true);
+        return false;
+    }
+}
+
+QString titulo_exporta_sinal(const QString& nome_tipo, uint8_t canal, const QString& rotulo, const QString& sufixo)
+{
+    return nome_tipo + QStringLiteral("  Traçado:C_") + QString::number(canal) + u'_' + rotulo + sufixo;
+}
+
+void cmd__exportar_Click(const QString& texto, int itens, bool& fboo_exportar_sinal,
+                         const std::function<void(uint8_t)>& coloca_sinal)
+{
+    try {
+        if (itens < 1 || texto.isEmpty())
+            return;
+        const uint8_t tracado = vb::CByte(vb::CDbl(texto));
+        fboo_exportar_sinal = true;
+        if (coloca_sinal)
+            coloca_sinal(tracado);
+        fboo_exportar_sinal = false;
+        platform::MsgBox(QStringLiteral("Traçado: [") + texto + QStringLiteral("] exportado com sucesso!"),
+                         platform::vbOKOnly);
+    } catch (const platform::RuntimeError& e) {
+        // Left set, the flag would make every later redraw write files.
+        fboo_exportar_sinal = false;
+        platform::MsgBox(QStringLiteral("Error ") + QString::number(e.number) + QStringLiteral(" (") + e.description() +
+                             QStringLiteral(") in procedure cmd__exportar_Click of Formulário frm__22_aquisicao"),
+                         platform::vbOKOnly);
+    } catch (const std::exception& e) {
+        fboo_exportar_sinal = false;
+        platform::MsgBox(QStringLiteral("Error 5 (") + QString::fromStdString(e.what()) +
+                             QStringLiteral(") in procedure cmd__exportar_Click of Formulário frm__22_aquisicao"),
+                         platform::vbOKOnly);
+    }
+}

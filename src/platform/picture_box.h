@@ -1,0 +1,166 @@
+#pragma once
+// The picture box of the original windows, as far as the drawing code uses
+// it: a user scale (ScaleLeft/Top/Width/Height, Y growing downwards when the
+// height is positive), persistent drawing into an image, lines and boxes in
+// the fore colour with the draw style and width, points, circles, and text
+// printed at the current position in the current font.
+//
+// Every drawing call is also kept in a journal in user units, so the same
+// picture can be painted again at another resolution (printing) and tests can
+// read what was drawn without decoding pixels. Cls and a change of BackColor
+// clear both the image and the journal, as they erase the original's
+// persistent drawing.
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+class QPainter;
+
+namespace platform {
+
+// Colours are the system's 24-bit numbers, red in the low byte (&HFF& red,
+// &HFF0000& blue); numbers from &H80000000& up name system colours.
+QColor vb_color(int64_t color);
+
+// VB scale modes used by the system.
+enum vb_scale_mode : int { vbUser = 0, vbTwips = 1, vbPixels = 3 };
+// VB draw styles.
+enum vb_draw_style : int {
+    vbSolid = 0, vbDash = 1, vbDot = 2, vbDashDot = 3, vbDashDotDot = 4, vbInvisible = 5,
+    vbInsideSolid = 6
+};
+// VB fill styles (the ones the system uses).
+enum vb_fill_style : int { vbFSSolid = 0, vbFSTransparent = 1 };
+
+// One journal entry, in user units.
+struct picture_op {
+    enum kind_t { line, box, filled_box, point, circle, text } kind = line;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // circle: centre x1,y1, radius x2
+    int64_t color = 0;                      // outline or text colour
+    int64_t fill_color = -1;                // box interior, -1 none
+    int draw_style = vbSolid;
+    int draw_width = 1;
+    QString str;                            // printed text
+    QString font_name;                      // Windows family, as set
+    double font_size = 0;
+    bool font_bold = false;
+};
+
+class PictureBox {
+public:
+    // A picture whose inside is `width_px` by `height_px` pixels.
+    PictureBox(int width_px, int height_px);
+
+    int width_px() const { return image_.width(); }
+    int height_px() const { return image_.height(); }
+    // Resizes the inside (clears it); the scale keeps its user extent.
+    void resize(int width_px, int height_px);
+
+    // Scale. Setting ScaleWidth/Height/Left/Top switches to the user scale,
+    // as the original did; setting ScaleMode to twips or pixels resets the
+    // extent to the picture's size in those units.
+    int ScaleMode() const { return scale_mode_; }
+    void setScaleMode(int mode);
+    double ScaleLeft() const { return scale_left_; }
+    double ScaleTop() const { return scale_top_; }
+    double ScaleWidth() const { return scale_width_; }
+    double ScaleHeight() const { return scale_height_; }
+    void setScaleLeft(double v);
+    void setScaleTop(double v);
+    void setScaleWidth(double v);
+    void setScaleHeight(double v);
+    // Scale(x1, y1)-(x2, y2).
+    void Scale(double x1, double y1, double x2, double y2);
+
+    bool AutoRedraw() const { return auto_redraw_; }
+    void setAutoRedraw(bool on) { auto_redraw_ = on; }
+
+    int64_t BackColor() const { return back_color_; }
+    void setBackColor(int64_t color);  // erases the drawing
+    int64_t ForeColor() const { return fore_color_; }
+    void setForeColor(int64_t color) { fore_color_ = color; }
+    int64_t FillColor() const { return fill_color_; }
+    void setFillColor(int64_t color) { fill_color_ = color; }
+    int FillStyle() const { return fill_style_; }
+    void setFillStyle(int style) { fill_style_ = style; }
+    int DrawStyle() const { return draw_style_; }
+    void setDrawStyle(int style) { draw_style_ = style; }
+    int DrawWidth() const { return draw_width_; }
+    void setDrawWidth(int width) { draw_width_ = width < 1 ? 1 : width; }
+
+    double CurrentX() const { return current_x_; }
+    double CurrentY() const { return current_y_; }
+    void setCurrentX(double x) { current_x_ = x; }
+    void setCurrentY(double y) { current_y_ = y; }
+
+    QString FontName() const { return font_name_; }
+    void setFontName(const QString& name) { font_name_ = name; }
+    double FontSize() const { return font_size_; }
+    void setFontSize(double points) { font_size_ = points; }
+    bool FontBold() const { return font_bold_; }
+    void setFontBold(bool on) { font_bold_ = on; }
+
+    // Clears to the back colour; CurrentX/Y go to 0.
+    void Cls();
+    // Line (x1, y1)-(x2, y2), colour: the fore colour when omitted (< 0).
+    // CurrentX/Y move to the end point.
+    void Line(double x1, double y1, double x2, double y2, int64_t color = -1);
+    // Line ... , B: outline box; the inside follows FillStyle/FillColor.
+    void LineBox(double x1, double y1, double x2, double y2, int64_t color = -1);
+    // Line ... , BF: box filled with its line colour.
+    void LineBoxFilled(double x1, double y1, double x2, double y2, int64_t color = -1);
+    void PSet(double x, double y, int64_t color = -1);
+    // Circle (x, y), radius in horizontal user units; inside per FillStyle.
+    void Circle(double x, double y, double radius, int64_t color = -1);
+    // Print text: top-left corner at CurrentX/Y; afterwards CurrentX goes
+    // back to ScaleLeft and CurrentY one text line down.
+    void Print(const QString& text);
+    // Print text; (trailing semicolon): CurrentX moves past the text.
+    void PrintSameLine(const QString& text);
+    double TextWidth(const QString& text) const;
+    double TextHeight(const QString& text) const;
+
+    // User units to pixel positions of the image and back.
+    double to_px_x(double x) const;
+    double to_px_y(double y) const;
+    double from_px_x(double px) const;
+    double from_px_y(double py) const;
+
+    const QImage& image() const { return image_; }
+    QColor pixel(int px, int py) const { return image_.pixelColor(px, py); }
+    bool save_png(const QString& path) const;
+    const std::vector<picture_op>& journal() const { return journal_; }
+    // Paints the journal again into a painter whose device is `w` by `h`
+    // device units (a printer page area, a larger image).
+    void replay(QPainter& painter, double w, double h) const;
+
+    // The font the picture prints with now (family mapped, points at 96 dpi).
+    QFont current_font() const;
+
+private:
+    void paint_op(QPainter& p, const picture_op& op, double sx, double sy) const;
+    void add(picture_op op);
+    picture_op base_op(picture_op::kind_t kind, int64_t color) const;
+    void reset_extent_for_mode();
+
+    QImage image_;
+    std::vector<picture_op> journal_;
+    int scale_mode_ = vbTwips;
+    double scale_left_ = 0, scale_top_ = 0, scale_width_ = 0, scale_height_ = 0;
+    bool auto_redraw_ = false;
+    int64_t back_color_ = 0x8000000F;
+    int64_t fore_color_ = 0x80000012;
+    int64_t fill_color_ = 0;
+    int fill_style_ = vbFSTransparent;
+    int draw_style_ = vbSolid;
+    int draw_width_ = 1;
+    double current_x_ = 0, current_y_ = 0;
+    QString font_name_ = QStringLiteral("MS Sans Serif");
+    double font_size_ = 8.25;
+    bool font_bold_ = false;
+};
+
+} // namespace platform

@@ -1,0 +1,177 @@
+#include "common/test_support.h"
+#include "display/signal_export.h"
+#include "platform/codec_1252.h"
+#include "platform/prompts.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using platform::PictureBox;
+
+namespace {
+
+struct Exporta : ::testing::Test {
+    testsupport::TempDir dir;
+    matriz_amostras m;
+    PictureBox pic{100, 100};
+    platform::PromptScript script;
+    bool exporta(int16_t n, float offset, const QString& inv, const QString& titulo, uint8_t canal = 1)
+    {
+        return gsub__exporta_sinal(m, n, pic, 0xFF, offset, 0, 4096, 100, 898, canal, 0, inv, titulo, dir.path());
+    }
+    QStringList linhas(const QString& titulo) const
+    {
+        const QByteArray bytes = testsupport::read_file(dir.file(nome_arquivo_exporta_sinal(titulo)));
+        QString texto = platform::from_cp1252(bytes);
+        EXPECT_TRUE(texto.endsWith(QStringLiteral("\r\n")));
+        texto.chop(2);
+        return texto.split(QStringLiteral("\r\n"));
+    }
+};
+
+const QString TITULO = QStringLiteral("BERA  Traçado:C_1_01-080E");
+
+} // namespace
+
+TEST(ExportaSinal, FileNameReplacesBlanksColonsAndCedilla)
+{
+    struct Case { const char* titulo; const char* nome; } cases[] = {
+        {"BERA  Traçado:C_1_01-080E", "EX_SINAL_BERA__Tracado_C_1_01-080E.TXT"},
+        {"P300 Traçado:C_5_02-070D-Ra", "EX_SINAL_P300_Tracado_C_5_02-070D-Ra.TXT"},
+        {"", "EX_SINAL_.TXT"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(nome_arquivo_exporta_sinal(QString::fromUtf8(c.titulo)), QString::fromUtf8(c.nome));
+}
+
+TEST_F(Exporta, WritesBlankLineChannelLineAndOneValuePerPointButTheLast)
+{
+    for (int i = 1; i <= 1000; ++i)
+        m(1, i) = 2047;
+    ASSERT_TRUE(exporta(1000, 0, QStringLiteral("NAO"), TITULO));
+    EXPECT_TRUE(QFile::exists(dir.file(QStringLiteral("EX_SINAL_BERA__Tracado_C_1_01-080E.TXT"))));
+    const QStringList l = linhas(TITULO);
+    ASSERT_EQ(l.size(), 1001);
+    EXPECT_EQ(l[0], QStringLiteral(" "));
+    EXPECT_EQ(l[1], QStringLiteral("CANAL: 1 ") + TITULO);
+    EXPECT_EQ(l[2], QStringLiteral("2049"));
+    EXPECT_EQ(l[1000], QStringLiteral("2049"));
+    // The title is written in the system's code page.
+    const QByteArray bytes = testsupport::read_file(dir.file(nome_arquivo_exporta_sinal(TITULO)));
+    EXPECT_TRUE(bytes.contains(QByteArray("Tra\xE7" "ado:")));
+    EXPECT_EQ(pic.ForeColor(), 0xFF);
+    EXPECT_TRUE(pic.journal().empty());  // nothing drawn
+}
+
+TEST_F(Exporta, ValuesAreHeightsFromTheFrameBottom)
+{
+    struct Case { const char* inv; float offset; float amostra; const char* linha; } cases[] = {
+        {"NAO", 0, 2047, "2049"},
+        {"NAO", 100, 2047, "1949"},
+        {"NAO", 2000, 2247, "0"},       // past the highest Y: limited to 4096
+        {"NAO", -3000, 2047, "4096"},   // below the lowest Y: limited to 0
+        {"SIM", 0, 2047, "2047"},
+        {"SIM", 100, 2047, "1947"},
+        {"", 0, 1000, "1000"},
+        {"NAO", 0, 2047.5f, "2048"},    // 2048.5: half to even
+        {"NAO", 0, 2046.5f, "2050"},    // 2049.5: half to even
+        {"NAO", 0, 2047.3f, "2049"},
+    };
+    for (const Case& c : cases) {
+        m(2, 1) = c.amostra;
+        m(2, 2) = 0;
+        ASSERT_TRUE(exporta(2, c.offset, QString::fromUtf8(c.inv), QStringLiteral("T"), 2));
+        const QStringList l = linhas(QStringLiteral("T"));
+        ASSERT_EQ(l.size(), 3);
+        EXPECT_EQ(l[1], QStringLiteral("CANAL: 2 T"));
+        EXPECT_EQ(l[2], QString::fromUtf8(c.linha)) << c.inv << " " << c.offset << " " << c.amostra;
+    }
+}
+
+TEST_F(Exporta, ExportingTwiceLeavesOneCopy)
+{
+    for (int i = 1; i <= 10; ++i)
+        m(1, i) = 2047 + i;
+    ASSERT_TRUE(exporta(10, 0, QStringLiteral("NAO"), TITULO));
+    ASSERT_TRUE(exporta(10, 0, QStringLiteral("NAO"), TITULO));
+    EXPECT_EQ(linhas(TITULO).size(), 11);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(Exporta, TitleThatWouldLeaveTheFolderIsRefused)
+{
+    ASSERT_FALSE(exporta(10, 0, QStringLiteral("NAO"), QStringLiteral("../fora")));
+    ASSERT_FALSE(exporta(10, 0, QStringLiteral("NAO"), QStringLiteral("a\\b")));
+    EXPECT_EQ(script.messages().size(), 2u);
+    EXPECT_TRUE(script.messages()[0].prompt.contains(QStringLiteral("[gsub__exporta_sinal]")));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath(QStringLiteral("../EX_SINAL_.._fora.TXT"))));
+}
+
+TEST_F(Exporta, UnwritableFolderIsReportedAndNoFileIsLeft)
+{
+    const QString pasta = dir.file(QStringLiteral("nao_existe"));
+    const bool ok = gsub__exporta_sinal(m, 10, pic, 0, 0, 0, 4096, 100, 898, 1, 0, QStringLiteral("NAO"),
+                                        QStringLiteral("T"), pasta);
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_TRUE(script.messages()[0].prompt.contains(QStringLiteral("Módulo: [bas__aquisicao2]")));
+    EXPECT_FALSE(QFile::exists(QDir(pasta).filePath(QStringLiteral("EX_SINAL_T.TXT"))));
+}
+
+TEST_F(Exporta, BadChannelIsReportedAndTheOldFileKept)
+{
+    ASSERT_TRUE(exporta(3, 0, QStringLiteral("NAO"), QStringLiteral("T")));
+    const QByteArray antes = testsupport::read_file(dir.file(QStringLiteral("EX_SINAL_T.TXT")));
+    EXPECT_FALSE(exporta(3, 0, QStringLiteral("NAO"), QStringLiteral("T"), 9));
+    EXPECT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(testsupport::read_file(dir.file(QStringLiteral("EX_SINAL_T.TXT"))), antes);
+}
+
+TEST(ExportaSinal, TitleOfACurve)
+{
+    EXPECT_EQ(titulo_exporta_sinal(QStringLiteral("BERA"), 1, QStringLiteral("01-080E")),
+              QStringLiteral("BERA  Traçado:C_1_01-080E"));
+    EXPECT_EQ(titulo_exporta_sinal(QStringLiteral("P300"), 2, QStringLiteral("03-070D"), QStringLiteral("-Ra")),
+              QStringLiteral("P300  Traçado:C_2_03-070D-Ra"));
+}
+
+TEST(ExportaSinal, ButtonRedrawsTheChosenTraceWithTheExportFlagSet)
+{
+    platform::PromptScript script;
+    bool flag = false;
+    std::vector<std::pair<uint8_t, bool>> chamadas;
+    auto coloca = [&](uint8_t t) { chamadas.emplace_back(t, flag); };
+    cmd__exportar_Click(QStringLiteral("7"), 3, flag, coloca);
+    ASSERT_EQ(chamadas.size(), 1u);
+    EXPECT_EQ(chamadas[0].first, 7);
+    EXPECT_TRUE(chamadas[0].second);
+    EXPECT_FALSE(flag);
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.messages()[0].prompt, QStringLiteral("Traçado: [7] exportado com sucesso!"));
+    EXPECT_EQ(script.messages()[0].style, platform::vbOKOnly);
+    // An empty selector: nothing at all.
+    script.clear();
+    cmd__exportar_Click(QString(), 3, flag, coloca);
+    cmd__exportar_Click(QStringLiteral("7"), 0, flag, coloca);
+    EXPECT_EQ(chamadas.size(), 1u);
+    EXPECT_TRUE(script.messages().empty());
+}
+
+TEST(ExportaSinal, ButtonFailureIsReportedWithoutSuccessAndClearsTheFlag)
+{
+    platform::PromptScript script;
+    bool flag = false;
+    auto falha = [&](uint8_t) { throw platform::RuntimeError(9, QStringLiteral("Subscript out of range")); };
+    cmd__exportar_Click(QStringLiteral("7"), 1, flag, falha);
+    EXPECT_FALSE(flag);
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.messages()[0].prompt,
+              QStringLiteral("Error 9 (Subscript out of range) in procedure cmd__exportar_Click of Formulário "
+                             "frm__22_aquisicao"));
+    script.clear();
+    cmd__exportar_Click(QStringLiteral("300"), 1, flag, [](uint8_t) {});  // no trace code
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_TRUE(script.messages()[0].prompt.startsWith(QStringLiteral("Error 6 (")));
+}
