@@ -1,0 +1,445 @@
+#include "maintenance/copia_banco.h"
+
+#include "maintenance/destino_copia.h"
+#include "maintenance/zip_mensagens.h"
+
+#include "config/settings_store.h"
+#include "config/typ_ini.h"
+#include "database/database.h"
+#include "platform/error_box.h"
+#include "platform/prompts.h"
+#include "platform/string_table.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+
+namespace maintenance {
+
+namespace {
+
+const QString kConexaoTeste = QStringLiteral("quorvel_restauracao_teste");
+// SQLite files that belong to a database file while it is or was open.
+const char* const kSufixosSqlite[] = {"-journal", "-wal", "-shm"};
+
+QString caminho_em(const QString& pasta, const QString& nome)
+{
+    return QDir(pasta).filePath(nome);
+}
+
+bool eh_sqlite(const QString& caminho)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    return f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+// One job of the extracting side: the messages are answered by the
+// table, and a failure of either kind marks the job as failed.
+struct JobExtracao {
+    platform::ZipExtractor zip;
+    bool erro_mensagem = false;
+    JobExtracao(const QString& arquivo, const QString& destino, const ContadorMensagens& ao_mensagem)
+    {
+        zip.ZIPFile = arquivo;
+        zip.Destination = destino;
+        zip.on_message = [this, ao_mensagem](platform::ZipMessage& m) {
+            const uint8_t falha = responder_descompactador(m);
+            if (falha == 1)
+                erro_mensagem = true;
+            if (ao_mensagem)
+                ao_mensagem(m, falha);
+        };
+    }
+};
+
+struct ConexaoTeste {
+    ~ConexaoTeste()
+    {
+        if (QSqlDatabase::contains(kConexaoTeste)) {
+            {
+                QSqlDatabase db = QSqlDatabase::database(kConexaoTeste, false);
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(kConexaoTeste);
+        }
+    }
+};
+
+// Opens the staged copy read-only and fills the analysis; false with
+// `erro` when it is no database of ours.
+bool examinar_banco(const QString& arquivo, AnaliseCopia& a)
+{
+    ConexaoTeste guarda;
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConexaoTeste);
+    db.setDatabaseName(arquivo);
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    if (!db.open()) {
+        a.erro = db.lastError().text();
+        return false;
+    }
+    database::register_name_collation(db);
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next() || q.value(0).toString() != QLatin1String("ok")) {
+        a.erro = QStringLiteral("integrity check failed: ") + q.lastError().text();
+        return false;
+    }
+    q.finish();
+    if (!q.exec(QStringLiteral("SELECT * FROM informacoes_gerais"))) {
+        a.erro = q.lastError().text();
+        return false;
+    }
+    if (q.next()) {
+        const QSqlRecord r = q.record();
+        const QVariant versao = r.indexOf(QStringLiteral("Versao_MDB")) >= 0 ? q.value(QStringLiteral("Versao_MDB"))
+                                                                             : QVariant();
+        const QVariant tipo = r.indexOf(QStringLiteral("Tipo_Sistema")) >= 0 ? q.value(QStringLiteral("Tipo_Sistema"))
+                                                                              : QVariant();
+        a.versao_mdb = versao.toString();
+        if (!copia_compativel(versao, tipo)) {
+            a.situacao = AnaliseCopia::Incompativel;
+            return false;
+        }
+    }
+    q.finish();
+    const auto contar = [&](const char* tabela, qint64& n) {
+        QSqlQuery c(db);
+        if (!c.exec(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(tabela)) || !c.next()) {
+            a.erro = c.lastError().text();
+            return false;
+        }
+        n = c.value(0).toLongLong();
+        return true;
+    };
+    return contar("paciente", a.pacientes) && contar("consulta", a.consultas);
+}
+
+bool remover_arquivo(const QString& caminho)
+{
+    return !QFileInfo::exists(caminho) || QFile::remove(caminho);
+}
+
+// Keeps a copy of `origem` at `guarda` while `origem` stays where it is:
+// a hard link when the disk allows it, else a full copy.
+bool guardar(const QString& origem, const QString& guarda)
+{
+    if (::link(QFile::encodeName(origem).constData(), QFile::encodeName(guarda).constData()) == 0)
+        return true;
+    return QFile::copy(origem, guarda) && QFileInfo(guarda).size() == QFileInfo(origem).size();
+}
+
+bool renomear_sobre(const QString& origem, const QString& destino)
+{
+    return std::rename(QFile::encodeName(origem).constData(), QFile::encodeName(destino).constData()) == 0;
+}
+
+bool reconectar(const QString& pasta_dados)
+{
+    const database::ConnectResult r = gsub__conecta_bd(pasta_dados);
+    if (!r.ok())
+        return false;
+    return gsub__verifica_tabelas_se_necessitam_alteracao();
+}
+
+} // namespace
+
+ResultadoZip criar_copia_banco(const QString& pasta_dados, const QString& arquivo_zip, int16_t multi_volume,
+                               const ContadorMensagens& ao_mensagem, const platform::ZipProgressHandler& progresso)
+{
+    ResultadoZip r;
+    platform::ZipCreator zip;
+    zip.ZIPFile = arquivo_zip;
+    zip.NoDirectoryNamesFlag = true;
+    zip.MultiVolumeControl = multi_volume;
+    zip.itens = {caminho_em(pasta_dados, QLatin1String(database::kArquivoBanco)),
+                 caminho_em(pasta_dados, QLatin1String(kArquivoLogo))};
+    zip.on_message = [&](platform::ZipMessage& m) {
+        const uint8_t falha = responder_compactador(m);
+        if (falha == 1)
+            r.falhou = true;
+        if (ao_mensagem)
+            ao_mensagem(m, falha);
+    };
+    zip.on_progress = progresso;
+    if (!zip.criar()) {
+        r.falhou = true;
+        r.erro = zip.erro();
+    }
+    return r;
+}
+
+QString nome_pasta_temporaria(const QTime& hora)
+{
+    return QStringLiteral("TEMP_") + hora.toString(QStringLiteral("HHmmss"));
+}
+
+bool copia_compativel(const QVariant& versao, const QVariant& tipo)
+{
+    const QStringList partes = versao.toString().split(QLatin1Char('.'));
+    QString chave;
+    for (int i = 0; i < 2; ++i) {
+        const QString p = i < partes.size() ? partes[i] : QString();
+        bool numero = false;
+        const int n = p.toInt(&numero);
+        chave += numero ? QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')) : p;
+    }
+    if (chave == QLatin1String("00020001"))
+        return true;
+    if (tipo.isNull())
+        return true;
+    return tipo.toString() == QLatin1String("QVR21");
+}
+
+QString texto_copia_incompativel(const QString& versao)
+{
+    return QStringLiteral("Cópia de Segurança não é compatível com a verão do sistema.") + QLatin1Char('\r') +
+           QStringLiteral("Versão do Sistema: 2.1") + QLatin1Char('\r') + QStringLiteral("Versão do Banco de Dados: ") +
+           versao;
+}
+
+QString texto_data_copia(const QDateTime& data)
+{
+    return data.isValid() ? data.toString(QStringLiteral("dd/MM/yyyy - HH:mm")) : QString();
+}
+
+AnaliseCopia analisar_copia_banco(const QString& arquivo_zip, const QString& pasta_dados, const QTime& hora,
+                                  const ContadorMensagens& ao_mensagem)
+{
+    AnaliseCopia a;
+    JobExtracao job(arquivo_zip, QString(), ao_mensagem);
+    if (!job.zip.contar() || job.erro_mensagem) {
+        a.situacao = AnaliseCopia::Defeituosa;
+        a.erro = job.zip.erro();
+        return a;
+    }
+    a.entradas = job.zip.ReturnCount;
+    int indice_banco = -1;
+    int indice_logo = -1;
+    QDateTime ultima;
+    for (int j = 0; j < a.entradas; ++j) {
+        platform::ZipEntryInfo info;
+        job.zip.UnZIPIndex = j;
+        if (!job.zip.informar(info) || job.erro_mensagem) {
+            a.situacao = AnaliseCopia::Defeituosa;
+            a.erro = job.zip.erro();
+            return a;
+        }
+        ultima = info.data_hora;
+        const QString nome = info.zi_FileName.toUpper();
+        if (nome == QLatin1String("QUORVEL.MDB") && indice_banco < 0)
+            indice_banco = j;
+        if (nome == QLatin1String("LOGOPAG.BMP") && indice_logo < 0)
+            indice_logo = j;
+    }
+    if (indice_banco < 0) {
+        a.situacao = AnaliseCopia::NaoReconhecida;
+        return a;
+    }
+    a.data_copia = texto_data_copia(ultima);
+
+    // A staging folder of its own: one left by an earlier run is spared.
+    QString pasta = caminho_em(pasta_dados, nome_pasta_temporaria(hora));
+    for (int n = 2; QFileInfo::exists(pasta); ++n)
+        pasta = caminho_em(pasta_dados, nome_pasta_temporaria(hora) + QLatin1Char('_') + QString::number(n));
+    if (!QDir().mkpath(pasta)) {
+        a.situacao = AnaliseCopia::Defeituosa;
+        a.erro = QStringLiteral("cannot create ") + pasta;
+        return a;
+    }
+    a.pasta_preparo = pasta;
+    job.zip.Destination = pasta;
+    // The copy must fit beside the current files: a larger declaration is refused.
+    const double livre_mb = ambiente_disco().espaco_livre_mb(pasta);
+    if (livre_mb >= 0)
+        job.zip.limite_entrada = std::min<quint64>(job.zip.limite_entrada, quint64(livre_mb * 1024.0 * 1024.0));
+    for (int indice : {indice_banco, indice_logo}) {
+        if (indice < 0)
+            continue;
+        job.zip.UnZIPIndex = indice;
+        if (!job.zip.extrair() || job.erro_mensagem) {
+            a.situacao = AnaliseCopia::Defeituosa;
+            a.erro = job.zip.erro();
+            descartar_preparo(a);
+            return a;
+        }
+        // The entry's own spelling may differ; the staged files take ours.
+        const QString nome = indice == indice_banco ? QString::fromLatin1(database::kArquivoBanco)
+                                                    : QString::fromLatin1(kArquivoLogo);
+        const QString extraido = job.zip.extraido();
+        if (QFileInfo(extraido).fileName() != nome && !QFile::rename(extraido, caminho_em(pasta, nome))) {
+            a.situacao = AnaliseCopia::Defeituosa;
+            a.erro = QStringLiteral("cannot rename ") + extraido;
+            descartar_preparo(a);
+            return a;
+        }
+    }
+    a.tem_logo = indice_logo >= 0;
+
+    const QString banco = caminho_em(pasta, QLatin1String(database::kArquivoBanco));
+    if (!eh_sqlite(banco)) {
+        a.situacao = AnaliseCopia::Defeituosa;
+        a.erro = QStringLiteral("not a database of this program");
+        descartar_preparo(a);
+        return a;
+    }
+    a.situacao = AnaliseCopia::Defeituosa;
+    if (!examinar_banco(banco, a)) {
+        descartar_preparo(a);
+        return a;
+    }
+    a.situacao = AnaliseCopia::Valida;
+    return a;
+}
+
+void descartar_preparo(AnaliseCopia& analise)
+{
+    if (!analise.pasta_preparo.isEmpty())
+        QDir(analise.pasta_preparo).removeRecursively();
+    analise.pasta_preparo.clear();
+}
+
+bool concluir_restauracao(AnaliseCopia& analise, const QString& pasta_dados, QString* erro, bool* restaurado_anterior)
+{
+    if (restaurado_anterior)
+        *restaurado_anterior = true;
+    const auto falha = [&](const QString& texto) {
+        if (erro)
+            *erro = texto;
+        return false;
+    };
+    if (analise.situacao != AnaliseCopia::Valida || analise.pasta_preparo.isEmpty())
+        return falha(QStringLiteral("no checked copy to restore"));
+
+    const QString pasta = analise.pasta_preparo;
+    const QString guarda = caminho_em(pasta, QStringLiteral("anterior"));
+    if (!QDir().mkpath(guarda)) {
+        descartar_preparo(analise);
+        return falha(QStringLiteral("cannot create ") + guarda);
+    }
+    // The files to put in place, with the data folder's files they replace.
+    struct Troca { QString novo, alvo, guardado; bool existia = false; };
+    std::vector<Troca> trocas;
+    const QString nome_banco = QString::fromLatin1(database::kArquivoBanco);
+    trocas.push_back({caminho_em(pasta, nome_banco), caminho_em(pasta_dados, nome_banco), caminho_em(guarda, nome_banco)});
+    if (analise.tem_logo) {
+        const QString nome_logo = QString::fromLatin1(kArquivoLogo);
+        trocas.push_back({caminho_em(pasta, nome_logo), caminho_em(pasta_dados, nome_logo), caminho_em(guarda, nome_logo)});
+    }
+    // What SQLite keeps beside the current file belongs to it, never to the copy.
+    std::vector<Troca> anexos;
+    for (const char* sufixo : kSufixosSqlite) {
+        const QString nome = nome_banco + QLatin1String(sufixo);
+        anexos.push_back({QString(), caminho_em(pasta_dados, nome), caminho_em(guarda, nome)});
+    }
+
+    gsub__desconecta_bd();
+
+    // Keep the current files; the data folder still holds them meanwhile.
+    for (auto& t : trocas) {
+        t.existia = QFileInfo::exists(t.alvo);
+        if (t.existia && !guardar(t.alvo, t.guardado)) {
+            reconectar(pasta_dados);
+            descartar_preparo(analise);
+            return falha(QStringLiteral("cannot keep ") + t.alvo);
+        }
+    }
+    for (auto& t : anexos) {
+        t.existia = QFileInfo::exists(t.alvo);
+        if (t.existia && !renomear_sobre(t.alvo, t.guardado)) {
+            for (auto& v : anexos)
+                if (v.existia && QFileInfo::exists(v.guardado))
+                    renomear_sobre(v.guardado, v.alvo);
+            reconectar(pasta_dados);
+            descartar_preparo(analise);
+            return falha(QStringLiteral("cannot move ") + t.alvo);
+        }
+    }
+
+    // Each rename replaces its file in one step.
+    bool trocado = true;
+    QString motivo;
+    size_t feitos = 0;
+    for (; feitos < trocas.size(); ++feitos) {
+        if (!renomear_sobre(trocas[feitos].novo, trocas[feitos].alvo)) {
+            trocado = false;
+            motivo = QStringLiteral("cannot replace ") + trocas[feitos].alvo;
+            break;
+        }
+    }
+    if (trocado) {
+        if (reconectar(pasta_dados)) {
+            descartar_preparo(analise);
+            return true;
+        }
+        motivo = QStringLiteral("the restored database could not be connected or upgraded");
+        gsub__desconecta_bd();
+    }
+
+    // Put back what was there before.
+    bool voltou = true;
+    for (size_t i = 0; i < feitos; ++i) {
+        const Troca& t = trocas[i];
+        if (t.existia)
+            voltou = renomear_sobre(t.guardado, t.alvo) && voltou;
+        else
+            voltou = remover_arquivo(t.alvo) && voltou;
+    }
+    for (const auto& t : anexos) {
+        if (!t.existia) {
+            remover_arquivo(t.alvo);  // left by the failed connection of the copy
+            continue;
+        }
+        voltou = renomear_sobre(t.guardado, t.alvo) && voltou;
+    }
+    reconectar(pasta_dados);
+    if (!voltou) {
+        if (restaurado_anterior)
+            *restaurado_anterior = false;
+        // The kept files stay where they are, for the operator to recover.
+        return falha(motivo + QStringLiteral("; the previous files are kept in ") + QDir::toNativeSeparators(guarda));
+    }
+    descartar_preparo(analise);
+    return falha(motivo);
+}
+
+bool gfun__restaurar_demo(const QString& arquivo_zip)
+{
+    const QString titulo = platform::LoadResString(1251);
+    const QString pasta = g_ini.str_path_banco_dados;
+    AnaliseCopia a = analisar_copia_banco(arquivo_zip, pasta, QTime::currentTime());
+    switch (a.situacao) {
+    case AnaliseCopia::Valida:
+        break;
+    case AnaliseCopia::NaoReconhecida:
+        platform::MsgBox(arquivo_zip.toUpper() + platform::LoadResString(1266), platform::vbExclamation, titulo);
+        return false;
+    case AnaliseCopia::Incompativel:
+        platform::MsgBox(texto_copia_incompativel(a.versao_mdb), platform::vbCritical);
+        return false;
+    case AnaliseCopia::Defeituosa:
+        platform::MsgBox(arquivo_zip.toUpper() + platform::LoadResString(1264), platform::vbCritical, titulo);
+        return false;
+    }
+    QString erro;
+    bool anterior = true;
+    if (!concluir_restauracao(a, pasta, &erro, &anterior)) {
+        platform::MsgBox(arquivo_zip.toUpper() + platform::LoadResString(1264), platform::vbCritical, titulo);
+        if (!anterior)
+            platform::MsgBox(platform::LoadResString(1265) + QLatin1Char('\n') + erro, platform::vbCritical, titulo);
+        return false;
+    }
+    g_ini.str_estado_ultimo_paciente_selecionado = QStringLiteral("-1");
+    g_ini.str_estado_ultima_consulta_selecionada = QStringLiteral("-1");
+    gsub__Gravar_Registro_Dados();
+    return true;
+}
+
+} // namespace maintenance

@@ -1,0 +1,80 @@
+#include "maintenance/janela_copia.h"
+
+#include "platform/status_line.h"
+#include "platform/string_table.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+int16_t g_int_restauracao_automatica = 0;
+
+namespace maintenance {
+
+janela_copia::janela_copia(int caption, int status, int intervalo_ms, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setWindowTitle(platform::LoadResString(caption));
+    setModal(true);
+    layout_ = new QVBoxLayout(this);
+    pgb__zip = new QProgressBar(this);
+    pgb__zip->setRange(0, 100);
+    pgb__zip->setValue(0);
+    lbl__status = new QLabel(platform::LoadResString(status), this);
+    lbl__status->setAlignment(Qt::AlignCenter);
+    lbl__status->setWordWrap(true);
+    QFont verdana(QStringLiteral("DejaVu Sans"));
+    verdana.setPointSizeF(8.25);
+    lbl__status->setFont(verdana);
+    cmd__ok = new QPushButton(platform::LoadResString(2000), this);
+    QFont negrito = verdana;
+    negrito.setBold(true);
+    cmd__ok->setFont(negrito);
+    cmd__ok->setVisible(false);
+    platform::instala_dica(cmd__ok, platform::LoadResString(1091));
+    connect(cmd__ok, &QPushButton::clicked, this, [this] {
+        Tag.clear();
+        fechar();
+    });
+    layout_->addWidget(pgb__zip);
+    layout_->addWidget(lbl__status);
+    layout_->addWidget(cmd__ok, 0, Qt::AlignHCenter);
+    tmr__status = new QTimer(this);
+    tmr__status->setSingleShot(true);
+    tmr__status->setInterval(intervalo_ms);
+    connect(tmr__status, &QTimer::timeout, this, [this] { tmr__status_Timer(); });
+    tmr__status->start();
+}
+
+void janela_copia::fechar()
+{
+    fechada_ = true;
+    tmr__status->stop();
+    done(QDialog::Accepted);
+}
+
+void janela_copia::contar_mensagem(long esperadas)
+{
+    ++mensagens_;
+    if (esperadas > 0 && mensagens_ <= esperadas)
+        pgb__zip->setValue(int(mensagens_ * 100 / esperadas));
+    manter_responsiva();
+}
+
+void janela_copia::manter_responsiva()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void janela_copia::status_vermelho(const QString& texto)
+{
+    QPalette p = lbl__status->palette();
+    p.setColor(QPalette::WindowText, QColor(0xFF, 0, 0));
+    lbl__status->setPalette(p);
+    lbl__status->setText(texto);
+}
+
+} // namespace maintenance

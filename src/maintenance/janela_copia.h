@@ -1,0 +1,60 @@
+#pragma once
+// What the four backup and restore windows share: the progress bar, the
+// status line, the OK button, the one-shot timer that starts the job, the
+// Tag that a failed zip message sets to "ERRO", and the hint texts of the
+// main window's status bar.
+#include <QDialog>
+#include <QString>
+#include <cstdint>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+class QVBoxLayout;
+
+// -1 while the database restore runs by itself at the first start (the
+// records window found the demo archive); 0 otherwise. The restore
+// windows keep their OK buttons hidden while it is -1 and clear it when
+// they close.
+extern int16_t g_int_restauracao_automatica;
+
+namespace maintenance {
+
+class janela_copia : public QDialog {
+    Q_OBJECT
+public:
+    // The window's caption from string-table entry `caption`; `intervalo`
+    // is the delay of the job after the window opens.
+    janela_copia(int caption, int status, int intervalo_ms, QWidget* parent = nullptr);
+
+    // The job, as the timer starts it (public so that it can be run at once).
+    virtual void tmr__status_Timer() = 0;
+
+    QString Tag;
+    QProgressBar* pgb__zip = nullptr;
+    QLabel* lbl__status = nullptr;
+    QPushButton* cmd__ok = nullptr;
+    QTimer* tmr__status = nullptr;
+
+    // The window was closed by its job or by OK.
+    bool fechada() const { return fechada_; }
+
+protected:
+    // Closes the window (the job's own endings).
+    void fechar();
+    // Counts one message event and moves the bar: count * 100 / expected,
+    // while the count does not pass the expected number.
+    void contar_mensagem(long esperadas);
+    // Keeps the window painted while a job runs, without taking input.
+    static void manter_responsiva();
+    void status_vermelho(const QString& texto);
+
+    QVBoxLayout* layout_ = nullptr;
+    long mensagens_ = 0;
+
+private:
+    bool fechada_ = false;
+};
+
+} // namespace maintenance

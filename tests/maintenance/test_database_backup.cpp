@@ -1,0 +1,389 @@
+// Database backup and restore: the archive written, the round trip on a
+// real database, and every refusal leaving the current database as it was.
+#include "maintenance_fixture.h"
+
+#include "config/config.h"
+#include "database/database.h"
+#include "maintenance/copia_banco.h"
+#include "maintenance/frm__22_backup_criar.h"
+#include "maintenance/frm__22_backup_restaurar.h"
+#include "platform/prompts.h"
+#include "platform/registry.h"
+#include "platform/string_table.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTimer>
+
+using namespace mnttest;
+using maintenance::frm__22_backup_criar;
+using maintenance::frm__22_backup_restaurar;
+using platform::LoadResString;
+
+namespace {
+
+QByteArray hash_of(const QString& path)
+{
+    return QCryptographicHash::hash(testsupport::read_file(path), QCryptographicHash::Sha256);
+}
+
+class maintenance_database : public MaintenanceTest {
+protected:
+    void SetUp() override
+    {
+        MaintenanceTest::SetUp();
+        const int32_t ana = add_patient(QStringLiteral("Ana Sá"));
+        const int32_t bruno = add_patient(QStringLiteral("Bruno"));
+        add_patient(QStringLiteral("Célia"));
+        add_consultation(ana, QStringLiteral("2012-03-05"));
+        add_consultation(bruno, QStringLiteral("2012-03-06"));
+    }
+};
+
+TEST_F(maintenance_database, BackupWritesTheTwoFilesUnderBareNames)
+{
+    const QString destino = dir.file(QStringLiteral("copias/cs050326.zip"));
+    QDir().mkpath(dir.file(QStringLiteral("copias")));
+    platform::PromptScript script;
+    script.answer_file(destino);
+    frm__22_backup_criar janela;
+    janela.tmr__status_Timer();
+    EXPECT_EQ(janela.lbl__status->text(), LoadResString(1205));
+    EXPECT_FALSE(janela.cmd__ok->isHidden());
+    EXPECT_EQ(janela.pgb__zip->value(), 100);
+    EXPECT_TRUE(script.message_texts().isEmpty());
+    EXPECT_EQ(entry_names(destino), (QStringList{"QUORVEL.MDB", "LogoPag.bmp"}));
+    // The dialog proposes today's name in the data folder.
+    ASSERT_EQ(script.asked().size(), 1u);
+    EXPECT_EQ(script.asked()[0].title, LoadResString(1203));
+}
+
+TEST_F(maintenance_database, BackupWithoutTheLogoIsReportedAsNotDone)
+{
+    ASSERT_TRUE(QFile::remove(logo()));
+    const QString destino = dir.file(QStringLiteral("cs.zip"));
+    platform::PromptScript script;
+    script.answer_file(destino);
+    frm__22_backup_criar janela;
+    janela.tmr__status_Timer();
+    EXPECT_EQ(janela.lbl__status->text(), LoadResString(1206));
+    EXPECT_EQ(janela.Tag, QStringLiteral("ERRO"));
+    EXPECT_FALSE(QFileInfo::exists(destino));
+}
+
+TEST_F(maintenance_database, RestoreRoundTripPutsTheBackedUpRowsBack)
+{
+    const QString destino = dir.file(QStringLiteral("cs050326.zip"));
+    {
+        platform::PromptScript script;
+        script.answer_file(destino);
+        frm__22_backup_criar janela;
+        janela.tmr__status_Timer();
+        ASSERT_EQ(janela.lbl__status->text(), LoadResString(1205));
+    }
+    const QStringList antes = patient_names();
+    const QByteArray arquivo_antes = hash_of(destino);
+    const QByteArray logo_antes = testsupport::read_file(logo());
+
+    // The database changes after the backup.
+    exec(QStringLiteral("DELETE FROM consulta"));
+    exec(QStringLiteral("DELETE FROM paciente WHERE nome=?"), {QStringLiteral("Bruno")});
+    add_patient(QStringLiteral("Depois"));
+    testsupport::write_file(logo(), "outro logo");
+    g_ini.str_estado_ultimo_paciente_selecionado = QStringLiteral("Célia");
+
+    platform::PromptScript script;
+    script.answer_msgbox(platform::vbYes).answer_file(destino).answer_msgbox(platform::vbYes);
+    frm__22_backup_restaurar janela;
+    janela.tmr__status_Timer();
+
+    EXPECT_EQ(janela.lbl__status->text(), LoadResString(1262));
+    EXPECT_FALSE(janela.fechada());
+    EXPECT_FALSE(janela.cmd__ok->isHidden());
+    EXPECT_EQ(janela.lbl__estado_valor[1]->text(), QStringLiteral("3"));
+    EXPECT_EQ(janela.lbl__estado_valor[2]->text(), QStringLiteral("2"));
+    EXPECT_TRUE(janela.lbl__estado_valor[0]->text().contains(QStringLiteral(" - ")));
+    ASSERT_TRUE(database::main_connection_open());
+    EXPECT_EQ(patient_names(), antes);
+    EXPECT_EQ(count(QStringLiteral("consulta")), 2);
+    EXPECT_EQ(testsupport::read_file(logo()), logo_antes);
+    EXPECT_EQ(hash_of(destino), arquivo_antes);
+    EXPECT_EQ(data_folder_entries(), (QStringList{"LogoPag.bmp", "QUORVEL.MDB"}));
+    EXPECT_EQ(g_ini.str_estado_ultimo_paciente_selecionado, QStringLiteral("-1"));
+    EXPECT_EQ(platform::gfun_Registro_Ler(chave::APLICACAO, secao::ESTADO_SISTEMA,
+                                          chave::str_estado_ultima_consulta_selecionada, QString()),
+              QStringLiteral("-1"));
+    const QStringList textos = script.message_texts();
+    ASSERT_EQ(textos.size(), 2);
+    EXPECT_EQ(textos[0], LoadResString(1269) + "\n" + LoadResString(1270));
+    EXPECT_EQ(textos[1], destino.toUpper() + LoadResString(1267));
+}
+
+TEST_F(maintenance_database, RestoredOlderDatabaseIsUpgradedAndCounted)
+{
+    const QString zip = make_backup(QStringLiteral("antiga"), 12, 30);
+    ASSERT_FALSE(zip.isEmpty());
+    platform::PromptScript script;
+    script.answer_msgbox(platform::vbYes).answer_file(zip).answer_msgbox(platform::vbYes);
+    frm__22_backup_restaurar janela;
+    janela.tmr__status_Timer();
+    EXPECT_EQ(janela.lbl__status->text(), LoadResString(1262));
+    EXPECT_EQ(janela.lbl__estado_valor[1]->text(), QStringLiteral("12"));
+    EXPECT_EQ(janela.lbl__estado_valor[2]->text(), QStringLiteral("30"));
+    EXPECT_EQ(count(QStringLiteral("paciente")), 12);
+    EXPECT_EQ(patient_names().value(0), QStringLiteral("Copia antiga 1"));
+    EXPECT_EQ(testsupport::read_file(logo()), QByteArray("BM-origem-antiga"));
+    // The upgrade ran on the restored file (a column it adds is there).
+    QSqlQuery q(database::cnt_banco());
+    EXPECT_TRUE(q.exec(QStringLiteral("SELECT versao_manuais FROM informacoes_gerais")));
+}
+
+TEST_F(maintenance_database, NoAtTheConfirmationLeavesEverythingAsItWas)
+{
+    const QString zip = make_backup(QStringLiteral("outra"), 5, 1);
+    const QByteArray banco_antes = hash_of(banco());
+    const QStringList pastas = data_folder_entries();
+    platform::PromptScript script;
+    script.answer_msgbox(platform::vbYes).answer_file(zip).answer_msgbox(platform::vbNo);
+    frm__22_backup_restaurar janela;
+    janela.tmr__status_Timer();
+    EXPECT_EQ(janela.lbl__status->text(), LoadResString(1268));
+    EXPECT_FALSE(janela.cmd__ok->isHidden());
+    EXPECT_EQ(janela.lbl__estado_valor[1]->text(), QStringLiteral("5"));
+    EXPECT_EQ(hash_of(banco()), banco_antes);
+    EXPECT_EQ(data_folder_entries(), pastas);
+    EXPECT_EQ(count(QStringLiteral("paciente")), 3);
+}
+
+TEST_F(maintenance_database, NoAtTheFirstQuestionTouchesNothing)
+{
+    const QStringList pastas = data_folder_entries();
+    platform::PromptScript script;  // unanswered: the default button, No
+    frm__22_backup_restaurar janela;
+    janela.tmr__status_Timer();
+    EXPECT_TRUE(janela.fechada());
+    EXPECT_EQ(script.message_texts().size(), 1);
+    EXPECT_EQ(data_folder_entries(), pastas);
+    EXPECT_TRUE(database::main_connection_open());
+}
+
+class maintenance_refusal : public maintenance_database {};
+
+TEST_F(maintenance_refusal, ForeignOrDamagedArchivesLeaveTheDatabaseUntouched)
+{
+    const QByteArray sqlite_vazio = [&] {
+        const QString p = dir.file(QStringLiteral("alheio.db"));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("alheio"));
+            db.setDatabaseName(p);
+            db.open();
+            QSqlQuery(db).exec(QStringLiteral("CREATE TABLE outra (x INTEGER)"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("alheio"));
+        return testsupport::read_file(p);
+    }();
+    QByteArray truncado = testsupport::read_file(banco()).left(3000);
+
+    struct Caso {
+        const char* nome;
+        QList<QPair<QByteArray, QByteArray>> entradas;  // empty: not a zip at all
+        int aviso;                                       // 1266, -1 compatibility, 0 none
+    };
+    const Caso casos[] = {
+        {"not a zip", {}, 0},
+        {"only the logo", {{"LogoPag.bmp", "BM"}}, 1266},
+        {"empty archive name list", {{"outro.txt", "x"}}, 1266},
+        {"database entry is text", {{"QUORVEL.MDB", "isto nao e banco"}, {"LogoPag.bmp", "BM"}}, 0},
+        {"database of another program", {{"QUORVEL.MDB", sqlite_vazio}}, 0},
+        {"truncated database", {{"QUORVEL.MDB", truncado}}, 0},
+        {"entry escaping the folder", {{"../QUORVEL.MDB", sqlite_vazio}}, 1266},
+        {"database in a sub-folder", {{"x/QUORVEL.MDB", sqlite_vazio}}, 1266},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString zip = dir.file(QStringLiteral("ruim.zip"));
+        if (c.entradas.isEmpty()) {
+            ASSERT_TRUE(testsupport::write_file(zip, "PK nada disso"));
+        } else {
+            ASSERT_TRUE(write_zip(zip, c.entradas));
+        }
+        const QByteArray banco_antes = hash_of(banco());
+        const QByteArray logo_antes = hash_of(logo());
+        const QStringList pastas = data_folder_entries();
+
+        platform::PromptScript script;
+        script.answer_msgbox(platform::vbYes).answer_file(zip).answer_msgbox(platform::vbYes);
+        frm__22_backup_restaurar janela;
+        janela.tmr__status_Timer();
+
+        EXPECT_TRUE(janela.fechada());
+        EXPECT_EQ(janela.lbl__status->text(), LoadResString(1263));
+        QStringList esperadas{LoadResString(1269) + "\n" + LoadResString(1270)};
+        if (c.aviso == 1266)
+            esperadas << zip.toUpper() + LoadResString(1266);
+        esperadas << zip.toUpper() + LoadResString(1264);
+        EXPECT_EQ(script.message_texts(), esperadas);
+        EXPECT_EQ(hash_of(banco()), banco_antes);
+        EXPECT_EQ(hash_of(logo()), logo_antes);
+        EXPECT_EQ(data_folder_entries(), pastas);
+        EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("QUORVEL.MDB"))));
+        ASSERT_TRUE(database::main_connection_open());
+        EXPECT_EQ(count(QStringLiteral("paciente")), 3);
+    }
+}
+
+TEST_F(maintenance_refusal, CopyThatFailsItsUpgradeIsTakenBackOut)
+{
+    // Passes every check of the copy, but the schema upgrade cannot alter it.
+    const QString zip = make_backup(QStringLiteral("vista"), 7, 1, QStringLiteral("2.1.1"), QStringLiteral("QVR21"),
+                                    [](QSqlDatabase& db) {
+                                        QSqlQuery q(db);
+                                        ASSERT_TRUE(q.exec(QStringLiteral("DROP TABLE informacoes_gerais")));
+                                        ASSERT_TRUE(q.exec(QStringLiteral(
+                                            "CREATE VIEW informacoes_gerais AS SELECT 1 AS id_informacoes_gerais, "
+                                            "'2.1.1' AS Versao_MDB, 'QVR21' AS Tipo_Sistema")));
+                                    });
+    const QStringList antes = patient_names();
+    const QByteArray logo_antes = hash_of(logo());
+    const QStringList pastas = data_folder_entries();
+    platform::PromptScript script;
+    script.answer_msgbox(platform::vbYes).answer_file(zip).answer_msgbox(platform::vbYes);
+    frm__22_backup_restaurar janela;
+    janela.tmr__status_Timer();
+    EXPECT_EQ(janela.lbl__status->text(), LoadResString(1263));
+    EXPECT_TRUE(janela.fechada());
+    ASSERT_FALSE(script.message_texts().isEmpty());
+    EXPECT_EQ(script.message_texts().last(), zip.toUpper() + LoadResString(1264));
+    // The upgrade's own error box comes before it.
+    EXPECT_EQ(script.message_texts().size(), 4);
+    ASSERT_TRUE(database::main_connection_open());
+    EXPECT_EQ(patient_names(), antes);
+    EXPECT_EQ(hash_of(logo()), logo_antes);
+    EXPECT_EQ(data_folder_entries(), pastas);
+    EXPECT_NE(g_ini.str_estado_ultimo_paciente_selecionado, QStringLiteral("-1"));
+}
+
+TEST_F(maintenance_refusal, CopyLargerThanTheFreeSpaceIsRefused)
+{
+    const QString zip = make_backup(QStringLiteral("grande"), 3, 0);
+    espaco_livre = 0.001;  // about one kilobyte
+    const QByteArray banco_antes = hash_of(banco());
+    const QStringList pastas = data_folder_entries();
+    platform::PromptScript script;
+    script.answer_msgbox(platform::vbYes).answer_file(zip).answer_msgbox(platform::vbYes);
+    frm__22_backup_restaurar janela;
+    janela.tmr__status_Timer();
+    EXPECT_EQ(script.message_texts().last(), zip.toUpper() + LoadResString(1264));
+    EXPECT_EQ(hash_of(banco()), banco_antes);
+    EXPECT_EQ(data_folder_entries(), pastas);
+}
+
+TEST_F(maintenance_refusal, IncompatibleVersionIsRefusedWithItsMessage)
+{
+    const QString zip = make_backup(QStringLiteral("velha"), 2, 0, QStringLiteral("1.0"), QStringLiteral("XYZ"));
+    const QByteArray banco_antes = hash_of(banco());
+    platform::PromptScript script;
+    script.answer_msgbox(platform::vbYes).answer_file(zip);
+    frm__22_backup_restaurar janela;
+    janela.tmr__status_Timer();
+    const QStringList textos = script.message_texts();
+    ASSERT_EQ(textos.size(), 3);
+    EXPECT_EQ(textos[1], QStringLiteral("Cópia de Segurança não é compatível com a verão do sistema.\r"
+                                        "Versão do Sistema: 2.1\rVersão do Banco de Dados: 1.0"));
+    EXPECT_EQ(script.messages()[1].style, platform::vbCritical);
+    EXPECT_EQ(textos[2], zip.toUpper() + LoadResString(1264));
+    EXPECT_EQ(hash_of(banco()), banco_antes);
+    EXPECT_EQ(count(QStringLiteral("paciente")), 3);
+}
+
+TEST_F(maintenance_refusal, MissingDataFileStopsBeforeAnythingIsRead)
+{
+    const QString zip = make_backup(QStringLiteral("boa"), 1, 0);
+    ASSERT_TRUE(QFile::remove(logo()));
+    platform::PromptScript script;
+    script.answer_msgbox(platform::vbYes).answer_file(zip);
+    frm__22_backup_restaurar janela;
+    janela.tmr__status_Timer();
+    const QStringList textos = script.message_texts();
+    ASSERT_EQ(textos.size(), 2);
+    EXPECT_EQ(textos[1], QDir::cleanPath(dados() + "/LogoPag.bmp").toUpper() + LoadResString(1260) + "\n" +
+                             LoadResString(1261));
+    EXPECT_TRUE(janela.fechada());
+    EXPECT_EQ(count(QStringLiteral("paciente")), 3);
+}
+
+TEST(maintenance_compatibility, VersionAndSystemTypeTable)
+{
+    struct Caso { QVariant versao; QVariant tipo; bool aceita; };
+    const Caso casos[] = {
+        {"2.1.1", "XYZ", true},
+        {"2.1", QVariant(), true},
+        {"2.1.1", "", true},
+        {"2.2", "QVR21", true},
+        {"2.2", "XYZ", false},
+        {"2.2", QVariant(), true},
+        {"2.2", "", false},
+        {"1.0", "qvr21", false},
+        {"02.01", "XYZ", true},
+        {"2", "XYZ", false},
+        {QVariant(), "XYZ", false},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(maintenance::copia_compativel(c.versao, c.tipo), c.aceita)
+            << c.versao.toString().toStdString() << " / " << c.tipo.toString().toStdString();
+}
+
+TEST(maintenance_names, HoldingFolderAndDefaultNames)
+{
+    EXPECT_EQ(maintenance::nome_pasta_temporaria(QTime(9, 5, 7)), QStringLiteral("TEMP_090507"));
+    EXPECT_EQ(maintenance::nome_pasta_temporaria(QTime(23, 59, 59)), QStringLiteral("TEMP_235959"));
+    EXPECT_EQ(maintenance::texto_data_copia(QDateTime(QDate(2012, 3, 27), QTime(10, 15))),
+              QStringLiteral("27/03/2012 - 10:15"));
+}
+
+TEST_F(maintenance_database, DemoRestoreNeedsNoQuestions)
+{
+    const QString zip = make_backup(QStringLiteral("demo"), 4, 2);
+    QFile::copy(zip, QDir(dados()).filePath(QStringLiteral("cs_demo_v2.zip")));
+    platform::PromptScript script;
+    EXPECT_TRUE(gfun__restaurar_demo(QDir(dados()).filePath(QStringLiteral("cs_demo_v2.zip"))));
+    EXPECT_TRUE(script.asked().empty());
+    EXPECT_EQ(count(QStringLiteral("paciente")), 4);
+    EXPECT_EQ(g_ini.str_estado_ultimo_paciente_selecionado, QStringLiteral("-1"));
+    EXPECT_EQ(data_folder_entries(), (QStringList{"LogoPag.bmp", "QUORVEL.MDB", "cs_demo_v2.zip"}));
+}
+
+TEST_F(maintenance_database, DemoRestoreOfADamagedArchiveIsReportedAndChangesNothing)
+{
+    const QString zip = dir.file(QStringLiteral("cs_demo_v2.zip"));
+    ASSERT_TRUE(write_zip(zip, {{"QUORVEL.MDB", "nao e banco"}}));
+    const QByteArray banco_antes = hash_of(banco());
+    platform::PromptScript script;
+    EXPECT_FALSE(gfun__restaurar_demo(zip));
+    EXPECT_EQ(script.message_texts(), QStringList{zip.toUpper() + LoadResString(1264)});
+    EXPECT_EQ(hash_of(banco()), banco_antes);
+    EXPECT_TRUE(database::main_connection_open());
+}
+
+TEST_F(maintenance_database, RestoreInAutomaticModeKeepsOkHidden)
+{
+    const QString zip = make_backup(QStringLiteral("auto"), 1, 0);
+    g_int_restauracao_automatica = -1;
+    platform::PromptScript script;
+    script.answer_msgbox(platform::vbYes).answer_file(zip).answer_msgbox(platform::vbYes);
+    {
+        frm__22_backup_restaurar janela;
+        janela.tmr__status_Timer();
+        EXPECT_EQ(janela.lbl__status->text(), LoadResString(1262));
+        EXPECT_TRUE(janela.cmd__ok->isHidden());
+    }
+    EXPECT_EQ(g_int_restauracao_automatica, 0);
+}
+
+} // namespace
