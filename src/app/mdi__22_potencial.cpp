@@ -9,6 +9,7 @@
 #include "config/config.h"
 #include "database/database.h"
 #include "device/device_data.h"
+#include "device/intensity.h"
 #include "device/serial_log.h"
 #include "platform/app_info.h"
 #include "platform/error_box.h"
@@ -226,6 +227,12 @@ bool mdi__22_potencial::MDIForm_Initialize()
                 showMaximized();
             raise();
             activateWindow();
+            // A box or dialog the operator still has to answer stays on top
+            // of the frame, so that it is not lost behind it.
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                modal->raise();
+                modal->activateWindow();
+            }
         });
 
         if (!opcoes_.arquivo_registro.isEmpty()) {
@@ -394,6 +401,8 @@ void mdi__22_potencial::sub__abre_cadastro()
     };
     hooks.encerrar_programa = [this] { encerrar_programa(0); };
     hooks.definir_arquivo_log = [](const QString& arquivo) { g_str_arquivo_log_debug = arquivo; };
+    // The yearly calibration reminder runs when the records window first opens.
+    hooks.verificar_calibracao = [] { gsub__verifica_calibracao(); };
     hooks.sair_aquisicao = [this] {
         if (saida_aquisicao_)
             saida_aquisicao_();
@@ -425,7 +434,9 @@ void mdi__22_potencial::gsub__coloca_no_systray(bool boo_systray)
         if (boo_systray) {
             // Where the desktop offers no notification area the program goes
             // on without the icon.
-            if (!QSystemTrayIcon::isSystemTrayAvailable())
+            const bool disponivel = opcoes_.bandeja_disponivel ? opcoes_.bandeja_disponivel()
+                                                                : QSystemTrayIcon::isSystemTrayAvailable();
+            if (!disponivel)
                 return;
             if (!bandeja_) {
                 bandeja_ = new QSystemTrayIcon(gfun__icone_programa(), this);
@@ -519,9 +530,10 @@ void mdi__22_potencial::MDIForm_QueryUnload(bool& Cancel)
     try {
         if (g_modulo_ativo == 2 && saida_aquisicao_) {
             saida_aquisicao_();
-        } else if (g_modulo_ativo != 0 && cadastro_) {
+        } else if (cadastro_) {
             // The records window hands over to the acquisition window's
-            // exit itself while that one is the work window.
+            // exit itself while that one is the work window; whenever it is
+            // open its exit saves the last patient and consultation too.
             cadastro_->sub__key_sair(true);
         } else {
             sub__sair_sem_janela_de_trabalho();

@@ -16,6 +16,9 @@ struct opcoes_inicio {
     QString linha_comando;
     // How long the start-up waits with the splash up, in milliseconds.
     int espera_splash_ms = 2500;
+    // Whether the desktop offers a notification area; the desktop is asked
+    // when empty.
+    std::function<bool()> bandeja_disponivel;
     // Ends the program with an exit code; by default leaves the event loop.
     std::function<void(int)> encerrar;
 };

@@ -4,6 +4,8 @@
 #include "config/config.h"
 #include "database/database.h"
 #include "device/device_data.h"
+#include "device/intensity.h"
+#include "platform/error_box.h"
 #include "platform/prompts.h"
 #include "platform/startup_globals.h"
 #include "platform/string_table.h"
@@ -22,6 +24,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -364,4 +367,164 @@ TEST_F(StartFixture, PlaceholderLogoDrawnOverTheDatabasesLogoPicture)
     ASSERT_FALSE(logo.isNull());
     EXPECT_EQ(logo.pixelColor(30, 15), QColor(Qt::red));
     EXPECT_EQ(logo.pixelColor(300, 15), QColor(Qt::white));
+}
+
+TEST_F(StartFixture, WithoutADeviceFileTheReaderAndTheReminderReportAndTheStartGoesOn)
+{
+    define_dados_dispositivo(DadosDispositivo{});
+    g_boo_aviso_calibracao_exibido = false;
+    PromptScript script;
+    mdi__22_potencial frame(opcoes());
+    ASSERT_TRUE(frame.iniciar());
+    frame.MDIForm_Activate();
+    const QStringList textos = script.message_texts();
+    EXPECT_EQ(textos.count(QStringLiteral("Error 53 (File not found) in procedure gsub_carrega_arquivo_dat of Módulo bas__22_DAT")), 1)
+        << textos.join(u'|').toStdString();
+    // No calibration date was read: the reminder reports it when the records window opens.
+    const QString lembrete = standard_error_text(QStringLiteral("gsub__verifica_calibracao"),
+                                                 QStringLiteral("bas__22_funcoes_gerais"), 13,
+                                                 QStringLiteral("Type mismatch"), true);
+    EXPECT_EQ(textos.count(lembrete), 1) << textos.join(u'|').toStdString();
+    EXPECT_EQ(g_str_num_serie_modulo, QString());
+    EXPECT_FALSE(frame.encerrado());
+    EXPECT_EQ(g_modulo_ativo, 1);
+    EXPECT_EQ(modais(script, "frm__22_alerta_de_uso"), 1);
+}
+
+TEST_F(StartFixture, CalibrationReminderRunsWhenTheRecordsWindowOpens)
+{
+    struct Case { int dias; QString inicio; };
+    const Case cases[] = {
+        {400, LoadResString(7040)},
+        {350, LoadResString(7030) + QStringLiteral("15") + LoadResString(7031)},
+        {100, QString()},
+    };
+    for (const auto& c : cases) {
+        DadosDispositivo dados;
+        dados.num_serie_modulo = QStringLiteral("KELTOC00042");
+        dados.data_calibracao = QDate::currentDate().addDays(-c.dias).toString(QStringLiteral("dd/MM/yyyy"));
+        define_dados_dispositivo(dados);
+        {
+            PromptScript silencio;
+            ASSERT_EQ(gfun__grava_informacoes_do_dat(QDir(programa()).filePath(QStringLiteral("Quorvel.dat"))), 0);
+        }
+        define_dados_dispositivo(DadosDispositivo{});
+        g_boo_aviso_calibracao_exibido = false;
+        PromptScript script;
+        mdi__22_potencial frame(opcoes());
+        ASSERT_TRUE(frame.iniciar());
+        EXPECT_EQ(g_str_num_serie_modulo, QStringLiteral("KELTOC00042"));
+        script.clear();
+        frame.MDIForm_Activate();
+        QStringList lembretes;
+        for (const QString& t : script.message_texts())
+            if (t.startsWith(LoadResString(7040)) || t.startsWith(LoadResString(7030)) ||
+                t.contains(QStringLiteral("gsub__verifica_calibracao")))
+                lembretes << t;
+        if (c.inicio.isEmpty()) {
+            EXPECT_TRUE(lembretes.isEmpty()) << c.dias << ": " << lembretes.join(u'|').toStdString();
+        } else {
+            ASSERT_EQ(lembretes.size(), 1) << c.dias << ": " << lembretes.join(u'|').toStdString();
+            EXPECT_TRUE(lembretes[0].startsWith(c.inicio)) << lembretes[0].toStdString();
+        }
+        // A later activation of the frame does not remind again.
+        script.clear();
+        frame.MDIForm_Activate();
+        EXPECT_TRUE(script.message_texts().isEmpty()) << c.dias;
+        gsub__desconecta_bd();
+    }
+    define_dados_dispositivo(DadosDispositivo{});
+}
+
+TEST_F(StartFixture, StartUpWaitDispatchesWindowEventsWithOrWithoutTheSplash)
+{
+    for (const bool com_arquivo : {false, true}) {
+        if (com_arquivo) {
+            ASSERT_TRUE(testsupport::write_file(QDir(programa()).filePath(QStringLiteral("Quorvel.dat")), ""));
+        }
+        PromptScript script;
+        opcoes_inicio o = opcoes();
+        o.espera_splash_ms = 1;
+        mdi__22_potencial frame(o);
+        ASSERT_TRUE(frame.MDIForm_Initialize());
+        bool despachado = false;
+        QTimer::singleShot(0, &frame, [&] { despachado = true; });
+        frame.MDIForm_Load();
+        EXPECT_TRUE(despachado) << com_arquivo;
+        EXPECT_EQ(frame.splash() != nullptr, com_arquivo);
+        const QTimer* tmr = frame.findChild<QTimer*>(QStringLiteral("tmr_iniciar"));
+        ASSERT_NE(tmr, nullptr);
+        EXPECT_FALSE(tmr->isActive());
+        EXPECT_EQ(tmr->interval(), 0);
+        gsub__desconecta_bd();
+    }
+}
+
+TEST_F(StartFixture, TrayIconAtFirstActivationWhenTheSettingsAskForIt)
+{
+    struct Case { QString valor; bool disponivel; bool icone; bool ajuste_salvo; };
+    const Case cases[] = {
+        {valor_chave::SYSTRAY, true, true, true},
+        {valor_chave::TASKBAR, true, false, false},
+        // Without a notification area the program goes on without the icon.
+        {valor_chave::SYSTRAY, false, false, true},
+    };
+    for (const auto& c : cases) {
+        grava_ini(secao::CONFIGURACOES_GERAIS, chave::boo_gerais_estou_no_systray, c.valor);
+        PromptScript script;
+        opcoes_inicio o = opcoes();
+        o.bandeja_disponivel = [&] { return c.disponivel; };
+        mdi__22_potencial frame(o);
+        ASSERT_TRUE(frame.iniciar());
+        EXPECT_FALSE(frame.icone_bandeja_visivel());
+        frame.MDIForm_Activate();
+        EXPECT_EQ(frame.icone_bandeja_visivel(), c.icone) << c.valor.toStdString() << c.disponivel;
+        EXPECT_EQ(g_ini.boo_gerais_estou_no_systray, c.ajuste_salvo);
+        EXPECT_FALSE(frame.encerrado());
+        // Leaving through the records window's exit takes the icon away.
+        script.answer_msgbox(vbYes);
+        frame.close();
+        EXPECT_TRUE(frame.encerrado());
+        EXPECT_FALSE(frame.icone_bandeja_visivel());
+        gsub__desconecta_bd();
+    }
+}
+
+TEST_F(StartFixture, InvalidExamSettingsAreReplacedByFactoryValuesAndWrittenBack)
+{
+    const QString secao_bera = secao::canal(EXAME_BERA, CANAL_ESQUERDO);
+    grava_ini(secao_bera, QStringLiteral("str_tipo_estimulo"), QStringLiteral("Inexistente"));
+    grava_ini(secao::CONFIGURACOES_GERAIS, chave::str_gerais_clinica_nome, QStringLiteral("Clínica Guardada"));
+    PromptScript script;
+    mdi__22_potencial frame(opcoes());
+    ASSERT_TRUE(frame.MDIForm_Initialize());
+    frame.MDIForm_Load();
+    const QString fabrica = g_ini_fabrica.exame[EXAME_BERA].str_tipo_estimulo[CANAL_ESQUERDO];
+    ASSERT_FALSE(fabrica.isEmpty());
+    ASSERT_NE(fabrica, QStringLiteral("Inexistente"));
+    EXPECT_EQ(g_ini.exame[EXAME_BERA].str_tipo_estimulo[CANAL_ESQUERDO], fabrica);
+    EXPECT_EQ(ini(secao_bera, QStringLiteral("str_tipo_estimulo")), fabrica);
+    // Valid values loaded from the store are kept and written back as they were.
+    EXPECT_EQ(g_ini.str_gerais_clinica_nome, QStringLiteral("Clínica Guardada"));
+    EXPECT_EQ(ini(secao::CONFIGURACOES_GERAIS, chave::str_gerais_clinica_nome), QStringLiteral("Clínica Guardada"));
+}
+
+TEST_F(StartFixture, ClosingWhileTheRecordsWindowIsOpenAlwaysGoesThroughItsExit)
+{
+    PromptScript script;
+    mdi__22_potencial frame(opcoes());
+    ASSERT_TRUE(frame.iniciar());
+    frame.MDIForm_Activate();
+    ASSERT_NE(frame.cadastro(), nullptr);
+    // No work window marked (as while the patient import runs), the records window still open.
+    g_modulo_ativo = 0;
+    g_str_nome_paciente = QStringLiteral("Paciente de Saída");
+    script.clear();
+    script.answer_msgbox(vbYes);
+    EXPECT_FALSE(frame.close());
+    EXPECT_EQ(script.message_texts(), QStringList{LoadResString(2051)});
+    EXPECT_TRUE(frame.encerrado());
+    EXPECT_EQ(ini(secao::ESTADO_SISTEMA, chave::str_estado_ultimo_paciente_selecionado),
+              QStringLiteral("Paciente de Saída"));
+    g_str_nome_paciente.clear();
 }

@@ -2,6 +2,7 @@
 #include "device/device_data.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -14,7 +15,9 @@ int main(int argc, char** argv)
     }
     DadosDispositivo dados;
     dados.num_serie_modulo = QStringLiteral("KELTOC00001");
-    dados.data_calibracao = QStringLiteral("27/03/2012");
+    // Calibrated a month ago, as a module delivered now: the yearly
+    // calibration reminder has nothing to say at the first start.
+    dados.data_calibracao = QDate::currentDate().addDays(-30).toString(QStringLiteral("dd/MM/yyyy"));
     dados.num_serie_tdh39_esq = QStringLiteral("0000001");
     dados.num_serie_tdh39_dir = QStringLiteral("0000002");
     dados.num_serie_eartone_esq = QStringLiteral("0000000");
