@@ -1,0 +1,141 @@
+#include "analysis/analysis_commands.h"
+
+#include "acquisition/trace_sql.h"
+#include "analysis/analysis_results.h"
+#include "analysis/automatic_analysis.h"
+#include "analysis/peak_search.h"
+#include "config/typ_ini.h"
+#include "database/database.h"
+#include "platform/string_table.h"
+
+QString gfun__pergunta_analisar_tracado(const QString& texto_tracado, const QString& item)
+{
+    return QStringLiteral("Você está prestes a analisar o Traçado ") + texto_tracado +
+           QStringLiteral(" com a qualificação \r\n") + item + QStringLiteral(".\r\nContinuar?");
+}
+
+QString gfun__pergunta_analisar_todos(const QString& nome)
+{
+    return QStringLiteral("Analisar todos os traçados desta consulta, utilizando\r\n"
+                          "o critério selecionado nas opções do programa:\r\n"
+                          "Critério:[") +
+           nome + QStringLiteral("]\r\nContinuar ?");
+}
+
+QString gfun__pergunta_apagar_todas() { return platform::LoadResString(2054); }
+
+QString gfun__pergunta_apagar_tracado(const QString& texto_tracado)
+{
+    return platform::LoadResString(2055) + texto_tracado + QLatin1Char('?');
+}
+
+int32_t gfun__faixa_para_validacao(uint8_t tipo, uint8_t tracado, int32_t id_criterio, const typ__ondas_matriz& ondas)
+{
+    const typ__ondas& o = ondas(tipo, tracado);
+    const QString slot = QStringLiteral("qry_tabela_aux3");
+    database::Recordset& rs = abre_ou_falha(
+        slot, QStringLiteral("SELECT id_faixa FROM Criterio_Analise_Dados WHERE id_faixa=? AND id_criterio_analise=?"),
+        {o.resultados_analise.id_faixa, id_criterio});
+    const bool propria = rs.record_count() > 0;
+    gsub__fecha_tabela(slot);
+    if (propria)
+        return o.resultados_analise.id_faixa;
+    std::vector<typ__limites_analise> limites;
+    if (!gsub__carrega_limites_analise(limites, id_criterio))
+        throw falha_ja_reportada();
+    if (limites.size() < 2)
+        return 0;
+    return limites[gfun__faixa_para_estimulo(limites, o.Str_Estimulo)].id_faixa;
+}
+
+void gsub__prepara_analise_selecionado(estado_qualificacao& q, uint8_t tipo, uint8_t tracado, typ__ondas_matriz& ondas)
+{
+    const int32_t id = g_ini.analise[EXAME_BERA].lng_id_criterio_analise;
+    ondas(tipo, tracado).resultados_analise.id_criterio_analise = id;
+    for (int i = 1; i < q.itens.size(); ++i)
+        if (gfun__numero_item_qualificacao(q.itens[i]) == id) {
+            q.selecionado = i;
+            break;
+        }
+}
+
+bool gsub__analisa_tracado_com_criterio(int32_t consulta, uint8_t tipo, uint8_t tracado, int32_t id_criterio,
+                                        const QString& escala, typ__ondas_matriz& ondas,
+                                        std::vector<typ__limites_analise>& limites)
+{
+    gsub__carrega_limites_analise(limites, id_criterio);
+    ondas(tipo, tracado).resultados_analise.id_criterio_analise = id_criterio;
+    // A criterion without ranges loads nothing: the array still holds another
+    // criterion, whose limits must not judge this trace.
+    bool carregado = false;
+    for (size_t i = 1; i < limites.size(); ++i)
+        carregado = carregado || limites[i].id_criterio_analise == id_criterio;
+    if (!carregado)
+        return true;
+    bool ok = true;
+    for (uint8_t canal : {1, 2})
+        ok = sub__analisa_automaticamente_sinal(consulta, tipo, tracado, canal, escala, ondas, limites) !=
+                 resultado_analise_automatica::Falhou &&
+             ok;
+    return ok;
+}
+
+preparo_analise_todos gfun__prepara_analise_todos(uint8_t tipo, std::vector<typ__limites_analise>& limites)
+{
+    preparo_analise_todos p;
+    p.id_criterio = tipo < NUM_ELEMENTOS_EXAME ? g_ini.analise[tipo].lng_id_criterio_analise : 0;
+    gsub__carrega_limites_analise(limites, p.id_criterio);
+    for (size_t i = 1; i < limites.size(); ++i)
+        if (limites[i].id_criterio_analise == p.id_criterio) {
+            p.possui_faixas = true;
+            p.nome = limites[i].Nome;
+            break;
+        }
+    return p;
+}
+
+int gsub__analisa_todos_tracados(int32_t consulta, uint8_t tipo, const preparo_analise_todos& preparo,
+                                 const QString& escala, typ__ondas_matriz& ondas,
+                                 const std::function<void(int, int)>& progresso,
+                                 const std::vector<typ__limites_analise>& limites)
+{
+    int maximo = 0;
+    for (int i = 1; i <= 99; ++i)
+        maximo += ondas(tipo, i).boo_possui_sinal ? 1 : 0;
+    int feitos = 0;
+    for (int i = 1; i <= 99; ++i) {
+        typ__ondas& o = ondas(tipo, i);
+        if (!o.boo_possui_sinal)
+            continue;
+        if (progresso)
+            progresso(feitos, maximo);
+        o.resultados_analise.id_criterio_analise = preparo.id_criterio;
+        o.resultados_analise.id_faixa = 0;
+        if (preparo.possui_faixas)
+            for (uint8_t canal : {1, 2})
+                sub__analisa_automaticamente_sinal(consulta, tipo, uint8_t(i), canal, escala, ondas, limites);
+        ++feitos;
+    }
+    if (progresso)
+        progresso(maximo, maximo);
+    return feitos;
+}
+
+bool gsub__apaga_analise_tracado(int32_t paciente, int32_t consulta, uint8_t tipo, uint8_t tracado,
+                                 typ__ondas_matriz& ondas)
+{
+    const nomes_picos nomes = gfun__nomes_picos_exame(tipo);
+    bool ok = true;
+    for (uint8_t canal : {2, 1})
+        ok = gsub__analise_excluir(paciente, consulta, tipo, tracado, canal, 0, true, ondas, nomes) && ok;
+    return ok;
+}
+
+bool gsub__apaga_analises_todos(int32_t paciente, int32_t consulta, uint8_t tipo, typ__ondas_matriz& ondas)
+{
+    bool ok = true;
+    for (int i = 1; i <= 99; ++i)
+        if (ondas(tipo, i).boo_possui_sinal)
+            ok = gsub__apaga_analise_tracado(paciente, consulta, tipo, uint8_t(i), ondas) && ok;
+    return ok;
+}

@@ -1,0 +1,77 @@
+#pragma once
+// The window-free part of the analysis commands of the acquisition window:
+// their questions, the analysis of the selected trace with a chosen
+// criterion, the analysis of every trace with the settings' criterion, and
+// the deletion of the results of every trace or of the selected one. The
+// window asks the questions, disables itself, shows the loading notice and
+// redraws; these procedures do the work over the trace records.
+#include "acquisition/trace_record.h"
+#include "analysis/criteria_limits.h"
+#include "analysis/criterion_choice.h"
+#include "analysis/amplitude_scale.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+// "Você está prestes a analisar o Traçado 3 com a qualificação \r\nX - [0002].\r\nContinuar?"
+QString gfun__pergunta_analisar_tracado(const QString& texto_tracado, const QString& item_qualificacao);
+// The four lines asked before every trace is analysed.
+QString gfun__pergunta_analisar_todos(const QString& nome_criterio);
+// String 2054.
+QString gfun__pergunta_apagar_todas();
+// String 2055, the trace text and "?".
+QString gfun__pergunta_apagar_tracado(const QString& texto_tracado);
+
+// Range key against which the selected trace is checked before it is
+// analysed with criterion `id_criterio`: the trace's own range when it
+// belongs to that criterion, else the range of that criterion the peak
+// search takes for the trace's intensity; 0 when the criterion has none.
+// Throws on a database failure or an intensity that is no number.
+int32_t gfun__faixa_para_validacao(uint8_t byt_tipo_exame, uint8_t byt_cod_tracado, int32_t id_criterio,
+                                   const typ__ondas_matriz& ondas);
+
+// The selected trace takes the settings' BERA criterion; the list selects
+// its item when it has one (else keeps its selection).
+void gsub__prepara_analise_selecionado(estado_qualificacao& qualificacao, uint8_t byt_tipo_exame,
+                                       uint8_t byt_cod_tracado, typ__ondas_matriz& ondas);
+
+// Loads criterion `id_criterio` into `limites`, gives it to the trace and
+// analyses channel 1 and then channel 2. False when an analysis failed
+// (each failure is reported where it happened). A criterion without
+// ranges analyses nothing.
+bool gsub__analisa_tracado_com_criterio(int32_t id_indice_consulta, uint8_t byt_tipo_exame, uint8_t byt_cod_tracado,
+                                        int32_t id_criterio, const QString& str_fundo_escala,
+                                        typ__ondas_matriz& ondas,
+                                        std::vector<typ__limites_analise>& limites = g_limites_analise);
+
+// Before every trace is analysed: loads the settings' criterion of the exam
+// type and gives its name for the question. `possui_faixas` is false when
+// the criterion has no range: the array then still holds an earlier load,
+// which must not judge these traces.
+struct preparo_analise_todos {
+    int32_t id_criterio = 0;
+    QString nome;
+    bool possui_faixas = false;
+};
+preparo_analise_todos gfun__prepara_analise_todos(uint8_t byt_tipo_exame,
+                                                  std::vector<typ__limites_analise>& limites = g_limites_analise);
+
+// Every trace 1..99 of the exam type with a signal gets the criterion and
+// range 0 and, when the criterion has ranges, channels 1 and 2 analysed.
+// `progresso(valor, maximo)` runs before each trace (valor = traces done)
+// and once at the end (valor = maximo). Returns the traces handled.
+int gsub__analisa_todos_tracados(int32_t id_indice_consulta, uint8_t byt_tipo_exame,
+                                 const preparo_analise_todos& preparo, const QString& str_fundo_escala,
+                                 typ__ondas_matriz& ondas,
+                                 const std::function<void(int valor, int maximo)>& progresso = {},
+                                 const std::vector<typ__limites_analise>& limites = g_limites_analise);
+
+// Deletes the results of channel 2 and then channel 1 (whole channels) of
+// the trace, or of every trace of the exam type with a signal. False when a
+// deletion failed (reported).
+bool gsub__apaga_analise_tracado(int32_t id_paciente, int32_t id_indice_consulta, uint8_t byt_tipo_exame,
+                                 uint8_t byt_cod_tracado, typ__ondas_matriz& ondas);
+bool gsub__apaga_analises_todos(int32_t id_paciente, int32_t id_indice_consulta, uint8_t byt_tipo_exame,
+                                typ__ondas_matriz& ondas);

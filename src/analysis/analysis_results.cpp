@@ -1,0 +1,172 @@
+#include "analysis/analysis_results.h"
+
+#include "acquisition/trace_sql.h"
+#include "analysis/analysis_common.h"
+#include "database/database.h"
+
+namespace {
+const QString QRY = QStringLiteral("qry_analise_consulta");
+
+// Joins a result to its consultation through its signal row and exam row;
+// a result whose signal or exam row is gone is not found.
+const char* const kResultadosDoTracado =
+    "SELECT Consulta_Sinais_aquisitados.Id_Sinais_Aquisitados AS Id_Sinais_Aquisitados, "
+    "Consulta_Resultados_analise.id_indice_resultados AS id_indice_resultados "
+    "FROM Consulta INNER JOIN Consulta_Lista_de_exames "
+    "ON Consulta.Id_indice_consulta = Consulta_Lista_de_exames.Id_indice_consulta "
+    "INNER JOIN Consulta_Sinais_aquisitados "
+    "ON Consulta_Lista_de_exames.Id_indice_lista_exames = Consulta_Sinais_aquisitados.Id_indice_lista_exames "
+    "INNER JOIN Consulta_Resultados_analise "
+    "ON Consulta_Sinais_aquisitados.Id_Sinais_Aquisitados = Consulta_Resultados_analise.Id_Sinais_Aquisitados "
+    "WHERE Consulta.id_paciente=? AND Consulta.id_indice_consulta=? AND Consulta_Lista_de_exames.Id_Exame=? "
+    "AND Consulta_Lista_de_exames.Id_tipo_exame=? AND Consulta_Resultados_analise.id_canal=? ";
+} // namespace
+
+valores_resultado gfun__valores_do_registro(const typ__resultados_analise& r, uint8_t c, uint8_t s)
+{
+    return {r.Analise(c, s),        r.Latencia(c, s),      r.Amplitude_resultante(c, s),
+            r.Amplitude_pico(c, s), r.Latencia_vale(c, s), r.Amplitude_vale(c, s)};
+}
+
+void gsub__valores_no_registro(typ__resultados_analise& r, uint8_t c, uint8_t s, const valores_resultado& v)
+{
+    r.Analise(c, s) = v.Analise;
+    r.Latencia(c, s) = v.Latencia;
+    r.Amplitude_resultante(c, s) = v.Amplitude_resultante;
+    r.Amplitude_pico(c, s) = v.Amplitude_pico;
+    r.Latencia_vale(c, s) = v.Latencia_vale;
+    r.Amplitude_vale(c, s) = v.Amplitude_vale;
+}
+
+namespace analise {
+
+void grava_linha_resultado(int32_t id_sinal, uint8_t canal, uint8_t slot, const valores_resultado& v)
+{
+    database::Recordset& rs =
+        abre_ou_falha(QRY,
+                      QStringLiteral("SELECT * FROM Consulta_Resultados_analise WHERE Id_Sinais_Aquisitados=? "
+                                     "AND Pico_analise=? AND id_canal=? LIMIT 1"),
+                      {id_sinal, int(slot), int(canal)});
+    if (rs.record_count() == 1) {
+        rs.move_first();
+    } else {
+        rs.add_new();
+        rs.set_value(QStringLiteral("Id_Sinais_Aquisitados"), id_sinal);
+        rs.set_value(QStringLiteral("id_canal"), int(canal));
+        rs.set_value(QStringLiteral("pico_analise"), int(slot));
+    }
+    rs.set_value(QStringLiteral("Analise"), int(v.Analise));
+    rs.set_value(QStringLiteral("Latencia"), double(v.Latencia));
+    rs.set_value(QStringLiteral("Amplitude_resultante"), double(v.Amplitude_resultante));
+    rs.set_value(QStringLiteral("Amplitude_pico"), double(v.Amplitude_pico));
+    rs.set_value(QStringLiteral("Amplitude_vale"), double(v.Amplitude_vale));
+    rs.set_value(QStringLiteral("latencia_vale"), double(v.Latencia_vale));
+    rs.update();
+    gsub__fecha_tabela(QRY);
+}
+
+} // namespace analise
+
+bool sub__analise_gravar(uint8_t tipo, uint8_t tracado, uint8_t canal, uint8_t slot, bool boo_valores_do_registro,
+                         valores_resultado& valores, typ__ondas_matriz& ondas, int32_t id_sinal)
+{
+    try {
+        typ__resultados_analise& r = ondas(tipo, tracado).resultados_analise;
+        if (boo_valores_do_registro)
+            valores = gfun__valores_do_registro(r, canal, slot);
+        else
+            gsub__valores_no_registro(r, canal, slot, valores);
+        database::TransactionGuard transacao;
+        analise::grava_linha_resultado(id_sinal, canal, slot, valores);
+        transacao.commit();
+        return true;
+    } catch (const std::exception& e) {
+        gsub__fecha_tabela(QRY);
+        analise::reporta(QStringLiteral("sub__analise_gravar"), e);
+        return false;
+    }
+}
+
+bool gsub__analise_grava_pico(uint8_t tipo, uint8_t tracado, uint8_t slot, uint8_t canal,
+                              const valores_resultado& valores, typ__ondas_matriz& ondas, int32_t id_sinal)
+{
+    valores_resultado v = valores;
+    return sub__analise_gravar(tipo, tracado, canal, slot, false, v, ondas, id_sinal);
+}
+
+bool gsub__analise_excluir(int32_t id_paciente, int32_t id_indice_consulta, uint8_t tipo, uint8_t tracado,
+                           uint8_t canal, uint8_t slot, bool boo_canal_inteiro, typ__ondas_matriz& ondas,
+                           const nomes_picos& nomes)
+{
+    try {
+        typ__ondas& onda = ondas(tipo, tracado);  // a bad index fails before anything changes
+        bool linha_exame = false;
+        {
+            database::TransactionGuard transacao;
+            if (boo_canal_inteiro) {
+                database::Recordset& rs = abre_ou_falha(
+                    QRY,
+                    QStringLiteral("SELECT Id_indice_lista_exames FROM Consulta_Lista_de_exames "
+                                   "WHERE Id_indice_consulta=? AND Id_Tipo_Exame=? AND Id_Exame=?"),
+                    {id_indice_consulta, int(tipo), int(tracado)});
+                if (rs.record_count() > 0) {
+                    rs.move_first();
+                    const qint64 chave = rs.integer(QStringLiteral("Id_indice_lista_exames"));
+                    gsub__fecha_tabela(QRY);
+                    abre_ou_falha(QRY,
+                                  QStringLiteral("UPDATE Consulta_Lista_de_exames SET Id_Criterio_Analise=0, "
+                                                 "Id_faixa=0 WHERE Id_indice_lista_exames=?"),
+                                  {chave});
+                    linha_exame = true;
+                }
+                gsub__fecha_tabela(QRY);
+                database::Recordset& res = abre_ou_falha(
+                    QRY, QString::fromLatin1(kResultadosDoTracado),
+                    {id_paciente, id_indice_consulta, int(tracado), int(tipo), int(canal)});
+                if (res.record_count() > 0) {
+                    res.move_first();
+                    const qint64 sinal = res.integer(QStringLiteral("Id_Sinais_Aquisitados"));
+                    gsub__fecha_tabela(QRY);
+                    abre_ou_falha(QRY,
+                                  QStringLiteral("DELETE FROM Consulta_Resultados_analise WHERE Id_Sinais_Aquisitados=?"),
+                                  {sinal});
+                }
+            } else {
+                database::Recordset& res = abre_ou_falha(
+                    QRY, QString::fromLatin1(kResultadosDoTracado) + QStringLiteral("AND Consulta_Resultados_analise.Pico_analise=?"),
+                    {id_paciente, id_indice_consulta, int(tracado), int(tipo), int(canal), int(slot)});
+                if (res.record_count() > 0) {
+                    res.move_first();
+                    const qint64 chave = res.integer(QStringLiteral("id_indice_resultados"));
+                    gsub__fecha_tabela(QRY);
+                    abre_ou_falha(QRY,
+                                  QStringLiteral("DELETE FROM Consulta_Resultados_analise WHERE id_indice_resultados=?"),
+                                  {chave});
+                }
+            }
+            gsub__fecha_tabela(QRY);
+            transacao.commit();
+        }
+
+        typ__resultados_analise& r = onda.resultados_analise;
+        auto limpa = [&](int s) {
+            r.Analise(canal, s) = 0;
+            r.Latencia(canal, s) = 0;
+            r.Amplitude_resultante(canal, s) = 0;
+        };
+        if (boo_canal_inteiro) {
+            if (linha_exame)
+                r.id_criterio_analise = r.id_faixa = 0;
+            for (int s = 1; s <= 20; ++s)
+                if (!nomes[size_t(s)].isEmpty())
+                    limpa(s);
+        } else {
+            limpa(slot);
+        }
+        return true;
+    } catch (const std::exception& e) {
+        gsub__fecha_tabela(QRY);
+        analise::reporta(QStringLiteral("gsub__analise_excluir"), e);
+        return false;
+    }
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The automatic analysis of one channel of a BERA trace: the channel's
+// filtered samples rescaled to the chosen display scale, the peak search
+// against the loaded criterion, and the storage of the trace's criterion
+// and range on its exam row, of the seven peak rows and of the intervals.
+#include "acquisition/trace_record.h"
+#include "analysis/criteria_limits.h"
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+enum class resultado_analise_automatica {
+    NaoAplicavel,   // not a BERA trace: nothing read or written
+    SemSinal,       // no single signal row for the channel: results in memory only
+    Armazenada,     // results in memory and stored
+    Falhou,         // reported; the database is as it was before the call
+};
+
+// Analyses channel `byt_canal` of trace (`byt_tipo_exame`, `byt_cod_tracado`)
+// of consultation `id_indice_consulta` with display scale `str_fundo_escala`
+// (a `fundo_escala_visualizacao` text) against `limites`. The stores of one
+// channel (exam row, peak rows, interval rows) are one transaction; a
+// failure is reported (sub__analisa_automaticamente_sinal) and undoes them.
+resultado_analise_automatica sub__analisa_automaticamente_sinal(
+    int32_t id_indice_consulta, uint8_t byt_tipo_exame, uint8_t byt_cod_tracado, uint8_t byt_canal,
+    const QString& str_fundo_escala, typ__ondas_matriz& ondas,
+    const std::vector<typ__limites_analise>& limites = g_limites_analise);

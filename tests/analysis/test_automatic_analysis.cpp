@@ -1,0 +1,186 @@
+#include "analysis_fixture.h"
+
+#include "analysis/analysis_results.h"
+#include "analysis/automatic_analysis.h"
+#include "analysis/amplitude_scale.h"
+#include "database/database.h"
+
+using namespace anatest;
+
+namespace {
+
+class AutomaticAnalysis : public AnalysisDb {
+protected:
+    void SetUp() override
+    {
+        AnalysisDb::SetUp();
+        ASSERT_TRUE(gsub__carrega_limites_analise(g_limites_analise, 1));
+        add_consultation(5);
+        lista_ = add_trace(5, 1, 2, 0, 0);
+        sinal1_ = add_signal(lista_, 1);
+        sinal2_ = add_signal(lista_, 2);
+        faixa_ = faixa_adulto(QStringLiteral("110-110"));
+        const auto nos = [] {
+            std::vector<No> v;
+            for (const auto& p : {vale(140, 500, 250), vale(380, 250, 250), vale(560, 1000, 250)})
+                v.insert(v.end(), p.begin(), p.end());
+            return v;
+        }();
+        typ__ondas& o = prepara_tracado(1, 2, tracado(1000, nos), 1);
+        prepara_tracado(1, 2, tracado(1000, vale(600, 500)), 2);
+        o.resultados_analise.id_criterio_analise = 1;
+        o.resultados_analise.id_faixa = faixa_;
+    }
+    qint64 linhas(qint64 sinal)
+    {
+        return count(QStringLiteral("Consulta_Resultados_analise"), QStringLiteral("Id_Sinais_Aquisitados=?"), {sinal});
+    }
+    QVariant coluna_lista(const char* coluna)
+    {
+        return scalar(QStringLiteral("SELECT ") + QString::fromLatin1(coluna) +
+                          QStringLiteral(" FROM Consulta_Lista_de_exames WHERE Id_indice_lista_exames=?"),
+                      {lista_});
+    }
+    qint64 lista_ = 0, sinal1_ = 0, sinal2_ = 0;
+    int32_t faixa_ = 0;
+};
+
+TEST_F(AutomaticAnalysis, BothChannelsStoreSevenPeaksAndSevenIntervals)
+{
+    for (uint8_t c : {1, 2})
+        ASSERT_EQ(sub__analisa_automaticamente_sinal(5, 1, 2, c, QStringLiteral("1µV"), g_ondas),
+                  resultado_analise_automatica::Armazenada);
+    EXPECT_TRUE(prompts_.message_texts().isEmpty()) << prompts_.message_texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(linhas(sinal1_), 14);
+    EXPECT_EQ(linhas(sinal2_), 14);
+    EXPECT_EQ(coluna_lista("Id_Criterio_Analise").toInt(), 1);
+    EXPECT_EQ(coluna_lista("Id_faixa").toInt(), faixa_);
+
+    // Every stored row equals the record's slot.
+    const typ__resultados_analise& r = g_ondas(1, 2).resultados_analise;
+    QSqlQuery q(database::cnt_banco());
+    q.exec(QStringLiteral("SELECT Id_canal, Pico_analise, Analise, Latencia, Amplitude_resultante, Amplitude_pico, "
+                          "Latencia_vale, Amplitude_vale FROM Consulta_Resultados_analise"));
+    int n = 0;
+    while (q.next()) {
+        const uint8_t c = uint8_t(q.value(0).toInt()), s = uint8_t(q.value(1).toInt());
+        const valores_resultado v{uint8_t(q.value(2).toInt()), float(q.value(3).toDouble()), float(q.value(4).toDouble()),
+                                  float(q.value(5).toDouble()), float(q.value(6).toDouble()),
+                                  float(q.value(7).toDouble())};
+        EXPECT_EQ(v, gfun__valores_do_registro(r, c, s)) << int(c) << "/" << int(s);
+        ++n;
+    }
+    EXPECT_EQ(n, 28);
+
+    // Channel 1: the three dips, judged within; channel 2: one dip at 600,
+    // found at 601 beyond the norm of V (509..585).
+    EXPECT_EQ(r.Analise(1, 1), 1);
+    EXPECT_FLOAT_EQ(r.Latencia(1, 1), 1.41f);
+    EXPECT_FLOAT_EQ(r.Amplitude_resultante(1, 5), 2.56f);
+    EXPECT_EQ(r.Analise(1, 9), 1);
+    EXPECT_FLOAT_EQ(r.Amplitude_resultante(1, 14), 1.61f);
+    EXPECT_EQ(r.Analise(2, 5), 2);
+    EXPECT_FLOAT_EQ(r.Latencia(2, 5), 6.01f);
+    EXPECT_EQ(r.Analise(2, 1), 0);
+    EXPECT_EQ(r.Analise(2, 9), 2);  // I missing: I-V is 0, below its lower limit
+}
+
+TEST_F(AutomaticAnalysis, AnalysingTwiceReplacesTheRowsInPlace)
+{
+    ASSERT_EQ(sub__analisa_automaticamente_sinal(5, 1, 2, 1, QStringLiteral("1µV"), g_ondas),
+              resultado_analise_automatica::Armazenada);
+    const QVariant chaves = scalar(QStringLiteral("SELECT group_concat(id_indice_resultados) FROM Consulta_Resultados_analise"));
+    ASSERT_EQ(sub__analisa_automaticamente_sinal(5, 1, 2, 1, QStringLiteral("1µV"), g_ondas),
+              resultado_analise_automatica::Armazenada);
+    EXPECT_EQ(linhas(sinal1_), 14);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(id_indice_resultados) FROM Consulta_Resultados_analise")), chaves);
+}
+
+TEST_F(AutomaticAnalysis, OtherExamTypesAreNotAnalysed)
+{
+    add_signal(add_trace(5, 2, 1), 1);
+    g_ondas(2, 1) = g_ondas(1, 2);
+    EXPECT_EQ(sub__analisa_automaticamente_sinal(5, 2, 1, 1, QStringLiteral("1µV"), g_ondas),
+              resultado_analise_automatica::NaoAplicavel);
+    EXPECT_EQ(count(QStringLiteral("Consulta_Resultados_analise")), 0);
+    EXPECT_EQ(g_ondas(2, 1).resultados_analise.Analise(1, 1), 0);
+    EXPECT_TRUE(prompts_.message_texts().isEmpty());
+}
+
+TEST_F(AutomaticAnalysis, WithoutASignalRowOnlyTheRecordHoldsTheResults)
+{
+    typ__ondas& o = g_ondas(1, 4);
+    o = g_ondas(1, 2);
+    add_trace(5, 1, 4);
+    EXPECT_EQ(sub__analisa_automaticamente_sinal(5, 1, 4, 1, QStringLiteral("1µV"), g_ondas),
+              resultado_analise_automatica::SemSinal);
+    EXPECT_EQ(o.resultados_analise.Analise(1, 1), 1);
+    EXPECT_EQ(count(QStringLiteral("Consulta_Resultados_analise")), 0);
+    EXPECT_TRUE(prompts_.message_texts().isEmpty());
+}
+
+TEST_F(AutomaticAnalysis, UnknownStoredScaleGivesAFlatTraceAndSevenEmptyPeaks)
+{
+    g_ondas(1, 2).Str_Fundo_Escala_Sinal_Aquisitado[1] = QStringLiteral("200µV");
+    ASSERT_EQ(sub__analisa_automaticamente_sinal(5, 1, 2, 1, QStringLiteral("1µV"), g_ondas),
+              resultado_analise_automatica::Armazenada);
+    EXPECT_EQ(count(QStringLiteral("Consulta_Resultados_analise"), QStringLiteral("Pico_analise<=7 AND Analise=0")), 7);
+    EXPECT_EQ(count(QStringLiteral("Consulta_Resultados_analise"), QStringLiteral("Pico_analise<=7")), 7);
+}
+
+TEST_F(AutomaticAnalysis, ChannelTwoIsRescaledWithTheFullScaleOfChannelOne)
+{
+    // Channel 1 stored at "2µV", channel 2 at "1µV": shown at "1µV" both
+    // are doubled about 2047, so channel 2's dip of 500 becomes 1000.
+    g_ondas(1, 2).Str_Fundo_Escala_Sinal_Aquisitado[1] = QStringLiteral("2µV");
+    ASSERT_EQ(sub__analisa_automaticamente_sinal(5, 1, 2, 2, QStringLiteral("1µV"), g_ondas),
+              resultado_analise_automatica::Armazenada);
+    const typ__resultados_analise& r = g_ondas(1, 2).resultados_analise;
+    // Y(601) = 2047 + 2 × (1648 − 2047) = 1249 → 799 × 10 ÷ 4097 = 1.95.
+    EXPECT_FLOAT_EQ(r.Amplitude_pico(2, 5), 1.95f);
+}
+
+TEST_F(AutomaticAnalysis, AFailureUndoesTheWholeChannel)
+{
+    exec(QStringLiteral("CREATE TRIGGER recusa BEFORE INSERT ON Consulta_Resultados_analise WHEN NEW.Pico_analise=9 "
+                        "BEGIN SELECT RAISE(ABORT, 'recusado'); END"));
+    EXPECT_EQ(sub__analisa_automaticamente_sinal(5, 1, 2, 1, QStringLiteral("1µV"), g_ondas),
+              resultado_analise_automatica::Falhou);
+    EXPECT_EQ(count(QStringLiteral("Consulta_Resultados_analise")), 0);
+    EXPECT_EQ(coluna_lista("Id_faixa").toInt(), 0);
+    ASSERT_EQ(prompts_.message_texts().size(), 1);
+    EXPECT_TRUE(prompts_.message_texts()[0].contains(QStringLiteral("[sub__analisa_automaticamente_sinal]")));
+}
+
+TEST(DisplayRescale, AboutTheZeroLineWithTheFirstPointKeptInPlace)
+{
+    typ__ondas o;
+    matriz_amostras origem, destino;
+    origem(1, 1) = 2147;
+    origem(1, 2) = 1947;
+    o.Sng_Offset_Sinal[1] = 10;
+    o.sng_posicao_inicio_sinal[1] = 2157;  // offset + first point
+    gsub__aplica_relacao_fundo_escala_padrao(destino, origem, 2, QStringLiteral("10µV"), QStringLiteral("5µV"), 1, o);
+    EXPECT_EQ(destino(1, 1), 2097.0f);
+    EXPECT_EQ(destino(1, 2), 1997.0f);
+    EXPECT_EQ(o.Sng_Offset_Sinal[1], 60.0f);  // the first point is still drawn at 2157
+
+    // Held within 187..4096.
+    o.sng_posicao_inicio_sinal[1] = 100;
+    gsub__aplica_relacao_fundo_escala_padrao(destino, origem, 2, QStringLiteral("5µV"), QStringLiteral("5µV"), 1, o);
+    EXPECT_EQ(o.Sng_Offset_Sinal[1] + destino(1, 1), 187.0f);
+    o.sng_posicao_inicio_sinal[1] = 5000;
+    gsub__aplica_relacao_fundo_escala_padrao(destino, origem, 2, QStringLiteral("5µV"), QStringLiteral("5µV"), 1, o);
+    EXPECT_EQ(o.Sng_Offset_Sinal[1] + destino(1, 1), 4096.0f);
+
+    // A chosen scale outside the list is reported and changes nothing.
+    platform::PromptScript script;
+    const float antes = o.Sng_Offset_Sinal[1];
+    gsub__aplica_relacao_fundo_escala_padrao(destino, origem, 2, QStringLiteral("3µV"), QStringLiteral("5µV"), 1, o);
+    EXPECT_EQ(o.Sng_Offset_Sinal[1], antes);
+    EXPECT_EQ(destino(1, 1), 2147.0f);
+    ASSERT_EQ(script.message_texts().size(), 1);
+    EXPECT_TRUE(script.message_texts()[0].contains(QStringLiteral("[gsub__aplica_relacao_fundo_escala]")));
+}
+
+} // namespace

@@ -1,0 +1,238 @@
+#include "analysis_fixture.h"
+
+#include "analysis/amplitude_scale.h"
+#include "analysis/peak_search.h"
+#include "config/typ_ini.h"
+
+using namespace anatest;
+
+namespace {
+
+TEST(AmplitudeOfDisplayValue, TenDivisionsOver4097UnitsLimitedToHalfThePicture)
+{
+    struct Caso {
+        const char* escala;
+        float y;
+        float uV;
+    };
+    const Caso casos[] = {
+        {"1µV", 2048.0f, 0.0f},     {"1µV", 1648.0f, 0.98f},    // 400 × 10 ÷ 4097 = 0.9763
+        {"1µV", 2298.0f, -0.61f},   {"1µV", 1248.0f, 1.95f},    // −0.6102 and 1.9526
+        {"10µV", 1848.0f, 4.88f},   {"100µV", 0.0f, 499.88f},   // 4.8816 and 499.878
+        {"25nV", 0.0f, 0.12f},      {"500nV", 1024.0f, 1.25f},  // 0.12497 and 1.24969
+        {"1µV", -5000.0f, 5.0f},    {"1µV", 9000.0f, -5.0f},    // beyond the picture: at its edge
+        {"100µV", -4096.0f, 500.0f}, {"200µV", 0.0f, 0.0f},     // not a display scale
+        {"", 100.0f, 0.0f},
+    };
+    for (const Caso& c : casos)
+        EXPECT_FLOAT_EQ(fun__retorna_amplitude_posicao_Y(QString::fromUtf8(c.escala), c.y), c.uV)
+            << c.escala << " " << c.y;
+}
+
+TEST(StimulusRangeChoice, FirstEqualElseNextHigherLowerBoundElseEnds)
+{
+    std::vector<typ__limites_analise> l(4);
+    l[1].FaixaEstimulo = QStringLiteral("060-060");
+    l[2].FaixaEstimulo = QStringLiteral("090-090");
+    l[3].FaixaEstimulo = QStringLiteral("090-110");  // equal lower bound: the first one wins
+    struct Caso {
+        const char* estimulo;
+        size_t faixa;
+    };
+    const Caso casos[] = {{"70", 2}, {"60", 1}, {"90", 2}, {"120", 3}, {"20", 1}, {"89", 2}, {"61", 2}};
+    for (const Caso& c : casos)
+        EXPECT_EQ(gfun__faixa_para_estimulo(l, QString::fromLatin1(c.estimulo)), c.faixa) << c.estimulo;
+    EXPECT_THROW(gfun__faixa_para_estimulo(l, QStringLiteral("---")), platform::RuntimeError);
+    EXPECT_THROW(gfun__faixa_para_estimulo({}, QStringLiteral("70")), platform::RuntimeError);
+    EXPECT_THROW(gfun__faixa_para_estimulo(std::vector<typ__limites_analise>(1), QStringLiteral("70")),
+                 platform::RuntimeError);
+}
+
+TEST(InsertEarphoneDelay, OnlyTheTdh39HasNone)
+{
+    g_ini.sng_gerais_tipo_de_fone_eartone_atraso = 0.9f;
+    EXPECT_EQ(gfun__atraso_fone_pontos(QStringLiteral("TDH-39"), 1000, 10), 0);
+    EXPECT_EQ(gfun__atraso_fone_pontos(QStringLiteral("E-A-RTONE 3A"), 1000, 10), 90);
+    EXPECT_EQ(gfun__atraso_fone_pontos(QStringLiteral("B-71"), 1000, 10), 90);
+    EXPECT_EQ(gfun__atraso_fone_pontos(QStringLiteral("B-71"), 500, 20), 22);  // 22.5 → 22 (half to even)
+    g_ini = typ__ini{};
+}
+
+// The search against the built-in adult criterion at 110 dB: peak I is
+// searched in samples 31..249 (norm 127..159), III in 250..449 (324..400),
+// V in 450..749 (509..585); the other five peaks have empty windows.
+class PeakSearch : public AnalysisDb {
+protected:
+    void SetUp() override
+    {
+        AnalysisDb::SetUp();
+        ASSERT_TRUE(gsub__carrega_limites_analise(g_limites_analise, 1));
+    }
+    // Runs the search on channel 1 of BERA trace 1 and returns its results.
+    const typ__resultados_analise& busca(const std::vector<No>& nos, const QString& fone = QStringLiteral("TDH-39"),
+                                        const QString& escala = QStringLiteral("1µV"))
+    {
+        typ__ondas& o = prepara_tracado(1, 1, tracado(1000, nos), 1, QStringLiteral("110"), fone);
+        EXPECT_TRUE(sub__analisar_sinal(o.sng_sinal_filtrado, 1, 1, g_limites_analise, 1000, g_ondas, 1, 0, 4096,
+                                        100.0f, 898.0f, escala));
+        return o.resultados_analise;
+    }
+};
+
+struct Esperado {
+    int slot;
+    uint8_t analise;
+    float latencia, amplitude_resultante, amplitude_pico, latencia_vale, amplitude_vale;
+};
+
+void confere(const typ__resultados_analise& r, const Esperado& e, const char* caso)
+{
+    EXPECT_EQ(r.Analise(1, e.slot), e.analise) << caso << " slot " << e.slot;
+    EXPECT_FLOAT_EQ(r.Latencia(1, e.slot), e.latencia) << caso << " slot " << e.slot;
+    EXPECT_FLOAT_EQ(r.Amplitude_resultante(1, e.slot), e.amplitude_resultante) << caso << " slot " << e.slot;
+    EXPECT_FLOAT_EQ(r.Amplitude_pico(1, e.slot), e.amplitude_pico) << caso << " slot " << e.slot;
+    EXPECT_FLOAT_EQ(r.Latencia_vale(1, e.slot), e.latencia_vale) << caso << " slot " << e.slot;
+    EXPECT_FLOAT_EQ(r.Amplitude_vale(1, e.slot), e.amplitude_vale) << caso << " slot " << e.slot;
+}
+
+std::vector<No> junta(std::initializer_list<std::vector<No>> partes)
+{
+    std::vector<No> v;
+    for (const auto& p : partes)
+        v.insert(v.end(), p.begin(), p.end());
+    return v;
+}
+
+TEST_F(PeakSearch, ThreeDipsAreFoundJudgedAndMeasured)
+{
+    // Each candidate is the first sample after a lowest point (c + 1); its
+    // valley is the top of the bump that follows (c + 10).
+    const auto& r = busca(junta({vale(140, 500, 250), vale(380, 250, 250), vale(560, 1000, 250)}));
+    const Esperado esperado[] = {
+        // Y(141) = 1648 → 0.98 µV; valley 2298 → −0.61 µV
+        {1, 1, 1.41f, 1.59f, 0.98f, 1.50f, -0.61f},
+        {2, 0, 0, 0, 0, 0, 0},
+        {3, 1, 3.81f, 1.10f, 0.49f, 3.90f, -0.61f},  // Y(381) = 1848
+        {4, 0, 0, 0, 0, 0, 0},
+        {5, 1, 5.61f, 2.56f, 1.95f, 5.70f, -0.61f},  // Y(561) = 1248
+        {6, 0, 0, 0, 0, 0, 0},
+        {7, 0, 0, 0, 0, 0, 0},
+        {8, 0, 0, 0, 0, 0, 0},
+    };
+    for (const Esperado& e : esperado)
+        confere(r, e, "tres picos");
+}
+
+TEST_F(PeakSearch, EdgeCasesOfOneWindow)
+{
+    struct Caso {
+        const char* nome;
+        std::vector<No> nos;
+        Esperado pico_I;
+    };
+    const Caso casos[] = {
+        {"flat trace", {}, {1, 0, 0, 0, 0, 0, 0}},
+        // The lowest point at the last sample looked at: no rise follows inside the window.
+        {"lowest point at the window end", vale(249, 500), {1, 0, 0, 0, 0, 0, 0}},
+        // One sample earlier: found at the last sample, far outside the norm.
+        {"rise at the window end", vale(248, 500), {1, 2, 2.49f, 0.98f, 0.98f, 2.53f, 0.0f}},
+        // Two equal dips: the later one wins.
+        {"two equal dips", junta({vale(100, 500), vale(200, 500)}), {1, 2, 2.01f, 0.98f, 0.98f, 2.05f, 0.0f}},
+        // Two dips: the deeper one wins whatever its place.
+        {"deeper dip first", junta({vale(100, 1000), vale(200, 500)}), {1, 2, 1.01f, 1.95f, 1.95f, 1.05f, 0.0f}},
+        // The norm's bounds belong to it: e = 127 and e = 159 are within.
+        {"lower norm bound", vale(126, 500), {1, 1, 1.27f, 0.98f, 0.98f, 1.31f, 0.0f}},
+        {"upper norm bound", vale(158, 500), {1, 1, 1.59f, 0.98f, 0.98f, 1.63f, 0.0f}},
+        {"just above the norm", vale(159, 500), {1, 2, 1.60f, 0.98f, 0.98f, 1.64f, 0.0f}},
+        // A dip whose two lowest samples are equal: the candidate follows the second.
+        {"flat bottom", {{95, 2048}, {100, 1548}, {101, 1548}, {106, 2048}}, {1, 2, 1.02f, 0.98f, 0.98f, 1.06f, 0.0f}},
+        // Only falling to the end of the window: no candidate.
+        {"only falling", {{200, 2048}, {260, 1448}}, {1, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Caso& c : casos) {
+        g_ondas(1, 1) = typ__ondas{};
+        confere(busca(c.nos), c.pico_I, c.nome);
+    }
+}
+
+TEST_F(PeakSearch, InsertEarphoneShiftsTheJudgementNotTheWindow)
+{
+    // Delay 0.9 ms = 90 samples. A dip at 650 is found at 651 in window V
+    // (450..749) and judged with e = 561: latency 5.61, within 509..585.
+    const auto& r = busca(vale(650, 1000, 250), QStringLiteral("E-A-RTONE 3A"));
+    confere(r, {5, 1, 5.61f, 2.56f, 1.95f, 5.70f, -0.61f}, "fone de inserção");
+    // The same dip at 560: e = 471 is below the norm.
+    g_ondas(1, 1) = typ__ondas{};
+    confere(busca(vale(560, 1000, 250), QStringLiteral("B-71")), {5, 2, 4.71f, 2.56f, 1.95f, 4.80f, -0.61f}, "B-71");
+}
+
+TEST_F(PeakSearch, PeakAtOrBeforeTheDelayKeepsTheSearchAmplitudeWithOffset)
+{
+    // Found at 51 in window I with a delay of 90: e = −39, latency −0.39.
+    // The amplitude step skips it; its amplitude is that of the displayed
+    // value with the vertical offset included.
+    typ__ondas& o = prepara_tracado(1, 1, tracado(1000, vale(50, 500)), 1, QStringLiteral("110"),
+                                    QStringLiteral("E-A-RTONE 3A"));
+    o.Sng_Offset_Sinal[1] = -400;
+    ASSERT_TRUE(sub__analisar_sinal(o.sng_sinal_filtrado, 1, 1, g_limites_analise, 1000, g_ondas, 1, 0, 4096, 100.0f,
+                                    898.0f, QStringLiteral("1µV")));
+    // Displayed 1648 − 400 = 1248 → 1.95 µV.
+    confere(o.resultados_analise, {1, 2, -0.39f, 1.95f, 1.95f, 0.0f, 0.0f}, "antes do atraso");
+}
+
+TEST_F(PeakSearch, DisplayScaleSetsTheAmplitudes)
+{
+    const auto& r = busca(vale(140, 500, 250), QStringLiteral("TDH-39"), QStringLiteral("10µV"));
+    // 400 units at 10 µV per division: 9.76; the valley −250 units: −6.10.
+    confere(r, {1, 1, 1.41f, 15.86f, 9.76f, 1.50f, -6.10f}, "10µV");
+}
+
+TEST_F(PeakSearch, ValleyWalkStopsAtTheSecondSampleThatDoesNotRise)
+{
+    // After the candidate the trace rises to 2148 at 150, stays 2148 for
+    // two samples, then rises further to 2448: the walk stops at 152.
+    const auto& r = busca({{135, 2048}, {140, 1548}, {145, 2048}, {150, 2148}, {152, 2148}, {160, 2448}, {170, 2048}});
+    // Peak Y(141) = 1648 → 0.98; valley 2148 → −0.24.
+    confere(r, {1, 1, 1.41f, 1.22f, 0.98f, 1.50f, -0.24f}, "vale");
+}
+
+TEST_F(PeakSearch, EmptyCriterionAndBadTextsStopWithTheErrorBox)
+{
+    typ__ondas& o = prepara_tracado(1, 1, tracado(1000, vale(140, 500)));
+    o.Str_Estimulo = QStringLiteral("---");
+    EXPECT_FALSE(sub__analisar_sinal(o.sng_sinal_filtrado, 1, 1, g_limites_analise, 1000, g_ondas, 1, 0, 4096, 100.0f,
+                                     898.0f, QStringLiteral("1µV")));
+    o.Str_Estimulo = QStringLiteral("110");
+    o.Str_Janela_Temporal = QStringLiteral("0ms");
+    EXPECT_FALSE(sub__analisar_sinal(o.sng_sinal_filtrado, 1, 1, g_limites_analise, 1000, g_ondas, 1, 0, 4096, 100.0f,
+                                     898.0f, QStringLiteral("1µV")));
+    o.Str_Janela_Temporal = QStringLiteral("10ms");
+    EXPECT_FALSE(sub__analisar_sinal(o.sng_sinal_filtrado, 1, 1, {}, 1000, g_ondas, 1, 0, 4096, 100.0f, 898.0f,
+                                     QStringLiteral("1µV")));
+    ASSERT_EQ(prompts_.message_texts().size(), 3);
+    for (const QString& m : prompts_.message_texts())
+        EXPECT_TRUE(m.contains(QStringLiteral("[sub__analisar_sinal]"))) << m.toStdString();
+    EXPECT_EQ(o.resultados_analise.Analise(1, 1), 0);
+}
+
+TEST_F(PeakSearch, AWindowPastTheSamplesStopsAfterTheEarlierSlots)
+{
+    // A 5 ms window over 1000 samples: window V (7.5 ms at its end) would
+    // reach sample 1500. Peaks I to IV are handled; V keeps what it held
+    // and no amplitude is measured.
+    typ__ondas& o = prepara_tracado(1, 1, tracado(1000, vale(280, 500, 250)));
+    o.Str_Janela_Temporal = QStringLiteral("5ms");
+    o.resultados_analise.Analise(1, 5) = 4;
+    EXPECT_FALSE(sub__analisar_sinal(o.sng_sinal_filtrado, 1, 1, g_limites_analise, 1000, g_ondas, 1, 0, 4096, 100.0f,
+                                     898.0f, QStringLiteral("1µV")));
+    ASSERT_EQ(prompts_.message_texts().size(), 1);
+    EXPECT_TRUE(prompts_.message_texts()[0].contains(QStringLiteral("[sub__analisar_sinal]")));
+    // Found at 281: e = 281 within the norm 254..318; latency 5 × 281 ÷ 1000.
+    EXPECT_EQ(o.resultados_analise.Analise(1, 1), 1);
+    EXPECT_FLOAT_EQ(o.resultados_analise.Latencia(1, 1), 1.405f);
+    EXPECT_FLOAT_EQ(o.resultados_analise.Amplitude_pico(1, 1), 0.98f);
+    EXPECT_EQ(o.resultados_analise.Latencia_vale(1, 1), 0.0f);  // no amplitude step
+    EXPECT_EQ(o.resultados_analise.Analise(1, 5), 4);
+}
+
+} // namespace
