@@ -22,6 +22,13 @@
 #include "support/frm__22_iniciar.h"
 #include "support/program_version.h"
 #include "records/frm__22_cadastro.h"
+#include "acquisition/trace_exames.h"
+#include "acquisition/trace_load.h"
+#include "analysis/amplitude_scale.h"
+#include "display/digital_filter.h"
+#include "display/display_scale.h"
+#include "records/frm__22_mapa.h"
+#include "maintenance/copia_banco.h"
 
 #include <QAction>
 #include <QApplication>
@@ -77,6 +84,8 @@ mdi__22_potencial::mdi__22_potencial(const opcoes_inicio& opcoes, QWidget* paren
     setCentralWidget(mdi_area_);
 
     menus_ = gfun__monta_menu(this);
+    // Windows the records commands open; the others come with their windows.
+    janelas_.mapa = [this] { gsub__mostrar_mapa(cadastro_ ? static_cast<QWidget*>(cadastro_) : this); };
     ligar_menu_cadastro();
     criar_barra_de_status();
 
@@ -164,9 +173,26 @@ void mdi__22_potencial::habilitar_menu(const QString& nome, bool habilitado)
 
 // ---- Start-up ----------------------------------------------------------------
 
+// Procedures that one library calls through another's hook, because the
+// callee lives above the caller: the cascade delete removes each trace with
+// everything stored for it, and the trace loader filters its display copy.
+static void instalar_procedimentos_compartilhados()
+{
+    gsub__instalar_exclusao_de_tracados();
+    definir_filtro_digital([](matriz_amostras& amostras, int16_t& pontos, uint8_t canal) {
+        gfun__filtro_digital(amostras, pontos, canal);
+    });
+    definir_aplica_relacao_fundo_escala([](matriz_amostras& destino, const matriz_amostras& origem, int16_t n,
+                                           const QString& escolhida, const QString& armazenada, uint8_t canal,
+                                           typ__ondas& onda) {
+        gsub__aplica_relacao_fundo_escala(destino, origem, n, escolhida, armazenada, canal, onda);
+    });
+}
+
 bool mdi__22_potencial::iniciar()
 {
     set_prompt_parent(this);
+    instalar_procedimentos_compartilhados();
     if (!MDIForm_Initialize())
         return false;
     MDIForm_Load();
@@ -403,6 +429,8 @@ void mdi__22_potencial::sub__abre_cadastro()
     hooks.definir_arquivo_log = [](const QString& arquivo) { g_str_arquivo_log_debug = arquivo; };
     // The yearly calibration reminder runs when the records window first opens.
     hooks.verificar_calibracao = [] { gsub__verifica_calibracao(); };
+    // The operator has already been asked; the restore reports its own failures.
+    hooks.restaurar_banco = [](const QString& arquivo) { return gfun__restaurar_demo(arquivo); };
     hooks.sair_aquisicao = [this] {
         if (saida_aquisicao_)
             saida_aquisicao_();

@@ -10,6 +10,7 @@
 #include "platform/startup_globals.h"
 #include "platform/string_table.h"
 #include "support/frm__22_iniciar.h"
+#include "maintenance/copia_banco.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -527,4 +528,85 @@ TEST_F(StartFixture, ClosingWhileTheRecordsWindowIsOpenAlwaysGoesThroughItsExit)
     EXPECT_EQ(ini(secao::ESTADO_SISTEMA, chave::str_estado_ultimo_paciente_selecionado),
               QStringLiteral("Paciente de Saída"));
     g_str_nome_paciente.clear();
+}
+
+// The demonstration archive in the data folder is offered once at the
+// first activation; on Yes the database comes back from it and the archive
+// is renamed so that it is never offered again.
+TEST_F(StartFixture, DemoArchiveIsRestoredAfterTheOperatorAgreesAndNotOfferedAgain)
+{
+    {
+        PromptScript script;
+        mdi__22_potencial frame(opcoes());
+        ASSERT_TRUE(frame.iniciar());
+    }
+    gsub__desconecta_bd();
+    const QString db = banco(programa());
+    executa(db, QStringLiteral("INSERT INTO paciente (id_paciente, nome) VALUES (1, ?)"),
+            {QStringLiteral("Paciente Demonstração")});
+    const QString logo = QDir(programa()).filePath(QStringLiteral("LogoPag.bmp"));
+    if (!QFileInfo::exists(logo)) {
+        QImage img(8, 8, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        ASSERT_TRUE(img.save(logo, "BMP"));
+    }
+    const QString demo = QDir(programa()).filePath(QStringLiteral("cs_demo_v2.zip"));
+    ASSERT_FALSE(maintenance::criar_copia_banco(programa(), demo, 0).falhou);
+    executa(db, QStringLiteral("DELETE FROM paciente"));
+
+    const auto pergunta = [](const PromptScript& s) {
+        int n = 0;
+        for (const QString& t : s.message_texts())
+            n += t.contains(QStringLiteral("cs_demo_v2.zip")) && t.contains(QStringLiteral("Deseja restaurar"));
+        return n;
+    };
+    {
+        PromptScript script;
+        for (int i = 0; i < 6; ++i)
+            script.answer_msgbox(vbYes);
+        mdi__22_potencial frame(opcoes());
+        ASSERT_TRUE(frame.iniciar());
+        frame.MDIForm_Activate();
+        EXPECT_EQ(pergunta(script), 1) << script.message_texts().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(consulta(db, QStringLiteral("SELECT COUNT(*) FROM paciente WHERE nome=?"),
+                           {QStringLiteral("Paciente Demonstração")}).toInt(), 1);
+        EXPECT_FALSE(QFileInfo::exists(demo));
+        EXPECT_TRUE(QFileInfo::exists(demo + QStringLiteral(".restaurado")));
+    }
+    gsub__desconecta_bd();
+    {
+        PromptScript script;
+        mdi__22_potencial frame(opcoes());
+        ASSERT_TRUE(frame.iniciar());
+        frame.MDIForm_Activate();
+        EXPECT_EQ(pergunta(script), 0);
+    }
+}
+
+// After start-up, deleting a consultation removes its traces with
+// everything stored for them (list row, signal rows, configuration row).
+TEST_F(StartFixture, ConsultationDeleteRemovesItsTracesWithEverythingStoredForThem)
+{
+    PromptScript script;
+    mdi__22_potencial frame(opcoes());
+    ASSERT_TRUE(frame.iniciar());
+    QSqlDatabase cnt = database::cnt_banco();
+    QSqlQuery q(cnt);
+    ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO paciente (id_paciente, nome) VALUES (1, 'Ana')")));
+    ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO consulta (id_indice_consulta, id_consulta, id_paciente, data) "
+                                      "VALUES (1, 1, 1, '2012-03-05')")));
+    ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO Configuracao_Exame (Id_Configuracao_Exame) VALUES (7)")));
+    ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO Consulta_Lista_de_exames (id_indice_lista_exames, id_indice_consulta, "
+                                      "id_tipo_exame, id_exame, id_configuracao_exame) VALUES (3, 1, 1, 1, 7)")));
+    ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO Consulta_Sinais_aquisitados (id_sinais_aquisitados, "
+                                      "id_indice_lista_exames, id_canal) VALUES (5, 3, 1)")));
+    bool excluido = false;
+    gfun__exluir_consultas(1, 1, 1, &excluido);
+    EXPECT_TRUE(excluido);
+    for (const char* t : {"consulta", "Consulta_Lista_de_exames", "Consulta_Sinais_aquisitados", "Configuracao_Exame"}) {
+        QSqlQuery c(cnt);
+        ASSERT_TRUE(c.exec(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(t)));
+        ASSERT_TRUE(c.next());
+        EXPECT_EQ(c.value(0).toInt(), 0) << t;
+    }
 }
