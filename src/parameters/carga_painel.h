@@ -1,0 +1,50 @@
+#pragma once
+// Moving a configuration between the parameter panel and the records:
+// filling the panel's fixed lists, showing one exam type and ear channel
+// of a settings record, reading the panel back into a settings record or
+// into a trace record, and the EEG amplifier lists both ways.
+#include "acquisition/trace_record.h"
+#include "config/typ_ini.h"
+#include "parameters/painel_parametros.h"
+
+#include <QString>
+#include <cstdint>
+
+// Fills the panel's fixed lists (tone frequencies, paradigm, polarities,
+// envelopes, notch lists; the EEG notch lists too) and selects the first
+// tone frequency of each tone list.
+void gsub__carrega_conteudo_combos_configuracao_exame(parametros::PainelParametros& p);
+
+// Shows exam type `tipo`, channel `canal` of `ini` in the panel. Sliders
+// and most lists take the value and keep it in their Tag; "---" leaves a
+// control as it was. `lbl__amplitude_tracado_valor`, when given, takes the
+// record's full scale. Errors end in the standard error box.
+void gsub_carrega_valores_padroes_configuracao_exame(uint8_t tipo, const typ__ini& ini, uint8_t canal,
+                                                     parametros::PainelParametros& p,
+                                                     QString* lbl__amplitude_tracado_valor = nullptr);
+
+// Reads the panel back into exam type `tipo`, channel `canal` of `ini`
+// and its transducer name. Nothing is validated here.
+void gsub__carrega_type_ini_configuracao_exame_controles(uint8_t tipo, typ__ini& ini, uint8_t canal,
+                                                         const parametros::PainelParametros& p);
+
+// EEG amplifier lists: record into lists (both sides from one channel
+// entry), lists into record, and the acquisition window's load from the
+// EEG element (left lists from entry 1, right lists from entry 2).
+void gsub__carrega_controles_configuracao_exame_EEG(uint8_t tipo, const typ__ini& ini, uint8_t canal,
+                                                    parametros::ListasEEG& l);
+void gsub__carrega_type_configuracao_exame_controles_EEG(uint8_t tipo, typ__ini& ini, uint8_t canal,
+                                                         const parametros::ListasEEG& l);
+void gsub__carrega_controles_EEG(const typ__ini& ini, parametros::ListasEEG& l);
+
+// Copies the panel into trace (`tipo`, `tracado`) of `ondas`: the ear from
+// the two key flags (neither pressed keeps it), the fields of the stimulus
+// kind in use, "---" for the others.
+void gsub__carrega_type_ondas_configuracao_exame_controles(uint8_t tipo, uint8_t tracado,
+                                                           typ__ondas_matriz& ondas,
+                                                           const parametros::PainelParametros& p,
+                                                           bool esquerdo, bool direito);
+// The same with the panel's own ear keys.
+void gsub__carrega_type_ondas_configuracao_exame_controles(uint8_t tipo, uint8_t tracado,
+                                                           typ__ondas_matriz& ondas,
+                                                           const parametros::PainelParametros& p);

@@ -1,0 +1,262 @@
+#include "parameters/limites_parametros.h"
+
+#include "platform/error_box.h"
+#include "platform/prompts.h"
+#include "platform/string_table.h"
+#include "platform/vb_numbers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+#include <functional>
+
+using parametros::Combo;
+using parametros::PainelParametros;
+using parametros::Slider;
+
+namespace {
+
+const QString MODULO = QStringLiteral("bas__22_aquisicao");
+const QString CRLF = QStringLiteral("\r\n");
+
+void erro(const QString& procedimento, const std::exception& e)
+{
+    platform::gsub__erro_padrao(procedimento, MODULO, e, true);
+}
+
+QString nao_prevista(const QString& procedimento, const QString& condicao)
+{
+    QString t = QStringLiteral("Situação não prevista em:") + QStringLiteral(" [") + procedimento +
+                QStringLiteral("] ") + CRLF + QStringLiteral(" Módulo: [bas__22_aquisicao]");
+    if (!condicao.isEmpty())
+        t += CRLF + condicao;
+    return t;
+}
+
+} // namespace
+
+void gsub__carega_valores_janela_temporal_no_combobox(uint8_t tipo, Combo& cbo, bool limpar, PainelParametros&)
+{
+    try {
+        if (limpar) {
+            cbo.itens.clear();
+            cbo.ListIndex = -1;
+        }
+        switch (tipo) {
+        case 1: cbo.itens << QStringLiteral("10ms") << QStringLiteral("20ms"); break;
+        case 2:
+        case 8: cbo.itens << QStringLiteral("50ms") << QStringLiteral("100ms"); break;
+        case 3:
+        case 4:
+        case 5: cbo.itens << QStringLiteral("500ms") << QStringLiteral("1000ms"); break;
+        case 6: cbo.itens << QStringLiteral("100ms"); break;
+        case 7: cbo.itens << QStringLiteral("5ms") << QStringLiteral("10ms"); break;
+        default:
+            platform::MsgBox(nao_prevista(QStringLiteral("gsub__carega_valores_janela_temporal_no_combobox"), {}),
+                             platform::vbOKOnly);
+        }
+    } catch (const std::exception& e) {
+        erro(QStringLiteral("gsub__carega_valores_janela_temporal_no_combobox"), e);
+    }
+}
+
+void gsub__seta_val_max_min_freq_estimulo(uint8_t tipo, Slider& sld, const QString& janela, PainelParametros& p)
+{
+    try {
+        struct Faixa {
+            uint8_t tipo;
+            const char* janela;
+            int maximo, minimo;
+        };
+        static const Faixa FAIXAS[] = {
+            {1, "10ms", 750, 5},  {1, "20ms", 400, 5},    {2, "50ms", 140, 5},  {2, "100ms", 90, 5},
+            {3, "500ms", 19, 3},  {3, "1000ms", 9, 3},    {4, "500ms", 19, 3},  {4, "1000ms", 9, 3},
+            {5, "500ms", 19, 3},  {5, "1000ms", 9, 3},    {6, "100ms", 800, 5}, {7, "5ms", 750, 5},
+            {7, "10ms", 750, 5},  {8, "50ms", 140, 5},    {8, "100ms", 90, 5},
+        };
+        for (const Faixa& f : FAIXAS)
+            if (f.tipo == tipo && janela == QLatin1String(f.janela)) {
+                p.definir_maximo(sld, f.maximo);
+                p.definir_minimo(sld, f.minimo);
+                return;
+            }
+        // VEMP shares MLR's condition; any other exam type is the eighth.
+        static const int CONDICAO[] = {8, 1, 2, 3, 4, 5, 6, 7, 2};
+        const int condicao = tipo >= 1 && tipo <= 8 ? CONDICAO[tipo] : 8;
+        platform::MsgBox(nao_prevista(QStringLiteral("gsub__seta_val_max_min_freq_estimulo"),
+                                      QStringLiteral("Condição %1").arg(condicao)),
+                         platform::vbCritical);
+    } catch (const std::exception& e) {
+        erro(QStringLiteral("gsub__seta_val_max_min_freq_estimulo"), e);
+    }
+}
+
+void gsub__seta_val_max_min_promediacoes(uint8_t tipo, Slider& sld, PainelParametros& p)
+{
+    try {
+        int maximo = 0;
+        switch (tipo) {
+        case 2:
+        case 8: maximo = 10000; break;
+        case 3:
+        case 4:
+        case 5: maximo = 5000; break;
+        case 1:
+        case 6:
+        case 7: maximo = 20000; break;
+        default:
+            platform::MsgBox(nao_prevista(QStringLiteral("gsub__seta_val_max_min_promediacoes"),
+                                          QStringLiteral("Condição 8")),
+                             platform::vbCritical);
+            return;
+        }
+        p.definir_maximo(sld, maximo);
+        p.definir_minimo(sld, 2);
+    } catch (const std::exception& e) {
+        erro(QStringLiteral("gsub__seta_val_max_min_promediacoes"), e);
+    }
+}
+
+QStringList itens_combo_latencia(float janela_ms)
+{
+    const double w = janela_ms;
+    const double valores[] = {w, vb::RoundHalfEven(w / 1.33333, 2), w / 2, w / 4, w / 5, w / 10};
+    QStringList l;
+    for (double v : valores)
+        l << vb::CStr(v) + QStringLiteral("ms");
+    return l;
+}
+
+void gsub__seta_valor_combo_latencia(Combo& cbo, float janela_ms, PainelParametros& p)
+{
+    try {
+        cbo.itens = itens_combo_latencia(janela_ms);
+        cbo.ListIndex = -1;
+        p.selecionar(cbo, 0);
+    } catch (const std::exception& e) {
+        erro(QStringLiteral("gsub__seta_valor_combo_latencia"), e);
+    }
+}
+
+void gsub__ajusta_sliders_tom_trapezio(Slider& plato, Slider& subida, Slider& descida, PainelParametros& p)
+{
+    try {
+        const int limite_subida = 99 - descida.Value;
+        const int limite_descida = 99 - subida.Value;
+        if (subida.Value > limite_subida)
+            p.definir_valor(subida, limite_subida);
+        if (descida.Value > limite_descida)
+            p.definir_valor(descida, limite_descida);
+        // From the positions the sliders hold, so the three always add up to 100.
+        p.definir_valor(plato, 100 - subida.Value - descida.Value);
+    } catch (const std::exception& e) {
+        erro(QStringLiteral("gsub__ajusta_sliders_tom_trapezio"), e);
+    }
+}
+
+void gsub__tom_ajusta_configuracao(Slider& ciclos, const Slider&, int32_t frequencia, const QString& janela,
+                                   uint8_t tipo, PainelParametros& p)
+{
+    const auto passo = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const platform::RuntimeError& e) {
+            if (e.number != 380)  // a value the slider refuses is skipped
+                throw;
+        }
+    };
+    try {
+        float t = 0;
+        if (janela == QLatin1String("5ms")) t = 0.005f;
+        else if (janela == QLatin1String("10ms")) t = 0.01f;
+        else if (janela == QLatin1String("20ms")) t = 0.02f;
+        else if (janela == QLatin1String("50ms")) t = 0.05f;
+        else if (janela == QLatin1String("100ms")) t = 0.1f;
+        else if (janela == QLatin1String("500ms")) t = 0.5f;
+        else if (janela == QLatin1String("1000ms")) t = 1.0f;
+        const float k = (tipo == 4 || tipo == 5) ? 1.52f : 1.345f;
+        const float produto = float(frequencia) * (0.4f * t);
+        const int x = int(std::trunc(produto));
+
+        passo([&] {
+            if (x <= ciclos.Value)
+                p.definir_valor(ciclos, ciclos.Min);
+            else
+                ciclos.Enabled = true;
+        });
+        passo([&] {
+            if (x == ciclos.Value) {
+                p.definir_maximo(ciclos, x + 1);
+            } else if (x > 1) {
+                p.definir_maximo(ciclos, int(vb::RoundHalfEven(produto)));
+            } else {
+                p.definir_maximo(ciclos, 2);
+                p.definir_valor(ciclos, ciclos.Min);
+            }
+        });
+        passo([&] {
+            const float fk = float(frequencia) * k;
+            if (fk == 0.0f)
+                throw platform::RuntimeError(11, QStringLiteral("Division by zero"));
+            const float pontos_por_ciclo = 65535.0f / fk;
+            if (std::trunc(pontos_por_ciclo * float(ciclos.Max)) > 16000.0f)
+                p.definir_maximo(ciclos, int(std::trunc(16000.0f / pontos_por_ciclo)));
+        });
+        passo([&] {
+            const int m = ciclos.Max;
+            if (m <= 33)
+                ciclos.TickFrequency = 1;
+            else if (m > 200)
+                ciclos.TickFrequency = 15;
+            else if (m < 200)
+                ciclos.TickFrequency = 10;
+        });
+    } catch (const std::exception& e) {
+        erro(QStringLiteral("gsub__tom_ajusta_configuracao"), e);
+    }
+}
+
+bool gfun__verifica_intensidade_estimulo(uint8_t tipo, const typ__ondas_matriz& ondas, const QStringList& tracados,
+                                         const QString& texto, bool todos_seguintes)
+{
+    try {
+        const int primeiro = vb::CInt(vb::CDbl(texto));
+        if (tipo == 9)
+            return true;
+        // The traces that will be acquired: the selected one and, in an
+        // automatic run, every listed trace after it. Trace codes keep
+        // their gaps after deletions, so the list's codes are walked, not
+        // 1..number of items (which would skip the last traces and read
+        // deleted ones).
+        std::vector<int> codigos{primeiro};
+        if (todos_seguintes) {
+            for (const QString& item : tracados) {
+                const int c = vb::CInt(vb::CDbl(item));
+                if (c > primeiro)
+                    codigos.push_back(c);
+            }
+            std::sort(codigos.begin(), codigos.end());
+            codigos.erase(std::unique(codigos.begin(), codigos.end()), codigos.end());
+        }
+        bool resultado = false;
+        for (int t : codigos) {
+            const QString& estimulo = ondas(tipo, t).Str_Estimulo;
+            if (estimulo == QLatin1String("---"))
+                continue;
+            if (vb::CDbl(estimulo) < 120) {
+                resultado = true;
+                continue;
+            }
+            using platform::LoadResString;
+            const QString cr = QStringLiteral("\r");
+            const QString aviso = LoadResString(8700) + cr + LoadResString(8701) + cr + LoadResString(8702) + cr + cr +
+                                  LoadResString(8703) + cr;
+            return platform::MsgBox(aviso, platform::vbYesNo | platform::vbExclamation | platform::vbDefaultButton2) ==
+                   platform::vbYes;
+        }
+        return resultado;
+    } catch (const std::exception& e) {
+        erro(QStringLiteral("gfun__verifica_intensidade_estimulo"), e);
+        return false;
+    }
+}

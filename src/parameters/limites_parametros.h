@@ -1,0 +1,41 @@
+#pragma once
+// Keeping the parameter panel within the limits of the exam type and time
+// window: the time windows offered, the stimulus-rate and averages
+// ranges, the displayed latency ranges, the coupling of the rise, fall
+// and plateau sliders, the tone cycles that fit, and the warning before
+// an acquisition at 120 dB or more.
+#include "acquisition/trace_record.h"
+#include "parameters/painel_parametros.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+// Appends the exam type's time windows (emptying the list first when asked).
+void gsub__carega_valores_janela_temporal_no_combobox(uint8_t tipo, parametros::Combo& cbo, bool limpar,
+                                                      parametros::PainelParametros& p);
+// Rate range in tenths of a stimulus per second, by exam type and window.
+void gsub__seta_val_max_min_freq_estimulo(uint8_t tipo, parametros::Slider& sld, const QString& janela,
+                                          parametros::PainelParametros& p);
+// Averages range by exam type.
+void gsub__seta_val_max_min_promediacoes(uint8_t tipo, parametros::Slider& sld, parametros::PainelParametros& p);
+// Refills the latency list with the six displayed ranges of a window of
+// `janela_ms` milliseconds and selects the first (the whole window).
+void gsub__seta_valor_combo_latencia(parametros::Combo& cbo, float janela_ms, parametros::PainelParametros& p);
+// The six texts of the latency list ("10ms", "7,5ms", ...).
+QStringList itens_combo_latencia(float janela_ms);
+// Couples one envelope: rise + fall at most 99, plateau = 100 - rise - fall.
+void gsub__ajusta_sliders_tom_trapezio(parametros::Slider& plato, parametros::Slider& subida,
+                                       parametros::Slider& descida, parametros::PainelParametros& p);
+// Fits a tone's cycles slider to its frequency, the window and the exam
+// type (the rate slider is handed on but not read).
+void gsub__tom_ajusta_configuracao(parametros::Slider& ciclos, const parametros::Slider& frequencia_estimulo,
+                                   int32_t frequencia, const QString& janela, uint8_t tipo,
+                                   parametros::PainelParametros& p);
+// The warning before an acquisition: true to go on. `tracados` are the
+// items of cbo__tracados and `texto` its shown text; with
+// `todos_seguintes` (automatic run) every listed trace after the shown one
+// is examined too, in ascending order, and the first at 120 dB or more
+// asks.
+bool gfun__verifica_intensidade_estimulo(uint8_t tipo, const typ__ondas_matriz& ondas, const QStringList& tracados,
+                                         const QString& texto, bool todos_seguintes);

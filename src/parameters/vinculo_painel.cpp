@@ -1,0 +1,97 @@
+#include "parameters/vinculo_painel.h"
+
+#include "platform/error_box.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QTabWidget>
+
+namespace parametros {
+
+VinculoPainel::VinculoPainel(PainelParametros& painel, ControladorPainel* controlador, QObject* parent)
+    : QObject(parent), p_(painel), c_(controlador)
+{
+}
+
+void VinculoPainel::liga(QSlider* w, Slider& s, QLabel* rotulo, const QString* texto_rotulo)
+{
+    sliders_.push_back({w, &s, rotulo, texto_rotulo});
+    connect(w, &QSlider::valueChanged, this, [this, &s](int valor) {
+        if (atualizando_)
+            return;
+        if (c_)
+            c_->operador_move(s, valor);
+        else
+            p_.definir_valor(s, valor);
+        atualiza();
+    });
+    atualiza();
+}
+
+void VinculoPainel::liga(QComboBox* w, Combo& c)
+{
+    combos_.push_back({w, &c});
+    connect(w, &QComboBox::activated, this, [this, &c](int indice) {
+        if (atualizando_)
+            return;
+        try {
+            p_.selecionar(c, indice);
+        } catch (const platform::RuntimeError&) {
+            // an index the list no longer holds: the record wins
+        }
+        atualiza();
+    });
+    atualiza();
+}
+
+void VinculoPainel::liga(QTabWidget* w, Abas& a)
+{
+    abas_.push_back({w, &a});
+    connect(w, &QTabWidget::currentChanged, this, [this, &a](int pagina) {
+        if (atualizando_ || pagina < 0 || pagina > 2)
+            return;
+        p_.selecionar_pagina(a, pagina);
+        atualiza();
+    });
+    atualiza();
+}
+
+void VinculoPainel::atualiza()
+{
+    if (atualizando_)
+        return;
+    atualizando_ = true;
+    for (const LigaSlider& l : sliders_) {
+        const QSignalBlocker b(l.w);
+        l.w->setRange(std::min(l.s->Min, l.s->Max), std::max(l.s->Min, l.s->Max));
+        l.w->setValue(l.s->Value);
+        l.w->setPageStep(l.s->LargeChange);
+        l.w->setTickInterval(l.s->TickFrequency);
+        l.w->setEnabled(l.s->Enabled);
+        if (l.rotulo && l.texto)
+            l.rotulo->setText(*l.texto);
+    }
+    for (const LigaCombo& l : combos_) {
+        const QSignalBlocker b(l.w);
+        QStringList atuais;
+        for (int i = 0; i < l.w->count(); ++i)
+            atuais << l.w->itemText(i);
+        if (atuais != l.c->itens) {
+            l.w->clear();
+            l.w->addItems(l.c->itens);
+        }
+        l.w->setCurrentIndex(l.c->ListIndex);
+        l.w->setEnabled(l.c->Enabled);
+    }
+    for (const LigaAbas& l : abas_) {
+        const QSignalBlocker b(l.w);
+        for (int i = 0; i < l.w->count() && i < 3; ++i)
+            l.w->setTabVisible(i, l.a->TabVisible[size_t(i)]);
+        l.w->setCurrentIndex(l.a->Tab);
+    }
+    atualizando_ = false;
+}
+
+} // namespace parametros

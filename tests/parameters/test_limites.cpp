@@ -1,0 +1,260 @@
+// Time windows, rate and averages ranges, latency ranges, ramp coupling,
+// the cycles fit and the intensity warning.
+#include "parameters_fixture.h"
+
+using parametros::Combo;
+using parametros::PainelParametros;
+using parametros::Slider;
+using teste_parametros::ParametrosTeste;
+
+namespace {
+
+class Limites : public ParametrosTeste {};
+
+TEST_F(Limites, JanelasPorTipoDeExame)
+{
+    const std::pair<uint8_t, QStringList> casos[] = {
+        {1, {"10ms", "20ms"}},    {2, {"50ms", "100ms"}},   {3, {"500ms", "1000ms"}}, {4, {"500ms", "1000ms"}},
+        {5, {"500ms", "1000ms"}}, {6, {"100ms"}},           {7, {"5ms", "10ms"}},     {8, {"50ms", "100ms"}}};
+    PainelParametros p;
+    for (const auto& [tipo, janelas] : casos) {
+        gsub__carega_valores_janela_temporal_no_combobox(tipo, p.cbo__janela_temporal, true, p);
+        EXPECT_EQ(p.cbo__janela_temporal.itens, janelas) << int(tipo);
+        EXPECT_EQ(p.cbo__janela_temporal.ListIndex, -1);
+    }
+    gsub__carega_valores_janela_temporal_no_combobox(1, p.cbo__janela_temporal, false, p);
+    EXPECT_EQ(p.cbo__janela_temporal.ListCount(), 4);
+    EXPECT_TRUE(script.asked().empty());
+    gsub__carega_valores_janela_temporal_no_combobox(9, p.cbo__janela_temporal, true, p);
+    EXPECT_EQ(p.cbo__janela_temporal.ListCount(), 0);
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.messages()[0].prompt,
+              QStringLiteral("Situação não prevista em: [gsub__carega_valores_janela_temporal_no_combobox] \r\n"
+                             " Módulo: [bas__22_aquisicao]"));
+    EXPECT_EQ(script.messages()[0].style, platform::vbOKOnly);
+}
+
+TEST_F(Limites, FaixaDaFrequenciaDeEstimulo)
+{
+    struct Caso {
+        uint8_t tipo;
+        const char* janela;
+        int min, max;
+        int condicao;  // 0: no message
+    };
+    const Caso casos[] = {
+        {1, "10ms", 5, 750, 0},   {1, "20ms", 5, 400, 0},  {2, "50ms", 5, 140, 0},   {2, "100ms", 5, 90, 0},
+        {3, "500ms", 3, 19, 0},   {3, "1000ms", 3, 9, 0},  {4, "500ms", 3, 19, 0},   {4, "1000ms", 3, 9, 0},
+        {5, "500ms", 3, 19, 0},   {5, "1000ms", 3, 9, 0},  {6, "100ms", 5, 800, 0},  {7, "5ms", 5, 750, 0},
+        {7, "10ms", 5, 750, 0},   {8, "50ms", 5, 140, 0},  {8, "100ms", 5, 90, 0},
+        {1, "50ms", 1, 700, 1},   {8, "10ms", 1, 700, 2},  {2, "10ms", 1, 700, 2},   {3, "10ms", 1, 700, 3},
+        {6, "10ms", 1, 700, 6},   {7, "20ms", 1, 700, 7},  {9, "10ms", 1, 700, 8},   {0, "10ms", 1, 700, 8},
+    };
+    for (const Caso& c : casos) {
+        script.clear();
+        PainelParametros p;
+        gsub__seta_val_max_min_freq_estimulo(c.tipo, p.sld__frequencia_estimulo, QString::fromLatin1(c.janela), p);
+        EXPECT_EQ(p.sld__frequencia_estimulo.Min, c.min) << int(c.tipo) << c.janela;
+        EXPECT_EQ(p.sld__frequencia_estimulo.Max, c.max) << int(c.tipo) << c.janela;
+        if (c.condicao == 0) {
+            EXPECT_TRUE(script.asked().empty());
+        } else {
+            ASSERT_EQ(script.messages().size(), 1u);
+            EXPECT_EQ(script.messages()[0].prompt,
+                      QStringLiteral("Situação não prevista em: [gsub__seta_val_max_min_freq_estimulo] \r\n"
+                                     " Módulo: [bas__22_aquisicao]\r\nCondição %1")
+                          .arg(c.condicao));
+            EXPECT_EQ(script.messages()[0].style, platform::vbCritical);
+        }
+    }
+}
+
+TEST_F(Limites, PosicaoAcompanhaAFaixa)
+{
+    PainelParametros p;
+    p.definir_valor(p.sld__frequencia_estimulo, 600);
+    gsub__seta_val_max_min_freq_estimulo(1, p.sld__frequencia_estimulo, "20ms", p);
+    EXPECT_EQ(p.sld__frequencia_estimulo.Value, 400);
+    p.definir_valor(p.sld__frequencia_estimulo, 5);
+    gsub__seta_val_max_min_freq_estimulo(3, p.sld__frequencia_estimulo, "1000ms", p);
+    EXPECT_EQ(p.sld__frequencia_estimulo.Value, 5);
+    EXPECT_EQ(p.sld__frequencia_estimulo.Min, 3);
+    p.definir_valor(p.sld__frequencia_estimulo, 1);
+    EXPECT_EQ(p.sld__frequencia_estimulo.Value, 3);
+}
+
+TEST_F(Limites, FaixaDePromediacoes)
+{
+    const std::pair<uint8_t, int> casos[] = {{1, 20000}, {2, 10000}, {3, 5000}, {4, 5000},
+                                             {5, 5000},  {6, 20000}, {7, 20000}, {8, 10000}};
+    for (auto [tipo, maximo] : casos) {
+        PainelParametros p;
+        p.definir_valor(p.sld__numero_promediacoes, 15000);
+        gsub__seta_val_max_min_promediacoes(tipo, p.sld__numero_promediacoes, p);
+        EXPECT_EQ(p.sld__numero_promediacoes.Max, maximo);
+        EXPECT_EQ(p.sld__numero_promediacoes.Min, 2);
+        EXPECT_EQ(p.sld__numero_promediacoes.Value, std::min(15000, maximo));
+    }
+    EXPECT_TRUE(script.asked().empty());
+    PainelParametros p;
+    gsub__seta_val_max_min_promediacoes(9, p.sld__numero_promediacoes, p);
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_TRUE(script.messages()[0].prompt.endsWith("\r\nCondição 8"));
+}
+
+TEST_F(Limites, FaixasDeLatencia)
+{
+    const std::pair<float, QStringList> casos[] = {
+        {5, {"5ms", "3,75ms", "2,5ms", "1,25ms", "1ms", "0,5ms"}},
+        {10, {"10ms", "7,5ms", "5ms", "2,5ms", "2ms", "1ms"}},
+        {20, {"20ms", "15ms", "10ms", "5ms", "4ms", "2ms"}},
+        {50, {"50ms", "37,5ms", "25ms", "12,5ms", "10ms", "5ms"}},
+        {100, {"100ms", "75ms", "50ms", "25ms", "20ms", "10ms"}},
+        {500, {"500ms", "375ms", "250ms", "125ms", "100ms", "50ms"}},
+        {1000, {"1000ms", "750ms", "500ms", "250ms", "200ms", "100ms"}},
+    };
+    for (const auto& [janela, itens] : casos) {
+        PainelParametros p;
+        p.cbo__latencia.itens = {"velho"};
+        gsub__seta_valor_combo_latencia(p.cbo__latencia, janela, p);
+        EXPECT_EQ(p.cbo__latencia.itens, itens) << janela;
+        EXPECT_EQ(p.cbo__latencia.ListIndex, 0);
+    }
+}
+
+TEST_F(Limites, AcoplamentoDasRampas)
+{
+    struct Caso {
+        int subida, descida;  // on entry (the slider just moved already holds its new value)
+        int e_subida, e_descida, e_plato;
+    };
+    const Caso casos[] = {
+        {50, 30, 50, 30, 20}, {60, 40, 59, 39, 2}, {70, 40, 59, 29, 12}, {80, 30, 69, 19, 12},
+        {40, 70, 29, 59, 12}, {30, 30, 30, 30, 40}, {99, 1, 98, 1, 1},   {1, 100, 1, 98, 1},
+    };
+    for (const Caso& c : casos) {
+        PainelParametros p;
+        p.definir_valor(p.sld__subida_tom, c.subida);
+        p.definir_valor(p.sld__descida_tom, c.descida);
+        gsub__ajusta_sliders_tom_trapezio(p.sld__plato_tom, p.sld__subida_tom, p.sld__descida_tom, p);
+        EXPECT_EQ(p.sld__subida_tom.Value, c.e_subida) << c.subida << "/" << c.descida;
+        EXPECT_EQ(p.sld__descida_tom.Value, c.e_descida) << c.subida << "/" << c.descida;
+        EXPECT_EQ(p.sld__plato_tom.Value, c.e_plato) << c.subida << "/" << c.descida;
+        EXPECT_EQ(p.sld__subida_tom.Value + p.sld__descida_tom.Value + p.sld__plato_tom.Value, 100);
+    }
+}
+
+TEST_F(Limites, CiclosQueCabemNaJanela)
+{
+    struct Caso {
+        uint8_t tipo;
+        int frequencia;
+        const char* janela;
+        int posicao;
+        int e_posicao, e_max, e_tick;
+        int tick_antes = 40;
+    };
+    const Caso casos[] = {
+        {1, 1000, "10ms", 10, 1, 4, 1},       // X = 4: position falls back to the minimum
+        {1, 4000, "10ms", 10, 10, 16, 1},     // X = 16
+        {4, 250, "1000ms", 10, 10, 92, 10},   // 100 cycles exceed 16000 points: 92
+        {1, 1000, "10ms", 4, 1, 4, 1},        // a position equal to X is reset too
+        {1, 250, "5ms", 3, 1, 2, 1},          // X = 0: maximum 2
+        {3, 1000, "500ms", 30, 30, 200, 40},  // X = 200: the tick stays
+        {3, 2000, "500ms", 30, 30, 400, 15},  // 400 x 48.7 points fit
+        {3, 8000, "1000ms", 30, 30, 2626, 15}, // 3200 cycles, cut to 16000 points
+        {2, 1000, "50ms", 10, 10, 20, 1},
+    };
+    for (const Caso& c : casos) {
+        PainelParametros p;
+        p.sld__ciclos_tom.TickFrequency = c.tick_antes;
+        p.definir_valor(p.sld__ciclos_tom, c.posicao);
+        gsub__tom_ajusta_configuracao(p.sld__ciclos_tom, p.sld__frequencia_estimulo, c.frequencia,
+                                      QString::fromLatin1(c.janela), c.tipo, p);
+        EXPECT_EQ(p.sld__ciclos_tom.Value, c.e_posicao) << c.frequencia << " " << c.janela;
+        EXPECT_EQ(p.sld__ciclos_tom.Max, c.e_max) << c.frequencia << " " << c.janela;
+        EXPECT_EQ(p.sld__ciclos_tom.TickFrequency, c.e_tick) << c.frequencia << " " << c.janela;
+    }
+    EXPECT_TRUE(script.asked().empty());
+    PainelParametros p;
+    gsub__tom_ajusta_configuracao(p.sld__ciclos_tom, p.sld__frequencia_estimulo, 0, "10ms", 1, p);
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_TRUE(script.messages()[0].prompt.contains("[gsub__tom_ajusta_configuracao]"));
+}
+
+class Intensidade : public Limites {
+protected:
+    void SetUp() override
+    {
+        Limites::SetUp();
+        ondas.redimensionar(1, 10, 1, 99);
+        for (int t = 1; t <= 5; ++t)
+            ondas(1, t).Str_Estimulo = "100";
+        tracados = {"1", "2", "3", "4", "5"};
+    }
+    typ__ondas_matriz ondas;
+    QStringList tracados;
+};
+
+TEST_F(Intensidade, AvisoAcimaDe120)
+{
+    ondas(1, 2).Str_Estimulo = "119";
+    EXPECT_TRUE(gfun__verifica_intensidade_estimulo(1, ondas, tracados, "2", false));
+    EXPECT_TRUE(script.asked().empty());
+
+    ondas(1, 2).Str_Estimulo = "120";
+    script.answer_msgbox(platform::vbNo);
+    EXPECT_FALSE(gfun__verifica_intensidade_estimulo(1, ondas, tracados, "2", false));
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.messages()[0].prompt,
+              QStringLiteral("CUIDADO: \rIntensidade de estímulo superior a 120 dB SPL pode ser excessiva \r"
+                             "para pacientes com audição normal.\r\rContinuar a aquisição de sinal ?\r"));
+    EXPECT_EQ(script.messages()[0].style, platform::vbYesNo | platform::vbExclamation | platform::vbDefaultButton2);
+
+    script.answer_msgbox(platform::vbYes);
+    EXPECT_TRUE(gfun__verifica_intensidade_estimulo(1, ondas, tracados, "2", false));
+    // Unanswered: the default button, No.
+    EXPECT_FALSE(gfun__verifica_intensidade_estimulo(1, ondas, tracados, "2", false));
+}
+
+TEST_F(Intensidade, ModoAutomaticoExaminaOsSeguintes)
+{
+    ondas(1, 4).Str_Estimulo = "125";
+    ondas(1, 5).Str_Estimulo = "130";
+    EXPECT_TRUE(gfun__verifica_intensidade_estimulo(1, ondas, tracados, "2", false));
+    EXPECT_TRUE(script.asked().empty());
+    script.answer_msgbox(platform::vbYes);
+    EXPECT_TRUE(gfun__verifica_intensidade_estimulo(1, ondas, tracados, "2", true));
+    EXPECT_EQ(script.messages().size(), 1u);  // the first one at 120 or more decides
+}
+
+TEST_F(Intensidade, ModoAutomaticoSegueOsCodigosDaLista)
+{
+    // Traces 2 and 4 were deleted: the list holds 1, 3, 5, 7 and 9.
+    tracados = {"1", "3", "5", "7", "9"};
+    ondas(1, 2) = typ__ondas{};
+    ondas(1, 4) = typ__ondas{};
+    ondas(1, 7).Str_Estimulo = "100";
+    ondas(1, 9).Str_Estimulo = "125";
+    EXPECT_TRUE(gfun__verifica_intensidade_estimulo(1, ondas, tracados, "3", false));
+    EXPECT_TRUE(script.asked().empty());
+    script.answer_msgbox(platform::vbNo);
+    EXPECT_FALSE(gfun__verifica_intensidade_estimulo(1, ondas, tracados, "3", true));
+    EXPECT_EQ(script.messages().size(), 1u);
+}
+
+TEST_F(Intensidade, TracosEEGEErros)
+{
+    for (int t = 1; t <= 5; ++t)
+        ondas(1, t).Str_Estimulo = "---";
+    EXPECT_FALSE(gfun__verifica_intensidade_estimulo(1, ondas, tracados, "1", true));
+    EXPECT_TRUE(gfun__verifica_intensidade_estimulo(9, ondas, tracados, "1", true));
+    EXPECT_TRUE(script.asked().empty());
+    EXPECT_FALSE(gfun__verifica_intensidade_estimulo(1, ondas, tracados, "", false));
+    ondas(1, 1).Str_Estimulo = "x";
+    EXPECT_FALSE(gfun__verifica_intensidade_estimulo(1, ondas, tracados, "1", false));
+    EXPECT_EQ(script.messages().size(), 2u);
+    EXPECT_TRUE(script.messages()[0].prompt.contains("[gfun__verifica_intensidade_estimulo]"));
+}
+
+} // namespace
