@@ -1,0 +1,70 @@
+#pragma once
+// What the update windows decide without a window: where the update
+// server is, the version file and its comparison digits, the published
+// checksum of a download, and the shared state of the download windows.
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace support {
+
+// The update server is a setting of section "Atualizacao": host name and
+// port (the maker's web server on port 80 unless the settings say
+// otherwise; tests point them at 127.0.0.1).
+inline const QString CHAVE_SERVIDOR_ATUALIZACAO = QStringLiteral("Servidor");
+inline const QString CHAVE_PORTA_ATUALIZACAO = QStringLiteral("Porta");
+inline const QString SERVIDOR_ATUALIZACAO_PADRAO = QStringLiteral("www.quendrali.com.br");
+QString host_atualizacao();
+int porta_atualizacao();
+
+// Server paths.
+inline const QString ARQUIVO_VERSAO = QStringLiteral("/dowloads/software/quorvel22/versao.txt");
+inline const QString ARQUIVO_SISTEMA = QStringLiteral("/dowloads/software/quorvel22/inst_qvr.zip");
+inline const QString ARQUIVO_VERSAO_MANUAIS = QStringLiteral("/dowloads/software/quorvel22/versao_manuais.txt");
+inline const QString ARQUIVO_MANUAIS = QStringLiteral("/dowloads/software/quorvel22/update_manuais.zip");
+inline const QString ARQUIVO_REMOTO = QStringLiteral("/remoto/remoto.exe");
+// A download that is run or installed must come with its SHA-256 published
+// next to it under this suffix ("<file>.sha256", as sha256sum writes it).
+inline const QString SUFIXO_CHECKSUM = QStringLiteral(".sha256");
+
+// The text of a version file: every byte of value 0..30 dropped, the
+// others taken as Windows-1252 characters. nullopt when it cannot be read.
+std::optional<QString> ler_arquivo_versao(const QString& caminho);
+
+// Comparison digits of a version "a.b.c[.d...]": a and b with at least two
+// digits, c with at least four, and d (when present) with at least two.
+// Throws platform::RuntimeError 9 for fewer than three parts and 13 for a
+// part that is not a whole number.
+QString digitos_versao(const QString& versao);
+// Whether the digits `servidor` make a greater whole number than `programa`.
+bool versao_mais_nova(const QString& servidor, const QString& programa);
+// "N1.N2.N3" read back from the first 2, next 2 and next 4 digits.
+QString versao_dos_digitos(const QString& digitos);
+
+// The published checksum against the downloaded file.
+enum class ResultadoChecksum { CONFERE, DIVERGE, SEM_CHECKSUM };
+// `texto_checksum`: the content of the ".sha256" file (64 hex digits,
+// optionally followed by blanks and a file name).
+ResultadoChecksum confere_checksum(const QString& arquivo, const QByteArray& texto_checksum);
+QByteArray sha256_arquivo(const QString& caminho);  // lower-case hex, empty on failure
+
+// Message of a refused download (no checksum, or one that does not match).
+QString texto_checksum_recusado();
+
+} // namespace support
+
+// Set by the calibration-revalidation command while it shows the software
+// update window; the window clears it when it closes for lack of a newer
+// version.
+extern bool g_boo_atualizacao_automatica;
+// Shared by the download windows: false when a window starts a download,
+// true once that download's reply header was accepted.
+extern bool g_boo_download_iniciado;
+
+namespace support {
+// How the software update ends the program after starting the updater: the
+// main window installs the records window's leave procedure (without the
+// question). Without one nothing is ended.
+void definir_encerrar_programa(std::function<void()> encerrar);
+void encerrar_programa();
+} // namespace support

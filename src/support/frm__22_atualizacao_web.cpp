@@ -1,0 +1,208 @@
+#include "support/frm__22_atualizacao_web.h"
+
+#include "config/settings_keys.h"
+#include "config/typ_ini.h"
+#include "platform/error_box.h"
+#include "platform/prompts.h"
+#include "platform/registry.h"
+#include "platform/shell.h"
+#include "platform/string_table.h"
+#include "support/atualizacao.h"
+#include "support/program_version.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace support;
+
+namespace {
+const QString k_janela = QStringLiteral("frm__22_atualizacao_web");
+const QString k_versao_local = QStringLiteral("versao.txt");
+const QString k_sistema_local = QStringLiteral("inst_qvr.zip");
+const QString k_atualizador = QStringLiteral("atualizador.exe");
+} // namespace
+
+frm__22_atualizacao_web::frm__22_atualizacao_web(QWidget* parent) : janela_download(k_janela, parent)
+{
+    setWindowTitle(QStringLiteral("Atualizando Sistema..."));
+    fstr_host = host_atualizacao();
+    fint_porta = porta_atualizacao();
+    pgb__download->setValue(0);
+    auto criar = [this](const QString& remoto) {
+        auto* obj = new cls__winsock(this);
+        obj->setRemoteHost(fstr_host);
+        obj->setRemotePort(fint_porta);
+        obj->setRemoteFile(remoto);
+        obj->setLocalPath(pasta_dados());
+        return obj;
+    };
+    obj__Download_versao = criar(ARQUIVO_VERSAO);
+    obj__Download_sistema = criar(ARQUIVO_SISTEMA);
+    obj__Download_checksum = criar(ARQUIVO_SISTEMA + SUFIXO_CHECKSUM);
+    ligar_familia(obj__Download_versao, QStringLiteral("obj__Download_versao"),
+                  QStringLiteral("Recebendo informações..."));
+    ligar_familia(obj__Download_sistema, QStringLiteral("obj__Download_sistema"),
+                  QStringLiteral("Recebendo informações..."));
+    // The checksum fetch only needs the watchdog; any failure refuses the archive.
+    objetos_ << obj__Download_checksum;
+    connect(obj__Download_checksum, &cls__winsock::Error, this, &frm__22_atualizacao_web::recusar_instalador);
+    connect(obj__Download_versao, &cls__winsock::DownloadCompleted, this,
+            &frm__22_atualizacao_web::obj__Download_versao_DownloadCompleted);
+    connect(obj__Download_sistema, &cls__winsock::DownloadCompleted, this,
+            &frm__22_atualizacao_web::obj__Download_sistema_DownloadCompleted);
+    connect(obj__Download_checksum, &cls__winsock::DownloadCompleted, this,
+            &frm__22_atualizacao_web::obj__Download_checksum_DownloadCompleted);
+    connect(cmd_iniciar, &QPushButton::clicked, this, &frm__22_atualizacao_web::cmd_iniciar_Click);
+    connect(cmd_Cancelar, &QPushButton::clicked, this, &frm__22_atualizacao_web::cmd_cancelar_Click);
+
+    if (g_boo_atualizacao_automatica) {
+        cmd_Cancelar->hide();
+        cmd_iniciar->hide();
+        cmd_iniciar_Click();
+    }
+}
+
+frm__22_atualizacao_web::~frm__22_atualizacao_web()
+{
+    // Form_Unload: a transfer still running stops with its object.
+    delete obj__Download_versao;
+    delete obj__Download_sistema;
+    delete obj__Download_checksum;
+}
+
+QString frm__22_atualizacao_web::pasta_dados() const { return g_ini.str_path_banco_dados; }
+
+void frm__22_atualizacao_web::cmd_iniciar_Click()
+{
+    try {
+        pgb__download->setValue(0);
+        g_boo_download_iniciado = false;
+        tmr_conexao->start();
+        cmd_iniciar->setEnabled(false);
+        cmd_Cancelar->setEnabled(true);
+        const QString versao = pasta_dados() + QLatin1Char('/') + k_versao_local;
+        if (QFile::exists(versao))
+            QFile::remove(versao);
+        obj__Download_versao->StartDownload();
+    } catch (const std::exception& e) {
+        platform::gsub__erro_padrao(QStringLiteral("cmd_iniciar_Click"), k_janela, e);
+    }
+}
+
+void frm__22_atualizacao_web::cmd_cancelar_Click()
+{
+    try {
+        tmr_conexao->stop();
+        pgb__download->setValue(0);
+        cmd_Cancelar->setEnabled(false);
+        obj__Download_versao->Cancel();
+        obj__Download_sistema->Cancel();
+        obj__Download_checksum->Cancel();
+        cmd_iniciar->setEnabled(true);
+        reject();
+    } catch (const std::exception& e) {
+        platform::gsub__erro_padrao(QStringLiteral("cmd_cancelar_Click"), k_janela, e);
+    }
+}
+
+void frm__22_atualizacao_web::obj__Download_versao_DownloadCompleted()
+{
+    try {
+        const QString programa = gfun__texto_versao();
+        sub__mensagem(QStringLiteral("Verificando a versão"));
+        tmr_conexao->stop();
+        pgb__download->setValue(0);
+        obj__Download_versao->Cancel();
+        if (const auto texto = ler_arquivo_versao(pasta_dados() + QLatin1Char('/') + k_versao_local))
+            fstr_versao_servidor = *texto;
+        fstr_versao_servidor = digitos_versao(fstr_versao_servidor);
+        const QString digitos_programa = digitos_versao(programa);
+        if (versao_mais_nova(fstr_versao_servidor, digitos_programa)) {
+            const int resposta = platform::MsgBox(
+                QStringLiteral("Foi identificada uma nova versão do software Quorvel.  Deseja continuar ?"),
+                platform::vbInformation | platform::vbYesNo);
+            if (resposta == platform::vbYes) {
+                g_boo_download_iniciado = false;
+                tmr_conexao->start();
+                obj__Download_sistema->StartDownload();
+            } else {
+                cmd_Cancelar->setEnabled(true);
+                cmd_iniciar->setEnabled(true);
+            }
+        } else if (g_boo_atualizacao_automatica) {
+            g_boo_atualizacao_automatica = false;
+            fechou_sem_novidade_ = true;
+            reject();
+        } else {
+            platform::MsgBox(platform::LoadResString(2021), platform::vbInformation);
+            cmd_Cancelar->setEnabled(true);
+            cmd_iniciar->setEnabled(true);
+        }
+    } catch (const std::exception& e) {
+        platform::gsub__erro_padrao(QStringLiteral("obj__Download_versao_DownloadCompleted"), k_janela, e);
+        cmd_Cancelar->setEnabled(true);
+        cmd_iniciar->setEnabled(true);
+    }
+}
+
+void frm__22_atualizacao_web::obj__Download_sistema_DownloadCompleted()
+{
+    tmr_conexao->stop();
+    pgb__download->setValue(0);
+    obj__Download_sistema->Cancel();
+    if (!QFile::exists(pasta_dados() + QLatin1Char('/') + k_sistema_local)) {
+        cmd_Cancelar->setEnabled(false);
+        cmd_iniciar->setEnabled(true);
+        return;
+    }
+    // The archive is installed only when the checksum published beside it
+    // matches; fetch that first.
+    const QString checksum = obj__Download_checksum->caminho_local();
+    if (QFile::exists(checksum))
+        QFile::remove(checksum);
+    g_boo_download_iniciado = false;
+    tmr_conexao->start();
+    obj__Download_checksum->StartDownload();
+}
+
+void frm__22_atualizacao_web::recusar_instalador()
+{
+    tmr_conexao->stop();
+    QFile::remove(pasta_dados() + QLatin1Char('/') + k_sistema_local);
+    QFile::remove(obj__Download_checksum->caminho_local());
+    platform::MsgBox(texto_checksum_recusado(), platform::vbCritical);
+    cmd_Cancelar->setEnabled(false);
+    cmd_iniciar->setEnabled(true);
+}
+
+void frm__22_atualizacao_web::obj__Download_checksum_DownloadCompleted()
+{
+    tmr_conexao->stop();
+    pgb__download->setValue(0);
+    obj__Download_checksum->Cancel();
+    const QString arquivo = pasta_dados() + QLatin1Char('/') + k_sistema_local;
+    QFile f(obj__Download_checksum->caminho_local());
+    const QByteArray publicado = f.open(QIODevice::ReadOnly) ? f.read(4096) : QByteArray();
+    f.close();
+    if (confere_checksum(arquivo, publicado) != ResultadoChecksum::CONFERE) {
+        platform::MsgBox(texto_checksum_recusado(), platform::vbCritical);
+        QFile::remove(arquivo);
+        cmd_Cancelar->setEnabled(false);
+        cmd_iniciar->setEnabled(true);
+        return;
+    }
+    cmd_Cancelar->setEnabled(false);
+    cmd_iniciar->setEnabled(true);
+    platform::gsub_Win_Registro_Salvar(chave::APLICACAO, secao::ATUALIZACAO, chave::FLAG_ATUALIZACAO,
+                                       QStringLiteral("EXECUTA"));
+    QWidget* principal = parentWidget() ? parentWidget()->window() : nullptr;
+    accept();
+    platform::MsgBox(platform::LoadResString(2018) + QLatin1Char(' ') + versao_dos_digitos(fstr_versao_servidor) +
+                     platform::LoadResString(2019));
+    platform::gsub__executar_programa(principal, pasta_dados() + QLatin1Char('/') + k_atualizador);
+    encerrar_programa();
+}

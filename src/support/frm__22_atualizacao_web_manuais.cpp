@@ -1,0 +1,186 @@
+#include "support/frm__22_atualizacao_web_manuais.h"
+
+#include "config/typ_ini.h"
+#include "database/database.h"
+#include "database/recordset.h"
+#include "maintenance/zip_mensagens.h"
+#include "platform/error_box.h"
+#include "platform/prompts.h"
+#include "platform/zip_archive.h"
+#include "support/atualizacao.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace support;
+
+namespace {
+const QString k_janela = QStringLiteral("frm__22_atualizacao_web_manuais");
+const QString k_versao_local = QStringLiteral("versao_manuais.txt");
+const QString k_arquivo_local = QStringLiteral("update_manuais.zip");
+
+QString erro_simples(const QString& procedimento, const std::exception& e)
+{
+    int numero = 0;
+    QString descricao = QString::fromStdString(e.what());
+    if (const auto* r = dynamic_cast<const platform::RuntimeError*>(&e)) {
+        numero = r->number;
+        descricao = r->description();
+    }
+    return QStringLiteral("Error ") + QString::number(numero) + QStringLiteral(" (") + descricao +
+           QStringLiteral(") in procedure ") + procedimento + QStringLiteral(" of Formulário ") + k_janela;
+}
+} // namespace
+
+namespace support {
+bool descompactar_manuais(const QString& arquivo, const QString& pasta)
+{
+    platform::ZipExtractor zip;
+    zip.ZIPFile = arquivo;
+    zip.Destination = pasta;
+    zip.on_message = [](platform::ZipMessage& m) { maintenance::responder_descompactador(m); };
+    if (!zip.contar())
+        return false;
+    bool tudo = true;
+    for (int i = 0; i < zip.ReturnCount; ++i) {
+        zip.UnZIPIndex = i;
+        tudo = zip.extrair() && tudo;
+    }
+    return tudo;
+}
+} // namespace support
+
+frm__22_atualizacao_web_manuais::frm__22_atualizacao_web_manuais(QWidget* parent) : janela_download(k_janela, parent)
+{
+    setWindowTitle(QStringLiteral("Atualização de manuais"));
+    habilitar_iniciar_em_erro_ = true;
+    pgb__download->setValue(0);
+    auto criar = [this](const QString& remoto) {
+        auto* obj = new cls__winsock(this);
+        obj->setRemoteHost(host_atualizacao());
+        obj->setRemotePort(porta_atualizacao());
+        obj->setRemoteFile(remoto);
+        obj->setLocalPath(pasta_dados());
+        return obj;
+    };
+    obj__Download_versao = criar(ARQUIVO_VERSAO_MANUAIS);
+    obj__Download_sistema = criar(ARQUIVO_MANUAIS);
+    ligar_familia(obj__Download_versao, QStringLiteral("obj__Download_versao"),
+                  QStringLiteral("Consultando versão disponível dos manuais.."));
+    ligar_familia(obj__Download_sistema, QStringLiteral("obj__Download_sistema"),
+                  QStringLiteral("Realizando download dos manuais.."));
+    connect(obj__Download_versao, &cls__winsock::DownloadCompleted, this,
+            &frm__22_atualizacao_web_manuais::obj__Download_versao_DownloadCompleted);
+    connect(obj__Download_sistema, &cls__winsock::DownloadCompleted, this,
+            &frm__22_atualizacao_web_manuais::obj__Download_sistema_DownloadCompleted);
+    connect(cmd_iniciar, &QPushButton::clicked, this, &frm__22_atualizacao_web_manuais::cmd_iniciar_Click);
+    connect(cmd_Cancelar, &QPushButton::clicked, this, &frm__22_atualizacao_web_manuais::cmd_cancelar_Click);
+}
+
+frm__22_atualizacao_web_manuais::~frm__22_atualizacao_web_manuais()
+{
+    delete obj__Download_versao;
+    delete obj__Download_sistema;
+}
+
+QString frm__22_atualizacao_web_manuais::pasta_dados() const { return g_ini.str_path_banco_dados; }
+
+void frm__22_atualizacao_web_manuais::cmd_iniciar_Click()
+{
+    try {
+        cmd_iniciar->setEnabled(false);
+        pgb__download->setValue(0);
+        g_boo_download_iniciado = false;
+        tmr_conexao->start();
+        cmd_Cancelar->setEnabled(true);
+        QFile::remove(pasta_dados() + QLatin1Char('/') + k_versao_local);
+        obj__Download_versao->StartDownload();
+    } catch (const std::exception& e) {
+        cmd_iniciar->setEnabled(true);
+        platform::gsub__erro_padrao(QStringLiteral("cmd_iniciar_Click"), k_janela, e);
+    }
+}
+
+void frm__22_atualizacao_web_manuais::cmd_cancelar_Click()
+{
+    tmr_conexao->stop();
+    pgb__download->setValue(0);
+    cmd_Cancelar->setEnabled(false);
+    obj__Download_versao->Cancel();
+    obj__Download_sistema->Cancel();
+    cmd_iniciar->setEnabled(true);
+    reject();
+}
+
+void frm__22_atualizacao_web_manuais::obj__Download_versao_DownloadCompleted()
+{
+    try {
+        QString armazenada;
+        const QString slot = QStringLiteral("qry_tabela");
+        if (gfun__Abre_Tabela(slot, QStringLiteral("select versao_manuais from informacoes_gerais"), {},
+                              QStringLiteral("versao_manuais")) == 0) {
+            database::Recordset& rs = database::recordset(slot);
+            if (rs.record_count() <= 0 || (rs.move_first(), rs.is_null(QStringLiteral("versao_manuais")))) {
+                gsub__fecha_tabela(slot);
+                throw platform::RuntimeError(94, QStringLiteral("Invalid use of Null"));
+            }
+            armazenada = rs.text(QStringLiteral("versao_manuais")).trimmed();
+        }
+        gsub__fecha_tabela(slot);
+        sub__mensagem(QStringLiteral("Verificando a versão"));
+        tmr_conexao->stop();
+        pgb__download->setValue(0);
+        obj__Download_versao->Cancel();
+        const QString local = pasta_dados() + QLatin1Char('/') + k_versao_local;
+        if (const auto texto = ler_arquivo_versao(local)) {
+            fstr_versao_servidor = *texto;
+            QFile::remove(local);
+        }
+        // Both versions must read as versions (the comparison digits throw
+        // for fewer than three parts or parts that are no numbers).
+        digitos_versao(fstr_versao_servidor);
+        digitos_versao(armazenada);
+        g_boo_download_iniciado = false;
+        tmr_conexao->start();
+        obj__Download_sistema->StartDownload();
+    } catch (const std::exception& e) {
+        cmd_iniciar->setEnabled(true);
+        platform::gsub__erro_padrao(QStringLiteral("obj__Download_versao_DownloadCompleted"), k_janela, e);
+        cmd_Cancelar->setEnabled(true);
+        cmd_iniciar->setEnabled(true);
+    }
+}
+
+void frm__22_atualizacao_web_manuais::obj__Download_sistema_DownloadCompleted()
+{
+    try {
+        tmr_conexao->stop();
+        pgb__download->setValue(0);
+        obj__Download_sistema->Cancel();
+        cmd_Cancelar->setEnabled(false);
+        cmd_iniciar->setEnabled(true);
+        const QString pasta = pasta_dados() + QLatin1Char('/');
+        const QString arquivo = pasta + k_arquivo_local;
+        if (QFile::exists(arquivo)) {
+            for (const QString& manual : {MANUAL_SOFTWARE, MANUAL_HARDWARE})
+                if (QFile::exists(pasta + manual) && !QFile::remove(pasta + manual))
+                    throw platform::RuntimeError(75, QStringLiteral("Path/File access error"));
+            descompactar_manuais(arquivo, pasta_dados());
+        }
+        if (QFile::exists(pasta + MANUAL_HARDWARE) && QFile::exists(pasta + MANUAL_SOFTWARE)) {
+            QFile::remove(arquivo);
+            gfun__Abre_Tabela(QStringLiteral("qry_tabela"), QStringLiteral("update informacoes_gerais set versao_manuais=?"),
+                              {fstr_versao_servidor});
+            gsub__fecha_tabela(QStringLiteral("qry_tabela"));
+            platform::MsgBox(QStringLiteral("Os manuais foram atualizados com sucesso."), platform::vbInformation);
+        } else {
+            platform::MsgBox(QStringLiteral("Erro ao descompactar os manuais."), platform::vbCritical);
+        }
+        accept();
+    } catch (const std::exception& e) {
+        platform::MsgBox(erro_simples(QStringLiteral("obj__Download_sistema_DownloadCompleted"), e));
+    }
+}

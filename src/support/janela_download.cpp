@@ -1,0 +1,112 @@
+#include "support/janela_download.h"
+
+#include "platform/error_box.h"
+#include "platform/prompts.h"
+#include "platform/vb_numbers.h"
+#include "support/atualizacao.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+QString fun__bytes_to_kbytes(int32_t bytes)
+{
+    return vb::Format(static_cast<double>(bytes) / 1024.0, QStringLiteral("0.00")) + QStringLiteral("Kb");
+}
+
+janela_download::janela_download(const QString& nome_janela, QWidget* parent)
+    : QDialog(parent), nome_janela_(nome_janela)
+{
+    setObjectName(nome_janela);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
+    auto* grade = new QGridLayout(this);
+    pgb__download = new QProgressBar(this);
+    pgb__download->setValue(0);
+    pgb__download->setTextVisible(false);
+    Label1 = new QLabel(QStringLiteral("Situação:"), this);
+    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblStatus = new QLabel(QStringLiteral("Esperando Ação."), this);
+    lblStatus->setAutoFillBackground(true);
+    lblStatus->setStyleSheet(QStringLiteral("background: white; color: rgb(0,0,128); font-weight: bold;"));
+    cmd_iniciar = new QPushButton(QStringLiteral("Iniciar"), this);
+    cmd_Cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    grade->addWidget(pgb__download, 0, 0, 1, 4);
+    grade->addWidget(Label1, 1, 0);
+    grade->addWidget(lblStatus, 1, 1, 1, 3);
+    grade->addWidget(cmd_iniciar, 2, 1);
+    grade->addWidget(cmd_Cancelar, 2, 2);
+    tmr_conexao = new QTimer(this);
+    tmr_conexao->setInterval(10000);
+    connect(tmr_conexao, &QTimer::timeout, this, &janela_download::tmr_conexao_Timer);
+}
+
+void janela_download::erro_padrao(const QString& procedimento, const std::exception& e)
+{
+    if (habilitar_iniciar_em_erro_)
+        cmd_iniciar->setEnabled(true);
+    platform::gsub__erro_padrao(procedimento, nome_janela_, e);
+}
+
+void janela_download::sub__mensagem(const QString& texto)
+{
+    lblStatus->setText(texto);
+    lblStatus->repaint();
+}
+
+void janela_download::ligar_familia(cls__winsock* obj, const QString& nome_objeto, const QString& texto_inicio)
+{
+    objetos_ << obj;
+    connect(obj, &cls__winsock::ContactingServer, this, [this] { sub__mensagem(QStringLiteral("Conectando Servidor...")); });
+    connect(obj, &cls__winsock::Connected, this, [this] { sub__mensagem(QStringLiteral("Conectado")); });
+    connect(obj, &cls__winsock::SendingServerRequest, this,
+            [this] { sub__mensagem(QStringLiteral("Verificando Atualização...")); });
+    connect(obj, &cls__winsock::SendProgress, this, [this](int32_t enviados, int32_t restantes) {
+        sub__mensagem(QStringLiteral("Enviando Dados...") + fun__bytes_to_kbytes(enviados) + QStringLiteral(" / ") +
+                      fun__bytes_to_kbytes(enviados + restantes));
+    });
+    connect(obj, &cls__winsock::SendCompleted, this, [this] { sub__mensagem(QStringLiteral("Envio Completo")); });
+    connect(obj, &cls__winsock::DownloadStarted, this, [this, texto_inicio] {
+        sub__mensagem(texto_inicio);
+        g_boo_download_iniciado = true;
+    });
+    connect(obj, &cls__winsock::DownloadProgress, this, [this](int32_t recebidos, int32_t restantes) {
+        pgb__download->setMaximum(std::max(1, recebidos + restantes));
+        pgb__download->setValue(recebidos);
+    });
+    connect(obj, &cls__winsock::Disconnected, this, [this] { sub__mensagem(QStringLiteral("Desconectado")); });
+    connect(obj, &cls__winsock::Error, this, [this, nome_objeto](int32_t numero, const QString&, const QString&) {
+        try {
+            if (numero == 53) {
+                platform::MsgBox(QStringLiteral("ERRO: 53 - Arquivo não foi encontrado"), platform::vbCritical);
+                return;
+            }
+            tmr_conexao->stop();
+            platform::MsgBox(QStringLiteral("Não há comunicação com a internet. \r\nA atualização foi cancelada."),
+                             platform::vbCritical);
+            cmd_iniciar->setEnabled(true);
+        } catch (const std::exception& e) {
+            erro_padrao(nome_objeto + QStringLiteral("_Error"), e);
+        }
+    });
+}
+
+void janela_download::tmr_conexao_Timer()
+{
+    // Stopped before the message, so one start that got no answer gives
+    // one message.
+    tmr_conexao->stop();
+    if (g_boo_download_iniciado)
+        return;
+    platform::MsgBox(QStringLiteral("Não foi possivel estabelecer conexão.  Cancelando atualização"),
+                     platform::vbOKOnly);
+    pgb__download->setValue(0);
+    cmd_Cancelar->setEnabled(false);
+    for (cls__winsock* obj : objetos_)
+        obj->Cancel();
+    cmd_iniciar->setEnabled(true);
+    sub__mensagem(QStringLiteral("Esperando ação."));
+}

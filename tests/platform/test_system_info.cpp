@@ -1,0 +1,70 @@
+#include "platform/system_info.h"
+
+#include "common/test_support.h"
+
+#include <QHostAddress>
+#include <QLocale>
+#include <gtest/gtest.h>
+
+using testsupport::TempDir;
+
+TEST(SystemInfo, FormataTamanho)
+{
+    const struct { double v; const char* u; char d; const char* r; } casos[] = {
+        {4.0, " GB", ',', "4 GB"}, {3.5, " GB", ',', "3,5 GB"}, {3.5, " GB", '.', "3.5 GB"},
+        {0.125, " MB", ',', "0,12 MB"}, {0.135, " MB", ',', "0,14 MB"}, {2.999, " GB", ',', "3 GB"},
+        {10.10, " MB", ',', "10,1 MB"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(platform::formata_tamanho(c.v, c.u, QLatin1Char(c.d)), QString(c.r)) << c.v;
+}
+
+TEST(SystemInfo, IpPrincipal)
+{
+    EXPECT_EQ(platform::ip_principal({"127.0.0.1"}), "");
+    EXPECT_EQ(platform::ip_principal({}), "");
+    EXPECT_EQ(platform::ip_principal({"10.0.0.5", "127.0.0.1", "192.168.1.20"}), "192.168.1.20");
+    const QStringList lista = platform::gfun_get_lista_ip();
+    EXPECT_TRUE(lista.contains("127.0.0.1"));
+    for (int i = 1; i < lista.size(); ++i)
+        EXPECT_LT(QHostAddress(lista[i - 1]).toIPv4Address(), QHostAddress(lista[i]).toIPv4Address());
+}
+
+TEST(SystemInfo, FatosDoComputador)
+{
+    EXPECT_NE(platform::gfun_get_sistema_operacional(), platform::k_erro_info);
+    EXPECT_TRUE(platform::gfun_get_versao_sistema_operacional().startsWith(", Version: "));
+    EXPECT_TRUE(platform::gfun_get_versao_sistema_operacional().contains(", Build: "));
+    EXPECT_TRUE(platform::gfun_get_usuario_windows().contains('\\'));
+    const QString tipo = platform::gfun_get_tipo_usuario();
+    EXPECT_TRUE(tipo == "Administrador" || tipo == "Limitado");
+    EXPECT_FALSE(platform::gfun_get_padrao_data().isEmpty());
+    EXPECT_TRUE(platform::gfun_get_idioma().endsWith(')'));
+    EXPECT_TRUE(platform::gfun_get_memoria_total().endsWith(" GB"));
+    EXPECT_FALSE(platform::gfun_get_memoria_total().contains('.'));
+    EXPECT_GE(platform::memoria_total_bytes(), platform::memoria_disponivel_bytes());
+    EXPECT_GT(platform::memoria_disponivel_bytes(), 0.0);
+    EXPECT_FALSE(platform::gfun_get_nome_processador().isEmpty());
+    EXPECT_TRUE(platform::versao_nucleo().contains('.'));
+    const QString portas = platform::gfun_get_portas_com();
+    EXPECT_TRUE(portas == platform::k_erro_info || !portas.endsWith('|'));
+}
+
+TEST(SystemInfo, ArquivoEUnidade)
+{
+    TempDir d;
+    testsupport::write_file(d.file("QUORVEL.MDB"), QByteArray(1572864, 'x'));
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    EXPECT_EQ(platform::gfun_get_tamanho_arquivo(d.file("QUORVEL.MDB")), "1,5 MB");
+    EXPECT_TRUE(platform::gfun_get_espaco_total_unidade(d.file("QUORVEL.MDB")).endsWith(" GB"));
+    EXPECT_TRUE(platform::gfun_get_espaco_livre_unidade(d.file("QUORVEL.MDB")).endsWith(" GB"));
+    QLocale::setDefault(QLocale::c());
+    const char* ausentes[] = {"nao.exe", ""};
+    for (const char* n : ausentes) {
+        const QString p = *n ? d.file(n) : QString();
+        EXPECT_EQ(platform::gfun_get_tamanho_arquivo(p), platform::k_erro_info);
+        EXPECT_EQ(platform::gfun_get_espaco_total_unidade(p), platform::k_erro_info);
+        EXPECT_EQ(platform::gfun_get_espaco_livre_unidade(p), platform::k_erro_info);
+    }
+    EXPECT_EQ(platform::gfun_get_tamanho_arquivo(d.path()), platform::k_erro_info);  // a folder
+}

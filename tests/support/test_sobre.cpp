@@ -1,0 +1,179 @@
+#include "support/frm__22_sobre.h"
+
+#include "common/test_support.h"
+#include "config/settings_store.h"
+#include "config/typ_ini.h"
+#include "database/database.h"
+#include "device/device_data.h"
+#include "platform/codec_1252.h"
+#include "platform/prompts.h"
+#include "platform/shell.h"
+#include "platform/startup_globals.h"
+#include "platform/status_line.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include "impressao_qt.h"
+
+using testsupport::TempDir;
+
+namespace {
+struct Seriais {
+    const char *tdh_e, *tdh_d, *ear_e, *ear_d, *b71;
+};
+void aplicar(const Seriais& s)
+{
+    g_str_num_serie_tdh39_esq = s.tdh_e;
+    g_str_num_serie_tdh39_dir = s.tdh_d;
+    g_str_num_serie_eartone_esq = s.ear_e;
+    g_str_num_serie_eartone_dir = s.ear_d;
+    g_str_num_serie_b71 = s.b71;
+}
+void mover(QWidget* w)
+{
+    QMouseEvent e(QEvent::MouseMove, QPointF(2, 2), QPointF(2, 2), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+void soltar(QWidget* w)
+{
+    QMouseEvent e(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+QColor cor_texto(QLabel* l) { return l->palette().color(QPalette::WindowText); }
+} // namespace
+
+TEST(Sobre, TextosELinhasDosTransdutores)
+{
+    g_str_data_versao = "27/03/2012";
+    const struct { Seriais s; bool tdh, ear, b71; } casos[] = {
+        {{"0000000", "0000000", "E1", "E2", "B1"}, false, true, true},
+        {{"0000000", "T2", "0000000", "0000000", "0000000"}, true, false, false},
+        {{"", "", "", "", ""}, true, true, true},
+    };
+    for (const auto& c : casos) {
+        aplicar(c.s);
+        frm__22_sobre w;
+        EXPECT_EQ(w.windowTitle(), "Sobre");
+        EXPECT_EQ(w.lbd__Version->text(), "Versão: 2.2.0");
+        EXPECT_EQ(w.lbd__Version_data->text(), "Build: 27/03/2012");
+        EXPECT_EQ(w.lbl__sobre[0]->text(), "Aplicação para Windows 32 bits");
+        EXPECT_EQ(w.lbl__sobre[5]->text(), "Web:");
+        EXPECT_EQ(w.cmd__OK->text(), "Ok");
+        EXPECT_EQ(w.cmd__info->text(), "&Inf. do Sistema ...");
+        EXPECT_EQ(w.cmd__OK->toolTip(), "Retorna.");
+        EXPECT_TRUE(w.cmd__gera_info->isHidden());
+        for (int i : {10, 11, 12})
+            EXPECT_EQ(!w.lbl__sobre[i]->isHidden(), c.tdh) << i;
+        for (int i : {13, 14, 15})
+            EXPECT_EQ(!w.lbl__sobre[i]->isHidden(), c.ear) << i;
+        for (int i : {16, 17})
+            EXPECT_EQ(!w.lbl__sobre[i]->isHidden(), c.b71) << i;
+        EXPECT_EQ(w.lbl__sobre[11]->text(), QStringLiteral("Esquerdo:") + c.s.tdh_e);
+        EXPECT_EQ(w.lbl__sobre[12]->text(), QStringLiteral("Direito:") + c.s.tdh_d);
+        EXPECT_EQ(w.lbl__sobre[17]->text(), QString(c.s.b71));
+    }
+}
+
+TEST(Sobre, LinksDicasECores)
+{
+    std::vector<platform::PedidoShell> pedidos;
+    platform::definir_gancho_shell([&](const platform::PedidoShell& p) {
+        pedidos.push_back(p);
+        return true;
+    });
+    frm__22_sobre w;
+    w.sub__cores_ambiente();
+    EXPECT_EQ(cor_texto(w.lbb__web), QColor(192, 64, 0));
+    EXPECT_EQ(cor_texto(w.lbl__sobre[11]), QColor(0, 0, 255));
+    EXPECT_EQ(cor_texto(w.lbl__sobre[12]), QColor(255, 0, 0));
+    EXPECT_EQ(cor_texto(w.lbl__sobre[17]), QColor(0, 192, 0));
+    mover(w.lbb__e_mail);
+    EXPECT_EQ(cor_texto(w.lbb__e_mail), QColor(0, 0, 255));
+    EXPECT_EQ(cor_texto(w.lbb__web), QColor(255, 128, 0));
+    mover(w.lbb__web);
+    EXPECT_EQ(cor_texto(w.lbb__web), QColor(0, 0, 255));
+    EXPECT_EQ(cor_texto(w.lbb__e_mail), QColor(255, 128, 0));
+    platform::gsub__escreve_dica("antes");
+    mover(w.Image1);
+    EXPECT_EQ(cor_texto(w.lbb__web), QColor(255, 128, 0));
+    EXPECT_EQ(platform::status_text(1), "antes");
+    mover(&w);
+    EXPECT_EQ(platform::status_text(1), "Sobre o Software de Audiometria de Tronco Cerebral");
+    mover(w.cmd__info);
+    EXPECT_EQ(platform::status_text(1), "Mostra as informações do sistema.");
+
+    soltar(w.lbb__e_mail);
+    soltar(w.lbb__web);
+    ASSERT_EQ(pedidos.size(), 2u);
+    EXPECT_EQ(pedidos[0].url.toString(), "mailto:" + EMAIL_FABRICANTE);
+    EXPECT_EQ(pedidos[1].url.toString(), "http://" + WEB_FABRICANTE);
+    EXPECT_EQ(pedidos[0].janela, "frm__22_sobre");
+
+    // No system information program: the error box names StartSysInfo.
+    frm__22_sobre::definir_programas_informacao({"programa-que-nao-existe-quorvel"});
+    platform::PromptScript script;
+    w.cmd__info->click();
+    ASSERT_EQ(script.message_texts().size(), 1);
+    EXPECT_TRUE(script.message_texts()[0].contains("[StartSysInfo]"));
+    EXPECT_TRUE(w.isEnabled());
+    platform::definir_gancho_shell(nullptr);
+}
+
+TEST(Sobre, RelatorioDeSuporte)
+{
+    TempDir dir;
+    const QString programa = dir.file("programa");
+    const QString dados = dir.file("dados");
+    QDir().mkpath(programa);
+    QDir().mkpath(dados);
+    gsub__define_pasta_programa_fabrica(programa);
+    ASSERT_TRUE(database::create_installed_database(database::database_file(dados)));
+    platform::PromptScript script;
+    ASSERT_EQ(gsub__conecta_bd(dados).status, database::ConnectResult::Connected);
+    std::vector<platform::PedidoShell> pedidos;
+    platform::definir_gancho_shell([&](const platform::PedidoShell& p) {
+        pedidos.push_back(p);
+        return true;
+    });
+    gsub__carrega_type_ini(g_ini);
+    g_ini.analise[1].lng_id_criterio_analise = 0;
+    g_str_data_calibracao = "01/02/2024";
+    aplicar({"T1", "T2", "0000000", "0000000", "B"});
+
+    frm__22_sobre w;
+    w.definir_consulta_firmware([](QString& r) {
+        r = "ABCDEFG12345H87654321IJKLMNOPQ54321R12345678";
+        return true;
+    });
+    // Without the device data file nothing is written.
+    w.ssc__gera_info_Click();
+    ASSERT_EQ(script.message_texts().size(), 1);
+    EXPECT_EQ(script.message_texts()[0],
+              programa + "/Quorvel.dat - Este arquivo não foi encontrado! A geração das informações do sistema será cancelada.");
+    EXPECT_EQ(script.messages()[0].style, platform::vbExclamation);
+    EXPECT_FALSE(QFile::exists(programa + "/Quorvel.log"));
+
+    testsupport::write_file(programa + "/Quorvel.dat", "x");
+    testsupport::write_file(programa + "/Quorvel.log", "antigo");
+    w.ssc__gera_info_Click();
+    EXPECT_EQ(script.message_texts().size(), 1);
+    const QStringList linhas = platform::from_cp1252(testsupport::read_file(programa + "/Quorvel.log")).split("\r\n");
+    EXPECT_EQ(linhas[0], "Software de Audiometria de Tronco Cerebral");
+    EXPECT_EQ(linhas[9], QString(22, ' ') + "Versão do sistema: versão: 2.2.0  Calibrado em: 01/02/2024");
+    EXPECT_EQ(linhas[11], QString(25, ' ') + "Nº Série Fones: Esquerdo:T1   Direito:T2");
+    EXPECT_TRUE(linhas[13].endsWith("DADOVO: 12345 - 87654321  KELTO:  54321 - 12345678"));
+    EXPECT_TRUE(linhas.contains("[Configuracao do Exame - VEMP - Canal Direito]"));
+    EXPECT_EQ(linhas.last(), "");  // the last line ends with CR LF too
+    EXPECT_FALSE(linhas.contains("antigo"));
+    ASSERT_EQ(pedidos.size(), 1u);
+    EXPECT_EQ(pedidos[0].url, QUrl::fromLocalFile(programa + "/Quorvel.log"));
+    EXPECT_TRUE(w.cmd__OK->isEnabled());
+    platform::definir_gancho_shell(nullptr);
+    gsub__desconecta_bd();
+}
