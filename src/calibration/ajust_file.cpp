@@ -1,0 +1,159 @@
+#include "calibration/ajust_file.h"
+
+#include "device/device_data.h"
+
+#include <QDate>
+#include <algorithm>
+
+QStringList mstr__arquivo_calib;
+
+const std::array<QString, 5> g_chaves_num_serie_fones = {
+    QStringLiteral("TDH-39_ESQ_NUM_SERIE"), QStringLiteral("TDH-39_DIR_NUM_SERIE"),
+    QStringLiteral("E-A-RTONE_ESQ_NUM_SERIE"), QStringLiteral("E-A-RTONE_DIR_NUM_SERIE"),
+    QStringLiteral("B-71_NUM_SERIE")};
+const std::array<QString, 3> g_fones_ajust = {QStringLiteral("TDH-39"), QStringLiteral("E-A-RTONE"),
+                                              QStringLiteral("B-71")};
+const std::array<QString, 10> g_rotulos_linhas_ajuste = {
+    QStringLiteral(" 250 Hz"),  QStringLiteral(" 500 Hz"),  QStringLiteral(" 1000 Hz"), QStringLiteral(" 2000 Hz"),
+    QStringLiteral(" 3000 Hz"), QStringLiteral(" 4000 Hz"), QStringLiteral(" 6000 Hz"), QStringLiteral(" 8000 Hz"),
+    QStringLiteral(" Click"),   QStringLiteral(" Ruído")};
+
+QString sinal_da_linha_grade(const QString& rotulo)
+{
+    QString s = rotulo;
+    s.replace(QStringLiteral("Hz"), QString());
+    s.replace(QStringLiteral("Ruído"), QStringLiteral("rbr"));
+    return s.toLower().trimmed();
+}
+
+QStringList gera_linhas_ajust(const AjustesArquivo& a)
+{
+    const QChar sep = QLatin1Char(';');
+    QStringList linhas;
+    linhas << QStringLiteral("0;NUM_SERIE_MODULO;") + a.num_serie_modulo;
+    for (size_t k = 0; k < g_chaves_num_serie_fones.size(); ++k)
+        linhas << QStringLiteral("1;") + g_chaves_num_serie_fones[k] + sep + a.num_serie_fones[k];
+    for (size_t r = 0; r < 10; ++r) {
+        const QString sinal = sinal_da_linha_grade(g_rotulos_linhas_ajuste[r]);
+        const auto& v = a.valores[r];
+        linhas << QStringLiteral("2;TDH-39;") + sinal + sep + v[COL_TDH39_ESQ] + sep + v[COL_TDH39_DIR];
+        linhas << QStringLiteral("2;E-A-RTONE;") + sinal + sep + v[COL_EARTONE_ESQ] + sep + v[COL_EARTONE_DIR];
+        linhas << QStringLiteral("2;B-71;") + sinal + sep + v[COL_B71];
+    }
+    linhas << QStringLiteral("3;DATA_CALIB;") + a.data;
+    return linhas;
+}
+
+bool grava_arquivo_ajust(const QString& caminho, const AjustesArquivo& ajustes, FalhaArquivo* falha)
+{
+    return grava_linhas_texto(caminho, gera_linhas_ajust(ajustes), falha);
+}
+
+bool sub_carrega_arquivo_calib(const QString& caminho, QStringList& linhas, FalhaArquivo* falha)
+{
+    QStringList lidas;
+    if (!le_linhas_texto(caminho, lidas, falha))
+        return false;
+    if (lidas.isEmpty())
+        lidas << QString();
+    linhas = lidas;
+    return true;
+}
+
+CargaAjust aplica_linhas_ajust(const QStringList& linhas, AjustesArquivo& destino,
+                               std::array<std::array<bool, 5>, 10>* preenchidas, const QString* serie_esperada)
+{
+    CargaAjust carga;
+    auto para = [&](int i, const FalhaArquivo& f) {
+        carga.situacao = CargaAjust::linha_invalida;
+        carga.indice_linha = i;
+        carga.falha = f;
+        return carga;
+    };
+    for (int i = 0; i < linhas.size(); ++i) {
+        // A blank line has no field at all, not even a type.
+        if (linhas.at(i).isEmpty())
+            return para(i, falha_campos_faltando(i));
+        const QStringList c = linhas.at(i).split(QLatin1Char(';'));
+        const QString& tipo = c.at(0);
+        if (tipo == QLatin1String("0")) {
+            if (c.size() < 3)
+                return para(i, falha_campos_faltando(i));
+            if (serie_esperada && c.at(2) != *serie_esperada) {
+                carga.situacao = CargaAjust::serie_diferente;
+                carga.indice_linha = i;
+                carga.num_serie_arquivo = c.at(2);
+                return carga;
+            }
+        } else if (tipo == QLatin1String("1")) {
+            if (c.size() < 2)
+                return para(i, falha_campos_faltando(i));
+            const auto k = std::find(g_chaves_num_serie_fones.begin(), g_chaves_num_serie_fones.end(), c.at(1));
+            if (k == g_chaves_num_serie_fones.end())
+                continue;
+            if (c.size() < 3)
+                return para(i, falha_campos_faltando(i));
+            destino.num_serie_fones[static_cast<size_t>(k - g_chaves_num_serie_fones.begin())] = c.at(2);
+        } else if (tipo == QLatin1String("2")) {
+            if (c.size() < 3)
+                return para(i, falha_campos_faltando(i));
+            const auto f = std::find(g_fones_ajust.begin(), g_fones_ajust.end(), c.at(1));
+            const auto s = std::find(g_sinais_calibracao.begin(), g_sinais_calibracao.end(), c.at(2));
+            if (f == g_fones_ajust.end() || s == g_sinais_calibracao.end())
+                continue;
+            const auto fone = static_cast<size_t>(f - g_fones_ajust.begin());
+            const auto r = static_cast<size_t>(s - g_sinais_calibracao.begin());
+            const bool b71 = fone == 2;
+            if (c.size() < (b71 ? 4 : 5))
+                return para(i, falha_campos_faltando(i));
+            // An adjustment sets the stimulus intensity: a value that is not
+            // a whole number of dB must not reach the module's tables.
+            const int n = b71 ? 1 : 2;
+            for (int v = 0; v < n; ++v)
+                if (!numero_inteiro_servico(c.at(3 + v)))
+                    return para(i, falha_valor_invalido(i, QStringLiteral("ajuste que não é um número inteiro de dB")));
+            const size_t col = b71 ? static_cast<size_t>(COL_B71) : 2 * fone;
+            for (int v = 0; v < n; ++v) {
+                destino.valores[r][col + static_cast<size_t>(v)] = c.at(3 + v);
+                if (preenchidas)
+                    (*preenchidas)[r][col + static_cast<size_t>(v)] = true;
+            }
+        } else if (tipo == QLatin1String("3")) {
+            if (c.size() < 3)
+                return para(i, falha_campos_faltando(i));
+            destino.data = c.at(2);
+        }
+        // Other types are passed over.
+    }
+    return carga;
+}
+
+QString mensagem_ajust_serie_diferente(const QString& num_serie_arquivo, const QString& num_serie_campo)
+{
+    const QString quebra = QStringLiteral("\r\n\r\n");
+    return QStringLiteral("O número de série do equipamento KELTO que consta no arquivo de calibração, é diferente "
+                          "do número de série informado nesta interface.")
+           + quebra + QStringLiteral("Número de série que consta no arquivo de calibração: ") + num_serie_arquivo
+           + quebra + QStringLiteral("Número de série informado nesta interface: ") + num_serie_campo + quebra
+           + QStringLiteral("A leitura do arquivo de calibração será cancelada.");
+}
+
+ValidacaoAjust fun_valida_campos_para_gerar_arq_calib(const QString& data_mascara,
+                                                      const std::array<QString, 5>& num_serie_fones)
+{
+    if (data_mascara == QLatin1String("__/__/____") || data_mascara.isEmpty())
+        return {false, QStringLiteral("Informe a data de calibração."), -1};
+    if (!QDate::fromString(data_mascara, QStringLiteral("dd/MM/yyyy")).isValid())
+        return {false, QStringLiteral("A data de calibração informada é inválida. Informe uma nova data."), -1};
+    for (int k = 0; k < 5; ++k) {
+        const QString& s = num_serie_fones[static_cast<size_t>(k)];
+        if (s.trimmed().size() != 7)
+            return {false, QStringLiteral("Este campo requer preenchimento com 7 caracteres."), k};
+        // The file has no escape: a ";" would shift the line's fields.
+        if (s.contains(QLatin1Char(';')))
+            return {false, QStringLiteral("O caractere \";\" não é permitido neste campo."), k};
+    }
+    return {};
+}
+
+QString data_de_hoje_ajust() { return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")); }

@@ -1,0 +1,247 @@
+// The device file tool window driven offscreen with scripted prompts: one
+// road from typed values to a device data file and back, and the commands'
+// refusals.
+#include "calibration/frm__22_gera_dat_quorvel.h"
+#include "calibration/offset_file.h"
+#include "device/device_data.h"
+#include "platform/prompts.h"
+#include "../common/test_support.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+void preenche(frm__22_gera_dat_quorvel& w)
+{
+    w.meb__num_serie->setText(QStringLiteral("KELTOC123a4"));
+    w.opt__fone_eartone->setChecked(true);
+    for (size_t r = 0; r < 7; ++r)
+        for (size_t l = 0; l < 2; ++l)
+            w.txt__offset[r][l]->setText(QString::number(static_cast<int>(r * 3 + l) - 10));
+    for (size_t s = 0; s < 10; ++s) {
+        for (size_t l = 0; l < 2; ++l) {
+            w.txt__tdh39[s][l]->setText(QString::number(s + l));
+            w.txt__eartone[s][l]->setText(QString::number(-static_cast<int>(s + l)));
+        }
+        w.txt__b71[s]->setText(QString::number(30 + s));
+    }
+    w.txt__num_serie_tdh_esq->setText(QStringLiteral("TE00001"));
+    w.txt__num_serie_b71->setText(QStringLiteral("B700005"));
+    w.txt__data_vencimento_calib->setText(QStringLiteral("05/03/2024"));
+}
+
+} // namespace
+
+TEST(FrmGeraDat, OpensEmptyAndRefusesWithoutSerial)
+{
+    PromptScript script;
+    frm__22_gera_dat_quorvel w;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Gerador de DAT para Quorvel 2.2"));
+    EXPECT_EQ(w.StatusBar->text(), QStringLiteral("Quorvel: 2.2.0"));
+    EXPECT_EQ(w.meb__num_serie->displayText(), QStringLiteral("KELTOC_____"));
+    EXPECT_FALSE(w.opt__fone_tdh39->isChecked());
+    EXPECT_FALSE(w.opt__fone_eartone->isChecked());
+    for (auto cmd : {&frm__22_gera_dat_quorvel::cmd__gerar_arquivo_dat_Click,
+                     &frm__22_gera_dat_quorvel::cmd_ler_arq_calib_Click,
+                     &frm__22_gera_dat_quorvel::cmd__gravar_arq_offset_Click,
+                     &frm__22_gera_dat_quorvel::cmd__ler_arq_offset_Click})
+        (w.*cmd)();
+    ASSERT_EQ(script.asked().size(), 4u);
+    for (const auto& p : script.asked()) {
+        EXPECT_EQ(p.kind, PromptRecord::MessageBox);  // no file dialog opened
+        EXPECT_EQ(p.prompt, QStringLiteral("Informe o número de série."));
+        EXPECT_EQ(p.style, vbCritical);
+    }
+    // A complete serial, no default transducer.
+    script.clear();
+    w.meb__num_serie->setText(QStringLiteral("KELTOC12345"));
+    w.cmd__gerar_arquivo_dat_Click();
+    EXPECT_EQ(script.message_texts(),
+              QStringList{QStringLiteral("Escolha o fone padrão que o software Quorvel irá utilizar.")});
+}
+
+TEST(FrmGeraDat, GenerateThenReadBackIntoAFreshWindow)
+{
+    testsupport::TempDir dir;
+    PromptScript script;
+    frm__22_gera_dat_quorvel w;
+    preenche(w);
+    EXPECT_EQ(w.meb__num_serie->displayText(), QStringLiteral("KELTOC123A4"));
+    // A wrong extension brings the message and the dialog back; a bare name takes ".DAT".
+    script.answer_file(dir.file(QStringLiteral("saida.txt"))).answer_file(dir.file(QStringLiteral("saida")));
+    w.cmd__gerar_arquivo_dat_Click();
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.messages()[0].prompt, dir.file(QStringLiteral("saida.txt")).toUpper()
+                                               + QStringLiteral("\r\n\r\nÉ obrigatório o uso de extensão .DAT"));
+    EXPECT_EQ(script.messages()[0].style, vbExclamation);
+    EXPECT_EQ(script.messages()[0].title, QStringLiteral("Gerador de DAT para Quorvel 2.2"));
+    const QString arquivo = dir.file(QStringLiteral("saida.DAT"));
+    QStringList linhas;
+    ASSERT_TRUE(gsub_carrega_arquivo_dat(arquivo, linhas));
+    EXPECT_EQ(linhas, gera_linhas_dat(w.campos()));
+    EXPECT_EQ(linhas[1], QStringLiteral("0;KELTOC123A4;05/03/2024"));
+    EXPECT_EQ(linhas.last(), QStringLiteral("9;FONE_PADRAO;E-A-RTONE 3A"));
+
+    script.clear();
+    frm__22_gera_dat_quorvel lido;
+    script.answer_file(arquivo);
+    lido.cmd__ler_arquivo_dat_Click();
+    EXPECT_TRUE(script.message_texts().isEmpty());
+    EXPECT_EQ(lido.meb__num_serie->displayText(), QStringLiteral("KELTOC123A4"));
+    EXPECT_TRUE(lido.opt__fone_eartone->isChecked());
+    EXPECT_EQ(lido.txt__offset[6][1]->text(), QStringLiteral("9"));
+    EXPECT_EQ(lido.txt__eartone[9][1]->text(), QStringLiteral("-10"));
+    EXPECT_EQ(lido.txt__b71[9]->text(), QStringLiteral("39"));
+    EXPECT_EQ(gera_linhas_dat(lido.campos()), linhas);
+
+    // "Limpar campos": No keeps everything, Yes empties.
+    script.clear();
+    script.answer_msgbox(vbNo);
+    lido.cmd__limpar_campos_Click();
+    EXPECT_EQ(lido.txt__b71[9]->text(), QStringLiteral("39"));
+    EXPECT_EQ(script.messages()[0].style, vbYesNo | vbQuestion | vbDefaultButton2);
+    script.answer_msgbox(vbYes);
+    lido.cmd__limpar_campos_Click();
+    EXPECT_EQ(lido.meb__num_serie->displayText(), QStringLiteral("KELTOC_____"));
+    EXPECT_FALSE(lido.opt__fone_eartone->isChecked());
+    EXPECT_FALSE(lido.opt__fone_tdh39->isChecked());
+    EXPECT_TRUE(lido.txt__b71[9]->text().isEmpty());
+    EXPECT_TRUE(lido.txt__offset[0][0]->text().isEmpty());
+}
+
+TEST(FrmGeraDat, DamagedDatFileIsReported)
+{
+    testsupport::TempDir dir;
+    const QString arquivo = dir.file(QStringLiteral("ruim.dat"));
+    QByteArray bytes = gfun_Encrypta(QStringLiteral("3;TE00001;TD00002")).toLatin1() + "\r\n" + "\r\n"
+                       + gfun_Encrypta(QStringLiteral("5;B700005")).toLatin1() + "\r\n";
+    ASSERT_TRUE(testsupport::write_file(arquivo, bytes));
+    PromptScript script;
+    frm__22_gera_dat_quorvel w;
+    script.answer_file(arquivo);
+    w.cmd__ler_arquivo_dat_Click();
+    EXPECT_EQ(script.message_texts(), QStringList{QStringLiteral("Erro na leitura do arquivo DAT selecionado.")});
+    EXPECT_EQ(w.txt__num_serie_tdh_esq->text(), QStringLiteral("TE00001"));
+    EXPECT_TRUE(w.txt__num_serie_b71->text().isEmpty());
+}
+
+TEST(FrmGeraDat, AjustImportRefusesAnotherModule)
+{
+    testsupport::TempDir dir;
+    AjustesArquivo a;
+    a.num_serie_modulo = QStringLiteral("KELTOC999Z9");
+    a.data = QStringLiteral("01/01/2025");
+    for (auto& linha : a.valores)
+        linha.fill(QStringLiteral("0"));
+    a.valores[2][COL_B71] = QStringLiteral("-4");
+    const QString arquivo = dir.file(QStringLiteral("outro.AJUST"));
+    ASSERT_TRUE(grava_arquivo_ajust(arquivo, a, nullptr));
+    PromptScript script;
+    frm__22_gera_dat_quorvel w;
+    w.meb__num_serie->setText(QStringLiteral("KELTOC123A4"));
+    script.answer_file(arquivo);
+    w.cmd_ler_arq_calib_Click();
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.messages()[0].prompt, mensagem_ajust_serie_diferente(QStringLiteral("KELTOC999Z9"),
+                                                                          QStringLiteral("KELTOC123A4")));
+    EXPECT_EQ(script.messages()[0].style, vbOKOnly | vbQuestion);
+    EXPECT_TRUE(w.txt__data_vencimento_calib->text().isEmpty());
+    EXPECT_TRUE(w.txt__tdh39[0][0]->text().isEmpty());
+
+    // The same file for its own module fills the fields silently.
+    script.clear();
+    w.meb__num_serie->setText(QStringLiteral("KELTOC999Z9"));
+    script.answer_file(arquivo);
+    w.cmd_ler_arq_calib_Click();
+    EXPECT_TRUE(script.message_texts().isEmpty());
+    EXPECT_EQ(w.txt__data_vencimento_calib->text(), QStringLiteral("01/01/2025"));
+    EXPECT_EQ(w.txt__b71[2]->text(), QStringLiteral("-4"));
+    EXPECT_EQ(w.txt__eartone[9][1]->text(), QStringLiteral("0"));
+}
+
+TEST(FrmGeraDat, OffsetKeyFilterAndFileRoundTrip)
+{
+    testsupport::TempDir dir;
+    PromptScript script;
+    frm__22_gera_dat_quorvel w;
+    QLineEdit* campo = w.txt__offset[1][1];
+    QTest::keyClicks(campo, QStringLiteral("12-a-3,4567"));
+    EXPECT_EQ(campo->text(), QStringLiteral("12-345"));  // one minus, no letter or comma, six characters
+
+    w.meb__num_serie->setText(QStringLiteral("KELTOC00123"));
+    for (auto& linha : w.txt__offset)
+        for (QLineEdit* e : linha)
+            e->setText(QStringLiteral("0"));
+    campo->setText(QStringLiteral("-"));
+    w.cmd__gravar_arq_offset_Click();
+    EXPECT_EQ(script.message_texts(), QStringList{QStringLiteral("Valor inválido")});
+    EXPECT_EQ(script.asked().size(), 1u);
+
+    script.clear();
+    w.txt__offset[0][0]->setText(QStringLiteral("15"));
+    campo->setText(QStringLiteral("-7"));
+    script.answer_file(dir.file(QStringLiteral("modulo")));
+    w.cmd__gravar_arq_offset_Click();
+    EXPECT_TRUE(script.message_texts().isEmpty());
+    const QString arquivo = dir.file(QStringLiteral("modulo.OFFSET"));
+    EXPECT_TRUE(testsupport::read_file(arquivo).startsWith("0;NUM_SERIE;KELTOC00123\r\n1;10\xB5V;15;0\r\n1;20\xB5V;0;-7\r\n"));
+
+    frm__22_gera_dat_quorvel outro;
+    outro.meb__num_serie->setText(QStringLiteral("KELTOC00124"));
+    script.answer_file(arquivo);
+    outro.cmd__ler_arq_offset_Click();
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.messages()[0].prompt,
+              mensagem_offset_serie_diferente(QStringLiteral("KELTOC00124"), QStringLiteral("KELTOC00123")));
+    EXPECT_TRUE(outro.txt__offset[0][0]->text().isEmpty());
+
+    script.clear();
+    outro.meb__num_serie->setText(QStringLiteral("KELTOC00123"));
+    script.answer_file(arquivo);
+    outro.cmd__ler_arq_offset_Click();
+    EXPECT_TRUE(script.message_texts().isEmpty());
+    EXPECT_EQ(outro.txt__offset[0][0]->text(), QStringLiteral("15"));
+    EXPECT_EQ(outro.txt__offset[1][1]->text(), QStringLiteral("-7"));
+}
+
+TEST(FrmGeraDat, MissingFilesReportTheReader)
+{
+    testsupport::TempDir dir;
+    PromptScript script;
+    frm__22_gera_dat_quorvel w;
+    w.meb__num_serie->setText(QStringLiteral("KELTOC00123"));
+    script.answer_file(dir.file(QStringLiteral("nada.ajust"))).answer_file(dir.file(QStringLiteral("nada.offset")));
+    w.cmd_ler_arq_calib_Click();
+    w.cmd__ler_arq_offset_Click();
+    EXPECT_EQ(script.message_texts(),
+              (QStringList{QStringLiteral("Error 53 (File not found) in procedure sub_carrega_arquivo_calib of "
+                                          "Formulário frm__22_gera_dat_quorvel"),
+                           QStringLiteral("Error 53 (File not found) in procedure gsub_carrega_arquivo_offset of "
+                                          "Módulo frm__22_gera_dat_quorvel")}));
+}
+
+TEST(FrmGeraDat, UnwritableTargetShowsTheToolsErrorBox)
+{
+    testsupport::TempDir dir;
+    PromptScript script;
+    frm__22_gera_dat_quorvel w;
+    preenche(w);
+    script.answer_file(dir.file(QStringLiteral("nao/existe/x.DAT")));
+    w.cmd__gerar_arquivo_dat_Click();
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.messages()[0].prompt, QStringLiteral("Error 75 (Path/File access error) in procedure "
+                                                          "cmd__gerar_arquivo_dat_Click of Formulário "
+                                                          "frm__22_gera_dat_quorvel"));
+    EXPECT_EQ(script.messages()[0].style, vbOKOnly);
+    // Cancelling the dialog writes nothing and says nothing.
+    script.clear();
+    w.cmd__gerar_arquivo_dat_Click();
+    EXPECT_TRUE(script.message_texts().isEmpty());
+    EXPECT_EQ(script.asked().size(), 1u);
+}
