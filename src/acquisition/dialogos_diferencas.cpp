@@ -1,0 +1,161 @@
+#include "acquisition/dialogos_diferencas.h"
+
+#include "platform/prompts.h"
+#include "platform/vb_numbers.h"
+
+#include <QMap>
+#include <algorithm>
+
+namespace dialogos {
+
+namespace {
+
+int ultima_coluna(uint8_t tipo)
+{
+    switch (tipo) {
+    case 1: return 15;
+    case 2:
+    case 8: return 20;
+    case 3: return 10;
+    default: return 1;
+    }
+}
+
+// The sound delay applies when the trace was recorded with an earphone
+// other than the TDH-39 and its time window is a usable number.
+float atraso_do_tracado(const typ__ondas& o, float atraso)
+{
+    if (o.str_tipo_de_fone == QStringLiteral("TDH-39") || atraso == 0)
+        return 0;
+    QString janela = o.Str_Janela_Temporal;
+    janela.remove(QStringLiteral("ms"));
+    return vb::Val(janela) > 0 ? atraso : 0;
+}
+
+LinhaResultados linha_lado(const typ__ondas& o, QChar lado, uint8_t codigo, int canal, uint8_t tipo, float atraso)
+{
+    LinhaResultados l;
+    l[0] = QString(lado) + vb::Format(codigo, QStringLiteral("00"));
+    l[1] = o.Str_Estimulo;
+    const QString formato = tipo == 1 ? QStringLiteral("#0.00") : QStringLiteral("#0.0");
+    for (int c = 2; c <= ultima_coluna(tipo); ++c) {
+        float v = o.resultados_analise.Latencia(canal, c - 1);
+        // Only the peak latencies carry the earphone's delay; intervals
+        // and amplitude ratios do not.
+        if (c <= 8)
+            v -= atraso;
+        l[static_cast<size_t>(c)] = (c <= 9 && v <= 0) ? QStringLiteral("---") : vb::Format(v, formato);
+    }
+    return l;
+}
+
+std::vector<LinhaResultados> condensa(std::vector<LinhaResultados> linhas)
+{
+    std::stable_sort(linhas.begin(), linhas.end(), [](const LinhaResultados& a, const LinhaResultados& b) {
+        return vb::Val(a[1]) < vb::Val(b[1]);
+    });
+    std::vector<LinhaResultados> saida;
+    for (size_t i = 0; i < linhas.size();) {
+        size_t j = i;
+        while (j < linhas.size() && vb::Val(linhas[j][1]) == vb::Val(linhas[i][1]))
+            ++j;
+        LinhaResultados l;
+        l[0] = j - i == 1 ? linhas[i][0] : QStringLiteral("D©");
+        l[1] = linhas[i][1];
+        for (int c = 2; c < COLUNAS_RESULTADOS; ++c) {
+            float soma = 0;
+            int n = 0;
+            for (size_t k = i; k < j; ++k) {
+                const QString& t = linhas[k][static_cast<size_t>(c)];
+                if (t.isEmpty() || t == QStringLiteral("---"))
+                    continue;
+                soma += vb::CSng(t);
+                ++n;
+            }
+            l[static_cast<size_t>(c)] = n == 0 ? QStringLiteral("0") : vb::CStr(soma / static_cast<float>(n));
+        }
+        saida.push_back(l);
+        i = j;
+    }
+    return saida;
+}
+
+float numero(const QString& t)
+{
+    return t.isEmpty() || t == QStringLiteral("---") ? 0.0f : vb::CSng(t);
+}
+
+} // namespace
+
+TabelasDiferencas fun__carrega_resultados_analise(const std::vector<ItemListaExames>& lsv__exames, int byt_ouvido,
+                                                  uint8_t byt_tipo_exame, const typ__ondas_matriz& g_ondas,
+                                                  float atraso_fone_ms, const QString& janela_inicial)
+{
+    TabelasDiferencas t;
+    t.janela_temporal = janela_inicial;
+    if (ultima_coluna(byt_tipo_exame) < 2)
+        platform::MsgBox(QStringLiteral("Rotina em desenvolvimento em [fun__carrega_resultados_analise] do "
+                                        "[bas__22_relatorios]"));
+    std::vector<LinhaResultados> esquerda, direita;
+    const bool com_esquerda = byt_ouvido == 0 || byt_ouvido == 1;
+    const bool com_direita = byt_ouvido == 0 || byt_ouvido == 2;
+    for (const ItemListaExames& item : lsv__exames) {
+        if (!item.checked)
+            continue;
+        const typ__ondas& o = g_ondas(byt_tipo_exame, item.byt_cod_tracado);
+        if (!o.boo_possui_sinal)
+            continue;
+        t.janela_temporal = o.Str_Janela_Temporal;
+        const float atraso = atraso_do_tracado(o, atraso_fone_ms);
+        const QString& ouvido = o.Str_Ouvido;
+        if ((ouvido == QStringLiteral("Esquerdo") || ouvido == QStringLiteral("Ambos")) && com_esquerda)
+            esquerda.push_back(linha_lado(o, u'E', item.byt_cod_tracado, 1, byt_tipo_exame, atraso));
+        if ((ouvido == QStringLiteral("Direito") || ouvido == QStringLiteral("Ambos")) && com_direita)
+            direita.push_back(linha_lado(o, u'D', item.byt_cod_tracado, 2, byt_tipo_exame, atraso));
+    }
+    if (byt_tipo_exame != 1)
+        return t;
+    t.esquerda = condensa(std::move(esquerda));
+    t.direita = condensa(std::move(direita));
+    for (const LinhaResultados& e : t.esquerda) {
+        const auto d = std::find_if(t.direita.begin(), t.direita.end(),
+                                    [&](const LinhaResultados& r) { return r[1] == e[1]; });
+        if (d == t.direita.end())
+            continue;
+        LinhaResultados l;
+        l[0] = e[1];
+        const int origem[9] = {9, 10, 11, 12, 13, 14, 2, 4, 6};
+        for (int c = 1; c <= 9; ++c) {
+            const size_t k = static_cast<size_t>(origem[c - 1]);
+            l[static_cast<size_t>(c)] = vb::CStr(numero((*d)[k]) - numero(e[k]));
+        }
+        t.diferencas.push_back(l);
+    }
+    return t;
+}
+
+QStringList linhas_valores_diferencas(const std::vector<LinhaResultados>& diferencas, const QString& escala,
+                                      float relacao_nhl)
+{
+    QStringList linhas;
+    for (const LinhaResultados& d : diferencas) {
+        if (d[0].isEmpty())
+            continue;
+        QString intensidade = d[0];
+        if (escala == QStringLiteral("NHL"))
+            intensidade = vb::CStr(static_cast<float>(vb::Val(d[0])) - relacao_nhl);
+        QString linha = (intensidade + QStringLiteral(" dB")).rightJustified(6, u' ') + QString(6, u' ');
+        for (int c = 1; c <= 9; ++c)
+            linha += vb::Format(numero(d[static_cast<size_t>(c)]), QStringLiteral("0.00")).rightJustified(6, u' ')
+                     + u' ';
+        linhas << linha;
+    }
+    return linhas;
+}
+
+int passo_latencia(const QString& janela_temporal)
+{
+    return janela_temporal == QStringLiteral("10ms") ? 1 : 2;
+}
+
+} // namespace dialogos

@@ -1,0 +1,184 @@
+#include "acquisition/dialogos_diferencas_grafico.h"
+
+#include "platform/string_table.h"
+#include "platform/vb_numbers.h"
+
+#include <algorithm>
+#include <map>
+
+namespace dialogos {
+
+namespace {
+constexpr int64_t kPreto = 0x000000;
+constexpr int64_t kBranco = 0xFFFFFF;
+constexpr int64_t kAzul = 0xFF0000;        // &HFF0000: blue
+constexpr int64_t kVermelho = 0x0000FF;
+constexpr int64_t kAzulEscuro = 0x800000;  // RGB(0, 0, 128)
+constexpr int64_t kCinza = 0x808080;
+constexpr int64_t kCinzaTexto = 0x80000011;  // the system's grey-text colour
+const char* const kNomesPicosBera[8] = {"", "I", "II", "III", "IV", "V", "VI", "VII"};
+
+void escreve(platform::PictureBox& pic, double x, double y, double tamanho, bool negrito, const QString& texto,
+             int64_t cor = kPreto)
+{
+    pic.setFontSize(tamanho);
+    pic.setFontBold(negrito);
+    pic.setForeColor(cor);
+    pic.setCurrentX(x);
+    pic.setCurrentY(y);
+    pic.Print(texto);
+}
+
+// Right-aligned text whose right edge is at x.
+void escreve_direita(platform::PictureBox& pic, double x, double y, double tamanho, const QString& texto)
+{
+    pic.setFontSize(tamanho);
+    pic.setFontBold(false);
+    escreve(pic, x - pic.TextWidth(texto), y, tamanho, false, texto);
+}
+
+float numero(const QString& t)
+{
+    return t.isEmpty() || t == QStringLiteral("---") ? 0.0f : vb::CSng(t);
+}
+} // namespace
+
+void gfun__plora_resultado_diferenca(platform::PictureBox& pic, const TabelasDiferencas& t,
+                                     const ParametrosGraficoDiferencas& p)
+{
+    const double a = p.a, b = p.b;
+    const double x0 = a + 45, base = b + 3700;
+    const int passo = passo_latencia(t.janela_temporal);
+    auto x_de = [&](double db) { return x0 + db * 5.6; };
+    auto y_de = [&](double ms) { return base - ms * 370.0 / passo; };
+    const int64_t cor_esq = p.cores ? kAzul : kPreto;
+    const int64_t cor_dir = p.cores ? kVermelho : kCinzaTexto;
+
+    pic.setDrawStyle(platform::vbSolid);
+    pic.setFillStyle(platform::vbFSTransparent);
+    pic.LineBox(x0, b, a + 773, base, kPreto);
+
+    // The normal band of wave V.
+    std::vector<PontoFaixaNormal> faixa = p.faixa_normal;
+    std::stable_sort(faixa.begin(), faixa.end(), [](auto& l, auto& r) { return l.intensidade < r.intensidade; });
+    for (size_t k = 1; k < faixa.size(); ++k) {
+        const auto& f0 = faixa[k - 1];
+        const auto& f1 = faixa[k];
+        pic.Line(x_de(f0.intensidade), y_de(f0.latencia + f0.tolerancia), x_de(f1.intensidade),
+                 y_de(f1.latencia + f1.tolerancia), kCinza);
+        pic.Line(x_de(f0.intensidade), y_de(f0.latencia - f0.tolerancia), x_de(f1.intensidade),
+                 y_de(f1.latencia - f1.tolerancia), kCinza);
+    }
+
+    pic.setDrawStyle(platform::vbDot);
+    for (int db = 10; db <= 120; db += 10)
+        pic.Line(x_de(db), b, x_de(db), base, kCinzaTexto);
+    for (int k = 1; k <= 9; ++k)
+        pic.Line(x0, base - k * 370.0, x_de(130), base - k * 370.0, kCinzaTexto);
+    pic.setDrawStyle(platform::vbSolid);
+
+    const bool nhl = p.str_gerais_escala_dB == QStringLiteral("NHL");
+    for (int db = 10; db <= 130; db += 10) {
+        pic.Line(x_de(db), base - 55, x_de(db), base + 75, kPreto);
+        const QString rotulo = nhl ? vb::CStr(static_cast<float>(db) - p.sng_gerais_relacao_db_NHL) : QString::number(db);
+        escreve_direita(pic, x_de(db) - 30, base + 75, p.tamanho_rotulos, rotulo.rightJustified(3, u' '));
+    }
+    for (int k = 1; k <= 10; ++k) {
+        const double y = base - k * 370.0;
+        pic.Line(x0 - 5, y, x0 + 2, y, kPreto);
+        escreve_direita(pic, x0 - 30, y - 80, p.tamanho_rotulos, QString::number(k * passo).rightJustified(2, u' '));
+    }
+    escreve(pic, a + 50, b, p.tamanho_rotulos, true, QStringLiteral("T(ms)"));
+
+    // The points of each ear, the right first.
+    const std::pair<const std::vector<LinhaResultados>*, int64_t> lados[2] = {{&t.direita, cor_dir},
+                                                                              {&t.esquerda, cor_esq}};
+    for (const auto& [linhas, cor] : lados) {
+        for (int c = 2; c <= 8; ++c) {
+            std::vector<std::pair<double, const LinhaResultados*>> pontos;
+            for (const LinhaResultados& l : *linhas)
+                if (numero(l[static_cast<size_t>(c)]) > 0)
+                    pontos.push_back({vb::Val(l[1]), &l});
+            std::stable_sort(pontos.begin(), pontos.end(), [](auto& l, auto& r) { return l.first < r.first; });
+            for (size_t k = 0; k < pontos.size(); ++k) {
+                const double x = x_de(pontos[k].first);
+                const double y = y_de(numero((*pontos[k].second)[static_cast<size_t>(c)]));
+                if (k > 0)
+                    pic.Line(x_de(pontos[k - 1].first), y_de(numero((*pontos[k - 1].second)[static_cast<size_t>(c)])), x,
+                             y, cor);
+            }
+            for (const auto& [intensidade, l] : pontos) {
+                const bool media = (*l)[0].endsWith(QStringLiteral("©"));
+                pic.setFillStyle(platform::vbFSSolid);
+                pic.setFillColor(media ? kBranco : cor);
+                pic.Circle(x_de(intensidade), y_de(numero((*l)[static_cast<size_t>(c)])), 6, cor);
+                pic.setFillStyle(platform::vbFSTransparent);
+            }
+            if (!pontos.empty()) {
+                const auto& ultimo = pontos.back();
+                escreve(pic, x_de(ultimo.first) + 15, y_de(numero((*ultimo.second)[static_cast<size_t>(c)])),
+                        p.tamanho_rotulos, true, QString::fromLatin1(kNomesPicosBera[c - 1]), cor);
+            }
+        }
+    }
+
+    const QStringList linhas = linhas_valores_diferencas(t.diferencas, p.str_gerais_escala_dB, p.sng_gerais_relacao_db_NHL);
+    for (int k = 0; k < linhas.size(); ++k)
+        escreve(pic, a + 17, b + 4750 + p.espaco_linhas + k * 145.0, p.tamanho_linhas, false, linhas[k]);
+}
+
+void sub__plota_dados(platform::PictureBox& pic, const TabelasDiferencas& t, const ParametrosGraficoDiferencas& p)
+{
+    pic.resize(8250 / 15, 8000 / 15);
+    pic.setBackColor(kBranco);
+    pic.Cls();
+    pic.setForeColor(kPreto);
+    pic.setFontName(QStringLiteral("Courier New"));
+    pic.setScaleMode(platform::vbUser);
+    pic.setScaleHeight(7350);
+    pic.setScaleWidth(960);
+    pic.setAutoRedraw(true);
+
+    pic.LineBox(15, 600, 945, 4400, kAzulEscuro);
+    pic.LineBox(15, 600, 945, 5100, kAzulEscuro);
+    escreve(pic, 165, 100, 10, true, QStringLiteral("DIFERENÇAS ENTRE ORELHA DIREITA E ESQUERDA"));
+    escreve(pic, 115, 380, 8, false,
+            QStringLiteral("Esq") + QString(8, u' ') + QStringLiteral("Pico Médio") + QString(13, u' ')
+                + QStringLiteral("Dir") + QString(8, u' ') + QStringLiteral("Pico Médio"));
+    pic.setFillStyle(platform::vbFSSolid);
+    auto circulo = [&](double x, double y, double r, int64_t borda, int64_t fundo) {
+        pic.setFillColor(fundo);
+        pic.Circle(x, y, r, borda);
+    };
+    circulo(100, 490, 10, kAzul, kAzul);
+    circulo(235, 490, 10, kAzul, kAzul);
+    circulo(235, 490, 7, kAzul, kBranco);
+    circulo(510, 490, 10, kVermelho, kVermelho);
+    circulo(650, 490, 10, kVermelho, kVermelho);
+    circulo(649, 490, 7, kVermelho, kBranco);
+    pic.setFillStyle(platform::vbFSTransparent);
+
+    pic.LineBox(15, 4660, 945, 7250, kAzulEscuro);
+    pic.LineBox(15, 4660, 945, 4900, kAzulEscuro);
+    pic.LineBox(15, 4900, 945, 5100, kAzulEscuro);
+    escreve(pic, 135, 4420, 9, true, QStringLiteral("VALORES DAS DIFERENÇAS ENTRE ORELHA DIREITA E ESQUERDA"));
+    escreve(pic, 25, 4680, 8, true,
+            QString(14, u' ') + QStringLiteral("Inter-Latências") + QString(6, u' ') + QStringLiteral("Inter-Amplitudes")
+                + QString(9, u' ') + QStringLiteral("Latências"));
+    escreve(pic, 15, 4900, 8, true,
+            QStringLiteral(" Estimulo     I-III    I-V   III-V  I-III   I-V  III-V    I     III     V  "));
+    pic.LineBox(15, 4660, 145, 7250, kAzulEscuro);
+    pic.LineBox(437, 4660, 687, 7250, kAzulEscuro);
+    pic.LineBox(257, 4900, 345, 7250, kAzulEscuro);
+    pic.LineBox(517, 4900, 600, 7250, kAzulEscuro);
+    pic.LineBox(772, 4900, 858, 7250, kAzulEscuro);
+
+    pic.setScaleHeight(8300);
+    pic.setScaleWidth(800);
+    gfun__plora_resultado_diferenca(pic, t, p);
+    escreve(pic, 60, 4240, 7, true,
+            QStringLiteral("Escala: ")
+                + platform::LoadResString(p.str_gerais_escala_dB == QStringLiteral("SPL") ? 5114 : 5115));
+}
+
+} // namespace dialogos

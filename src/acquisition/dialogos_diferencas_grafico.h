@@ -1,0 +1,39 @@
+#pragma once
+// The picture of the left/right differences window: frames, titles and
+// legend, the latency-intensity chart of both ears against the normal band
+// of wave V, and the value lines of the differences. Drawn into a
+// platform::PictureBox, so that tests read the journal.
+#include "acquisition/dialogos_diferencas.h"
+#include "platform/picture_box.h"
+
+#include <vector>
+
+namespace dialogos {
+
+// One stimulus range of the BERA criterion: its start intensity and the
+// latency and latency tolerance of wave V (the caller loads the limits).
+struct PontoFaixaNormal {
+    int intensidade = 0;
+    float latencia = 0;
+    float tolerancia = 0;
+};
+
+struct ParametrosGraficoDiferencas {
+    double a = 3, b = 800;            // left margin and top
+    bool cores = true;
+    double tamanho_rotulos = 7, tamanho_linhas = 8;
+    double espaco_linhas = 220;
+    QString str_gerais_escala_dB = QStringLiteral("SPL");
+    float sng_gerais_relacao_db_NHL = 0;
+    std::vector<PontoFaixaNormal> faixa_normal;
+};
+
+// gfun__plora_resultado_diferenca: the chart and the value lines, in the
+// picture's current scale.
+void gfun__plora_resultado_diferenca(platform::PictureBox& pic, const TabelasDiferencas& t,
+                                     const ParametrosGraficoDiferencas& p);
+
+// sub__plota_dados of the window: the whole picture (scales included).
+void sub__plota_dados(platform::PictureBox& pic, const TabelasDiferencas& t, const ParametrosGraficoDiferencas& p);
+
+} // namespace dialogos

@@ -1,0 +1,32 @@
+#pragma once
+// The left/right differences window of the BERA traces. The acquisition
+// window's sub__key_bera_analise_diferencas builds the rows and the band:
+//   auto t = dialogos::fun__carrega_resultados_analise(lista, 0, g_tipo_exame, g_ondas,
+//                                                      g_ini.sng_gerais_tipo_de_fone_eartone_atraso);
+//   dialogos::ParametrosGraficoDiferencas p; p.faixa_normal = ...wave V of the BERA criterion...;
+//   dialogos::frm__22_aquisicao_diferencas j(t, p); platform::ShowModal(&j);
+#include "acquisition/dialogos_diferencas_grafico.h"
+
+#include <QDialog>
+
+class QLabel;
+
+namespace dialogos {
+
+class frm__22_aquisicao_diferencas : public QDialog {
+    Q_OBJECT
+public:
+    frm__22_aquisicao_diferencas(TabelasDiferencas tabelas, ParametrosGraficoDiferencas parametros,
+                                 QWidget* parent = nullptr);
+    void sub__plota_dados();
+    platform::PictureBox& pic__sinal() { return pic_; }
+    QLabel* Label1 = nullptr;
+
+private:
+    TabelasDiferencas t_;
+    ParametrosGraficoDiferencas p_;
+    platform::PictureBox pic_;
+    QLabel* imagem_ = nullptr;
+};
+
+} // namespace dialogos

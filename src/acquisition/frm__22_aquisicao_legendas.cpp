@@ -1,0 +1,79 @@
+#include "acquisition/frm__22_aquisicao_legendas.h"
+
+#include "platform/status_line.h"
+
+#include <QGroupBox>
+#include <QLabel>
+
+namespace dialogos {
+
+namespace {
+int px(int twips) { return twips / 15; }
+}
+
+frm__22_aquisicao_legendas::frm__22_aquisicao_legendas(uint8_t g_tipo_exame, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frm__22_aquisicao_legendas"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    const TextosLegenda t = textos_legenda();
+    const ArranjoLegenda a = arranjo_legenda(g_tipo_exame);
+    setWindowTitle(t.titulo);
+    setFixedSize(px(a.largura_janela), px(a.altura_janela));
+    platform::instala_dica(this, t.dica);
+
+    const QString estilo_quadro = QStringLiteral("QGroupBox { font-weight: bold; color: #C04000; }");
+    auto quadro = [&](const QString& titulo, int x, int y, int w, int h) {
+        auto* q = new QGroupBox(titulo, this);
+        q->setStyleSheet(estilo_quadro);
+        q->setGeometry(px(x), px(y), px(w), px(h));
+        fra__legendas << q;
+        return q;
+    };
+    QGroupBox* amp = quadro(t.quadros[0], 0, 0, 3840, 1185);
+    QGroupBox* res = quadro(t.quadros[1], 0, 1200, 3840, a.altura_quadro_resultados);
+    QGroupBox* ele = quadro(t.quadros[2], 3870, 0, a.largura_quadro_eletrodos, a.altura_quadro_eletrodos);
+
+    auto rotulo = [&](QWidget* pai, const QString& texto, int x, int y) {
+        auto* l = new QLabel(texto, pai);
+        l->move(px(x), px(y));
+        l->adjustSize();
+        return l;
+    };
+    for (int k = 0; k < 11; ++k)
+        lbl__geral__linha << nullptr;
+    const int topos_amp[3] = {270, 525, 795};
+    for (int k = 0; k < 3; ++k)
+        lbl__geral__linha[k] = rotulo(amp, t.amplificador[k], 135, topos_amp[k]);
+    const int topos_cod[4] = {1680, 1935, 2190, 2430};
+    for (int k = 0; k < 4; ++k)
+        lbl__geral__linha[3 + k] = rotulo(res, t.codigos_resultado[k], 1155, topos_cod[k]);
+    const int topos_marca[4] = {570, 810, 1050, 1290};
+    for (int k = 0; k < 4; ++k)
+        lbl__geral__linha[7 + k] = rotulo(res, t.marcas[k], 1665, topos_marca[k]);
+    QLabel* notacao = rotulo(res, t.notacao, 180, 315);
+    QFont f = notacao->font();
+    f.setBold(true);
+    f.setUnderline(true);
+    notacao->setFont(f);
+
+    auto figura = [&](const char* nome, int x) {
+        auto* l = new QLabel(ele);
+        l->setObjectName(QString::fromLatin1(nome));
+        l->setFrameShape(QFrame::Box);
+        l->move(px(x), px(240));
+        l->hide();
+        return l;
+    };
+    img__ecochg = figura("img__ecochg", 540);
+    img__centro_impedancia_bera = figura("img__centro_impedancia_bera", 555);
+    img__centro_impedancia_vemp = figura("img__centro_impedancia_vemp", 540);
+    switch (a.figura) {
+    case ArranjoLegenda::Figura::Ecochg: img__ecochg->show(); break;
+    case ArranjoLegenda::Figura::Vemp: img__centro_impedancia_vemp->show(); break;
+    case ArranjoLegenda::Figura::Bera: img__centro_impedancia_bera->show(); break;
+    }
+    for (int k = 0; k < 4; ++k)
+        lbl_pic << rotulo(ele, t.eletrodos[k], 270, a.topos_rotulos_eletrodos[k]);
+}
+
+} // namespace dialogos

@@ -1,0 +1,164 @@
+// Left/right differences of checked BERA traces: rows per ear, means per
+// intensity, differences only where both ears were recorded, the
+// earphone's delay, and the value lines under the chart.
+#include "acquisition/dialogos_diferencas.h"
+#include "platform/prompts.h"
+
+#include <gtest/gtest.h>
+
+using namespace dialogos;
+
+namespace {
+
+struct Tracado {
+    uint8_t codigo;
+    QString ouvido;
+    QString estimulo;
+    float lat_I, lat_III, lat_V;  // both channels; right = left + deslocamento_direita
+    float deslocamento_direita = 0;
+    bool checked = true;
+    bool sinal = true;
+    QString fone = QStringLiteral("TDH-39");
+    QString janela = QStringLiteral("10ms");
+};
+
+struct Montagem {
+    typ__ondas_matriz ondas;
+    std::vector<ItemListaExames> lista;
+};
+
+Montagem monta(const std::vector<Tracado>& tracados)
+{
+    Montagem m;
+    m.ondas.redimensionar(1, 9, 1, 99);
+    for (const Tracado& t : tracados) {
+        typ__ondas& o = m.ondas(1, t.codigo);
+        o.Str_Ouvido = t.ouvido;
+        o.Str_Estimulo = t.estimulo;
+        o.boo_possui_sinal = t.sinal;
+        o.str_tipo_de_fone = t.fone;
+        o.Str_Janela_Temporal = t.janela;
+        for (int canal = 1; canal <= 2; ++canal) {
+            const float d = canal == 2 ? t.deslocamento_direita : 0;
+            auto& lat = o.resultados_analise.Latencia;
+            lat(canal, 1) = t.lat_I + d;
+            lat(canal, 3) = t.lat_III + d;
+            lat(canal, 5) = t.lat_V + d;
+            lat(canal, 8) = t.lat_III - t.lat_I;  // I-III
+            lat(canal, 9) = t.lat_V - t.lat_I + d;  // I-V
+            lat(canal, 10) = t.lat_V - t.lat_III;
+            lat(canal, 11) = canal == 2 ? 0.5f : 0.25f;  // an interamplitude
+        }
+        m.lista.push_back({t.codigo, t.checked});
+    }
+    return m;
+}
+
+} // namespace
+
+TEST(DiferencasTabela, CasesOfEarsAndIntensities)
+{
+    const struct Caso {
+        const char* nome;
+        std::vector<Tracado> tracados;
+        std::vector<QStringList> esquerda;  // cells 0, 1, 2, 4, 6 of each row
+        std::vector<QStringList> direita;
+        std::vector<QStringList> diferencas;  // cells 0, 2, 7, 8, 9
+        QString janela;
+    } casos[] = {
+        {"nothing checked", {{1, "Ambos", "80", 1.5f, 3.5f, 5.5f, 0, false}}, {}, {}, {}, ""},
+        {"no signal", {{1, "Ambos", "80", 1.5f, 3.5f, 5.5f, 0, true, false}}, {}, {}, {}, ""},
+        {"both ears in one trace",
+         {{1, "Ambos", "80", 1.5f, 3.5f, 5.5f, 0.25f}},
+         {{"E01", "80", "1,5", "3,5", "5,5"}},
+         {{"D01", "80", "1,75", "3,75", "5,75"}},
+         {{"80", "0,25", "0,25", "0,25", "0,25"}},
+         "10ms"},
+        {"one ear only",
+         {{2, "Esquerdo", "60", 1.6f, 3.6f, 5.8f}},
+         {{"E02", "60", "1,6", "3,6", "5,8"}}, {}, {}, "10ms"},
+        {"mean of two at one intensity, the other ear alone at another",
+         {{1, "Esquerdo", "80", 1.5f, 3.5f, 5.5f}, {2, "Esquerdo", "80", 1.7f, 3.7f, 5.7f},
+          {3, "Direito", "80", 1.6f, 3.6f, 5.9f}, {4, "Direito", "40", 2.5f, 4.5f, 7.5f, 0, true, true, "TDH-39", "20ms"}},
+         {{"D©", "80", "1,6", "3,6", "5,6"}},
+         {{"D04", "40", "2,5", "4,5", "7,5"}, {"D03", "80", "1,6", "3,6", "5,9"}},
+         {{"80", "0,3", "0", "0", "0,3"}},
+         "20ms"},
+        {"insert earphone delay on peaks only",
+         {{1, "Ambos", "70", 1.9f, 3.9f, 6.9f, 0, true, true, "E-A-RTONE 3A"}},
+         {{"E01", "70", "1", "3", "6"}}, {{"D01", "70", "1", "3", "6"}},
+         {{"70", "0", "0", "0", "0"}}, "10ms"},
+    };
+    for (const Caso& c : casos) {
+        Montagem m = monta(c.tracados);
+        const TabelasDiferencas t = fun__carrega_resultados_analise(m.lista, 0, 1, m.ondas, 0.9f);
+        auto confere = [&](const std::vector<LinhaResultados>& obtidas, const std::vector<QStringList>& esperadas,
+                           std::array<int, 5> celulas, const char* lado) {
+            ASSERT_EQ(obtidas.size(), esperadas.size()) << c.nome << " " << lado;
+            for (size_t i = 0; i < esperadas.size(); ++i)
+                for (int k = 0; k < 5; ++k) {
+                    QString v = obtidas[i][static_cast<size_t>(celulas[static_cast<size_t>(k)])];
+                    // Means are single-precision texts; compare them as numbers.
+                    if (k > 0 && v != "---")
+                        EXPECT_NEAR(v.replace(',', '.').toDouble(), QString(esperadas[i][k]).replace(',', '.').toDouble(), 1e-4)
+                            << c.nome << " " << lado << " row " << i << " cell " << celulas[static_cast<size_t>(k)];
+                    else
+                        EXPECT_EQ(v.toStdString(), esperadas[i][k].toStdString()) << c.nome << " " << lado << " row " << i;
+                }
+        };
+        confere(t.esquerda, c.esquerda, {0, 1, 2, 4, 6}, "left");
+        confere(t.direita, c.direita, {0, 1, 2, 4, 6}, "right");
+        confere(t.diferencas, c.diferencas, {0, 2, 7, 8, 9}, "differences");
+        EXPECT_EQ(t.janela_temporal, c.janela) << c.nome;
+    }
+}
+
+TEST(DiferencasTabela, CellsFormatAndNotLocatedPeaks)
+{
+    Montagem m = monta({{5, "Esquerdo", "90", 1.234f, 0, 5.5f}});
+    const TabelasDiferencas t = fun__carrega_resultados_analise(m.lista, 1, 1, m.ondas, 0);
+    ASSERT_EQ(t.esquerda.size(), 1u);
+    // A single trace keeps its label; a peak not found (0) has no mean: "0".
+    EXPECT_EQ(t.esquerda[0][0], QStringLiteral("E05"));
+    EXPECT_EQ(t.esquerda[0][4], QStringLiteral("0"));
+    EXPECT_EQ(t.esquerda[0][2], QStringLiteral("1,23"));
+    // The right-only selection leaves the left out.
+    EXPECT_TRUE(fun__carrega_resultados_analise(m.lista, 2, 1, m.ondas, 0).esquerda.empty());
+}
+
+TEST(DiferencasTabela, OtherExamTypesGiveNoRows)
+{
+    const struct { uint8_t tipo; bool mensagem; } casos[] = {{2, false}, {3, false}, {8, false}, {4, true}, {9, true}};
+    for (const auto& c : casos) {
+        typ__ondas_matriz ondas;
+        ondas.redimensionar(1, 9, 1, 99);
+        ondas(c.tipo, 1).boo_possui_sinal = true;
+        ondas(c.tipo, 1).Str_Ouvido = QStringLiteral("Ambos");
+        ondas(c.tipo, 1).Str_Estimulo = QStringLiteral("80");
+        ondas(c.tipo, 1).Str_Janela_Temporal = QStringLiteral("50ms");
+        platform::PromptScript script;
+        const TabelasDiferencas t = fun__carrega_resultados_analise({{1, true}}, 0, c.tipo, ondas, 0);
+        EXPECT_TRUE(t.esquerda.empty() && t.direita.empty() && t.diferencas.empty()) << int(c.tipo);
+        EXPECT_EQ(t.janela_temporal, QStringLiteral("50ms"));
+        EXPECT_EQ(script.message_texts().size(), c.mensagem ? 1 : 0) << int(c.tipo);
+    }
+}
+
+TEST(DiferencasTabela, ValueLinesAndScale)
+{
+    LinhaResultados d;
+    d[0] = QStringLiteral("80");
+    for (int c = 1; c <= 9; ++c)
+        d[static_cast<size_t>(c)] = QStringLiteral("0");
+    d[7] = QStringLiteral("0,25");
+    d[9] = QStringLiteral("-1,5");
+    const QStringList spl = linhas_valores_diferencas({d}, QStringLiteral("SPL"), 30);
+    ASSERT_EQ(spl.size(), 1);
+    EXPECT_EQ(spl[0], QStringLiteral(" 80 dB      ") + "  0,00 " "  0,00 " "  0,00 " "  0,00 " "  0,00 " "  0,00 "
+                                                         "  0,25 " "  0,00 " " -1,50 ");
+    const QStringList nhl = linhas_valores_diferencas({d}, QStringLiteral("NHL"), 30);
+    EXPECT_TRUE(nhl[0].startsWith(QStringLiteral(" 50 dB      "))) << nhl[0].toStdString();
+    EXPECT_EQ(passo_latencia(QStringLiteral("10ms")), 1);
+    EXPECT_EQ(passo_latencia(QString()), 2);
+    EXPECT_EQ(passo_latencia(QStringLiteral("20ms")), 2);
+}
