@@ -29,6 +29,8 @@
 #include "display/display_scale.h"
 #include "records/frm__22_mapa.h"
 #include "maintenance/copia_banco.h"
+#include "support/atualizacao.h"
+#include "support/notifica_atualizacao.h"
 
 #include <QAction>
 #include <QApplication>
@@ -87,7 +89,26 @@ mdi__22_potencial::mdi__22_potencial(const opcoes_inicio& opcoes, QWidget* paren
     // Windows the records commands open; the others come with their windows.
     janelas_.mapa = [this] { gsub__mostrar_mapa(cadastro_ ? static_cast<QWidget*>(cadastro_) : this); };
     ligar_menu_cadastro();
+    ligar_menu_ajuda_utilitarios();
     criar_barra_de_status();
+
+    // The software update ends the program through the records window's
+    // exit, without its question, so that the selection and the settings
+    // are saved; without a records window the settings are saved here.
+    support::definir_encerrar_programa([this] {
+        if (cadastro_) {
+            cadastro_->sub__key_sair(false);
+        } else {
+            gsub__Gravar_Registro_Dados();
+            encerrar_programa(0);
+        }
+    });
+    // The check-in the records window runs at every activation, as long as
+    // the settings do not mark it done.
+    records::definir_verificacao_atualizacao([] {
+        if (support::notificacao_pendente())
+            support::gsub__notifica_atualizacao();
+    });
 
     tmr_iniciar = new QTimer(this);
     tmr_iniciar->setObjectName(QStringLiteral("tmr_iniciar"));
@@ -101,6 +122,8 @@ mdi__22_potencial::~mdi__22_potencial()
 {
     set_status_sink({});
     set_prompt_parent(nullptr);
+    support::definir_encerrar_programa({});
+    records::definir_verificacao_atualizacao({});
     if (bandeja_)
         bandeja_->hide();
     sub__fecha_splash();
@@ -413,6 +436,12 @@ void mdi__22_potencial::sub__abre_cadastro()
             sub_cadastro_->showMaximized();
         mdi_area_->setActiveSubWindow(sub_cadastro_);
         return;
+    }
+    // The maker's pages are served by the update server.
+    {
+        const int porta = support::porta_atualizacao();
+        records::definir_host_fabricante(QStringLiteral("http://") + support::host_atualizacao() +
+                                         (porta != 80 ? QStringLiteral(":%1").arg(porta) : QString()));
     }
     records::RecordsFrameHooks hooks;
     hooks.escrever_dica = [this](const QString& t) { sub__escreve_dica(t); };

@@ -91,6 +91,21 @@ public:
     // The printer chosen in the printer set-up, which printing uses.
     QPrinter* impressora();
 
+    // ---- Ajuda and Utilitários menu commands --------------------------------------
+    void mnu__ajuda__manuais_quorvel_Click();
+    void mnu__ajuda__manuais_kelto_Click();
+    void mnu__ajuda__manuais_atualizar_Click();
+    void mnu__ajuda__informacoes_para_suporte_Click();
+    void mnu__ajuda__sobre_Click();
+    void mnu__revalidar_calibracao_Click();
+    void mnu__utilitarios__copia__criar_Click();
+    void mnu__utilitarios__copia__restaurar_Click();
+    void mnu__utilitarios__registro_criar_Click();
+    void mnu__utilitarios__registro_restaurar_Click();
+    void mnu__utilitarios__compacta_banco_dados_Click();
+    // The program folder, where the manuals come with the program.
+    QString pasta_programa() const { return pasta_programa_; }
+
     // ---- Status bar ------------------------------------------------------------
     // Text of panel 1..4 ("hint", dB scale, date, time).
     QString painel(int numero) const;
@@ -142,6 +157,15 @@ private:
     bool sub__conecta_banco();
     void validar_configuracoes();
     void ligar_menu_cadastro();
+    void ligar_menu_ajuda_utilitarios();
+    // The hand-over around a maintenance dialog: the records window's texts
+    // stored (false: the command ends), the window closed, the dialog, the
+    // window shown and reloaded.
+    bool sub__passo_salvar(const QString& procedimento);
+    void sub__fecha_cadastro();
+    void sub__recarrega_cadastro();
+    bool sub__dialogo_manutencao(const QString& procedimento, const std::function<void()>& dialogo);
+    void sub__abrir_manual(const QString& arquivo);
     void reter_itens_sem_janela();
     // The records window the commands hand over to; error 91 while it is
     // not open (no command of the menu can then reach it).

@@ -1,6 +1,7 @@
 #include "app/menu_cadastro.h"
 
 #include "app/mdi__22_potencial.h"
+#include "app/menu_ajuda_utilitarios.h"
 #include "platform/error_box.h"
 #include "platform/prompts.h"
 #include "records/frm__22_cadastro.h"
@@ -70,6 +71,8 @@ void mdi__22_potencial::ligar_menu_cadastro()
 
 bool mdi__22_potencial::item_sem_janela(const QString& nome) const
 {
+    if (gfun__itens_sem_janela_ajuda_utilitarios().contains(nome))
+        return true;
     if (nome == QLatin1String("mnu__cadastro__abrir"))
         return !modulo_cadastro_aquisicao_;
     if (nome == QLatin1String("mnu__cadastro__imprimir"))

@@ -56,11 +56,14 @@ QString g_host_fabricante = QStringLiteral("http://www.quendrali.com.br");
 // The automatic restore is offered once per run, however often the window
 // is loaded again.
 bool g_restauracao_verificada = false;
+std::function<void()> g_verificacao_atualizacao;
+bool g_verificando_atualizacao = false;
 } // namespace
 
 void definir_hoje(const QDate& data) { g_hoje_fixo = data; }
 QDate hoje() { return g_hoje_fixo.isValid() ? g_hoje_fixo : QDate::currentDate(); }
 void definir_host_fabricante(const QString& host) { g_host_fabricante = host; }
+void definir_verificacao_atualizacao(std::function<void()> verificar) { g_verificacao_atualizacao = std::move(verificar); }
 void permitir_nova_restauracao_automatica() { g_restauracao_verificada = false; }
 QString host_fabricante() { return g_host_fabricante; }
 } // namespace records
@@ -1514,7 +1517,17 @@ void frm__22_cadastro::Form_Activate()
         // they are not tried again at the next activation.
     }
     unsetCursor();
-    // The update check-in of every activation comes with the web update.
+    // The check-in waits for its page with window events running, during
+    // which this window may be activated again: one check-in at a time.
+    if (g_verificacao_atualizacao && !g_verificando_atualizacao) {
+        g_verificando_atualizacao = true;
+        try {
+            g_verificacao_atualizacao();
+        } catch (...) {
+            // A failed check-in is silent and tried again next time.
+        }
+        g_verificando_atualizacao = false;
+    }
 }
 
 void frm__22_cadastro::primeira_ativacao()

@@ -12,6 +12,7 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 
 class QAction;
 class QComboBox;
@@ -227,4 +228,7 @@ void permitir_nova_restauracao_automatica();
 // The host of the maker's pages.
 void definir_host_fabricante(const QString& host);
 QString host_fabricante();
+// The update check-in that every activation runs (the main window installs
+// it; it decides itself whether one is due). Empty: no check-in.
+void definir_verificacao_atualizacao(std::function<void()> verificar);
 } // namespace records

@@ -13,6 +13,9 @@ void StartFixture::SetUp()
     QDir().mkpath(programa());
     g_modulo_ativo = 0;
     g_boo_modo_ajuste = g_boo_modo_debug = g_boo_exportar_sinais = false;
+    // No test reaches the maker's server: the update check-in is marked
+    // done, and the tests that need the server serve it on 127.0.0.1.
+    grava_ini(QStringLiteral("Atualizacao"), QStringLiteral("Flag"), QStringLiteral("OK"));
 }
 
 void StartFixture::TearDown()

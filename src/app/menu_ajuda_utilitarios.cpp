@@ -1,0 +1,372 @@
+#include "app/menu_ajuda_utilitarios.h"
+
+#include "app/mdi__22_potencial.h"
+#include "app/menu_cadastro.h"
+#include "config/config.h"
+#include "database/database.h"
+#include "device/device_data.h"
+#include "maintenance/frm__22_backup_criar.h"
+#include "maintenance/frm__22_backup_restaurar.h"
+#include "maintenance/frm__22_configuracoes_registro_criar.h"
+#include "maintenance/frm__22_configuracoes_registro_restaurar.h"
+#include "platform/error_box.h"
+#include "platform/prompts.h"
+#include "platform/shell.h"
+#include "records/frm__22_cadastro.h"
+#include "records/records_state.h"
+#include "support/atualizacao.h"
+#include "support/cls__winsock.h"
+#include "support/frm__22_atualizacao_web.h"
+#include "support/frm__22_atualizacao_web_manuais.h"
+#include "support/frm__22_sobre.h"
+#include "support/frm__22_suporte.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiSubWindow>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+
+using namespace platform;
+
+namespace {
+const QString JANELA = QStringLiteral("mdi__22_potencial");
+using M = mdi__22_potencial;
+// The page is read once it has arrived, or after this wait at the most.
+constexpr int ESPERA_PAGINA_MS = 1500;
+
+// The Help and revalidation commands report a run-time error in the plain box.
+void executa_comando_simples(const QString& procedimento, const std::function<void()>& comando)
+{
+    try {
+        comando();
+    } catch (const RuntimeError& e) {
+        MsgBox(gfun__texto_erro_simples(procedimento, e.number, e.description()), vbOKOnly);
+    } catch (const std::exception& e) {
+        MsgBox(gfun__texto_erro_simples(procedimento, 0, QString::fromStdString(e.what())), vbOKOnly);
+    }
+}
+} // namespace
+
+const std::vector<comando_menu_ajuda>& gfun__comandos_menu_ajuda_utilitarios()
+{
+    static const std::vector<comando_menu_ajuda> comandos = {
+        {"mnu__utilitarios__copia__criar", &M::mnu__utilitarios__copia__criar_Click},
+        {"mnu__utilitarios__copia__restaurar", &M::mnu__utilitarios__copia__restaurar_Click},
+        {"mnu__utilitarios__registro_criar", &M::mnu__utilitarios__registro_criar_Click},
+        {"mnu__utilitarios__registro_restaurar", &M::mnu__utilitarios__registro_restaurar_Click},
+        {"mnu__utilitarios__compacta_banco_dados", &M::mnu__utilitarios__compacta_banco_dados_Click},
+        {"mnu__revalidar_calibracao", &M::mnu__revalidar_calibracao_Click},
+        {"mnu__ajuda__manuais_quorvel", &M::mnu__ajuda__manuais_quorvel_Click},
+        {"mnu__ajuda__manuais_kelto", &M::mnu__ajuda__manuais_kelto_Click},
+        {"mnu__ajuda__manuais_atualizar", &M::mnu__ajuda__manuais_atualizar_Click},
+        {"mnu__ajuda__informacoes_para_suporte", &M::mnu__ajuda__informacoes_para_suporte_Click},
+        {"mnu__ajuda__sobre", &M::mnu__ajuda__sobre_Click},
+    };
+    return comandos;
+}
+
+const QStringList& gfun__itens_sem_janela_ajuda_utilitarios()
+{
+    // The options window, the calibration login and window, and the patient
+    // export and import windows.
+    static const QStringList itens = {
+        QStringLiteral("mnu__utilitarios__opcoes"),
+        QStringLiteral("mnu__calibracao"),
+        QStringLiteral("mnu__utilitarios__pacientes__exportar"),
+        QStringLiteral("mnu__utilitarios__pacientes__importar"),
+    };
+    return itens;
+}
+
+QString gfun__caminho_manual(const QString& pasta_programa, const QString& pasta_dados, const QString& arquivo)
+{
+    for (const QString& pasta : {pasta_programa, pasta_dados}) {
+        if (pasta.isEmpty())
+            continue;
+        const QFileInfo info(QDir(pasta).filePath(arquivo));
+        if (info.exists() && info.isFile())
+            return info.absoluteFilePath();
+    }
+    return QString();
+}
+
+QString gfun__texto_erro_simples(const QString& procedimento, int numero, const QString& descricao)
+{
+    return QStringLiteral("Error ") + QString::number(numero) + QStringLiteral(" (") + descricao +
+           QStringLiteral(") in procedure ") + procedimento + QStringLiteral(" of Formulário ") + JANELA;
+}
+
+QString gfun__endereco_data_calibracao(const QString& num_serie)
+{
+    return QStringLiteral("/atualizacoes/quorvel.php?num_serie=") +
+           QString::fromLatin1(QUrl::toPercentEncoding(num_serie));
+}
+
+std::optional<QDate> gfun__data_da_pagina(const QString& texto)
+{
+    QString corpo = texto;
+    static const QRegularExpression body(QStringLiteral("<body[^>]*>(.*)</body>"),
+                                         QRegularExpression::CaseInsensitiveOption |
+                                             QRegularExpression::DotMatchesEverythingOption);
+    if (const auto m = body.match(corpo); m.hasMatch())
+        corpo = m.captured(1);
+    static const QRegularExpression marcas(QStringLiteral("<[^>]*>"));
+    corpo.remove(marcas);
+    corpo = corpo.trimmed();
+    for (const char* formato : {"dd/MM/yyyy", "d/M/yyyy", "yyyy-MM-dd"}) {
+        const QDate d = QDate::fromString(corpo, QString::fromLatin1(formato));
+        if (d.isValid())
+            return d;
+    }
+    return std::nullopt;
+}
+
+// ---- Wiring -----------------------------------------------------------------------
+
+void mdi__22_potencial::ligar_menu_ajuda_utilitarios()
+{
+    for (const comando_menu_ajuda& c : gfun__comandos_menu_ajuda_utilitarios()) {
+        QAction* acao = mnu(QString::fromLatin1(c.item));
+        connect(acao, &QAction::triggered, this, [this, click = c.click] { (this->*click)(); });
+    }
+    for (const QString& nome : gfun__itens_sem_janela_ajuda_utilitarios())
+        mnu(nome)->setEnabled(false);
+}
+
+// ---- Ajuda --------------------------------------------------------------------------
+
+void mdi__22_potencial::sub__abrir_manual(const QString& arquivo)
+{
+    const QString caminho = gfun__caminho_manual(pasta_programa_, g_ini.str_path_banco_dados, arquivo);
+    if (!caminho.isEmpty()) {
+        gsub__abrir_arquivo_shell(this, caminho);
+        return;
+    }
+    if (MsgBox(QStringLiteral("O manual não foi encontrado.\nDesejas verificar se há uma versão disponível para "
+                              "download agora?\n(requer conexão com a internet)"),
+               vbYesNo | vbQuestion) == vbYes) {
+        frm__22_atualizacao_web_manuais janela(this);
+        ShowModal(&janela);
+    }
+}
+
+void mdi__22_potencial::mnu__ajuda__manuais_quorvel_Click()
+{
+    executa_comando_simples(QStringLiteral("mnu__ajuda__manuais_quorvel_Click"),
+                            [this] { sub__abrir_manual(support::MANUAL_SOFTWARE); });
+}
+
+void mdi__22_potencial::mnu__ajuda__manuais_kelto_Click()
+{
+    executa_comando_simples(QStringLiteral("mnu__ajuda__manuais_kelto_Click"),
+                            [this] { sub__abrir_manual(support::MANUAL_HARDWARE); });
+}
+
+void mdi__22_potencial::mnu__ajuda__manuais_atualizar_Click()
+{
+    executa_comando_simples(QStringLiteral("mnu__ajuda__manuais_atualizar_Click"), [this] {
+        frm__22_atualizacao_web_manuais janela(this);
+        ShowModal(&janela);
+    });
+}
+
+void mdi__22_potencial::mnu__ajuda__informacoes_para_suporte_Click()
+{
+    executa_comando_simples(QStringLiteral("mnu__ajuda__informacoes_para_suporte_Click"), [this] {
+        frm__22_suporte janela(this);
+        ShowModal(&janela);
+    });
+}
+
+void mdi__22_potencial::mnu__ajuda__sobre_Click()
+{
+    gsub__executa_comando_menu(QStringLiteral("mnu__ajuda__sobre_Click"), [this] {
+        frm__22_sobre janela(this);
+        ShowModal(&janela);
+    });
+}
+
+// ---- Calibration date -----------------------------------------------------------------
+
+void mdi__22_potencial::mnu__revalidar_calibracao_Click()
+{
+    executa_comando_simples(QStringLiteral("mnu__revalidar_calibracao_Click"), [this] {
+        if (MsgBox(QStringLiteral("Aguarde enquanto verificamos se o seu software Quorvel está atualizado e se há "
+                                  "nova atualização para o seu período de calibração."),
+                   vbOKCancel | vbQuestion) != vbOK)
+            return;
+
+        // The software first, without dialogue unless a newer version exists.
+        g_boo_atualizacao_automatica = true;
+        {
+            frm__22_atualizacao_web janela(this);
+            ShowModal(&janela);
+        }
+        g_boo_atualizacao_automatica = false;
+        // A newer version accepted there ends the program.
+        if (encerrado_)
+            return;
+
+        setCursor(Qt::WaitCursor);
+        struct Cursor {
+            QWidget* w;
+            ~Cursor() { w->unsetCursor(); }
+        } volta{this};
+
+        QTemporaryDir pasta;
+        if (!pasta.isValid())
+            throw RuntimeError(75, QStringLiteral("Path/File access error"));
+        cls__winsock pagina;
+        pagina.setRemoteHost(support::host_atualizacao());
+        pagina.setRemotePort(support::porta_atualizacao());
+        pagina.setRemoteFile(gfun__endereco_data_calibracao(g_str_num_serie_modulo));
+        pagina.setLocalPath(pasta.path());
+        pagina.setTempoLimite(ESPERA_PAGINA_MS);
+        QEventLoop espera;
+        QTimer limite;
+        limite.setSingleShot(true);
+        bool chegou = false;
+        connect(&limite, &QTimer::timeout, &espera, &QEventLoop::quit);
+        connect(&pagina, &cls__winsock::DownloadCompleted, &espera, [&] {
+            chegou = true;
+            espera.quit();
+        });
+        connect(&pagina, &cls__winsock::Error, &espera, &QEventLoop::quit);
+        pagina.StartDownload();
+        limite.start(ESPERA_PAGINA_MS);
+        espera.exec();
+        pagina.Cancel();
+
+        QString texto;
+        if (chegou) {
+            QFile f(pagina.caminho_local());
+            if (f.open(QIODevice::ReadOnly))
+                texto = QString::fromUtf8(f.readAll()).trimmed();
+        }
+        if (texto.isEmpty())
+            return;
+        const std::optional<QDate> data_pagina = gfun__data_da_pagina(texto);
+        const QDate data_guardada = QDate::fromString(g_str_data_calibracao, QStringLiteral("dd/MM/yyyy"));
+        if (!data_pagina || !data_guardada.isValid())
+            throw RuntimeError(13, QStringLiteral("Type mismatch"));
+        if (data_guardada < *data_pagina) {
+            QApplication::beep();
+            MsgBox(QStringLiteral("A data de calibração do esquipamento foi atualizada para: ") +
+                       data_pagina->toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char('.'),
+                   vbOKOnly | vbInformation);
+        } else {
+            MsgBox(QStringLiteral("Não há atualização disponível referente ao período de calibração do seu "
+                                  "equipamento número de série: ") +
+                       g_str_num_serie_modulo +
+                       QStringLiteral("\nPara agendar a verificação de calibração do seu equipamento entre em "
+                                      "contato com a QUENDRALI."),
+                   vbOKOnly | vbInformation);
+        }
+    });
+}
+
+// ---- Utilitários ------------------------------------------------------------------------
+
+bool mdi__22_potencial::sub__passo_salvar(const QString& procedimento)
+{
+    if (g_modulo_ativo != 1 || !cadastro_)
+        return true;
+    frm__22_cadastro& janela = *cadastro_;
+    const int32_t r = janela.fun__salva_dados_consulta(g_lng_id_paciente, g_lng_id_indice_consulta,
+                                                        janela.codigo_exame_selecionado());
+    if (r < 0)
+        gsub__erro_padrao(procedimento, JANELA, 0, QString());
+    return r == 0;
+}
+
+void mdi__22_potencial::sub__fecha_cadastro()
+{
+    if (!cadastro_)
+        return;
+    // The window comes back where the operator left it, not on the patient
+    // of the previous run.
+    g_ini.str_estado_ultimo_paciente_selecionado = g_str_nome_paciente;
+    g_ini.str_estado_ultima_consulta_selecionada = g_str_data_consulta;
+    // Closed at once, so that showing it again loads it anew.
+    QMdiSubWindow* sub = sub_cadastro_;
+    if (sub)
+        delete sub;
+    else
+        delete cadastro_.data();
+}
+
+void mdi__22_potencial::sub__recarrega_cadastro()
+{
+    sub__abre_cadastro();
+    frm__22_cadastro& janela = janela_cadastro();
+    janela.sub__paciente();
+    janela.sub__seta_controles_cadastro(janela.dtc__lista_pacientes_texto().isEmpty() ? 0 : 1);
+    janela.sub__consulta(QString());
+}
+
+bool mdi__22_potencial::sub__dialogo_manutencao(const QString& procedimento, const std::function<void()>& dialogo)
+{
+    bool concluido = false;
+    gsub__executa_comando_menu(procedimento, [&] {
+        if (g_modulo_ativo == 1) {
+            if (!sub__passo_salvar(procedimento))
+                return;
+            sub__fecha_cadastro();
+        }
+        dialogo();
+        sub__recarrega_cadastro();
+        concluido = true;
+    });
+    return concluido;
+}
+
+void mdi__22_potencial::mnu__utilitarios__copia__criar_Click()
+{
+    sub__dialogo_manutencao(QStringLiteral("mnu__utilitarios__copia__criar_Click"),
+                            [this] { maintenance::mostrar_backup_criar(this); });
+}
+
+void mdi__22_potencial::mnu__utilitarios__copia__restaurar_Click()
+{
+    // The next activation of the records window selects again in the
+    // database now in place.
+    if (sub__dialogo_manutencao(QStringLiteral("mnu__utilitarios__copia__restaurar_Click"),
+                                [this] { maintenance::mostrar_backup_restaurar(this); }))
+        g_byt_lista_pacientes_ativa = 0;
+}
+
+void mdi__22_potencial::mnu__utilitarios__registro_criar_Click()
+{
+    sub__dialogo_manutencao(QStringLiteral("mnu__utilitarios__registro_criar_Click"),
+                            [this] { maintenance::mostrar_configuracoes_registro_criar(this); });
+}
+
+void mdi__22_potencial::mnu__utilitarios__registro_restaurar_Click()
+{
+    sub__dialogo_manutencao(QStringLiteral("mnu__utilitarios__registro_restaurar_Click"),
+                            [this] { maintenance::mostrar_configuracoes_registro_restaurar(this); });
+}
+
+void mdi__22_potencial::mnu__utilitarios__compacta_banco_dados_Click()
+{
+    gsub__executa_comando_menu(QStringLiteral("mnu__utilitarios__compacta_banco_dados_Click"), [this] {
+        sub__fecha_cadastro();
+        const QString pasta = g_ini.str_path_banco_dados;
+        gsub__desconecta_bd();
+        gsub_compacta_banco_dados(database::database_file(pasta));
+        // Whatever the compaction did, the program needs its database back.
+        if (!gsub__conecta_bd(pasta).ok())
+            throw RuntimeError(3051, QStringLiteral("Could not open the database"));
+        gsub__verifica_tabelas_se_necessitam_alteracao();
+        // The records window comes back at once: the records menu has no
+        // item that would open it again.
+        sub__recarrega_cadastro();
+    });
+}

@@ -1,0 +1,546 @@
+// The Ajuda menu, the calibration-date revalidation and the maintenance
+// commands of the Utilitários menu, against the windows they open, the
+// shell and a small update server on 127.0.0.1.
+#include "app/mdi__22_potencial.h"
+#include "app/menu_ajuda_utilitarios.h"
+#include "app_fixture.h"
+#include "config/config.h"
+#include "database/database.h"
+#include "device/device_data.h"
+#include "maintenance/destino_copia.h"
+#include "maintenance/janela_copia.h"
+#include "platform/prompts.h"
+#include "platform/shell.h"
+#include "records/frm__22_cadastro.h"
+#include "records/records_state.h"
+#include "support/atualizacao.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <memory>
+
+using namespace platform;
+
+namespace {
+
+// One page for every request; the paths asked are kept.
+class ServidorPagina {
+public:
+    explicit ServidorPagina(QByteArray corpo) : corpo_(std::move(corpo))
+    {
+        EXPECT_TRUE(servidor_.listen(QHostAddress::LocalHost));
+        QObject::connect(&servidor_, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* s = servidor_.nextPendingConnection()) {
+                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                    pedido_ += s->readAll();
+                    if (!pedido_.contains("\r\n\r\n"))
+                        return;
+                    const QList<QByteArray> linha = pedido_.left(pedido_.indexOf("\r\n")).split(' ');
+                    if (linha.size() >= 2)
+                        caminhos.push_back(QString::fromLatin1(linha[1]));
+                    pedido_.clear();
+                    s->write("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+                             QByteArray::number(corpo_.size()) + "\r\n\r\n" + corpo_);
+                    s->disconnectFromHost();
+                });
+                QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+    }
+    int porta() const { return servidor_.serverPort(); }
+    QStringList caminhos;
+
+private:
+    QTcpServer servidor_;
+    QByteArray corpo_;
+    QByteArray pedido_;
+};
+
+class HelpUtilities : public StartFixture {
+protected:
+    void SetUp() override
+    {
+        StartFixture::SetUp();
+        serie_antes_ = g_str_num_serie_modulo;
+        calibracao_antes_ = g_str_data_calibracao;
+        // A module calibrated today: the records window's reminder, which
+        // every reload runs again, has nothing to say.
+        g_str_data_calibracao = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+        maintenance::ambiente_disco().espaco_livre_mb = [](const QString&) { return 1000.0; };
+        maintenance::ambiente_disco().tipo_unidade = [](const QString&) { return 3; };
+        definir_gancho_shell([this](const PedidoShell& p) {
+            abertos_.push_back(p);
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        frame_.reset();
+        definir_gancho_shell({});
+        maintenance::restaurar_ambiente_disco();
+        g_boo_atualizacao_automatica = false;
+        g_str_num_serie_modulo = serie_antes_;
+        g_str_data_calibracao = calibracao_antes_;
+        StartFixture::TearDown();
+    }
+
+    // The frame on a database with Ana Souza (consultation of 10/05/2024)
+    // and Bruno Lima (02/04/2024), the records window open on Ana Souza.
+    void iniciar()
+    {
+        frame_ = std::make_unique<mdi__22_potencial>(opcoes());
+        ASSERT_TRUE(frame_->MDIForm_Initialize());
+        frame_->MDIForm_Load();
+        for (const char* p : {"(1, 'Ana Souza', 2, '1980-05-10')", "(2, 'Bruno Lima', 1, '1975-01-20')"})
+            sql(QStringLiteral("INSERT INTO paciente (id_paciente, nome, id_Sexo, nascimento) VALUES ") +
+                QLatin1String(p));
+        for (const char* c : {"(1, 1, 1, '2024-05-10')", "(2, 2, 2, '2024-04-02')"})
+            sql(QStringLiteral("INSERT INTO consulta (id_indice_consulta, id_consulta, id_paciente, data) VALUES ") +
+                QLatin1String(c));
+        frame_->show();
+        frame_->MDIForm_Activate();
+        ASSERT_NE(frame_->cadastro(), nullptr);
+        frame_->cadastro()->dtc__lista_pacientes_definir(QStringLiteral("Ana Souza"));
+        ASSERT_EQ(g_lng_id_paciente, 1);
+    }
+
+    void sql(const QString& texto)
+    {
+        QSqlQuery q(database::cnt_banco());
+        ASSERT_TRUE(q.exec(texto)) << texto.toStdString() << q.lastError().text().toStdString();
+    }
+    QVariant valor(const QString& texto)
+    {
+        QSqlQuery q(database::cnt_banco());
+        EXPECT_TRUE(q.exec(texto)) << q.lastError().text().toStdString();
+        return q.next() ? q.value(0) : QVariant();
+    }
+    QStringList pacientes_na_lista()
+    {
+        QStringList r;
+        auto* combo = frame_->cadastro()->findChild<QComboBox*>(QStringLiteral("dtc__lista_pacientes"));
+        EXPECT_NE(combo, nullptr);
+        for (int i = 0; combo && i < combo->count(); ++i)
+            r << combo->itemText(i);
+        return r;
+    }
+    void escolher(const char* item) { frame_->mnu(QString::fromLatin1(item))->trigger(); }
+    QString pasta_dados() const { return g_ini.str_path_banco_dados; }
+
+    std::unique_ptr<mdi__22_potencial> frame_;
+    std::vector<PedidoShell> abertos_;
+    QString serie_antes_, calibracao_antes_;
+};
+
+QStringList modais(const PromptScript& s)
+{
+    QStringList r;
+    for (const PromptRecord& p : s.asked())
+        if (p.kind == PromptRecord::Modal)
+            r << p.prompt;
+    return r;
+}
+
+// ---- Items that open a dialog -----------------------------------------------------
+
+struct CasoDialogo {
+    const char* item;
+    const char* classe;
+};
+
+TEST_F(HelpUtilities, EachDialogItemOpensItsWindow)
+{
+    const CasoDialogo casos[] = {
+        {"mnu__ajuda__manuais_atualizar", "frm__22_atualizacao_web_manuais"},
+        {"mnu__ajuda__informacoes_para_suporte", "frm__22_suporte"},
+        {"mnu__ajuda__sobre", "frm__22_sobre"},
+        {"mnu__utilitarios__copia__criar", "maintenance::frm__22_backup_criar"},
+        {"mnu__utilitarios__copia__restaurar", "maintenance::frm__22_backup_restaurar"},
+        {"mnu__utilitarios__registro_criar", "maintenance::frm__22_configuracoes_registro_criar"},
+        {"mnu__utilitarios__registro_restaurar", "maintenance::frm__22_configuracoes_registro_restaurar"},
+    };
+    iniciar();
+    for (const CasoDialogo& c : casos) {
+        SCOPED_TRACE(c.item);
+        PromptScript script;  // the dialog is rejected as it opens
+        escolher(c.item);
+        EXPECT_EQ(modais(script), QStringList{QString::fromLatin1(c.classe)});
+        EXPECT_TRUE(script.messages().empty()) << script.message_texts().join('|').toStdString();
+        EXPECT_TRUE(abertos_.empty());
+        // Every maintenance command hands the records window back, on the
+        // patient the operator was on.
+        ASSERT_NE(frame_->cadastro(), nullptr);
+        EXPECT_EQ(g_modulo_ativo, 1);
+        EXPECT_EQ(frame_->cadastro()->dtc__lista_pacientes_texto(), QStringLiteral("Ana Souza"));
+    }
+}
+
+TEST_F(HelpUtilities, MaintenanceCommandsCloseTheRecordsWindowAroundTheirDialog)
+{
+    iniciar();
+    const char* itens[] = {"mnu__utilitarios__copia__criar", "mnu__utilitarios__copia__restaurar",
+                           "mnu__utilitarios__registro_criar", "mnu__utilitarios__registro_restaurar"};
+    for (const char* item : itens) {
+        SCOPED_TRACE(item);
+        QPointer<frm__22_cadastro> antes = frame_->cadastro();
+        bool aberta_durante = true;
+        PromptScript script;
+        script.on_modal([&](QDialog*) {
+            aberta_durante = frame_->cadastro() != nullptr;
+            return int(QDialog::Rejected);
+        });
+        escolher(item);
+        EXPECT_FALSE(aberta_durante);
+        EXPECT_TRUE(antes.isNull());
+        ASSERT_NE(frame_->cadastro(), nullptr);
+    }
+}
+
+TEST_F(HelpUtilities, BackupStoresTheRecordsWindowsPendingTexts)
+{
+    iniciar();
+    auto* diagnostico = frame_->cadastro()->findChild<QLineEdit*>(QStringLiteral("txt__diagnostico"));
+    ASSERT_NE(diagnostico, nullptr);
+    diagnostico->setText(QStringLiteral("Diagnóstico por guardar"));
+    PromptScript script;
+    escolher("mnu__utilitarios__copia__criar");
+    EXPECT_EQ(valor(QStringLiteral("SELECT Diagnostico FROM Consulta_Historicos WHERE id_indice_consulta=1 "
+                                   "AND id_tipo_exame=1"))
+                  .toString(),
+              QStringLiteral("Diagnóstico por guardar"));
+}
+
+TEST_F(HelpUtilities, WithoutAWorkWindowTheDialogOpensAndTheRecordsWindowComesBack)
+{
+    iniciar();
+    g_modulo_ativo = 2;  // the acquisition window's turn: no save step, no close
+    QPointer<frm__22_cadastro> antes = frame_->cadastro();
+    bool aberta_durante = false;
+    PromptScript script;
+    script.on_modal([&](QDialog*) {
+        aberta_durante = frame_->cadastro() != nullptr;
+        return int(QDialog::Rejected);
+    });
+    escolher("mnu__utilitarios__registro_criar");
+    EXPECT_TRUE(aberta_durante);
+    EXPECT_EQ(frame_->cadastro(), antes.data());
+    EXPECT_EQ(modais(script), QStringList{QStringLiteral("maintenance::frm__22_configuracoes_registro_criar")});
+}
+
+// ---- Database backup and restore through the menu ------------------------------------
+
+TEST_F(HelpUtilities, RestoreThroughTheMenuPutsTheBackedUpPatientsBackInTheRecordsWindow)
+{
+    iniciar();
+    ASSERT_TRUE(testsupport::write_file(QDir(pasta_dados()).filePath(QStringLiteral("LogoPag.bmp")),
+                                        QByteArray("BM") + QByteArray(64, '\x22')));
+    const QString copia = tmp(QStringLiteral("copia.zip"));
+
+    {
+        PromptScript script;
+        script.answer_file(copia);
+        script.on_modal([](QDialog* d) {
+            static_cast<maintenance::janela_copia*>(d)->tmr__status_Timer();
+            return int(QDialog::Accepted);
+        });
+        escolher("mnu__utilitarios__copia__criar");
+        ASSERT_TRUE(QFileInfo::exists(copia));
+    }
+
+    // A patient registered after the backup, shown by the records window.
+    sql(QStringLiteral("INSERT INTO paciente (id_paciente, nome, id_Sexo, nascimento) "
+                       "VALUES (3, 'Aaron Depois', 1, '1990-01-01')"));
+    {
+        PromptScript script;  // a settings backup, rejected: the window reloads
+        escolher("mnu__utilitarios__registro_criar");
+    }
+    ASSERT_TRUE(pacientes_na_lista().contains(QStringLiteral("Aaron Depois")));
+    frame_->cadastro()->dtc__lista_pacientes_definir(QStringLiteral("Aaron Depois"));
+    ASSERT_EQ(g_lng_id_paciente, 3);
+
+    {
+        PromptScript script;
+        script.answer_msgbox(vbYes).answer_file(copia).answer_msgbox(vbYes);
+        script.on_modal([](QDialog* d) {
+            static_cast<maintenance::janela_copia*>(d)->tmr__status_Timer();
+            return int(QDialog::Accepted);
+        });
+        escolher("mnu__utilitarios__copia__restaurar");
+        EXPECT_EQ(modais(script), QStringList{QStringLiteral("maintenance::frm__22_backup_restaurar")});
+    }
+
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM paciente WHERE nome='Aaron Depois'")).toInt(), 0);
+    ASSERT_NE(frame_->cadastro(), nullptr);
+    EXPECT_EQ(pacientes_na_lista(), (QStringList{"Ana Souza", "Bruno Lima"}));
+    // The restore leaves no saved patient: the first one by name is shown.
+    EXPECT_EQ(frame_->cadastro()->dtc__lista_pacientes_texto(), QStringLiteral("Ana Souza"));
+    EXPECT_EQ(g_lng_id_paciente, 1);
+    EXPECT_EQ(g_lng_id_indice_consulta, 1);
+    // The next activation selects again in the restored database.
+    EXPECT_EQ(g_byt_lista_pacientes_ativa, 0);
+}
+
+TEST_F(HelpUtilities, CompactionReconnectsAndBringsTheRecordsWindowBack)
+{
+    iniciar();
+    QPointer<frm__22_cadastro> antes = frame_->cadastro();
+    PromptScript script;
+    escolher("mnu__utilitarios__compacta_banco_dados");
+    EXPECT_TRUE(antes.isNull());
+    const QStringList textos = script.message_texts();
+    ASSERT_EQ(textos.size(), 1);
+    EXPECT_TRUE(textos[0].startsWith(QStringLiteral("Compactação do Banco de Dados ")));
+    EXPECT_TRUE(textos[0].endsWith(QStringLiteral(" executada com sucesso.")));
+    ASSERT_TRUE(database::main_connection_open());
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM paciente")).toInt(), 2);
+    ASSERT_NE(frame_->cadastro(), nullptr);
+    EXPECT_EQ(pacientes_na_lista(), (QStringList{"Ana Souza", "Bruno Lima"}));
+}
+
+// ---- Manuals ---------------------------------------------------------------------------
+
+struct CasoManual {
+    const char* item;
+    const char* arquivo;
+};
+const CasoManual kManuais[] = {
+    {"mnu__ajuda__manuais_quorvel", "kelto_software.pdf"},
+    {"mnu__ajuda__manuais_kelto", "kelto_hardware.pdf"},
+};
+
+TEST_F(HelpUtilities, EachManualItemOpensItsOwnFileFromTheProgramFolderFirst)
+{
+    iniciar();
+    for (const char* f : {"kelto_software.pdf", "kelto_hardware.pdf"}) {
+        ASSERT_TRUE(testsupport::write_file(QDir(programa()).filePath(QLatin1String(f)), "%PDF programa"));
+        ASSERT_TRUE(testsupport::write_file(QDir(tmp("dados_outros")).filePath(QLatin1String(f)), "%PDF dados"));
+    }
+    g_ini.str_path_banco_dados = tmp(QStringLiteral("dados_outros"));
+    for (const CasoManual& c : kManuais) {
+        SCOPED_TRACE(c.item);
+        abertos_.clear();
+        PromptScript script;
+        escolher(c.item);
+        EXPECT_TRUE(script.asked().empty());
+        ASSERT_EQ(abertos_.size(), 1u);
+        EXPECT_EQ(abertos_[0].tipo, PedidoShell::ABRIR);
+        EXPECT_EQ(abertos_[0].url, QUrl::fromLocalFile(QDir(programa()).filePath(QLatin1String(c.arquivo))));
+        EXPECT_EQ(abertos_[0].janela, QStringLiteral("mdi__22_potencial"));
+    }
+}
+
+TEST_F(HelpUtilities, AManualInstalledByTheManualsUpdateIsFoundInTheDataFolder)
+{
+    iniciar();
+    const QString dados = tmp(QStringLiteral("dados_manuais"));
+    for (const CasoManual& c : kManuais)
+        ASSERT_TRUE(testsupport::write_file(QDir(dados).filePath(QLatin1String(c.arquivo)), "%PDF"));
+    g_ini.str_path_banco_dados = dados;
+    for (const CasoManual& c : kManuais) {
+        abertos_.clear();
+        PromptScript script;
+        escolher(c.item);
+        ASSERT_EQ(abertos_.size(), 1u);
+        EXPECT_EQ(abertos_[0].url, QUrl::fromLocalFile(QDir(dados).filePath(QLatin1String(c.arquivo))));
+    }
+}
+
+TEST_F(HelpUtilities, AMissingManualOffersTheManualsUpdate)
+{
+    iniciar();
+    g_ini.str_path_banco_dados = tmp(QStringLiteral("vazia"));
+    const QString pergunta = QStringLiteral("O manual não foi encontrado.\nDesejas verificar se há uma versão "
+                                            "disponível para download agora?\n(requer conexão com a internet)");
+    for (const CasoManual& c : kManuais) {
+        for (int resposta : {vbNo, vbYes}) {
+            SCOPED_TRACE(std::string(c.item) + (resposta == vbYes ? " Yes" : " No"));
+            PromptScript script;
+            script.answer_msgbox(resposta);
+            escolher(c.item);
+            ASSERT_EQ(script.messages().size(), 1u);
+            EXPECT_EQ(script.messages()[0].prompt, pergunta);
+            EXPECT_EQ(script.messages()[0].style, vbYesNo | vbQuestion);
+            EXPECT_EQ(modais(script), resposta == vbYes ? QStringList{"frm__22_atualizacao_web_manuais"}
+                                                        : QStringList{});
+            EXPECT_TRUE(abertos_.empty());
+        }
+    }
+}
+
+TEST_F(HelpUtilities, ManualLookupRefusesFolders)
+{
+    const QString pasta = tmp(QStringLiteral("p"));
+    QDir().mkpath(QDir(pasta).filePath(QStringLiteral("kelto_software.pdf")));
+    EXPECT_EQ(gfun__caminho_manual(pasta, QString(), QStringLiteral("kelto_software.pdf")), QString());
+    EXPECT_EQ(gfun__caminho_manual(QString(), QString(), QStringLiteral("kelto_software.pdf")), QString());
+}
+
+// ---- Disabled items ---------------------------------------------------------------------
+
+TEST_F(HelpUtilities, ItemsWithoutTheirWindowStayDisabledAndInert)
+{
+    iniciar();
+    for (const QString& nome : gfun__itens_sem_janela_ajuda_utilitarios()) {
+        SCOPED_TRACE(nome.toStdString());
+        QAction* a = frame_->mnu(nome);
+        ASSERT_NE(a, nullptr);
+        EXPECT_FALSE(a->isEnabled());
+        // Whatever another window asks (the records window enables the
+        // export when a patient is shown).
+        frame_->habilitar_menu(nome, true);
+        EXPECT_FALSE(a->isEnabled());
+        PromptScript script;
+        a->trigger();
+        EXPECT_TRUE(script.asked().empty());
+    }
+    EXPECT_EQ(gfun__itens_sem_janela_ajuda_utilitarios(),
+              (QStringList{"mnu__utilitarios__opcoes", "mnu__calibracao", "mnu__utilitarios__pacientes__exportar",
+                           "mnu__utilitarios__pacientes__importar"}));
+    // The wired items are not held back.
+    for (const char* n : {"mnu__utilitarios__copia__criar", "mnu__revalidar_calibracao", "mnu__ajuda__sobre"}) {
+        frame_->habilitar_menu(QString::fromLatin1(n), true);
+        EXPECT_TRUE(frame_->mnu(QString::fromLatin1(n))->isEnabled()) << n;
+    }
+}
+
+// ---- Calibration-date revalidation -------------------------------------------------------
+
+TEST_F(HelpUtilities, RevalidationCancelledRunsNeitherTheUpdateNorThePage)
+{
+    ServidorPagina servidor("01/01/2030");
+    grava_ini(QStringLiteral("Atualizacao"), QStringLiteral("Servidor"), QStringLiteral("127.0.0.1"));
+    grava_ini(QStringLiteral("Atualizacao"), QStringLiteral("Porta"), QString::number(servidor.porta()));
+    iniciar();
+    PromptScript script;
+    script.answer_msgbox(vbCancel);
+    escolher("mnu__revalidar_calibracao");
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.messages()[0].style, vbOKCancel | vbQuestion);
+    EXPECT_TRUE(modais(script).isEmpty());
+    EXPECT_TRUE(servidor.caminhos.isEmpty());
+}
+
+struct CasoRevalidacao {
+    const char* pagina;
+    const char* mensagem;
+};
+
+TEST_F(HelpUtilities, RevalidationComparesThePagesDateWithTheStoredOne)
+{
+    const QString nova = QStringLiteral("A data de calibração do esquipamento foi atualizada para: 15/08/2025.");
+    const QString sem = QStringLiteral("Não há atualização disponível referente ao período de calibração do seu "
+                                       "equipamento número de série: QVR 12/345\nPara agendar a verificação de "
+                                       "calibração do seu equipamento entre em contato com a QUENDRALI.");
+    const CasoRevalidacao casos[] = {
+        {"<html><body>15/08/2025</body></html>", "nova"},
+        {"10/03/2025", "sem"},   // the same date
+        {"01/01/2024", "sem"},   // an earlier date
+        {"", ""},                // an empty page: nothing shown
+    };
+    iniciar();
+    for (const CasoRevalidacao& c : casos) {
+        SCOPED_TRACE(c.pagina);
+        ServidorPagina servidor(c.pagina);
+        grava_ini(QStringLiteral("Atualizacao"), QStringLiteral("Servidor"), QStringLiteral("127.0.0.1"));
+        grava_ini(QStringLiteral("Atualizacao"), QStringLiteral("Porta"), QString::number(servidor.porta()));
+        g_str_num_serie_modulo = QStringLiteral("QVR 12/345");
+        g_str_data_calibracao = QStringLiteral("10/03/2025");
+        bool automatica_durante = false;
+        PromptScript script;
+        script.answer_msgbox(vbOK);
+        script.on_modal([&](QDialog*) {
+            automatica_durante = g_boo_atualizacao_automatica;
+            return int(QDialog::Rejected);
+        });
+        escolher("mnu__revalidar_calibracao");
+        EXPECT_TRUE(automatica_durante);
+        EXPECT_FALSE(g_boo_atualizacao_automatica);
+        EXPECT_EQ(modais(script), QStringList{"frm__22_atualizacao_web"});
+        ASSERT_EQ(servidor.caminhos.size(), 1);
+        EXPECT_EQ(servidor.caminhos[0], QStringLiteral("/atualizacoes/quorvel.php?num_serie=QVR%2012%2F345"));
+        const QStringList textos = script.message_texts();
+        const QString esperado = QString::fromLatin1(c.mensagem) == QLatin1String("nova") ? nova
+                                 : QString::fromLatin1(c.mensagem) == QLatin1String("sem") ? sem
+                                                                                            : QString();
+        ASSERT_EQ(textos.size(), esperado.isEmpty() ? 1 : 2);
+        if (!esperado.isEmpty()) {
+            EXPECT_EQ(textos[1], esperado);
+            EXPECT_EQ(script.messages()[1].style, vbOKOnly | vbInformation);
+        }
+        // Nothing is stored: the stored date stays.
+        EXPECT_EQ(g_str_data_calibracao, QStringLiteral("10/03/2025"));
+    }
+}
+
+TEST_F(HelpUtilities, APageThatIsNoDateEndsInThePlainErrorBox)
+{
+    ServidorPagina servidor("serviço indisponível");
+    grava_ini(QStringLiteral("Atualizacao"), QStringLiteral("Servidor"), QStringLiteral("127.0.0.1"));
+    grava_ini(QStringLiteral("Atualizacao"), QStringLiteral("Porta"), QString::number(servidor.porta()));
+    iniciar();
+    g_str_data_calibracao = QStringLiteral("10/03/2025");
+    PromptScript script;
+    script.answer_msgbox(vbOK);
+    escolher("mnu__revalidar_calibracao");
+    const QStringList textos = script.message_texts();
+    ASSERT_EQ(textos.size(), 2);
+    EXPECT_EQ(textos[1], QStringLiteral("Error 13 (Type mismatch) in procedure mnu__revalidar_calibracao_Click of "
+                                        "Formulário mdi__22_potencial"));
+    EXPECT_EQ(script.messages()[1].style, vbOKOnly);
+}
+
+TEST(HelpUtilitiesPage, DatesOfThePage)
+{
+    EXPECT_EQ(gfun__data_da_pagina(QStringLiteral("05/03/2012")), QDate(2012, 3, 5));
+    EXPECT_EQ(gfun__data_da_pagina(QStringLiteral("<HTML><BODY>\n 5/3/2012 \n</BODY></HTML>")), QDate(2012, 3, 5));
+    EXPECT_EQ(gfun__data_da_pagina(QStringLiteral("2012-03-05")), QDate(2012, 3, 5));
+    EXPECT_FALSE(gfun__data_da_pagina(QStringLiteral("31/02/2012")).has_value());
+    EXPECT_FALSE(gfun__data_da_pagina(QStringLiteral("amanhã")).has_value());
+}
+
+// ---- Update check-in, maker host, end by the update ----------------------------------------
+
+TEST_F(HelpUtilities, TheRecordsWindowsActivationChecksInWhileItIsDue)
+{
+    ServidorPagina servidor("obrigado");
+    grava_ini(QStringLiteral("Atualizacao"), QStringLiteral("Flag"), QStringLiteral("EXECUTA"));
+    grava_ini(QStringLiteral("Atualizacao"), QStringLiteral("Servidor"), QStringLiteral("127.0.0.1"));
+    grava_ini(QStringLiteral("Atualizacao"), QStringLiteral("Porta"), QString::number(servidor.porta()));
+    g_str_num_serie_modulo = QStringLiteral("QVR0001");
+    iniciar();
+    ASSERT_EQ(servidor.caminhos.size(), 1);
+    EXPECT_TRUE(servidor.caminhos[0].startsWith(
+        QStringLiteral("/atualizacoes/index.php?serial=QVR0001&produto=Quorvel_2.2&versao=")));
+    EXPECT_EQ(ini(QStringLiteral("Atualizacao"), QStringLiteral("Flag")), QStringLiteral("OK"));
+    // Done: a later activation does not check in again.
+    frame_->cadastro()->Form_Activate();
+    EXPECT_EQ(servidor.caminhos.size(), 1);
+}
+
+TEST_F(HelpUtilities, TheMakersPagesComeFromTheUpdateServer)
+{
+    grava_ini(QStringLiteral("Atualizacao"), QStringLiteral("Servidor"), QStringLiteral("127.0.0.1"));
+    grava_ini(QStringLiteral("Atualizacao"), QStringLiteral("Porta"), QStringLiteral("8123"));
+    iniciar();
+    EXPECT_EQ(records::host_fabricante(), QStringLiteral("http://127.0.0.1:8123"));
+}
+
+TEST_F(HelpUtilities, TheSoftwareUpdateEndsTheProgramThroughTheRecordsWindowWithoutAsking)
+{
+    iniciar();
+    frame_->cadastro()->dtc__lista_pacientes_definir(QStringLiteral("Bruno Lima"));
+    PromptScript script;
+    support::encerrar_programa();
+    EXPECT_TRUE(script.messages().empty());
+    EXPECT_EQ(encerrados_, std::vector<int>{0});
+    EXPECT_EQ(ini(secao::ESTADO_SISTEMA, QStringLiteral("str_estado_ultimo_paciente_selecionado")),
+              QStringLiteral("Bruno Lima"));
+}
+
+} // namespace
