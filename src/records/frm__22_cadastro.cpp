@@ -1869,42 +1869,34 @@ void frm__22_cadastro::sub__key_consulta_alterar()
     }
 }
 
-void frm__22_cadastro::abrir_lista_modelos(const ListaModelos& lista)
+// Each list command reports its own failure under its own name, with the
+// report kind put back.
+void frm__22_cadastro::abrir_lista_modelos(const ListaModelos& lista, const QString& procedimento)
 {
-    g_byt_tipo_lista_modelos = lista.tipo_lista;
-    g_tipo_relatorio = lista.relatorio;
-    gsub__listas_modelos(g_byt_tipo_lista_modelos, this);
-    g_tipo_relatorio = 0;
+    try {
+        g_byt_tipo_lista_modelos = lista.tipo_lista;
+        g_tipo_relatorio = lista.relatorio;
+        gsub__listas_modelos(g_byt_tipo_lista_modelos, this);
+        g_tipo_relatorio = 0;
+    } catch (const std::exception& e) {
+        g_tipo_relatorio = 0;
+        erro_comando(procedimento, e);
+    }
 }
 
 void frm__22_cadastro::sub__key_lista_diagnostico()
 {
-    try {
-        abrir_lista_modelos(k_lista_diagnostico);
-    } catch (const std::exception& e) {
-        g_tipo_relatorio = 0;
-        erro_comando(QStringLiteral("sub__key_lista_diagnostico"), e);
-    }
+    abrir_lista_modelos(k_lista_diagnostico, QStringLiteral("sub__key_lista_diagnostico"));
 }
 
 void frm__22_cadastro::sub__key_lista_historia_clinica()
 {
-    try {
-        abrir_lista_modelos(k_lista_historia_clinica);
-    } catch (const std::exception& e) {
-        g_tipo_relatorio = 0;
-        erro_comando(QStringLiteral("sub__key_lista_historia_clinica"), e);
-    }
+    abrir_lista_modelos(k_lista_historia_clinica, QStringLiteral("sub__key_lista_historia_clinica"));
 }
 
 void frm__22_cadastro::sub__key_lista_avaliacao_final()
 {
-    try {
-        abrir_lista_modelos(k_lista_avaliacao_final);
-    } catch (const std::exception& e) {
-        g_tipo_relatorio = 0;
-        erro_comando(QStringLiteral("sub__key_lista_avaliacao_final"), e);
-    }
+    abrir_lista_modelos(k_lista_avaliacao_final, QStringLiteral("sub__key_lista_avaliacao_final"));
 }
 
 void frm__22_cadastro::cmd__diagnostico_Click()

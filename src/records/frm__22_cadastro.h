@@ -148,7 +148,7 @@ private:
     void erro_comando(const QString& procedimento, int numero, const QString& descricao, bool form_curto = false);
     void erro_comando(const QString& procedimento, const std::exception& e, bool form_curto = false);
     void sub__key_paciente_dialogo(uint8_t modo, const QString& procedimento);
-    void abrir_lista_modelos(const records::ListaModelos& lista);
+    void abrir_lista_modelos(const records::ListaModelos& lista, const QString& procedimento);
     // Keeps the keys and menu items of windows not available disabled.
     void manter_indisponiveis();
 
