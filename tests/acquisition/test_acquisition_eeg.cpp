@@ -126,8 +126,8 @@ TEST_P(SincroniaEEG, WhatIsKeptAfterEachEnding)
     const CasoSincronia& caso = GetParam();
     eeg::tempos_eeg().primeira_leitura = 300;
     eeg::tempos_eeg().quadro = 200;
-    SimuladorProcesso sim(caso.opcoes);
-    aponta_porta_1(sim.caminho());
+    testsupport::SimulatorProcess sim(caso.opcoes);
+    aponta_porta_1(sim.path());
     anterior_esq = QByteArray(240, 'e');
     anterior_dir = QByteArray(240, 'd');
     exec("UPDATE consulta SET str_eeg_sinal_ouvido_esquerdo = 'antes' WHERE id_indice_consulta = 1");
@@ -276,8 +276,8 @@ TEST_F(GravacaoEEGTeste, AFailedRecordingShowsTheStoredOneAgainFromTheDatabase)
     q.addBindValue(anterior);
     ASSERT_TRUE(q.exec());
     eeg::tempos_eeg().primeira_leitura = 300;
-    SimuladorProcesso sim({"--bad-eeg-marks"});
-    aponta_porta_1(sim.caminho());
+    testsupport::SimulatorProcess sim({"--bad-eeg-marks"});
+    aponta_porta_1(sim.path());
     platform::PromptScript script;
     gravacao->sub__EEG_iniciar_aquisicao();
     eeg::tempos_eeg() = eeg::TemposEEG{};

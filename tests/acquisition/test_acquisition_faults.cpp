@@ -33,8 +33,8 @@ class FalhasModulo : public AquisicaoFixture, public ::testing::WithParamInterfa
 TEST_P(FalhasModulo, EachFaultEndsTheRunWithItsMessages)
 {
     const CasoFalha& caso = GetParam();
-    SimuladorProcesso sim(caso.opcoes + QStringList{"--noise=0.5", "--seed=2"});
-    aponta_porta_1(sim.caminho());
+    testsupport::SimulatorProcess sim(caso.opcoes + QStringList{"--noise=0.5", "--seed=2"});
+    aponta_porta_1(sim.path());
     device::tempos().resposta_R = 200;
     painel_bera(100);
     painel.estimulo.sld__numero_promediacoes = 55;  // the slider moved off its recommended number
@@ -84,8 +84,8 @@ INSTANTIATE_TEST_SUITE_P(Modulo, FalhasModulo, ::testing::ValuesIn(kFalhas),
 // The checksum box gives both numbers: the module's and the computed one.
 TEST_F(AquisicaoFixture, ChecksumBoxShowsTheModulesAndThePcsSums)
 {
-    SimuladorProcesso sim({"--bad-checksum=R", "--seed=2"});
-    aponta_porta_1(sim.caminho());
+    testsupport::SimulatorProcess sim({"--bad-checksum=R", "--seed=2"});
+    aponta_porta_1(sim.path());
     platform::PromptScript script;
     controle->sub__iniciar_aquisicao(1, 1);
     ASSERT_FALSE(script.message_texts().isEmpty());
@@ -97,8 +97,8 @@ TEST_F(AquisicaoFixture, ChecksumBoxShowsTheModulesAndThePcsSums)
 
 TEST_F(AquisicaoFixture, AFailedLinkCheckPutsTheAveragesSliderBackToItsRecommendedNumber)
 {
-    SimuladorProcesso sim({"--busy=9"});
-    aponta_porta_1(sim.caminho());
+    testsupport::SimulatorProcess sim({"--busy=9"});
+    aponta_porta_1(sim.path());
     painel.estimulo.sld__numero_promediacoes = 55;
     painel.sld__numero_promediacoes_tag = "1500";
     platform::PromptScript script;

@@ -1,5 +1,6 @@
 #include "test_acquisition_fixture.h"
 
+#include "common/test_database.h"
 #include "config/config.h"
 #include "config/settings_keys.h"
 #include "config/settings_store.h"
@@ -20,47 +21,31 @@
 
 namespace aquisicao_teste {
 
-// ---- simulator program ----
-
-SimuladorProcesso::SimuladorProcesso(const QStringList& opcoes)
-{
-    processo_.setProgram(testsupport::tools_dir() + QStringLiteral("/quorvel_module_simulator"));
-    processo_.setArguments(opcoes);
-    processo_.start();
-    if (!processo_.waitForStarted(5000))
-        return;
-    while (!processo_.canReadLine() && processo_.state() == QProcess::Running)
-        processo_.waitForReadyRead(200);
-    caminho_ = QString::fromLocal8Bit(processo_.readLine()).trimmed();
-}
-
-SimuladorProcesso::~SimuladorProcesso()
-{
-    if (processo_.state() != QProcess::NotRunning) {
-        processo_.terminate();
-        if (!processo_.waitForFinished(2000))
-            processo_.kill();
-        processo_.waitForFinished(2000);
-    }
-}
-
 // ---- simulator in this process ----
+
+QString abre_pseudo_terminal(int& mestre, int& escravo)
+{
+    mestre = posix_openpt(O_RDWR | O_NOCTTY);
+    if (mestre < 0 || grantpt(mestre) != 0 || unlockpt(mestre) != 0)
+        return QString();
+    const char* nome = ptsname(mestre);
+    if (!nome)
+        return QString();
+    const QString caminho = QString::fromLocal8Bit(nome);
+    escravo = ::open(nome, O_RDWR | O_NOCTTY);
+    termios tio{};
+    tcgetattr(escravo, &tio);
+    cfmakeraw(&tio);
+    tcsetattr(escravo, TCSANOW, &tio);
+    fcntl(mestre, F_SETFL, fcntl(mestre, F_GETFL) | O_NONBLOCK);
+    return caminho;
+}
 
 SimuladorLocal::SimuladorLocal(const simulator::Options& opcoes) : modulo_(opcoes)
 {
-    mestre_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (mestre_ < 0 || grantpt(mestre_) != 0 || unlockpt(mestre_) != 0)
+    caminho_ = abre_pseudo_terminal(mestre_, escravo_);
+    if (caminho_.isEmpty())
         return;
-    const char* nome = ptsname(mestre_);
-    if (!nome)
-        return;
-    caminho_ = QString::fromLocal8Bit(nome);
-    escravo_ = ::open(nome, O_RDWR | O_NOCTTY);
-    termios tio{};
-    tcgetattr(escravo_, &tio);
-    cfmakeraw(&tio);
-    tcsetattr(escravo_, TCSANOW, &tio);
-    fcntl(mestre_, F_SETFL, fcntl(mestre_, F_GETFL) | O_NONBLOCK);
     leitor_ = std::make_unique<QSocketNotifier>(mestre_, QSocketNotifier::Read);
     QObject::connect(leitor_.get(), &QSocketNotifier::activated, [this] { le(); });
     escritor_ = std::make_unique<QSocketNotifier>(mestre_, QSocketNotifier::Write);
@@ -127,10 +112,8 @@ void SimuladorLocal::envia(const QByteArray& bytes)
 void aponta_porta_1(const QString& caminho)
 {
     ASSERT_FALSE(caminho.isEmpty()) << "the module simulator did not start";
-    for (int n = 2; n <= 15; ++n)
-        platform::gsub_Win_Registro_Salvar(chave::APLICACAO, secao::PORTAS_SERIAIS, chave::porta_serial(n),
-                                           QStringLiteral("/nonexistent/quorvel-port-%1").arg(n));
-    platform::gsub_Win_Registro_Salvar(chave::APLICACAO, secao::PORTAS_SERIAIS, chave::porta_serial(1), caminho);
+    testsupport::configure_no_ports();
+    testsupport::configure_port(1, caminho);
     g_ini.byt_gerais_porta_serial = 1;
 }
 
@@ -139,10 +122,8 @@ void aponta_porta_1(const QString& caminho)
 void AquisicaoFixture::SetUp()
 {
     platform::registro_usar_arquivo(dir.file(QStringLiteral("Quorvel 2.2.ini")));
-    gsub__define_pasta_programa_fabrica(dir.path());
-    g_ini_fabrica = typ__ini{};
-    for (uint8_t codigo = 0; codigo <= 9; ++codigo)
-        gsub_carrega_padroes_fabrica(g_ini_fabrica, codigo);
+    // No factory transducer chosen: the factory values' own.
+    testdb::load_factory(QString(), dir.path());
     g_ini = g_ini_fabrica;
     gsub__carrega_type_ini();
     g_ini.str_aquisicao_tipo_promediacao = QStringLiteral("validas");
@@ -165,14 +146,7 @@ void AquisicaoFixture::SetUp()
     aquisicao::tempos_aquisicao().espera_apos_inicio = 30;
     aquisicao::tempos_aquisicao().dreno_conclusao = 20;
 
-    const QString pasta = dir.file(QStringLiteral("dados"));
-    QDir().mkpath(pasta);
-    ASSERT_TRUE(database::create_installed_database(database::database_file(pasta)));
-    {
-        platform::PromptScript quieto;
-        ASSERT_EQ(gsub__conecta_bd(pasta).status, database::ConnectResult::Connected);
-        ASSERT_TRUE(gsub__verifica_tabelas_se_necessitam_alteracao());
-    }
+    ASSERT_NO_FATAL_FAILURE(testdb::install_database(dir.file(QStringLiteral("dados"))));
     exec(QStringLiteral("INSERT INTO consulta (id_indice_consulta, id_consulta, id_paciente) VALUES (1, 1, 1)"));
     exec(QStringLiteral("INSERT INTO Consulta_Lista_de_exames (Id_indice_lista_exames, Id_indice_consulta, "
                         "Id_Tipo_Exame, Id_Exame, Id_Configuracao_Exame) VALUES (10, 1, 1, 1, 100), (11, 1, 1, 2, 101), "
@@ -214,7 +188,7 @@ void AquisicaoFixture::TearDown()
     aquisicao::tempos_aquisicao() = aquisicao::TemposAquisicao{};
     g_ini.byt_gerais_porta_serial = 0;
     platform::registro_usar_arquivo(QString());
-    gsub__define_pasta_programa_fabrica(QString());
+    testdb::clear_factory();
 }
 
 void AquisicaoFixture::painel_bera(int promediacoes)

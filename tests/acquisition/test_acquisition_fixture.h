@@ -3,14 +3,14 @@
 // program or served in this process on a pseudo-terminal (where every
 // byte it receives can be read back and its replies altered), a database
 // with one consultation and trace list, and a run wired to both.
-#include "../common/test_support.h"
+#include "common/simulator_process.h"
+#include "common/test_support.h"
 #include "acquisition/acquisition_run.h"
 #include "module_simulator.h"
 #include "platform/prompts.h"
 #include "platform/serial_port.h"
 
 #include <QMap>
-#include <QProcess>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QString>
@@ -22,17 +22,9 @@
 
 namespace aquisicao_teste {
 
-// The simulator program on its pseudo-terminal (as the device tests start it).
-class SimuladorProcesso {
-public:
-    explicit SimuladorProcesso(const QStringList& opcoes = {});
-    ~SimuladorProcesso();
-    QString caminho() const { return caminho_; }
-
-private:
-    QProcess processo_;
-    QString caminho_;
-};
+// A raw pseudo-terminal with a non-blocking master end: the path of its
+// slave end ("" when none could be opened) and both descriptors.
+QString abre_pseudo_terminal(int& mestre, int& escravo);
 
 // The simulator's logic served in this process: the run's waits process
 // events, so it answers while the run waits. `altera_epoca` may change the

@@ -17,8 +17,8 @@ class AquisicaoCompleta : public AquisicaoFixture {};
 
 TEST_F(AquisicaoCompleta, BeraRunAveragesToAPhysiologicalWaveVAndStoresItsCounts)
 {
-    SimuladorProcesso sim({"--noise=0.5", "--stimuli=40", "--seed=11"});
-    aponta_porta_1(sim.caminho());
+    testsupport::SimulatorProcess sim({"--noise=0.5", "--stimuli=40", "--seed=11"});
+    aponta_porta_1(sim.path());
     // A stale channel of an earlier signal of the trace goes at the start.
     exec("INSERT INTO Consulta_Sinais_aquisitados (Id_Sinais_Aquisitados, Id_indice_lista_exames, Id_Canal) "
          "VALUES (500, 10, 3)");
@@ -94,8 +94,8 @@ class RejeicaoRuido : public AquisicaoFixture, public ::testing::WithParamInterf
 
 TEST_P(RejeicaoRuido, TheNoiseLimitDecidesHowManyResponsesAreAveraged)
 {
-    SimuladorProcesso sim({"--noise=0.5", "--stimuli=20", "--seed=5"});
-    aponta_porta_1(sim.caminho());
+    testsupport::SimulatorProcess sim({"--noise=0.5", "--stimuli=20", "--seed=5"});
+    aponta_porta_1(sim.path());
     painel_bera(50);
     painel.estimulo.sld__limite_ruido = GetParam().limite;
     platform::PromptScript script;
@@ -123,8 +123,8 @@ INSTANTIATE_TEST_SUITE_P(Limites, RejeicaoRuido, ::testing::Values(CasoRuido{100
 
 TEST_F(AquisicaoCompleta, StopInTheMiddleKeepsWhatWasAveraged)
 {
-    SimuladorProcesso sim({"--noise=0.5", "--stimuli=10", "--seed=3"});
-    aponta_porta_1(sim.caminho());
+    testsupport::SimulatorProcess sim({"--noise=0.5", "--stimuli=10", "--seed=3"});
+    aponta_porta_1(sim.path());
     painel_bera(1000);
     painel.key_aquisicao_automatica = true;
     painel.cbo__tracados = QStringList{"1", "2", "3"};
@@ -195,8 +195,8 @@ namespace {
 
 TEST_F(AquisicaoCompleta, AdjustModeRepeatsTheCycleUntilStopAndShowsTheChannelMeans)
 {
-    SimuladorProcesso sim({"--noise=0.5", "--stimuli=20", "--seed=8"});
-    aponta_porta_1(sim.caminho());
+    testsupport::SimulatorProcess sim({"--noise=0.5", "--stimuli=20", "--seed=8"});
+    aponta_porta_1(sim.path());
     painel_bera(20);
     painel.sld__numero_promediacoes_tag = "20";
     controle->contexto.g_boo_modo_ajuste = true;
@@ -232,8 +232,8 @@ TEST_F(AquisicaoCompleta, BeraIsAnalysedWithTheConfiguredCriterionAndRange)
     g_ini.str_aquisicao_analise_sinal_automaticamente = "SIM";
     g_ini.analise[1].lng_id_criterio_analise = q.value(0).toInt();
     g_ini.analise[1].str_faixa_estimulo = q.value(1).toString();
-    SimuladorProcesso sim({"--noise=0.5", "--stimuli=20", "--seed=8"});
-    aponta_porta_1(sim.caminho());
+    testsupport::SimulatorProcess sim({"--noise=0.5", "--stimuli=20", "--seed=8"});
+    aponta_porta_1(sim.path());
     painel_bera(20);
     QList<int> analisados;
     controle->eventos.analisa_tracado = [&](uint8_t tracado) {
@@ -267,8 +267,8 @@ class SequenciaAutomatica : public AquisicaoFixture, public ::testing::WithParam
 TEST_P(SequenciaAutomatica, GoesOnToTheNextTraceWithoutASignal)
 {
     const CasoSequencia& caso = GetParam();
-    SimuladorProcesso sim({"--noise=0.5", "--stimuli=20", "--seed=8"});
-    aponta_porta_1(sim.caminho());
+    testsupport::SimulatorProcess sim({"--noise=0.5", "--stimuli=20", "--seed=8"});
+    aponta_porta_1(sim.path());
     painel_bera(20);
     painel.cbo__tracados = QStringList{"1", "2", "3"};
     painel.cbo__tracados_indice = 0;

@@ -36,8 +36,8 @@ class CronometroNaSequencia : public AquisicaoFixture, public ::testing::WithPar
 TEST_P(CronometroNaSequencia, WiredToTheRunHook)
 {
     const CasoCronometro& caso = GetParam();
-    SimuladorProcesso sim({"--noise=0.5", "--stimuli=20", "--seed=8"});
-    aponta_porta_1(sim.caminho());
+    testsupport::SimulatorProcess sim({"--noise=0.5", "--stimuli=20", "--seed=8"});
+    aponta_porta_1(sim.path());
     painel_bera(20);
     painel.cbo__tracados = QStringList{"1", "2"};
     painel.cbo__tracados_indice = 0;

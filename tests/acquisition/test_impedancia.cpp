@@ -18,8 +18,6 @@
 #include <QTimer>
 #include <deque>
 
-#include <fcntl.h>
-#include <termios.h>
 #include <unistd.h>
 
 using namespace impedancia;
@@ -33,16 +31,9 @@ class ModuloRoteirizado {
 public:
     explicit ModuloRoteirizado(const simulator::Options& o = simulator::Options()) : modulo_(o)
     {
-        mestre_ = posix_openpt(O_RDWR | O_NOCTTY);
-        if (mestre_ < 0 || grantpt(mestre_) != 0 || unlockpt(mestre_) != 0)
+        caminho_ = aquisicao_teste::abre_pseudo_terminal(mestre_, escravo_);
+        if (caminho_.isEmpty())
             return;
-        caminho_ = QString::fromLocal8Bit(ptsname(mestre_));
-        escravo_ = ::open(ptsname(mestre_), O_RDWR | O_NOCTTY);
-        termios tio{};
-        tcgetattr(escravo_, &tio);
-        cfmakeraw(&tio);
-        tcsetattr(escravo_, TCSANOW, &tio);
-        fcntl(mestre_, F_SETFL, fcntl(mestre_, F_GETFL) | O_NONBLOCK);
         leitor_ = std::make_unique<QSocketNotifier>(mestre_, QSocketNotifier::Read);
         QObject::connect(leitor_.get(), &QSocketNotifier::activated, [this] { le(); });
         fluxo_.setInterval(20);
@@ -213,8 +204,8 @@ TEST(ImpedanciaLeitura, ArrangementByExamType)
 
 TEST_F(ImpedanciaTeste, SimulatorReadingsUntilStopped)
 {
-    aquisicao_teste::SimuladorProcesso sim;
-    aquisicao_teste::aponta_porta_1(sim.caminho());
+    testsupport::SimulatorProcess sim;
+    aquisicao_teste::aponta_porta_1(sim.path());
     platform::PromptScript script;
     const Corrida c = mede(3);
     EXPECT_EQ(c.fim, FimMedicao::Terminada);
@@ -293,8 +284,8 @@ TEST_F(ImpedanciaTeste, LinkCheckFailuresLeaveIdleWithoutOwnMessage)
         {{"--e-reply=X"}, platform::vbOK, FimMedicao::FalhaConexao, "TimeOut"},
     };
     for (const auto& c : casos) {
-        aquisicao_teste::SimuladorProcesso sim(c.opcoes);
-        aquisicao_teste::aponta_porta_1(sim.caminho());
+        testsupport::SimulatorProcess sim(c.opcoes);
+        aquisicao_teste::aponta_porta_1(sim.path());
         platform::PromptScript script;
         script.answer_msgbox(c.resposta);
         const Corrida r = mede(1);
@@ -309,8 +300,8 @@ TEST_F(ImpedanciaTeste, LinkCheckFailuresLeaveIdleWithoutOwnMessage)
 
 TEST_F(ImpedanciaTeste, WarmingUpAnsweredYesMeasures)
 {
-    aquisicao_teste::SimuladorProcesso sim({"--e-reply=T"});
-    aquisicao_teste::aponta_porta_1(sim.caminho());
+    testsupport::SimulatorProcess sim({"--e-reply=T"});
+    aquisicao_teste::aponta_porta_1(sim.path());
     platform::PromptScript script;
     script.answer_msgbox(platform::vbYes);
     const Corrida c = mede(1);

@@ -2,42 +2,11 @@
 
 #include "platform/registry.h"
 
-#include <QDir>
-#include <QSqlError>
 #include <QSqlRecord>
 
 namespace tracetest {
 
-namespace {
-QSqlQuery run(const QString& sql, const QVariantList& values)
-{
-    QSqlQuery q(database::cnt_banco());
-    if (!q.prepare(sql)) {
-        ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
-        return q;
-    }
-    database::bind_values(q, values);
-    if (!q.exec())
-        ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
-    return q;
-}
-} // namespace
-
-void exec(const QString& sql, const QVariantList& values) { run(sql, values); }
-
-QVariant scalar(const QString& sql, const QVariantList& values)
-{
-    QSqlQuery q = run(sql, values);
-    return q.next() ? q.value(0) : QVariant();
-}
-
-qint64 count(const QString& table, const QString& where, const QVariantList& values)
-{
-    return scalar(QStringLiteral("SELECT count(*) FROM ") + table +
-                      (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where),
-                  values)
-        .toLongLong();
-}
+using testdb::run;
 
 QVariantMap row(const QString& sql, const QVariantList& values)
 {
@@ -64,18 +33,9 @@ QString dump_table(const QString& table)
 void TraceDb::SetUp()
 {
     platform::registro_usar_arquivo(dir_.file(QStringLiteral("Quorvel 2.2.ini")));
-    gsub__define_fone_padrao_fabrica(QStringLiteral("TDH-39"));
-    gsub__define_pasta_programa_fabrica(dir_.path());
-    g_ini_fabrica = typ__ini{};
-    for (uint8_t codigo = 0; codigo <= 9; ++codigo)
-        gsub_carrega_padroes_fabrica(g_ini_fabrica, codigo);
+    testdb::load_factory(QStringLiteral("TDH-39"), dir_.path());
     g_ini = g_ini_fabrica;
-
-    const QString pasta = dir_.file(QStringLiteral("dados"));
-    QDir().mkpath(pasta);
-    ASSERT_TRUE(database::create_installed_database(database::database_file(pasta)));
-    ASSERT_EQ(gsub__conecta_bd(pasta).status, database::ConnectResult::Connected);
-    ASSERT_TRUE(gsub__verifica_tabelas_se_necessitam_alteracao());
+    ASSERT_NO_FATAL_FAILURE(testdb::install_database(dir_.file(QStringLiteral("dados"))));
     ASSERT_TRUE(prompts_.message_texts().isEmpty()) << prompts_.message_texts().join(QLatin1Char('\n')).toStdString();
     g_ondas.apagar();
 }
@@ -86,8 +46,7 @@ void TraceDb::TearDown()
     gsub__desconecta_bd();
     g_ondas.apagar();
     platform::registro_usar_arquivo(QString());
-    gsub__define_pasta_programa_fabrica(QString());
-    gsub__define_fone_padrao_fabrica(QString());
+    testdb::clear_factory();
 }
 
 void TraceDb::add_consultation(int paciente, int consulta)

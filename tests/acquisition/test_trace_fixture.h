@@ -3,7 +3,8 @@
 // the database layer), factory settings in g_ini and g_ini_fabrica, and
 // helpers that write traces, signals and results straight into the tables
 // so that the code under test is checked against rows it did not write.
-#include "../common/test_support.h"
+#include "common/test_database.h"
+#include "common/test_support.h"
 #include "acquisition/trace_record.h"
 #include "config/config.h"
 #include "database/database.h"
@@ -19,9 +20,9 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace tracetest {
 
-void exec(const QString& sql, const QVariantList& values = {});
-QVariant scalar(const QString& sql, const QVariantList& values = {});
-qint64 count(const QString& table, const QString& where = QString(), const QVariantList& values = {});
+using testdb::count;
+using testdb::exec;
+using testdb::scalar;
 // One row as column -> value (empty map when none).
 QVariantMap row(const QString& sql, const QVariantList& values = {});
 // Every row of a table, as text, for before/after comparisons.

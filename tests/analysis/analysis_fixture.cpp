@@ -4,41 +4,8 @@
 #include "database/database.h"
 #include "platform/registry.h"
 
-#include <QDir>
-#include <QSqlError>
 
 namespace anatest {
-
-namespace {
-QSqlQuery run(const QString& sql, const QVariantList& values)
-{
-    QSqlQuery q(database::cnt_banco());
-    if (!q.prepare(sql)) {
-        ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
-        return q;
-    }
-    database::bind_values(q, values);
-    if (!q.exec())
-        ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
-    return q;
-}
-} // namespace
-
-void exec(const QString& sql, const QVariantList& values) { run(sql, values); }
-
-QVariant scalar(const QString& sql, const QVariantList& values)
-{
-    QSqlQuery q = run(sql, values);
-    return q.next() ? q.value(0) : QVariant();
-}
-
-qint64 count(const QString& table, const QString& where, const QVariantList& values)
-{
-    return scalar(QStringLiteral("SELECT count(*) FROM ") + table +
-                      (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where),
-                  values)
-        .toLongLong();
-}
 
 std::vector<float> tracado(int n, const std::vector<No>& nos)
 {
@@ -85,16 +52,20 @@ typ__ondas& prepara_tracado(uint8_t tipo, uint8_t codigo, const std::vector<floa
     return o;
 }
 
+void TraceRecordTest::SetUp() { g_ondas.redimensionar(1, 9, 1, 99); }
+
+void TraceRecordTest::TearDown()
+{
+    g_ondas.apagar();
+    g_ini = typ__ini{};
+}
+
 void AnalysisDb::SetUp()
 {
     platform::registro_usar_arquivo(dir_.file(QStringLiteral("Quorvel 2.2.ini")));
     g_ini = typ__ini{};
     g_ini.sng_gerais_tipo_de_fone_eartone_atraso = 0.9f;
-    const QString pasta = dir_.file(QStringLiteral("dados"));
-    QDir().mkpath(pasta);
-    ASSERT_TRUE(database::create_installed_database(database::database_file(pasta)));
-    ASSERT_EQ(gsub__conecta_bd(pasta).status, database::ConnectResult::Connected);
-    ASSERT_TRUE(gsub__verifica_tabelas_se_necessitam_alteracao());
+    ASSERT_NO_FATAL_FAILURE(testdb::install_database(dir_.file(QStringLiteral("dados"))));
     ASSERT_TRUE(prompts_.message_texts().isEmpty()) << prompts_.message_texts().join(QLatin1Char('\n')).toStdString();
     g_ondas.redimensionar(1, 9, 1, 99);
     g_limites_analise.clear();

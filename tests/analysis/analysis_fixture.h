@@ -3,7 +3,8 @@
 // g_ondas dimensioned for one consultation, and builders of synthetic
 // traces whose peaks are known exactly: piecewise-linear dips and bumps on
 // the zero line 2048 of the display scale.
-#include "../common/test_support.h"
+#include "common/test_database.h"
+#include "common/test_support.h"
 #include "acquisition/trace_record.h"
 #include "analysis/criteria_limits.h"
 #include "platform/prompts.h"
@@ -19,9 +20,9 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace anatest {
 
-void exec(const QString& sql, const QVariantList& values = {});
-QVariant scalar(const QString& sql, const QVariantList& values = {});
-qint64 count(const QString& table, const QString& where = QString(), const QVariantList& values = {});
+using testdb::count;
+using testdb::exec;
+using testdb::scalar;
 
 // A knot of a piecewise-linear trace: display value `y` at sample `i`.
 struct No {
@@ -41,6 +42,16 @@ std::vector<No> vale(int c, float h, float g = 0);
 typ__ondas& prepara_tracado(uint8_t tipo, uint8_t codigo, const std::vector<float>& amostras, uint8_t canal = 1,
                             const QString& estimulo = QStringLiteral("110"),
                             const QString& fone = QStringLiteral("TDH-39"));
+
+// g_ondas dimensioned for one consultation, without a database; the
+// settings back to empty afterwards.
+class TraceRecordTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // The analysis results of trace 1 of an exam type.
+    typ__resultados_analise& r(uint8_t tipo) { return g_ondas(tipo, 1).resultados_analise; }
+};
 
 class AnalysisDb : public ::testing::Test {
 protected:

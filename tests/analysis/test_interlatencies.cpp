@@ -10,15 +10,8 @@ using namespace anatest;
 namespace {
 
 // Pure computation on a trace record (no database).
-class Interlatencies : public ::testing::Test {
+class Interlatencies : public TraceRecordTest {
 protected:
-    void SetUp() override { g_ondas.redimensionar(1, 9, 1, 99); }
-    void TearDown() override
-    {
-        g_ondas.apagar();
-        g_ini = typ__ini{};
-    }
-    typ__resultados_analise& r(uint8_t tipo) { return g_ondas(tipo, 1).resultados_analise; }
     void calcula(uint8_t tipo, int ate)
     {
         for (int s = 1; s <= ate; ++s)

@@ -7,15 +7,8 @@ using namespace anatest;
 
 namespace {
 
-class ResultsTable : public ::testing::Test {
+class ResultsTable : public TraceRecordTest {
 protected:
-    void SetUp() override { g_ondas.redimensionar(1, 9, 1, 99); }
-    void TearDown() override
-    {
-        g_ondas.apagar();
-        g_ini = typ__ini{};
-    }
-    typ__resultados_analise& r(uint8_t tipo) { return g_ondas(tipo, 1).resultados_analise; }
     tabela_resultados monta(uint8_t tipo, const char* nome, bool largo = true)
     {
         return gfun__monta_tabela_resultados(tipo, 1, gfun__nomes_picos_exame(tipo), gfun__numero_picos_exame(tipo),

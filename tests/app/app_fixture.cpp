@@ -78,7 +78,7 @@ QVariant StartFixture::consulta(const QString& banco, const QString& sql, const 
         for (const auto& v : valores)
             q.addBindValue(v);
         EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
-        if (q.next())
+        if (q.isSelect() && q.next())
             r = q.value(0);
     });
     return r;
@@ -86,11 +86,5 @@ QVariant StartFixture::consulta(const QString& banco, const QString& sql, const 
 
 void StartFixture::executa(const QString& banco, const QString& sql, const QVariantList& valores) const
 {
-    com_banco(banco, [&](QSqlDatabase& db) {
-        QSqlQuery q(db);
-        EXPECT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
-        for (const auto& v : valores)
-            q.addBindValue(v);
-        EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
-    });
+    consulta(banco, sql, valores);
 }

@@ -1,6 +1,7 @@
 #include "app/alerta_uso.h"
 #include "app/frm__22_alerta_de_uso.h"
 #include "app_fixture.h"
+#include "common/test_database.h"
 #include "database/database.h"
 #include "platform/prompts.h"
 
@@ -18,11 +19,7 @@ protected:
     {
         StartFixture::SetUp();
         pasta_ = tmp(QStringLiteral("dados"));
-        QDir().mkpath(pasta_);
-        ASSERT_TRUE(database::create_installed_database(database::database_file(pasta_)));
-        PromptScript silencio;
-        ASSERT_TRUE(gsub__conecta_bd(pasta_).ok());
-        ASSERT_TRUE(gsub__verifica_tabelas_se_necessitam_alteracao());
+        ASSERT_NO_FATAL_FAILURE(testdb::install_database(pasta_));
     }
     QString valor(const char* campo) const
     {

@@ -1,6 +1,7 @@
 #pragma once
 // A settings store in a temporary folder and freshly built factory values.
-#include "../common/test_support.h"
+#include "common/test_database.h"
+#include "common/test_support.h"
 #include "config/config.h"
 #include "platform/prompts.h"
 #include "platform/registry.h"
@@ -17,19 +18,14 @@ protected:
     void SetUp() override
     {
         platform::registro_usar_arquivo(ini_file());
-        gsub__define_fone_padrao_fabrica(QStringLiteral("E-A-RTONE 3A"));
-        gsub__define_pasta_programa_fabrica(dir.path());
-        g_ini_fabrica = typ__ini{};
-        for (uint8_t codigo = 0; codigo <= 9; ++codigo)
-            gsub_carrega_padroes_fabrica(g_ini_fabrica, codigo);
+        testdb::load_factory(QStringLiteral("E-A-RTONE 3A"), dir.path());
         g_ini = typ__ini{};
         gsub__carrega_type_ini();
     }
     void TearDown() override
     {
         platform::registro_usar_arquivo(QString());
-        gsub__define_pasta_programa_fabrica(QString());
-        gsub__define_fone_padrao_fabrica(QString());
+        testdb::clear_factory();
     }
     QString ini_file() const { return dir.file(QStringLiteral("Quorvel 2.2.ini")); }
 

@@ -14,13 +14,7 @@ protected:
     void SetUp() override
     {
         ConfigFixture::SetUp();
-        const QString pasta = dir.file(QStringLiteral("dados"));
-        QDir().mkpath(pasta);
-        ASSERT_TRUE(database::create_installed_database(database::database_file(pasta)));
-        platform::PromptScript quiet;
-        ASSERT_EQ(gsub__conecta_bd(pasta).status, database::ConnectResult::Connected);
-        ASSERT_TRUE(gsub__verifica_tabelas_se_necessitam_alteracao());
-        ASSERT_TRUE(quiet.message_texts().isEmpty()) << quiet.message_texts().join(QLatin1Char('\n')).toStdString();
+        ASSERT_NO_FATAL_FAILURE(testdb::install_database(dir.file(QStringLiteral("dados"))));
     }
     void TearDown() override
     {

@@ -1,41 +1,8 @@
 #include "db_fixture.h"
 
-#include "platform/prompts.h"
-
-#include <QSqlError>
 #include <QSqlRecord>
 
 namespace dbtest {
-
-void exec(const QString& sql, const QVariantList& values)
-{
-    QSqlQuery q(database::cnt_banco());
-    ASSERT_TRUE(q.prepare(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
-    database::bind_values(q, values);
-    ASSERT_TRUE(q.exec()) << sql.toStdString() << ": " << q.lastError().text().toStdString();
-}
-
-QVariant scalar(const QString& sql, const QVariantList& values)
-{
-    QSqlQuery q(database::cnt_banco());
-    if (!q.prepare(sql)) {
-        ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
-        return {};
-    }
-    database::bind_values(q, values);
-    if (!q.exec()) {
-        ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
-        return {};
-    }
-    return q.next() ? q.value(0) : QVariant();
-}
-
-qint64 count(const QString& table, const QString& where, const QVariantList& values)
-{
-    return scalar(QStringLiteral("SELECT count(*) FROM ") + table + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where),
-                  values)
-        .toLongLong();
-}
 
 QStringList table_names()
 {
@@ -87,13 +54,7 @@ QString dump()
 
 void DbTest::open_database(bool upgrade)
 {
-    ASSERT_TRUE(database::create_installed_database(file()));
-    platform::PromptScript quiet;
-    ASSERT_EQ(gsub__conecta_bd(folder()).status, database::ConnectResult::Connected);
-    if (upgrade) {
-        ASSERT_TRUE(gsub__verifica_tabelas_se_necessitam_alteracao());
-    }
-    ASSERT_TRUE(quiet.message_texts().isEmpty()) << quiet.message_texts().join(QLatin1Char('\n')).toStdString();
+    testdb::install_database(folder(), upgrade);
 }
 
 void DbTest::TearDown()

@@ -2,7 +2,8 @@
 // A database in a temporary data folder: installed, connected and (when
 // asked) upgraded, with helpers to run SQL and dump the whole file.
 #include "database/database.h"
-#include "../common/test_support.h"
+#include "common/test_database.h"
+#include "common/test_support.h"
 
 #include <QSqlQuery>
 #include <QVariantList>
@@ -10,11 +11,9 @@
 
 namespace dbtest {
 
-// Runs one statement on the main connection; fails the test when it fails.
-void exec(const QString& sql, const QVariantList& values = {});
-// First column of the first row (null QVariant when no row).
-QVariant scalar(const QString& sql, const QVariantList& values = {});
-qint64 count(const QString& table, const QString& where = QString(), const QVariantList& values = {});
+using testdb::count;
+using testdb::exec;
+using testdb::scalar;
 // Schema and every row of every table, as text, for before/after checks.
 QString dump();
 // Column names of a table as stored (exact spelling).

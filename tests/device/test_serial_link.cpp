@@ -17,7 +17,7 @@
 #include "platform/registry.h"
 #include "platform/startup_globals.h"
 #include "platform/string_table.h"
-#include "simulator_process.h"
+#include "common/simulator_process.h"
 
 #include "../common/test_support.h"
 

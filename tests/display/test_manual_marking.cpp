@@ -1,3 +1,4 @@
+#include "common/test_database.h"
 #include "common/test_support.h"
 #include "config/typ_ini.h"
 #include "database/database.h"
@@ -394,9 +395,7 @@ TEST(MarcacaoBanco, SignalRowOfTheChannelOfTheTraceOfTheConsultation)
     platform::PromptScript script;
     testsupport::TempDir dir;
     const QString pasta = dir.file(QStringLiteral("dados"));
-    QDir().mkpath(pasta);
-    ASSERT_TRUE(database::create_installed_database(database::database_file(pasta)));
-    ASSERT_EQ(gsub__conecta_bd(pasta).status, database::ConnectResult::Connected);
+    ASSERT_NO_FATAL_FAILURE(testdb::install_database(pasta, false));
     QSqlQuery q(database::cnt_banco());
     auto exec = [&](const QString& sql, const QVariantList& v) {
         q.prepare(sql);

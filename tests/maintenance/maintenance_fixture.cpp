@@ -1,5 +1,6 @@
 #include "maintenance_fixture.h"
 
+#include "common/test_database.h"
 #include "config/config.h"
 #include "database/database.h"
 #include "maintenance/copia_banco.h"
@@ -18,18 +19,11 @@ namespace mnttest {
 void MaintenanceTest::SetUp()
 {
     platform::registro_usar_arquivo(settings_file());
-    gsub__define_fone_padrao_fabrica(QStringLiteral("TDH-39"));
-    gsub__define_pasta_programa_fabrica(dir.path());
-    g_ini_fabrica = typ__ini{};
-    for (uint8_t codigo = 0; codigo <= 9; ++codigo)
-        gsub_carrega_padroes_fabrica(g_ini_fabrica, codigo);
+    testdb::load_factory(QStringLiteral("TDH-39"), dir.path());
     g_ini = g_ini_fabrica;
     gsub__carrega_type_ini();
     g_ini.str_path_banco_dados = dados();
-    ASSERT_TRUE(QDir().mkpath(dados()));
-    ASSERT_TRUE(database::create_installed_database(banco()));
-    ASSERT_TRUE(gsub__conecta_bd(dados()).ok());
-    ASSERT_TRUE(gsub__verifica_tabelas_se_necessitam_alteracao());
+    ASSERT_NO_FATAL_FAILURE(testdb::install_database(dados()));
     ASSERT_TRUE(testsupport::write_file(logo(), QByteArray("BM") + QByteArray(200, '\x11')));
     maintenance::ambiente_disco().espaco_livre_mb = [this](const QString&) { return espaco_livre; };
     maintenance::ambiente_disco().tipo_unidade = [this](const QString&) { return tipo_unidade; };
@@ -41,8 +35,7 @@ void MaintenanceTest::TearDown()
     gsub__desconecta_bd();
     maintenance::restaurar_ambiente_disco();
     platform::registro_usar_arquivo(QString());
-    gsub__define_pasta_programa_fabrica(QString());
-    gsub__define_fone_padrao_fabrica(QString());
+    testdb::clear_factory();
     g_int_restauracao_automatica = 0;
 }
 

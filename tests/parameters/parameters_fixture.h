@@ -2,6 +2,7 @@
 // Shared set-up of the parameter-panel tests: factory settings, the
 // device calibration rows, the Relacao_dB rows, and a panel whose lists
 // hold what the windows put in them.
+#include "common/test_database.h"
 #include "config/typ_ini.h"
 #include "device/device_data.h"
 #include "device/intensity.h"
@@ -25,10 +26,7 @@ inline std::vector<device::LinhaRelacaoDb> linhas_relacao_db()
 
 inline void prepara_fabrica()
 {
-    gsub__define_fone_padrao_fabrica(QStringLiteral("TDH-39"));
-    g_ini_fabrica = typ__ini{};
-    for (uint8_t k = 0; k <= 9; ++k)
-        gsub_carrega_padroes_fabrica(g_ini_fabrica, k);
+    testdb::load_factory(QStringLiteral("TDH-39"), QString());
 }
 
 // A panel as a window holds it for exam type `tipo`: fixed lists filled,

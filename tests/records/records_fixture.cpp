@@ -1,5 +1,6 @@
 #include "records_fixture.h"
 
+#include "common/test_database.h"
 #include "config/typ_ini.h"
 #include "database/database.h"
 #include "platform/registry.h"
@@ -23,13 +24,19 @@ void limpar_estado_global()
     g_str_paciente_lista.clear();
 }
 
+QStringList abas(const QTabBar* t)
+{
+    QStringList l;
+    for (int i = 0; t && i < t->count(); ++i)
+        l << t->tabText(i);
+    return l;
+}
+
 void RecordsDb::SetUp()
 {
     // Each test writes its settings to a store of its own.
     platform::registro_usar_arquivo(dir.file(QStringLiteral("registro.ini")));
-    ASSERT_TRUE(database::create_installed_database(database::database_file(dir.path())));
-    ASSERT_TRUE(gsub__conecta_bd(dir.path()).ok());
-    ASSERT_TRUE(gsub__verifica_tabelas_se_necessitam_alteracao());
+    ASSERT_NO_FATAL_FAILURE(testdb::install_database(dir.path()));
     g_ini = typ__ini();
     g_ini.str_path_banco_dados = dir.path();
     g_ini.str_impressao_rotulo_diagnostico = QStringLiteral("DIAGNÓSTICO:");

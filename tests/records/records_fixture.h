@@ -6,6 +6,8 @@
 
 #include <QDate>
 #include <QSqlDatabase>
+#include <QStringList>
+#include <QTabBar>
 #include <QString>
 #include <QVariant>
 #include <gtest/gtest.h>
@@ -44,5 +46,15 @@ public:
 
 // Resets the program-wide selection and guards as at start.
 void limpar_estado_global();
+
+// The child widget of that object name (the test fails when there is none).
+template <class T> T* filho(const QObject* janela, const char* nome)
+{
+    T* x = janela->findChild<T*>(QString::fromLatin1(nome));
+    EXPECT_NE(x, nullptr) << nome;
+    return x;
+}
+// The captions of a tab bar, in order.
+QStringList abas(const QTabBar* t);
 
 } // namespace recfix

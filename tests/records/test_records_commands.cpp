@@ -68,21 +68,9 @@ protected:
         w->show();
         return *w;
     }
-    template <class T> T* c(const char* nome) const
-    {
-        T* x = w->findChild<T*>(QString::fromLatin1(nome));
-        EXPECT_NE(x, nullptr) << nome;
-        return x;
-    }
+    template <class T> T* c(const char* nome) const { return recfix::filho<T>(w.get(), nome); }
     bool ligada(const char* key) const { return w->tecla(QString::fromLatin1(key))->isEnabled(); }
-    QStringList abas(const char* nome) const
-    {
-        QStringList l;
-        QTabBar* t = c<QTabBar>(nome);
-        for (int i = 0; i < t->count(); ++i)
-            l << t->tabText(i);
-        return l;
-    }
+    QStringList abas(const char* nome) const { return recfix::abas(c<QTabBar>(nome)); }
     QString aba_atual(const char* nome) const
     {
         QTabBar* t = c<QTabBar>(nome);

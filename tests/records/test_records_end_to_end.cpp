@@ -42,12 +42,7 @@ protected:
         w->resize(1000, 700);
         w->show();
     }
-    template <class T> T* c(const char* nome) const
-    {
-        T* x = w->findChild<T*>(QString::fromLatin1(nome));
-        EXPECT_NE(x, nullptr) << nome;
-        return x;
-    }
+    template <class T> T* c(const char* nome) const { return recfix::filho<T>(w.get(), nome); }
     QTabBar* tabs(const char* nome) const { return c<QTabBar>(nome); }
     int aba(const char* nome, const QString& caption) const
     {

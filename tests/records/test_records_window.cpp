@@ -56,21 +56,9 @@ protected:
         w->show();
         return *w;
     }
-    template <class T> T* c(const char* nome) const
-    {
-        T* x = w->findChild<T*>(QString::fromLatin1(nome));
-        EXPECT_NE(x, nullptr) << nome;
-        return x;
-    }
+    template <class T> T* c(const char* nome) const { return recfix::filho<T>(w.get(), nome); }
     QString texto(const char* nome) const { return c<QLabel>(nome)->text(); }
-    QStringList abas(const char* nome) const
-    {
-        QStringList l;
-        QTabBar* t = c<QTabBar>(nome);
-        for (int i = 0; i < t->count(); ++i)
-            l << t->tabText(i);
-        return l;
-    }
+    QStringList abas(const char* nome) const { return recfix::abas(c<QTabBar>(nome)); }
     void digitar(const QString& diag, const QString& hist, const QString& aval)
     {
         c<QLineEdit>("txt__diagnostico")->setText(diag);

@@ -1,5 +1,6 @@
 #include "support/frm__22_atualizacao_web_manuais.h"
 
+#include "common/test_database.h"
 #include "common/test_support.h"
 #include "config/settings_keys.h"
 #include "config/typ_ini.h"
@@ -27,9 +28,7 @@ class Manuais : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(database::create_installed_database(database::database_file(dados.path())));
-        ASSERT_EQ(gsub__conecta_bd(dados.path()).status, database::ConnectResult::Connected);
-        ASSERT_TRUE(gsub__verifica_tabelas_se_necessitam_alteracao());
+        ASSERT_NO_FATAL_FAILURE(testdb::install_database(dados.path()));
         g_ini.str_path_banco_dados = dados.path();
         platform::gsub_Win_Registro_Salvar(chave::APLICACAO, secao::ATUALIZACAO, CHAVE_SERVIDOR_ATUALIZACAO,
                                            "127.0.0.1");

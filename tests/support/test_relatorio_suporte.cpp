@@ -1,5 +1,6 @@
 #include "support/relatorio_suporte.h"
 
+#include "common/test_database.h"
 #include "common/test_support.h"
 #include "config/settings_store.h"
 #include "database/database.h"
@@ -205,10 +206,7 @@ TEST(RelatorioSuporte, DadosDoBanco)
 {
     TempDir dir;
     const QString pasta = dir.file("dados");
-    QDir().mkpath(pasta);
-    ASSERT_TRUE(database::create_installed_database(database::database_file(pasta)));
-    platform::PromptScript quieto;
-    ASSERT_EQ(gsub__conecta_bd(pasta).status, database::ConnectResult::Connected);
+    ASSERT_NO_FATAL_FAILURE(testdb::install_database(pasta, false));
     QSqlQuery q(database::cnt_banco());
     ASSERT_TRUE(q.exec("INSERT INTO paciente (id_paciente, nome) VALUES (1, 'A'), (2, 'B')"));
     q.exec("SELECT MAX(Id_criterio_analise) FROM Criterio_Analise");

@@ -1,5 +1,6 @@
 #include "support/frm__22_sobre.h"
 
+#include "common/test_database.h"
 #include "common/test_support.h"
 #include "config/settings_store.h"
 #include "config/typ_ini.h"
@@ -131,11 +132,9 @@ TEST(Sobre, RelatorioDeSuporte)
     const QString programa = dir.file("programa");
     const QString dados = dir.file("dados");
     QDir().mkpath(programa);
-    QDir().mkpath(dados);
     gsub__define_pasta_programa_fabrica(programa);
-    ASSERT_TRUE(database::create_installed_database(database::database_file(dados)));
+    ASSERT_NO_FATAL_FAILURE(testdb::install_database(dados, false));
     platform::PromptScript script;
-    ASSERT_EQ(gsub__conecta_bd(dados).status, database::ConnectResult::Connected);
     std::vector<platform::PedidoShell> pedidos;
     platform::definir_gancho_shell([&](const platform::PedidoShell& p) {
         pedidos.push_back(p);

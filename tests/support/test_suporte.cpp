@@ -1,5 +1,6 @@
 #include "support/frm__22_suporte.h"
 
+#include "common/test_database.h"
 #include "common/test_support.h"
 #include "config/typ_ini.h"
 #include "database/database.h"
@@ -52,9 +53,7 @@ class Suporte : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QDir().mkpath(dados.path());
-        ASSERT_TRUE(database::create_installed_database(database::database_file(dados.path())));
-        ASSERT_EQ(gsub__conecta_bd(dados.path()).status, database::ConnectResult::Connected);
+        ASSERT_NO_FATAL_FAILURE(testdb::install_database(dados.path(), false));
         g_ini.str_path_banco_dados = dados.path();
         g_ini.byt_gerais_porta_serial = 3;
         g_ini.str_gerais_tipo_de_fone = "TDH-39";

@@ -1,20 +1,17 @@
-#include "simulator_process.h"
+#include "common/simulator_process.h"
 
 #include "config/settings_keys.h"
 #include "platform/registry.h"
 
+#include "common/test_support.h"
+
 #include <gtest/gtest.h>
-#include "../common/test_support.h"
 
 namespace testsupport {
 
-namespace {
-QString simulator_dir() { return tools_dir(); }
-} // namespace
-
 SimulatorProcess::SimulatorProcess(const QStringList& options)
 {
-    process_.setProgram(simulator_dir() + QStringLiteral("/quorvel_module_simulator"));
+    process_.setProgram(tools_dir() + QStringLiteral("/quorvel_module_simulator"));
     process_.setArguments(options);
     process_.start();
     if (!process_.waitForStarted(5000))
@@ -38,7 +35,7 @@ void configure_port(int numero, const QString& device_path)
 {
     // An empty path would hand the port to the system's own devices.
     if (device_path.isEmpty())
-        ADD_FAILURE() << "the module simulator did not start (QUORVEL_TOOLS_DIR: " << simulator_dir().toStdString() << ")";
+        ADD_FAILURE() << "the module simulator did not start (QUORVEL_TOOLS_DIR: " << tools_dir().toStdString() << ")";
     platform::gsub_Win_Registro_Salvar(chave::APLICACAO, secao::PORTAS_SERIAIS, chave::porta_serial(numero),
                                        device_path);
 }
