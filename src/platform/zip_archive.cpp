@@ -279,13 +279,10 @@ bool ZipExtractor::contar()
 {
     erro_.clear();
     ReturnCount = 0;
-    bool estrutura = false;
     ZipHandle h;
-    h.za = abrir_leitura(ZIPFile, &erro_, &estrutura);
-    if (!h.za) {
-        mensagem(estrutura ? zip_msg_extrair::ESTRUTURA_INVALIDA : zip_msg_extrair::ERRO_ABERTURA, ZIPFile);
+    h.za = abrir();
+    if (!h.za)
         return false;
-    }
     const zip_int64_t n = zip_get_num_entries(h.za, 0);
     if (n < 0 || n > 32767) {
         erro_ = QStringLiteral("too many entries");
@@ -299,13 +296,10 @@ bool ZipExtractor::contar()
 std::optional<QList<ZipEntryInfo>> ZipExtractor::listar()
 {
     erro_.clear();
-    bool estrutura = false;
     ZipHandle h;
-    h.za = abrir_leitura(ZIPFile, &erro_, &estrutura);
-    if (!h.za) {
-        mensagem(estrutura ? zip_msg_extrair::ESTRUTURA_INVALIDA : zip_msg_extrair::ERRO_ABERTURA, ZIPFile);
+    h.za = abrir();
+    if (!h.za)
         return std::nullopt;
-    }
     QList<ZipEntryInfo> entries;
     const zip_int64_t n = zip_get_num_entries(h.za, 0);
     for (zip_int64_t i = 0; i < n; ++i) {
@@ -320,22 +314,33 @@ std::optional<QList<ZipEntryInfo>> ZipExtractor::listar()
     return entries;
 }
 
+zip_t* ZipExtractor::abrir()
+{
+    bool estrutura = false;
+    zip_t* za = abrir_leitura(ZIPFile, &erro_, &estrutura);
+    if (!za)
+        mensagem(estrutura ? zip_msg_extrair::ESTRUTURA_INVALIDA : zip_msg_extrair::ERRO_ABERTURA, ZIPFile);
+    return za;
+}
+
+bool ZipExtractor::indice_valido(zip_t* za)
+{
+    if (UnZIPIndex >= 0 && UnZIPIndex < zip_get_num_entries(za, 0))
+        return true;
+    erro_ = QStringLiteral("index out of range");
+    mensagem(zip_msg_extrair::INDICE_FORA, ZIPFile);
+    return false;
+}
+
 bool ZipExtractor::informar(ZipEntryInfo& info)
 {
     erro_.clear();
-    bool estrutura = false;
     ZipHandle h;
-    h.za = abrir_leitura(ZIPFile, &erro_, &estrutura);
-    if (!h.za) {
-        mensagem(estrutura ? zip_msg_extrair::ESTRUTURA_INVALIDA : zip_msg_extrair::ERRO_ABERTURA, ZIPFile);
+    h.za = abrir();
+    if (!h.za)
         return false;
-    }
-    const zip_int64_t n = zip_get_num_entries(h.za, 0);
-    if (UnZIPIndex < 0 || UnZIPIndex >= n) {
-        erro_ = QStringLiteral("index out of range");
-        mensagem(zip_msg_extrair::INDICE_FORA, ZIPFile);
+    if (!indice_valido(h.za))
         return false;
-    }
     bool ok = false;
     info = descrever(h.za, zip_uint64_t(UnZIPIndex), &ok);
     if (!ok) {
@@ -351,21 +356,15 @@ bool ZipExtractor::extrair()
 {
     erro_.clear();
     extraido_.clear();
-    bool estrutura = false;
     ZipHandle h;
-    h.za = abrir_leitura(ZIPFile, &erro_, &estrutura);
-    if (!h.za) {
-        mensagem(estrutura ? zip_msg_extrair::ESTRUTURA_INVALIDA : zip_msg_extrair::ERRO_ABERTURA, ZIPFile);
+    h.za = abrir();
+    if (!h.za)
         return false;
-    }
-    const zip_int64_t n = zip_get_num_entries(h.za, 0);
-    if (UnZIPIndex < 0 || UnZIPIndex >= n) {
-        erro_ = QStringLiteral("index out of range");
-        mensagem(zip_msg_extrair::INDICE_FORA, ZIPFile);
+    if (!indice_valido(h.za))
         return false;
-    }
     // The caps hold for the archive as a whole as well as for each entry.
     quint64 total = 0;
+    const zip_int64_t n = zip_get_num_entries(h.za, 0);
     for (zip_int64_t i = 0; i < n; ++i) {
         zip_stat_t st;
         zip_stat_init(&st);

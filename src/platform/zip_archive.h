@@ -23,6 +23,8 @@
 #include <functional>
 #include <optional>
 
+struct zip;  // libzip's archive handle
+
 namespace platform {
 
 // Message class of the messages the program answers (the other classes
@@ -140,6 +142,11 @@ public:
 
 private:
     void mensagem(int16_t id, const QString& item);
+    // Opens ZIPFile for reading, reporting a failure through the messages;
+    // nullptr when it cannot be read.
+    ::zip* abrir();
+    // Reports and refuses an UnZIPIndex outside the archive's entries.
+    bool indice_valido(::zip* za);
     QString erro_;
     QString extraido_;
 };
