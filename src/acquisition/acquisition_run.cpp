@@ -148,6 +148,7 @@ private:
     void saida_transmissao();
     void saida_preparacao();
     void saida_promediacao_zero();
+    void armazena_parcial();
 
     ControleAquisicao& c_;
     PainelExecucao& p_;
@@ -204,18 +205,25 @@ void ControleAquisicao::Execucao::executa()
             fim_sem_promediacoes();
         } else {
             armazena();
-            r_.fim = FimExecucao::Concluida;
-            analise_e_redesenho();
+            if (r_.armazenado) {
+                r_.fim = FimExecucao::Concluida;
+                analise_e_redesenho();
+            } else {
+                // A store that failed (reported) is no completed run.
+                r_.fim = FimExecucao::FalhaArmazenamento;
+                onda().boo_possui_sinal = false;
+                habilita(true, tipo_, true);
+            }
         }
         fim_execucao();
     } catch (const std::exception& e) {
-        // The error report: nothing is stored; the trace keeps its average in memory.
+        // The error report; what was averaged (two stimuli or more) is stored.
         r_.fim = FimExecucao::ErroExecucao;
         p_.ponteiro = 0;
         platform::gsub__erro_padrao(QStringLiteral("sub__gerencia_aquisicao"), kJanela, e);
         try {
             finaliza();
-            onda().boo_possui_sinal = r_.validos > 0;
+            armazena_parcial();
             habilita(true, tipo_, true);
             c_.fboo_fazendo_aquisicao = false;
             finaliza();
@@ -231,16 +239,8 @@ void ControleAquisicao::Execucao::executa()
 
 void ControleAquisicao::Execucao::preparacao()
 {
-    if (ev_.apaga_analise)
-        ev_.apaga_analise(tipo_, tracado_);
-    const int32_t lista = chave_lista_exames(c_.contexto.lng_id_indice_consulta, tipo_, tracado_);
-    if (lista > 0) {
-        // The trace's previous signal is gone from here on, whatever the run's outcome.
-        gfun__Abre_Tabela(QStringLiteral("qry_tabela"),
-                          QStringLiteral("DELETE FROM Consulta_Sinais_aquisitados WHERE Id_indice_lista_exames=?"),
-                          {lista});
-        gsub__fecha_tabela(QStringLiteral("qry_tabela"));
-    }
+    // The trace's stored signal and analysis stay until the new signal is
+    // stored (the store replaces both in one transaction).
     p_.lbl__amplitude_tracado_valor.clear();
     bool filtro_visivel = false;
     if (g_ini.str_aquisicao_filtro_digital == QLatin1String("SIM")) {
@@ -468,6 +468,20 @@ void ControleAquisicao::Execucao::armazena()
         r_.falha = true;
 }
 
+void ControleAquisicao::Execucao::armazena_parcial()
+{
+    // No phantom signal: the average of an interrupted run is kept only
+    // when it was stored; otherwise the trace has no new signal.
+    r_.armazenado = false;
+    if (r_.validos > 1 && r_.n > 0) {
+        r_.lng_id_lista = chave_lista_exames(c_.contexto.lng_id_indice_consulta, tipo_, tracado_);
+        armazena();
+    }
+    onda().boo_possui_sinal = r_.armazenado;
+    if (r_.armazenado && ev_.carrega_listagem)
+        ev_.carrega_listagem(tipo_, -1, 99);
+}
+
 void ControleAquisicao::Execucao::fim_sem_promediacoes()
 {
     onda().boo_possui_sinal = false;
@@ -585,8 +599,8 @@ void ControleAquisicao::Execucao::saida_transmissao()
     ponteiro(0);
     caixa_erro(QStringLiteral("Ocorreu erro durante a transmissão de dados para o Módulo de Aquisição de Sinais.")
                + kCrLf + QStringLiteral("Inicie o processo de aquisição novamente. ") + kCrLf);
-    onda().boo_possui_sinal = r_.validos >= 1;
     fecha_porta();
+    armazena_parcial();
     habilita(true, tipo_, true);
     c_.fboo_fazendo_aquisicao = false;
     fecha_tabelas();
@@ -618,11 +632,11 @@ void ControleAquisicao::Execucao::saida_promediacao_zero()
                                           "novamente."),
                      platform::vbInformation | platform::vbOKOnly, platform::app_title());
     finaliza();
-    onda().boo_possui_sinal = r_.validos >= 1;
-    habilita(true, tipo_, true);
-    c_.fboo_fazendo_aquisicao = false;
     finaliza();
     fecha_porta();
+    armazena_parcial();
+    habilita(true, tipo_, true);
+    c_.fboo_fazendo_aquisicao = false;
     fecha_tabelas();
     atualiza();
 }

@@ -25,6 +25,7 @@ class QPrinter;
 class QMdiArea;
 class QMdiSubWindow;
 class QTimer;
+class frm__22_aquisicao;
 class frm__22_cadastro;
 class frm__22_iniciar;
 
@@ -130,6 +131,8 @@ public:
     void sub__abre_cadastro();
     frm__22_cadastro* cadastro() const;
     QMdiArea* area() const { return mdi_area_; }
+    // The acquisition window while it is open (nullptr otherwise).
+    frm__22_aquisicao* aquisicao() const;
     // The exit of the acquisition window, installed while it exists.
     void definir_saida_aquisicao(std::function<void()> saida) { saida_aquisicao_ = std::move(saida); }
 
@@ -158,6 +161,11 @@ private:
     void validar_configuracoes();
     void ligar_menu_cadastro();
     void ligar_menu_ajuda_utilitarios();
+    // The acquisition window: its opening from the records window, its
+    // hooks into this frame and the Aquisição menu.
+    void ligar_aquisicao();
+    void sub__abre_aquisicao();
+    void sub__fecha_aquisicao();
     // The hand-over around a maintenance dialog: the records window's texts
     // stored (false: the command ends), the window closed, the dialog, the
     // window shown and reloaded.
@@ -185,6 +193,8 @@ private:
     QPointer<frm__22_cadastro> cadastro_;
     QPointer<QMdiSubWindow> sub_cadastro_;
     QPointer<QMdiSubWindow> ultima_ativa_;
+    QPointer<frm__22_aquisicao> aquisicao_;
+    QPointer<QMdiSubWindow> sub_aquisicao_;
     std::function<void()> saida_aquisicao_;
     std::function<void()> modulo_cadastro_aquisicao_;
     records::JanelasComandos janelas_;

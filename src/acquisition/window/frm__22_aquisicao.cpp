@@ -755,6 +755,12 @@ void frm__22_aquisicao::sub__habilita_desabilita_controles_para_aquisicao_de_sin
         else
             s.tracado_com_sinal = tracado_com_sinal(byt_id_tipo_exame, t);
         aplica(estados::controles_para_aquisicao(s, boo_processo_aquisicao_sinal));
+        // Stop must be usable while the run it stops goes on (the switch of
+        // exam type leaves it disabled).
+        if (boo_processo_aquisicao_sinal && !boo_enable) {
+            tecla("key_parar")->setEnabled(true);
+            execucao_.key_parar_habilitado = true;
+        }
         execucao_.key_iniciar_visivel = tecla("key_iniciar")->isVisible();
         execucao_.key_parar_visivel = tecla("key_parar")->isVisible();
     } catch (const std::exception& e) {
@@ -2193,6 +2199,15 @@ void frm__22_aquisicao::inicia_aquisicao()
         tecla("key_iniciar")->setVisible(true);
         tecla("key_parar")->setVisible(false);
         return;
+    }
+    // A run that stored nothing leaves the trace as the database holds it
+    // (its earlier signal, if any, is still there).
+    if (!controle_->resultado().armazenado) {
+        uint8_t tipo = t;
+        g_ondas(t, n).boo_possui_sinal = false;
+        gfun__carrega_exames(g_lng_id_paciente, g_lng_id_indice_consulta, n, tipo, g_ondas);
+        if (g_ondas(t, n).boo_possui_sinal)
+            sub__habilita_desabilita_controles_para_aquisicao_de_sinal(false, t, false);
     }
     // The stored trace is shown as the list and the combo hold it now.
     sub__carrega_listagem_exames();

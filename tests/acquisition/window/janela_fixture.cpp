@@ -89,6 +89,8 @@ void JanelaFixture::abre_janela(int largura_tela)
 
 void JanelaFixture::clica(const QString& key, const QString& barra)
 {
+    // The toolbar lays out shown and hidden buttons in the event loop.
+    QCoreApplication::processEvents();
     QAction* a = janela->tecla(barra, key);
     ASSERT_NE(a, nullptr) << key.toStdString();
     auto* tb = janela->findChild<QToolBar*>(barra);
