@@ -554,7 +554,9 @@ void ControleAquisicao::Execucao::sequencia_automatica()
         if (texto.isEmpty())
             continue;
         const uint8_t codigo = static_cast<uint8_t>(texto.toInt());
-        if (c_.ondas_(tipo_, codigo).boo_possui_sinal || !p_.key_aquisicao_automatica)
+        // Traces made by trace arithmetic ("---") are never acquired.
+        if (c_.ondas_(tipo_, codigo).boo_possui_sinal || !p_.key_aquisicao_automatica
+            || c_.ondas_(tipo_, codigo).Str_Canal_Esquerdo_Fundo_Escala == QLatin1String("---"))
             continue;
         p_.cbo__tracados_indice = k;
         if (ev_.seleciona_tracado)

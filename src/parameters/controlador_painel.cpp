@@ -624,6 +624,8 @@ void ControladorPainel::teste(bool frequente)
             sub__gera_estimulo_teste_raro_freq(frequente ? QStringLiteral("0") : QStringLiteral("1"), g_tipo_exame);
         habilitado = true;
     } catch (const std::exception& e) {
+        // The button comes back after a failed test too, so the tone can be tried again.
+        habilitado = true;
         erro_padrao(frequente ? QStringLiteral("cmd_teste_estimulo_frequente_Click")
                               : QStringLiteral("cmd_teste_estimulo_raro_Click"),
                     e);

@@ -23,6 +23,8 @@
 #include "display/signal_picture.h"
 #include "parameters/carga_painel.h"
 #include "parameters/limites_parametros.h"
+#include "parameters/painel_parametros_widget.h"
+#include "device/test_tone.h"
 #include "platform/app_info.h"
 #include "platform/error_box.h"
 #include "platform/largura_tela.h"
@@ -170,6 +172,18 @@ frm__22_aquisicao::frm__22_aquisicao(GanchosAquisicao ganchos, QWidget* parent)
     };
     monta_interface();
     liga_execucao();
+    controlador_->sub__gera_estimulo_teste_raro_freq = [this](const QString& kind, uint8_t tipo) {
+        ::sub__gera_estimulo_teste_raro_freq(msc_, tmr_, kind, tipo, parametros::para_painel_aquisicao(painel_),
+                                             [this](const QString& t) { lbl__nome_procedimento->setText(t); });
+    };
+    // The parameter panel; its ear keys are the window's own toolbars beside the trace combo.
+    painel_widget_ = new parametros::PainelParametrosWidget(painel_, controlador_.get(), this);
+    painel_widget_->mostra_parte(parametros::PainelParametrosWidget::Parte::ouvido_estimular, false);
+    painel_widget_->mostra_parte(parametros::PainelParametrosWidget::Parte::ouvido_visualizar, false);
+    connect(painel_widget_, &parametros::PainelParametrosWidget::recomendados_eeg_clicado, this,
+            [this] { cmd__seta_configuracoes_padroes_amplificadores_eeg_Click(); });
+    hospeda_painel(painel_widget_);
+    atualiza_painel = [this] { painel_widget_->atualiza(); };
     // 15 twips to a pixel: the design size 15240 x 8145 is where the window starts.
     resize(1016, 543);
 }
@@ -626,6 +640,10 @@ QWidget* frm__22_aquisicao::controle_por_nome(const QString& nome) const
 {
     if (objectName() == nome)
         return const_cast<frm__22_aquisicao*>(this);
+    // The window's own toolbars win over the panel's hidden twins of the same name.
+    if (nome.startsWith(QLatin1String("tlb__")))
+        if (QToolBar* t = findChild<QToolBar*>(nome))
+            return t;
     return findChild<QWidget*>(nome);
 }
 
@@ -1612,6 +1630,8 @@ void frm__22_aquisicao::sub__monta_tela_aquisicao(int lng_resolucao_video, uint8
         linhas_raras_->setVisible(g_tipo_exame == 4 || g_tipo_exame == 5);
         if (QWidget* f = findChild<QWidget*>(QStringLiteral("fra__est_tom_raro_freq_polaridade")))
             f->setVisible(byt_id_tipo_exame == 4 || byt_id_tipo_exame == 5);
+        if (painel_widget_)
+            painel_widget_->define_largura_tela(lng_resolucao_video);
         fint_largura_padrao_sinal = int16_t(fra__sinal_tipos_exames_->width() * 15);
         fint_altura_padrao_sinal = int16_t(fra__sinal_tipos_exames_->height() * 15);
         gsub__configura_picture(pic__sinal->picture(), 4295, 910, 0);
@@ -1883,11 +1903,7 @@ void frm__22_aquisicao::sub__key_configuracao_padrao()
 {
     try {
         if (g_tipo_exame == 9) {
-            gsub__carrega_controles_configuracao_exame_EEG(9, g_ini_fabrica, 1, painel_.eeg);
-            if (fboo_EEG_fazendo_aquisicao())
-                painel_eeg_.amplificadores = parametros::para_amplificadores(painel_.eeg);
-            if (atualiza_painel)
-                atualiza_painel();
+            cmd__seta_configuracoes_padroes_amplificadores_eeg_Click();
             return;
         }
         // With no trace chosen there is no trace to protect: the defaults load.
@@ -1908,6 +1924,19 @@ void frm__22_aquisicao::sub__key_configuracao_padrao()
             atualiza_painel();
     } catch (const std::exception& e) {
         erro(QStringLiteral("sub__key_configuracao_padrao"), e);
+    }
+}
+
+void frm__22_aquisicao::cmd__seta_configuracoes_padroes_amplificadores_eeg_Click()
+{
+    try {
+        gsub__carrega_controles_configuracao_exame_EEG(9, g_ini_fabrica, 1, painel_.eeg);
+        // While a recording runs the module takes the new amplifier block.
+        painel_eeg_.amplificadores = parametros::para_amplificadores(painel_.eeg);
+        if (atualiza_painel)
+            atualiza_painel();
+    } catch (const std::exception& e) {
+        erro(QStringLiteral("cmd__seta_configuracoes_padroes_amplificadores_eeg_Click"), e);
     }
 }
 

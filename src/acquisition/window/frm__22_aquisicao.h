@@ -26,6 +26,9 @@
 #include <memory>
 
 class PictureWidget;
+namespace parametros {
+class PainelParametrosWidget;
+}
 class QAction;
 class QComboBox;
 class QFrame;
@@ -75,6 +78,8 @@ public:
     void sub__key_imprimir();
     void sub__key_configuracao_padrao();
     void sub__key_parar();
+    // "CARREGA VALORES RECOMENDADOS" of the EEG page.
+    void cmd__seta_configuracoes_padroes_amplificadores_eeg_Click();
 
     // ---- Exam type, layout, captions, control states ----------------------
     void sst__tipos_exames_Click(int PreviousTab);
@@ -121,6 +126,7 @@ public:
     // "sst__configuracao_exame", the analysis page becomes its tab 3.
     void hospeda_painel(QWidget* painel_widget);
     QWidget* fra__configuracao_analise() const { return fra__configuracao_analise_; }
+    parametros::PainelParametrosWidget* painel_widget() const { return painel_widget_; }
     // Shows the record's values in the bound widgets (after a change by program).
     std::function<void()> atualiza_painel;
 
@@ -227,6 +233,7 @@ private:
     QWidget* fra__configuracao_exame_ = nullptr;
     QVBoxLayout* layout_painel_ = nullptr;
     QWidget* marcador_painel_ = nullptr;
+    parametros::PainelParametrosWidget* painel_widget_ = nullptr;
     QWidget* fra__configuracao_analise_ = nullptr;
     QWidget* fra__sinal_tipos_exames_ = nullptr;
     QStackedWidget* paginas_sinal_ = nullptr;
