@@ -59,6 +59,7 @@ QByteArray epoca_bera(const aquisicao::GeometriaEpoca& g, int k, QRandomGenerato
 // filter of both channels and the redraw of grid and curves.
 void BM_EpocaBera(benchmark::State& state)
 {
+    const bool desenhar = state.range(0) != 0;
     const auto g = *aquisicao::calcula_geometria(1, QStringLiteral("10ms"), 100000);
     QRandomGenerator rnd(7);
     std::vector<QByteArray> epocas;
@@ -97,6 +98,8 @@ void BM_EpocaBera(benchmark::State& state)
         aquisicao::processa_epoca(e, onda, painel, ctx, estado, &redesenhar);
         aquisicao::atualiza_tracado(onda, painel, 1, e.n, false, estado.primeira_epoca, filtro);
         estado.primeira_epoca = false;
+        if (!desenhar)
+            continue;
         parametros_grade_sinal grade;
         grade.sng_janela_tempo = 10;
         gsub__desenha_grade_sinal(pic, grade);
@@ -113,7 +116,8 @@ void BM_EpocaBera(benchmark::State& state)
     state.counters["wire_ms"] = fio_ms;
     state.counters["epochs"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_EpocaBera)->Unit(benchmark::kMillisecond);
+// Argument 1: with the redraw; 0: checks, decode, averaging and filter only.
+BENCHMARK(BM_EpocaBera)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // A consultation with 99 traces in each of 7 exam types, 1,000 samples per
 // channel, loaded and shown in the acquisition window until it is drawn.

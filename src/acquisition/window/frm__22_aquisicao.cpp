@@ -460,9 +460,12 @@ void frm__22_aquisicao::monta_interface()
     fra__status_aquisicao = new QFrame(fra__resultados_analises_);
     fra__status_aquisicao->setObjectName(QStringLiteral("fra__status_aquisicao"));
     fra__status_aquisicao->setFrameShape(QFrame::StyledPanel);
+    // The counters' small font ("Verdana" 6.75 pt maps to DejaVu Sans).
+    fra__status_aquisicao->setFont(QFont(QStringLiteral("DejaVu Sans"), 7));
     auto* lc = new QGridLayout(fra__status_aquisicao);
     lc->setContentsMargins(3, 2, 3, 2);
     lc->setVerticalSpacing(1);
+    lc->setHorizontalSpacing(4);
     auto valor = [&](const char* nome) {
         QLabel* l = rotulo(fra__status_aquisicao, QString::fromLatin1(nome));
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

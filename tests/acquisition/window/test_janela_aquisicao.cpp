@@ -2,6 +2,8 @@
 // simulator: toolbar clicks, the run, the stored rows, and the way back.
 #include "janela_fixture.h"
 
+#include "common/window_fit.h"
+
 #include "acquisition/trace_load.h"
 #include "acquisition/window/picture_widget.h"
 #include "acquisition/window/tipo_exame_atual.h"
@@ -105,6 +107,16 @@ TEST_F(Road, BeraFromStartToStoredSignalAndBackAgain)
     EXPECT_GT(linhas_desenhadas(), 100);
     EXPECT_TRUE(janela->tecla("key_filtro_digital")->isChecked());
     EXPECT_TRUE(prompts.message_texts().isEmpty()) << prompts.message_texts().join("\n").toStdString();
+}
+
+TEST_F(Road, AfterARunTheWindowStillFitsThe800Layout)
+{
+    ASSERT_NO_FATAL_FAILURE(liga_simulador({"--noise=0.5", "--stimuli=40", "--seed=2"}));
+    ASSERT_NO_FATAL_FAILURE(abre_janela(800));
+    ASSERT_NO_FATAL_FAILURE(tracado_bera(100));
+    ASSERT_NO_FATAL_FAILURE(clica("key_iniciar"));
+    ASSERT_TRUE(g_ondas(1, 1).boo_possui_sinal);
+    testsupport::expect_window_fits(janela.get(), testsupport::kScreen800, QStringLiteral("after a run"));
 }
 
 TEST_F(Road, StopInTheMiddleStoresWhatWasAveraged)
