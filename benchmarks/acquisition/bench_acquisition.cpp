@@ -214,6 +214,26 @@ void BM_AbreConsulta99x7(benchmark::State& state)
 }
 BENCHMARK(BM_AbreConsulta99x7)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The window alone on loaded traces: building it, and its load and first activation.
+void BM_JanelaSobreTracadosCarregados(benchmark::State& state)
+{
+    consulta();
+    uint8_t tipo = 0;
+    gfun__carrega_exames(1, 1, 0, tipo, g_ondas);
+    platform::PromptScript quieto;
+    for (auto _ : state) {
+        frm__22_aquisicao janela;
+        janela.resize(1260, 950);
+        janela.show();
+        if (state.range(0)) {
+            janela.Form_Load();
+            janela.repaint();
+        }
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_JanelaSobreTracadosCarregados)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // The loader alone, the first suspect of a slow opening.
 void BM_CarregaConsulta99x7(benchmark::State& state)
 {

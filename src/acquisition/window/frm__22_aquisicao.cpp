@@ -1450,6 +1450,8 @@ void frm__22_aquisicao::pagina_eeg()
     tecla("key_p300_raro_frequente")->setEnabled(false);
     tecla("key_linha_amplitude")->setEnabled(false);
     gsub__carrega_controles_EEG(g_ini, painel_.eeg);
+    if (atualiza_painel)
+        atualiza_painel();
     lbl__tipo_exame->setEnabled(true);
     classe_tela_ = platform::classe_tela(platform::largura_tela());
     sub__monta_tela_aquisicao(classe_tela_, 9);
@@ -1620,6 +1622,9 @@ void frm__22_aquisicao::sub__monta_tela_aquisicao(int lng_resolucao_video, uint8
         // The 800 layout puts the trace list under the signal and results
         // panels, beside the parameter panel; the 1024 layout spans it
         // under all three.
+        // The EEG page takes the room of the results column and the list.
+        corpo_->setColumnStretch(2, eeg ? 0 : 2);
+        corpo_->setRowStretch(1, eeg ? 0 : 1);
         corpo_->removeWidget(fra__configuracao_exame_);
         corpo_->removeWidget(fra__lista_exames);
         if (lng_resolucao_video >= 1024) {
@@ -2111,6 +2116,7 @@ void frm__22_aquisicao::liga_execucao()
             ganchos_.habilitar_menu(QStringLiteral("mnu__aquisicao__terminar"), !livre);
         }
     };
+    ee.apos_quadro = [this](int32_t) { pic__eeg->update(); };
     ee.carrega_sinal_bd = [this](QByteArray& e, QByteArray& d) {
         const bool ok = eeg::fun__EEG_carrega_sinal_BD(g_lng_id_paciente, g_lng_id_indice_consulta, e, d);
         eeg_esquerdo_ = e;
