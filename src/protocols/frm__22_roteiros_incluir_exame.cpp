@@ -1,7 +1,12 @@
 #include "protocols/frm__22_roteiros_incluir_exame.h"
 
+#include "parameters/painel_parametros_widget.h"
 #include "platform/string_table.h"
 #include "protocols/frm__22_roteiros.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTabWidget>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,8 +54,20 @@ frm__22_roteiros_incluir_exame::frm__22_roteiros_incluir_exame(frm__22_roteiros&
     }
     ouvido->addStretch();
     exame->addLayout(ouvido);
-    painel = new QWidget;
+    // The one parameter panel, with the editor as its controller; the
+    // editor keeps its own ear toolbar above it.
+    painel = new parametros::PainelParametrosWidget(editor.p, &editor);
     painel->setObjectName(QStringLiteral("painel_parametros"));
+    using Parte = parametros::PainelParametrosWidget::Parte;
+    for (Parte parte : {Parte::ouvido_estimular, Parte::ouvido_visualizar, Parte::fone, Parte::eeg,
+                        Parte::recomendados})
+        painel->mostra_parte(parte, false);
+    if (const QScreen* tela = QGuiApplication::primaryScreen())
+        painel->define_largura_tela(tela->geometry().width());
+    if (QWidget* w = painel->findChild<QWidget*>(QStringLiteral("lbl__paradigma")))
+        painel->vinculo().mostra_habilitado(w, editor.lbl__paradigma_Enabled);
+    if (QWidget* w = painel->quadro(QStringLiteral("fra__est_tom_raro_freq_polaridade")))
+        painel->vinculo().mostra_visivel(w, editor.fra__est_tom_raro_freq_polaridade_Visible);
     exame->addWidget(painel, 1);
     chk__repetir_exame = new QCheckBox(res(17007));
     chk__repetir_exame->setObjectName(QStringLiteral("chk__repetir_exame"));
@@ -91,6 +108,10 @@ frm__22_roteiros_incluir_exame::frm__22_roteiros_incluir_exame(frm__22_roteiros&
     c.lbd__tipo_exame = janela.lbd__tipo_exame->text();
     c.linha_selecionada = janela.linha_selecionada();
     carregado_ = editor.Form_Load(c);
+    if (QTabWidget* configuracao = painel->abas(QStringLiteral("sst__configuracao_exame"))) {
+        configuracao->setTabVisible(2, false);
+        configuracao->setCurrentIndex(0);
+    }
     atualiza();
     resize(qMax(sizeHint().width(), 2985 / 15), qMax(sizeHint().height(), 480));
 }
@@ -111,6 +132,10 @@ void frm__22_roteiros_incluir_exame::atualiza()
         cbo__numero_vezes->addItems(editor.cbo__numero_vezes.itens);
     }
     cbo__numero_vezes->setCurrentIndex(editor.cbo__numero_vezes.ListIndex);
+    painel->atualiza();
+    if (QTabWidget* tons = painel->abas(QStringLiteral("sst__tipos_tom")))
+        for (int i = 0; i < tons->count() && i < 3; ++i)
+            tons->setTabEnabled(i, editor.sst__tipos_tom_TabEnabled[size_t(i)]);
 }
 
 void frm__22_roteiros_incluir_exame::cmd__padrao_Click(int indice)

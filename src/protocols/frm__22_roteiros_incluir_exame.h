@@ -15,6 +15,9 @@ class QPushButton;
 class QToolButton;
 class QVBoxLayout;
 class frm__22_roteiros;
+namespace parametros {
+class PainelParametrosWidget;
+}
 
 class frm__22_roteiros_incluir_exame : public QDialog {
     Q_OBJECT
@@ -33,7 +36,7 @@ public:
     QGroupBox* fra__exame = nullptr;
     QToolButton* key_esquerdo = nullptr;
     QToolButton* key_direito = nullptr;
-    QWidget* painel = nullptr;  // the parameter panel
+    parametros::PainelParametrosWidget* painel = nullptr;
     QCheckBox* chk__repetir_exame = nullptr;
     QLabel* lbl__numero_vezes = nullptr;
     QComboBox* cbo__numero_vezes = nullptr;
