@@ -11,6 +11,10 @@
 #include "protocols/roteiros_dados.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
+
+// Texts in failure messages as text.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace teste_roteiros {
 
