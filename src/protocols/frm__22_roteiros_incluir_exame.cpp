@@ -1,11 +1,10 @@
 #include "protocols/frm__22_roteiros_incluir_exame.h"
 
 #include "parameters/painel_parametros_widget.h"
+#include "platform/largura_tela.h"
 #include "platform/string_table.h"
 #include "protocols/frm__22_roteiros.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTabWidget>
 
 #include <QCheckBox>
@@ -62,8 +61,7 @@ frm__22_roteiros_incluir_exame::frm__22_roteiros_incluir_exame(frm__22_roteiros&
     for (Parte parte : {Parte::ouvido_estimular, Parte::ouvido_visualizar, Parte::fone, Parte::eeg,
                         Parte::recomendados})
         painel->mostra_parte(parte, false);
-    if (const QScreen* tela = QGuiApplication::primaryScreen())
-        painel->define_largura_tela(tela->geometry().width());
+    painel->define_largura_tela(platform::largura_tela());
     if (QWidget* w = painel->findChild<QWidget*>(QStringLiteral("lbl__paradigma")))
         painel->vinculo().mostra_habilitado(w, editor.lbl__paradigma_Enabled);
     if (QWidget* w = painel->quadro(QStringLiteral("fra__est_tom_raro_freq_polaridade")))
