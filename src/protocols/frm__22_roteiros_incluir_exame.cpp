@@ -62,6 +62,10 @@ frm__22_roteiros_incluir_exame::frm__22_roteiros_incluir_exame(frm__22_roteiros&
                         Parte::recomendados})
         painel->mostra_parte(parte, false);
     painel->define_largura_tela(platform::largura_tela());
+    // The editor plays no test tones: it has no module to talk to.
+    for (const char* nome : {"cmd_teste_estimulo_raro", "cmd_teste_estimulo_frequente"})
+        if (QWidget* w = painel->findChild<QWidget*>(QString::fromLatin1(nome)))
+            w->hide();
     if (QWidget* w = painel->findChild<QWidget*>(QStringLiteral("lbl__paradigma")))
         painel->vinculo().mostra_habilitado(w, editor.lbl__paradigma_Enabled);
     if (QWidget* w = painel->quadro(QStringLiteral("fra__est_tom_raro_freq_polaridade")))
@@ -111,7 +115,10 @@ frm__22_roteiros_incluir_exame::frm__22_roteiros_incluir_exame(frm__22_roteiros&
         configuracao->setCurrentIndex(0);
     }
     atualiza();
-    resize(qMax(sizeHint().width(), 2985 / 15), qMax(sizeHint().height(), 480));
+    // The narrow, tall dialog of the layout, as tall as the screen allows so
+    // that the panel needs little scrolling.
+    const bool tela_800 = platform::largura_tela() < 1024;
+    resize(qMax(sizeHint().width(), 2985 / 15), qMax(sizeHint().height(), tela_800 ? 540 : 8505 / 15 + 200));
 }
 
 void frm__22_roteiros_incluir_exame::atualiza()

@@ -2,6 +2,7 @@
 // them: clicks on the toolbar and buttons, typed names, answered prompts,
 // checked against the rows stored and what the window shows.
 #include "common/window_fit.h"
+#include "platform/largura_tela.h"
 #include "platform/string_table.h"
 #include "protocols/frm__22_roteiros.h"
 #include "protocols/frm__22_roteiros_incluir.h"
@@ -332,10 +333,23 @@ TEST_F(JanelaRoteiros, CabemNasDuasTelas)
         frm__22_roteiros_incluir d(w);
         testsupport::expect_window_fits_both(&d, "frm__22_roteiros_incluir");
         w.tag = "I";
-        frm__22_roteiros_incluir_exame e(w);
-        testsupport::expect_window_fits_both(&e, "frm__22_roteiros_incluir_exame (padrão)");
-        e.cmd__padrao_Click(1);
-        testsupport::expect_window_fits_both(&e, "frm__22_roteiros_incluir_exame (exame)");
+        // The editor's panel lays itself out for the screen width.
+        const std::pair<int, QSize> telas[] = {{1280, testsupport::kScreen1024}, {800, testsupport::kScreen800}};
+        for (const auto& [largura, tela] : telas) {
+            platform::definir_largura_tela([l = largura] { return l; });
+            frm__22_roteiros_incluir_exame e(w);
+            testsupport::expect_window_fits(&e, tela, QString("editor (padrão) %1").arg(largura));
+            e.cmd__padrao_Click(1);
+            testsupport::expect_window_fits(&e, tela, QString("editor (exame) %1").arg(largura));
+            g_byt_tipo_exame_roteiro = 4;
+            w.fbyt_tipo_exame = 4;
+            frm__22_roteiros_incluir_exame p300(w);
+            p300.cmd__padrao_Click(2);
+            testsupport::expect_window_fits(&p300, tela, QString("editor P300 %1").arg(largura));
+            g_byt_tipo_exame_roteiro = 1;
+            w.fbyt_tipo_exame = 1;
+        }
+        platform::definir_largura_tela({});
     }
 }
 
