@@ -264,6 +264,16 @@ void ControleAquisicao::Execucao::preparacao()
 ControleAquisicao::Execucao::Saida ControleAquisicao::Execucao::ciclo()
 {
     ++r_.ciclos;
+    // The display scale, the gains and the time window are checked before
+    // the module is programmed and started, not at the first epoch.
+    if (!escala_visualizacao(p_.cbo__amplitudes_texto()) || !fundo_escala_ganho(p_.amplificadores.ganho_esquerdo.text)
+        || !fundo_escala_ganho(p_.amplificadores.ganho_direito.text)
+        || !calcula_geometria(tipo_, p_.estimulo.cbo__janela_temporal.text, p_.estimulo.sld__numero_promediacoes)
+        || janela_temporal_ms(p_.estimulo.cbo__janela_temporal.text) <= 0) {
+        r_.falha = true;
+        r_.motivo = MotivoErroAquisicao::EscalaOuGanho;
+        return Saida::ErroAquisicao;
+    }
     const bool perguntar = calibracao_ ? false : !c_.contexto.g_boo_inicio_automatico;
     preparo_ = prepara_modulo(c_.msc_, c_.tmr_, tipo_, p_, perguntar, [this] { atualiza(); });
     if (preparo_.falha)

@@ -76,6 +76,18 @@ void mdi__22_potencial::ligar_aquisicao()
          [](frm__22_aquisicao& j) { j.sub__key_configuracao_padrao(); });
     liga("mnu__aquisicao__posicao__dos__eletrodos", "mnu__aquisicao__posicao__dos__eletrodos_Click",
          [](frm__22_aquisicao& j) { j.sub__key_legenda(); });
+    // Sort order of the trace list: the items tick each other off.
+    for (const bool decrescente : {false, true}) {
+        QAction* a = mnu(decrescente ? QStringLiteral("mnu__ordenar_decrescente") : QStringLiteral("mnu__ordenar_crescente"));
+        if (!a)
+            continue;
+        connect(a, &QAction::triggered, this, [this, decrescente] {
+            mnu(QStringLiteral("mnu__ordenar_crescente"))->setChecked(!decrescente);
+            mnu(QStringLiteral("mnu__ordenar_decrescente"))->setChecked(decrescente);
+            if (aquisicao_)
+                aquisicao_->sub__ordena_lista(decrescente);
+        });
+    }
     liga("mnu__aquisicao__fazer__teste__impedancia", "mnu__aquisicao__fazer__teste__impedancia_Click",
          [](frm__22_aquisicao& j) { j.sub__key_impedancia(); });
 }

@@ -37,6 +37,7 @@
 #include "records/records_state.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -1688,6 +1689,8 @@ void frm__22_aquisicao::sub__carrega_listagem_exames()
     listagem_exames l;
     gsub__carrega_listagem_exames(l, QStringLiteral("Listagem_Tela_Aquisicao"), lsv__exames->width() * 15.0,
                                   g_ini.str_gerais_escala_dB, g_ondas, g_tipo_exame, 99, -1);
+    if (ordem_decrescente_)
+        std::reverse(l.itens.begin(), l.itens.end());
     carregando_lista_ = true;
     lsv__exames->clear();
     for (const item_listagem_exames& it : l.itens) {
@@ -1699,6 +1702,12 @@ void frm__22_aquisicao::sub__carrega_listagem_exames()
         if (l.larguras[size_t(c)] > 0)
             lsv__exames->setColumnWidth(c, l.larguras[size_t(c)] / 15);
     carregando_lista_ = false;
+}
+
+void frm__22_aquisicao::sub__ordena_lista(bool decrescente)
+{
+    ordem_decrescente_ = decrescente;
+    sub__carrega_listagem_exames();
 }
 
 void frm__22_aquisicao::mostra_configuracao_do_tracado(uint8_t tracado)

@@ -98,6 +98,10 @@ public:
     void sub__coloca_sinal_aquisitado_e_sua_configuracao_na_tela(const DesenhoTracado& d);
     // The trace list of the current exam type rebuilt, check marks kept.
     void sub__carrega_listagem_exames();
+    // "Ordem Crescente" / "Ordem Decrescente": the list by its first column,
+    // ascending or descending, from now on.
+    void sub__ordena_lista(bool decrescente);
+    bool ordem_decrescente() const { return ordem_decrescente_; }
     // The selected trace drawn again with the window's display state.
     void redesenha_tracado_selecionado();
 
@@ -228,6 +232,7 @@ private:
     bool silencio_abas_ = false;
     bool silencio_tracados_ = false;
     bool carregando_lista_ = false;
+    bool ordem_decrescente_ = false;
 
     QGridLayout* corpo_ = nullptr;
     QWidget* fra__configuracao_exame_ = nullptr;

@@ -134,3 +134,25 @@ TEST_F(Ajuste, TheWindowFitsBothLayoutsWithAndWithoutTraces)
 }
 
 } // namespace
+
+namespace {
+
+class Ordem : public JanelaFixture {};
+
+TEST_F(Ordem, DescendingOrderListsTheHighestTraceFirst)
+{
+    ASSERT_NO_FATAL_FAILURE(abre_janela());
+    for (int k = 0; k < 3; ++k)
+        ASSERT_NO_FATAL_FAILURE(clica("key_exame_incluir_direito"));
+    // The list shows acquired traces: mark all three as acquired in memory.
+    for (int k = 1; k <= 3; ++k)
+        g_ondas(1, k).boo_possui_sinal = true;
+    janela->sub__ordena_lista(true);
+    ASSERT_EQ(janela->lsv__exames->topLevelItemCount(), 3);
+    EXPECT_TRUE(janela->lsv__exames->topLevelItem(0)->text(0).startsWith("03"));
+    EXPECT_TRUE(janela->lsv__exames->topLevelItem(2)->text(0).startsWith("01"));
+    janela->sub__ordena_lista(false);
+    EXPECT_TRUE(janela->lsv__exames->topLevelItem(0)->text(0).startsWith("01"));
+}
+
+} // namespace
