@@ -422,13 +422,18 @@ TEST_F(RecordsMenu, ItemsWhoseWindowIsMissingStayDisabledAndInert)
     // A patient and a consultation are current: the records window asks for
     // the print item, which has no print window to open.
     cadastro().sub__seta_controles_cadastro_consulta(1);
-    for (const char* nome : {"mnu__cadastro__imprimir", "mnu__cadastro__abrir"}) {
+    for (const char* nome : {"mnu__cadastro__imprimir"}) {
         const QString n = QString::fromLatin1(nome);
         frame().habilitar_menu(n, true);
         EXPECT_TRUE(frame().item_sem_janela(n)) << nome;
         EXPECT_FALSE(frame().mnu(n)->isEnabled()) << nome;
         frame().mnu(n)->trigger();
     }
+    // The return from the acquisition window has its window now; with none
+    // open it does nothing.
+    EXPECT_FALSE(frame().item_sem_janela(QStringLiteral("mnu__cadastro__abrir")));
+    frame().mnu(QStringLiteral("mnu__cadastro__abrir"))->trigger();
+    EXPECT_EQ(g_modulo_ativo, 1);
     EXPECT_FALSE(frame().mnu(QStringLiteral("mnu__cadastro__mapa"))->isVisible());
     EXPECT_TRUE(script_.asked().empty()) << perguntas(script_).join(u'|').toStdString();
     EXPECT_EQ(frame().mnu(QStringLiteral("mnu__cadastro__abrir"))->shortcut(), QKeySequence(Qt::Key_F5));
