@@ -76,4 +76,14 @@ if [[ ! -f "$BUILD_DIR/bin/Quorvel.dat" ]]; then
   "$DEVICE_FILE_SAMPLE" "$BUILD_DIR/bin/Quorvel.dat"
 fi
 echo "No module found: the module simulator answers on $pty (COM1)."
-"$PROGRAM" "$@"
+# The program runs as a child so that an interrupted script ends it too.
+"$PROGRAM" "$@" &
+prog_pid=$!
+trap 'kill "$prog_pid" 2> /dev/null || true' INT TERM HUP
+status=0
+wait "$prog_pid" || status=$?
+# A signal interrupts the first wait: wait for the program to end.
+while kill -0 "$prog_pid" 2> /dev/null; do
+  wait "$prog_pid" || status=$?
+done
+exit "$status"
