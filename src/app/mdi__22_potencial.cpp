@@ -6,6 +6,7 @@
 #include "app/frm__22_alerta_de_uso.h"
 #include "app/pastas_inicio.h"
 #include "app/single_instance.h"
+#include "calibration/frm__22_gera_dat_quorvel.h"
 #include "config/config.h"
 #include "database/database.h"
 #include "device/device_data.h"
@@ -458,6 +459,10 @@ void mdi__22_potencial::sub__abre_cadastro()
     hooks.definir_arquivo_log = [](const QString& arquivo) { g_str_arquivo_log_debug = arquivo; };
     // The yearly calibration reminder runs when the records window first opens.
     hooks.verificar_calibracao = [] { gsub__verifica_calibracao(); };
+    hooks.abrir_gerador_dat = [this] {
+        frm__22_gera_dat_quorvel janela(this);
+        ShowModal(&janela);
+    };
     // The operator has already been asked; the restore reports its own failures.
     hooks.restaurar_banco = [](const QString& arquivo) { return gfun__restaurar_demo(arquivo); };
     hooks.sair_aquisicao = [this] {

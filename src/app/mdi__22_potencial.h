@@ -97,6 +97,7 @@ public:
     void mnu__ajuda__manuais_atualizar_Click();
     void mnu__ajuda__informacoes_para_suporte_Click();
     void mnu__ajuda__sobre_Click();
+    void mnu__calibracao_Click();
     void mnu__revalidar_calibracao_Click();
     void mnu__utilitarios__copia__criar_Click();
     void mnu__utilitarios__copia__restaurar_Click();

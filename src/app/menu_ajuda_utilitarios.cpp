@@ -2,6 +2,9 @@
 
 #include "app/mdi__22_potencial.h"
 #include "app/menu_cadastro.h"
+#include "calibration/calibracao.h"
+#include "calibration/frm__22_calibracao.h"
+#include "calibration/frm__22_calibracao_login.h"
 #include "config/config.h"
 #include "database/database.h"
 #include "device/device_data.h"
@@ -62,6 +65,7 @@ const std::vector<comando_menu_ajuda>& gfun__comandos_menu_ajuda_utilitarios()
         {"mnu__utilitarios__registro_criar", &M::mnu__utilitarios__registro_criar_Click},
         {"mnu__utilitarios__registro_restaurar", &M::mnu__utilitarios__registro_restaurar_Click},
         {"mnu__utilitarios__compacta_banco_dados", &M::mnu__utilitarios__compacta_banco_dados_Click},
+        {"mnu__calibracao", &M::mnu__calibracao_Click},
         {"mnu__revalidar_calibracao", &M::mnu__revalidar_calibracao_Click},
         {"mnu__ajuda__manuais_quorvel", &M::mnu__ajuda__manuais_quorvel_Click},
         {"mnu__ajuda__manuais_kelto", &M::mnu__ajuda__manuais_kelto_Click},
@@ -74,11 +78,9 @@ const std::vector<comando_menu_ajuda>& gfun__comandos_menu_ajuda_utilitarios()
 
 const QStringList& gfun__itens_sem_janela_ajuda_utilitarios()
 {
-    // The options window, the calibration login and window, and the patient
-    // export and import windows.
+    // The options window, and the patient export and import windows.
     static const QStringList itens = {
         QStringLiteral("mnu__utilitarios__opcoes"),
-        QStringLiteral("mnu__calibracao"),
         QStringLiteral("mnu__utilitarios__pacientes__exportar"),
         QStringLiteral("mnu__utilitarios__pacientes__importar"),
     };
@@ -190,6 +192,23 @@ void mdi__22_potencial::mnu__ajuda__sobre_Click()
     gsub__executa_comando_menu(QStringLiteral("mnu__ajuda__sobre_Click"), [this] {
         frm__22_sobre janela(this);
         ShowModal(&janela);
+    });
+}
+
+// ---- Calibration -------------------------------------------------------------------------
+
+void mdi__22_potencial::mnu__calibracao_Click()
+{
+    executa_comando_simples(QStringLiteral("mnu__calibracao_Click"), [this] {
+        {
+            frm__22_calibracao_login login(this);
+            ShowModal(&login);
+        }
+        // Every use asks for the login again.
+        if (g_boo_calibracao_autorizada) {
+            frm__22_calibracao janela(this);
+            ShowModal(&janela);
+        }
     });
 }
 

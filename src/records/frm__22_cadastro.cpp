@@ -8,6 +8,7 @@
 #include "platform/app_info.h"
 #include "platform/error_box.h"
 #include "platform/prompts.h"
+#include "platform/startup_globals.h"
 #include "platform/string_table.h"
 #include "records/entry_consultation.h"
 #include "records/entry_db.h"
@@ -277,6 +278,16 @@ void frm__22_cadastro::criar_controles()
             connect(a, &QAction::triggered, this, [this, key] { tlb__cadastro_ButtonClick(key); });
         }
     }
+    // The device file tool's button: a service tool, offered only when the
+    // program was started with the adjust switch.
+    Command = new QPushButton(platform::LoadResString(19109), tlb__cadastro);
+    Command->setObjectName(QStringLiteral("Command"));
+    QAction* acao_command = tlb__cadastro->addWidget(Command);
+    acao_command->setVisible(g_boo_modo_ajuste);
+    connect(Command, &QPushButton::clicked, this, [this] {
+        if (m_hooks.abrir_gerador_dat)
+            m_hooks.abrir_gerador_dat();
+    });
     for (QAction* a : tlb__cadastro->actions())
         if (QWidget* w = tlb__cadastro->widgetForAction(a))
             w->installEventFilter(this);

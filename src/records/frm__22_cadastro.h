@@ -181,6 +181,7 @@ private:
 
     // Controls.
     QToolBar* tlb__cadastro = nullptr;
+    QPushButton* Command = nullptr;  // the device file tool, shown only with "/ajustar"
     QFrame* fra__cadastro_quadro_paciente = nullptr;
     QGroupBox* fra__cadastro_dados_paciente = nullptr;
     QComboBox* dtc__lista_pacientes = nullptr;

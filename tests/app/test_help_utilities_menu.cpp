@@ -4,6 +4,9 @@
 #include "app/mdi__22_potencial.h"
 #include "app/menu_ajuda_utilitarios.h"
 #include "app_fixture.h"
+#include "calibration/calibracao.h"
+#include "calibration/frm__22_calibracao.h"
+#include "calibration/frm__22_gera_dat_quorvel.h"
 #include "config/config.h"
 #include "database/database.h"
 #include "device/device_data.h"
@@ -19,6 +22,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTcpServer>
@@ -92,9 +98,9 @@ protected:
 
     // The frame on a database with Ana Souza (consultation of 10/05/2024)
     // and Bruno Lima (02/04/2024), the records window open on Ana Souza.
-    void iniciar()
+    void iniciar(const QString& linha_comando = QString())
     {
-        frame_ = std::make_unique<mdi__22_potencial>(opcoes());
+        frame_ = std::make_unique<mdi__22_potencial>(opcoes(linha_comando));
         ASSERT_TRUE(frame_->MDIForm_Initialize());
         frame_->MDIForm_Load();
         for (const char* p : {"(1, 'Ana Souza', 2, '1980-05-10')", "(2, 'Bruno Lima', 1, '1975-01-20')"})
@@ -400,10 +406,11 @@ TEST_F(HelpUtilities, ItemsWithoutTheirWindowStayDisabledAndInert)
         EXPECT_TRUE(script.asked().empty());
     }
     EXPECT_EQ(gfun__itens_sem_janela_ajuda_utilitarios(),
-              (QStringList{"mnu__utilitarios__opcoes", "mnu__calibracao", "mnu__utilitarios__pacientes__exportar",
+              (QStringList{"mnu__utilitarios__opcoes", "mnu__utilitarios__pacientes__exportar",
                            "mnu__utilitarios__pacientes__importar"}));
     // The wired items are not held back.
-    for (const char* n : {"mnu__utilitarios__copia__criar", "mnu__revalidar_calibracao", "mnu__ajuda__sobre"}) {
+    for (const char* n : {"mnu__utilitarios__copia__criar", "mnu__calibracao", "mnu__revalidar_calibracao",
+                          "mnu__ajuda__sobre"}) {
         frame_->habilitar_menu(QString::fromLatin1(n), true);
         EXPECT_TRUE(frame_->mnu(QString::fromLatin1(n))->isEnabled()) << n;
     }
@@ -544,3 +551,62 @@ TEST_F(HelpUtilities, TheSoftwareUpdateEndsTheProgramThroughTheRecordsWindowWith
 }
 
 } // namespace
+
+// ---- Calibration module -------------------------------------------------------------------
+
+TEST_F(HelpUtilities, CalibrationAsksTheLoginEveryTimeAndOpensTheWindowOnlyWhenAccepted)
+{
+    iniciar();
+    ASSERT_TRUE(frame_->mnu(QStringLiteral("mnu__calibracao"))->isEnabled());
+    PromptScript script;
+    script.on_modal([](QDialog*) { return int(QDialog::Rejected); });  // "Cancelar"
+    escolher("mnu__calibracao");
+    EXPECT_EQ(modais(script), QStringList{QStringLiteral("frm__22_calibracao_login")});
+    EXPECT_EQ(g_boo_calibracao_autorizada, 0);
+
+    script.clear();
+    bool pagina_de_ajustes = false;
+    script.on_modal([](QDialog*) {
+        g_boo_calibracao_autorizada = -1;
+        g_boo_calibracao_acesso_total = -1;
+        return int(QDialog::Accepted);
+    });
+    script.on_modal([&](QDialog* d) {
+        auto* w = qobject_cast<frm__22_calibracao*>(d);
+        pagina_de_ajustes = w && w->sst__calibracao->currentIndex() == 2;
+        return int(QDialog::Accepted);
+    });
+    escolher("mnu__calibracao");
+    EXPECT_EQ(modais(script),
+              (QStringList{QStringLiteral("frm__22_calibracao_login"), QStringLiteral("frm__22_calibracao")}));
+    EXPECT_TRUE(pagina_de_ajustes);
+    EXPECT_EQ(g_boo_calibracao_acesso_total, 0);  // cleared as the window closes
+
+    // A second F7 asks again: a login that refuses opens nothing.
+    script.clear();
+    script.on_modal([](QDialog*) { return int(QDialog::Rejected); });
+    escolher("mnu__calibracao");
+    EXPECT_EQ(modais(script), QStringList{QStringLiteral("frm__22_calibracao_login")});
+    g_boo_calibracao_autorizada = 0;
+}
+
+TEST_F(HelpUtilities, DeviceFileToolButtonHiddenWithoutTheAdjustSwitch)
+{
+    iniciar();
+    auto* botao = frame_->cadastro()->findChild<QPushButton*>(QStringLiteral("Command"));
+    ASSERT_NE(botao, nullptr);
+    EXPECT_FALSE(botao->isVisible());
+}
+
+TEST_F(HelpUtilities, DeviceFileToolButtonWithTheAdjustSwitchOpensTheTool)
+{
+    iniciar(QStringLiteral("/ajustar"));
+    auto* botao = frame_->cadastro()->findChild<QPushButton*>(QStringLiteral("Command"));
+    ASSERT_NE(botao, nullptr);
+    EXPECT_TRUE(botao->isVisible());
+    EXPECT_EQ(botao->text(), QStringLiteral("Gerador de DAT"));
+    PromptScript script;
+    script.on_modal([](QDialog*) { return int(QDialog::Rejected); });
+    QTest::mouseClick(botao, Qt::LeftButton);
+    EXPECT_EQ(modais(script), QStringList{QStringLiteral("frm__22_gera_dat_quorvel")});
+}
