@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -118,6 +119,7 @@ frm__22_calibracao::frm__22_calibracao(QWidget* parent) : QDialog(parent)
     raiz->addWidget(StatusBar1);
     // 11640 x 8925 twips as the starting size.
     resize(776, 595);
+    ajusta_tamanho();
 
     // Form_Load
     try {
@@ -157,6 +159,23 @@ frm__22_calibracao::~frm__22_calibracao()
     // acquisition, finds it free.
     g_boo_calibracao_acesso_total = 0;
     gfun__porta_comunicacao_serial_fechar(msc__fones);
+}
+
+void frm__22_calibracao::ajusta_tamanho()
+{
+    // Grown to what the pages wish where the screen has room; on a smaller
+    // screen the pages scroll instead.
+    QSize tamanho = size();
+    for (int i = 0; i < sst__calibracao->count(); ++i)
+        if (auto* a = qobject_cast<QScrollArea*>(sst__calibracao->widget(i)))
+            tamanho = tamanho.expandedTo(a->widget()->sizeHint() + QSize(40, 100));
+    if (const QScreen* tela = screen())
+        tamanho = tamanho.boundedTo(tela->availableSize() - QSize(20, 60));
+    if (tamanho != size())
+        resize(tamanho);
+    // Centred on the screen, as the window opens.
+    if (const QScreen* tela = screen())
+        move(tela->availableGeometry().center() - QPoint(width() / 2, height() / 2));
 }
 
 void frm__22_calibracao::erro(const QString& procedimento, const std::exception& e)
@@ -987,6 +1006,7 @@ QWidget* frm__22_calibracao::monta_pagina_ajustes()
     std::array<QLineEdit**, 5> campos = {&txt__tdh_esq, &txt__tdh_dir, &txt__3a_esq, &txt__3a_dir, &txt__b71};
     for (int i = 0; i < 5; ++i) {
         *campos[size_t(i)] = campo(QString(), nomes[i], 7);
+        (*campos[size_t(i)])->setMinimumWidth((*campos[size_t(i)])->fontMetrics().horizontalAdvance(QStringLiteral("WWWWWWWW")));
         li->addWidget(new QLabel(rotulos[i]), i / 2, (i % 2) * 2);
         li->addWidget(*campos[size_t(i)], i / 2, (i % 2) * 2 + 1);
     }
@@ -1038,7 +1058,7 @@ QWidget* frm__22_calibracao::monta_pagina_ajustes()
         });
     }
     lin->addLayout(grade, 1, 0);
-    g->addWidget(fra__intensidade_nominal_quorvel, 3, 0);
+    g->addWidget(fra__intensidade_nominal_quorvel, 0, 1, 2, 1);
 
     fra__parametros_ajuste = quadro(QStringLiteral("Parâmetros de ajuste"), "fra__parametros_ajuste");
     auto* lp = new QGridLayout(fra__parametros_ajuste);
@@ -1078,7 +1098,7 @@ QWidget* frm__22_calibracao::monta_pagina_ajustes()
     cbo__sinal->addItems(itens_sinal());
     lp->addWidget(lsinal, 3, 0);
     lp->addWidget(cbo__sinal, 3, 1, 1, 2);
-    g->addWidget(fra__parametros_ajuste, 4, 0);
+    g->addWidget(fra__parametros_ajuste, 2, 1);
     txt__intensidade_dB->installEventFilter(this);
     connect(txt__intensidade_dB, &QLineEdit::textChanged, this, [this] { valida_campo_intensidade(); });
     connect(vsc__db, &QScrollBar::valueChanged, this, [this](int v) { txt__intensidade_dB->setText(QString::number(v)); });
@@ -1120,11 +1140,13 @@ QWidget* frm__22_calibracao::monta_pagina_ajustes()
     fgrid__tabela->setMinimumHeight(fgrid__tabela->rowHeight(0) * 11 + 4);
     fgrid__tabela->setMinimumWidth(83 + 5 * 60 + 4);
     lt->addWidget(fgrid__tabela);
-    lt->addWidget(new QLabel(QStringLiteral("Obs: Um clique sobre a célula seleciona valor para edição. "
-                                            "Duplo clique zera valor da célula.")));
+    auto* obs = new QLabel(QStringLiteral("Obs: Um clique sobre a célula seleciona valor para edição. "
+                                          "Duplo clique zera valor da célula."));
+    obs->setWordWrap(true);
+    lt->addWidget(obs);
     connect(fgrid__tabela, &QTableWidget::cellClicked, this, &frm__22_calibracao::fgrid__tabela_Click);
     connect(fgrid__tabela, &QTableWidget::cellDoubleClicked, this, &frm__22_calibracao::fgrid__tabela_DblClick);
-    g->addWidget(fra__tabela_dos_valores_de_calibracao, 0, 1, 4, 1);
+    g->addWidget(fra__tabela_dos_valores_de_calibracao, 0, 2, 3, 1);
 
     fra__botoes = quadro(QString(), "fra__botoes");
     auto* lb = new QGridLayout(fra__botoes);
@@ -1141,7 +1163,7 @@ QWidget* frm__22_calibracao::monta_pagina_ajustes()
                            cmd__gerar_arquivo_calib, cmd__ler_arq_calib, cmd__sair_calib22})
         lb->addWidget(b, i / 4, i % 4), ++i;
     cmd__parar->setEnabled(false);
-    g->addWidget(fra__botoes, 4, 1);
+    g->addWidget(fra__botoes, 3, 0, 1, 2);
 
     fra__data_calib = quadro(QStringLiteral("Data do ajuste:"), "fra__data_calib");
     auto* ld = new QHBoxLayout(fra__data_calib);
@@ -1151,10 +1173,10 @@ QWidget* frm__22_calibracao::monta_pagina_ajustes()
     cmd__data_hoje = botao(QStringLiteral("Data de hoje"), "cmd__data_hoje");
     ld->addWidget(meb__data_calib);
     ld->addWidget(cmd__data_hoje);
-    g->addWidget(fra__data_calib, 5, 1);
+    g->addWidget(fra__data_calib, 3, 2);
     cmd__sair2 = botao(QStringLiteral("Sair"), "cmd__sair2");
-    g->addWidget(cmd__sair2, 5, 0, Qt::AlignLeft);
-    g->setRowStretch(6, 1);
+    g->addWidget(cmd__sair2, 4, 0, Qt::AlignLeft);
+    g->setRowStretch(5, 1);
 
     connect(cmd__ler_num_serie, &QPushButton::clicked, this, &frm__22_calibracao::cmd__ler_num_serie_Click);
     connect(cmd__tom_continuo, &QPushButton::clicked, this, [this] { cmd__estimulo_Click(TipoEstimulo::tom_continuo); });
@@ -1224,6 +1246,7 @@ void frm__22_calibracao::cmd__ler_num_serie_Click()
         cmd__gerar_tone_burst->setEnabled(true);
         cmd__gerar_click->setEnabled(true);
         cbo__sinal_Click();
+        ajusta_tamanho();
     } catch (const std::exception& e) {
         cmd__ler_num_serie->setEnabled(true);
         unsetCursor();

@@ -144,6 +144,7 @@ private:
     QWidget* monta_pagina_tom_fixo();
     QWidget* monta_pagina_ajustes();
     void erro(const QString& procedimento, const std::exception& e);
+    void ajusta_tamanho();
     bool envia_bytes(const QByteArray& bytes, int* falhou);
     bool entra_modo_calibracao(bool pagina_hardware);
     void mostra_celula(int linha, int coluna);
