@@ -4,10 +4,12 @@
 #include "../support/esperar.h"
 #include "calibration/calibracao.h"
 #include "calibration/frm__22_calibracao.h"
+#include "calibration/frm__22_gera_dat_quorvel.h"
 #include "common/simulator_process.h"
 #include "common/test_support.h"
 #include "config/typ_ini.h"
 #include "device/comunicacao_serial.h"
+#include "device/device_data.h"
 #include "device/module_protocol.h"
 #include "platform/prompts.h"
 #include "platform/registry.h"
@@ -473,4 +475,86 @@ TEST_F(JanelaCalibracao, PaginaDeHardware)
     w.cmd__sair_Click();
     EXPECT_EQ(espera_diario(n, {"F", "B"}), (QStringList{"F", "B"}));
     EXPECT_TRUE(w.isHidden());
+}
+
+TEST_F(JanelaCalibracao, GeraComAPortaFechadaDeixaSoASaida)
+{
+    auto sim = modulo();
+    frm__22_calibracao w;
+    w.show();
+    clica(w.cmd__iniciar_novo);
+    gfun__porta_comunicacao_serial_fechar(w.msc__fones);
+    const int n = diario().size();
+    clica(w.cmd__inicia_seno_novo);
+    EXPECT_EQ(script.message_texts().value(0), "Ajusta atenuador 10dB: Erro ao programar primeiro parâmetro.");
+    EXPECT_FALSE(w.cmd__inicia_seno_novo->isEnabled());
+    EXPECT_FALSE(w.cmd__termina_seno_novo->isEnabled());
+    EXPECT_TRUE(w.cmd__sair_novo->isEnabled());
+    QTest::qWait(100);
+    EXPECT_EQ(diario().size(), n);
+}
+
+// The road of a service technician: read the module, tabulate, write the
+// AJUST file, import it in the device file tool, write the device data
+// file, and load it as the next start does.
+TEST_F(JanelaCalibracao, DoAjusteAoArquivoDoDispositivo)
+{
+    g_boo_calibracao_acesso_total = -1;
+    auto sim = modulo();
+    const QString ajust = dir.file("KELTOC01234.AJUST");
+    {
+        frm__22_calibracao w;
+        w.show();
+        clica(w.cmd__ler_num_serie);
+        clica(w.cmd__tom_continuo);  // the technician listens and measures
+        clica(w.cmd__parar);
+        digita(w.txt__ajuste_db[0], "5");
+        clica(w.cmd__tabelar[0]);
+        clica(w.opt__fone_ajustar[1]);
+        digita_negativo(w.txt__ajuste_db[0], "2");
+        clica(w.cmd__tabelar[0]);
+        clica(w.opt__fone[2]);
+        w.cbo__sinal->setCurrentIndex(8);
+        digita(w.txt__ajuste_db[2], "33");
+        clica(w.cmd__tabelar[2]);
+        for (QLineEdit* e : {w.txt__tdh_esq, w.txt__tdh_dir, w.txt__3a_esq, w.txt__3a_dir, w.txt__b71})
+            digita(e, "0000000");
+        digita(w.meb__data_calib, "05032026");
+        script.answer_file(ajust);
+        clica(w.cmd__gerar_arquivo_calib);
+        ASSERT_TRUE(QFile::exists(ajust)) << script.message_texts().join('|').toStdString();
+        clica(w.cmd__sair2);
+    }
+    script.clear();
+    frm__22_gera_dat_quorvel tool;
+    tool.meb__num_serie->setText("KELTOC01234");
+    script.answer_file(ajust);
+    tool.cmd_ler_arq_calib_Click();
+    ASSERT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
+    EXPECT_EQ(tool.txt__tdh39[2][0]->text(), "5");
+    EXPECT_EQ(tool.txt__tdh39[2][1]->text(), "-2");
+    for (auto& faixa : tool.txt__offset)
+        for (QLineEdit* e : faixa)
+            e->setText("0");
+    tool.opt__fone_tdh39->setChecked(true);
+    const QString dat = dir.file("Quorvel.dat");
+    script.answer_file(dat);
+    tool.cmd__gerar_arquivo_dat_Click();
+    ASSERT_TRUE(QFile::exists(dat)) << script.message_texts().join('|').toStdString();
+
+    define_dados_dispositivo(DadosDispositivo{});
+    ASSERT_TRUE(gsub__carrega_informacoes_do_dat(dat));
+    const DadosDispositivo d = dados_dispositivo_atuais();
+    EXPECT_EQ(d.num_serie_modulo, "KELTOC01234");
+    EXPECT_EQ(d.fone_padrao, "TDH-39");
+    bool tdh_1000 = false, b71_click = false;
+    for (const auto& linha : d.calibracao) {
+        if (linha[0] == "TDH-39" && linha[1] == "1000")
+            tdh_1000 = linha[2] == "5" && linha[3] == "-2";
+        if (linha[0] == "B-71" && linha[1] == "click")
+            b71_click = linha[2] == "33";
+    }
+    EXPECT_TRUE(tdh_1000);
+    EXPECT_TRUE(b71_click);
+    define_dados_dispositivo(DadosDispositivo{});
 }
