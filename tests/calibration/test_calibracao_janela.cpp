@@ -6,6 +6,8 @@
 #include "calibration/frm__22_calibracao.h"
 #include "calibration/frm__22_gera_dat_quorvel.h"
 #include "common/simulator_process.h"
+#include "common/window_fit.h"
+#include "calibration/frm__22_calibracao_login.h"
 #include "common/test_support.h"
 #include "config/typ_ini.h"
 #include "device/comunicacao_serial.h"
@@ -557,4 +559,25 @@ TEST_F(JanelaCalibracao, DoAjusteAoArquivoDoDispositivo)
     EXPECT_TRUE(tdh_1000);
     EXPECT_TRUE(b71_click);
     define_dados_dispositivo(DadosDispositivo{});
+}
+
+// The login and both pages of the window, as they are met, at both layouts.
+TEST_F(JanelaCalibracao, CabemNasDuasTelas)
+{
+    {
+        frm__22_calibracao_login login;
+        testsupport::expect_window_fits_both(&login, QStringLiteral("login"));
+    }
+    auto sim = modulo();
+    for (const int16_t total : {int16_t(0), int16_t(-1)}) {
+        g_boo_calibracao_acesso_total = total;
+        for (const QSize tela : {testsupport::kScreen1024, testsupport::kScreen800}) {
+            frm__22_calibracao w;
+            w.show();
+            if (total)
+                clica(w.cmd__ler_num_serie);
+            testsupport::expect_window_fits(&w, tela, total ? QStringLiteral("ajustes") : QStringLiteral("tom fixo"));
+            gfun__porta_comunicacao_serial_fechar(w.msc__fones);
+        }
+    }
 }
