@@ -5,6 +5,7 @@
 #include "device/link_check.h"
 #include "device/module_protocol.h"
 #include "platform/error_box.h"
+#include "platform/largura_tela.h"
 #include "platform/prompts.h"
 #include "platform/string_table.h"
 #include "platform/vb_numbers.h"
@@ -997,7 +998,6 @@ QWidget* frm__22_calibracao::monta_pagina_ajustes()
     txt__num_serie->setReadOnly(true);
     ln->addWidget(cmd__ler_num_serie);
     ln->addWidget(txt__num_serie);
-    g->addWidget(fra__num_serie, 0, 0);
 
     fra__identificacao_dos_fones = quadro(QStringLiteral("Identificação dos fones"), "fra__identificacao_dos_fones");
     auto* li = new QGridLayout(fra__identificacao_dos_fones);
@@ -1013,7 +1013,6 @@ QWidget* frm__22_calibracao::monta_pagina_ajustes()
     auto* nota = new QLabel(QStringLiteral("Preencher com zeros  fones que não forem ser usados."));
     nota->setWordWrap(true);
     li->addWidget(nota, 3, 0, 1, 4);
-    g->addWidget(fra__identificacao_dos_fones, 1, 0);
 
     fra__fone_a_ajustar = quadro(QStringLiteral("Fone a ajustar"), "fra__fone_a_ajustar");
     auto* lf = new QHBoxLayout(fra__fone_a_ajustar);
@@ -1030,7 +1029,6 @@ QWidget* frm__22_calibracao::monta_pagina_ajustes()
                 opt__fone_ajustar_Click(i);
         });
     }
-    g->addWidget(fra__fone_a_ajustar, 2, 0);
 
     fra__intensidade_nominal_quorvel = quadro(QStringLiteral("Intensidade nominal Quorvel"),
                                               "fra__intensidade_nominal_quorvel");
@@ -1058,7 +1056,6 @@ QWidget* frm__22_calibracao::monta_pagina_ajustes()
         });
     }
     lin->addLayout(grade, 1, 0);
-    g->addWidget(fra__intensidade_nominal_quorvel, 0, 1, 2, 1);
 
     fra__parametros_ajuste = quadro(QStringLiteral("Parâmetros de ajuste"), "fra__parametros_ajuste");
     auto* lp = new QGridLayout(fra__parametros_ajuste);
@@ -1098,7 +1095,6 @@ QWidget* frm__22_calibracao::monta_pagina_ajustes()
     cbo__sinal->addItems(itens_sinal());
     lp->addWidget(lsinal, 3, 0);
     lp->addWidget(cbo__sinal, 3, 1, 1, 2);
-    g->addWidget(fra__parametros_ajuste, 2, 1);
     txt__intensidade_dB->installEventFilter(this);
     connect(txt__intensidade_dB, &QLineEdit::textChanged, this, [this] { valida_campo_intensidade(); });
     connect(vsc__db, &QScrollBar::valueChanged, this, [this](int v) { txt__intensidade_dB->setText(QString::number(v)); });
@@ -1146,7 +1142,6 @@ QWidget* frm__22_calibracao::monta_pagina_ajustes()
     lt->addWidget(obs);
     connect(fgrid__tabela, &QTableWidget::cellClicked, this, &frm__22_calibracao::fgrid__tabela_Click);
     connect(fgrid__tabela, &QTableWidget::cellDoubleClicked, this, &frm__22_calibracao::fgrid__tabela_DblClick);
-    g->addWidget(fra__tabela_dos_valores_de_calibracao, 0, 2, 3, 1);
 
     fra__botoes = quadro(QString(), "fra__botoes");
     auto* lb = new QGridLayout(fra__botoes);
@@ -1163,7 +1158,6 @@ QWidget* frm__22_calibracao::monta_pagina_ajustes()
                            cmd__gerar_arquivo_calib, cmd__ler_arq_calib, cmd__sair_calib22})
         lb->addWidget(b, i / 4, i % 4), ++i;
     cmd__parar->setEnabled(false);
-    g->addWidget(fra__botoes, 3, 0, 1, 2);
 
     fra__data_calib = quadro(QStringLiteral("Data do ajuste:"), "fra__data_calib");
     auto* ld = new QHBoxLayout(fra__data_calib);
@@ -1173,10 +1167,37 @@ QWidget* frm__22_calibracao::monta_pagina_ajustes()
     cmd__data_hoje = botao(QStringLiteral("Data de hoje"), "cmd__data_hoje");
     ld->addWidget(meb__data_calib);
     ld->addWidget(cmd__data_hoje);
-    g->addWidget(fra__data_calib, 3, 2);
     cmd__sair2 = botao(QStringLiteral("Sair"), "cmd__sair2");
-    g->addWidget(cmd__sair2, 4, 0, Qt::AlignLeft);
-    g->setRowStretch(5, 1);
+
+    // Three columns on a wide screen; on the 800 layout two, the table
+    // beside the entry frames, so that the page scrolls only downwards.
+    struct Lugar {
+        QWidget* w;
+        int linha, coluna, linhas, colunas;
+    };
+    const bool estreita = platform::classe_tela(platform::largura_tela()) == 800;
+    const std::vector<Lugar> lugares =
+        estreita ? std::vector<Lugar>{{fra__num_serie, 0, 0, 1, 1},
+                                      {fra__identificacao_dos_fones, 1, 0, 1, 1},
+                                      {fra__fone_a_ajustar, 2, 0, 1, 1},
+                                      {fra__parametros_ajuste, 3, 0, 1, 1},
+                                      {fra__intensidade_nominal_quorvel, 0, 1, 2, 1},
+                                      {fra__tabela_dos_valores_de_calibracao, 2, 1, 2, 1},
+                                      {fra__botoes, 4, 0, 1, 2},
+                                      {fra__data_calib, 5, 1, 1, 1},
+                                      {cmd__sair2, 5, 0, 1, 1}}
+                 : std::vector<Lugar>{{fra__num_serie, 0, 0, 1, 1},
+                                      {fra__identificacao_dos_fones, 1, 0, 1, 1},
+                                      {fra__fone_a_ajustar, 2, 0, 1, 1},
+                                      {fra__intensidade_nominal_quorvel, 0, 1, 2, 1},
+                                      {fra__parametros_ajuste, 2, 1, 1, 1},
+                                      {fra__tabela_dos_valores_de_calibracao, 0, 2, 3, 1},
+                                      {fra__botoes, 3, 0, 1, 2},
+                                      {fra__data_calib, 3, 2, 1, 1},
+                                      {cmd__sair2, 4, 0, 1, 1}};
+    for (const Lugar& l : lugares)
+        g->addWidget(l.w, l.linha, l.coluna, l.linhas, l.colunas, l.w == cmd__sair2 ? Qt::AlignLeft : Qt::Alignment());
+    g->setRowStretch(6, 1);
 
     connect(cmd__ler_num_serie, &QPushButton::clicked, this, &frm__22_calibracao::cmd__ler_num_serie_Click);
     connect(cmd__tom_continuo, &QPushButton::clicked, this, [this] { cmd__estimulo_Click(TipoEstimulo::tom_continuo); });

@@ -14,6 +14,7 @@
 #include "device/device_data.h"
 #include "device/module_protocol.h"
 #include "platform/prompts.h"
+#include "platform/largura_tela.h"
 #include "platform/registry.h"
 #include "platform/string_table.h"
 
@@ -468,14 +469,16 @@ TEST_F(JanelaCalibracao, PaginaDeHardware)
     EXPECT_EQ(espera_diario(n, {"234 105 23 68"}), QStringList{"234 105 23 68"});
     EXPECT_FALSE(w.cmd__sair->isEnabled());
     EXPECT_TRUE(w.cmd__termina_seno->isEnabled());
+    n = diario().size();
     w.cmd__termina_seno_Click();
     EXPECT_TRUE(w.cmd__sair->isEnabled());
     EXPECT_FALSE(w.cmd__iniciar->isEnabled());
+    EXPECT_EQ(espera_diario(n, {"F"}), QStringList{"F"});
 
     n = diario().size();
     script.clear();
     w.cmd__sair_Click();
-    EXPECT_EQ(espera_diario(n, {"F", "B"}), (QStringList{"F", "B"}));
+    EXPECT_EQ(espera_diario(n, {"B"}), QStringList{"B"});
     EXPECT_TRUE(w.isHidden());
 }
 
@@ -572,6 +575,7 @@ TEST_F(JanelaCalibracao, CabemNasDuasTelas)
     for (const int16_t total : {int16_t(0), int16_t(-1)}) {
         g_boo_calibracao_acesso_total = total;
         for (const QSize tela : {testsupport::kScreen1024, testsupport::kScreen800}) {
+            platform::definir_largura_tela([tela] { return tela.width(); });
             frm__22_calibracao w;
             w.show();
             if (total)
@@ -580,4 +584,5 @@ TEST_F(JanelaCalibracao, CabemNasDuasTelas)
             gfun__porta_comunicacao_serial_fechar(w.msc__fones);
         }
     }
+    platform::definir_largura_tela({});
 }
