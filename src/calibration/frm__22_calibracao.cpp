@@ -1006,7 +1006,7 @@ QWidget* frm__22_calibracao::monta_pagina_ajustes()
     std::array<QLineEdit**, 5> campos = {&txt__tdh_esq, &txt__tdh_dir, &txt__3a_esq, &txt__3a_dir, &txt__b71};
     for (int i = 0; i < 5; ++i) {
         *campos[size_t(i)] = campo(QString(), nomes[i], 7);
-        (*campos[size_t(i)])->setMinimumWidth((*campos[size_t(i)])->fontMetrics().horizontalAdvance(QStringLiteral("WWWWWWWW")));
+        (*campos[size_t(i)])->setMinimumWidth((*campos[size_t(i)])->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 12);
         li->addWidget(new QLabel(rotulos[i]), i / 2, (i % 2) * 2);
         li->addWidget(*campos[size_t(i)], i / 2, (i % 2) * 2 + 1);
     }
