@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -34,7 +35,9 @@ void seleciona(QComboBox* c, const QString& texto)
 }
 } // namespace
 
-frm__22_utilitarios_analise_tabela::frm__22_utilitarios_analise_tabela(QWidget* parent) : QDialog(parent)
+// The picture is small enough for the editor to fit the 800-pixel layout.
+frm__22_utilitarios_analise_tabela::frm__22_utilitarios_analise_tabela(QWidget* parent)
+    : QDialog(parent), pic__sinal_(420, 190)
 {
     setObjectName(kJanela);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -176,6 +179,10 @@ frm__22_utilitarios_analise_tabela::frm__22_utilitarios_analise_tabela(QWidget* 
     ssp__inicio = new QLabel(texto_deslocamento(0));
     ssp__inicio->setStyleSheet(QStringLiteral("background:#FF0000; color:#FFFFFF"));
     auto* esquerda = new QVBoxLayout;
+    lbl__pic_sinal = new QLabel;
+    lbl__pic_sinal->setObjectName(QStringLiteral("pic__sinal"));
+    lbl__pic_sinal->setFixedSize(pic__sinal_.width_px(), pic__sinal_.height_px());
+    esquerda->addWidget(lbl__pic_sinal);
     auto* fundo_slider = new QHBoxLayout;
     fundo_slider->addWidget(ssp__inicio);
     fundo_slider->addWidget(sld_deslocamento, 1);
@@ -308,6 +315,7 @@ valores_faixa frm__22_utilitarios_analise_tabela::valores() const
     v.opt_sexo_habilitado = opt__sexo[0]->isEnabled();
     v.chk_idade = chk__idade->isChecked();
     v.idade = {txt__idade[0]->text(), txt__idade[1]->text()};
+    v.idade_travada = fboo_idade_travada;
     v.tipo_estimulo = cbo__tipo_estimulo->currentText();
     v.polaridade_click = cbo__polaridade_click->currentText();
     v.polaridade_trapezio = cbo__polaridade_trapezio->currentText();
@@ -376,8 +384,7 @@ void frm__22_utilitarios_analise_tabela::Form_Activate()
     lbl_informe->setText(QStringList{res(5850), res(5851), res(5852), res(5853), res(5854)}.join(QLatin1Char('\n')));
     if (g_str_tag_utilitarios.isEmpty())
         return;
-    if (const auto& desenho = desenho_exemplo_instalado())
-        desenho(desenho_exemplo{});
+    desenha(desenho_exemplo{});
     try {
         flng_id_criterio_analise = g_lng_id_criterio_analise;
         fstr_faixa_estimulo = g_str_faixa_estimulo_analise;
@@ -391,6 +398,7 @@ void frm__22_utilitarios_analise_tabela::Form_Activate()
                 for (int k = 0; k < 8; ++k)
                     for (int t : {1, 2, 3, 4})
                         caixas_[size_t(k)][size_t(t)]->setEnabled(false);
+                fboo_idade_travada = true;
                 chk__idade->setEnabled(false);
                 chk__sexo->setEnabled(false);
                 txt__idade[0]->setEnabled(false);
@@ -413,6 +421,12 @@ void frm__22_utilitarios_analise_tabela::Form_Activate()
         }
         if (!carrega(carregar, fstr_faixa_estimulo))
             reject();
+        // Ticking the loaded age box enables its boxes again; a built-in
+        // range keeps them locked.
+        if (fboo_idade_travada) {
+            txt__idade[0]->setEnabled(false);
+            txt__idade[1]->setEnabled(false);
+        }
     } catch (const std::exception& e) {
         platform::gsub__erro_padrao(QStringLiteral("Form_Activate"), kJanela, e);
     }
@@ -533,9 +547,18 @@ void frm__22_utilitarios_analise_tabela::sub__plota_limites(int int_item)
         ssp__inicio->setText(texto_deslocamento(sld_deslocamento->value()));
         valores_faixa v = valores();
         const std::optional<desenho_exemplo> d = criterio::sub__plota_limites(int_item, v, sld_deslocamento->value());
-        if (d && desenho_exemplo_instalado())
-            desenho_exemplo_instalado()(*d);
+        if (d)
+            desenha(*d);
     } catch (const std::exception& e) {
         platform::gsub__erro_padrao(QStringLiteral("sub__plota_limites"), kJanela, e);
     }
+}
+
+void frm__22_utilitarios_analise_tabela::desenha(const desenho_exemplo& d)
+{
+    const auto& desenho = desenho_exemplo_instalado();
+    if (!desenho)
+        return;
+    desenho(pic__sinal_, d);
+    lbl__pic_sinal->setPixmap(QPixmap::fromImage(pic__sinal_.image()));
 }
