@@ -10,8 +10,10 @@
 #include "options/desenho_exemplo.h"
 #include "options/estado_opcoes.h"
 #include "parameters/carga_painel.h"
-#include "parameters/vinculo_painel.h"
+#include "parameters/limites_parametros.h"
+#include "parameters/painel_parametros_widget.h"
 #include "platform/error_box.h"
+#include "platform/largura_tela.h"
 #include "platform/prompts.h"
 #include "platform/string_table.h"
 #include "records/records_state.h"
@@ -32,7 +34,6 @@
 #include <QSpinBox>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -236,31 +237,14 @@ QWidget* frm__22_utilitarios::cria_aba_exames()
     sst__ouvido->addTab(res(18026));
     v->addWidget(sst__ouvido);
 
-    pag__exame = new QStackedWidget;
-    fra__painel_parametros = new QWidget;
-    fra__painel_parametros->setObjectName(QStringLiteral("fra__painel_parametros"));
-    auto* vp = new QVBoxLayout(fra__painel_parametros);
-    auto* aviso = new QLabel(res(18077));
-    aviso->setWordWrap(true);
-    vp->addWidget(aviso);
-    pag__exame->addWidget(fra__painel_parametros);
-
-    auto* eeg = new QWidget;
-    auto* g = new QGridLayout(eeg);
-    g->addWidget(new QLabel(res(18070)), 0, 1);
-    g->addWidget(new QLabel(res(18071)), 0, 2);
-    const int rotulos[4] = {18072, 18073, 18074, 18075};
-    const auto listas = painel_.eeg.em_ordem();
-    for (int i = 0; i < 8; ++i) {
-        cbo__eeg[size_t(i)] = new QComboBox;
-        cbo__eeg[size_t(i)]->setObjectName(listas[size_t(i)]->nome);
-        g->addWidget(cbo__eeg[size_t(i)], 1 + i % 4, 1 + i / 4);
-    }
-    for (int i = 0; i < 4; ++i)
-        g->addWidget(new QLabel(res(rotulos[i])), 1 + i, 0);
-    g->setRowStretch(5, 1);
-    pag__exame->addWidget(eeg);
-    v->addWidget(pag__exame, 1);
+    controlador_.formulario = kJanela;
+    controlador_.caption_janela = res(18000);
+    fra__configuracao_exame = new parametros::PainelParametrosWidget(painel_, &controlador_);
+    // The ear is chosen by the ear tabs: the panel's ear keys are the acquisition's.
+    fra__configuracao_exame->mostra_parte(parametros::PainelParametrosWidget::Parte::ouvido_estimular, false);
+    fra__configuracao_exame->mostra_parte(parametros::PainelParametrosWidget::Parte::ouvido_visualizar, false);
+    fra__configuracao_exame->define_largura_tela(platform::largura_tela());
+    v->addWidget(fra__configuracao_exame, 1);
 
     auto* tipo = new QGroupBox;
     auto* f = new QGridLayout(tipo);
@@ -376,16 +360,13 @@ void frm__22_utilitarios::Form_Load()
         ftyp_ini_opcoes = g_ini;
         fboo_carregando = true;
         gsub__carrega_conteudo_combos_configuracao_exame(painel_);
-        vinculo_ = std::make_unique<parametros::VinculoPainel>(painel_, nullptr);
-        const auto listas = painel_.eeg.em_ordem();
-        for (size_t i = 0; i < listas.size(); ++i)
-            vinculo_->liga(cbo__eeg[i], *listas[i]);
         mostra_geral();
         mostra_aquisicao();
         mostra_impressao();
         QStringList fones;
         gfun__carrega_nome_fones(fones);
         cbo__fone->addItems(fones);
+        painel_.cbo__tipo_de_fone.itens = fones;
         txt__atraso_eartone->setValue(ftyp_ini_opcoes.sng_gerais_tipo_de_fone_eartone_atraso);
         const int fone = fones.indexOf(ftyp_ini_opcoes.str_gerais_tipo_de_fone);
         cbo__fone->setCurrentIndex(fone >= 0 ? fone : 0);
@@ -546,11 +527,7 @@ void frm__22_utilitarios::mostra_exame()
     const uint8_t c = fbyt_canal_mostrado;
     const typ__configuracao_exame& e = ftyp_ini_opcoes.exame[t];
     const bool eeg = t == EXAME_EEG;
-    pag__exame->setCurrentIndex(eeg ? 1 : 0);
-    if (eeg) {
-        gsub__carrega_controles_configuracao_exame_EEG(t, ftyp_ini_opcoes, c, painel_.eeg);
-        vinculo_->atualiza();
-    }
+    mostra_painel(t, c);
     chk__aquisicao_usar_roteiro->setEnabled(!eeg);
     cmd__roteiros->setEnabled(!eeg);
     cbo__roteiros->setEnabled(!eeg);
@@ -577,6 +554,7 @@ void frm__22_utilitarios::guarda_exame()
         gsub__carrega_type_configuracao_exame_controles_EEG(t, ftyp_ini_opcoes, fbyt_canal_mostrado, painel_.eeg);
         return;
     }
+    gsub__carrega_type_ini_configuracao_exame_controles(t, ftyp_ini_opcoes, fbyt_canal_mostrado, painel_);
     e.str_aquisicao_utilizar_roteiro = sim_nao(chk__aquisicao_usar_roteiro->isChecked());
     e.int_aquisicao_id_roteiro = int16_t(cbo__roteiros->currentIndex() >= 0 ? cbo__roteiros->currentData().toInt() : 0);
     guarda_sim_nao(chk__mostrar_raro_frequente, e.str_aquisicao_mostrar_raro_frequente);
@@ -585,6 +563,49 @@ void frm__22_utilitarios::guarda_exame()
         e.str_aquisicao_valor_escala_automatica = cbo__valor_escala_automatica->currentText();
     if (cbo__tracado_em_analise->isEnabled() && cbo__tracado_em_analise->currentIndex() >= 0)
         e.str_tracado_em_analise = cbo__tracado_em_analise->currentData().toString();
+}
+
+// The panel for one exam type and ear: the stimulus pages of the type (the
+// rare and frequent tones of the odd-ball types), its time windows, and the
+// type's configuration of that channel; EEG shows its amplifier page alone.
+void frm__22_utilitarios::mostra_painel(uint8_t t, uint8_t c)
+{
+    parametros::PainelParametros& p = painel_;
+    controlador_.g_tipo_exame = t;
+    const bool eeg = t == EXAME_EEG;
+    QTabWidget* paginas = fra__configuracao_exame->abas(QStringLiteral("sst__configuracao_exame"));
+    paginas->setTabVisible(0, !eeg);
+    paginas->setTabVisible(1, !eeg);
+    paginas->setTabVisible(2, eeg);
+    paginas->setCurrentIndex(eeg ? 2 : 0);
+    if (eeg) {
+        gsub__carrega_controles_configuracao_exame_EEG(t, ftyp_ini_opcoes, c, p.eeg);
+        fra__configuracao_exame->atualiza();
+        return;
+    }
+    const bool raro = t == EXAME_P300 || t == EXAME_MMN;
+    if (raro) {
+        p.sst__tipos_estimulo.TabVisible = {false, false, true};
+        p.selecionar_pagina(p.sst__tipos_estimulo, 2);
+        p.sst__tipos_tom.TabVisible = {false, true, true};
+        p.selecionar_pagina(p.sst__tipos_tom, 1);
+        if (!p.cbo__paradigma.itens.isEmpty() && p.cbo__paradigma.itens.last() == NAO_SE_APLICA)
+            p.cbo__paradigma.itens.removeLast();
+        p.cbo__paradigma.Enabled = true;
+    } else {
+        p.sst__tipos_estimulo.TabVisible = {true, true, true};
+        p.selecionar_pagina(p.sst__tipos_estimulo, 0);
+        p.sst__tipos_tom.TabVisible = {true, false, false};
+        p.selecionar_pagina(p.sst__tipos_tom, 0);
+        if (p.cbo__paradigma.itens.isEmpty() || p.cbo__paradigma.itens.last() != NAO_SE_APLICA)
+            p.cbo__paradigma.itens << NAO_SE_APLICA;
+        p.cbo__paradigma.Enabled = false;
+    }
+    gsub__carega_valores_janela_temporal_no_combobox(t, p.cbo__janela_temporal, true, p);
+    gsub_carrega_valores_padroes_configuracao_exame(t, ftyp_ini_opcoes, c, p);
+    if (QWidget* f = fra__configuracao_exame->quadro(QStringLiteral("fra__est_tom_raro_freq_polaridade")))
+        f->setVisible(raro);
+    fra__configuracao_exame->atualiza();
 }
 
 void frm__22_utilitarios::carrega_roteiros(uint8_t tipo, const QString& nome)

@@ -10,6 +10,7 @@
 //   platform::ShowModal(&janela);
 #include "config/typ_ini.h"
 #include "options/opcoes.h"
+#include "parameters/controlador_painel.h"
 #include "parameters/painel_parametros.h"
 
 #include <QDialog>
@@ -28,13 +29,12 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
-class QStackedWidget;
 class QTabBar;
 class QTabWidget;
 class QTableWidget;
 class frm__22_criterio_aba;
 namespace parametros {
-class VinculoPainel;
+class PainelParametrosWidget;
 }
 
 class frm__22_utilitarios : public QDialog {
@@ -82,9 +82,10 @@ public:
     // Exams
     QTabBar* sst__tipos_exames = nullptr;  // index = exam-type code - 1
     QTabBar* sst__ouvido = nullptr;        // 0 left, 1 right
-    QStackedWidget* pag__exame = nullptr;  // the panel, or the EEG lists
-    QWidget* fra__painel_parametros = nullptr;
-    std::array<QComboBox*, 8> cbo__eeg{};  // in ListasEEG::em_ordem()
+    // The shared parameter panel over painel(): the stimulus and recording
+    // pages, or the EEG page on the EEG tab.
+    parametros::PainelParametrosWidget* fra__configuracao_exame = nullptr;
+    parametros::PainelParametros& painel() { return painel_; }
     QCheckBox* chk__aquisicao_usar_roteiro = nullptr;
     QComboBox* cbo__roteiros = nullptr;
     QPushButton* cmd__roteiros = nullptr;
@@ -125,6 +126,7 @@ private:
     void mostra_impressao();
     void guarda_impressao();
     void mostra_exame();
+    void mostra_painel(uint8_t tipo, uint8_t canal);
     void guarda_exame();
     void carrega_roteiros(uint8_t tipo, const QString& nome = QString());
     void mostra_fone(const QString& fone);
@@ -137,7 +139,7 @@ private:
     bool fboo_ja_ativado = false;
     bool fboo_carregando = false;
     parametros::PainelParametros painel_;
-    std::unique_ptr<parametros::VinculoPainel> vinculo_;
+    parametros::ControladorPainel controlador_{painel_, ftyp_ini_opcoes};
     opcoes::edicoes_relacao_db relacoes_;
     std::set<QString> relacoes_alteradas_;
     QString fone_mostrado_;

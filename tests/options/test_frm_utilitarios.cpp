@@ -8,6 +8,7 @@
 #include "device/intensity.h"
 #include "options/estado_opcoes.h"
 #include "options/frm__22_utilitarios.h"
+#include "parameters/painel_parametros_widget.h"
 #include "platform/status_line.h"
 #include "platform/string_table.h"
 #include "records/records_state.h"
@@ -18,6 +19,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -317,7 +319,11 @@ TEST_F(JanelaOpcoes, EarTabsKeepEachChannelsEegAmplifierValues)
     frm__22_utilitarios j(nullptr, EXAME_EEG);
     j.show();
     EXPECT_FALSE(j.cmd__roteiros->isEnabled());
-    QComboBox* ganho = j.cbo__eeg[0];
+    QTabWidget* paginas = j.fra__configuracao_exame->abas(QStringLiteral("sst__configuracao_exame"));
+    EXPECT_EQ(paginas->currentIndex(), 2);
+    EXPECT_FALSE(paginas->isTabVisible(0));
+    QComboBox* ganho = j.fra__configuracao_exame->combo(QStringLiteral("cbo__ganho_canal_esquerdo_eeg"));
+    ASSERT_NE(ganho, nullptr);
     ASSERT_GT(ganho->count(), 1);
     const QString outro = ganho->itemText(ganho->currentIndex() == 0 ? 1 : 0);
     ganho->setCurrentIndex(ganho->findText(outro));
@@ -328,4 +334,31 @@ TEST_F(JanelaOpcoes, EarTabsKeepEachChannelsEegAmplifierValues)
     EXPECT_EQ(ganho->currentText(), outro);
     QTest::mouseClick(j.cmd__ok, Qt::LeftButton);
     EXPECT_EQ(g_ini.exame[EXAME_EEG].str_canal_esquerdo_fundo_escala[CANAL_ESQUERDO], outro);
+}
+
+// The panel shows the exam type and ear of the tabs, and its values reach
+// the settings of that type and channel only.
+TEST_F(JanelaOpcoes, PanelEditsReachTheTypeAndChannelShown)
+{
+    g_ini.exame[EXAME_MLR].str_estimulo[CANAL_ESQUERDO] = QStringLiteral("60");
+    g_ini.exame[EXAME_MLR].str_estimulo[CANAL_DIREITO] = QStringLiteral("70");
+    g_modulo_ativo = 2;
+    frm__22_utilitarios j(nullptr, EXAME_MLR);
+    j.show();
+    QSlider* estimulo = j.fra__configuracao_exame->slider(QStringLiteral("sld__estimulo"));
+    ASSERT_NE(estimulo, nullptr);
+    EXPECT_EQ(estimulo->value(), 60);
+    j.sst__ouvido->setCurrentIndex(1);
+    EXPECT_EQ(estimulo->value(), 70);
+    estimulo->setValue(75);  // as the operator drags it
+    j.sst__tipos_exames->setCurrentIndex(EXAME_BERA - 1);
+    EXPECT_EQ(estimulo->value(), g_ini.exame[EXAME_BERA].str_estimulo[CANAL_DIREITO].toInt());
+    QTabWidget* paginas = j.fra__configuracao_exame->abas(QStringLiteral("sst__configuracao_exame"));
+    EXPECT_TRUE(paginas->isTabVisible(0));
+    EXPECT_FALSE(paginas->isTabVisible(2));
+    QTest::mouseClick(j.cmd__ok, Qt::LeftButton);
+    EXPECT_EQ(g_ini.exame[EXAME_MLR].str_estimulo[CANAL_DIREITO], QStringLiteral("75"));
+    EXPECT_EQ(g_ini.exame[EXAME_MLR].str_estimulo[CANAL_ESQUERDO], QStringLiteral("60"));
+    EXPECT_EQ(registro(g_ini.exame[EXAME_MLR].str_secao_canal[CANAL_DIREITO], QStringLiteral("str_estimulo")),
+              QStringLiteral("75"));
 }
