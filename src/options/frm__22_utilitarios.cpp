@@ -16,6 +16,8 @@
 #include "platform/largura_tela.h"
 #include "platform/prompts.h"
 #include "platform/string_table.h"
+#include "protocols/frm__22_roteiros.h"
+#include "protocols/roteiros_dados.h"
 #include "records/records_state.h"
 
 #include <QCheckBox>
@@ -638,8 +640,13 @@ void frm__22_utilitarios::cmd__roteiros_Click()
         g_ini.exame[t].int_aquisicao_id_roteiro = ftyp_ini_opcoes.exame[t].int_aquisicao_id_roteiro;
         const QString mostrado = usar ? cbo__roteiros->currentText() : QString();
         QString escolhido;
-        if (abertura_roteiros())
+        if (abertura_roteiros()) {
             escolhido = abertura_roteiros()(this, usar, t, mostrado);
+        } else {
+            if (usar)
+                g_str_nome_roteiro_selecionado = mostrado;
+            escolhido = sub__mostra_roteiros(t, usar, g_ini.exame[t].int_aquisicao_id_roteiro, this);
+        }
         g_ini.exame[t].int_aquisicao_id_roteiro = guardado;
         carrega_roteiros(t, !escolhido.isEmpty() && usar ? escolhido : QString());
         ftyp_ini_opcoes.exame[t].int_aquisicao_id_roteiro =

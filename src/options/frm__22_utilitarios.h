@@ -147,10 +147,10 @@ private:
 
 namespace opcoes {
 
-// The protocol window as the protocol button opens it: the window, whether
-// the box is ticked, the exam type, and the name shown in the list; it
-// returns the name chosen there with "Selecionar" ("" none). Installed by
-// the program; without it the button shows nothing.
+// Replaces the protocol window the protocol button opens (tests): the
+// window, whether the box is ticked, the exam type, and the name shown in
+// the list; it returns the name chosen there with "Selecionar" ("" none).
+// Without one the button opens frm__22_roteiros.
 using AberturaRoteiros =
     std::function<QString(QWidget* pai, bool usar_roteiro, uint8_t tipo_exame, const QString& nome_mostrado)>;
 void define_abertura_roteiros(AberturaRoteiros abertura);

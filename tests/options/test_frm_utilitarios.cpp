@@ -10,6 +10,8 @@
 #include "options/frm__22_utilitarios.h"
 #include "parameters/painel_parametros_widget.h"
 #include "platform/status_line.h"
+#include "protocols/frm__22_roteiros.h"
+#include "protocols/roteiros_comandos.h"
 #include "platform/string_table.h"
 #include "records/records_state.h"
 
@@ -17,6 +19,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -361,4 +364,78 @@ TEST_F(JanelaOpcoes, PanelEditsReachTheTypeAndChannelShown)
     EXPECT_EQ(g_ini.exame[EXAME_MLR].str_estimulo[CANAL_ESQUERDO], QStringLiteral("60"));
     EXPECT_EQ(registro(g_ini.exame[EXAME_MLR].str_secao_canal[CANAL_DIREITO], QStringLiteral("str_estimulo")),
               QStringLiteral("75"));
+}
+
+// A 1000 Hz tone under the nHL scale: the panel's level label follows the
+// transducer's correction, and the restore gives the seed's 7 back.
+TEST_F(JanelaOpcoes, CorrectionChangesThePanelsNhlLabel)
+{
+    g_ini.str_gerais_escala_dB = QStringLiteral("NHL");
+    g_ini.str_gerais_tipo_de_fone = QStringLiteral("TDH-39");
+    typ__configuracao_exame& e = g_ini.exame[EXAME_LLR];
+    e.str_tipo_estimulo[CANAL_ESQUERDO] = QStringLiteral("Tom");
+    e.str_tom_frequencia[CANAL_ESQUERDO] = QStringLiteral("1000");
+    e.str_estimulo[CANAL_ESQUERDO] = QStringLiteral("80");
+    g_modulo_ativo = 2;
+    const auto rotulo = [](frm__22_utilitarios& j) {
+        return j.fra__configuracao_exame->rotulo(QStringLiteral("lbl__valor_intensidade_estimulo"))->text();
+    };
+    {
+        frm__22_utilitarios j(nullptr, EXAME_LLR);
+        j.show();
+        EXPECT_EQ(rotulo(j), QStringLiteral("73dB nHL/NA"));
+        j.tab__configuracao->setCurrentIndex(ABA_TRANSDUTORES);
+        escolhe_fone(j, QStringLiteral("TDH-39"));
+        j.grd__relacao_db->item(linha(j, QStringLiteral("1000 Hz")), 1)->setText(QStringLiteral("8"));
+        QTest::mouseClick(j.cmd__ok, Qt::LeftButton);
+    }
+    {
+        frm__22_utilitarios j(nullptr, EXAME_LLR);
+        j.show();
+        EXPECT_EQ(rotulo(j), QStringLiteral("72dB nHL/NA"));
+        escolhe_fone(j, QStringLiteral("TDH-39"));
+        QTest::mouseClick(j.cmd__restaurar_relacao, Qt::LeftButton);
+        QTest::mouseClick(j.cmd__ok, Qt::LeftButton);
+    }
+    frm__22_utilitarios j(nullptr, EXAME_LLR);
+    j.show();
+    EXPECT_EQ(rotulo(j), QStringLiteral("73dB nHL/NA"));
+}
+
+// The protocols button opens the protocol window itself: "Rotina" picked
+// there with "Selecionar" shows in the list and is stored with "SIM" at OK.
+TEST_F(JanelaOpcoes, ProtocolPickedInTheRealProtocolWindowShowsInTheList)
+{
+    exec(QStringLiteral("INSERT INTO roteiros (id_roteiro, Nome, id_tipo_exame) VALUES (3, 'Adulto', 1)"));
+    exec(QStringLiteral("INSERT INTO roteiros (id_roteiro, Nome, id_tipo_exame) VALUES (7, 'Rotina', 1)"));
+    // "Selecionar" takes a protocol that has exams.
+    typ__ini copia = g_ini;
+    roteiros::gravacao_exame exame;
+    exame.id_roteiro = 7;
+    exame.tipo = EXAME_BERA;
+    exame.fone = QStringLiteral("TDH-39");
+    ASSERT_EQ(roteiros::grava_exame(copia, exame), roteiros::resultado_gravacao::gravado);
+    g_modulo_ativo = 2;
+    frm__22_utilitarios j(nullptr, EXAME_BERA);
+    j.show();
+    EXPECT_EQ(j.cbo__roteiros->currentText(), QStringLiteral("Adulto"));
+    j.chk__aquisicao_usar_roteiro->setChecked(true);
+    bool selecionar_visivel = false;
+    prompts_.on_modal([&](QDialog* d) {
+        auto* roteiros = qobject_cast<frm__22_roteiros*>(d);
+        EXPECT_NE(roteiros, nullptr);
+        if (!roteiros)
+            return int(QDialog::Rejected);
+        d->show();
+        selecionar_visivel = roteiros->cmd__selecionar->isVisible();
+        roteiros->seleciona_nome(QStringLiteral("Rotina"));
+        roteiros->cmd__selecionar->click();
+        return int(QDialog::Accepted);
+    });
+    QTest::mouseClick(j.cmd__roteiros, Qt::LeftButton);
+    EXPECT_TRUE(selecionar_visivel);
+    EXPECT_EQ(j.cbo__roteiros->currentText(), QStringLiteral("Rotina"));
+    QTest::mouseClick(j.cmd__ok, Qt::LeftButton);
+    EXPECT_EQ(g_ini.exame[EXAME_BERA].int_aquisicao_id_roteiro, 7);
+    EXPECT_EQ(g_ini.exame[EXAME_BERA].str_aquisicao_utilizar_roteiro, QStringLiteral("SIM"));
 }
