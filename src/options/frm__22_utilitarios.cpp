@@ -1,5 +1,6 @@
 #include "options/frm__22_utilitarios.h"
 
+#include "acquisition/window/tipo_exame_atual.h"
 #include "analysis/criterio_estado.h"
 #include "analysis/frm__22_criterio_aba.h"
 #include "config/exam_types.h"
@@ -113,6 +114,10 @@ uint8_t gfun__mostra_opcoes(QWidget* pai, uint8_t tipo_exame)
     frm__22_utilitarios janela(pai, tipo_exame);
     platform::ShowModal(&janela);
     return g_byt_estado_opcoes;
+}
+std::function<void()> gancho_utilitarios_aquisicao(std::function<QWidget*()> pai)
+{
+    return [pai = std::move(pai)] { gfun__mostra_opcoes(pai ? pai() : nullptr, g_tipo_exame); };
 }
 } // namespace opcoes
 

@@ -164,4 +164,13 @@ void define_atualizacao_cadastro(std::function<void()> atualizacao);
 // otherwise. Returns g_byt_estado_opcoes afterwards (50 after OK).
 uint8_t gfun__mostra_opcoes(QWidget* pai, uint8_t tipo_exame = EXAME_BERA);
 
+// The acquisition window's options hook (GanchosAquisicao::utilitarios):
+// the window over the acquisition window that `pai` gives, on the Exams tab
+// at the current exam type g_tipo_exame. The acquisition window then reads
+// g_byt_estado_opcoes and refreshes itself at 50. The program installs it
+// where it builds the acquisition window, with the main window's
+// definir_opcoes_aquisicao pointing the menu at that window's
+// sub__key_utilitarios.
+std::function<void()> gancho_utilitarios_aquisicao(std::function<QWidget*()> pai);
+
 } // namespace opcoes
