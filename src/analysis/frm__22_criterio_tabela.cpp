@@ -3,6 +3,7 @@
 #include "analysis/criterio_estado.h"
 #include "analysis/criterio_exemplo.h"
 #include "platform/error_box.h"
+#include "platform/largura_tela.h"
 #include "platform/prompts.h"
 #include "platform/string_table.h"
 
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -26,6 +28,10 @@ using namespace criterio;
 
 namespace {
 const QString kJanela = QStringLiteral("frm__22_utilitarios_analise_tabela");
+
+// The example picture shrinks with the 800-pixel layout, so the editor fits it.
+int largura_picture() { return platform::classe_tela(platform::largura_tela()) < 1024 ? 320 : 420; }
+int altura_picture() { return platform::classe_tela(platform::largura_tela()) < 1024 ? 150 : 190; }
 QString res(int n) { return platform::LoadResString(n); }
 
 void seleciona(QComboBox* c, const QString& texto)
@@ -35,13 +41,14 @@ void seleciona(QComboBox* c, const QString& texto)
 }
 } // namespace
 
-// The picture is small enough for the editor to fit the 800-pixel layout.
 frm__22_utilitarios_analise_tabela::frm__22_utilitarios_analise_tabela(QWidget* parent)
-    : QDialog(parent), pic__sinal_(420, 190)
+    : QDialog(parent), pic__sinal_(largura_picture(), altura_picture())
 {
     setObjectName(kJanela);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    auto* raiz = new QHBoxLayout(this);
+    // The editor is wider than the 800-pixel layout: its content scrolls there.
+    auto* conteudo = new QWidget;
+    auto* raiz = new QHBoxLayout(conteudo);
 
     // Peak table.
     auto* analise = new QGroupBox(res(651));
@@ -100,6 +107,8 @@ frm__22_utilitarios_analise_tabela::frm__22_utilitarios_analise_tabela(QWidget* 
     direita->addWidget(cmd__cancelar);
     direita->addWidget(cmd__padrao);
     lbl_informe = new QLabel;
+    // The note wraps, so the window fits the 800-pixel layout.
+    lbl_informe->setWordWrap(true);
     direita->addWidget(lbl_informe);
 
     auto* paciente = new QGroupBox(res(2451));
@@ -191,6 +200,15 @@ frm__22_utilitarios_analise_tabela::frm__22_utilitarios_analise_tabela(QWidget* 
     esquerda->addWidget(analise);
     raiz->addLayout(esquerda);
     raiz->addLayout(direita);
+    auto* rolagem = new QScrollArea;
+    rolagem->setWidgetResizable(true);
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setWidget(conteudo);
+    auto* externo = new QVBoxLayout(this);
+    externo->setContentsMargins(0, 0, 0, 0);
+    externo->addWidget(rolagem);
+    const QSize inteiro = conteudo->sizeHint() + QSize(4, 4);
+    resize(platform::classe_tela(platform::largura_tela()) < 1024 ? inteiro.boundedTo(QSize(780, 560)) : inteiro);
 
     connect(sld_deslocamento, &QSlider::valueChanged, this, [this] { sub__plota_limites(-1); });
     for (int k = 0; k < 8; ++k)
