@@ -160,8 +160,9 @@ frm__22_utilitarios::frm__22_utilitarios(QWidget* parent, uint8_t tipo_exame)
     connect(cmd__ok, &QPushButton::clicked, this, [this] { cmd__ok_Click(); });
     connect(cmd__cancelar, &QPushButton::clicked, this, [this] { cmd__cancelar_Click(); });
 
-    // 10 000 by 7 800 twips as the starting size; the layout has the last word.
-    resize(667, 520);
+    // The starting size by the layout (the panel wants height); the layout
+    // has the last word, and the pages scroll below it.
+    resize(platform::classe_tela(platform::largura_tela()) < 1024 ? QSize(790, 570) : QSize(900, 860));
     Form_Load();
 }
 
@@ -240,6 +241,7 @@ QWidget* frm__22_utilitarios::cria_aba_exames()
 
     sst__ouvido = new QTabBar;
     sst__ouvido->setObjectName(QStringLiteral("sst__ouvido"));
+    sst__ouvido->setExpanding(false);
     sst__ouvido->addTab(res(18025));
     sst__ouvido->addTab(res(18026));
     v->addWidget(sst__ouvido);
@@ -251,37 +253,42 @@ QWidget* frm__22_utilitarios::cria_aba_exames()
     fra__configuracao_exame->mostra_parte(parametros::PainelParametrosWidget::Parte::ouvido_estimular, false);
     fra__configuracao_exame->mostra_parte(parametros::PainelParametrosWidget::Parte::ouvido_visualizar, false);
     fra__configuracao_exame->define_largura_tela(platform::largura_tela());
-    v->addWidget(fra__configuracao_exame, 1);
+    auto* corpo = new QHBoxLayout;
+    corpo->addWidget(fra__configuracao_exame, 1);
+    v->addLayout(corpo, 1);
 
+    // The exam type's own settings beside the panel, which keeps the height.
     auto* tipo = new QGroupBox;
-    auto* f = new QGridLayout(tipo);
+    auto* f = new QVBoxLayout(tipo);
     chk__aquisicao_usar_roteiro = new QCheckBox(res(18027));
     chk__aquisicao_usar_roteiro->setObjectName(QStringLiteral("chk__aquisicao_usar_roteiro"));
-    f->addWidget(chk__aquisicao_usar_roteiro, 0, 0, 1, 2);
-    f->addWidget(new QLabel(res(18028)), 1, 0);
+    f->addWidget(chk__aquisicao_usar_roteiro);
+    f->addWidget(new QLabel(res(18028)));
     cbo__roteiros = new QComboBox;
     cbo__roteiros->setObjectName(QStringLiteral("cbo__roteiros"));
-    cbo__roteiros->setMinimumContentsLength(16);
-    f->addWidget(cbo__roteiros, 1, 1);
+    cbo__roteiros->setMinimumContentsLength(14);
+    f->addWidget(cbo__roteiros);
     cmd__roteiros = new QPushButton(res(18029));
     cmd__roteiros->setObjectName(QStringLiteral("cmd__roteiros"));
-    f->addWidget(cmd__roteiros, 1, 2);
+    f->addWidget(cmd__roteiros);
+    f->addSpacing(8);
     chk__mostrar_raro_frequente = new QCheckBox(res(18030));
-    f->addWidget(chk__mostrar_raro_frequente, 2, 0, 1, 2);
+    f->addWidget(chk__mostrar_raro_frequente);
     chk__inverter_sinal = new QCheckBox(res(18032));
-    f->addWidget(chk__inverter_sinal, 2, 2);
-    f->addWidget(new QLabel(res(18031)), 3, 0);
+    f->addWidget(chk__inverter_sinal);
+    f->addWidget(new QLabel(res(18031)));
     cbo__valor_escala_automatica = new QComboBox;
     cbo__valor_escala_automatica->addItems(valores::fundo_escala_visualizacao());
-    f->addWidget(cbo__valor_escala_automatica, 3, 1);
-    f->addWidget(new QLabel(res(18033)), 4, 0);
+    f->addWidget(cbo__valor_escala_automatica);
+    f->addWidget(new QLabel(res(18033)));
     cbo__tracado_em_analise = new QComboBox;
     cbo__tracado_em_analise->addItem(res(18034), QStringLiteral("1"));
     cbo__tracado_em_analise->addItem(res(18035), QStringLiteral("2"));
     cbo__tracado_em_analise->addItem(res(18036), QStringLiteral("3"));
-    f->addWidget(cbo__tracado_em_analise, 4, 1);
-    f->addWidget(botao_fabrica(ABA_EXAMES), 4, 2);
-    v->addWidget(tipo);
+    f->addWidget(cbo__tracado_em_analise);
+    f->addStretch(1);
+    f->addWidget(botao_fabrica(ABA_EXAMES));
+    corpo->addWidget(tipo);
 
     connect(sst__tipos_exames, &QTabBar::currentChanged, this, [this](int i) {
         if (!fboo_carregando && i >= 0)
@@ -558,7 +565,8 @@ void frm__22_utilitarios::guarda_exame()
         return;
     typ__configuracao_exame& e = ftyp_ini_opcoes.exame[t];
     if (t == EXAME_EEG) {
-        gsub__carrega_type_configuracao_exame_controles_EEG(t, ftyp_ini_opcoes, fbyt_canal_mostrado, painel_.eeg);
+        for (uint8_t canal = CANAL_ESQUERDO; canal <= CANAL_DIREITO; ++canal)
+            gsub__carrega_type_configuracao_exame_controles_EEG(t, ftyp_ini_opcoes, canal, painel_.eeg);
         return;
     }
     gsub__carrega_type_ini_configuracao_exame_controles(t, ftyp_ini_opcoes, fbyt_canal_mostrado, painel_);
@@ -585,8 +593,11 @@ void frm__22_utilitarios::mostra_painel(uint8_t t, uint8_t c)
     paginas->setTabVisible(1, !eeg);
     paginas->setTabVisible(2, eeg);
     paginas->setCurrentIndex(eeg ? 2 : 0);
+    // The EEG page shows both recording channels at once (left from entry 1,
+    // right from entry 2, as the acquisition loads them): no ear tabs there.
+    sst__ouvido->setVisible(!eeg);
     if (eeg) {
-        gsub__carrega_controles_configuracao_exame_EEG(t, ftyp_ini_opcoes, c, p.eeg);
+        gsub__carrega_controles_EEG(ftyp_ini_opcoes, p.eeg);
         fra__configuracao_exame->atualiza();
         return;
     }

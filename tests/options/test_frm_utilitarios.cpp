@@ -316,27 +316,34 @@ TEST_F(JanelaOpcoes, CriterionChosenOnTheAnalysisTabReachesTheSettingsAtOk)
               QString::number(id));
 }
 
-TEST_F(JanelaOpcoes, EarTabsKeepEachChannelsEegAmplifierValues)
+TEST_F(JanelaOpcoes, EegPageShowsBothRecordingChannelsAndStoresThem)
 {
+    g_ini.exame[EXAME_EEG].str_canal_direito_fundo_escala[CANAL_DIREITO] = QStringLiteral("100µV");
     g_modulo_ativo = 2;
     frm__22_utilitarios j(nullptr, EXAME_EEG);
     j.show();
     EXPECT_FALSE(j.cmd__roteiros->isEnabled());
+    EXPECT_FALSE(j.sst__ouvido->isVisible());
     QTabWidget* paginas = j.fra__configuracao_exame->abas(QStringLiteral("sst__configuracao_exame"));
     EXPECT_EQ(paginas->currentIndex(), 2);
     EXPECT_FALSE(paginas->isTabVisible(0));
-    QComboBox* ganho = j.fra__configuracao_exame->combo(QStringLiteral("cbo__ganho_canal_esquerdo_eeg"));
-    ASSERT_NE(ganho, nullptr);
-    ASSERT_GT(ganho->count(), 1);
-    const QString outro = ganho->itemText(ganho->currentIndex() == 0 ? 1 : 0);
-    ganho->setCurrentIndex(ganho->findText(outro));
-    emit ganho->activated(ganho->currentIndex());
-    j.sst__ouvido->setCurrentIndex(1);
-    EXPECT_EQ(j.canal_mostrado(), CANAL_DIREITO);
-    j.sst__ouvido->setCurrentIndex(0);
-    EXPECT_EQ(ganho->currentText(), outro);
+    QComboBox* esquerdo = j.fra__configuracao_exame->combo(QStringLiteral("cbo__ganho_canal_esquerdo_eeg"));
+    QComboBox* direito = j.fra__configuracao_exame->combo(QStringLiteral("cbo__ganho_canal_direito_eeg"));
+    ASSERT_NE(esquerdo, nullptr);
+    ASSERT_NE(direito, nullptr);
+    EXPECT_EQ(esquerdo->currentText(), g_ini.exame[EXAME_EEG].str_canal_esquerdo_fundo_escala[CANAL_ESQUERDO]);
+    EXPECT_EQ(direito->currentText(), QStringLiteral("100µV"));
+    ASSERT_GT(esquerdo->count(), 1);
+    const QString outro = esquerdo->itemText(esquerdo->currentIndex() == 0 ? 1 : 0);
+    esquerdo->setCurrentIndex(esquerdo->findText(outro));
+    emit esquerdo->activated(esquerdo->currentIndex());
+    j.sst__tipos_exames->setCurrentIndex(EXAME_BERA - 1);  // away and back
+    EXPECT_TRUE(j.sst__ouvido->isVisible());
+    j.sst__tipos_exames->setCurrentIndex(EXAME_EEG - 1);
+    EXPECT_EQ(esquerdo->currentText(), outro);
     QTest::mouseClick(j.cmd__ok, Qt::LeftButton);
     EXPECT_EQ(g_ini.exame[EXAME_EEG].str_canal_esquerdo_fundo_escala[CANAL_ESQUERDO], outro);
+    EXPECT_EQ(g_ini.exame[EXAME_EEG].str_canal_direito_fundo_escala[CANAL_DIREITO], QStringLiteral("100µV"));
 }
 
 // The panel shows the exam type and ear of the tabs, and its values reach
