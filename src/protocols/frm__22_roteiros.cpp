@@ -162,12 +162,12 @@ void frm__22_roteiros::Form_Load()
         setWindowTitle(res(1970));
         cmd__selecionar->setVisible(g_byt_usar_roteiro_aquisicao == 1);
         flng_codigo_roteiro = 0;
-        carrega_lista(true);
-        if (ids_.empty()) {
+        carrega_lista();
+        if (lista_.empty()) {
             sub_menus_existe_roteiro(0);
             sub_menus_existe_exame(0);
         } else {
-            const auto lista = roteiros::roteiros_do_tipo(g_byt_tipo_exame_roteiro);
+            const auto lista = lista_;
             const int16_t preferido = g_byt_tipo_exame_roteiro < NUM_ELEMENTOS_EXAME
                                           ? g_ini.exame[g_byt_tipo_exame_roteiro].int_aquisicao_id_roteiro
                                           : int16_t(0);
@@ -182,17 +182,15 @@ void frm__22_roteiros::Form_Load()
     sub__cores_ambiente();
 }
 
-void frm__22_roteiros::carrega_lista(bool)
+void frm__22_roteiros::carrega_lista()
 {
     // Both orderings the commands ask for come back in id order: SQLite
     // keeps rowid order without a clause too, so one reading serves.
     const QSignalBlocker bloqueio(dtc__lista_roteiros);
     dtc__lista_roteiros->clear();
-    ids_.clear();
-    for (const roteiros::roteiro& r : roteiros::roteiros_do_tipo(g_byt_tipo_exame_roteiro)) {
+    lista_ = roteiros::roteiros_do_tipo(g_byt_tipo_exame_roteiro);
+    for (const roteiros::roteiro& r : lista_)
         dtc__lista_roteiros->addItem(r.nome);
-        ids_.push_back(r.id_roteiro);
-    }
     dtc__lista_roteiros->setCurrentIndex(-1);
 }
 
@@ -375,7 +373,7 @@ void frm__22_roteiros::mnu__roteiro_incluir_Click()
         if (id == 0)
             return;
         flng_codigo_roteiro = id;
-        carrega_lista(false);
+        carrega_lista();
         seleciona_nome(fstr_nome_roteiro);
     } catch (const std::exception& e) {
         erro(QStringLiteral("mnu__roteiro_incluir_Click"), e);
@@ -403,7 +401,7 @@ void frm__22_roteiros::mnu__roteiro_renomear_Click()
         }
         if (!roteiros::renomeia_roteiro(flng_codigo_roteiro, resposta))
             return;
-        carrega_lista(false);
+        carrega_lista();
         seleciona_nome(resposta);
     } catch (const std::exception& e) {
         erro(QStringLiteral("mnu__roteiro_renomear_Click"), e);
@@ -422,11 +420,11 @@ void frm__22_roteiros::mnu__roteiro_excluir_Click()
             return;
         if (!roteiros::fun__excluir_roteiro(flng_codigo_roteiro))
             return;
-        carrega_lista(false);
+        carrega_lista();
         QString nome;
-        if (!ids_.empty()) {
-            flng_codigo_roteiro = ids_.front();
-            nome = dtc__lista_roteiros->itemText(0);
+        if (!lista_.empty()) {
+            flng_codigo_roteiro = lista_.front().id_roteiro;
+            nome = lista_.front().nome;
         }
         seleciona_nome(nome);
     } catch (const std::exception& e) {

@@ -13,6 +13,7 @@
 //   handed back (it is written only by that button).
 // `sub__mostra_roteiros` does these steps and puts the settings value back.
 #include "acquisition/lista_exames.h"
+#include "protocols/roteiros_comandos.h"
 
 #include <QDialog>
 #include <QString>
@@ -94,12 +95,12 @@ protected:
 
 private:
     void Form_Load();
-    void carrega_lista(bool ordenada_por_id);
+    void carrega_lista();
     void carga_exames();
     void sub__cores_ambiente();
     void dica(int entrada);
     void erro(const QString& procedimento, const std::exception& e);
-    std::vector<int32_t> ids_;
+    std::vector<roteiros::roteiro> lista_;  // the protocols the list shows
 };
 
 // Shows the protocol window for `tipo` as the options window does and
