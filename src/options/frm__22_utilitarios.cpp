@@ -1,12 +1,10 @@
 #include "options/frm__22_utilitarios.h"
 
 #include "acquisition/window/tipo_exame_atual.h"
-#include "analysis/criterio_estado.h"
 #include "analysis/frm__22_criterio_aba.h"
 #include "config/exam_types.h"
 #include "config/exam_validation.h"
 #include "database/database.h"
-#include "device/comunicacao_serial.h"
 #include "device/intensity.h"
 #include "options/desenho_exemplo.h"
 #include "options/estado_opcoes.h"
@@ -26,7 +24,6 @@
 #include <QDoubleSpinBox>
 #include <QEvent>
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>

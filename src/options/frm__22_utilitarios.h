@@ -103,9 +103,6 @@ public:
     QPushButton* cmd__restaurar_relacao = nullptr;
     QDoubleSpinBox* txt__atraso_eartone = nullptr;
 
-    // The transducer corrections as edited, by transducer.
-    const opcoes::edicoes_relacao_db& edicoes_relacao_db() const { return relacoes_; }
-
 protected:
     void showEvent(QShowEvent* e) override;
     void changeEvent(QEvent* e) override;

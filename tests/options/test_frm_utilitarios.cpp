@@ -446,3 +446,18 @@ TEST_F(JanelaOpcoes, ProtocolPickedInTheRealProtocolWindowShowsInTheList)
     EXPECT_EQ(g_ini.exame[EXAME_BERA].int_aquisicao_id_roteiro, 7);
     EXPECT_EQ(g_ini.exame[EXAME_BERA].str_aquisicao_utilizar_roteiro, QStringLiteral("SIM"));
 }
+
+// A criterion deleted while the window was open (or before) leaves no
+// dangling id behind, even when the operator cancels.
+TEST_F(JanelaOpcoes, CancelStillReplacesACriterionWhoseRowIsGone)
+{
+    g_ini.analise[EXAME_BERA].lng_id_criterio_analise = 77;
+    ASSERT_TRUE(gsub__Gravar_Registro_Dados());
+    frm__22_utilitarios j;
+    j.show();
+    QTest::mouseClick(j.cmd__cancelar, Qt::LeftButton);
+    EXPECT_EQ(g_ini.analise[EXAME_BERA].lng_id_criterio_analise, g_ini_fabrica.analise[EXAME_BERA].lng_id_criterio_analise);
+    EXPECT_EQ(registro(g_ini.analise[EXAME_BERA].str_secao_analise, chave::lng_id_criterio_analise),
+              QString::number(g_ini_fabrica.analise[EXAME_BERA].lng_id_criterio_analise));
+    EXPECT_NE(g_byt_estado_opcoes, ESTADO_OPCOES_CONFIRMADA);
+}
