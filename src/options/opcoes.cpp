@@ -10,6 +10,7 @@
 #include "platform/status_line.h"
 #include "platform/string_table.h"
 #include "platform/vb_numbers.h"
+#include "support/logotipo_reservado.h"  // the file name only (inline)
 
 #include <QFileInfo>
 #include <QImage>
@@ -165,7 +166,7 @@ void grava_relacao_db(const edicoes_relacao_db& edicoes)
 
 QString caminho_logotipo(const QString& pasta_dados)
 {
-    return pasta_dados + QStringLiteral("/LogoPag.bmp");
+    return pasta_dados + QLatin1Char('/') + nome_arquivo_logotipo();
 }
 
 resultado_logotipo importa_logotipo(const QString& origem, const QString& pasta_dados)
