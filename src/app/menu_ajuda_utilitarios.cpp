@@ -12,6 +12,7 @@
 #include "maintenance/frm__22_backup_restaurar.h"
 #include "maintenance/frm__22_configuracoes_registro_criar.h"
 #include "maintenance/frm__22_configuracoes_registro_restaurar.h"
+#include "options/frm__22_utilitarios.h"
 #include "platform/error_box.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"
@@ -60,6 +61,7 @@ void executa_comando_simples(const QString& procedimento, const std::function<vo
 const std::vector<comando_menu_ajuda>& gfun__comandos_menu_ajuda_utilitarios()
 {
     static const std::vector<comando_menu_ajuda> comandos = {
+        {"mnu__utilitarios__opcoes", &M::mnu__utilitarios__opcoes_Click},
         {"mnu__utilitarios__copia__criar", &M::mnu__utilitarios__copia__criar_Click},
         {"mnu__utilitarios__copia__restaurar", &M::mnu__utilitarios__copia__restaurar_Click},
         {"mnu__utilitarios__registro_criar", &M::mnu__utilitarios__registro_criar_Click},
@@ -78,9 +80,8 @@ const std::vector<comando_menu_ajuda>& gfun__comandos_menu_ajuda_utilitarios()
 
 const QStringList& gfun__itens_sem_janela_ajuda_utilitarios()
 {
-    // The options window, and the patient export and import windows.
+    // The patient export and import windows.
     static const QStringList itens = {
-        QStringLiteral("mnu__utilitarios__opcoes"),
         QStringLiteral("mnu__utilitarios__pacientes__exportar"),
         QStringLiteral("mnu__utilitarios__pacientes__importar"),
     };
@@ -103,6 +104,12 @@ QString gfun__texto_erro_simples(const QString& procedimento, int numero, const 
 {
     return QStringLiteral("Error ") + QString::number(numero) + QStringLiteral(" (") + descricao +
            QStringLiteral(") in procedure ") + procedimento + QStringLiteral(" of Formulário ") + JANELA;
+}
+
+QString gfun__texto_erro_opcoes(int numero, const QString& descricao)
+{
+    return QStringLiteral("Error ") + QString::number(numero) + QStringLiteral(" (") + descricao +
+           QStringLiteral(") no procedimento mnu__utilitarios__opcoes_Click de Formulário ") + JANELA;
 }
 
 QString gfun__endereco_data_calibracao(const QString& num_serie)
@@ -140,6 +147,28 @@ void mdi__22_potencial::ligar_menu_ajuda_utilitarios()
     }
     for (const QString& nome : gfun__itens_sem_janela_ajuda_utilitarios())
         mnu(nome)->setEnabled(false);
+    // OK of the options window shows changed report labels at once.
+    opcoes::define_atualizacao_cadastro([this] {
+        if (frm__22_cadastro* janela = cadastro())
+            janela->sub__carrega_captions_cadastro();
+    });
+}
+
+// ---- Utilitários: options -----------------------------------------------------------
+
+void mdi__22_potencial::mnu__utilitarios__opcoes_Click()
+{
+    try {
+        if (g_modulo_ativo == 2 && opcoes_aquisicao_) {
+            opcoes_aquisicao_();
+            return;
+        }
+        opcoes::gfun__mostra_opcoes(this);
+    } catch (const RuntimeError& e) {
+        MsgBox(gfun__texto_erro_opcoes(e.number, e.description()), vbOKOnly);
+    } catch (const std::exception& e) {
+        MsgBox(gfun__texto_erro_opcoes(0, QString::fromStdString(e.what())), vbOKOnly);
+    }
 }
 
 // ---- Ajuda --------------------------------------------------------------------------

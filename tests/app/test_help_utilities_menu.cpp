@@ -12,6 +12,7 @@
 #include "device/device_data.h"
 #include "maintenance/destino_copia.h"
 #include "maintenance/janela_copia.h"
+#include "options/frm__22_utilitarios.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"
 #include "records/frm__22_cadastro.h"
@@ -20,10 +21,11 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QLineEdit>
-#include <QPointer>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -239,6 +241,50 @@ TEST_F(HelpUtilities, WithoutAWorkWindowTheDialogOpensAndTheRecordsWindowComesBa
     EXPECT_EQ(modais(script), QStringList{QStringLiteral("maintenance::frm__22_configuracoes_registro_criar")});
 }
 
+// ---- Options -------------------------------------------------------------------------
+
+TEST_F(HelpUtilities, OptionsOkShowsAChangedDiagnosisLabelInTheRecordsWindowAtOnce)
+{
+    iniciar();
+    auto* rotulo = frame_->cadastro()->findChild<QLabel*>(QStringLiteral("lbl__cadastro_diagnostico"));
+    ASSERT_NE(rotulo, nullptr);
+    PromptScript script;
+    int paginas = -1;
+    script.on_modal([&](QDialog* d) {
+        auto* janela = qobject_cast<frm__22_utilitarios*>(d);
+        EXPECT_NE(janela, nullptr);
+        if (!janela)
+            return int(QDialog::Rejected);
+        d->show();  // the first activation chooses the page
+        paginas = janela->tab__configuracao->currentIndex();
+        janela->txt__impressao[6]->setText(QStringLiteral("CONCLUSÃO:"));
+        janela->cmd__ok->click();
+        return janela->result();
+    });
+    escolher("mnu__utilitarios__opcoes");
+    EXPECT_EQ(modais(script), QStringList{QStringLiteral("frm__22_utilitarios")});
+    EXPECT_EQ(paginas, 0);  // General, from the records window
+    EXPECT_EQ(rotulo->text(), QStringLiteral("CONCLUSÃO:"));
+    EXPECT_TRUE(script.messages().empty()) << script.message_texts().join('|').toStdString();
+}
+
+TEST_F(HelpUtilities, OptionsWhileAcquiringGoThroughTheAcquisitionWindowsOwnCommand)
+{
+    iniciar();
+    g_modulo_ativo = 2;
+    int chamadas = 0;
+    frame_->definir_opcoes_aquisicao([&] { ++chamadas; });
+    PromptScript script;
+    escolher("mnu__utilitarios__opcoes");
+    EXPECT_EQ(chamadas, 1);
+    EXPECT_TRUE(modais(script).isEmpty());
+    frame_->definir_opcoes_aquisicao({});
+    g_modulo_ativo = 1;
+    EXPECT_EQ(gfun__texto_erro_opcoes(5, QStringLiteral("Invalid procedure call")),
+              QStringLiteral("Error 5 (Invalid procedure call) no procedimento mnu__utilitarios__opcoes_Click de "
+                             "Formulário mdi__22_potencial"));
+}
+
 // ---- Database backup and restore through the menu ------------------------------------
 
 TEST_F(HelpUtilities, RestoreThroughTheMenuPutsTheBackedUpPatientsBackInTheRecordsWindow)
@@ -406,10 +452,9 @@ TEST_F(HelpUtilities, ItemsWithoutTheirWindowStayDisabledAndInert)
         EXPECT_TRUE(script.asked().empty());
     }
     EXPECT_EQ(gfun__itens_sem_janela_ajuda_utilitarios(),
-              (QStringList{"mnu__utilitarios__opcoes", "mnu__utilitarios__pacientes__exportar",
-                           "mnu__utilitarios__pacientes__importar"}));
+              (QStringList{"mnu__utilitarios__pacientes__exportar", "mnu__utilitarios__pacientes__importar"}));
     // The wired items are not held back.
-    for (const char* n : {"mnu__utilitarios__copia__criar", "mnu__calibracao", "mnu__revalidar_calibracao",
+    for (const char* n : {"mnu__utilitarios__opcoes", "mnu__utilitarios__copia__criar", "mnu__calibracao", "mnu__revalidar_calibracao",
                           "mnu__ajuda__sobre"}) {
         frame_->habilitar_menu(QString::fromLatin1(n), true);
         EXPECT_TRUE(frame_->mnu(QString::fromLatin1(n))->isEnabled()) << n;
