@@ -89,6 +89,13 @@ frm__22_imprimir::frm__22_imprimir(pagina_exame::vista_aquisicao* vista, uint8_t
         chk__impressao_exames->setChecked(false);
     }
     sub__verifica_status_do_botao_imprimir();
+    // The design's 6675 x 5100 twips, never below what the layout needs
+    // with the exam frame shown or hidden; the wrapped explanation below
+    // must not take the tabs' height.
+    ensurePolished();
+    tab__opcoes->setMinimumSize(tab__opcoes->minimumSizeHint());
+    layout()->activate();
+    resize(std::max(445, minimumSizeHint().width()), std::max(340, minimumSizeHint().height()));
 }
 
 frm__22_imprimir::~frm__22_imprimir() = default;
@@ -219,8 +226,6 @@ void frm__22_imprimir::criar_controles()
     connect(chk__impressao_cabecalho, &QCheckBox::toggled, this, [](bool on) {
         g_ini.str_impressao_imprimir_cabecalho = on ? QStringLiteral("SIM") : QStringLiteral("NAO");
     });
-    setMinimumSize(minimumSizeHint());
-    resize(std::max(445, minimumSizeHint().width()), std::max(340, minimumSizeHint().height()));
 }
 
 bool frm__22_imprimir::eventFilter(QObject* watched, QEvent* event)
