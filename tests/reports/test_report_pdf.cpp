@@ -9,6 +9,13 @@
 #include "test_trace_fixture.h"
 
 #include "records/records_state.h"
+#include "acquisition/trace_load.h"
+#include "acquisition/window/frm__22_aquisicao.h"
+#include "acquisition/window/tipo_exame_atual.h"
+#include "config/settings_store.h"
+#include "reports/vista_janela_aquisicao.h"
+
+#include <QTreeWidget>
 
 #include <QCheckBox>
 #include <QDir>
@@ -294,4 +301,57 @@ TEST_F(ReportPdf, MapByPatientListsAPatientWithoutConsultationsOnce)
     const relatorio::modelo_relatorio d = relatorio::sub__carrega_campos_relatorio(por_data, QString());
     EXPECT_TRUE(d.secao_visivel(QStringLiteral("detal_mapa_consulta_data")));
     EXPECT_FALSE(d.secao_visivel(QStringLiteral("detal_mapa_consulta_nome")));
+}
+
+TEST_F(ReportPdf, TheAcquisitionWindowsPrintKeyPrintsItsState)
+{
+    textos(1, QStringLiteral("Normal"), QStringLiteral("Sem queixas"), QStringLiteral("Respostas presentes"));
+    dois_tracados();
+    // Only trace 2 ticked in the stored list; trace 1 will be on screen.
+    exec(QStringLiteral("UPDATE Consulta_Lista_de_exames SET boo_checked_lista_exames = 0 WHERE Id_Exame = 1"));
+    gsub__carrega_type_ini();
+    uint8_t tipo = 0;
+    ASSERT_TRUE(gfun__carrega_exames(1, 10, 0, tipo, g_ondas));
+    GanchosAquisicao g;
+    auto janela = std::make_unique<frm__22_aquisicao>(g);
+    liga_impressao_aquisicao(*janela);
+    janela->resize(1260, 900);
+    janela->show();
+    janela->Form_Load();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(g_tipo_exame, 1);
+    const pagina_exame::vista_aquisicao antes = vista_da_janela(*janela);
+    ASSERT_EQ(antes.lsv__exames.size(), 2u);
+    EXPECT_EQ(antes.g_nome_tipo_exame, QStringLiteral("BERA"));
+    int sem_marca = 0;
+    for (const auto& item : antes.lsv__exames)
+        sem_marca += item.checked ? 0 : 1;
+    EXPECT_EQ(sem_marca, 1);
+    EXPECT_FALSE(antes.cbo__tracados.isEmpty());
+    prompts_.clear();
+    std::vector<int> marcados;
+    prompts_.on_modal([&marcados](QDialog* d) {
+        auto* p = qobject_cast<frm__22_imprimir*>(d);
+        EXPECT_NE(p, nullptr);
+        if (!p)
+            return int(QDialog::Rejected);
+        EXPECT_TRUE(p->chk__impressao_exames->isChecked());
+        p->cmd__ok_Click();
+        return int(QDialog::Rejected);
+    });
+    prompts_.on_modal([](QDialog* d) {
+        auto* r = qobject_cast<frm__22_relatorio*>(d);
+        EXPECT_NE(r, nullptr);
+        if (r)
+            EXPECT_TRUE(r->modelo().secao_visivel(QStringLiteral("detal_grafico_analise")));
+        return int(QDialog::Accepted);
+    });
+    janela->tlb__aquisicao_ButtonClick(QStringLiteral("key_imprimir"));
+    EXPECT_EQ(g_modulo_ativo, 2);
+    EXPECT_TRUE(prompts_.all_answers_used());
+    EXPECT_EQ(count(QStringLiteral("consulta_laudos")), 1);
+    // Both traces are ticked in the window afterwards: the one on screen was added.
+    for (int i = 0; i < janela->lsv__exames->topLevelItemCount(); ++i)
+        EXPECT_EQ(janela->lsv__exames->topLevelItem(i)->checkState(0), Qt::Checked) << i;
+    janela.reset();
 }
