@@ -548,9 +548,8 @@ void sub__imprimi_sinal_aquisitado_e_faixa_analise(platform::PictureBox& pic, vi
                                                    bool boo_usar_filtro_digital, bool boo_impressao_colorida,
                                                    bool boo_mostrar_raro_frequente, bool boo_linha_amplitude,
                                                    const QString& str_usar_grade_interna,
-                                                   const QString& str_inverte_sinal, double fator_altura)
+                                                   const QString& str_inverte_sinal)
 {
-    (void)fator_altura;
     try {
         const QString escala = v.cbo__amplitudes;
         if (v.cbo__tracados.trimmed().isEmpty() || v.cbo__tracados_itens == 0)
@@ -716,7 +715,7 @@ resultado desenha_pagina_exame(platform::PictureBox& pic, vista_aquisicao& v, co
     configura(pic, 9878.5, 1911, fator);
     sub__imprimi_sinal_aquisitado_e_faixa_analise(pic, v, 500, o.filtro_digital, o.colorido, v.key_p300_raro_frequente,
                                                   v.key_linha_amplitude, o.grade ? QStringLiteral("SIM") : QStringLiteral("NAO"),
-                                                  g_ini.exame[tipo].str_inverter_sinal, fator);
+                                                  g_ini.exame[tipo].str_inverter_sinal);
     configura(pic, 10100, 1830, fator);
     pic.setForeColor(PRETO);
     pic.setFontName(QStringLiteral("Courier New"));

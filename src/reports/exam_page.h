@@ -103,7 +103,7 @@ void sub__imprimi_sinal_aquisitado_e_faixa_analise(platform::PictureBox& pic, vi
                                                    bool boo_usar_filtro_digital, bool boo_impressao_colorida,
                                                    bool boo_mostrar_raro_frequente, bool boo_linha_amplitude,
                                                    const QString& str_usar_grade_interna,
-                                                   const QString& str_inverte_sinal, double fator_altura = 1.0);
+                                                   const QString& str_inverte_sinal);
 
 // A view record of a stored consultation: its traces of `tipo_exame`
 // loaded into `ondas`, every trace with a signal ticked and the first one
