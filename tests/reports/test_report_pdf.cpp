@@ -355,3 +355,25 @@ TEST_F(ReportPdf, TheAcquisitionWindowsPrintKeyPrintsItsState)
         EXPECT_EQ(janela->lsv__exames->topLevelItem(i)->checkState(0), Qt::Checked) << i;
     janela.reset();
 }
+
+TEST_F(ReportPdf, TheLogoFollowsItsSettingAndFile)
+{
+    relatorio::contexto_relatorio ctx;
+    ctx.id_paciente = 1;
+    ctx.id_indice_consulta = 10;
+    ctx.pasta_dados = dados_;
+    g_ini.str_impressao_logotipo = QStringLiteral("SIM");
+    EXPECT_TRUE(relatorio::sub__carrega_campos_relatorio(ctx, QString()).logotipo.isNull());  // no file
+    QImage logo(60, 20, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    ASSERT_TRUE(logo.save(dados_ + QStringLiteral("/LogoPag.bmp"), "BMP"));
+    const relatorio::modelo_relatorio com = relatorio::sub__carrega_campos_relatorio(ctx, QString());
+    EXPECT_EQ(com.logotipo.size(), QSize(60, 20));
+    g_ini.str_impressao_logotipo = QStringLiteral("NAO");
+    EXPECT_TRUE(relatorio::sub__carrega_campos_relatorio(ctx, QString()).logotipo.isNull());
+    // The header lines follow their box.
+    g_ini.str_impressao_imprimir_cabecalho = QStringLiteral("NAO");
+    const QString pdf = dir_.file(QStringLiteral("sem_cabecalho.pdf"));
+    ASSERT_TRUE(relatorio::grava_pdf(relatorio::sub__carrega_campos_relatorio(ctx, QString()), pdf));
+    EXPECT_FALSE(run_tool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).contains(QStringLiteral("Centro Auditivo Modelo")));
+}
