@@ -29,6 +29,10 @@
 #include "display/digital_filter.h"
 #include "display/display_scale.h"
 #include "records/frm__22_mapa.h"
+#include "records/entry_hooks.h"
+#include "records/records_commands.h"
+#include "reports/frm__22_imprimir.h"
+#include "reports/frm__22_relatorio.h"
 #include "maintenance/copia_banco.h"
 #include "support/atualizacao.h"
 #include "support/notifica_atualizacao.h"
@@ -88,7 +92,15 @@ mdi__22_potencial::mdi__22_potencial(const opcoes_inicio& opcoes, QWidget* paren
 
     menus_ = gfun__monta_menu(this);
     // Windows the records commands open; the others come with their windows.
-    janelas_.mapa = [this] { gsub__mostrar_mapa(cadastro_ ? static_cast<QWidget*>(cadastro_) : this); };
+    janelas_.mapa = [this] {
+        QWidget* dono = cadastro_ ? static_cast<QWidget*>(cadastro_) : this;
+        gsub__mostrar_mapa(dono, [dono] { relatorio::gsub__mostra_relatorio_tipo(g_tipo_relatorio, dono); });
+    };
+    janelas_.imprimir = [this] {
+        gsub__mostra_imprimir(cadastro_ ? static_cast<QWidget*>(cadastro_) : this,
+                              uint8_t(cadastro_ ? cadastro_->codigo_exame_selecionado() : 1));
+    };
+    entry_hooks::mostrar_relatorio = [](QWidget* dono) { relatorio::gsub__mostra_relatorio_tipo(g_tipo_relatorio, dono); };
     ligar_menu_cadastro();
     ligar_menu_ajuda_utilitarios();
     criar_barra_de_status();
@@ -124,6 +136,7 @@ mdi__22_potencial::~mdi__22_potencial()
     set_status_sink({});
     set_prompt_parent(nullptr);
     support::definir_encerrar_programa({});
+    entry_hooks::mostrar_relatorio = {};
     records::definir_verificacao_atualizacao({});
     if (bandeja_)
         bandeja_->hide();
