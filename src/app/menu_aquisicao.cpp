@@ -7,6 +7,9 @@
 #include "acquisition/window/frm__22_aquisicao.h"
 #include "app/mdi__22_potencial.h"
 #include "app/menu_cadastro.h"
+#include "acquisition/window/tipo_exame_atual.h"
+#include "options/frm__22_utilitarios.h"
+#include "reports/frm__22_imprimir.h"
 #include "records/frm__22_cadastro.h"
 #include "records/records_state.h"
 
@@ -37,6 +40,14 @@ void mdi__22_potencial::ligar_aquisicao()
         if (aquisicao_)
             aquisicao_->sub__key_modulo_cadastro();
     });
+    definir_opcoes_aquisicao([this] {
+        if (aquisicao_)
+            aquisicao_->tlb__aquisicao_ButtonClick(QStringLiteral("key_utilitarios"));
+    });
+    janelas_.imprimir_aquisicao = [this] {
+        if (aquisicao_)
+            aquisicao_->tlb__aquisicao_ButtonClick(QStringLiteral("key_imprimir"));
+    };
     definir_saida_aquisicao([this] {
         if (aquisicao_)
             aquisicao_->sub__key_sair();
@@ -110,6 +121,9 @@ void mdi__22_potencial::sub__abre_aquisicao()
     };
     g.escrever_dica = [this](const QString& t) { sub__escreve_dica(t); };
     g.volta_cadastro = [this] { sub__fecha_aquisicao(); };
+    // Options and printing over the acquisition window.
+    g.utilitarios = opcoes::gancho_utilitarios_aquisicao([this]() -> QWidget* { return aquisicao_; });
+    g.imprimir = [this] { gsub__mostra_imprimir(aquisicao_ ? static_cast<QWidget*>(aquisicao_) : this, g_tipo_exame); };
     g.encerrar_programa = [this] { encerrar_programa(0); };
     if (QMenu* m = submenu(QStringLiteral("mnu__analise")))
         m->menuAction()->setVisible(true);

@@ -419,16 +419,8 @@ TEST_F(RecordsMenu, RecordsPopUpsAndTrayPopUpShowTheMenusOwnItems)
 TEST_F(RecordsMenu, ItemsWhoseWindowIsMissingStayDisabledAndInert)
 {
     iniciar();
-    // A patient and a consultation are current: the records window asks for
-    // the print item, which has no print window to open.
+    // A patient and a consultation are current.
     cadastro().sub__seta_controles_cadastro_consulta(1);
-    for (const char* nome : {"mnu__cadastro__imprimir"}) {
-        const QString n = QString::fromLatin1(nome);
-        frame().habilitar_menu(n, true);
-        EXPECT_TRUE(frame().item_sem_janela(n)) << nome;
-        EXPECT_FALSE(frame().mnu(n)->isEnabled()) << nome;
-        frame().mnu(n)->trigger();
-    }
     // The return from the acquisition window has its window now; with none
     // open it does nothing.
     EXPECT_FALSE(frame().item_sem_janela(QStringLiteral("mnu__cadastro__abrir")));
@@ -436,6 +428,14 @@ TEST_F(RecordsMenu, ItemsWhoseWindowIsMissingStayDisabledAndInert)
     EXPECT_EQ(g_modulo_ativo, 1);
     EXPECT_FALSE(frame().mnu(QStringLiteral("mnu__cadastro__mapa"))->isVisible());
     EXPECT_TRUE(script_.asked().empty()) << perguntas(script_).join(u'|').toStdString();
+    // The print item has its window now: it opens the print dialog.
+    const QString imprimir = QStringLiteral("mnu__cadastro__imprimir");
+    frame().habilitar_menu(imprimir, true);
+    EXPECT_FALSE(frame().item_sem_janela(imprimir));
+    EXPECT_TRUE(frame().mnu(imprimir)->isEnabled());
+    frame().mnu(imprimir)->trigger();
+    EXPECT_TRUE(perguntas(script_).contains(QStringLiteral("Modal:frm__22_imprimir")))
+        << perguntas(script_).join(u'|').toStdString();
     EXPECT_EQ(frame().mnu(QStringLiteral("mnu__cadastro__abrir"))->shortcut(), QKeySequence(Qt::Key_F5));
 }
 
