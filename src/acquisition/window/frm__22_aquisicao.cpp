@@ -18,6 +18,7 @@
 #include "database/database.h"
 #include "device/intensity.h"
 #include "display/curve_plot.h"
+#include "display/digital_filter.h"
 #include "display/display_globals.h"
 #include "display/display_scale.h"
 #include "display/signal_picture.h"
@@ -2075,6 +2076,11 @@ void frm__22_aquisicao::liga_execucao()
             ganchos_.apaga_analise(t, c);
     };
     ev.desenha_grade = [this](double janela, bool) { desenha_grade(float(janela)); };
+    // The display copy of each epoch's average goes through the digital filter.
+    ev.filtro_digital = [](matriz_amostras& m, int16_t n, uint8_t coluna) {
+        int16_t pontos = n;
+        gfun__filtro_digital(m, pontos, coluna);
+    };
     ev.carrega_listagem = [this](uint8_t, int, int) { sub__carrega_listagem_exames(); };
     ev.redesenha = [this](const aquisicao::ParametrosRedesenho& r) {
         DesenhoTracado d;
