@@ -238,14 +238,14 @@ void AquisicaoFixture::exec(const QString& sql) const
     ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
 }
 
-double AquisicaoFixture::latencia_maximo(uint8_t tipo, uint8_t tracado, int canal, double taxa, double de_ms,
+double AquisicaoFixture::latencia_pico(uint8_t tipo, uint8_t tracado, int canal, double taxa, double de_ms,
                                          double ate_ms) const
 {
     const typ__ondas& o = ondas(tipo, tracado);
     // Row 1 is time 0.
     int melhor = static_cast<int>(de_ms * taxa / 1000) + 1;
     for (int linha = melhor; linha <= static_cast<int>(ate_ms * taxa / 1000) + 1; ++linha)
-        if (o.sng_sinal(canal, linha) > o.sng_sinal(canal, melhor))
+        if (o.sng_sinal(canal, linha) < o.sng_sinal(canal, melhor))
             melhor = linha;
     return (melhor - 1) * 1000.0 / taxa;
 }

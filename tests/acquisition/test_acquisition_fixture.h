@@ -67,8 +67,9 @@ protected:
     int contar(const QString& sql) const;
     QString texto(const QString& sql) const;  // first column of the first row
     void exec(const QString& sql) const;
-    // Latency in ms of the largest sample of a channel between two times.
-    double latencia_maximo(uint8_t tipo, uint8_t tracado, int canal, double taxa, double de_ms, double ate_ms) const;
+    // Latency in ms of the most vertex-positive sample (the fewest counts)
+    // of a channel between two times.
+    double latencia_pico(uint8_t tipo, uint8_t tracado, int canal, double taxa, double de_ms, double ate_ms) const;
 
     testsupport::TempDir dir;
     platform::SerialPort msc;
