@@ -72,13 +72,13 @@ bool sub__analise_gravar(uint8_t tipo, uint8_t tracado, uint8_t canal, uint8_t s
 {
     try {
         typ__resultados_analise& r = ondas(tipo, tracado).resultados_analise;
-        if (boo_valores_do_registro)
-            valores = gfun__valores_do_registro(r, canal, slot);
-        else
-            gsub__valores_no_registro(r, canal, slot, valores);
+        const valores_resultado v = boo_valores_do_registro ? gfun__valores_do_registro(r, canal, slot) : valores;
+        // The database first: a refused store leaves the record as it was.
         database::TransactionGuard transacao;
-        analise::grava_linha_resultado(id_sinal, canal, slot, valores);
+        analise::grava_linha_resultado(id_sinal, canal, slot, v);
         transacao.commit();
+        gsub__valores_no_registro(r, canal, slot, v);
+        valores = v;
         return true;
     } catch (const std::exception& e) {
         gsub__fecha_tabela(QRY);

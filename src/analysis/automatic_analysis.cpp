@@ -10,6 +10,8 @@
 #include "database/database.h"
 #include "platform/vb_numbers.h"
 
+#include <optional>
+
 namespace {
 const QString QRY = QStringLiteral("qry_tabela_aux3");
 }
@@ -21,13 +23,17 @@ resultado_analise_automatica sub__analisa_automaticamente_sinal(int32_t id_indic
 {
     if (tipo != EXAME_BERA)
         return resultado_analise_automatica::NaoAplicavel;
+    // The results as they stand: a failed store puts them back, so that
+    // memory never holds what the database lacks.
+    std::optional<typ__resultados_analise> antes;
     try {
         typ__ondas& onda = ondas(tipo, tracado);
+        antes = onda.resultados_analise;
         const int16_t n = vb::CInt(vb::CDbl(onda.str_numero_de_amostras));
         matriz_amostras trabalho;
-        // Every channel is rescaled with the full scale channel 1 was stored with.
+        // Each channel is rescaled from the full scale it was stored with.
         aplica_relacao_fundo_escala(trabalho, onda.sng_sinal_filtrado, n, escala,
-                                    onda.Str_Fundo_Escala_Sinal_Aquisitado.at(1), canal, onda);
+                                    onda.Str_Fundo_Escala_Sinal_Aquisitado.at(canal), canal, onda);
         sub__analisar_sinal(trabalho, tipo, tracado, limites, n, ondas, canal, 0, 4096, 100.0f, 898.0f, escala);
 
         database::TransactionGuard transacao;
@@ -65,6 +71,8 @@ resultado_analise_automatica sub__analisa_automaticamente_sinal(int32_t id_indic
         transacao.commit();
         return resultado_analise_automatica::Armazenada;
     } catch (const std::exception& e) {
+        if (antes)
+            ondas(tipo, tracado).resultados_analise = *antes;
         gsub__fecha_tabela(QRY);
         gsub__fecha_tabela(QStringLiteral("qry_analise_consulta"));
         analise::reporta(QStringLiteral("sub__analisa_automaticamente_sinal"), e);

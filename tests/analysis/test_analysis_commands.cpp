@@ -63,12 +63,14 @@ TEST_F(AnalysisCommands, AnalyseEveryTraceWithASignal)
     for (int t : {1, 4, 7}) {
         EXPECT_EQ(linhas(t), 28) << t;
         EXPECT_EQ(g_ondas(1, t).resultados_analise.id_criterio_analise, 1);
-        EXPECT_EQ(g_ondas(1, t).resultados_analise.id_faixa, 0);
-        // Range 0: the V peak is still judged by its own range, the intervals by the empty one.
+        // The range the search chose for 110 dB, which also judges the intervals.
+        EXPECT_EQ(g_ondas(1, t).resultados_analise.id_faixa, faixa_adulto(QStringLiteral("110-110")));
         EXPECT_EQ(g_ondas(1, t).resultados_analise.Analise(1, 5), 1) << t;
-        EXPECT_EQ(g_ondas(1, t).resultados_analise.Analise(1, 10), 1) << t;  // III missing: 0 is within [0, 0]
+        EXPECT_EQ(g_ondas(1, t).resultados_analise.Analise(1, 10), 0) << t;  // III missing: not judged
     }
-    EXPECT_EQ(count(QStringLiteral("Consulta_Lista_de_exames"), QStringLiteral("Id_faixa=0 AND Id_indice_consulta=8")), 3);
+    EXPECT_EQ(count(QStringLiteral("Consulta_Lista_de_exames"), QStringLiteral("Id_faixa=? AND Id_indice_consulta=8 AND Id_Exame IN (1, 4, 7)"),
+                    {faixa_adulto(QStringLiteral("110-110"))}),
+              3);
     EXPECT_EQ(g_ondas(1, 2).resultados_analise.id_criterio_analise, 0);  // no signal: untouched
     EXPECT_TRUE(prompts_.message_texts().isEmpty()) << prompts_.message_texts().join(QLatin1Char('\n')).toStdString();
 }

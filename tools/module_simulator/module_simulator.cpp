@@ -496,7 +496,9 @@ QByteArray ModuleSimulator::epoch()
                 const int bloco = (raro ? 2 : 0) + (canal - 1);
                 uint32_t* soma = sums_.data() + static_cast<size_t>(bloco) * n;
                 for (int i = 0; i < n; ++i) {
-                    const double t = i * 1000.0 / config_.taxa_aquisicao;
+                    // The first conversion comes one sample period after the
+                    // stimulus: sample k (from 1) lies k periods after it.
+                    const double t = (i + 1) * 1000.0 / config_.taxa_aquisicao;
                     double uv = resposta_uv(t, canal, raro);
                     uv += ruido * (0.8 * gauss(rng_) + 0.6 * std::sin(2 * kPi * 10 * t / 1000.0 + fase));
                     // Vertex-positive arrives as fewer counts.
