@@ -473,10 +473,14 @@ QByteArray ModuleSimulator::epoch()
         // A new acquisition: its brainstem waves are drawn once.
         verdade_bera_.reset();
         if (config_.codigo_exame == 0) {
+            // One draw moves the whole complex, as a person's conduction
+            // does: each wave by the same share of its own deviation, so
+            // that the waves keep their order and their spacing.
             OndasBera o = ondas_bera_criterio(config_.intensidade_db);
+            const double u = 2 * uniform(rng_) - 1;
             for (int w = 0; w < 3; ++w)
                 if (o.latencia[w] > 0)
-                    o.latencia[w] += o.desvio[w] * (2 * uniform(rng_) - 1);
+                    o.latencia[w] += o.desvio[w] * u;
             verdade_bera_ = o;
         }
     }

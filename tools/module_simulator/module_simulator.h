@@ -130,7 +130,9 @@ public:
 
     // The brainstem waves of the current acquisition: drawn at its first
     // epoch, each the criterion's mean latency plus a uniform jitter of at
-    // most one standard deviation. Empty before a brainstem acquisition.
+    // most one standard deviation (one draw for the three waves, each moved
+    // by the same share of its deviation). Empty before a brainstem
+    // acquisition.
     const std::optional<OndasBera>& verdade_bera() const { return verdade_bera_; }
 
 private:
