@@ -145,8 +145,17 @@ bool sub__analisar_sinal(const matriz_amostras& valores, uint8_t tipo, uint8_t e
             candidato escolhido{0, 0, 0};
             if (!candidatos.empty()) {
                 const int16_t T = *std::max_element(vales.begin(), vales.end());
-                escolhido = candidatos.front();
+                // A crest within the norm is this peak; a larger one beside it
+                // is a neighbouring wave reaching into the window (V into the
+                // window of III at low intensities). Only when the norm holds
+                // no crest is the whole window considered.
+                std::vector<candidato> na_norma;
                 for (const candidato& c : candidatos)
+                    if (lo <= c.indice - atraso && c.indice - atraso <= hi)
+                        na_norma.push_back(c);
+                const std::vector<candidato>& escolha = na_norma.empty() ? candidatos : na_norma;
+                escolhido = escolha.front();
+                for (const candidato& c : escolha)
                     if (c.y <= escolhido.y || c.y > T)
                         escolhido = c;
                 achado = escolhido.x > 0;

@@ -139,7 +139,9 @@ TEST_F(PeakSearch, EdgeCasesOfOneWindow)
         {"rise at the window end", vale(248, 500), {1, 2, 2.48f, 1.22f, 1.22f, 2.53f, 0.0f}},
         // Two equal dips: the later one wins.
         {"two equal dips", junta({vale(100, 500), vale(200, 500)}), {1, 2, 2.00f, 1.22f, 1.22f, 2.05f, 0.0f}},
-        // Two dips: the deeper one wins whatever its place.
+        // A crest within the norm wins over a deeper one beside it.
+        {"norm before depth", junta({vale(100, 1000), vale(140, 250), vale(200, 1000)}), {1, 1, 1.40f, 0.61f, 0.61f, 1.45f, 0.0f}},
+        // Two dips outside the norm: the deeper one wins whatever its place.
         {"deeper dip first", junta({vale(100, 1000), vale(200, 500)}), {1, 2, 1.00f, 2.44f, 2.44f, 1.05f, 0.0f}},
         // The norm's bounds belong to it: e = 127 and e = 159 are within.
         {"just below the norm", vale(126, 500), {1, 2, 1.26f, 1.22f, 1.22f, 1.31f, 0.0f}},
