@@ -53,7 +53,7 @@ const QString ESCALA = QStringLiteral("1µV");
 
 struct Opcoes {
     int tracados = 25;
-    double ruido_uv = 5.0;
+    double ruido_uv = 3.0;
     int promediacoes = 2000;
     bool detalhes = false;  // every miss on stderr
 };
