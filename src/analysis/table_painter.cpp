@@ -1,6 +1,7 @@
 #include "analysis/table_painter.h"
 
 #include "analysis/analysis_common.h"
+#include "analysis/criteria_limits.h"
 #include "analysis/results_table.h"
 #include "config/typ_ini.h"
 #include "display/signal_picture.h"
@@ -246,6 +247,28 @@ void gsub__desenha_marcas_picos(platform::PictureBox& p, const std::vector<marca
             p.Line(m.x_vale, m.y_vale - 60, m.x_vale, m.y_vale + 60, VERMELHO);
         }
     }
+}
+
+void gsub__plota_picos_analise(platform::PictureBox& picture, const matriz_amostras& amostras, uint8_t tipo,
+                               uint8_t tracado, uint8_t canal, const typ__ondas_matriz& ondas, uint8_t numero_picos,
+                               const nomes_picos& nomes, const parametros_marcas& p, int64_t cor1, int64_t cor2,
+                               int64_t cor_rotulo)
+{
+    std::vector<marca_pico> marcas;
+    gfun__marcas_picos_analise(amostras, tipo, tracado, canal, ondas, numero_picos, nomes, p, marcas);
+    gsub__desenha_marcas_picos(picture, marcas, cor1, cor2, cor_rotulo);
+}
+
+std::vector<ponto_faixa_onda_v> gfun__faixa_normal_onda_v(int32_t id_criterio)
+{
+    std::vector<typ__limites_analise> limites;
+    std::vector<ponto_faixa_onda_v> v;
+    if (!gsub__carrega_limites_analise(limites, id_criterio))
+        return v;
+    for (size_t i = 1; i < limites.size(); ++i)
+        v.push_back({int(vb::Val(limites[i].FaixaEstimulo.left(3))), limites[i].dado(DADO_LATENCIA, 5),
+                     limites[i].dado(DADO_TOLERANCIA_LATENCIA, 5)});
+    return v;
 }
 
 QString gfun__nome_figura_bmp(const QString& prefixo, const QDate& data)

@@ -49,6 +49,24 @@ void gsub__tabela_atualiza_picos(platform::PictureBox& picture, uint8_t byt_tipo
 void gsub__desenha_marcas_picos(platform::PictureBox& picture, const std::vector<marca_pico>& marcas, int64_t cor1,
                                 int64_t cor2, int64_t cor_rotulo);
 
+// gsub__plota_picos_analise: the marks of peak slots 1..`byt_numero_picos`
+// of one channel computed from the samples it was drawn from and drawn.
+void gsub__plota_picos_analise(platform::PictureBox& picture, const matriz_amostras& amostras, uint8_t byt_tipo_exame,
+                               uint8_t byt_cod_tracado, uint8_t byt_canal, const typ__ondas_matriz& ondas,
+                               uint8_t byt_numero_picos, const nomes_picos& nomes, const parametros_marcas& p,
+                               int64_t cor1, int64_t cor2, int64_t cor_rotulo);
+
+// The normal band of wave V for the left/right differences chart: per
+// stimulus range of criterion `id_criterio` (ascending), its lower bound
+// in dB and wave V's latency and tolerance. Empty when the criterion has
+// no range. Throws on a database failure (reported by the loader).
+struct ponto_faixa_onda_v {
+    int intensidade = 0;
+    float latencia = 0, tolerancia = 0;
+    bool operator==(const ponto_faixa_onda_v&) const = default;
+};
+std::vector<ponto_faixa_onda_v> gfun__faixa_normal_onda_v(int32_t id_criterio);
+
 // The proposed file name of a picture saved as a bitmap: prefix "img_"
 // (traces) or "img_tab_" (results table), the date as ddMMyy and ".bmp".
 QString gfun__nome_figura_bmp(const QString& prefixo, const QDate& data);

@@ -255,6 +255,19 @@ TEST_F(TablePainter, PeakMarksAreDrawnWithTheirColours)
     EXPECT_TRUE(base);
 }
 
+class WaveVBand : public AnalysisDb {};
+
+TEST_F(WaveVBand, FromTheCriterionsRanges)
+{
+    const auto v = gfun__faixa_normal_onda_v(1);
+    ASSERT_EQ(v.size(), 14u);
+    EXPECT_EQ(v.front(), (ponto_faixa_onda_v{45, 7.54f, 0.77f}));
+    EXPECT_EQ(v[1], (ponto_faixa_onda_v{50, 7.35f, 0.84f}));
+    EXPECT_EQ(v.back(), (ponto_faixa_onda_v{110, 5.47f, 0.38f}));
+    exec(QStringLiteral("INSERT INTO Criterio_Analise (id_criterio_analise, Nome, id_tipo_exame) VALUES (30, 'Vazio', 1)"));
+    EXPECT_TRUE(gfun__faixa_normal_onda_v(30).empty());
+}
+
 TEST(PictureSaveName, DayMonthYear)
 {
     const QDate d(2012, 3, 5);
