@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -192,8 +193,11 @@ void gsub__tabela_atualiza_picos(platform::PictureBox& p, uint8_t tipo, uint8_t 
         p.setForeColor(PRETO);
         p.setFontName(t.fonte);
         std::vector<QString> linhas(t.linhas.begin(), t.linhas.begin() + t.ultima_linha + 1);
-        gsub__analise_monta_tabela(p, linhas, 50, 50, 114, t.altura_linha, t.tamanho_fonte, t.titulo, true,
-                                   0x800000, PRETO, PRETO);
+        // A picture narrower than its designed 344 pixels (the 800 layout)
+        // gets a proportionally smaller font, so that no text runs past its cell.
+        const double fonte = t.tamanho_fonte * std::min(1.0, double(p.width_px()) / 344.0);
+        gsub__analise_monta_tabela(p, linhas, 50, 50, 114, t.altura_linha, float(fonte), t.titulo, true, 0x800000,
+                                   PRETO, PRETO);
         p.setForeColor(PRETO);
     } catch (const std::exception& e) {
         analise::reporta(QStringLiteral("gsub__tabela_atualiza_picos"), e);
