@@ -6,9 +6,13 @@
 #include "config/typ_ini.h"
 #include "display/signal_picture.h"
 #include "platform/error_box.h"
+#include "platform/prompts.h"
+#include "platform/string_table.h"
 #include "platform/vb_numbers.h"
 
 #include <QDate>
+#include <QDir>
+#include <QSaveFile>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -278,4 +282,28 @@ std::vector<ponto_faixa_onda_v> gfun__faixa_normal_onda_v(int32_t id_criterio)
 QString gfun__nome_figura_bmp(const QString& prefixo, const QDate& data)
 {
     return prefixo + data.toString(QStringLiteral("ddMMyy")) + QStringLiteral(".bmp");
+}
+
+bool gsub__salva_figura_bmp(const platform::PictureBox& figura, const QString& prefixo, const QString& pasta,
+                            const QString& procedimento)
+{
+    try {
+        const QString proposto = QDir(pasta).filePath(gfun__nome_figura_bmp(prefixo, QDate::currentDate()));
+        QString nome;
+        for (;;) {
+            nome = platform::GetSaveFileName(platform::LoadResString(95), proposto, QStringLiteral("Bitmap (*.bmp)"));
+            if (nome.isEmpty())
+                return false;
+            if (nome.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive))
+                break;
+            platform::MsgBox(nome + platform::LoadResString(683), platform::vbExclamation);
+        }
+        QSaveFile f(nome);
+        if (!f.open(QIODevice::WriteOnly) || !figura.image().save(&f, "BMP") || !f.commit())
+            throw platform::RuntimeError(75, QStringLiteral("Path/File access error"));
+        return true;
+    } catch (const std::exception& e) {
+        platform::gsub__erro_padrao(procedimento, QStringLiteral("mdi__22_potencial"), e);
+        return false;
+    }
 }

@@ -327,23 +327,6 @@ void AnaliseJanela::popup_resultados(Qt::MouseButton)
 
 void AnaliseJanela::salva_figura_tabela()
 {
-    try {
-        const QString proposto =
-            QDir(g_ini.str_path_banco_dados).filePath(gfun__nome_figura_bmp(QStringLiteral("img_tab_"), QDate::currentDate()));
-        QString nome;
-        for (;;) {
-            nome = platform::GetSaveFileName(platform::LoadResString(95), proposto, QStringLiteral("Bitmap (*.bmp)"));
-            if (nome.isEmpty())
-                return;  // cancelled: nothing is written
-            if (nome.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive))
-                break;
-            platform::MsgBox(nome + platform::LoadResString(683), platform::vbExclamation);
-        }
-        QSaveFile f(nome);
-        if (!f.open(QIODevice::WriteOnly) || !j_.pic__resultados->picture().image().save(&f, "BMP") || !f.commit())
-            throw platform::RuntimeError(75, QStringLiteral("Path/File access error"));
-    } catch (const std::exception& e) {
-        platform::gsub__erro_padrao(QStringLiteral("mnu__analise_arquivo_salvar_figura_tabela_Click"),
-                                    QStringLiteral("mdi__22_potencial"), e);
-    }
+    gsub__salva_figura_bmp(j_.pic__resultados->picture(), QStringLiteral("img_tab_"), g_ini.str_path_banco_dados,
+                           QStringLiteral("mnu__analise_arquivo_salvar_figura_tabela_Click"));
 }
