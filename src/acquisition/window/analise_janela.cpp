@@ -11,6 +11,8 @@
 #include "analysis/analysis_commands.h"
 #include "analysis/criteria_limits.h"
 #include "analysis/table_painter.h"
+#include "analysis/trace_arithmetic.h"
+#include "display/digital_filter.h"
 #include "config/typ_ini.h"
 #include "platform/error_box.h"
 #include "platform/prompts.h"
@@ -31,6 +33,7 @@
 #include <QTabBar>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <tuple>
 
 namespace {
 
@@ -94,6 +97,23 @@ AnaliseJanela::AnaliseJanela(frm__22_aquisicao& janela) : QObject(&janela), j_(j
         l->addWidget(tlb__laudo);
         if (pagina->layout())
             pagina->layout()->addWidget(frm);
+
+        // Trace arithmetic.
+        auto* op = new QGroupBox(platform::LoadResString(8500), pagina);
+        op->setObjectName(QStringLiteral("frm__analise_operacao"));
+        auto* lo = new QVBoxLayout(op);
+        tlb__operacao = new QToolBar(op);
+        tlb__operacao->setObjectName(QStringLiteral("tlb__operacao"));
+        tlb__operacao->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        for (auto [key, texto, dica] : {std::tuple{"key_soma", "+", 8501}, std::tuple{"key_subtracao", "-", 8503}}) {
+            QAction* b = tlb__operacao->addAction(QString::fromLatin1(texto));
+            b->setObjectName(QString::fromLatin1(key));
+            b->setToolTip(platform::LoadResString(dica));
+            connect(b, &QAction::triggered, this, [this, k = QString::fromLatin1(key)] { tlb__operacao_ButtonClick(k); });
+        }
+        lo->addWidget(tlb__operacao);
+        if (pagina->layout())
+            pagina->layout()->addWidget(op);
     }
 }
 
@@ -329,4 +349,49 @@ void AnaliseJanela::salva_figura_tabela()
 {
     gsub__salva_figura_bmp(j_.pic__resultados->picture(), QStringLiteral("img_tab_"), g_ini.str_path_banco_dados,
                            QStringLiteral("mnu__analise_arquivo_salvar_figura_tabela_Click"));
+}
+
+void AnaliseJanela::tlb__operacao_ButtonClick(const QString& key)
+{
+    try {
+        const operacao_tracados operacao =
+            key == QLatin1String("key_subtracao") ? operacao_tracados::Subtracao : operacao_tracados::Soma;
+        const QString titulo = platform::LoadResString(401);
+        if (platform::MsgBox(gfun__operacao_confirmacao(operacao), platform::vbQuestion | platform::vbYesNo, titulo)
+            == platform::vbNo)
+            return;
+        std::vector<linha_lista_exames> linhas;
+        for (int i = 0; i < j_.lsv__exames->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* it = j_.lsv__exames->topLevelItem(i);
+            linhas.push_back({it->text(0), it->text(2), it->checkState(0) == Qt::Checked});
+        }
+        const operandos_tracados operandos =
+            gfun__operacao_verifica_operandos(linhas, tracado_selecionado(), operacao, g_tipo_exame, g_ondas);
+        for (int i = 0; i < j_.lsv__exames->topLevelItemCount() && i < int(linhas.size()); ++i)
+            j_.lsv__exames->topLevelItem(i)->setCheckState(0, linhas[size_t(i)].marcada ? Qt::Checked : Qt::Unchecked);
+        if (!operandos.mensagem.isEmpty()) {
+            platform::MsgBox(operandos.mensagem, platform::vbExclamation, titulo);
+            return;
+        }
+        // The new trace through the trace include; when it adds none (the
+        // limit of 99, its own message) nothing is written over the trace shown.
+        const int antes = j_.cbo__tracados->count();
+        j_.sub__key_exame_incluir(1);
+        if (j_.cbo__tracados->count() == antes)
+            return;
+        const uint8_t novo = tracado_selecionado();
+        j_.pic__sinal->setEnabled(true);
+        const QString escala = j_.cbo__amplitudes->currentText();
+        gsub__operacao_calcula_tracado(operacao, g_tipo_exame, operandos, novo, escala, g_ondas,
+                                       [](matriz_amostras& a, int16_t& n, uint8_t c) { gfun__filtro_digital(a, n, c); });
+        if (!gfun__operacao_grava_tracado(g_tipo_exame, novo, g_lng_id_indice_consulta, escala, g_ondas))
+            return;
+        j_.sub__carrega_listagem_exames();
+        for (int i = 0; i < j_.lsv__exames->topLevelItemCount(); ++i)
+            if (j_.lsv__exames->topLevelItem(i)->text(0).toInt() == novo)
+                j_.lsv__exames->topLevelItem(i)->setCheckState(0, Qt::Checked);
+        j_.cbo__tracados_Click();
+    } catch (const std::exception& e) {
+        platform::gsub__erro_padrao(QStringLiteral("tlb__operacao_ButtonClick"), FORMULARIO, e);
+    }
 }

@@ -45,8 +45,11 @@ public:
     // Saves the results picture as a bitmap, proposing img_tab_ddmmyy.bmp
     // in the data folder; a cancelled dialog writes nothing.
     void salva_figura_tabela();
+    // Trace arithmetic from tlb__operacao ("key_soma", "key_subtracao").
+    void tlb__operacao_ButtonClick(const QString& key);
 
     QToolBar* tlb__laudo = nullptr;
+    QToolBar* tlb__operacao = nullptr;
     // What the report-texts dialog needs from the records window (optional).
     std::function<void()> atualiza_cadastro;
 

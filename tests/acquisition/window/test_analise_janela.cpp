@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
+#include <QTreeWidget>
 
 using namespace janela_teste;
 
@@ -45,11 +46,19 @@ protected:
         JanelaFixture::SetUp();
         g_ini.analise[EXAME_BERA].lng_id_criterio_analise = 1;
         g_ini.str_aquisicao_tipo_marcacao_analise = QStringLiteral("SIMBOLOGIA");
-        QVariantList colunas, valores;
+        for (int codigo : {1, 2})
+            insere_tracado(codigo);
+        antes_de_carregar = [this](frm__22_aquisicao& j) { analise = new AnaliseJanela(j); };
+    }
+    // A stored BERA trace at 110 dB on the right ear with the three waves
+    // on both channels (configuration 100 + code, list row 10 + code).
+    void insere_tracado(int codigo)
+    {
+        QVariantList valores;
         const typ__configuracao_exame& e = g_ini_fabrica.exame[EXAME_BERA];
         QStringList nomes{QStringLiteral("Id_Configuracao_Exame"), QStringLiteral("Str_Tipo_Exame"),
                           QStringLiteral("str_ouvido"), QStringLiteral("Str_Tipo_de_Fone")};
-        valores << 100 << QStringLiteral("Tracado") << QStringLiteral("Direito") << QStringLiteral("TDH-39");
+        valores << 99 + codigo << QStringLiteral("Tracado") << QStringLiteral("Direito") << QStringLiteral("TDH-39");
         for (const campo_canal_exame& c : g_campos_canal_exame) {
             const QString coluna = QString::fromLatin1(c.coluna);
             if (nomes.contains(coluna, Qt::CaseInsensitive))
@@ -70,6 +79,7 @@ protected:
         define("Str_Estimulo", QStringLiteral("110"));
         define("Str_Janela_Temporal", QStringLiteral("10ms"));
         define("Str_Tipo_Estimulo", QStringLiteral("Click"));
+        define("Str_Click_Polaridade", QStringLiteral("Alternada"));
         define("Str_Mascaramento", QStringLiteral("---"));
         QStringList marcas;
         for (int i = 0; i < nomes.size(); ++i)
@@ -81,16 +91,16 @@ protected:
                                     "Id_Tipo_Exame, Id_Exame, Id_Configuracao_Exame, Id_Criterio_Analise, Id_faixa, "
                                     "str_ouvido_visualizado, boo_checked_lista_exames, boo_filtro_digital, "
                                     "boo_linhas_comparacao, boo_mostrar_raro_frequente) "
-                                    "VALUES (10, 1, 1, 1, 100, 1, 0, 'Ambos', -1, 0, 0, 0)"));
+                                    "VALUES (?, 1, 1, ?, ?, 1, 0, 'Ambos', ?, 0, 0, 0)"),
+                     {9 + codigo, codigo, 99 + codigo, codigo == 1 ? -1 : 0});
         const QByteArray amostras = sinal::codificar_3_bytes(tres_ondas());
         for (int canal : {1, 2})
             testdb::exec(QStringLiteral("INSERT INTO Consulta_Sinais_aquisitados (Id_Sinais_Aquisitados, "
                                         "Id_indice_lista_exames, Id_Canal, Str_Sinal_Aquisitado, "
                                         "Str_numero_de_bytes_amostra, Str_Estimulos_Gerados, Str_Estimulos_Promediados, "
                                         "Sng_Offset_Sinal, Str_Fundo_Escala_Sinal_Aquisitado, "
-                                        "Str_Fundo_Escala_Visualizacao_Aquisicao) VALUES (?,10,?,?,'3','2000','2000',?,'1µV','1µV')"),
-                         {20 + canal, canal, amostras, canal == 1 ? -1000.0 : 1000.0});
-        antes_de_carregar = [this](frm__22_aquisicao& j) { analise = new AnaliseJanela(j); };
+                                        "Str_Fundo_Escala_Visualizacao_Aquisicao) VALUES (?,?,?,?,'3','2000','2000',?,'1µV','1µV')"),
+                         {10 * codigo + 10 + canal, 9 + codigo, canal, amostras, canal == 1 ? -1000.0 : 1000.0});
     }
     // Chooses trace 1 in the trace combo as the operator does.
     void escolhe_tracado_1()
@@ -140,7 +150,7 @@ TEST_F(AnaliseNaJanela, AnalysingEveryTraceFillsTheTableAndMarksThePeaks)
                              "Critério:[Quorvel-Pirov-Adultos]\r\nContinuar ?"));
     EXPECT_EQ(prompts.message_texts().size(), 1) << prompts.message_texts().join('\n').toStdString();
     // Stored: 14 rows per channel, the range the search chose on the trace's row.
-    EXPECT_EQ(testdb::count(QStringLiteral("Consulta_Resultados_analise")), 28);
+    EXPECT_EQ(testdb::count(QStringLiteral("Consulta_Resultados_analise")), 56);  // two traces
     const int faixa_110 = testdb::scalar(QStringLiteral("SELECT id_faixa FROM Criterio_Analise_Dados WHERE "
                                                         "id_criterio_analise=1 AND FaixaEstimulo='110-110'")).toInt();
     EXPECT_EQ(testdb::scalar(QStringLiteral("SELECT Id_faixa FROM Consulta_Lista_de_exames WHERE Id_Exame=1")).toInt(),
@@ -165,7 +175,7 @@ TEST_F(AnaliseNaJanela, AnalysingEveryTraceFillsTheTableAndMarksThePeaks)
     prompts.answer_msgbox(platform::vbYes);
     clica(QStringLiteral("key_analise_apagar"));
     EXPECT_EQ(prompts.message_texts().last(), QStringLiteral("Tem certeza que deseja excluir as análises do traçado 1?"));
-    EXPECT_EQ(testdb::count(QStringLiteral("Consulta_Resultados_analise")), 0);
+    EXPECT_EQ(testdb::count(QStringLiteral("Consulta_Resultados_analise")), 28);  // trace 2 keeps its rows
     EXPECT_EQ(circulos(janela->pic__resultados->picture(), 0x008000), 0);
     EXPECT_FALSE(textos(janela->pic__resultados->picture()).contains(QStringLiteral("1,40ms")));
 }
@@ -242,13 +252,46 @@ TEST_F(AnaliseNaJanela, ReportTextsDifferencesAndTheTablePicture)
     EXPECT_EQ(lida.size(), janela->pic__resultados->picture().image().size());
 }
 
+TEST_F(AnaliseNaJanela, TheSumOfTheCheckedTracesBecomesANewStoredTrace)
+{
+    abre_janela();
+    escolhe_tracado_1();
+    ASSERT_EQ(janela->lsv__exames->topLevelItemCount(), 2);
+    janela->lsv__exames->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    prompts.answer_msgbox(platform::vbYes);
+    clica(QStringLiteral("key_soma"), QStringLiteral("tlb__operacao"));
+    EXPECT_EQ(prompts.message_texts().value(0),
+              QStringLiteral("Esta operação criará um novo traçado com a SOMA dos traçados selecionados.  Continuar ?"));
+    EXPECT_EQ(janela->cbo__tracados->currentText(), QStringLiteral("3"));
+    const int lista = testdb::scalar(QStringLiteral("SELECT Id_indice_lista_exames FROM Consulta_Lista_de_exames "
+                                                    "WHERE Id_Exame=3 AND Id_Tipo_Exame=1")).toInt();
+    EXPECT_EQ(testdb::count(QStringLiteral("Consulta_Sinais_aquisitados"), QStringLiteral("Id_indice_lista_exames=?"),
+                            {lista}),
+              2);
+    EXPECT_EQ(testdb::scalar(QStringLiteral("SELECT Str_Click_Polaridade FROM Configuracao_Exame c JOIN "
+                                            "Consulta_Lista_de_exames l ON l.Id_Configuracao_Exame=c.Id_Configuracao_Exame "
+                                            "WHERE l.Id_indice_lista_exames=?"), {lista}).toString(),
+              QStringLiteral("01A+02A"));
+    // Listed and checked.
+    ASSERT_EQ(janela->lsv__exames->topLevelItemCount(), 3);
+    EXPECT_EQ(janela->lsv__exames->topLevelItem(2)->checkState(0), Qt::Checked);
+    // A subtraction of one checked trace alone is refused.
+    for (int i = 0; i < 3; ++i)
+        janela->lsv__exames->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+    prompts.answer_msgbox(platform::vbYes);
+    clica(QStringLiteral("key_subtracao"), QStringLiteral("tlb__operacao"));
+    EXPECT_EQ(prompts.message_texts().last(),
+              QStringLiteral("Para realizar a operação é necessário ter mais de um traçado selecionado."));
+    EXPECT_EQ(janela->cbo__tracados->count(), 3);
+}
+
 TEST_F(AnaliseNaJanela, AtTheNarrowLayoutTheTableStillFits)
 {
     abre_janela(800);
     escolhe_tracado_1();
     prompts.answer_msgbox(platform::vbYes);
     clica(QStringLiteral("key_analise_todos"));
-    EXPECT_EQ(testdb::count(QStringLiteral("Consulta_Resultados_analise")), 28);
+    EXPECT_EQ(testdb::count(QStringLiteral("Consulta_Resultados_analise")), 56);
     // Narrow picture: the small font and taller rows.
     bool pequena = false;
     for (const platform::picture_op& op : janela->pic__resultados->picture().journal())
