@@ -26,6 +26,7 @@
 #include <QDate>
 #include <QDir>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QPushButton>
@@ -80,6 +81,50 @@ AnaliseJanela::AnaliseJanela(frm__22_aquisicao& janela) : QObject(&janela), j_(j
         if (g_tipo_exame >= 1 && g_tipo_exame <= 9)
             tabela(g_tipo_exame, tracado_selecionado() ? tracado_selecionado() : 1);
     });
+
+    // The manual-analysis controls: the channel toolbar above the peaks, the
+    // prompt under the amplitude-measure key.
+    if (QWidget* pagina = j_.fra__configuracao_analise(); pagina && pagina->layout()) {
+        auto* canal = new QGroupBox(QStringLiteral("Canal em Análise:"), pagina);
+        canal->setObjectName(QStringLiteral("frm__analise_canal"));
+        auto* lc = new QVBoxLayout(canal);
+        tlb__analise_Canal = new QToolBar(canal);
+        tlb__analise_Canal->setObjectName(QStringLiteral("tlb__analise_Canal"));
+        tlb__analise_Canal->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        for (auto [key, texto, dica, descricao] :
+             {std::tuple{"key_esquerdo", "E", 428, 460}, std::tuple{"key_direito", "D", 427, 461}}) {
+            QAction* b = tlb__analise_Canal->addAction(QString::fromLatin1(texto));
+            b->setObjectName(QString::fromLatin1(key));
+            b->setCheckable(true);
+            b->setToolTip(platform::LoadResString(dica));
+            b->setStatusTip(platform::LoadResString(descricao));
+            connect(b, &QAction::triggered, this, [this, k = QString::fromLatin1(key)] {
+                ::tlb__analise_Canal_ButtonClick(controles_, k);
+                espelha_controles();
+            });
+        }
+        lc->addWidget(tlb__analise_Canal);
+        if (auto* v = qobject_cast<QVBoxLayout*>(pagina->layout()))
+            v->insertWidget(0, canal);
+        lbl__analise_medida_informacao = new QLabel(pagina);
+        lbl__analise_medida_informacao->setObjectName(QStringLiteral("lbl__analise_medida_informacao"));
+        lbl__analise_medida_informacao->setWordWrap(true);
+        if (auto* v = qobject_cast<QVBoxLayout*>(pagina->layout()))
+            v->insertWidget(v->indexOf(j_.tlb__analise_medida) + 1, lbl__analise_medida_informacao);
+        for (QAction* a : j_.tlb__analise_picos->actions())
+            connect(a, &QAction::triggered, this, [this, a] {
+                ::tlb__analise_picos_ButtonClick(controles_, g_tipo_exame, a->objectName());
+                espelha_controles();
+            });
+        if (QAction* a = j_.tecla(QStringLiteral("tlb__analise_medida"), QStringLiteral("key_amplitude")))
+            connect(a, &QAction::triggered, this, [this, a] {
+                controles_.key_amplitude = a->isChecked();
+                ::tlb__analise_medida_ButtonClick(controles_);
+                espelha_controles();
+            });
+        g.situacao_amplitude = [this] { sub__situacao_amplitude(); };
+        espelha_controles();
+    }
 
     // The report-texts key on the analysis page.
     if (QWidget* pagina = j_.fra__configuracao_analise()) {
@@ -394,4 +439,45 @@ void AnaliseJanela::tlb__operacao_ButtonClick(const QString& key)
     } catch (const std::exception& e) {
         platform::gsub__erro_padrao(QStringLiteral("tlb__operacao_ButtonClick"), FORMULARIO, e);
     }
+}
+
+void AnaliseJanela::espelha_controles()
+{
+    if (tlb__analise_Canal) {
+        for (QAction* a : tlb__analise_Canal->actions())
+            a->setChecked(a->objectName() == QLatin1String("key_esquerdo") ? controles_.key_esquerdo
+                                                                          : controles_.key_direito);
+    }
+    for (const botao_pico& b : controles_.picos)
+        if (QAction* a = j_.tecla(QStringLiteral("tlb__analise_picos"), b.key)) {
+            a->setChecked(b.pressionado);
+            a->setEnabled(b.habilitado);
+        }
+    if (QAction* a = j_.tecla(QStringLiteral("tlb__analise_medida"), QStringLiteral("key_amplitude"))) {
+        a->setChecked(controles_.key_amplitude);
+        a->setEnabled(controles_.key_amplitude_habilitado);
+        a->setToolTip(controles_.amplitude_texto);
+        a->setStatusTip(controles_.amplitude_texto);
+    }
+    if (lbl__analise_medida_informacao) {
+        lbl__analise_medida_informacao->setText(controles_.medida_informacao);
+        lbl__analise_medida_informacao->setStyleSheet(controles_.medida_vermelha ? QStringLiteral("color: rgb(255, 0, 0);")
+                                                                                 : QStringLiteral("color: black;"));
+    }
+}
+
+uint8_t AnaliseJanela::fun__retorna_pico_em_analise() const
+{
+    return ::fun__retorna_pico_em_analise(controles_, g_tipo_exame);
+}
+
+void AnaliseJanela::sub__situacao_amplitude()
+{
+    // The window may have released or enabled the key itself (exam-type switch, marking).
+    if (QAction* a = j_.tecla(QStringLiteral("tlb__analise_medida"), QStringLiteral("key_amplitude"))) {
+        controles_.key_amplitude = a->isChecked();
+        controles_.key_amplitude_habilitado = a->isEnabled();
+    }
+    ::sub__situacao_amplitude(controles_);
+    espelha_controles();
 }

@@ -12,6 +12,7 @@
 //   AnaliseJanela analise(janela);
 //   janela.Form_Load();
 #include "analysis/criterion_choice.h"
+#include "analysis/manual_analysis_controls.h"
 
 #include <QObject>
 #include <QString>
@@ -45,6 +46,14 @@ public:
     // Saves the results picture as a bitmap, proposing img_tab_ddmmyy.bmp
     // in the data folder; a cancelled dialog writes nothing.
     void salva_figura_tabela();
+    // The manual-analysis controls: channel, peak and amplitude-measure keys
+    // with the prompt under them, mirrored from their state.
+    const controles_analise_manual& controles() const { return controles_; }
+    uint8_t fun__retorna_pico_em_analise() const;
+    void sub__situacao_amplitude();
+    QToolBar* tlb__analise_Canal = nullptr;
+    QLabel* lbl__analise_medida_informacao = nullptr;
+
     // Trace arithmetic from tlb__operacao ("key_soma", "key_subtracao").
     void tlb__operacao_ButtonClick(const QString& key);
 
@@ -58,7 +67,9 @@ private:
     void redesenha(uint8_t tracado);
     void espelha_combo(uint8_t tipo);
     void popup_resultados(Qt::MouseButton botao);
+    void espelha_controles();
 
     frm__22_aquisicao& j_;
     estado_qualificacao qualificacao_;
+    controles_analise_manual controles_ = gfun__controles_analise_manual_iniciais();
 };

@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QLabel>
+#include <QAction>
 
 using namespace janela_teste;
 
@@ -283,6 +285,35 @@ TEST_F(AnaliseNaJanela, TheSumOfTheCheckedTracesBecomesANewStoredTrace)
     EXPECT_EQ(prompts.message_texts().last(),
               QStringLiteral("Para realizar a operação é necessário ter mais de um traçado selecionado."));
     EXPECT_EQ(janela->cbo__tracados->count(), 3);
+}
+
+TEST_F(AnaliseNaJanela, ManualControlsChooseChannelPeakAndMeasure)
+{
+    abre_janela();
+    escolhe_tracado_1();
+    ASSERT_NE(analise->tlb__analise_Canal, nullptr);
+    QAction* esquerdo = janela->tecla(QStringLiteral("tlb__analise_Canal"), QStringLiteral("key_esquerdo"));
+    QAction* direito = janela->tecla(QStringLiteral("tlb__analise_Canal"), QStringLiteral("key_direito"));
+    ASSERT_TRUE(esquerdo && direito);
+    EXPECT_TRUE(esquerdo->isChecked());
+    EXPECT_FALSE(direito->isChecked());
+    EXPECT_EQ(analise->lbl__analise_medida_informacao->text(),
+              QStringLiteral("Marque no traçado com o botão esquerdo do mouse a análise."));
+    // Clicking the pressed channel moves the analysis to the other one.
+    clica(QStringLiteral("key_esquerdo"), QStringLiteral("tlb__analise_Canal"));
+    EXPECT_FALSE(esquerdo->isChecked());
+    EXPECT_TRUE(direito->isChecked());
+    clica(QStringLiteral("key_esquerdo"), QStringLiteral("tlb__analise_Canal"));
+    EXPECT_TRUE(esquerdo->isChecked());
+    EXPECT_FALSE(direito->isChecked());
+    // A peak key: the peak in analysis, the measure key disabled until a marking.
+    clica(QStringLiteral("key_bera_5"), QStringLiteral("tlb__analise_picos"));
+    EXPECT_EQ(analise->fun__retorna_pico_em_analise(), 5);
+    EXPECT_TRUE(janela->tecla(QStringLiteral("tlb__analise_picos"), QStringLiteral("key_bera_5"))->isChecked());
+    EXPECT_FALSE(janela->tecla(QStringLiteral("tlb__analise_picos"), QStringLiteral("key_bera_1"))->isChecked());
+    EXPECT_FALSE(janela->tecla(QStringLiteral("tlb__analise_medida"), QStringLiteral("key_amplitude"))->isEnabled());
+    clica(QStringLiteral("key_bera_8"), QStringLiteral("tlb__analise_picos"));
+    EXPECT_EQ(analise->fun__retorna_pico_em_analise(), 8);
 }
 
 TEST_F(AnaliseNaJanela, AtTheNarrowLayoutTheTableStillFits)
