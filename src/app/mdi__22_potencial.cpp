@@ -104,6 +104,7 @@ mdi__22_potencial::mdi__22_potencial(const opcoes_inicio& opcoes, QWidget* paren
     ligar_menu_cadastro();
     ligar_menu_ajuda_utilitarios();
     ligar_aquisicao();
+    ligar_menu_analise();
     criar_barra_de_status();
 
     // The software update ends the program through the records window's

@@ -4,7 +4,9 @@
 // from the Aquisição menu.
 #include "acquisition/dialogos_aviso_carga.h"
 #include "acquisition/trace_load.h"
+#include "acquisition/window/analise_janela.h"
 #include "acquisition/window/frm__22_aquisicao.h"
+#include "acquisition/window/picture_widget.h"
 #include "app/mdi__22_potencial.h"
 #include "app/menu_cadastro.h"
 #include "acquisition/window/tipo_exame_atual.h"
@@ -133,6 +135,18 @@ void mdi__22_potencial::sub__abre_aquisicao()
     auto* janela = new frm__22_aquisicao(g);
     janela->setAttribute(Qt::WA_DeleteOnClose);
     aquisicao_ = janela;
+    // The analysis inside the window (owned by it), and the Análise menu on it.
+    auto* analise = new AnaliseJanela(*janela);
+    ComandosAnalise comandos;
+    comandos.todos = [analise] { analise->sub__key_analise_todos(); };
+    comandos.apagar_todas = [analise] { analise->sub__key_analise_apagar_todas(); };
+    comandos.selecionado = [analise](bool perguntar) { analise->sub__key_analise_selecionado(perguntar); };
+    comandos.apagar = [analise](bool perguntar) { analise->sub__key_analise_apagar(perguntar); };
+    comandos.figura_aquisicao = [janela]() -> const platform::PictureBox* { return &janela->pic__sinal->picture(); };
+    comandos.figura_tabela = [janela]() -> const platform::PictureBox* {
+        return &janela->pic__resultados->picture();
+    };
+    definir_comandos_analise(comandos);
     sub_aquisicao_ = mdi_area_->addSubWindow(janela, Qt::FramelessWindowHint);
     sub_aquisicao_->showMaximized();
     mdi_area_->setActiveSubWindow(sub_aquisicao_);
@@ -141,6 +155,7 @@ void mdi__22_potencial::sub__abre_aquisicao()
 
 void mdi__22_potencial::sub__fecha_aquisicao()
 {
+    definir_comandos_analise({});
     if (cadastro_)
         cadastro_->setEnabled(true);
     if (sub_aquisicao_) {

@@ -183,11 +183,6 @@ void marcacao_manual::sub__picture_MouseUp(float x, float y, const contexto_marc
             return;
         }
         const typ__ondas& r = tracado_atual(ctx);
-        QString janela = r.Str_Janela_Temporal;
-        janela.remove(QStringLiteral("ms"));
-        const float atraso = g_ini.sng_gerais_tipo_de_fone_eartone_atraso;
-        const float s = gfun__retorna_deslocamento_fone(atraso, 798.0f, float(vb::CDbl(janela)), r.str_tipo_de_fone);
-        const float d = s != 0.0f ? atraso : 0.0f;
 
         if (!ctx.key_amplitude) {
             menu_marcacao menu;
@@ -214,8 +209,9 @@ void marcacao_manual::sub__picture_MouseUp(float x, float y, const contexto_marc
             QString faixa = ctx.cbo_latencia;
             faixa.replace(u',', u'.');
             const double faixa_ms = vb::Val(faixa);
-            fsng_latencia_vale =
-                float(vb::RoundHalfEven((double(x) - 100.0) * (faixa_ms / 798.0), 2) + double(d));
+            // Stored without the insert-earphone delay, like every peak and
+            // automatic valley latency: the curve on screen is already shifted.
+            fsng_latencia_vale = float(vb::RoundHalfEven((double(x) - 100.0) * (faixa_ms / 798.0), 2));
             fsng_amplitude_vale =
                 float(vb::RoundHalfEven(fun__retorna_amplitude_na_posicao_Y(ctx.cbo_amplitudes, y), 2));
             if (g_.solta_key_amplitude)

@@ -241,12 +241,12 @@ TEST_F(Marcacao, MeasureTakesTroughPeakAndTheirDifference)
     g_ini.sng_gerais_tipo_de_fone_eartone_atraso = 0.9f;
     y_pico = 2048;  // the curve at 5 ms reads 5 µV
     gravacoes.clear();
-    clique(598, 3072);  // trough: 2.5 µV at (498 × 7.5 / 798) = 4.68 ms + 0.9
+    clique(598, 3072);  // trough: 2.5 µV at (498 × 7.5 / 798) = 4.68 ms, stored without the delay
     g_ini.sng_gerais_tipo_de_fone_eartone_atraso = atraso;
     EXPECT_EQ(solturas, 1);
     ASSERT_EQ(pedidos_y.size(), 1u);
     EXPECT_FLOAT_EQ(pedidos_y[0].first, 5.0f);
-    EXPECT_FLOAT_EQ(m->fsng_latencia_vale, 4.68f + 0.9f);
+    EXPECT_FLOAT_EQ(m->fsng_latencia_vale, 4.68f);
     EXPECT_FLOAT_EQ(m->fsng_amplitude_vale, 2.5f);
     EXPECT_FLOAT_EQ(m->fsng_amplitude_pico, 5.0f);
     EXPECT_FLOAT_EQ(m->fsng_amplitude_resultante, 2.5f);

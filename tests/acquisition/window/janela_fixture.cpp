@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QToolBar>
 #include <QComboBox>
+#include <QTabBar>
+#include <QTabWidget>
 
 namespace janela_teste {
 
@@ -81,6 +83,8 @@ void JanelaFixture::abre_janela(int largura_tela)
     g.volta_cadastro = [this] { voltou_cadastro = true; };
     g.encerrar_programa = [this] { encerrou = true; };
     janela = std::make_unique<frm__22_aquisicao>(g);
+    if (antes_de_carregar)
+        antes_de_carregar(*janela);
     janela->resize(largura_tela >= 1024 ? 1260 : 790, largura_tela >= 1024 ? 900 : 520);
     janela->show();
     janela->Form_Load();
@@ -94,6 +98,15 @@ void JanelaFixture::clica(const QString& key, const QString& barra)
     QAction* a = janela->tecla(barra, key);
     ASSERT_NE(a, nullptr) << key.toStdString();
     auto* tb = janela->findChild<QToolBar*>(barra);
+    // A key of the analysis page: the operator first opens the "Análise" tab.
+    if (!tb->isVisible() && janela->fra__configuracao_analise()->isAncestorOf(tb))
+        if (auto* abas = janela->findChild<QTabWidget*>(QStringLiteral("sst__configuracao_exame"))) {
+            const int i = abas->indexOf(janela->fra__configuracao_analise());
+            if (i >= 0) {
+                QTest::mouseClick(abas->tabBar(), Qt::LeftButton, {}, abas->tabBar()->tabRect(i).center());
+                QCoreApplication::processEvents();
+            }
+        }
     QWidget* w = tb->widgetForAction(a);
     ASSERT_NE(w, nullptr) << key.toStdString();
     ASSERT_TRUE(w->isVisible() && w->isEnabled()) << key.toStdString() << " not clickable";
