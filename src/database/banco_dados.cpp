@@ -171,14 +171,16 @@ QString not_a_database_text(const QString& path, FileKind kind)
                           "O arquivo não foi alterado.");
 }
 
-bool open_sqlite_connection(const QString& connection, const QString& path, QString* error, bool* not_a_db)
+bool open_sqlite_connection(const QString& connection, const QString& path, QString* error, bool* not_a_db,
+                            bool read_only)
 {
     *not_a_db = false;
     close_connection(connection);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        db.setConnectOptions(read_only ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY")
+                                       : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
         if (!db.open()) {
             *error = db.lastError().text();
         } else {
@@ -295,7 +297,8 @@ void gsub__conecta_bd_auxiliar(const QString& data_folder, const QString& nome)
             gsub__desconecta_bd_auxiliar();
         QString error;
         bool not_a_db = false;
-        if (!open_sqlite_connection(QStringLiteral("cnt_importa"), file, &error, &not_a_db)) {
+        // An archive's database is only read: the import maps its keys in memory.
+        if (!open_sqlite_connection(QStringLiteral("cnt_importa"), file, &error, &not_a_db, true)) {
             if (not_a_db) {
                 platform::MsgBox(not_a_database_text(file, FileKind::Other), platform::vbCritical);
                 return;
