@@ -41,6 +41,7 @@ frm__22_roteiros_exportar::frm__22_roteiros_exportar(QWidget* parent) : QDialog(
     fra__exportar->setFont(negrito);
     chk__selecionar = new QCheckBox(fra__exportar);
     chk__selecionar->setObjectName("chk__selecionar");
+    chk__selecionar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     lvw__roteiro = new QTreeWidget(fra__exportar);
     lvw__roteiro->setObjectName("lvw__roteiro");
     lvw__roteiro->setRootIsDecorated(false);

@@ -61,6 +61,7 @@ frm__22_roteiros_importar::frm__22_roteiros_importar(std::function<bool(int32_t)
     fra__lista_pacientes = new QGroupBox(LoadResString(7018), this);
     chk__selecionar = new QCheckBox(fra__lista_pacientes);
     chk__selecionar->setObjectName("chk__selecionar");
+    chk__selecionar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     lvw__importacao_roteiro = new QTreeWidget(fra__lista_pacientes);
     lvw__importacao_roteiro->setObjectName("lvw__importacao_roteiro");
     lvw__importacao_roteiro->setRootIsDecorated(false);
