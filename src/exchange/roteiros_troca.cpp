@@ -2,6 +2,7 @@
 
 #include "database/database.h"
 #include "exchange/arquivo_troca.h"
+#include "exchange/sql_troca.h"
 #include "platform/error_box.h"
 #include "platform/prompts.h"
 #include "platform/string_table.h"
@@ -22,47 +23,9 @@ const QString kJanelaImportar = QStringLiteral("frm__22_roteiros_importar");
 // A failure whose message has already been shown.
 struct ja_informado {};
 
-QSqlQuery executa(const QSqlDatabase& db, const QString& sql, const QVariantList& valores = {})
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw platform::RuntimeError(3001, q.lastError().text());
-    for (const QVariant& v : valores)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw platform::RuntimeError(3001, q.lastError().text());
-    return q;
-}
-
-QStringList colunas_instaladas(const QString& tabela)
-{
-    QSqlQuery q = executa(database::cnt_banco(), QStringLiteral("PRAGMA main.table_info(") + tabela + ")");
-    QStringList nomes;
-    while (q.next())
-        nomes << q.value(1).toString();
-    return nomes;
-}
-
-int32_t proxima_chave(const QString& tabela, const QString& chave)
-{
-    QSqlQuery q = executa(database::cnt_banco(),
-                          QStringLiteral("SELECT COALESCE(MAX(%1),0)+1 FROM %2").arg(chave, tabela));
-    return q.next() ? int32_t(q.value(0).toLongLong()) : 1;
-}
-
-void insere(const QString& tabela, const QStringList& colunas, const QVariantList& valores)
-{
-    QStringList marcas;
-    QStringList nomes;
-    for (const QString& c : colunas) {
-        marcas << QStringLiteral("?");
-        nomes << QLatin1Char('"') + c + QLatin1Char('"');
-    }
-    executa(database::cnt_banco(),
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabela, nomes.join(','), marcas.join(',')),
-            valores);
-}
+using sql::executa;
+using sql::insere;
+using sql::proxima_chave;
 
 } // namespace
 
@@ -193,7 +156,7 @@ int32_t gfun__importa_configuracao_exame_versao_2_1(int32_t lng_id_configuracao_
         if (!origem.next())
             return 0;
         const QSqlRecord linha = origem.record();
-        const QStringList colunas = colunas_instaladas(QStringLiteral("Configuracao_Exame"));
+        const QStringList colunas = sql::colunas(QStringLiteral("Configuracao_Exame"));
         const int32_t chave = proxima_chave(QStringLiteral("Configuracao_Exame"), QStringLiteral("Id_Configuracao_Exame"));
         QVariantList valores{chave};
         for (int k = 1; k < colunas.size(); ++k) {
@@ -255,7 +218,7 @@ int32_t fun__importar_roteiro(const QString& pasta, const QString& arquivo_banco
                 ganchos.valor(contador);
         };
 
-        const QStringList colunas_dados = colunas_instaladas(QStringLiteral("roteiros_dados"));
+        const QStringList colunas_dados = sql::colunas(QStringLiteral("roteiros_dados"));
         database::TransactionGuard transacao;
         for (const item_roteiro& item : marcados) {
             procedimento = QStringLiteral("fun__importar_roteiro");
