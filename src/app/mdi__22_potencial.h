@@ -98,6 +98,8 @@ public:
     void mnu__ajuda__informacoes_para_suporte_Click();
     void mnu__ajuda__sobre_Click();
     void mnu__revalidar_calibracao_Click();
+    void mnu__utilitarios__Pacientes__exportar_Click();
+    void mnu__utilitarios__Pacientes__importar_Click();
     void mnu__utilitarios__copia__criar_Click();
     void mnu__utilitarios__copia__restaurar_Click();
     void mnu__utilitarios__registro_criar_Click();
