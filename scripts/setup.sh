@@ -9,7 +9,7 @@ BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev libqt6serialport6-dev libqt6sql6-sqlite qt6-qpa-plugins libgl-dev
-  libzip-dev libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
+  libzip-dev libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev mdbtools-dev libmdb3
   fonts-liberation fonts-dejavu-core
 )
 
