@@ -1,6 +1,7 @@
 #include "exchange/arquivo_troca.h"
 
 #include "database/database.h"
+#include "exchange/fonte_legada.h"
 #include "maintenance/zip_mensagens.h"
 #include "platform/error_box.h"
 #include "platform/string_table.h"
@@ -197,6 +198,23 @@ QString extrai_entrada(const QString& arquivo, const QString& pasta)
     if (!zip.extrair() || falhou)
         return QString();
     return zip.extraido();
+}
+
+QString banco_legivel(const QString& extraido)
+{
+    switch (tipo_do_banco(extraido)) {
+    case tipo_banco::sqlite:
+        return extraido;
+    case tipo_banco::jet: {
+        std::unique_ptr<fonte_legada> fonte = abre_jet(extraido);
+        const QString copia = extraido + QStringLiteral(".sqlite");
+        if (!fonte || !copia_para_sqlite(*fonte, copia))
+            return QString();
+        return copia;
+    }
+    default:
+        return QString();
+    }
 }
 
 QString texto_data_entrada(const QDateTime& data_hora)

@@ -83,6 +83,11 @@ tipo_banco tipo_do_banco(const QString& caminho);
 // the folder, within the caps). The extracted path, or "" on failure.
 QString extrai_entrada(const QString& arquivo, const QString& pasta);
 
+// The extracted database as a SQLite file the readers can open: a SQLite
+// file as it is, a Jet file copied beside it through the legacy source
+// ("<name>.sqlite"); "" for anything else or a failed copy.
+QString banco_legivel(const QString& extraido);
+
 // "21/03/2011 - 14:05": the entry date as the import windows show it.
 QString texto_data_entrada(const QDateTime& data_hora);
 

@@ -197,8 +197,12 @@ bool copia_para_sqlite(fonte_legada& fonte, const QString& destino, QString* err
             falha = db.lastError().text();
         } else {
             QSqlQuery q(db);
-            ok = q.exec(QStringLiteral("BEGIN"));
-            for (const QString& tabela : fonte.tabelas()) {
+            const QStringList tabelas = fonte.tabelas();
+            // A file without a readable catalogue is no database to copy.
+            ok = !tabelas.isEmpty() && q.exec(QStringLiteral("BEGIN"));
+            if (tabelas.isEmpty())
+                falha = QStringLiteral("Nenhuma tabela legível.");
+            for (const QString& tabela : tabelas) {
                 if (!ok)
                     break;
                 const std::vector<coluna_legada> cols = fonte.colunas(tabela);

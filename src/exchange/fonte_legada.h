@@ -43,7 +43,8 @@ QString data_jet(double dias);
 // Copies every table with every row into a new SQLite file at `destino`
 // (columns INTEGER, REAL, TEXT, BLOB; dates as ISO text). Written beside it
 // and renamed into place only when whole; an existing file there is never
-// replaced. False (and `erro`) on failure, nothing left behind.
+// replaced. False (and `erro`) on failure or for a file without a readable
+// table, nothing left behind.
 bool copia_para_sqlite(fonte_legada& fonte, const QString& destino, QString* erro = nullptr);
 
 } // namespace exchange

@@ -295,8 +295,8 @@ arquivo_pacientes abre_arquivo_pacientes(const QString& arquivo, const QString& 
         r.situacao = arquivo_pacientes::nao_exportacao;
         return r;
     }
-    const QString extraido = extrai_entrada(arquivo, pasta);
-    if (extraido.isEmpty() || tipo_do_banco(extraido) != tipo_banco::sqlite)
+    const QString extraido = banco_legivel(extrai_entrada(arquivo, pasta));
+    if (extraido.isEmpty())
         return recusa();
     r.arquivo_banco = QFileInfo(extraido).fileName();
     gsub__conecta_bd_auxiliar(pasta, r.arquivo_banco);

@@ -122,8 +122,8 @@ arquivo_roteiros abre_arquivo_roteiros(const QString& arquivo, const QString& pa
         r.situacao = arquivo_roteiros::outra_versao;
         return r;
     }
-    const QString extraido = extrai_entrada(arquivo, pasta);
-    if (extraido.isEmpty() || tipo_do_banco(extraido) != tipo_banco::sqlite) {
+    const QString extraido = banco_legivel(extrai_entrada(arquivo, pasta));
+    if (extraido.isEmpty()) {
         prepara_pasta_trabalho(pasta);
         return recusa();
     }

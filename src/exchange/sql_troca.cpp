@@ -1,6 +1,7 @@
 #include "exchange/sql_troca.h"
 
 #include "database/database.h"
+#include "platform/codec_1252.h"
 #include "platform/error_box.h"
 
 #include <QSqlError>
@@ -51,7 +52,10 @@ void insere_de(const QString& tabela, const QSqlRecord& origem, const QVariantHa
 {
     QStringList nomes;
     QVariantList valores;
-    for (const QString& c : colunas(tabela)) {
+    QSqlQuery info = executa(database::cnt_banco(), QStringLiteral("PRAGMA main.table_info(") + tabela + ")");
+    while (info.next()) {
+        const QString c = info.value(1).toString();
+        const bool bytes = info.value(2).toString().compare(QStringLiteral("BLOB"), Qt::CaseInsensitive) == 0;
         bool achou = false;
         for (auto it = fixos.cbegin(); it != fixos.cend(); ++it) {
             if (it.key().compare(c, Qt::CaseInsensitive) == 0) {
@@ -66,7 +70,9 @@ void insere_de(const QString& tabela, const QSqlRecord& origem, const QVariantHa
         const int i = origem.indexOf(c);  // letter case ignored
         if (i >= 0) {
             nomes << c;
-            valores << origem.value(i);
+            // Samples that an old archive kept as 8-bit text become bytes.
+            const QVariant v = origem.value(i);
+            valores << (bytes && v.typeId() == QMetaType::QString ? QVariant(platform::to_cp1252(v.toString())) : v);
         }
     }
     insere(tabela, nomes, valores);

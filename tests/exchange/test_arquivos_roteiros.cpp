@@ -66,6 +66,12 @@ TEST_F(ArquivosRecusados, EachBadArchiveGetsItsMessageAndWritesNothingOutsideThe
         {"texto", {{"EX_ROTEIRO_QVR_21.MDB", "não é banco"}}, {}, true},
         {"jet_21", {{"EX_ROTEIRO_QVR_21.MDB", jet}}, {}, true},
         {"outro_programa", {{"EX_ROTEIRO_QVR_21.MDB", outro}}, {}, true},
+        // A real Jet file, read through the legacy source: not ours.
+        {"jet_de_outro_programa",
+         {{"EX_ROTEIRO_QVR_21.MDB",
+           testsupport::read_file(QStringLiteral(QUORVEL_TESTS_DIR "/exchange/fixtures/DateTestDatabase.mdb"))}},
+         {},
+         true},
     };
     instala(destino);
     const QString antes = dump_main();

@@ -234,6 +234,38 @@ TEST_F(Pacientes, AFaultInTheSecondOfThreePatientsLeavesTheDatabaseAsItWas)
     EXPECT_FALSE(database::auxiliary_connection_open());
 }
 
+TEST_F(Pacientes, SamplesAnOldArchiveKeptAsTextArriveAsTheirBytes)
+{
+    ASSERT_TRUE(exchange::exporta_pacientes(origem, "\\EXPORT_143005", arquivo, {20}));
+    // The archive database as an older installation wrote it: samples as
+    // 8-bit text, no sample-size column.
+    const QString banco = origem + "/EXPORT_143005/EX_QVR_21.MDB";
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "antigo");
+        db.setDatabaseName(banco);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("CREATE TABLE s2 AS SELECT Id_Sinais_Aquisitados, Id_indice_lista_exames, Id_Canal, "
+                           "CAST(Str_Sinal_Aquisitado AS TEXT) AS Str_Sinal_Aquisitado FROM Consulta_Sinais_aquisitados"));
+        ASSERT_TRUE(q.exec("DROP TABLE Consulta_Sinais_aquisitados"));
+        ASSERT_TRUE(q.exec("CREATE TABLE Consulta_Sinais_aquisitados (Id_Sinais_Aquisitados INTEGER, "
+                           "Id_indice_lista_exames INTEGER, Id_Canal INTEGER, Str_Sinal_Aquisitado TEXT)"));
+        q.prepare("INSERT INTO Consulta_Sinais_aquisitados VALUES (6000, 2000, 1, ?)");
+        q.addBindValue(QString::fromUtf8("\u0010 \u0081\u00ff\u0153"));
+        ASSERT_TRUE(q.exec());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("antigo");
+    QFile::remove(arquivo);
+    ASSERT_TRUE(exchange::grava_arquivo(arquivo, banco));
+    instala(destino);
+    EXPECT_EQ(importa(), exchange::kImportacaoConcluida);
+    QSqlQuery q = testdb::run("SELECT Str_Sinal_Aquisitado, Str_numero_de_bytes_amostra FROM Consulta_Sinais_aquisitados");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toByteArray(), QByteArray("\x10\x20\x81\xff\x9c", 5));
+    EXPECT_EQ(q.value(1).toString(), "2");
+}
+
 TEST_F(Pacientes, BadPatientArchivesAreRefusedWithTheirMessage)
 {
     instala(destino);
