@@ -11,6 +11,8 @@
 #include "device/device_data.h"
 #include "device/intensity.h"
 #include "device/serial_log.h"
+#include "exchange/banco_antigo.h"
+#include "exchange/banco_antigo.h"
 #include "platform/app_info.h"
 #include "platform/error_box.h"
 #include "platform/prompts.h"
@@ -238,6 +240,8 @@ void mdi__22_potencial::validar_configuracoes()
 
 bool mdi__22_potencial::sub__conecta_banco()
 {
+    // An old Jet database met here is offered for conversion.
+    database::set_old_database_converter(exchange::gfun__oferece_conversao_banco_antigo);
     const database::ConnectResult r = gsub__conecta_bd(g_ini.str_path_banco_dados);
     // A cancelled folder choice, a file that is no database or a failed
     // connection (each reported by the connection itself) end the program.

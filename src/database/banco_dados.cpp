@@ -142,6 +142,19 @@ QString connected_data_folder()
     return g_data_folder;
 }
 
+namespace {
+OldDatabaseConverter& old_database_converter()
+{
+    static OldDatabaseConverter converter;
+    return converter;
+}
+} // namespace
+
+void set_old_database_converter(OldDatabaseConverter converter)
+{
+    old_database_converter() = std::move(converter);
+}
+
 FileKind inspect_file(const QString& path)
 {
     QFile f(path);
@@ -233,7 +246,20 @@ database::ConnectResult gsub__conecta_bd(const QString& data_folder)
             file = database_file(folder);
         }
         result.data_folder = folder;
-        const FileKind kind = inspect_file(file);
+        FileKind kind = inspect_file(file);
+        if (kind == FileKind::Jet && old_database_converter()) {
+            switch (old_database_converter()(file)) {
+            case OldDatabaseOutcome::Converted:
+                kind = inspect_file(file);
+                break;
+            case OldDatabaseOutcome::Refused:
+                gsub__desconecta_bd();
+                result.status = ConnectResult::NotADatabase;
+                return result;
+            case OldDatabaseOutcome::Declined:
+                break;
+            }
+        }
         if (kind != FileKind::Sqlite) {
             gsub__desconecta_bd();
             platform::MsgBox(not_a_database_text(file, kind), platform::vbCritical);
