@@ -1,6 +1,7 @@
 #include "analysis/trace_arithmetic.h"
 
 #include "acquisition/configuracao_transferencia.h"
+#include "display/display_scale.h"
 #include "acquisition/signal_encoding.h"
 #include "acquisition/trace_sql.h"
 #include "analysis/amplitude_scale.h"
@@ -124,7 +125,7 @@ void gsub__operacao_calcula_tracado(operacao_tracados operacao, uint8_t tipo, co
             n_primeiro = n;
         matriz_amostras x;
         for (uint8_t c = 1; c <= 6; ++c) {
-            aplica_relacao_fundo_escala(x, o.sng_sinal, n, escala, o.Str_Fundo_Escala_Sinal_Aquisitado.at(1), c, o);
+            gsub__aplica_relacao_fundo_escala(x, o.sng_sinal, n, escala, o.Str_Fundo_Escala_Sinal_Aquisitado.at(1), c, o);
             for (int i = 1; i <= n; ++i) {
                 if (!subtracao)
                     acumulador(c, i) += x(c, i);

@@ -10,16 +10,24 @@ namespace {
 const QString JANELA = QStringLiteral("frm__22_aquisicao");
 }
 
+float amplitude_na_altura(const QString& escala, float y, float linha_zero)
+{
+    const float s = fator_fundo_escala_visualizacao(escala);
+    const float por_unidade = display::div_sng(display::sng(double(s) * 10.0), 4097.0f);
+    const float a = display::sng(double(por_unidade) * double(display::sng(double(linha_zero) - double(y))));
+    const float piso = display::sng(-5.0 * double(s));
+    const float teto = display::sng(double(s) * 10.0 * double(linha_zero) / 4096.0);
+    if (piso > a)
+        return piso;
+    if (a > teto)
+        return teto;
+    return float(vb::RoundHalfEven(double(a), 2));
+}
+
 float fun__retorna_amplitude_na_posicao_Y(const QString& escala, float y)
 {
     try {
-        const float s = fator_fundo_escala_visualizacao(escala);
-        const float por_unidade = display::div_sng(display::sng(double(s) * 10.0), 4097.0f);
-        const float a = display::sng(double(por_unidade) * double(display::sng(4096.0 - double(y))));
-        const float piso = display::sng(-5.0 * double(s));
-        if (piso > a)
-            return piso;
-        return float(vb::RoundHalfEven(double(a), 2));
+        return amplitude_na_altura(escala, y, 4096.0f);
     } catch (const std::exception& e) {
         platform::gsub__erro_padrao(QStringLiteral("fun__retorna_amplitude_na_posicao_Y"), JANELA, e);
         return 0.0f;
