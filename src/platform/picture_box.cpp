@@ -59,6 +59,9 @@ QFont font_for(const QString& family, double points, bool bold, double ratio)
 
 QColor vb_color(int64_t color)
 {
+    // A system colour held in a signed 32-bit Long arrives negative.
+    if (color < 0)
+        color &= 0xFFFFFFFFLL;
     if (color >= 0x80000000LL)
         return system_color(int(color & 0xFF));
     const auto c = uint32_t(color & 0xFFFFFF);

@@ -30,6 +30,7 @@ TEST(PictureBox, VbColoursPutRedInTheLowByte)
         {0x80FF, QColor(255, 128, 0)},
         {2, QColor(2, 0, 0)},
         {0x8000000F, QColor(240, 240, 240)},  // button face, a system colour
+        {int32_t(0x8000000F), QColor(240, 240, 240)},  // the same held in a signed Long
     };
     for (const Case& c : cases)
         EXPECT_EQ(vb_color(c.vb), c.expected) << std::hex << c.vb;
