@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 // The one reading of a picture height as an amplitude: s × 10 / 4097 ×
 // (zero line - Y) in single precision, s the scale's microvolts per
@@ -30,6 +31,11 @@ float fun__retorna_amplitude_na_posicao_Y(const QString& str_fundo_escala_cbo__a
 // show the standard message naming the operation and give 0.
 float fun__retorna_Y_na_latencia(const QString& str_fundo_escala_cbo__amplitudes, float sng_latencia,
                                  uint8_t byt_canal, typ__ondas& registro, bool key_filtro_digital);
+
+// The same without a message: nothing when the height cannot be found.
+std::optional<float> gfun__y_na_latencia(const QString& str_fundo_escala, float sng_latencia, uint8_t byt_canal,
+                                         uint8_t byt_tipo_exame, const QString& str_cbo_tracados,
+                                         bool key_filtro_digital);
 
 // The same for the trace whose code is the text of the trace selector, in
 // the exam type's row of `g_ondas`.
