@@ -1,0 +1,271 @@
+// The trace views inside the acquisition window, driven as the operator
+// drives them (QTest mouse events on the picture, the lines and the menu),
+// checked against the rows the database keeps.
+#include "janela_fixture.h"
+
+#include "acquisition/signal_storage.h"
+#include "acquisition/window/picture_widget.h"
+#include "acquisition/window/tipo_exame_atual.h"
+#include "acquisition/window/vistas_janela.h"
+#include "config/typ_ini.h"
+#include "display/display_globals.h"
+#include "display/trace_views.h"
+#include "platform/startup_globals.h"
+#include "platform/vb_numbers.h"
+#include "records/records_state.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <cmath>
+
+namespace janela_teste {
+namespace {
+
+// The next pop-up menu: the item with this text is clicked.
+void responde_menu(const QString& texto)
+{
+    QTimer::singleShot(0, [texto] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* a : menu->actions())
+            if (a->isVisible() && a->text() == texto) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                return;
+            }
+        ADD_FAILURE() << "no item " << texto.toStdString();
+        menu->close();
+    });
+}
+
+// A response with waves I, III and V (as the module draws them: lower
+// counts), 500 samples over 10 ms.
+float bera(int i, float ganho)
+{
+    const double t = i / 50.0;
+    auto onda = [&](double c, double l, double a) { return a * std::exp(-std::pow((t - c) / l, 2)); };
+    return float(2047 - ganho * (onda(1.5, 0.2, 120) + onda(3.7, 0.25, 110) + onda(5.6, 0.25, 200)));
+}
+
+class Vistas : public JanelaFixture {
+protected:
+    // Includes `n` left-ear traces of the exam type from the toolbar, fills
+    // their samples and stores them as a finished run does, then opens the
+    // window again on the stored consultation.
+    void traces_armazenados(uint8_t tipo, int n)
+    {
+        ASSERT_NO_FATAL_FAILURE(abre_janela());
+        if (tipo != 1)
+            clica_aba(tipo - 1);
+        for (int k = 1; k <= n; ++k) {
+            ASSERT_NO_FATAL_FAILURE(clica("key_exame_incluir_esquerdo"));
+            typ__ondas& o = g_ondas(tipo, uint8_t(k));
+            o.Str_Estimulo = QStringLiteral("80");
+            o.Str_Promediacoes = QStringLiteral("1905");
+            o.Str_Estimulos_Gerados_canais_1_2 = QStringLiteral("2000");
+            o.Str_Frequencia = QStringLiteral("211");
+            o.Str_Janela_Temporal = QStringLiteral("10ms");
+            for (uint8_t c = 1; c <= 6; ++c)
+                for (int i = 1; i <= 500; ++i)
+                    o.sng_sinal(c, i) = bera(i, 1.0f + 0.1f * float(c + k));
+            pedido_armazenamento_sinal p;
+            p.byt_id_tipo_exame = tipo;
+            p.byt_cod_tracado = uint8_t(k);
+            p.lng_id_indice_consulta = g_lng_id_indice_consulta;
+            p.numero_amostras = 500;
+            p.str_fundo_escala = QStringLiteral("1µV");
+            p.str_tipo_de_fone = QStringLiteral("TDH-39");
+            ASSERT_TRUE(gfun__armazenar_sinal_tracado(g_ondas, p)) << prompts.message_texts().join('\n').toStdString();
+        }
+        janela.reset();
+        ASSERT_NO_FATAL_FAILURE(abre_janela());
+        if (tipo != 1)
+            clica_aba(tipo - 1);
+        v = vistas_da_janela(*janela);
+        ASSERT_NE(v, nullptr);
+    }
+    void escolhe(const QString& tracado)
+    {
+        janela->cbo__tracados->setCurrentText(tracado);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(janela->fbyt_tracado_selecionado, tracado.toInt());
+    }
+    QPoint px(float x, float y) const
+    {
+        const platform::PictureBox& p = janela->pic__sinal->picture();
+        return {int(std::lround(p.to_px_x(x))), int(std::lround(p.to_px_y(y)))};
+    }
+    float y_de(const QPoint& p) const { return float(janela->pic__sinal->picture().from_px_y(p.y())); }
+    float x_de(const QPoint& p) const { return float(janela->pic__sinal->picture().from_px_x(p.x())); }
+    void pico(const char* key)
+    {
+        QAction* a = janela->tecla(QStringLiteral("tlb__analise_picos"), QString::fromLatin1(key));
+        ASSERT_NE(a, nullptr);
+        for (QAction* b : janela->tlb__analise_picos->actions())
+            b->setChecked(b == a);
+    }
+    qint64 sinal(uint8_t tipo, int tracado, int canal) const
+    {
+        return testdb::scalar(QStringLiteral("SELECT s.Id_Sinais_Aquisitados FROM Consulta_Sinais_aquisitados s "
+                                             "JOIN Consulta_Lista_de_exames l ON l.Id_indice_lista_exames = "
+                                             "s.Id_indice_lista_exames WHERE l.Id_tipo_Exame=%1 AND l.Id_Exame=%2 "
+                                             "AND s.Id_Canal=%3")
+                                  .arg(tipo)
+                                  .arg(tracado)
+                                  .arg(canal))
+            .toLongLong();
+    }
+    vistas_tracados* v = nullptr;
+};
+
+} // namespace
+
+TEST_F(Vistas, ChoosingATraceDrawsItWithItsCountersAndReadout)
+{
+    ASSERT_NO_FATAL_FAILURE(traces_armazenados(1, 2));
+    ASSERT_NO_FATAL_FAILURE(escolhe(QStringLiteral("1")));
+    const auto& journal = janela->pic__sinal->picture().journal();
+    int curvas = 0;
+    for (const auto& op : journal)
+        curvas += op.kind == platform::picture_op::polyline;
+    EXPECT_GE(curvas, 1);
+    EXPECT_EQ(janela->lbl__estimulos_promediados2->text(), QStringLiteral("1905 - 95,25%"));
+    EXPECT_EQ(janela->lbl__duracao_exame2->text(), QStringLiteral("94,79s"));
+    EXPECT_EQ(janela->lbl__valor_rejeitados->text(), QStringLiteral("95 - 4,75%"));
+    // The readout under the cursor.
+    janela->cbo__amplitudes->setCurrentText(QStringLiteral("5µV"));
+    QTest::mouseMove(janela->pic__sinal, px(100 + 5.23f * 79.8f, 4096 - 1.25f * 4097 / 50));
+    EXPECT_TRUE(janela->lbl__coordenada->text().startsWith(QStringLiteral("  5,2")))
+        << janela->lbl__coordenada->text().toStdString();
+    QTest::mouseMove(janela->pic__sinal, px(50, 5));
+    EXPECT_EQ(janela->lbl__coordenada->text(), QStringLiteral("   0,00ms     0,000µV"));
+    EXPECT_TRUE(prompts.message_texts().isEmpty()) << prompts.message_texts().join('\n').toStdString();
+}
+
+TEST_F(Vistas, BeraFourFiveMarkStoresPeaksFiveAndFourOnTheSameSignalRow)
+{
+    ASSERT_NO_FATAL_FAILURE(traces_armazenados(1, 2));
+    ASSERT_NO_FATAL_FAILURE(escolhe(QStringLiteral("2")));
+    ASSERT_NO_FATAL_FAILURE(pico("key_bera_8"));
+    responde_menu(QStringLiteral("Normal"));
+    QTest::mouseClick(janela->pic__sinal, Qt::LeftButton, {}, px(100 + 5.6f * 79.8f, 2000));
+    const qint64 linha = sinal(1, 2, 1);
+    ASSERT_GT(linha, 0);
+    EXPECT_EQ(testdb::count("Consulta_Resultados_analise",
+                            QStringLiteral("Id_Sinais_Aquisitados=%1 AND id_canal=1 AND Pico_analise IN (4, 5)")
+                                .arg(linha)),
+              2);
+    const double l5 = testdb::scalar(QStringLiteral("SELECT Latencia FROM Consulta_Resultados_analise WHERE "
+                                                    "Id_Sinais_Aquisitados=%1 AND Pico_analise=5")
+                                         .arg(linha))
+                          .toDouble();
+    const double l4 = testdb::scalar(QStringLiteral("SELECT Latencia FROM Consulta_Resultados_analise WHERE "
+                                                    "Id_Sinais_Aquisitados=%1 AND Pico_analise=4")
+                                         .arg(linha))
+                          .toDouble();
+    EXPECT_NEAR(l5, 5.6, 0.02);
+    EXPECT_EQ(l4, l5);
+    EXPECT_EQ(testdb::scalar(QStringLiteral("SELECT Analise FROM Consulta_Resultados_analise WHERE "
+                                            "Id_Sinais_Aquisitados=%1 AND Pico_analise=5")
+                                 .arg(linha))
+                  .toInt(),
+              3);
+}
+
+TEST_F(Vistas, P300MarkOnTheRareCurveStoresChannelFiveOnItsOwnSignalRow)
+{
+    ASSERT_NO_FATAL_FAILURE(traces_armazenados(4, 1));
+    g_ini.exame[4].str_tracado_em_analise = QStringLiteral("2");
+    ASSERT_NO_FATAL_FAILURE(escolhe(QStringLiteral("1")));
+    ASSERT_NO_FATAL_FAILURE(pico("key_p300_1"));
+    responde_menu(QStringLiteral("Alterada"));
+    QTest::mouseClick(janela->pic__sinal, Qt::LeftButton, {}, px(500, 2000));
+    const qint64 linha5 = sinal(4, 1, 5);
+    ASSERT_GT(linha5, 0);
+    EXPECT_EQ(testdb::count("Consulta_Resultados_analise",
+                            QStringLiteral("Id_Sinais_Aquisitados=%1 AND id_canal=5 AND Pico_analise=1 AND Analise=4")
+                                .arg(linha5)),
+              1);
+    EXPECT_EQ(testdb::count("Consulta_Resultados_analise", "id_canal=1"), 0);
+}
+
+TEST_F(Vistas, DraggingACurveStoresItsOffsetAsReleaseHeightLessTheLabelAnchor)
+{
+    ASSERT_NO_FATAL_FAILURE(traces_armazenados(1, 1));
+    ASSERT_NO_FATAL_FAILURE(escolhe(QStringLiteral("1")));
+    typ__ondas& o = g_ondas(1, 1);
+    const float ancora = o.sng_posicao_rotulo[1];
+    const float topo = o.Sng_Offset_Sinal[1] + ancora;
+    QTest::mouseMove(janela->pic__sinal, px(40, topo + 40));
+    ASSERT_TRUE(v->marcacao().fboo_sinal_sob_cursor);
+    QTest::mousePress(janela->pic__sinal, Qt::LeftButton, {}, px(40, topo + 40));
+    const QPoint solta = px(40, 1200);
+    QTest::mouseRelease(janela->pic__sinal, Qt::LeftButton, {}, solta);
+    EXPECT_FLOAT_EQ(o.Sng_Offset_Sinal[1], y_de(solta) - ancora);
+    // Saved with the view state when the exam type changes.
+    clica_aba(1);
+    const double guardado = testdb::scalar(QStringLiteral("SELECT Sng_Offset_Sinal FROM Consulta_Sinais_aquisitados "
+                                                          "WHERE Id_Sinais_Aquisitados=%1")
+                                               .arg(sinal(1, 1, 1)))
+                                .toDouble();
+    EXPECT_FLOAT_EQ(float(guardado), y_de(solta) - ancora);
+}
+
+TEST_F(Vistas, MarkerLinesAreDroppedWhereTheOperatorLeavesThem)
+{
+    ASSERT_NO_FATAL_FAILURE(traces_armazenados(1, 1));
+    ASSERT_NO_FATAL_FAILURE(escolhe(QStringLiteral("1")));
+    ASSERT_NO_FATAL_FAILURE(clica("key_sinaliza_pico"));
+    linha_marcadora* l1 = v->linha(1);
+    ASSERT_TRUE(l1->isVisible());
+    EXPECT_EQ(l1->height(), janela->pic__sinal->height());
+    QTest::mouseMove(l1, QPoint(0, 50));
+    EXPECT_TRUE(l1->destacada());
+    QTest::mousePress(l1, Qt::LeftButton, {}, QPoint(0, 50));
+    QTest::mouseMove(l1, QPoint(60, 50));
+    QTest::mouseRelease(l1, Qt::LeftButton, {}, QPoint(60, 50));
+    const QString x1 = g_ondas(1, 1).str_posicao_X_linha_1;
+    EXPECT_FLOAT_EQ(float(vb::CDbl(x1)), v->linhas().left[0]);
+    // Line 5 keeps the readout's latency.
+    QTest::mouseMove(janela->pic__sinal, px(100 + 4.5f * 79.8f, 2000));
+    const QString leitura = janela->lbl__coordenada->text();
+    const QString latencia = leitura.left(leitura.indexOf(QStringLiteral("ms"))).trimmed();
+    EXPECT_NEAR(vb::CDbl(latencia), 4.5, 0.02);
+    linha_marcadora* l5 = v->linha(5);
+    QTest::mousePress(l5, Qt::LeftButton, {}, QPoint(0, 50));
+    QTest::mouseRelease(l5, Qt::LeftButton, {}, QPoint(0, 50));
+    QTest::mouseMove(janela->pic__sinal, px(700, 2000));
+    EXPECT_EQ(g_ondas(1, 1).str_posicao_X_linha_5, latencia);
+    clica_aba(1);
+    EXPECT_EQ(testdb::scalar("SELECT str_posicao_X_linha_5 FROM Consulta_Lista_de_exames WHERE id_exame=1 AND "
+                             "id_tipo_exame=1")
+                  .toString(),
+              latencia);
+}
+
+TEST_F(Vistas, ExportButtonWritesTheCurvesIntoTheDataFolder)
+{
+    g_boo_exportar_sinais = true;
+    ASSERT_NO_FATAL_FAILURE(traces_armazenados(1, 1));
+    ASSERT_NO_FATAL_FAILURE(escolhe(QStringLiteral("1")));
+    ASSERT_TRUE(janela->cmd__exportar->isVisible());
+    prompts.clear();
+    QTest::mouseClick(janela->cmd__exportar, Qt::LeftButton);
+    const QDir dados(g_ini.str_path_banco_dados);
+    // A left-ear trace: its one curve.
+    EXPECT_EQ(dados.entryList({QStringLiteral("EX_SINAL_*.TXT")}, QDir::Files, QDir::Name),
+              QStringList{QStringLiteral("EX_SINAL_BERA__Tracado_C_1_01-080E.TXT")});
+    ASSERT_EQ(prompts.message_texts().size(), 1);
+    EXPECT_EQ(prompts.message_texts()[0], QStringLiteral("Traçado: [1] exportado com sucesso!"));
+    g_boo_exportar_sinais = false;
+}
+
+} // namespace janela_teste
