@@ -117,6 +117,11 @@ vistas_tracados::vistas_tracados(QWidget* w, platform::PictureBox& pic, QLabel* 
 {
     w->setMouseTracking(true);
     w->installEventFilter(this);
+    // The readout's 20 characters never clip.
+    if (lbl) {
+        lbl->setFont(QFont(QStringLiteral("DejaVu Sans"), 7));
+        lbl->setMinimumWidth(lbl->fontMetrics().horizontalAdvance(QStringLiteral("000,00ms     0,000µV")) + 8);
+    }
     for (int k = 1; k <= 8; ++k) {
         auto* l = new linha_marcadora(k, w);
         linha_widgets_[size_t(k - 1)] = l;

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -267,5 +268,53 @@ TEST_F(Vistas, ExportButtonWritesTheCurvesIntoTheDataFolder)
     EXPECT_EQ(prompts.message_texts()[0], QStringLiteral("Traçado: [1] exportado com sucesso!"));
     g_boo_exportar_sinais = false;
 }
+
+} // namespace janela_teste
+
+namespace janela_teste {
+
+// Two BERA traces shown together, the lines on, the cursor on a label:
+// everything fits the window at both layouts. With QUORVEL_SCREENS_DIR set
+// the window is also kept there as a picture for people to look at, and
+// QUORVEL_SCREENS_WAIT holds it on screen that many seconds.
+class VistasTela : public Vistas, public ::testing::WithParamInterface<int> {};
+
+TEST_P(VistasTela, TwoTracesWithLinesAndPropertiesFitTheWindow)
+{
+    const int largura = GetParam();
+    ASSERT_NO_FATAL_FAILURE(traces_armazenados(1, 2));
+    janela.reset();
+    ASSERT_NO_FATAL_FAILURE(abre_janela(largura));
+    v = vistas_da_janela(*janela);
+    // The second trace stands higher up, as after a drag.
+    g_ondas(1, 2).Sng_Offset_Sinal[1] -= 900;
+    g_ondas(1, 2).sng_posicao_inicio_sinal[1] -= 900;
+    ASSERT_NO_FATAL_FAILURE(escolhe(QStringLiteral("1")));
+    janela->lsv__exames->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    ASSERT_NO_FATAL_FAILURE(clica("key_sinaliza_pico"));
+    ASSERT_NO_FATAL_FAILURE(pico("key_bera_5"));
+    responde_menu(QStringLiteral("Normal"));
+    QTest::mouseClick(janela->pic__sinal, Qt::LeftButton, {}, px(100 + 5.6f * 79.8f, 2000));
+    const typ__ondas& o = g_ondas(1, 1);
+    QTest::mouseMove(janela->pic__sinal, px(40, o.Sng_Offset_Sinal[1] + o.sng_posicao_rotulo[1] + 40));
+    ASSERT_TRUE(v->pnl__tooltip()->isVisible());
+    EXPECT_GE(janela->lbl__coordenada->width(),
+              janela->lbl__coordenada->fontMetrics().horizontalAdvance(janela->lbl__coordenada->text()));
+    const QRect dentro = janela->rect();
+    EXPECT_TRUE(dentro.contains(QRect(v->pnl__tooltip()->mapTo(janela.get(), QPoint(0, 0)),
+                                      v->pnl__tooltip()->size())));
+    for (int k : {1, 3, 5}) {
+        EXPECT_TRUE(v->linha(k)->isVisible()) << k;
+        EXPECT_TRUE(janela->pic__sinal->rect().contains(v->linha(k)->geometry())) << k;
+    }
+    const QByteArray pasta = qgetenv("QUORVEL_SCREENS_DIR");
+    if (!pasta.isEmpty())
+        janela->grab().save(QDir(QString::fromLocal8Bit(pasta)).filePath(QStringLiteral("vistas_%1.png").arg(largura)));
+    const int espera = qEnvironmentVariableIntValue("QUORVEL_SCREENS_WAIT");
+    if (espera > 0)
+        QTest::qWait(espera * 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Larguras, VistasTela, ::testing::Values(1280, 800));
 
 } // namespace janela_teste
