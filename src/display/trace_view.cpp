@@ -352,3 +352,28 @@ contadores_estimulos gfun__contadores_estimulos(const QString& G, const QString&
                              vb::Format(100.0 - ra * 100.0 / rg, QStringLiteral("0.00")) + u'%';
     return k;
 }
+
+// ---- Shown ears -----------------------------------------------------------------
+
+QString tlb__ouvido_visualizar_ButtonClick(teclas_ver& t, uint8_t tipo, bool clicou_esquerdo)
+{
+    if (tipo == EXAME_ECOCHG) {
+        t.key_esquerdo_ver = t.key_esquerdo;
+        t.key_direito_ver = t.key_direito;
+    } else {
+        // At least one ear stays shown.
+        if (clicou_esquerdo && !t.key_esquerdo_ver && !t.key_direito_ver)
+            t.key_direito_ver = true;
+        else if (!clicou_esquerdo && !t.key_direito_ver && !t.key_esquerdo_ver)
+            t.key_esquerdo_ver = true;
+        if (!(t.key_esquerdo_ver && t.key_direito_ver)) {
+            t.key_esquerdo = t.key_esquerdo_ver;
+            t.key_direito = t.key_direito_ver;
+        }
+    }
+    if (t.key_esquerdo_ver && !t.key_direito_ver)
+        return QStringLiteral("Esquerdo");
+    if (t.key_direito_ver && !t.key_esquerdo_ver)
+        return QStringLiteral("Direito");
+    return QStringLiteral("Ambos");
+}

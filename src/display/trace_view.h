@@ -141,3 +141,16 @@ struct contadores_estimulos {
 // leave the rare rejected label empty.
 contadores_estimulos gfun__contadores_estimulos(const QString& G, const QString& A, const QString& F,
                                                 const QString& RG, const QString& RA);
+
+// ---- Shown ears ----------------------------------------------------------------
+
+struct teclas_ver {
+    bool key_esquerdo_ver = true, key_direito_ver = true;  // tlb__ouvido_visualizar
+    bool key_esquerdo = true, key_direito = false;         // tlb__analise_Canal
+};
+// A click on an ear-view key (its state already toggled): for EcochG the
+// shown ears follow the analysed channel; otherwise releasing the only
+// pressed key presses the other, and with one ear shown that ear becomes
+// the analysed channel. Returns the trace's new `Str_Ouvido_visualizado`:
+// "Esquerdo", "Direito" or "Ambos".
+QString tlb__ouvido_visualizar_ButtonClick(teclas_ver& t, uint8_t g_tipo_exame, bool clicou_esquerdo);

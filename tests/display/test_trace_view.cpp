@@ -328,3 +328,31 @@ TEST(RotuloSobCursor, FirstListedBandWinsAndTheShownEarDecides)
     EXPECT_FALSE(r.encontrado);
     g_ondas.apagar();
 }
+
+TEST(OuvidoVisualizar, ReleasingTheOnlyShownEarShowsTheOtherAndTheAnalysedChannelFollows)
+{
+    struct Case {
+        uint8_t tipo;
+        bool clicou_esquerdo;
+        teclas_ver antes, depois;
+        const char* ouvido;
+    } cases[] = {
+        // The left key released while the right was up: only the right shows.
+        {1, true, {false, false, true, false}, {false, true, false, true}, "Direito"},
+        {1, false, {false, false, false, true}, {true, false, true, false}, "Esquerdo"},
+        // Both shown: the analysed channel keeps its state.
+        {1, true, {true, true, false, true}, {true, true, false, true}, "Ambos"},
+        {1, false, {true, false, false, true}, {true, false, true, false}, "Esquerdo"},
+        // EcochG: the shown ears are the analysed channel, whatever key.
+        {7, true, {false, true, true, false}, {true, false, true, false}, "Esquerdo"},
+        {7, false, {true, true, false, false}, {false, false, false, false}, "Ambos"},
+    };
+    for (const Case& c : cases) {
+        teclas_ver t = c.antes;
+        EXPECT_EQ(tlb__ouvido_visualizar_ButtonClick(t, c.tipo, c.clicou_esquerdo), QString::fromUtf8(c.ouvido));
+        EXPECT_EQ(t.key_esquerdo_ver, c.depois.key_esquerdo_ver);
+        EXPECT_EQ(t.key_direito_ver, c.depois.key_direito_ver);
+        EXPECT_EQ(t.key_esquerdo, c.depois.key_esquerdo);
+        EXPECT_EQ(t.key_direito, c.depois.key_direito);
+    }
+}

@@ -24,7 +24,10 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QTimer>
 #include <QTreeWidget>
+
+#include <memory>
 
 namespace {
 
@@ -316,4 +319,71 @@ void instala_vistas_tracados(frm__22_aquisicao& j)
             v->sub__sinalizacao_linhas_habilitar(g_tipo_exame, tracado, canal, g_numero_picos, false);
         };
     QObject::connect(j.cmd__exportar, &QPushButton::clicked, v, [v] { v->cmd__exportar_Click(); });
+
+    // The trace view of the selected trace with the current scale, once
+    // after the events that asked for it.
+    auto redesenho_lista = std::make_shared<bool>(false);
+    auto redesenha_selecionado = [v, &j, redesenho_lista](const QString& escala) {
+        *redesenho_lista = false;
+        const estado_vistas e = estado_da_janela(j);
+        if (e.vista.cbo_tracados.isEmpty() || e.vista.itens_cbo_tracados == 0 || e.vista.fboo_fazendo_aquisicao)
+            return;
+        const uint8_t tracado = uint8_t(vb::Val(e.vista.cbo_tracados));
+        if (!g_ondas.dimensionada() || !g_ondas(g_tipo_exame, tracado).boo_possui_sinal)
+            return;
+        argumentos_vista a;
+        a.byt_cod_tracado = tracado;
+        a.str_fundo_escala = escala;
+        a.boo_usar_filtro_digital = e.marcacao.key_filtro_digital;
+        a.boo_mostrar_raro_frequente = e.marcacao.key_p300_raro_frequente;
+        a.boo_linha_amplitude = e.marcacao.key_linha_amplitude;
+        a.str_inverte_sinal = g_ini.exame[g_tipo_exame].str_inverter_sinal;
+        v->sub__coloca_sinal_aquisitado_e_faixa_analise(a);
+    };
+    // A row checked or unchecked: the shown traces change.
+    QObject::connect(j.lsv__exames, &QTreeWidget::itemChanged, v, [&j, redesenho_lista, redesenha_selecionado] {
+        if (*redesenho_lista)
+            return;
+        *redesenho_lista = true;
+        QTimer::singleShot(0, j.lsv__exames, [&j, redesenha_selecionado] {
+            redesenha_selecionado(j.cbo__amplitudes->currentText());
+        });
+    });
+    // The shown ears: at least one stays shown, the analysed channel
+    // follows a single shown ear, the trace keeps its choice.
+    for (const bool esquerdo : {true, false}) {
+        QAction* a = j.tecla(QStringLiteral("tlb__ouvido_visualizar"),
+                             esquerdo ? QStringLiteral("key_esquerdo_ver") : QStringLiteral("key_direito_ver"));
+        if (!a)
+            continue;
+        QObject::connect(a, &QAction::triggered, v, [&j, esquerdo, redesenha_selecionado] {
+            QAction* ve = j.tecla(QStringLiteral("tlb__ouvido_visualizar"), QStringLiteral("key_esquerdo_ver"));
+            QAction* vd = j.tecla(QStringLiteral("tlb__ouvido_visualizar"), QStringLiteral("key_direito_ver"));
+            QAction* ae = j.tecla(QStringLiteral("tlb__analise_Canal"), QStringLiteral("key_esquerdo"));
+            QAction* ad = j.tecla(QStringLiteral("tlb__analise_Canal"), QStringLiteral("key_direito"));
+            const estado_vistas e = estado_da_janela(j);
+            teclas_ver t;
+            t.key_esquerdo_ver = ve->isChecked();
+            t.key_direito_ver = vd->isChecked();
+            t.key_esquerdo = e.marcacao.key_esquerdo_analise;
+            t.key_direito = e.marcacao.key_direito_analise;
+            const QString ouvido = tlb__ouvido_visualizar_ButtonClick(t, g_tipo_exame, esquerdo);
+            ve->setChecked(t.key_esquerdo_ver);
+            vd->setChecked(t.key_direito_ver);
+            if (ae && ad) {
+                ae->setChecked(t.key_esquerdo);
+                ad->setChecked(t.key_direito);
+            }
+            j.painel_execucao().key_esquerdo_ver = j.painel().key_esquerdo_ver = t.key_esquerdo_ver;
+            j.painel_execucao().key_direito_ver = j.painel().key_direito_ver = t.key_direito_ver;
+            if (e.vista.cbo_tracados.isEmpty() || e.vista.itens_cbo_tracados == 0 || !g_ondas.dimensionada())
+                return;
+            typ__ondas& o = g_ondas(g_tipo_exame, uint8_t(vb::Val(e.vista.cbo_tracados)));
+            o.Str_Ouvido_visualizado = ouvido;
+            // Drawn with the trace's own scale, not the one the combo shows.
+            redesenha_selecionado(o.Str_Fundo_Escala_Visualizacao_Aquisicao[1].isEmpty()
+                                      ? j.cbo__amplitudes->currentText()
+                                      : o.Str_Fundo_Escala_Visualizacao_Aquisicao[1]);
+        });
+    }
 }

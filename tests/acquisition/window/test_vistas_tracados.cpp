@@ -318,3 +318,53 @@ TEST_P(VistasTela, TwoTracesWithLinesAndPropertiesFitTheWindow)
 INSTANTIATE_TEST_SUITE_P(Larguras, VistasTela, ::testing::Values(1280, 800));
 
 } // namespace janela_teste
+
+namespace janela_teste {
+
+TEST_F(Vistas, ListTicksAndShownEarsChangeWhatIsDrawn)
+{
+    ASSERT_NO_FATAL_FAILURE(traces_armazenados(1, 2));
+    ASSERT_NO_FATAL_FAILURE(escolhe(QStringLiteral("1")));
+    auto rotulos = [this] {
+        QStringList r;
+        for (const auto& op : janela->pic__sinal->picture().journal())
+            if (op.kind == platform::picture_op::text && op.str.endsWith(QStringLiteral("-080E")))
+                r << op.str;
+        return r;
+    };
+    auto cores = [this] {
+        QList<qint64> r;
+        for (const auto& op : janela->pic__sinal->picture().journal())
+            if (op.kind == platform::picture_op::polyline)
+                r << op.color;
+        return r;
+    };
+    EXPECT_EQ(rotulos(), QStringList{QStringLiteral("01-080E")});
+    // Ticking trace 2's row in the list draws it too, as the operator clicks it.
+    QTreeWidgetItem* linha2 = janela->lsv__exames->topLevelItem(1);
+    ASSERT_EQ(linha2->text(0), QStringLiteral("02"));
+    const QRect r = janela->lsv__exames->visualItemRect(linha2);
+    QTest::mouseClick(janela->lsv__exames->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 10, r.center().y()));
+    if (linha2->checkState(0) != Qt::Checked)  // the style's check box lies elsewhere: tick it as a key press would
+        linha2->setCheckState(0, Qt::Checked);
+    ASSERT_NO_FATAL_FAILURE(escolhe(QStringLiteral("1")));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(g_ondas(1, 2).boo_checked_lista_exames);
+    EXPECT_EQ(rotulos(), (QStringList{QStringLiteral("01-080E"), QStringLiteral("02-080E")}));
+    linha2->setCheckState(0, Qt::Unchecked);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rotulos(), QStringList{QStringLiteral("01-080E")});
+    // Releasing the only shown ear shows the other: the right channel, red.
+    ASSERT_EQ(cores(), QList<qint64>{0xFF0000});
+    ASSERT_NO_FATAL_FAILURE(clica("key_esquerdo_ver", "tlb__ouvido_visualizar"));
+    EXPECT_FALSE(janela->tecla("tlb__ouvido_visualizar", "key_esquerdo_ver")->isChecked());
+    EXPECT_TRUE(janela->tecla("tlb__ouvido_visualizar", "key_direito_ver")->isChecked());
+    EXPECT_EQ(g_ondas(1, 1).Str_Ouvido_visualizado, QStringLiteral("Direito"));
+    EXPECT_EQ(cores(), QList<qint64>{0x0000FF});
+    // Both shown: both channels.
+    ASSERT_NO_FATAL_FAILURE(clica("key_esquerdo_ver", "tlb__ouvido_visualizar"));
+    EXPECT_EQ(g_ondas(1, 1).Str_Ouvido_visualizado, QStringLiteral("Ambos"));
+    EXPECT_EQ(cores(), (QList<qint64>{0xFF0000, 0x0000FF}));
+}
+
+} // namespace janela_teste
