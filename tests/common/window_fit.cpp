@@ -1,0 +1,197 @@
+#include "common/window_fit.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace testsupport {
+namespace {
+
+QString size_text(QSize s)
+{
+    return QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
+}
+
+QString describe(const QWidget* w)
+{
+    QString text;
+    if (const auto* b = qobject_cast<const QAbstractButton*>(w))
+        text = b->text();
+    else if (const auto* l = qobject_cast<const QLabel*>(w))
+        text = l->text();
+    QString name = QString::fromLatin1(w->metaObject()->className());
+    if (!w->objectName().isEmpty())
+        name += QLatin1Char('#') + w->objectName();
+    if (!text.isEmpty())
+        name += QStringLiteral(" \"%1\"").arg(text.left(40));
+    return name;
+}
+
+// Parts of compound widgets (a spin box's line edit, a tab bar's scroll
+// arrows, a list's headers) are sized by their owner, not by the window.
+bool inside_compound_widget(const QWidget* w, const QWidget* window)
+{
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
+        if (qobject_cast<const QAbstractSpinBox*>(p) || qobject_cast<const QComboBox*>(p)
+            || qobject_cast<const QTabBar*>(p) || qobject_cast<const QScrollBar*>(p)
+            || qobject_cast<const QAbstractItemView*>(p) || qobject_cast<const QCalendarWidget*>(p)
+            || qobject_cast<const QTextEdit*>(p) || qobject_cast<const QPlainTextEdit*>(p))
+            return true;
+    }
+    return false;
+}
+
+QString mnemonic_free(QString text)
+{
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    return text;
+}
+
+// The smallest size at which the widget shows its text or input whole; an
+// invalid size for widgets the check leaves alone.
+QSize required_size(const QWidget* w)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(w)) {
+        if (label->text().trimmed().isEmpty())
+            return {};
+        const QSize hint = label->minimumSizeHint();
+        // A wrapped label's hint is its text wrapped at the longest word;
+        // at the width it has, it needs only the height of that width.
+        if (label->wordWrap())
+            return {hint.width(), label->heightForWidth(label->width())};
+        return hint;
+    }
+    if (qobject_cast<const QRadioButton*>(w) || qobject_cast<const QCheckBox*>(w))
+        return static_cast<const QAbstractButton*>(w)->text().isEmpty() ? QSize() : w->minimumSizeHint();
+    if (const auto* button = qobject_cast<const QPushButton*>(w)) {
+        // The style's floor of 80 px for text buttons is a look, not a need:
+        // a button must show its text and icon whole.
+        const QSize hint = button->minimumSizeHint();
+        const QFontMetrics fm = button->fontMetrics();
+        int width = fm.horizontalAdvance(mnemonic_free(button->text())) + 8;
+        if (!button->icon().isNull())
+            width += button->iconSize().width() + 4;
+        const int height = std::max(fm.height(), button->icon().isNull() ? 0 : button->iconSize().height()) + 4;
+        return {std::min(hint.width(), width), std::min(hint.height(), height)};
+    }
+    if (qobject_cast<const QAbstractButton*>(w))
+        return w->minimumSizeHint();
+    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
+        || qobject_cast<const QComboBox*>(w))
+        return w->minimumSizeHint();
+    if (const auto* area = qobject_cast<const QAbstractScrollArea*>(w)) {
+        // Lists and memo boxes scroll; they need one line of text.
+        if (qobject_cast<const QScrollArea*>(w))
+            return {};
+        const int frame = 2 * area->frameWidth();
+        return {w->fontMetrics().averageCharWidth() * 3 + frame, w->fontMetrics().height() + frame};
+    }
+    return {};
+}
+
+// The content widget of a scroll area: what lies in it is reached by scrolling.
+bool is_scrolled_content(const QWidget* w)
+{
+    const QWidget* viewport = w->parentWidget();
+    if (!viewport)
+        return false;
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(viewport->parentWidget());
+    return area && area->viewport() == viewport;
+}
+
+// Where the widget is cut by an ancestor (the window or a container), if anywhere.
+QString clipping_ancestor(const QWidget* w, const QWidget* window)
+{
+    QRect r = w->rect();
+    const QWidget* child = w;
+    for (const QWidget* p = w->parentWidget(); p; child = p, p = p->parentWidget()) {
+        r.translate(child->pos());
+        if (!p->rect().contains(r))
+            return p == window ? QStringLiteral("its window") : describe(p);
+        if (p == window || is_scrolled_content(p))
+            break;
+    }
+    return {};
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
+}
+
+} // namespace
+
+QStringList window_fit_faults(QWidget* window, QSize screen)
+{
+    QStringList faults;
+    if (!window)
+        return {QStringLiteral("no window")};
+    window->show();
+    settle();
+    const QSize wanted = window->size().boundedTo(screen);
+    if (wanted != window->size()) {
+        window->resize(wanted);
+        settle();
+    }
+    if (window->width() > screen.width() || window->height() > screen.height())
+        faults << QStringLiteral("window %1 larger than the screen %2 (its minimum is %3)")
+                      .arg(size_text(window->size()), size_text(screen),
+                           size_text(window->minimumSize().expandedTo(window->minimumSizeHint())));
+
+    const auto children = window->findChildren<QWidget*>();
+    for (const QWidget* w : children) {
+        if (!w->isVisible() || w->window() != window->window() || inside_compound_widget(w, window))
+            continue;
+        const QSize need = required_size(w);
+        if (!need.isValid())
+            continue;
+        if (w->width() < need.width() || w->height() < need.height())
+            faults << QStringLiteral("%1: %2 below its minimum %3")
+                          .arg(describe(w), size_text(w->size()), size_text(need));
+        const QString cut = clipping_ancestor(w, window);
+        if (!cut.isEmpty())
+            faults << QStringLiteral("%1: at %2 %3 lies outside %4")
+                          .arg(describe(w), QStringLiteral("%1,%2").arg(w->x()).arg(w->y()),
+                               size_text(w->size()), cut);
+    }
+    return faults;
+}
+
+void expect_window_fits(QWidget* window, QSize screen, const QString& what)
+{
+    const QStringList faults = window_fit_faults(window, screen);
+    EXPECT_TRUE(faults.isEmpty()) << qPrintable(what.isEmpty() && window ? describe(window) : what)
+                                  << " at " << qPrintable(size_text(screen)) << ":\n  "
+                                  << qPrintable(faults.join(QStringLiteral("\n  ")));
+}
+
+void expect_window_fits_both(QWidget* window, const QString& what)
+{
+    expect_window_fits(window, kScreen1024, what);
+    expect_window_fits(window, kScreen800, what);
+}
+
+} // namespace testsupport
