@@ -3,6 +3,8 @@
 #include "display/curve_plot.h"
 #include "display/display_globals.h"
 #include "display/signal_picture.h"
+#include "display/trace_view.h"
+#include "config/typ_ini.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
@@ -72,10 +74,58 @@ void repintura(benchmark::State& state, int canais)
 void BM_Consulta_99_tracados_2_canais(benchmark::State& state) { repintura(state, 2); }
 void BM_P300_99_tracados_6_curvas(benchmark::State& state) { repintura(state, 6); }
 
+// The whole trace view of the window: 99 checked traces of 1000 points,
+// rescaled, drawn, labelled (P300 with its frequent and rare curves).
+void vista_completa(benchmark::State& state, uint8_t tipo, bool raro_frequente)
+{
+    g_ini.str_aquisicao_utilizar_grade = QStringLiteral("SIM");
+    g_ini.str_aquisicao_ondas_background_coloridas = QStringLiteral("SIM");
+    g_ini.exame[tipo].str_tracado_em_analise = QStringLiteral("1");
+    g_ondas.redimensionar(1, 9, 1, 99);
+    janela_vista j;
+    j.g_tipo_exame = tipo;
+    j.cbo_tracados = QStringLiteral("1");
+    j.itens_cbo_tracados = 99;
+    for (int t = 1; t <= 99; ++t) {
+        typ__ondas& r = g_ondas(tipo, t);
+        r.boo_possui_sinal = true;
+        r.str_numero_de_amostras = QStringLiteral("1000");
+        r.Str_Janela_Temporal = QStringLiteral("10ms");
+        r.Str_Ouvido_visualizado = QStringLiteral("Ambos");
+        r.str_tipo_de_fone = QStringLiteral("TDH-39");
+        r.str_rotulo_tracado = QStringLiteral("01-080E");
+        r.sng_sinal = curva(1000, t);
+        for (uint8_t c = 1; c <= 6; ++c) {
+            r.Str_Fundo_Escala_Sinal_Aquisitado[c] = QStringLiteral("1µV");
+            r.Sng_Offset_Sinal[c] = float(t * 10 - 500);
+            r.sng_posicao_inicio_sinal[c] = r.Sng_Offset_Sinal[c] + r.sng_sinal(c, 1);
+        }
+        j.lsv_exames.push_back({uint8_t(t), true});
+    }
+    argumentos_vista a;
+    a.byt_cod_tracado = 1;
+    a.str_fundo_escala = QStringLiteral("1µV");
+    a.boo_mostrar_raro_frequente = raro_frequente;
+    platform::PictureBox pic(LARGURA_PX, ALTURA_PX);
+    g_sng_fator_latencia = 1.0f;
+    int curvas = 0;
+    for (auto _ : state) {
+        curvas = sub__coloca_sinal_aquisitado_e_faixa_analise(pic, a, j, g_ondas).curvas;
+        benchmark::DoNotOptimize(pic.image().constBits());
+    }
+    state.counters["curvas"] = curvas;
+    g_ondas.apagar();
+}
+
+void BM_Vista_BERA_99_tracados(benchmark::State& state) { vista_completa(state, 1, false); }
+void BM_Vista_P300_99_tracados_raro_frequente(benchmark::State& state) { vista_completa(state, 4, true); }
+
 } // namespace
 
 BENCHMARK(BM_Consulta_99_tracados_2_canais)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_P300_99_tracados_6_curvas)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Vista_BERA_99_tracados)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Vista_P300_99_tracados_raro_frequente)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
