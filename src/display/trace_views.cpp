@@ -29,7 +29,8 @@ constexpr float MARGEM_ROTULOS = 95, INICIO_COLUNAS = 96, FIM_PLOT = 898;
 
 // The pop-up menu `mnu__analise_analisar` as the marking and the trace menu
 // set it: the chosen code, or nothing when dismissed.
-std::optional<uint8_t> menu_padrao(const menu_marcacao& m, QWidget* dono)
+std::optional<uint8_t> menu_padrao(const menu_marcacao& m, QWidget* dono,
+                                   const std::function<void(const QString&)>& item_menu)
 {
     QMenu menu(dono);
     menu.setObjectName(QStringLiteral("mnu__analise_analisar"));
@@ -50,6 +51,9 @@ std::optional<uint8_t> menu_padrao(const menu_marcacao& m, QWidget* dono)
     QAction* escolhida = menu.exec(QCursor::pos());
     if (!escolhida)
         return std::nullopt;
+    // The item's own Click runs before the marking reads the code.
+    if (item_menu)
+        item_menu(escolhida->objectName());
     if (escolhida == normal)
         return uint8_t(3);
     if (escolhida == alterado)
@@ -151,7 +155,13 @@ vistas_tracados::vistas_tracados(QWidget* w, platform::PictureBox& pic, QLabel* 
 
     ganchos_marcacao m = g_.marcacao;
     if (!m.mostra_menu)
-        m.mostra_menu = [this](const menu_marcacao& menu) { return menu_padrao(menu, widget_); };
+        m.mostra_menu = [this](const menu_marcacao& menu) { return menu_padrao(menu, widget_, g_.item_menu); };
+    // Note when the press itself pops a menu up.
+    m.mostra_menu = [this, mostra = std::move(m.mostra_menu)](const menu_marcacao& menu) {
+        if (no_press_)
+            menu_do_press_ = true;
+        return mostra(menu);
+    };
     if (!m.redesenha_tracado)
         m.redesenha_tracado = [this](uint8_t tracado, const contexto_marcacao& ctx) {
             const estado_vistas e = estado();
@@ -325,11 +335,19 @@ void vistas_tracados::solta_linha(int numero, float x, float)
 void vistas_tracados::sub__picture_MouseDown(Qt::MouseButton botao, float x, float y)
 {
     const estado_vistas e = estado();
+    menu_do_press_ = false;
+    no_press_ = true;
     marcacao_->sub__picture_MouseDown(botao == Qt::LeftButton ? 1 : 2, x, y, e.marcacao);
+    no_press_ = false;
 }
 
 void vistas_tracados::sub__picture_MouseUp(Qt::MouseButton, float x, float y)
 {
+    // The release of a press that opened the trace menu belongs to the menu.
+    if (menu_do_press_) {
+        menu_do_press_ = false;
+        return;
+    }
     const estado_vistas e = estado();
     marcacao_->sub__picture_MouseUp(x, y, e.marcacao);
 }

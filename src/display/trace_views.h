@@ -39,6 +39,10 @@ struct ganchos_vistas {
     std::function<void(uint8_t tipo, uint8_t tracado)> tabela_picos;
     // The picture was drawn again (the window repaints it).
     std::function<void()> pintou;
+    // An item of the pop-up menu was chosen (its Click), by its name
+    // ("mnu__analise_normal", "mnu__analise_avaliacao_manual_excluir_esquerdo",
+    // "mnu__analise_arquivo_salvar_figura_aquisicao"...).
+    std::function<void(const QString& item)> item_menu;
 };
 
 // One marker line: a one-pixel column over the picture.
@@ -123,4 +127,6 @@ private:
     QLabel* txt_tooltip_ = nullptr;
     uint8_t linha_selecionada_ = 0;
     bool exportar_ = false;
+    // The press opened the trace menu: its release went to the menu.
+    bool no_press_ = false, menu_do_press_ = false;
 };

@@ -13,12 +13,17 @@
 #include "display/display_scale.h"
 #include "display/signal_picture.h"
 #include "display/trace_views.h"
+#include "platform/error_box.h"
 #include "platform/largura_tela.h"
+#include "platform/prompts.h"
+#include "platform/string_table.h"
 #include "platform/vb_numbers.h"
 #include "records/records_state.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDate>
+#include <QDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -184,6 +189,44 @@ void mostra_contadores(frm__22_aquisicao& j, const typ__ondas& o)
     j.prg__estimulos_promediados->setValue(int(k.barra_promediados));
 }
 
+// The items' Clicks when the main window does not take them: "Normal" and
+// "Alterada" free the amplitude measure, the delete item removes the chosen
+// peak's result of the analysed channel, the save item writes the picture.
+void item_menu_padrao(frm__22_aquisicao& j, const QString& item)
+{
+    QAction* amplitude = j.tecla(QStringLiteral("tlb__analise_medida"), QStringLiteral("key_amplitude"));
+    if (item == QLatin1String("mnu__analise_normal") || item == QLatin1String("mnu__analise_alterado")) {
+        if (amplitude)
+            amplitude->setEnabled(true);
+        return;
+    }
+    const estado_vistas e = estado_da_janela(j);
+    if (item == QLatin1String("mnu__analise_avaliacao_manual_excluir_esquerdo")) {
+        const uint8_t canal = e.marcacao.key_esquerdo_analise ? 1 : (e.marcacao.key_direito_analise ? 2 : 0);
+        if (canal == 0 || e.vista.cbo_tracados.isEmpty())
+            return;
+        const uint8_t tracado = uint8_t(vb::Val(e.vista.cbo_tracados));
+        gsub__analise_excluir(g_lng_id_paciente, g_lng_id_indice_consulta, g_tipo_exame, tracado, canal,
+                              e.marcacao.pico_em_analise, false, g_ondas, g_nomes_picos);
+        if (vistas_tracados* v = vistas_da_janela(j))
+            v->sub__atualiza_sinal_aquisitado_com_amplitude_selecionada_pelo_usuario(
+                j.cbo__amplitudes->currentText(), j.fboo_fazendo_aquisicao());
+        return;
+    }
+    if (item == QLatin1String("mnu__analise_arquivo_salvar_figura_aquisicao")) {
+        const QString proposto = QDir(g_ini.str_path_banco_dados)
+                                     .filePath(QStringLiteral("img_") +
+                                               QDate::currentDate().toString(QStringLiteral("ddMMyy")) +
+                                               QStringLiteral(".bmp"));
+        const QString arquivo =
+            platform::GetSaveFileName(platform::LoadResString(95), proposto, QStringLiteral("Bitmap (*.bmp)"));
+        if (!arquivo.isEmpty() && !j.pic__sinal->picture().image().save(arquivo, "BMP"))
+            platform::gsub__erro_padrao(QStringLiteral("mnu__analise_arquivo_salvar_figura_aquisicao_Click"),
+                                        QStringLiteral("frm__22_aquisicao"), 75,
+                                        QStringLiteral("Path/File access error"));
+    }
+}
+
 } // namespace
 
 vistas_tracados* vistas_da_janela(const frm__22_aquisicao& janela)
@@ -212,6 +255,13 @@ void instala_vistas_tracados(frm__22_aquisicao& j)
             a->setChecked(false);
         if (j.ganchos().situacao_amplitude)
             j.ganchos().situacao_amplitude();
+    };
+    g.item_menu = [&j](const QString& item) {
+        if (j.ganchos().menu_analise) {
+            j.ganchos().menu_analise(item);
+            return;
+        }
+        item_menu_padrao(j, item);
     };
     g.tabela_picos = [&j](uint8_t tipo, uint8_t tracado) {
         if (j.ganchos().tabela_picos)

@@ -368,3 +368,41 @@ TEST_F(Vistas, ListTicksAndShownEarsChangeWhatIsDrawn)
 }
 
 } // namespace janela_teste
+
+namespace janela_teste {
+
+TEST_F(Vistas, MarkMeasureAndDeleteThroughThePictureMenus)
+{
+    ASSERT_NO_FATAL_FAILURE(traces_armazenados(1, 1));
+    ASSERT_NO_FATAL_FAILURE(escolhe(QStringLiteral("1")));
+    ASSERT_NO_FATAL_FAILURE(pico("key_bera_5"));
+    QAction* amplitude = janela->tecla("tlb__analise_medida", "key_amplitude");
+    ASSERT_NE(amplitude, nullptr);
+    // Wave V: "Normal" stores it and frees the amplitude measure.
+    responde_menu(QStringLiteral("Normal"));
+    QTest::mouseClick(janela->pic__sinal, Qt::LeftButton, {}, px(100 + 5.6f * 79.8f, 1500));
+    EXPECT_TRUE(amplitude->isEnabled());
+    const qint64 linha = sinal(1, 1, 1);
+    const QString onde = QStringLiteral("Id_Sinais_Aquisitados=%1 AND id_canal=1 AND Pico_analise=5").arg(linha);
+    ASSERT_EQ(testdb::count("Consulta_Resultados_analise", onde), 1);
+    // The trough: the peak is stored again with both amplitudes.
+    amplitude->setChecked(true);
+    QTest::mouseClick(janela->pic__sinal, Qt::LeftButton, {}, px(100 + 6.2f * 79.8f, 2600));
+    EXPECT_FALSE(amplitude->isChecked());
+    const double vale = testdb::scalar(QStringLiteral("SELECT Latencia_vale FROM Consulta_Resultados_analise WHERE ") +
+                                       onde)
+                            .toDouble();
+    EXPECT_NEAR(vale, 6.2, 0.02);
+    const double resultante = testdb::scalar(QStringLiteral("SELECT Amplitude_resultante FROM "
+                                                            "Consulta_Resultados_analise WHERE ") +
+                                             onde)
+                                  .toDouble();
+    EXPECT_NE(resultante, 0.0);
+    // The trace menu of the right button deletes the peak's result.
+    responde_menu(QStringLiteral("Canal Esquerdo -Excluir Analise Pico"));
+    QTest::mouseClick(janela->pic__sinal, Qt::RightButton, {}, px(500, 2000));
+    EXPECT_EQ(testdb::count("Consulta_Resultados_analise", onde), 0);
+    EXPECT_TRUE(prompts.message_texts().isEmpty()) << prompts.message_texts().join('\n').toStdString();
+}
+
+} // namespace janela_teste
