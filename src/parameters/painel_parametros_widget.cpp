@@ -1,5 +1,6 @@
 #include "parameters/painel_parametros_widget.h"
 
+#include "platform/largura_tela.h"
 #include "platform/string_table.h"
 
 #include <QAbstractButton>
@@ -111,7 +112,7 @@ PainelParametrosWidget::PainelParametrosWidget(PainelParametros& painel, Control
     pagina(monta_eeg(), QStringLiteral("EEG"));
     abas->setTabVisible(2, false);
     raiz->addWidget(abas, 1);
-    define_largura_tela(1024);
+    define_largura_tela(platform::largura_tela());
 }
 
 // ---- Building ----

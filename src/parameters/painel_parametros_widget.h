@@ -57,7 +57,8 @@ public:
     // Shows the record in every control (after a change made by program).
     void atualiza();
     void mostra_parte(Parte parte, bool visivel);
-    // The 800 layout (screen widths below 1024) or the 1024 layout.
+    // The 800 layout (screen widths below 1024) or the 1024 layout; the
+    // widget starts with the layout of the program's screen width.
     void define_largura_tela(int largura);
     bool layout_800() const { return layout_800_; }
 

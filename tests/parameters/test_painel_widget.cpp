@@ -4,6 +4,7 @@
 // against what the labels show.
 #include "parameters/frm__22_configurador.h"
 #include "parameters/painel_parametros_widget.h"
+#include "common/window_fit.h"
 #include "parameters_fixture.h"
 
 #include <QAbstractButton>
@@ -18,6 +19,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -481,3 +483,28 @@ TEST_F(PainelWidget, NadaCortadoNosDoisLayouts)
 }
 
 } // namespace
+
+// The panel as the hosts carry it, checked by the shared window-fit check
+// at both layouts, on its stimulus and recording pages.
+TEST_F(PainelWidget, CabeNasDuasTelas)
+{
+    struct Tela {
+        QSize tela;
+        int largura;
+    };
+    for (const Tela t : {Tela{testsupport::kScreen1024, 1280}, Tela{testsupport::kScreen800, 800}}) {
+        for (int pagina : {0, 1}) {
+            QWidget janela;
+            auto* v = new QVBoxLayout(&janela);
+            PainelParametrosWidget painel(p, c.get());
+            v->addWidget(&painel);
+            painel.define_largura_tela(t.largura);
+            painel.abas("sst__configuracao_exame")->setCurrentIndex(pagina);
+            janela.resize(painel.sizeHint().width(), t.tela.height() - 120);
+            testsupport::expect_window_fits(&janela, t.tela,
+                                            QStringLiteral("painel %1 página %2").arg(t.largura).arg(pagina));
+            v->removeWidget(&painel);
+            painel.setParent(nullptr);
+        }
+    }
+}

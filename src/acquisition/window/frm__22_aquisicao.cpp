@@ -60,8 +60,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-uint8_t g_byt_estado_opcoes = 0;
-
 namespace {
 
 const QString FORM = QStringLiteral("frm__22_aquisicao");

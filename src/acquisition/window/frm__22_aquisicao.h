@@ -16,6 +16,7 @@
 #include "acquisition/eeg_recording.h"
 #include "acquisition/window/estados_controles.h"
 #include "acquisition/window/ganchos_aquisicao.h"
+#include "options/estado_opcoes.h"
 #include "parameters/controlador_painel.h"
 #include "parameters/painel_parametros.h"
 #include "platform/serial_port.h"
@@ -41,8 +42,6 @@ class QToolBar;
 class QTreeWidget;
 class QVBoxLayout;
 
-// State of the options window: 50 after its OK stored the settings.
-extern uint8_t g_byt_estado_opcoes;
 
 class frm__22_aquisicao : public QWidget {
     Q_OBJECT
