@@ -4,6 +4,7 @@
 #include "janela_fixture.h"
 
 #include "acquisition/signal_storage.h"
+#include "analysis/criteria_limits.h"
 #include "acquisition/window/picture_widget.h"
 #include "acquisition/window/tipo_exame_atual.h"
 #include "acquisition/window/vistas_janela.h"
@@ -92,6 +93,8 @@ protected:
             clica_aba(tipo - 1);
         v = vistas_da_janela(*janela);
         ASSERT_NE(v, nullptr);
+        // The criterion's ranges, as the analysis loads them on a trace choice.
+        ASSERT_TRUE(gsub__carrega_limites_analise(g_limites_analise, 0));
     }
     void escolhe(const QString& tracado)
     {
