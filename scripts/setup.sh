@@ -25,6 +25,8 @@ PACKAGES=(
   fonts-liberation
   fonts-dejavu-core
   poppler-utils
+  mdbtools-dev
+  libmdb3
 )
 
 missing=()

@@ -92,12 +92,8 @@ public:
         g_ini.byt_gerais_porta_serial = 1;
 
         // What the program installs at start: the display's filter on the
-        // loaded copy and its rescaling for the analysis.
+        // loaded copy.
         definir_filtro_digital([](matriz_amostras& a, int16_t& n, uint8_t c) { gfun__filtro_digital(a, n, c); });
-        definir_aplica_relacao_fundo_escala([](matriz_amostras& d, const matriz_amostras& o, int16_t n,
-                                               const QString& e, const QString& a, uint8_t c, typ__ondas& r) {
-            gsub__aplica_relacao_fundo_escala(d, o, n, e, a, c, r);
-        });
 
         testdb::install_database(dir_.filePath(QStringLiteral("dados")));
         testdb::exec(QStringLiteral("INSERT INTO consulta (id_indice_consulta, id_consulta, id_paciente) VALUES (1, 1, 1)"));
@@ -287,8 +283,8 @@ void BM_BuscaPicos_Tracado(benchmark::State& state)
     const int16_t n = int16_t(onda.str_numero_de_amostras.toInt());
     matriz_amostras trabalho;
     for (uint8_t canal : {1, 2})
-        aplica_relacao_fundo_escala(trabalho, onda.sng_sinal_filtrado, n, ESCALA,
-                                    onda.Str_Fundo_Escala_Sinal_Aquisitado.at(canal), canal, onda);
+        gsub__aplica_relacao_fundo_escala(trabalho, onda.sng_sinal_filtrado, n, ESCALA,
+                                          onda.Str_Fundo_Escala_Sinal_Aquisitado.at(canal), canal, onda);
     for (auto _ : state)
         for (uint8_t canal : {1, 2})
             benchmark::DoNotOptimize(sub__analisar_sinal(trabalho, BERA, 1, g_limites_analise, n, ondas, canal, 0,

@@ -1,6 +1,7 @@
 #include "analysis/automatic_analysis.h"
 
 #include "acquisition/trace_sql.h"
+#include "display/display_scale.h"
 #include "analysis/analysis_common.h"
 #include "analysis/analysis_results.h"
 #include "analysis/amplitude_scale.h"
@@ -36,8 +37,8 @@ resultado_analise_automatica sub__analisa_automaticamente_sinal(int32_t id_indic
         const int16_t n = vb::CInt(vb::CDbl(onda.str_numero_de_amostras));
         matriz_amostras trabalho;
         // Each channel is rescaled from the full scale it was stored with.
-        aplica_relacao_fundo_escala(trabalho, onda.sng_sinal_filtrado, n, escala,
-                                    onda.Str_Fundo_Escala_Sinal_Aquisitado.at(canal), canal, onda);
+        gsub__aplica_relacao_fundo_escala(trabalho, onda.sng_sinal_filtrado, n, escala,
+                                          onda.Str_Fundo_Escala_Sinal_Aquisitado.at(canal), canal, onda);
         sub__analisar_sinal(trabalho, tipo, tracado, limites, n, ondas, canal, 0, 4096, 100.0f, 898.0f, escala);
 
         database::TransactionGuard transacao;

@@ -1,6 +1,7 @@
 #include "analysis/trace_arithmetic.h"
 
 #include "acquisition/configuracao_transferencia.h"
+#include "display/display_scale.h"
 #include "acquisition/signal_encoding.h"
 #include "acquisition/trace_sql.h"
 #include "analysis/amplitude_scale.h"
@@ -131,7 +132,7 @@ void gsub__operacao_calcula_tracado(operacao_tracados operacao, uint8_t tipo, co
         matriz_amostras x;
         for (uint8_t c = 1; c <= 6; ++c) {
             // Each channel from the full scale it was stored with.
-            aplica_relacao_fundo_escala(x, o.sng_sinal, n, escala, o.Str_Fundo_Escala_Sinal_Aquisitado.at(c), c, o);
+            gsub__aplica_relacao_fundo_escala(x, o.sng_sinal, n, escala, o.Str_Fundo_Escala_Sinal_Aquisitado.at(c), c, o);
             for (int i = 1; i <= n; ++i) {
                 if (!subtracao)
                     acumulador(c, i) += x(c, i);

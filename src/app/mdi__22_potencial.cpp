@@ -12,6 +12,8 @@
 #include "device/device_data.h"
 #include "device/intensity.h"
 #include "device/serial_log.h"
+#include "exchange/banco_antigo.h"
+#include "exchange/banco_antigo.h"
 #include "platform/app_info.h"
 #include "platform/error_box.h"
 #include "platform/prompts.h"
@@ -25,9 +27,7 @@
 #include "records/frm__22_cadastro.h"
 #include "acquisition/trace_exames.h"
 #include "acquisition/trace_load.h"
-#include "analysis/amplitude_scale.h"
 #include "display/digital_filter.h"
-#include "display/display_scale.h"
 #include "records/frm__22_mapa.h"
 #include "records/entry_hooks.h"
 #include "records/records_commands.h"
@@ -221,11 +221,6 @@ static void instalar_procedimentos_compartilhados()
     definir_filtro_digital([](matriz_amostras& amostras, int16_t& pontos, uint8_t canal) {
         gfun__filtro_digital(amostras, pontos, canal);
     });
-    definir_aplica_relacao_fundo_escala([](matriz_amostras& destino, const matriz_amostras& origem, int16_t n,
-                                           const QString& escolhida, const QString& armazenada, uint8_t canal,
-                                           typ__ondas& onda) {
-        gsub__aplica_relacao_fundo_escala(destino, origem, n, escolhida, armazenada, canal, onda);
-    });
 }
 
 bool mdi__22_potencial::iniciar()
@@ -254,6 +249,8 @@ void mdi__22_potencial::validar_configuracoes()
 
 bool mdi__22_potencial::sub__conecta_banco()
 {
+    // An old Jet database met here is offered for conversion.
+    database::set_old_database_converter(exchange::gfun__oferece_conversao_banco_antigo);
     const database::ConnectResult r = gsub__conecta_bd(g_ini.str_path_banco_dados);
     // A cancelled folder choice, a file that is no database or a failed
     // connection (each reported by the connection itself) end the program.

@@ -128,6 +128,8 @@ public:
     // The options window, or the acquisition window's own options command
     // while it is the work window.
     void mnu__utilitarios__opcoes_Click();
+    void mnu__utilitarios__Pacientes__exportar_Click();
+    void mnu__utilitarios__Pacientes__importar_Click();
     void mnu__utilitarios__copia__criar_Click();
     void mnu__utilitarios__copia__restaurar_Click();
     void mnu__utilitarios__registro_criar_Click();

@@ -8,6 +8,8 @@
 #include "config/config.h"
 #include "database/database.h"
 #include "device/device_data.h"
+#include "exchange/frm__22_cadastro_paciente_exportar.h"
+#include "exchange/frm__22_cadastro_paciente_importar.h"
 #include "maintenance/frm__22_backup_criar.h"
 #include "maintenance/frm__22_backup_restaurar.h"
 #include "maintenance/frm__22_configuracoes_registro_criar.h"
@@ -67,6 +69,8 @@ const std::vector<comando_menu_ajuda>& gfun__comandos_menu_ajuda_utilitarios()
         {"mnu__utilitarios__registro_criar", &M::mnu__utilitarios__registro_criar_Click},
         {"mnu__utilitarios__registro_restaurar", &M::mnu__utilitarios__registro_restaurar_Click},
         {"mnu__utilitarios__compacta_banco_dados", &M::mnu__utilitarios__compacta_banco_dados_Click},
+        {"mnu__utilitarios__pacientes__exportar", &M::mnu__utilitarios__Pacientes__exportar_Click},
+        {"mnu__utilitarios__pacientes__importar", &M::mnu__utilitarios__Pacientes__importar_Click},
         {"mnu__calibracao", &M::mnu__calibracao_Click},
         {"mnu__revalidar_calibracao", &M::mnu__revalidar_calibracao_Click},
         {"mnu__ajuda__manuais_quorvel", &M::mnu__ajuda__manuais_quorvel_Click},
@@ -80,11 +84,8 @@ const std::vector<comando_menu_ajuda>& gfun__comandos_menu_ajuda_utilitarios()
 
 const QStringList& gfun__itens_sem_janela_ajuda_utilitarios()
 {
-    // The patient export and import windows.
-    static const QStringList itens = {
-        QStringLiteral("mnu__utilitarios__pacientes__exportar"),
-        QStringLiteral("mnu__utilitarios__pacientes__importar"),
-    };
+    // Every window these menus open exists now.
+    static const QStringList itens;
     return itens;
 }
 
@@ -373,6 +374,28 @@ bool mdi__22_potencial::sub__dialogo_manutencao(const QString& procedimento, con
         concluido = true;
     });
     return concluido;
+}
+
+void mdi__22_potencial::mnu__utilitarios__Pacientes__exportar_Click()
+{
+    sub__dialogo_manutencao(QStringLiteral("mnu__utilitarios__Pacientes__exportar_Click"), [this] {
+        frm__22_cadastro_paciente_exportar janela(this);
+        platform::ShowModal(&janela);
+    });
+}
+
+void mdi__22_potencial::mnu__utilitarios__Pacientes__importar_Click()
+{
+    g_str_paciente_importado.clear();
+    const bool concluido = sub__dialogo_manutencao(QStringLiteral("mnu__utilitarios__Pacientes__importar_Click"), [this] {
+        frm__22_cadastro_paciente_importar janela(this);
+        platform::ShowModal(&janela);
+    });
+    // The records window, shown again, goes to the first patient of the run.
+    if (concluido && !g_str_paciente_importado.isEmpty() && cadastro_) {
+        cadastro_->dtc__lista_pacientes_definir(g_str_paciente_importado);
+        g_str_paciente_importado.clear();
+    }
 }
 
 void mdi__22_potencial::mnu__utilitarios__copia__criar_Click()

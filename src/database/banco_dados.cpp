@@ -142,6 +142,19 @@ QString connected_data_folder()
     return g_data_folder;
 }
 
+namespace {
+OldDatabaseConverter& old_database_converter()
+{
+    static OldDatabaseConverter converter;
+    return converter;
+}
+} // namespace
+
+void set_old_database_converter(OldDatabaseConverter converter)
+{
+    old_database_converter() = std::move(converter);
+}
+
 FileKind inspect_file(const QString& path)
 {
     QFile f(path);
@@ -171,14 +184,16 @@ QString not_a_database_text(const QString& path, FileKind kind)
                           "O arquivo não foi alterado.");
 }
 
-bool open_sqlite_connection(const QString& connection, const QString& path, QString* error, bool* not_a_db)
+bool open_sqlite_connection(const QString& connection, const QString& path, QString* error, bool* not_a_db,
+                            bool read_only)
 {
     *not_a_db = false;
     close_connection(connection);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        db.setConnectOptions(read_only ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY")
+                                       : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
         if (!db.open()) {
             *error = db.lastError().text();
         } else {
@@ -231,7 +246,20 @@ database::ConnectResult gsub__conecta_bd(const QString& data_folder)
             file = database_file(folder);
         }
         result.data_folder = folder;
-        const FileKind kind = inspect_file(file);
+        FileKind kind = inspect_file(file);
+        if (kind == FileKind::Jet && old_database_converter()) {
+            switch (old_database_converter()(file)) {
+            case OldDatabaseOutcome::Converted:
+                kind = inspect_file(file);
+                break;
+            case OldDatabaseOutcome::Refused:
+                gsub__desconecta_bd();
+                result.status = ConnectResult::NotADatabase;
+                return result;
+            case OldDatabaseOutcome::Declined:
+                break;
+            }
+        }
         if (kind != FileKind::Sqlite) {
             gsub__desconecta_bd();
             platform::MsgBox(not_a_database_text(file, kind), platform::vbCritical);
@@ -295,7 +323,8 @@ void gsub__conecta_bd_auxiliar(const QString& data_folder, const QString& nome)
             gsub__desconecta_bd_auxiliar();
         QString error;
         bool not_a_db = false;
-        if (!open_sqlite_connection(QStringLiteral("cnt_importa"), file, &error, &not_a_db)) {
+        // An archive's database is only read: the import maps its keys in memory.
+        if (!open_sqlite_connection(QStringLiteral("cnt_importa"), file, &error, &not_a_db, true)) {
             if (not_a_db) {
                 platform::MsgBox(not_a_database_text(file, FileKind::Other), platform::vbCritical);
                 return;

@@ -91,6 +91,15 @@ void set_exam_delete_procedure(ExamDeleteProcedure procedure);
 void delete_trace_rows(int32_t id_paciente, int32_t id_indice_consulta, uint8_t id_tipo_exame,
                        uint8_t id_exame);
 
+// An old Jet QUORVEL.MDB met by gsub__conecta_bd: the program installs the
+// procedure that offers its conversion (`file` its path). Converted: a new
+// SQLite QUORVEL.MDB now stands there and the connection goes on. Declined:
+// today's refusal follows. Refused: the procedure has said why; the file
+// is left alone and the connection ends as for a file that is no database.
+enum class OldDatabaseOutcome { Converted, Declined, Refused };
+using OldDatabaseConverter = std::function<OldDatabaseOutcome(const QString& file)>;
+void set_old_database_converter(OldDatabaseConverter converter);
+
 // The statement that creates `table` as it stands in the connected main
 // database ("" when there is no such table); the exports create the same
 // structures in their archive databases with it.

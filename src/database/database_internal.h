@@ -10,9 +10,10 @@ enum class FileKind { Missing, Unreadable, Sqlite, Jet, Other };
 FileKind inspect_file(const QString& path);
 // The message for a file that is no database of ours.
 QString not_a_database_text(const QString& path, FileKind kind);
-// Opens `connection` on an existing SQLite file and registers NOME_CI.
+// Opens `connection` on an existing SQLite file and registers NOME_CI;
+// `read_only` opens it so that nothing can be written to the file.
 bool open_sqlite_connection(const QString& connection, const QString& path, QString* error,
-                            bool* not_a_db);
+                            bool* not_a_db, bool read_only = false);
 
 // Runs one statement on the main connection; throws platform::RuntimeError
 // with the store's message when it fails.

@@ -1,6 +1,8 @@
 #include "protocols/frm__22_roteiros.h"
 
 #include "config/typ_ini.h"
+#include "exchange/frm__22_roteiros_exportar.h"
+#include "exchange/frm__22_roteiros_importar.h"
 #include "platform/error_box.h"
 #include "platform/prompts.h"
 #include "platform/string_table.h"
@@ -432,9 +434,36 @@ void frm__22_roteiros::mnu__roteiro_excluir_Click()
     }
 }
 
-void frm__22_roteiros::mnu__roteiro_exportar_Click() { platform::MsgBox(res(17001), platform::vbInformation); }
+void frm__22_roteiros::mnu__roteiro_exportar_Click()
+{
+    try {
+        frm__22_roteiros_exportar janela(this);
+        platform::ShowModal(&janela);
+    } catch (const std::exception& e) {
+        erro(QStringLiteral("mnu__roteiro_exportar_Click"), e);
+    }
+}
 
-void frm__22_roteiros::mnu__roteiro_importar_Click() { platform::MsgBox(res(17001), platform::vbInformation); }
+void frm__22_roteiros::mnu__roteiro_importar_Click()
+{
+    try {
+        {
+            frm__22_roteiros_importar janela(roteiros::fun__excluir_roteiro, this);
+            platform::ShowModal(&janela);
+        }
+        flng_codigo_roteiro = 0;
+        carrega_lista();
+        if (lista_.empty()) {
+            sub_menus_existe_roteiro(0);
+            sub_menus_existe_exame(0);
+            sub__roteiro(0);
+        } else {
+            seleciona_nome(lista_.front().nome);
+        }
+    } catch (const std::exception& e) {
+        erro(QStringLiteral("mnu__roteiro_importar_Click"), e);
+    }
+}
 
 void frm__22_roteiros::mnu__exame_incluir_Click()
 {

@@ -3,6 +3,7 @@
 #include "analysis/analysis_results.h"
 #include "analysis/automatic_analysis.h"
 #include "analysis/amplitude_scale.h"
+#include "display/display_scale.h"
 #include "database/database.h"
 
 using namespace anatest;
@@ -176,13 +177,26 @@ TEST_F(AutomaticAnalysis, WithoutASignalRowOnlyTheRecordHoldsTheResults)
     EXPECT_TRUE(prompts_.message_texts().isEmpty());
 }
 
-TEST_F(AutomaticAnalysis, UnknownStoredScaleGivesAFlatTraceAndSevenEmptyPeaks)
+TEST_F(AutomaticAnalysis, UnknownStoredScaleIsAnalysedUnscaled)
 {
-    g_ondas(1, 2).Str_Fundo_Escala_Sinal_Aquisitado[1] = QStringLiteral("200µV");
-    ASSERT_EQ(sub__analisa_automaticamente_sinal(5, 1, 2, 1, QStringLiteral("1µV"), g_ondas),
+    // A stored scale outside the 19 no longer flattens the trace: it is
+    // analysed as held, just as when it was stored at the chosen scale.
+    const QString armazenada = g_ondas(1, 2).Str_Fundo_Escala_Sinal_Aquisitado[1];
+    ASSERT_EQ(sub__analisa_automaticamente_sinal(5, 1, 2, 1, armazenada, g_ondas),
               resultado_analise_automatica::Armazenada);
-    EXPECT_EQ(count(QStringLiteral("Consulta_Resultados_analise"), QStringLiteral("Pico_analise<=7 AND Analise=0")), 7);
-    EXPECT_EQ(count(QStringLiteral("Consulta_Resultados_analise"), QStringLiteral("Pico_analise<=7")), 7);
+    const typ__resultados_analise esperado = g_ondas(1, 2).resultados_analise;
+    g_ondas(1, 2).Str_Fundo_Escala_Sinal_Aquisitado[1] = QStringLiteral("200µV");
+    ASSERT_EQ(sub__analisa_automaticamente_sinal(5, 1, 2, 1, armazenada, g_ondas),
+              resultado_analise_automatica::Armazenada);
+    const typ__resultados_analise& r = g_ondas(1, 2).resultados_analise;
+    int marcados = 0;
+    for (uint8_t s = 1; s <= 7; ++s) {
+        EXPECT_EQ(r.Latencia(1, s), esperado.Latencia(1, s)) << int(s);
+        EXPECT_EQ(r.Analise(1, s), esperado.Analise(1, s)) << int(s);
+        marcados += r.Analise(1, s) != 0;
+    }
+    EXPECT_GT(marcados, 0);
+    EXPECT_TRUE(prompts_.message_texts().isEmpty());
 }
 
 TEST_F(AutomaticAnalysis, EachChannelIsRescaledFromItsOwnStoredScale)
@@ -228,27 +242,27 @@ TEST(DisplayRescale, AboutTheZeroLineWithTheFirstPointKeptInPlace)
     origem(1, 2) = 1947;
     o.Sng_Offset_Sinal[1] = 10;
     o.sng_posicao_inicio_sinal[1] = 2157;  // offset + first point
-    gsub__aplica_relacao_fundo_escala_padrao(destino, origem, 2, QStringLiteral("10µV"), QStringLiteral("5µV"), 1, o);
+    gsub__aplica_relacao_fundo_escala(destino, origem, 2, QStringLiteral("10µV"), QStringLiteral("5µV"), 1, o);
     EXPECT_EQ(destino(1, 1), 2097.0f);
     EXPECT_EQ(destino(1, 2), 1997.0f);
     EXPECT_EQ(o.Sng_Offset_Sinal[1], 60.0f);  // the first point is still drawn at 2157
 
     // Held within 187..4096.
     o.sng_posicao_inicio_sinal[1] = 100;
-    gsub__aplica_relacao_fundo_escala_padrao(destino, origem, 2, QStringLiteral("5µV"), QStringLiteral("5µV"), 1, o);
+    gsub__aplica_relacao_fundo_escala(destino, origem, 2, QStringLiteral("5µV"), QStringLiteral("5µV"), 1, o);
     EXPECT_EQ(o.Sng_Offset_Sinal[1] + destino(1, 1), 187.0f);
     o.sng_posicao_inicio_sinal[1] = 5000;
-    gsub__aplica_relacao_fundo_escala_padrao(destino, origem, 2, QStringLiteral("5µV"), QStringLiteral("5µV"), 1, o);
+    gsub__aplica_relacao_fundo_escala(destino, origem, 2, QStringLiteral("5µV"), QStringLiteral("5µV"), 1, o);
     EXPECT_EQ(o.Sng_Offset_Sinal[1] + destino(1, 1), 4096.0f);
 
-    // A chosen scale outside the list is reported and changes nothing.
+    // A chosen scale outside the list divides by nothing: the points are
+    // taken unscaled, without a message.
     platform::PromptScript script;
-    const float antes = o.Sng_Offset_Sinal[1];
-    gsub__aplica_relacao_fundo_escala_padrao(destino, origem, 2, QStringLiteral("3µV"), QStringLiteral("5µV"), 1, o);
-    EXPECT_EQ(o.Sng_Offset_Sinal[1], antes);
+    destino(1, 1) = 0;
+    gsub__aplica_relacao_fundo_escala(destino, origem, 2, QStringLiteral("3µV"), QStringLiteral("5µV"), 1, o);
     EXPECT_EQ(destino(1, 1), 2147.0f);
-    ASSERT_EQ(script.message_texts().size(), 1);
-    EXPECT_TRUE(script.message_texts()[0].contains(QStringLiteral("[gsub__aplica_relacao_fundo_escala]")));
+    EXPECT_EQ(destino(1, 2), 1947.0f);
+    EXPECT_TRUE(script.message_texts().isEmpty());
 }
 
 } // namespace

@@ -250,11 +250,12 @@ TEST_F(TraceArithmetic, FieldsOfTheNewTrace)
 TEST_F(TraceArithmetic, RescalingAndUnknownScalesAndSampleCounts)
 {
     // Shown at "2µV", a trace stored at "1µV" is halved about 2047; an
-    // operand at a scale outside the list adds zeros yet counts in N.
+    // operand at a scale outside the list adds its samples unscaled (it no
+    // longer adds zeros).
     operando(1, 2247);
     operando(2, 2247).Str_Fundo_Escala_Sinal_Aquisitado[1] = QStringLiteral("200µV");
     const typ__ondas& n = calcula(operacao_tracados::Soma, {{1, true}, {2, true}}, QStringLiteral("2µV"));
-    EXPECT_EQ(n.sng_sinal(1, 1), (2147.0f + 0.0f) / 2.0f);
+    EXPECT_EQ(n.sng_sinal(1, 1), (2147.0f + 2247.0f) / 2.0f);
 
     // Different sample counts, in either order: the new trace holds the 800
     // samples both operands have, and says so.

@@ -2,6 +2,8 @@
 // commands of the Utilitários menu, against the windows they open, the
 // shell and a small update server on 127.0.0.1.
 #include "app/mdi__22_potencial.h"
+#include "exchange/frm__22_cadastro_paciente_exportar.h"
+#include "exchange/frm__22_cadastro_paciente_importar.h"
 #include "app/menu_ajuda_utilitarios.h"
 #include "app_fixture.h"
 #include "calibration/calibracao.h"
@@ -19,6 +21,7 @@
 #include "records/records_state.h"
 #include "support/atualizacao.h"
 
+#include <QTreeWidget>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -452,10 +455,10 @@ TEST_F(HelpUtilities, ItemsWithoutTheirWindowStayDisabledAndInert)
         EXPECT_TRUE(script.asked().empty());
     }
     EXPECT_EQ(gfun__itens_sem_janela_ajuda_utilitarios(),
-              (QStringList{"mnu__utilitarios__pacientes__exportar", "mnu__utilitarios__pacientes__importar"}));
+              QStringList{});
     // The wired items are not held back.
     for (const char* n : {"mnu__utilitarios__opcoes", "mnu__utilitarios__copia__criar", "mnu__calibracao", "mnu__revalidar_calibracao",
-                          "mnu__ajuda__sobre"}) {
+                          "mnu__ajuda__sobre", "mnu__utilitarios__pacientes__exportar", "mnu__utilitarios__pacientes__importar"}) {
         frame_->habilitar_menu(QString::fromLatin1(n), true);
         EXPECT_TRUE(frame_->mnu(QString::fromLatin1(n))->isEnabled()) << n;
     }
@@ -596,6 +599,36 @@ TEST_F(HelpUtilities, TheSoftwareUpdateEndsTheProgramThroughTheRecordsWindowWith
 }
 
 } // namespace
+
+// ---- Patient export and import ------------------------------------------------------------
+
+TEST_F(HelpUtilities, PatientExportAndImportOpenTheirWindowsAndTheImportedPatientIsShown)
+{
+    iniciar();
+    PromptScript script;
+    QStringList abertas;
+    int pacientes_listados = -1;
+    script.on_modal([&](QDialog* d) {
+        abertas << d->objectName();
+        if (auto* w = qobject_cast<frm__22_cadastro_paciente_exportar*>(d))
+            pacientes_listados = w->lvw__pacientes->topLevelItemCount();
+        return int(QDialog::Rejected);
+    });
+    script.on_modal([&](QDialog* d) {
+        abertas << d->objectName();
+        // What the import button leaves for the main window.
+        g_str_paciente_importado = QStringLiteral("Bruno Lima");
+        return int(QDialog::Rejected);
+    });
+    escolher("mnu__utilitarios__pacientes__exportar");
+    escolher("mnu__utilitarios__pacientes__importar");
+    EXPECT_EQ(abertas, QStringList({"frm__22_cadastro_paciente_exportar", "frm__22_cadastro_paciente_importar"}));
+    EXPECT_EQ(pacientes_listados, 2);
+    ASSERT_NE(frame_->cadastro(), nullptr);
+    EXPECT_EQ(frame_->cadastro()->dtc__lista_pacientes_texto(), "Bruno Lima");
+    EXPECT_EQ(g_lng_id_paciente, 2);
+    EXPECT_TRUE(g_str_paciente_importado.isEmpty());
+}
 
 // ---- Calibration module -------------------------------------------------------------------
 

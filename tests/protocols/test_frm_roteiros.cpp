@@ -2,6 +2,7 @@
 // them: clicks on the toolbar and buttons, typed names, answered prompts,
 // checked against the rows stored and what the window shows.
 #include "common/window_fit.h"
+#include "exchange/frm__22_roteiros_exportar.h"
 #include "platform/largura_tela.h"
 #include "platform/string_table.h"
 #include "protocols/frm__22_roteiros.h"
@@ -298,15 +299,32 @@ TEST_F(JanelaRoteiros, IdentificadorInvalidoDesligaExamesSemCaixaDeErro)
     EXPECT_TRUE(script.message_texts().isEmpty());
 }
 
-TEST_F(JanelaRoteiros, ExportarEImportarAindaNaoDisponiveis)
+TEST_F(JanelaRoteiros, ExportarEImportarAbremSuasJanelasEAListaVoltaDepoisDaImportacao)
 {
     roteiro(1, "A", 1);
     frm__22_roteiros w;
     w.show();
+    QStringList abertas;
+    int itens_exportar = -1;
+    script.on_modal([&](QDialog* d) {
+        abertas << d->objectName();
+        if (auto* e = qobject_cast<frm__22_roteiros_exportar*>(d))
+            itens_exportar = e->lvw__roteiro->topLevelItemCount();
+        return int(QDialog::Rejected);
+    });
+    script.on_modal([&](QDialog* d) {
+        abertas << d->objectName();
+        // What an import would have added meanwhile.
+        roteiro(2, "B importado", 1);
+        return int(QDialog::Rejected);
+    });
     w.mnu__roteiro_exportar->trigger();
     w.mnu__roteiro_importar->trigger();
-    EXPECT_EQ(script.message_texts(), QStringList({res(17001), res(17001)}));
-    EXPECT_EQ(count("roteiros"), 1);
+    EXPECT_EQ(abertas, QStringList({"frm__22_roteiros_exportar", "frm__22_roteiros_importar"}));
+    EXPECT_EQ(itens_exportar, 1);
+    EXPECT_TRUE(script.message_texts().isEmpty());
+    EXPECT_EQ(w.dtc__lista_roteiros->count(), 2);
+    EXPECT_EQ(w.flng_codigo_roteiro, 1);
 }
 
 TEST_F(JanelaRoteiros, DicasNaBarraDeEstado)

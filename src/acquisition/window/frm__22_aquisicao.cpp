@@ -1,5 +1,6 @@
 #include "acquisition/window/frm__22_aquisicao.h"
 #include "analysis/table_painter.h"
+#include "acquisition/window/vistas_janela.h"
 
 #include "acquisition/configuracao_transferencia.h"
 #include "acquisition/eeg_stored.h"
@@ -185,6 +186,7 @@ frm__22_aquisicao::frm__22_aquisicao(GanchosAquisicao ganchos, QWidget* parent)
             [this] { cmd__seta_configuracoes_padroes_amplificadores_eeg_Click(); });
     hospeda_painel(painel_widget_);
     atualiza_painel = [this] { painel_widget_->atualiza(); };
+    instala_vistas_tracados(*this);
     // 15 twips to a pixel: the design size 15240 x 8145 is where the window starts.
     resize(1016, 543);
 }

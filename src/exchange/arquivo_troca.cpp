@@ -1,0 +1,230 @@
+#include "exchange/arquivo_troca.h"
+
+#include "database/database.h"
+#include "exchange/fonte_legada.h"
+#include "maintenance/zip_mensagens.h"
+#include "platform/error_box.h"
+#include "platform/string_table.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace exchange {
+
+namespace {
+
+const QString kAnexo = QStringLiteral("arq");
+
+QSqlQuery executa(const QString& sql, const QVariantList& valores = {})
+{
+    QSqlQuery q(database::cnt_banco());
+    if (!q.prepare(sql))
+        throw platform::RuntimeError(3001, q.lastError().text());
+    for (const QVariant& v : valores)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw platform::RuntimeError(3001, q.lastError().text());
+    return q;
+}
+
+QString dois_digitos(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+QString nome_pasta_trabalho(const QString& prefixo, const QTime& hora)
+{
+    return prefixo + dois_digitos(hora.hour()) + dois_digitos(hora.minute()) + dois_digitos(hora.second());
+}
+
+QString caminho_pasta(const QString& pasta_dados, const QString& nome_pasta)
+{
+    QString nome = nome_pasta;
+    while (nome.startsWith(QLatin1Char('\\')) || nome.startsWith(QLatin1Char('/')))
+        nome.remove(0, 1);
+    return QDir(pasta_dados).filePath(nome);
+}
+
+bool prepara_pasta_trabalho(const QString& caminho)
+{
+    QDir pasta(caminho);
+    if (pasta.exists()) {
+        bool ok = true;
+        for (const QFileInfo& f : pasta.entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+            ok = QFile::remove(f.absoluteFilePath()) && ok;
+        return ok;
+    }
+    return QDir().mkpath(caminho);
+}
+
+bool limpa_pasta_trabalho(const QString& pasta_dados, const QString& nome_pasta, bool apagar_pasta)
+{
+    if (nome_pasta.isEmpty())
+        return true;
+    const QString caminho = caminho_pasta(pasta_dados, nome_pasta);
+    QDir pasta(caminho);
+    if (!pasta.exists())
+        return true;
+    bool ok = true;
+    for (const QFileInfo& f : pasta.entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+        ok = QFile::remove(f.absoluteFilePath()) && ok;
+    if (apagar_pasta)
+        ok = QDir().rmdir(caminho) && ok;
+    return ok;
+}
+
+QString nome_arquivo_padrao(const QString& prefixo, const QDate& data)
+{
+    return prefixo + dois_digitos(data.day()) + dois_digitos(data.month()) +
+           dois_digitos(data.year() % 100) + QStringLiteral(".zip");
+}
+
+BancoArquivo::BancoArquivo(const QString& caminho)
+{
+    if (QFileInfo::exists(caminho) && !QFile::remove(caminho))
+        throw platform::RuntimeError(75, QStringLiteral("Path/File access error: ") + caminho);
+    // The path is bound: apostrophes in the data folder need no care.
+    executa(QStringLiteral("ATTACH DATABASE ? AS ") + kAnexo, {caminho});
+    anexado_ = true;
+}
+
+BancoArquivo::~BancoArquivo()
+{
+    if (anexado_) {
+        QSqlQuery q(database::cnt_banco());
+        q.exec(QStringLiteral("DETACH DATABASE ") + kAnexo);
+    }
+}
+
+void BancoArquivo::fecha()
+{
+    if (!anexado_)
+        return;
+    executa(QStringLiteral("DETACH DATABASE ") + kAnexo);
+    anexado_ = false;
+}
+
+void BancoArquivo::cria_tabela(const QString& tabela)
+{
+    QSqlQuery info = executa(QStringLiteral("PRAGMA main.table_info(") + tabela + QStringLiteral(")"));
+    QStringList colunas;
+    while (info.next())
+        colunas << QStringLiteral("\"%1\" %2").arg(info.value(1).toString(), info.value(2).toString());
+    if (colunas.isEmpty())
+        throw platform::RuntimeError(3078, QStringLiteral("Tabela não encontrada: ") + tabela);
+    executa(QStringLiteral("CREATE TABLE %1.%2 (%3)").arg(kAnexo, tabela, colunas.join(QStringLiteral(", "))));
+}
+
+int BancoArquivo::copia_linhas(const QString& tabela, const QString& condicao, const QVariantList& valores)
+{
+    QSqlQuery q = executa(QStringLiteral("INSERT INTO %1.%2 SELECT * FROM main.%2 WHERE %3")
+                              .arg(kAnexo, tabela, condicao),
+                          valores);
+    return q.numRowsAffected();
+}
+
+bool BancoArquivo::tem_linha(const QString& tabela, const QString& condicao, const QVariantList& valores)
+{
+    QSqlQuery q = executa(QStringLiteral("SELECT 1 FROM %1.%2 WHERE %3 LIMIT 1").arg(kAnexo, tabela, condicao),
+                          valores);
+    return q.next();
+}
+
+bool grava_arquivo(const QString& arquivo, const QString& banco, const platform::ZipProgressHandler& progresso)
+{
+    platform::ZipCreator zip;
+    zip.ZIPFile = arquivo;
+    zip.itens = {banco};
+    zip.NoDirectoryNamesFlag = true;
+    bool falhou = false;
+    zip.on_message = [&](platform::ZipMessage& m) {
+        if (maintenance::responder_compactador(m) == 1)
+            falhou = true;
+    };
+    zip.on_progress = progresso;
+    const bool gravado = zip.criar();
+    return gravado && !falhou;
+}
+
+std::optional<EntradaUnica> entrada_unica(const QString& arquivo)
+{
+    platform::ZipExtractor zip;
+    zip.ZIPFile = arquivo;
+    if (!zip.contar() || zip.ReturnCount != 1)
+        return std::nullopt;
+    zip.UnZIPIndex = 0;
+    platform::ZipEntryInfo info;
+    if (!zip.informar(info))
+        return std::nullopt;
+    return EntradaUnica{info.zi_FileName, info.data_hora};
+}
+
+tipo_banco tipo_do_banco(const QString& caminho)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        return tipo_banco::outro;
+    const QByteArray cabeca = f.read(32);
+    if (cabeca.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return tipo_banco::sqlite;
+    if (cabeca.mid(4, 15) == "Standard Jet DB" || cabeca.mid(4, 15) == "Standard ACE DB")
+        return tipo_banco::jet;
+    return tipo_banco::outro;
+}
+
+QString extrai_entrada(const QString& arquivo, const QString& pasta)
+{
+    platform::ZipExtractor zip;
+    zip.ZIPFile = arquivo;
+    zip.Destination = pasta;
+    zip.UnZIPIndex = 0;
+    bool falhou = false;
+    zip.on_message = [&](platform::ZipMessage& m) {
+        if (maintenance::responder_descompactador(m) == 1)
+            falhou = true;
+    };
+    // The entry must be a bare name: a folder part would land elsewhere
+    // than where the window looks for it.
+    platform::ZipEntryInfo info;
+    if (!zip.informar(info) || info.zi_FileName.contains(QLatin1Char('/')) ||
+        info.zi_FileName.contains(QLatin1Char('\\')) || !platform::zip_nome_seguro(info.zi_FileName))
+        return QString();
+    if (!zip.extrair() || falhou)
+        return QString();
+    return zip.extraido();
+}
+
+QString banco_legivel(const QString& extraido)
+{
+    switch (tipo_do_banco(extraido)) {
+    case tipo_banco::sqlite:
+        return extraido;
+    case tipo_banco::jet: {
+        std::unique_ptr<fonte_legada> fonte = abre_jet(extraido);
+        const QString copia = extraido + QStringLiteral(".sqlite");
+        if (!fonte || !copia_para_sqlite(*fonte, copia))
+            return QString();
+        return copia;
+    }
+    default:
+        return QString();
+    }
+}
+
+QString texto_data_entrada(const QDateTime& data_hora)
+{
+    return data_hora.toString(QStringLiteral("dd/MM/yyyy - HH:mm"));
+}
+
+QString texto_arquivo_com_problemas(const QString& arquivo)
+{
+    return QDir::toNativeSeparators(arquivo).toUpper() + platform::LoadResString(1134);
+}
+
+} // namespace exchange

@@ -1,0 +1,97 @@
+#pragma once
+// What the exchange windows share about archives: the work folder under
+// the data folder, the archive database written beside it through the main
+// connection, the zip job that stores it, and the opening of an archive
+// that must hold exactly one database under a bare name.
+//
+// The archive database is a plain SQLite file attached to the main
+// connection under the name "arq" while it is filled: its tables are
+// structural copies of the installed ones (columns and declared types in
+// the installed order, no keys, no indexes) and rows go over with
+// INSERT ... SELECT, every value bound.
+#include "platform/zip_archive.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+#include <QVariantList>
+#include <functional>
+#include <optional>
+
+namespace exchange {
+
+// "\EXPORT_ROT_142507": the prefix (with its leading "\") and the time as
+// hhmmss, the work folder's name relative to the data folder.
+QString nome_pasta_trabalho(const QString& prefixo, const QTime& hora);
+// Full path of a work folder name inside the data folder.
+QString caminho_pasta(const QString& pasta_dados, const QString& nome_pasta);
+// Creates the folder, or empties it when it exists. False when it cannot.
+bool prepara_pasta_trabalho(const QString& caminho);
+// Deletes the folder's files and, with `apagar_pasta`, the folder itself.
+// Nothing for an empty name. False when something stayed.
+bool limpa_pasta_trabalho(const QString& pasta_dados, const QString& nome_pasta, bool apagar_pasta);
+
+// "ex_roteiro_050113.zip" for prefix "ex_roteiro_" on 5 January 2013.
+QString nome_arquivo_padrao(const QString& prefixo, const QDate& data);
+
+// A new archive database at `caminho` attached to the main connection as
+// "arq" until destroyed. Every call throws platform::RuntimeError on a
+// failed statement.
+class BancoArquivo {
+public:
+    explicit BancoArquivo(const QString& caminho);
+    ~BancoArquivo();
+    BancoArquivo(const BancoArquivo&) = delete;
+    BancoArquivo& operator=(const BancoArquivo&) = delete;
+
+    // Empty copy of installed table `tabela` (a name chosen by the code).
+    void cria_tabela(const QString& tabela);
+    // Appends the installed rows of `tabela` matching `condicao` (a fixed
+    // text with "?" markers for `valores`); the number of rows appended.
+    int copia_linhas(const QString& tabela, const QString& condicao, const QVariantList& valores);
+    // Whether the archive's `tabela` has a row matching `condicao`.
+    bool tem_linha(const QString& tabela, const QString& condicao, const QVariantList& valores);
+    // Detaches (the destructor does it too); throws when it cannot.
+    void fecha();
+
+private:
+    bool anexado_ = false;
+};
+
+// Stores `banco` (its bare name as the entry) in a new archive `arquivo`.
+// The message handler classifies the zip messages; a message marked as a
+// failure fails the job. An existing file at `arquivo` is replaced only
+// when the whole archive was written. True on success.
+bool grava_arquivo(const QString& arquivo, const QString& banco,
+                   const platform::ZipProgressHandler& progresso = {});
+
+// The single entry of an archive.
+struct EntradaUnica {
+    QString nome;          // the stored name
+    QDateTime data_hora;   // its date and time
+};
+// The archive's only entry; nullopt when the archive cannot be read or
+// holds no or several entries (the caller shows the path + 1134).
+std::optional<EntradaUnica> entrada_unica(const QString& arquivo);
+
+// What an extracted database file holds, by its first bytes.
+enum class tipo_banco { sqlite, jet, outro };
+tipo_banco tipo_do_banco(const QString& caminho);
+
+// Extracts the single entry into the work folder (bare names only, inside
+// the folder, within the caps). The extracted path, or "" on failure.
+QString extrai_entrada(const QString& arquivo, const QString& pasta);
+
+// The extracted database as a SQLite file the readers can open: a SQLite
+// file as it is, a Jet file copied beside it through the legacy source
+// ("<name>.sqlite"); "" for anything else or a failed copy.
+QString banco_legivel(const QString& extraido);
+
+// "21/03/2011 - 14:05": the entry date as the import windows show it.
+QString texto_data_entrada(const QDateTime& data_hora);
+
+// Text of string 1134 after the archive path in upper case.
+QString texto_arquivo_com_problemas(const QString& arquivo);
+
+} // namespace exchange

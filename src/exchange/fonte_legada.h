@@ -1,0 +1,50 @@
+#pragma once
+// Databases of the older versions (Jet files: the archives of 1.0, 2.0 and
+// 2.1, an old QUORVEL.MDB) are read through one small interface, tables of
+// typed columns and their rows, and copied into a SQLite file; everything
+// after the copy reads SQLite only. Nothing here writes a Jet file.
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace exchange {
+
+// What a column holds once read: integers (yes/no as -1/0), numbers, texts,
+// dates as ISO text ("yyyy-MM-dd", with " HH:mm:ss" when a time is stored),
+// and raw bytes.
+enum class tipo_coluna { inteiro, real, texto, data, bytes };
+
+struct coluna_legada {
+    QString nome;
+    tipo_coluna tipo = tipo_coluna::texto;
+};
+
+class fonte_legada {
+public:
+    virtual ~fonte_legada() = default;
+    // The user tables (no system tables), in the file's order.
+    virtual QStringList tabelas() = 0;
+    virtual std::vector<coluna_legada> colunas(const QString& tabela) = 0;
+    // Calls `cada` with every row (values in column order, null as a null
+    // QVariant). False when the table cannot be read.
+    virtual bool linhas(const QString& tabela, const std::function<void(const QVariantList&)>& cada) = 0;
+};
+
+// A Jet file opened read-only; nullptr when it is no readable Jet file.
+std::unique_ptr<fonte_legada> abre_jet(const QString& caminho);
+
+// A Jet date (days since 30 December 1899, the fraction the time of day,
+// negative days counted back with the time still forward) as ISO text.
+QString data_jet(double dias);
+
+// Copies every table with every row into a new SQLite file at `destino`
+// (columns INTEGER, REAL, TEXT, BLOB; dates as ISO text). Written beside it
+// and renamed into place only when whole; an existing file there is never
+// replaced. False (and `erro`) on failure or for a file without a readable
+// table, nothing left behind.
+bool copia_para_sqlite(fonte_legada& fonte, const QString& destino, QString* erro = nullptr);
+
+} // namespace exchange

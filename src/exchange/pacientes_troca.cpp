@@ -1,0 +1,420 @@
+#include "exchange/pacientes_troca.h"
+
+#include "database/database.h"
+#include "exchange/arquivo_troca.h"
+#include "exchange/sql_troca.h"
+#include "platform/app_info.h"
+#include "platform/error_box.h"
+#include "platform/prompts.h"
+#include "platform/string_table.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+namespace exchange {
+
+namespace {
+
+using sql::executa;
+
+const QString kJanelaImportar = QStringLiteral("frm__22_cadastro_paciente_importar");
+
+struct ja_informado {};
+
+// Rows of the consultations of the patients being exported, as a condition
+// on a table that has `coluna` naming a consultation.
+const QString kConsultasDoPaciente =
+    QStringLiteral("%1 IN (SELECT id_indice_consulta FROM main.consulta WHERE id_paciente=?)");
+const QString kExamesDoPaciente = QStringLiteral(
+    "%1 IN (SELECT Id_indice_lista_exames FROM main.Consulta_Lista_de_exames WHERE Id_indice_consulta IN "
+    "(SELECT id_indice_consulta FROM main.consulta WHERE id_paciente=?))");
+const QString kSinaisDoPaciente = QStringLiteral(
+    "%1 IN (SELECT Id_Sinais_Aquisitados FROM main.Consulta_Sinais_aquisitados WHERE Id_indice_lista_exames IN "
+    "(SELECT Id_indice_lista_exames FROM main.Consulta_Lista_de_exames WHERE Id_indice_consulta IN "
+    "(SELECT id_indice_consulta FROM main.consulta WHERE id_paciente=?)))");
+
+std::vector<QSqlRecord> linhas(const QString& sql_texto, const QVariantList& valores)
+{
+    QSqlQuery q = executa(database::cnt_importa(), sql_texto, valores);
+    std::vector<QSqlRecord> r;
+    while (q.next())
+        r.push_back(q.record());
+    return r;
+}
+
+// The run's state: requesters found or added by archive key, and the
+// consultations this run added (never replaced by a later patient).
+struct execucao {
+    QHash<qint64, int32_t> clinicas;
+    QSet<qint64> consultas_importadas;
+    const ganchos_importacao* ganchos = nullptr;
+    int contador = 0;
+    int maximo = 0;
+    void avanca()
+    {
+        ++contador;
+        if (contador <= maximo && ganchos->valor)
+            ganchos->valor(contador);
+    }
+};
+
+// The local requester of the archive's requester `id` (by name; added when
+// no local one has it); 0 for a consultation without a requester row.
+int32_t clinica_local(execucao& e, qint64 id)
+{
+    if (id == 0)
+        return 0;
+    if (auto it = e.clinicas.constFind(id); it != e.clinicas.cend())
+        return *it;
+    const std::vector<QSqlRecord> arq =
+        linhas(QStringLiteral("SELECT * FROM Clinica WHERE Id_Clinica=? LIMIT 1"), {id});
+    int32_t local = 0;
+    if (!arq.empty()) {
+        const QString nome = arq.front().value(QStringLiteral("nome")).toString();
+        QSqlQuery q = executa(database::cnt_banco(),
+                              QStringLiteral("SELECT id_clinica FROM clinica WHERE nome=? COLLATE NOME_CI "
+                                             "ORDER BY id_clinica LIMIT 1"),
+                              {nome});
+        if (q.next()) {
+            local = int32_t(q.value(0).toLongLong());
+        } else {
+            local = sql::proxima_chave(QStringLiteral("clinica"), QStringLiteral("id_clinica"));
+            sql::insere_de(QStringLiteral("clinica"), arq.front(), {{QStringLiteral("id_clinica"), local}});
+        }
+    }
+    e.clinicas.insert(id, local);
+    return local;
+}
+
+void sub__processa_importacao_versao_2_1(execucao& e, int32_t lng_id_paciente, int32_t lng_id_paciente_importacao,
+                                         bool existente)
+{
+    const std::vector<QSqlRecord> consultas =
+        linhas(QStringLiteral("SELECT * FROM consulta WHERE id_paciente=? ORDER BY id_indice_consulta"),
+               {lng_id_paciente_importacao});
+    QVector<int32_t> clinicas;
+    for (const QSqlRecord& c : consultas)
+        clinicas << clinica_local(e, c.value(QStringLiteral("id_clinica")).toLongLong());
+
+    if (existente) {
+        // One local consultation of the same date per archive consultation;
+        // those this run brought in are not replaced.
+        for (const QSqlRecord& c : consultas) {
+            QSqlQuery q = executa(database::cnt_banco(),
+                                  QStringLiteral("SELECT id_indice_consulta FROM consulta WHERE id_paciente=? "
+                                                 "AND data=? ORDER BY id_indice_consulta"),
+                                  {lng_id_paciente, c.value(QStringLiteral("data"))});
+            int32_t alvo = 0;
+            while (q.next() && !alvo)
+                if (!e.consultas_importadas.contains(q.value(0).toLongLong()))
+                    alvo = int32_t(q.value(0).toLongLong());
+            q.finish();
+            if (!alvo)
+                continue;
+            bool excluido = false;
+            gfun__exluir_consultas(lng_id_paciente, alvo, 1, &excluido);
+            if (!excluido)
+                throw ja_informado{};
+        }
+    }
+
+    for (size_t i = 0; i < consultas.size(); ++i) {
+        const QSqlRecord& c = consultas[i];
+        const qint64 id_arquivo = c.value(QStringLiteral("id_indice_consulta")).toLongLong();
+        const int32_t id_consulta = sql::proxima_chave(QStringLiteral("consulta"), QStringLiteral("id_indice_consulta"));
+        // The consultation's number within the patient: the next free one,
+        // so the merged patient's numbering stays unique.
+        QSqlQuery n = executa(database::cnt_banco(),
+                              QStringLiteral("SELECT COALESCE(MAX(id_consulta),0)+1 FROM consulta WHERE id_paciente=?"),
+                              {lng_id_paciente});
+        const qint64 numero = n.next() ? n.value(0).toLongLong() : 1;
+        n.finish();
+        sql::insere_de(QStringLiteral("consulta"), c,
+                       {{QStringLiteral("id_indice_consulta"), id_consulta},
+                        {QStringLiteral("id_consulta"), numero},
+                        {QStringLiteral("id_paciente"), lng_id_paciente},
+                        {QStringLiteral("id_clinica"), clinicas[int(i)]}});
+        e.consultas_importadas.insert(id_consulta);
+        e.avanca();
+
+        for (const QSqlRecord& h :
+             linhas(QStringLiteral("SELECT * FROM consulta_historicos WHERE id_indice_consulta=?"), {id_arquivo}))
+            sql::insere_de(QStringLiteral("Consulta_Historicos"), h,
+                           {{QStringLiteral("id_consulta_historicos"),
+                             sql::proxima_chave(QStringLiteral("Consulta_Historicos"), QStringLiteral("id_consulta_historicos"))},
+                            {QStringLiteral("id_indice_consulta"), id_consulta}});
+
+        for (const QSqlRecord& l :
+             linhas(QStringLiteral("SELECT * FROM consulta_lista_de_exames WHERE id_indice_consulta=?"), {id_arquivo})) {
+            const int32_t id_lista =
+                sql::proxima_chave(QStringLiteral("Consulta_Lista_de_exames"), QStringLiteral("Id_indice_lista_exames"));
+            QVariantHash fixos{{QStringLiteral("Id_indice_lista_exames"), id_lista},
+                               {QStringLiteral("Id_indice_consulta"), id_consulta}};
+            for (int k = 4; k <= 8; ++k) {
+                const QString coluna = QStringLiteral("str_posicao_X_linha_%1").arg(k);
+                if (l.indexOf(coluna) < 0 || l.isNull(coluna))
+                    fixos.insert(coluna, QStringLiteral("0"));
+            }
+            if (l.indexOf(QStringLiteral("str_Observacao_tracado")) < 0 || l.isNull(QStringLiteral("str_Observacao_tracado")))
+                fixos.insert(QStringLiteral("str_Observacao_tracado"), QString(""));
+            fixos.insert(QStringLiteral("Id_Configuracao_Exame"),
+                         gfun__importa_configuracao_exame_versao_2_1(
+                             int32_t(l.value(QStringLiteral("Id_Configuracao_Exame")).toLongLong()),
+                             QStringLiteral("Tracado")));
+            sql::insere_de(QStringLiteral("Consulta_Lista_de_exames"), l, fixos);
+            e.avanca();
+            if (e.ganchos->status)
+                e.ganchos->status(QStringLiteral("Consulta: [") + c.value(QStringLiteral("data")).toString() +
+                                  QStringLiteral("]  Exame: [") + l.value(QStringLiteral("Id_Exame")).toString() + "]");
+
+            for (const QSqlRecord& s :
+                 linhas(QStringLiteral("SELECT * FROM consulta_sinais_aquisitados WHERE Id_indice_lista_exames=?"),
+                        {l.value(QStringLiteral("Id_indice_lista_exames"))})) {
+                const int32_t id_sinal =
+                    sql::proxima_chave(QStringLiteral("Consulta_Sinais_aquisitados"), QStringLiteral("Id_Sinais_Aquisitados"));
+                QVariantHash sinal{{QStringLiteral("Id_Sinais_Aquisitados"), id_sinal},
+                                   {QStringLiteral("Id_indice_lista_exames"), id_lista}};
+                // Archives of before the sample-size column hold 2-byte samples.
+                const int bytes = s.indexOf(QStringLiteral("Str_numero_de_bytes_amostra"));
+                if (bytes < 0 || s.isNull(bytes))
+                    sinal.insert(QStringLiteral("Str_numero_de_bytes_amostra"), QStringLiteral("2"));
+                sql::insere_de(QStringLiteral("Consulta_Sinais_aquisitados"), s, sinal);
+                for (const QSqlRecord& r :
+                     linhas(QStringLiteral("SELECT * FROM consulta_resultados_analise WHERE Id_Sinais_Aquisitados=?"),
+                            {s.value(QStringLiteral("Id_Sinais_Aquisitados"))}))
+                    sql::insere_de(QStringLiteral("Consulta_Resultados_analise"), r,
+                                   {{QStringLiteral("id_indice_resultados"),
+                                     sql::proxima_chave(QStringLiteral("Consulta_Resultados_analise"),
+                                                        QStringLiteral("id_indice_resultados"))},
+                                    {QStringLiteral("Id_Sinais_Aquisitados"), id_sinal}});
+            }
+        }
+    }
+}
+
+} // namespace
+
+QString nome_arquivo_pacientes(const QDate& data)
+{
+    return QStringLiteral("ex_") + data.toString(QStringLiteral("ddMMyyyy")) + QStringLiteral(".zip");
+}
+
+std::vector<item_paciente> pacientes_instalados()
+{
+    std::vector<item_paciente> lista;
+    QSqlQuery q = executa(database::cnt_banco(),
+                          QStringLiteral("SELECT id_paciente, nome FROM paciente ORDER BY nome COLLATE NOME_CI, id_paciente"));
+    while (q.next())
+        lista.push_back({int32_t(q.value(0).toLongLong()), q.value(1).toString()});
+    return lista;
+}
+
+void monta_banco_pacientes(const QString& caminho, const std::vector<int32_t>& ids)
+{
+    BancoArquivo banco(caminho);
+    for (const char* t : {"paciente", "consulta", "Consulta_Lista_de_exames", "Consulta_Sinais_aquisitados",
+                          "Consulta_Resultados_analise", "Consulta_Historicos", "Diagnosticos", "Configuracao_Exame",
+                          "Clinica"})
+        banco.cria_tabela(QString::fromLatin1(t));
+    for (int32_t id : ids) {
+        banco.copia_linhas(QStringLiteral("paciente"), QStringLiteral("id_paciente=?"), {id});
+        banco.copia_linhas(QStringLiteral("consulta"), QStringLiteral("id_paciente=?"), {id});
+        banco.copia_linhas(QStringLiteral("Consulta_Lista_de_exames"), kConsultasDoPaciente.arg("Id_indice_consulta"), {id});
+        banco.copia_linhas(QStringLiteral("Consulta_Historicos"), kConsultasDoPaciente.arg("id_indice_consulta"), {id});
+        banco.copia_linhas(QStringLiteral("Clinica"),
+                           QStringLiteral("id_clinica IN (SELECT id_clinica FROM main.consulta WHERE id_paciente=?) "
+                                          "AND id_clinica NOT IN (SELECT id_clinica FROM arq.Clinica)"),
+                           {id});
+        banco.copia_linhas(QStringLiteral("Configuracao_Exame"),
+                           QStringLiteral("Id_Configuracao_Exame IN (SELECT Id_Configuracao_Exame FROM "
+                                          "main.Consulta_Lista_de_exames WHERE ") +
+                               kConsultasDoPaciente.arg("Id_indice_consulta") +
+                               QStringLiteral(") AND Id_Configuracao_Exame NOT IN (SELECT Id_Configuracao_Exame FROM "
+                                              "arq.Configuracao_Exame)"),
+                           {id});
+        banco.copia_linhas(QStringLiteral("Consulta_Sinais_aquisitados"), kExamesDoPaciente.arg("Id_indice_lista_exames"),
+                           {id});
+        banco.copia_linhas(QStringLiteral("Consulta_Resultados_analise"), kSinaisDoPaciente.arg("Id_Sinais_Aquisitados"),
+                           {id});
+    }
+    banco.fecha();
+}
+
+bool exporta_pacientes(const QString& pasta_dados, const QString& nome_pasta, const QString& arquivo,
+                       const std::vector<int32_t>& ids, QString* erro)
+{
+    try {
+        const QString pasta = caminho_pasta(pasta_dados, nome_pasta);
+        if (!prepara_pasta_trabalho(pasta))
+            throw platform::RuntimeError(75, QStringLiteral("Path/File access error: ") + pasta);
+        const QString banco = QDir(pasta).filePath(QString::fromLatin1(kEntradaPacientes21));
+        monta_banco_pacientes(banco, ids);
+        if (!grava_arquivo(arquivo, banco))
+            throw platform::RuntimeError(0, QStringLiteral("Falha na compactação: ") + arquivo);
+        return true;
+    } catch (const std::exception& e) {
+        if (erro)
+            *erro = QString::fromStdString(e.what());
+        return false;
+    }
+}
+
+arquivo_pacientes abre_arquivo_pacientes(const QString& arquivo, const QString& pasta)
+{
+    arquivo_pacientes r;
+    auto recusa = [&] {
+        platform::MsgBox(texto_arquivo_com_problemas(arquivo), platform::vbExclamation, platform::LoadResString(1101));
+        prepara_pasta_trabalho(pasta);
+        r.situacao = arquivo_pacientes::problema;
+        return r;
+    };
+    if (!prepara_pasta_trabalho(pasta))
+        return recusa();
+    platform::ZipExtractor zip;
+    zip.ZIPFile = arquivo;
+    if (!zip.contar())
+        return recusa();
+    if (zip.ReturnCount > 2) {
+        platform::MsgBox(platform::LoadResString(17101));
+        r.situacao = arquivo_pacientes::versao_antiga;
+        return r;
+    }
+    const std::optional<EntradaUnica> entrada = entrada_unica(arquivo);
+    if (!entrada)
+        return recusa();
+    const QString nome = entrada->nome.toUpper();
+    if (nome == QString::fromLatin1(kEntradaPacientes20)) {
+        platform::MsgBox(platform::LoadResString(17101));
+        r.situacao = arquivo_pacientes::versao_antiga;
+        return r;
+    }
+    if (nome != QString::fromLatin1(kEntradaPacientes21)) {
+        platform::MsgBox(QStringLiteral("Este não é um arquivo de Exportação."));
+        r.situacao = arquivo_pacientes::nao_exportacao;
+        return r;
+    }
+    const QString extraido = banco_legivel(extrai_entrada(arquivo, pasta));
+    if (extraido.isEmpty())
+        return recusa();
+    r.arquivo_banco = QFileInfo(extraido).fileName();
+    gsub__conecta_bd_auxiliar(pasta, r.arquivo_banco);
+    if (!database::auxiliary_connection_open())
+        return recusa();
+    try {
+        QSqlQuery q = executa(database::cnt_importa(),
+                              QStringLiteral("SELECT id_paciente, nome FROM paciente ORDER BY nome COLLATE NOME_CI, id_paciente"));
+        while (q.next())
+            r.pacientes.push_back({int32_t(q.value(0).toLongLong()), q.value(1).toString()});
+    } catch (const std::exception&) {
+        gsub__desconecta_bd_auxiliar();
+        r.pacientes.clear();
+        return recusa();
+    }
+    gsub__desconecta_bd_auxiliar();
+    r.situacao = arquivo_pacientes::listado;
+    r.data_hora = entrada->data_hora;
+    return r;
+}
+
+int32_t fun__importar(const QString& pasta, const QString& arquivo_banco, const std::vector<item_paciente>& marcados,
+                      const ganchos_importacao& ganchos)
+{
+    gsub__conecta_bd_auxiliar(pasta, arquivo_banco);
+    if (!database::auxiliary_connection_open())
+        return kImportacaoFalhou;
+    struct fecha_auxiliar {
+        ~fecha_auxiliar()
+        {
+            if (database::auxiliary_connection_open())
+                gsub__desconecta_bd_auxiliar();
+        }
+    } fecha;
+
+    QString procedimento = QStringLiteral("fun__importar");
+    execucao e;
+    e.ganchos = &ganchos;
+    try {
+        const QSqlDatabase arq = database::cnt_importa();
+        for (const item_paciente& p : marcados) {
+            QSqlQuery q = executa(arq,
+                                  QStringLiteral("SELECT (SELECT COUNT(*) FROM consulta WHERE id_paciente=?) + "
+                                                 "(SELECT COUNT(*) FROM consulta_lista_de_exames WHERE id_indice_consulta "
+                                                 "IN (SELECT id_indice_consulta FROM consulta WHERE id_paciente=?))"),
+                                  {p.id_paciente, p.id_paciente});
+            e.maximo += 1 + (q.next() ? q.value(0).toInt() : 0);
+        }
+        e.maximo += 2;
+        if (ganchos.maximo)
+            ganchos.maximo(e.maximo);
+        if (ganchos.valor)
+            ganchos.valor(0);
+
+        const QStringList colunas_paciente{QStringLiteral("nome"),   QStringLiteral("nascimento"), QStringLiteral("Telefone"),
+                                           QStringLiteral("Endereco"), QStringLiteral("id_Sexo"),  QStringLiteral("Bairro"),
+                                           QStringLiteral("Cidade"), QStringLiteral("CEP"),        QStringLiteral("Estado")};
+        database::TransactionGuard transacao;
+        for (const item_paciente& p : marcados) {
+            procedimento = QStringLiteral("fun__importar");
+            if (ganchos.status)
+                ganchos.status(QStringLiteral("Realizando Importação:\rPaciente: [") + p.nome + "] \r");
+            const std::vector<QSqlRecord> origem =
+                linhas(QStringLiteral("SELECT * FROM paciente WHERE id_paciente=?"), {p.id_paciente});
+            if (origem.empty())
+                throw platform::RuntimeError(3021, QStringLiteral("No current record."));
+            const QSqlRecord& linha = origem.front();
+            const QString nome = linha.value(QStringLiteral("nome")).toString();
+
+            QSqlQuery local = executa(database::cnt_banco(),
+                                      QStringLiteral("SELECT id_paciente FROM paciente WHERE nome=? COLLATE NOME_CI "
+                                                     "ORDER BY id_paciente LIMIT 1"),
+                                      {nome});
+            int32_t id_local = 0;
+            const bool existente = local.next();
+            if (existente)
+                id_local = int32_t(local.value(0).toLongLong());
+            local.finish();
+            if (existente) {
+                const int resposta = platform::MsgBox(
+                    QStringLiteral("O paciente [") + nome +
+                        QStringLiteral("] já existe.\rIncluir as novas consultas e substituir as consultas que já "
+                                       "existem pelas que serão importadas ?"),
+                    platform::vbYesNo | platform::vbDefaultButton2, platform::app_title());
+                if (resposta != platform::vbYes) {
+                    transacao.commit();
+                    return kImportacaoInterrompida;
+                }
+                QStringList atribuicoes;
+                QVariantList valores;
+                for (const QString& c : colunas_paciente) {
+                    if (linha.indexOf(c) < 0)
+                        continue;
+                    atribuicoes << QLatin1Char('"') + c + QStringLiteral("\"=?");
+                    valores << linha.value(c);
+                }
+                valores << id_local;
+                executa(database::cnt_banco(),
+                        QStringLiteral("UPDATE paciente SET ") + atribuicoes.join(',') + QStringLiteral(" WHERE id_paciente=?"),
+                        valores);
+            } else {
+                id_local = sql::proxima_chave(QStringLiteral("paciente"), QStringLiteral("id_paciente"));
+                sql::insere_de(QStringLiteral("paciente"), linha, {{QStringLiteral("id_paciente"), id_local}});
+            }
+            e.avanca();
+            procedimento = QStringLiteral("sub__processa_importacao_versao_2_1");
+            sub__processa_importacao_versao_2_1(e, id_local, p.id_paciente, existente);
+        }
+        transacao.commit();
+        if (ganchos.valor)
+            ganchos.valor(e.maximo);
+        return kImportacaoConcluida;
+    } catch (const ja_informado&) {
+        return kImportacaoFalhou;
+    } catch (const std::exception& ex) {
+        platform::gsub__erro_padrao(procedimento, kJanelaImportar, ex);
+        return kImportacaoFalhou;
+    }
+}
+
+} // namespace exchange

@@ -1,0 +1,27 @@
+#pragma once
+// Statements of the exchange code: bound values always, names chosen by
+// the code only. Every call throws platform::RuntimeError on failure.
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <cstdint>
+
+namespace exchange::sql {
+
+QSqlQuery executa(const QSqlDatabase& db, const QString& sql, const QVariantList& valores = {});
+// Column names of an installed table, in order.
+QStringList colunas(const QString& tabela);
+// Largest key of an installed table + 1 (1 when empty).
+int32_t proxima_chave(const QString& tabela, const QString& chave);
+// One installed row with these columns and values.
+void insere(const QString& tabela, const QStringList& colunas, const QVariantList& valores);
+// One installed row of `tabela`: each installed column takes the value
+// that `fixos` names for it, else the source column of the same name
+// (letter case ignored) when the source has one; other columns keep their
+// default (an older archive may lack a column).
+void insere_de(const QString& tabela, const QSqlRecord& origem, const QVariantHash& fixos);
+
+} // namespace exchange::sql

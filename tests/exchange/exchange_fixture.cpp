@@ -1,0 +1,123 @@
+#include "exchange_fixture.h"
+
+#include "database/database.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <zip.h>
+
+namespace extest {
+
+bool write_zip(const QString& arquivo, const QList<QPair<QByteArray, QByteArray>>& entradas)
+{
+    int codigo = 0;
+    zip_t* za = zip_open(QFile::encodeName(arquivo).constData(), ZIP_CREATE | ZIP_TRUNCATE, &codigo);
+    if (!za)
+        return false;
+    for (const auto& [nome, dados] : entradas) {
+        zip_source_t* src = zip_source_buffer(za, dados.constData(), zip_uint64_t(dados.size()), 0);
+        if (zip_file_add(za, nome.constData(), src, ZIP_FL_ENC_RAW) < 0) {
+            zip_source_free(src);
+            zip_discard(za);
+            return false;
+        }
+    }
+    return zip_close(za) == 0;
+}
+
+QStringList zip_names(const QString& arquivo)
+{
+    QStringList nomes;
+    int codigo = 0;
+    zip_t* za = zip_open(QFile::encodeName(arquivo).constData(), ZIP_RDONLY, &codigo);
+    if (!za)
+        return nomes;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i)
+        nomes << QString::fromUtf8(zip_get_name(za, zip_uint64_t(i), 0));
+    zip_discard(za);
+    return nomes;
+}
+
+QString dump_main()
+{
+    QString texto;
+    QSqlQuery tabelas(database::cnt_banco());
+    tabelas.exec("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name");
+    QStringList nomes;
+    while (tabelas.next())
+        nomes << tabelas.value(0).toString();
+    for (const QString& t : nomes) {
+        texto += "[" + t + "]\n";
+        QSqlQuery q(database::cnt_banco());
+        q.exec("SELECT * FROM \"" + t + "\" ORDER BY 1");
+        while (q.next()) {
+            QStringList campos;
+            for (int i = 0; i < q.record().count(); ++i)
+                campos << q.value(i).toString();
+            texto += campos.join('|') + "\n";
+        }
+    }
+    return texto;
+}
+
+QSqlDatabase open_file(const QString& caminho, const QString& nome)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", nome);
+    db.setDatabaseName(caminho);
+    db.setConnectOptions("QSQLITE_OPEN_READONLY");
+    db.open();
+    return db;
+}
+
+QStringList files_below(const QString& pasta)
+{
+    QStringList lista;
+    QDirIterator it(pasta, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        lista << QDir(pasta).relativeFilePath(it.next());
+    lista.sort();
+    return lista;
+}
+
+void ExchangeDb::SetUp()
+{
+    origem = dir.file("dados d'Ávila");
+    destino = dir.file("outra instalação");
+    instala(origem);
+}
+
+void ExchangeDb::TearDown()
+{
+    if (database::auxiliary_connection_open())
+        gsub__desconecta_bd_auxiliar();
+}
+
+void ExchangeDb::instala(const QString& pasta)
+{
+    QFile::remove(database::database_file(pasta));
+    ASSERT_NO_FATAL_FAILURE(testdb::install_database(pasta));
+}
+
+void ExchangeDb::roteiro(int id, const QString& nome, int tipo)
+{
+    exec("INSERT INTO roteiros (id_roteiro, Nome, id_tipo_exame) VALUES (?,?,?)", {id, nome, tipo});
+}
+
+void ExchangeDb::configuracao(int id, const QString& tipo_exame, const QString& marca)
+{
+    exec("INSERT INTO Configuracao_Exame (Id_Configuracao_Exame, Str_Tipo_Exame, str_ouvido, Str_Frequencia, "
+         "Str_Tipo_de_Fone) VALUES (?,?,?,?,?)",
+         {id, tipo_exame, "Esquerdo", marca, "ER-3A"});
+}
+
+void ExchangeDb::exame(int id_dados, int id_roteiro, int id_exame, int id_config, int canal, const QString& vezes)
+{
+    exec("INSERT INTO roteiros_dados (id_roteiro_dados, id_roteiro, id_exame, Id_Configuracao_Exame, id_canal, "
+         "Numero_de_vezes) VALUES (?,?,?,?,?,?)",
+         {id_dados, id_roteiro, id_exame, id_config, canal, vezes});
+}
+
+} // namespace extest

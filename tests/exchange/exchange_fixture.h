@@ -1,0 +1,58 @@
+#pragma once
+// Data folders with a database like the installed one, the rows the
+// protocol archives carry, zip archives written entry by entry (also with
+// names our own writer never produces), and a dump of a database to
+// compare before and after.
+#include "common/test_database.h"
+#include "common/test_support.h"
+#include "platform/prompts.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace extest {
+
+using testdb::count;
+using testdb::exec;
+using testdb::scalar;
+
+// Writes a zip with these (name, bytes) entries, names stored as given.
+bool write_zip(const QString& arquivo, const QList<QPair<QByteArray, QByteArray>>& entradas);
+// The names of a zip's entries.
+QStringList zip_names(const QString& arquivo);
+// Every row of every table of the main connection, as text, in key order.
+QString dump_main();
+// A separate read-only connection on a SQLite file (closed by the caller
+// through QSqlDatabase::removeDatabase(name)).
+QSqlDatabase open_file(const QString& caminho, const QString& nome);
+// Every file below `pasta`, relative, sorted.
+QStringList files_below(const QString& pasta);
+
+class ExchangeDb : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Makes `pasta` the installed database (a new one) and connects it.
+    void instala(const QString& pasta);
+
+    static void roteiro(int id, const QString& nome, int tipo);
+    // A configuration row whose texts say where they came from.
+    static void configuracao(int id, const QString& tipo_exame, const QString& marca);
+    static void exame(int id_dados, int id_roteiro, int id_exame, int id_config, int canal, const QString& vezes);
+
+    testsupport::TempDir dir;
+    QString origem;   // first installation's data folder (an apostrophe in it)
+    QString destino;  // second installation's data folder
+    platform::PromptScript script;
+};
+
+} // namespace extest

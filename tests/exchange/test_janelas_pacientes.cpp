@@ -1,0 +1,115 @@
+// The patient export and import windows as the operator meets them.
+#include "exchange_fixture.h"
+
+#include "common/window_fit.h"
+#include "database/database.h"
+#include "exchange/arquivo_troca.h"
+#include "exchange/frm__22_cadastro_paciente_exportar.h"
+#include "exchange/frm__22_cadastro_paciente_importar.h"
+#include "platform/string_table.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace extest;
+using platform::LoadResString;
+
+namespace {
+
+class JanelasPacientes : public ExchangeDb {
+protected:
+    void SetUp() override
+    {
+        ExchangeDb::SetUp();
+        exec("INSERT INTO paciente (id_paciente, nome, Endereco) VALUES (3, 'Zélia D''Ávila', 'Rua Z'), "
+             "(12, 'Ana', 'Rua A'), (7, 'Bruno', 'Rua B')");
+        exec("INSERT INTO consulta (id_indice_consulta, id_consulta, id_paciente, data, id_clinica) VALUES "
+             "(1, 1, 3, '2012-03-07', 0), (2, 1, 12, '2012-03-01', 0)");
+        arquivo = dir.file("saída/ex_07032012.zip");
+        QDir().mkpath(dir.file("saída"));
+    }
+    static void marca(QTreeWidget* lista, int linha)
+    {
+        const QRect r = lista->visualItemRect(lista->topLevelItem(linha));
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 8, r.center().y()));
+    }
+    QString arquivo;
+};
+
+TEST_F(JanelasPacientes, ExportTwoPatientsThenImportThemElsewhere)
+{
+    {
+        frm__22_cadastro_paciente_exportar w;
+        w.show();
+        EXPECT_EQ(w.windowTitle(), LoadResString(1051));
+        ASSERT_EQ(w.lvw__pacientes->topLevelItemCount(), 3);
+        EXPECT_EQ(w.lvw__pacientes->topLevelItem(0)->data(0, Qt::UserRole).toString(), "M00012");
+        EXPECT_EQ(w.lvw__pacientes->topLevelItem(2)->text(0), "Zélia D'Ávila");
+        QTest::mouseClick(w.cmd__exportar, Qt::LeftButton);
+        EXPECT_EQ(script.message_texts(), QStringList{LoadResString(1061) + "\n" + LoadResString(1062)});
+        script.clear();
+        marca(w.lvw__pacientes, 2);
+        marca(w.lvw__pacientes, 0);
+        script.answer_file(arquivo);
+        QTest::mouseClick(w.cmd__exportar, Qt::LeftButton);
+        EXPECT_EQ(script.message_texts(), QStringList{LoadResString(1094)});
+        ASSERT_EQ(script.asked().front().kind, platform::PromptRecord::SaveFile);
+        EXPECT_EQ(zip_names(arquivo), QStringList{"EX_QVR_21.MDB"});
+    }
+    instala(destino);
+    script.clear();
+    g_str_paciente_importado.clear();
+    frm__22_cadastro_paciente_importar w;
+    w.show();
+    script.answer_file(arquivo);
+    QTest::mouseClick(w.cmd__abrir_arquivo, Qt::LeftButton);
+    ASSERT_EQ(w.lvw__importacao_paciente->topLevelItemCount(), 2);
+    EXPECT_EQ(w.lvw__importacao_paciente->topLevelItem(1)->data(0, Qt::UserRole).toString(), "P00003");
+    EXPECT_EQ(w.lbl__estado[1]->text(), LoadResString(1104));
+    EXPECT_EQ(w.lbl__estado_valor[1]->text(), "2");
+    marca(w.lvw__importacao_paciente, 1);
+    marca(w.lvw__importacao_paciente, 0);
+    QTest::mouseClick(w.cmd__importar, Qt::LeftButton);
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('\n').toStdString();
+    EXPECT_EQ(g_str_paciente_importado, "Ana");
+    EXPECT_EQ(scalar("SELECT group_concat(nome, ';') FROM (SELECT nome FROM paciente ORDER BY id_paciente)").toString(),
+              "Ana;Zélia D'Ávila");
+    EXPECT_EQ(count("consulta"), 2);
+
+    // Again: Ana exists now; No ends the run with its message.
+    script.clear();
+    script.answer_msgbox(platform::vbNo);
+    QTest::mouseClick(w.cmd__importar, Qt::LeftButton);
+    EXPECT_EQ(script.message_texts().value(1), LoadResString(1096) + "\t");
+    EXPECT_EQ(count("paciente"), 2);
+    const QString pasta = exchange::caminho_pasta(destino, frm__22_cadastro_paciente_importar::fstr_pasta_importacao);
+    EXPECT_TRUE(QDir(pasta).exists());
+    QTest::mouseClick(w.cmd__cancelar, Qt::LeftButton);
+    EXPECT_FALSE(QDir(pasta).exists());
+}
+
+TEST_F(JanelasPacientes, AnEmptyRegisterIsSaidBeforeAnyDialog)
+{
+    exec("DELETE FROM consulta");
+    exec("DELETE FROM paciente");
+    frm__22_cadastro_paciente_exportar w;
+    w.show();
+    QTest::mouseClick(w.cmd__exportar, Qt::LeftButton);
+    EXPECT_EQ(script.message_texts(), QStringList{LoadResString(1059) + "\n" + LoadResString(1060)});
+    EXPECT_EQ(script.asked().size(), 1u);
+    EXPECT_TRUE(w.cmd__cancelar->isEnabled());
+}
+
+TEST_F(JanelasPacientes, BothWindowsFitAtBothLayouts)
+{
+    frm__22_cadastro_paciente_exportar e;
+    testsupport::expect_window_fits_both(&e, "frm__22_cadastro_paciente_exportar");
+    frm__22_cadastro_paciente_importar i;
+    testsupport::expect_window_fits_both(&i, "frm__22_cadastro_paciente_importar");
+}
+
+} // namespace

@@ -1,0 +1,217 @@
+// The protocol export and import windows as the operator meets them.
+#include "exchange_fixture.h"
+
+#include "common/window_fit.h"
+#include "database/database.h"
+#include "exchange/arquivo_troca.h"
+#include "exchange/escolha_arquivo.h"
+#include "exchange/roteiros_troca.h"
+#include "exchange/frm__22_roteiros_exportar.h"
+#include "exchange/frm__22_roteiros_importar.h"
+#include "platform/string_table.h"
+#include "protocols/roteiros_comandos.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace extest;
+using platform::LoadResString;
+
+namespace {
+
+class JanelasRoteiros : public ExchangeDb {
+protected:
+    void SetUp() override
+    {
+        ExchangeDb::SetUp();
+        configuracao(5, "Roteiro", "cinco");
+        roteiro(1, "Potencial D'Ouro", 1);
+        exame(1, 1, 1, 5, 1, "1");
+        roteiro(12, "Auditivo", 2);
+        exame(2, 12, 1, 5, 2, "2");
+        roteiro(3, "Curto", 1);
+        arquivo = dir.file("saída/ex_roteiro.zip");
+        QDir().mkpath(dir.file("saída"));
+    }
+    static void marca(QTreeWidget* lista, int linha)
+    {
+        QTreeWidgetItem* item = lista->topLevelItem(linha);
+        const QRect r = lista->visualItemRect(item);
+        // The check box sits at the left of the first column.
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 8, r.center().y()));
+    }
+    QString arquivo;
+};
+
+TEST_F(JanelasRoteiros, ExportWindowListsEveryProtocolAndTheSelectAllBoxFollowsTheRows)
+{
+    frm__22_roteiros_exportar w;
+    w.show();
+    ASSERT_EQ(w.lvw__roteiro->topLevelItemCount(), 3);
+    EXPECT_EQ(w.lvw__roteiro->topLevelItem(0)->text(0), "Auditivo");
+    EXPECT_EQ(w.lvw__roteiro->topLevelItem(0)->data(0, Qt::UserRole).toString(), "M00012");
+    EXPECT_EQ(w.lvw__roteiro->headerItem()->text(0), "    Nome do Roteiro");
+    QTest::mouseClick(w.chk__selecionar, Qt::LeftButton);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(w.lvw__roteiro->topLevelItem(i)->checkState(0), Qt::Checked);
+    marca(w.lvw__roteiro, 1);
+    EXPECT_FALSE(w.chk__selecionar->isChecked());
+    EXPECT_EQ(w.lvw__roteiro->topLevelItem(1)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(w.lvw__roteiro->topLevelItem(2)->checkState(0), Qt::Checked);
+    marca(w.lvw__roteiro, 1);
+    EXPECT_FALSE(w.chk__selecionar->isChecked());  // checking by hand never checks the box
+}
+
+TEST_F(JanelasRoteiros, ExportWithNothingCheckedOrNoProtocolsTouchesNoFile)
+{
+    {
+        frm__22_roteiros_exportar w;
+        w.show();
+        QTest::mouseClick(w.cmd__exportar, Qt::LeftButton);
+        EXPECT_EQ(script.message_texts(), QStringList{"Nenhum roteiro selecionado!\nSelecione."});
+        EXPECT_TRUE(w.cmd__cancelar->isEnabled());
+    }
+    exec("DELETE FROM roteiros");
+    script.clear();
+    frm__22_roteiros_exportar w;
+    w.show();
+    QTest::mouseClick(w.cmd__exportar, Qt::LeftButton);
+    EXPECT_EQ(script.message_texts(), QStringList{"Não há nenhum roteiro cadastrado!\nInclua algum roteiro."});
+    EXPECT_FALSE(QFileInfo::exists(arquivo));
+    EXPECT_TRUE(QDir(origem).entryList({"EXPORT_ROT_*"}, QDir::Dirs).isEmpty());
+}
+
+TEST_F(JanelasRoteiros, ExportThenImportElsewhereThroughTheWindows)
+{
+    {
+        frm__22_roteiros_exportar w;
+        w.show();
+        marca(w.lvw__roteiro, 0);
+        marca(w.lvw__roteiro, 2);
+        script.answer_file(arquivo);
+        QTest::mouseClick(w.cmd__exportar, Qt::LeftButton);
+        EXPECT_EQ(script.message_texts(), QStringList{LoadResString(1094)});
+        EXPECT_EQ(w.lbl__status->text(), LoadResString(1094));
+        ASSERT_TRUE(QFileInfo::exists(arquivo));
+        EXPECT_EQ(zip_names(arquivo), QStringList{"EX_ROTEIRO_QVR_21.MDB"});
+        EXPECT_EQ(QDir(origem).entryList({"EXPORT_ROT_*"}, QDir::Dirs).size(), 1);
+        QTest::mouseClick(w.cmd__cancelar, Qt::LeftButton);
+        EXPECT_TRUE(QDir(origem).entryList({"EXPORT_ROT_*"}, QDir::Dirs).isEmpty());
+    }
+    instala(destino);
+    script.clear();
+    frm__22_roteiros_importar w(roteiros::fun__excluir_roteiro);
+    w.show();
+    EXPECT_FALSE(w.cmd__importar->isEnabled());
+    script.answer_file(arquivo);
+    QTest::mouseClick(w.cmd__abrir_arquivo, Qt::LeftButton);
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('\n').toStdString();
+    ASSERT_EQ(w.lvw__importacao_roteiro->topLevelItemCount(), 2);
+    EXPECT_EQ(w.lvw__importacao_roteiro->topLevelItem(0)->data(0, Qt::UserRole).toString(), "P00012");
+    EXPECT_EQ(w.lvw__importacao_roteiro->topLevelItem(1)->text(0), "Potencial D'Ouro");
+    EXPECT_EQ(w.lbl__estado_valor[1]->text(), "2");
+    EXPECT_FALSE(w.lbl__estado_valor[0]->text().isEmpty());
+    EXPECT_TRUE(w.cmd__importar->isEnabled());
+
+    QTest::mouseClick(w.cmd__importar, Qt::LeftButton);
+    EXPECT_EQ(script.message_texts(), QStringList{"Nenhum paciente selecionado!\nSelecione."});
+    EXPECT_EQ(count("roteiros"), 0);
+
+    script.clear();
+    QTest::mouseClick(w.chk__selecionar, Qt::LeftButton);
+    QTest::mouseClick(w.cmd__importar, Qt::LeftButton);
+    EXPECT_EQ(script.message_texts(), QStringList{LoadResString(8105)});
+    EXPECT_EQ(scalar("SELECT group_concat(Nome, ';') FROM (SELECT Nome FROM roteiros ORDER BY id_roteiro)").toString(),
+              "Auditivo;Potencial D'Ouro");
+    EXPECT_EQ(count("roteiros_dados"), 2);
+    EXPECT_EQ(count("Configuracao_Exame", "Str_Tipo_Exame='Roteiro'"), 2);
+    EXPECT_EQ(w.pgb__zip->maximum(), 4);
+    EXPECT_EQ(w.pgb__zip->value(), 4);
+    EXPECT_TRUE(w.cmd__cancelar->isEnabled());
+
+    // Importing again: the namesakes are asked about; No ends the run.
+    script.clear();
+    script.answer_msgbox(platform::vbNo);
+    QTest::mouseClick(w.cmd__importar, Qt::LeftButton);
+    EXPECT_EQ(script.message_texts().size(), 2);
+    EXPECT_EQ(script.message_texts().value(1), LoadResString(1096) + "\t");
+    EXPECT_EQ(count("roteiros"), 2);
+
+    const QString pasta = exchange::caminho_pasta(destino, frm__22_roteiros_importar::fstr_pasta_importacao);
+    EXPECT_TRUE(QDir(pasta).exists());
+    QTest::mouseClick(w.cmd__cancelar, Qt::LeftButton);
+    EXPECT_FALSE(QDir(pasta).exists());
+}
+
+TEST_F(JanelasRoteiros, OpeningABadArchiveEmptiesTheListAndACancelledDialogRemovesTheOldFolder)
+{
+    ASSERT_TRUE(exchange::exporta_roteiros(origem, "\\EXPORT_ROT_000000", arquivo, {1}));
+    frm__22_roteiros_importar w(roteiros::fun__excluir_roteiro);
+    w.show();
+    script.answer_file(arquivo);
+    QTest::mouseClick(w.cmd__abrir_arquivo, Qt::LeftButton);
+    ASSERT_EQ(w.lvw__importacao_roteiro->topLevelItemCount(), 1);
+    const QString primeira = exchange::caminho_pasta(origem, frm__22_roteiros_importar::fstr_pasta_importacao);
+    EXPECT_TRUE(QDir(primeira).exists());
+
+    const QString ruim = dir.file("saída/ruim.zip");
+    ASSERT_TRUE(testsupport::write_file(ruim, "não é zip"));
+    script.answer_file(dir.file("saída/dados.txt"));  // wrong extension: asked again
+    script.answer_file(ruim);
+    QTest::mouseClick(w.cmd__abrir_arquivo, Qt::LeftButton);
+    EXPECT_EQ(script.message_texts(),
+              QStringList({QDir::toNativeSeparators(dir.file("saída/dados.txt")).toUpper() + LoadResString(1064),
+                           QDir::toNativeSeparators(ruim).toUpper() + LoadResString(1134)}));
+    EXPECT_EQ(w.lvw__importacao_roteiro->topLevelItemCount(), 0);
+    EXPECT_FALSE(w.cmd__importar->isEnabled());
+    EXPECT_TRUE(w.lbl__estado_valor[1]->text().isEmpty());
+
+    script.answer_file("");
+    QTest::mouseClick(w.cmd__abrir_arquivo, Qt::LeftButton);
+    EXPECT_TRUE(QDir(origem).entryList({"IMPORT_ROT_*"}, QDir::Dirs).isEmpty());
+}
+
+TEST_F(JanelasRoteiros, ExportFileChoice)
+{
+    const QString titulo = LoadResString(7021);
+    struct caso {
+        const char* nome;
+        QStringList respostas;
+        QString resultado;
+        QStringList mensagens;
+    } casos[] = {
+        {"cancelado", {""}, "-1", {}},
+        {"sem extensão", {dir.file("dados")}, dir.file("dados") + ".ZIP", {}},
+        {"extensão errada", {dir.file("dados.txt"), dir.file("certo.Zip")}, dir.file("certo.Zip"),
+         {QDir::toNativeSeparators(dir.file("dados.txt")).toUpper() + LoadResString(1064)}},
+        {"rede", {"\\\\servidor\\pasta\\ex_roteiro_010112.zip"}, "-2",
+         {LoadResString(2103) + "\n" + LoadResString(2104) + "\n" + LoadResString(2105)}},
+    };
+    for (const caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        script.clear();
+        for (const QString& r : c.respostas)
+            script.answer_file(r);
+        EXPECT_EQ(gfun__teste_arquivo_exportacao(titulo, dir.file("ex_roteiro_010112.zip"), LoadResString(1063)),
+                  c.resultado);
+        EXPECT_EQ(script.message_texts(), c.mensagens);
+    }
+    EXPECT_EQ(exchange::filtro_dialogo(LoadResString(1063)),
+              "Exportados (ex*.zip);;Compactados (*.zip);;Todos os Arquivos (*.*)");
+}
+
+TEST_F(JanelasRoteiros, BothWindowsFitAtBothLayouts)
+{
+    frm__22_roteiros_exportar e;
+    testsupport::expect_window_fits_both(&e, "frm__22_roteiros_exportar");
+    frm__22_roteiros_importar i(roteiros::fun__excluir_roteiro);
+    testsupport::expect_window_fits_both(&i, "frm__22_roteiros_importar");
+}
+
+} // namespace

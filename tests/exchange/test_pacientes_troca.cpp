@@ -1,0 +1,302 @@
+// The patient archive: export of chosen patients with everything that
+// hangs on them, import with new keys elsewhere, merging into a namesake,
+// and the run as one transaction.
+#include "exchange_fixture.h"
+
+#include "database/database.h"
+#include "exchange/arquivo_troca.h"
+#include "exchange/pacientes_troca.h"
+#include "platform/string_table.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+using namespace extest;
+
+namespace {
+
+const QByteArray kAmostras1("\x00\x81\xff\x7f\x0d\x0a\x27", 7);
+const QByteArray kAmostras2("\x10\x20\x8d\x9d", 4);
+
+class Pacientes : public ExchangeDb {
+protected:
+    void SetUp() override
+    {
+        ExchangeDb::SetUp();
+        clinica(1, "Clínica Sul");
+        clinica(2, "Hospital D'Ávila");
+        paciente(10, "Ana Souza", "Rua A, 1");
+        paciente(20, "Bruno D'Ângelo", "Rua B");
+        paciente(30, "Carla", "Rua C");
+        consulta(100, 1, 10, "2012-03-01", 1);
+        consulta(101, 2, 10, "2012-03-05", 2);
+        consulta(200, 1, 20, "2012-03-02", 1);
+        consulta(300, 1, 30, "2012-03-03", 0);
+        exec("INSERT INTO Consulta_Historicos (id_consulta_historicos, id_indice_consulta, id_tipo_exame, Diagnostico, "
+             "Historia_Clinica, Avaliacao_Final) VALUES (1, 100, 1, 'diag', 'hist', 'aval')");
+        configuracao(50, "Tracado", "cinquenta");
+        configuracao(51, "Tracado", "cinquenta e um");
+        lista(1000, 100, 1, 50);
+        lista(1001, 101, 1, 51);
+        lista(2000, 200, 2, 50);
+        sinal(5000, 1000, 1, kAmostras1);
+        sinal(5001, 1000, 2, kAmostras2);
+        sinal(6000, 2000, 1, kAmostras2);
+        resultado(5000, 1, 1.5);
+        resultado(5000, 3, 5.25);
+        resultado(6000, 5, 6.0);
+        arquivo = dir.file("pendrive/" + exchange::nome_arquivo_pacientes(QDate(2012, 3, 7)));
+        QDir().mkpath(dir.file("pendrive"));
+    }
+    static void clinica(int id, const QString& nome)
+    {
+        exec("INSERT INTO clinica (id_clinica, nome, endereco, cidade) VALUES (?,?,?,?)", {id, nome, "End " + nome, "Cid"});
+    }
+    static void paciente(int id, const QString& nome, const QString& endereco)
+    {
+        exec("INSERT INTO paciente (id_paciente, nome, id_Sexo, nascimento, Endereco, Telefone, Bairro, Cidade, CEP, "
+             "Estado) VALUES (?,?,1,'1980-01-02',?,'555','Centro','Recife','50000','PE')",
+             {id, nome, endereco});
+    }
+    static void consulta(int id, int numero, int paciente, const QString& data, int clinica)
+    {
+        exec("INSERT INTO consulta (id_indice_consulta, id_consulta, id_paciente, data, id_clinica, "
+             "Id_Ultimo_Tipo_Exame, str_ultimo_exame_BERA_selecionado) VALUES (?,?,?,?,?,1,'01')",
+             {id, numero, paciente, data, clinica});
+    }
+    static void lista(int id, int consulta, int exame, int config)
+    {
+        exec("INSERT INTO Consulta_Lista_de_exames (Id_indice_lista_exames, Id_indice_consulta, Id_Tipo_Exame, Id_Exame, "
+             "Id_Configuracao_Exame, str_ouvido_visualizado) VALUES (?,?,1,?,?,'Ambos')",
+             {id, consulta, exame, config});
+    }
+    static void sinal(int id, int lista, int canal, const QByteArray& amostras)
+    {
+        exec("INSERT INTO Consulta_Sinais_aquisitados (Id_Sinais_Aquisitados, Id_indice_lista_exames, Id_Canal, "
+             "Str_Sinal_Aquisitado, Sng_Offset_Sinal, Str_numero_de_bytes_amostra) VALUES (?,?,?,?,0.5,'2')",
+             {id, lista, canal, amostras});
+    }
+    static void resultado(int sinal, int pico, double latencia)
+    {
+        exec("INSERT INTO Consulta_Resultados_analise (Id_Sinais_Aquisitados, Id_canal, Pico_analise, Analise, Latencia) "
+             "VALUES (?,1,?,1,?)",
+             {sinal, pico, latencia});
+    }
+    static QString texto(const QString& sql, const QVariantList& v = {}) { return scalar(sql, v).toString(); }
+
+    int32_t importa(const QStringList& nomes = {})
+    {
+        const QString pasta = exchange::caminho_pasta(destino, "\\IMPORT_101010");
+        const exchange::arquivo_pacientes a = exchange::abre_arquivo_pacientes(arquivo, pasta);
+        EXPECT_EQ(a.situacao, exchange::arquivo_pacientes::listado);
+        std::vector<exchange::item_paciente> marcados;
+        for (const auto& p : a.pacientes)
+            if (nomes.isEmpty() || nomes.contains(p.nome))
+                marcados.push_back(p);
+        return exchange::fun__importar(pasta, a.arquivo_banco, marcados);
+    }
+
+    QString arquivo;
+};
+
+TEST_F(Pacientes, ExportOfTwoPatientsHoldsNineTablesInOneBareEntry)
+{
+    EXPECT_EQ(QFileInfo(arquivo).fileName(), "ex_07032012.zip");
+    ASSERT_TRUE(exchange::exporta_pacientes(origem, "\\EXPORT_143005", arquivo, {20, 10}));
+    EXPECT_EQ(zip_names(arquivo), QStringList{"EX_QVR_21.MDB"});
+    const QString banco = origem + "/EXPORT_143005/EX_QVR_21.MDB";
+    EXPECT_EQ(exchange::tipo_do_banco(banco), exchange::tipo_banco::sqlite);
+    {
+        QSqlDatabase db = open_file(banco, "conferir");
+        auto n = [&](const QString& sql) {
+            QSqlQuery q(db);
+            EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+            return q.next() ? q.value(0).toString() : QString("?");
+        };
+        EXPECT_EQ(n("SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master WHERE type='table' ORDER BY name)"),
+                  "Clinica,Configuracao_Exame,Consulta_Historicos,Consulta_Lista_de_exames,Consulta_Resultados_analise,"
+                  "Consulta_Sinais_aquisitados,Diagnosticos,consulta,paciente");
+        EXPECT_EQ(n("SELECT group_concat(id_paciente) FROM paciente"), "20,10");
+        EXPECT_EQ(n("SELECT count(*) FROM consulta"), "3");
+        EXPECT_EQ(n("SELECT count(*) FROM Consulta_Lista_de_exames"), "3");
+        EXPECT_EQ(n("SELECT count(*) FROM Consulta_Sinais_aquisitados"), "3");
+        EXPECT_EQ(n("SELECT count(*) FROM Consulta_Resultados_analise"), "3");
+        EXPECT_EQ(n("SELECT count(*) FROM Consulta_Historicos"), "1");
+        EXPECT_EQ(n("SELECT count(*) FROM Diagnosticos"), "0");
+        EXPECT_EQ(n("SELECT group_concat(Id_Configuracao_Exame) FROM (SELECT * FROM Configuracao_Exame ORDER BY 1)"), "50,51");
+        EXPECT_EQ(n("SELECT group_concat(id_clinica) FROM (SELECT * FROM Clinica ORDER BY 1)"), "1,2");
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("SELECT Str_Sinal_Aquisitado FROM Consulta_Sinais_aquisitados WHERE Id_Sinais_Aquisitados=5000"));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toByteArray(), kAmostras1);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("conferir");
+}
+
+TEST_F(Pacientes, ImportElsewhereGivesNewKeysSameRowsAndByteEqualSamples)
+{
+    ASSERT_TRUE(exchange::exporta_pacientes(origem, "\\EXPORT_143005", arquivo, {10, 20}));
+    instala(destino);
+    clinica(7, "CLÍNICA SUL");
+    paciente(1, "Zé", "Rua Z");
+    configuracao(1, "Roteiro", "de um roteiro");
+    EXPECT_EQ(importa(), exchange::kImportacaoConcluida);
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('\n').toStdString();
+
+    EXPECT_EQ(texto("SELECT group_concat(id_paciente||'='||nome||'/'||Endereco||'/'||Cidade, ';') FROM "
+                    "(SELECT * FROM paciente ORDER BY 1)"),
+              "1=Zé/Rua Z/Recife;2=Ana Souza/Rua A, 1/Recife;3=Bruno D'Ângelo/Rua B/Recife");
+    // Requesters by name: the local one in other letter case, the other added.
+    EXPECT_EQ(texto("SELECT group_concat(id_clinica||'='||nome||'/'||endereco, ';') FROM (SELECT * FROM clinica ORDER BY 1)"),
+              "7=CLÍNICA SUL/End CLÍNICA SUL;8=Hospital D'Ávila/End Hospital D'Ávila");
+    EXPECT_EQ(texto("SELECT group_concat(id_indice_consulta||':'||id_consulta||','||id_paciente||','||data||','||id_clinica, ';') "
+                    "FROM (SELECT * FROM consulta ORDER BY 1)"),
+              "1:1,2,2012-03-01,7;2:2,2,2012-03-05,8;3:1,3,2012-03-02,7");
+    EXPECT_EQ(texto("SELECT group_concat(id_indice_consulta||','||Diagnostico||','||Avaliacao_Final) FROM Consulta_Historicos"),
+              "1,diag,aval");
+    EXPECT_EQ(texto("SELECT group_concat(Id_indice_lista_exames||':'||Id_indice_consulta||','||Id_Exame||','||"
+                    "Id_Configuracao_Exame, ';') FROM (SELECT * FROM Consulta_Lista_de_exames ORDER BY 1)"),
+              "1:1,1,2;2:2,1,3;3:3,2,4");
+    EXPECT_EQ(texto("SELECT group_concat(Id_Configuracao_Exame||'='||Str_Tipo_Exame||'/'||Str_Frequencia, ';') FROM "
+                    "(SELECT * FROM Configuracao_Exame ORDER BY 1)"),
+              "1=Roteiro/de um roteiro;2=Tracado/cinquenta;3=Tracado/cinquenta e um;4=Tracado/cinquenta");
+    QSqlQuery q = testdb::run("SELECT Id_Sinais_Aquisitados, Id_indice_lista_exames, Id_Canal, Str_Sinal_Aquisitado, "
+                              "Str_numero_de_bytes_amostra FROM Consulta_Sinais_aquisitados ORDER BY 1");
+    QStringList sinais;
+    QList<QByteArray> amostras;
+    while (q.next()) {
+        sinais << QString("%1:%2,%3,%4").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                             q.value(4).toString());
+        amostras << q.value(3).toByteArray();
+    }
+    EXPECT_EQ(sinais, QStringList({"1:1,1,2", "2:1,2,2", "3:3,1,2"}));
+    EXPECT_EQ(amostras, QList<QByteArray>({kAmostras1, kAmostras2, kAmostras2}));
+    EXPECT_EQ(texto("SELECT group_concat(Id_Sinais_Aquisitados||','||Pico_analise||','||Latencia, ';') FROM "
+                    "(SELECT * FROM Consulta_Resultados_analise ORDER BY Id_Sinais_Aquisitados, Pico_analise)"),
+              "1,1,1.5;1,3,5.25;3,5,6.0");
+}
+
+TEST_F(Pacientes, MergingIntoANamesakeReplacesOnlyTheSameDayConsultation)
+{
+    ASSERT_TRUE(exchange::exporta_pacientes(origem, "\\EXPORT_143005", arquivo, {10}));
+    instala(destino);
+    paciente(4, "ANA SOUZA", "Endereço antigo");
+    consulta(40, 1, 4, "2012-03-01", 0);  // same day as an archive consultation
+    consulta(41, 2, 4, "2012-02-01", 0);  // another day
+    configuracao(9, "Tracado", "local");
+    lista(90, 40, 1, 9);
+    sinal(91, 90, 1, "xx");
+    script.answer_msgbox(platform::vbYes);
+    EXPECT_EQ(importa(), exchange::kImportacaoConcluida);
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.messages()[0].prompt,
+              "O paciente [Ana Souza] já existe.\rIncluir as novas consultas e substituir as consultas que já existem "
+              "pelas que serão importadas ?");
+    EXPECT_EQ(script.messages()[0].style, platform::vbYesNo | platform::vbDefaultButton2);
+    EXPECT_EQ(count("paciente"), 1);
+    EXPECT_EQ(texto("SELECT nome||'/'||Endereco FROM paciente"), "Ana Souza/Rua A, 1");
+    EXPECT_EQ(texto("SELECT group_concat(id_indice_consulta||':'||id_consulta||','||data, ';') FROM "
+                    "(SELECT * FROM consulta ORDER BY 1)"),
+              "41:2,2012-02-01;42:3,2012-03-01;43:4,2012-03-05");
+    EXPECT_EQ(count("Configuracao_Exame", "Str_Frequencia='local'"), 0);
+    EXPECT_EQ(count("Consulta_Sinais_aquisitados", "Id_Sinais_Aquisitados=91"), 0);
+}
+
+TEST_F(Pacientes, NoAtTheSecondOfThreeKeepsTheFirstAndEndsTheRun)
+{
+    ASSERT_TRUE(exchange::exporta_pacientes(origem, "\\EXPORT_143005", arquivo, {10, 20, 30}));
+    instala(destino);
+    paciente(1, "bruno d'ângelo", "x");
+    script.answer_msgbox(platform::vbNo);
+    EXPECT_EQ(importa(), exchange::kImportacaoInterrompida);
+    EXPECT_EQ(texto("SELECT group_concat(nome, ';') FROM (SELECT * FROM paciente ORDER BY 1)"), "bruno d'ângelo;Ana Souza");
+    EXPECT_EQ(count("consulta"), 2);
+}
+
+TEST_F(Pacientes, AFaultInTheSecondOfThreePatientsLeavesTheDatabaseAsItWas)
+{
+    ASSERT_TRUE(exchange::exporta_pacientes(origem, "\\EXPORT_143005", arquivo, {10, 20, 30}));
+    instala(destino);
+    paciente(1, "Bruno D'Ângelo", "x");
+    consulta(5, 1, 1, "2012-03-02", 0);  // the merge replaces it: the deletion fails
+    exec("CREATE TEMP TRIGGER falha BEFORE DELETE ON consulta BEGIN SELECT RAISE(ABORT, 'falha injetada'); END");
+    const QString antes = dump_main();
+    script.answer_msgbox(platform::vbYes);
+    EXPECT_EQ(importa(), exchange::kImportacaoFalhou);
+    exec("DROP TRIGGER falha");
+    EXPECT_EQ(dump_main(), antes);
+    const QStringList textos = script.message_texts();
+    ASSERT_EQ(textos.size(), 2);  // the merge question, then one failure message
+    EXPECT_TRUE(textos[1].contains("falha injetada")) << textos[1].toStdString();
+    EXPECT_FALSE(database::auxiliary_connection_open());
+}
+
+TEST_F(Pacientes, SamplesAnOldArchiveKeptAsTextArriveAsTheirBytes)
+{
+    ASSERT_TRUE(exchange::exporta_pacientes(origem, "\\EXPORT_143005", arquivo, {20}));
+    // The archive database as an older installation wrote it: samples as
+    // 8-bit text, no sample-size column.
+    const QString banco = origem + "/EXPORT_143005/EX_QVR_21.MDB";
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "antigo");
+        db.setDatabaseName(banco);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("CREATE TABLE s2 AS SELECT Id_Sinais_Aquisitados, Id_indice_lista_exames, Id_Canal, "
+                           "CAST(Str_Sinal_Aquisitado AS TEXT) AS Str_Sinal_Aquisitado FROM Consulta_Sinais_aquisitados"));
+        ASSERT_TRUE(q.exec("DROP TABLE Consulta_Sinais_aquisitados"));
+        ASSERT_TRUE(q.exec("CREATE TABLE Consulta_Sinais_aquisitados (Id_Sinais_Aquisitados INTEGER, "
+                           "Id_indice_lista_exames INTEGER, Id_Canal INTEGER, Str_Sinal_Aquisitado TEXT)"));
+        q.prepare("INSERT INTO Consulta_Sinais_aquisitados VALUES (6000, 2000, 1, ?)");
+        q.addBindValue(QString::fromUtf8("\u0010 \u0081\u00ff\u0153"));
+        ASSERT_TRUE(q.exec());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("antigo");
+    QFile::remove(arquivo);
+    ASSERT_TRUE(exchange::grava_arquivo(arquivo, banco));
+    instala(destino);
+    EXPECT_EQ(importa(), exchange::kImportacaoConcluida);
+    QSqlQuery q = testdb::run("SELECT Str_Sinal_Aquisitado, Str_numero_de_bytes_amostra FROM Consulta_Sinais_aquisitados");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toByteArray(), QByteArray("\x10\x20\x81\xff\x9c", 5));
+    EXPECT_EQ(q.value(1).toString(), "2");
+}
+
+TEST_F(Pacientes, BadPatientArchivesAreRefusedWithTheirMessage)
+{
+    instala(destino);
+    const QString antes = dump_main();
+    struct caso {
+        const char* nome;
+        QList<QPair<QByteArray, QByteArray>> entradas;
+        QString mensagem;  // "%1": the path in upper case
+    } casos[] = {
+        {"duas", {{"EX_QVR_21.MDB", "a"}, {"B.MDB", "b"}}, "%1" + platform::LoadResString(1134)},
+        {"outro_nome", {{"EX_ROTEIRO_QVR_21.MDB", "a"}}, "Este não é um arquivo de Exportação."},
+        {"versao_20", {{"EX_QVR.MDB", "a"}}, platform::LoadResString(17101)},
+        {"versao_10", {{"PEEXLISPAC.MDB", "a"}, {"PEP00007.MDB", "b"}, {"PEC00007A.MDB", "c"}},
+         platform::LoadResString(17101)},
+        {"texto", {{"EX_QVR_21.MDB", "não é banco"}}, "%1" + platform::LoadResString(1134)},
+    };
+    for (const caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString z = dir.file(QString("%1.zip").arg(c.nome));
+        ASSERT_TRUE(write_zip(z, c.entradas));
+        script.clear();
+        const QString pasta = exchange::caminho_pasta(destino, "\\IMPORT_000001");
+        const exchange::arquivo_pacientes a = exchange::abre_arquivo_pacientes(z, pasta);
+        EXPECT_NE(a.situacao, exchange::arquivo_pacientes::listado);
+        QString esperado = c.mensagem;
+        if (esperado.contains("%1"))
+            esperado = esperado.arg(QDir::toNativeSeparators(z).toUpper());
+        EXPECT_EQ(script.message_texts(), QStringList{esperado});
+        EXPECT_TRUE(files_below(pasta).isEmpty());
+    }
+    EXPECT_EQ(dump_main(), antes);
+}
+
+} // namespace
