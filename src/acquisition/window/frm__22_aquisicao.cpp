@@ -1775,7 +1775,8 @@ void frm__22_aquisicao::cbo__tracados_Click()
         if (ganchos_.posiciona_linhas)
             ganchos_.posiciona_linhas(novo);
         sub__habilita_desabilita_controles_para_aquisicao_de_sinal(!o.boo_possui_sinal, g_tipo_exame, false);
-        if (o.boo_possui_sinal) {
+        // Without the trace views the stored counts are shown as they are.
+        if (o.boo_possui_sinal && !ganchos_.desenha_tracado) {
             lbl__nome_procedimento->setText(QString());
             lbl__estimulos_gerados2->setText(o.Str_Estimulos_Gerados_canais_1_2);
             lbl__estimulos_promediados2->setText(o.Str_Promediacoes);

@@ -128,6 +128,17 @@ void JanelaFixture::liga_simulador(const QStringList& opcoes)
     g_ini.byt_gerais_porta_serial = 1;
 }
 
+void JanelaFixture::mostra_pagina_analise()
+{
+    auto* abas = janela->findChild<QTabWidget*>(QStringLiteral("sst__configuracao_exame"));
+    if (!abas)
+        return;
+    const int i = abas->indexOf(janela->fra__configuracao_analise());
+    if (i >= 0 && abas->currentIndex() != i)
+        QTest::mouseClick(abas->tabBar(), Qt::LeftButton, {}, abas->tabBar()->tabRect(i).center());
+    QCoreApplication::processEvents();
+}
+
 QStringList JanelaFixture::itens_combo() const
 {
     QStringList r;

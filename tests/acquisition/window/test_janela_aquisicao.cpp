@@ -42,8 +42,9 @@ protected:
     {
         int n = 0;
         for (const auto& op : janela->pic__sinal->picture().journal())
-            if (op.kind == platform::picture_op::line && (op.color == 0xFF0000 || op.color == 0x0000FF))
-                ++n;
+            if ((op.kind == platform::picture_op::line || op.kind == platform::picture_op::polyline)
+                && (op.color == 0xFF0000 || op.color == 0x0000FF))
+                n += op.kind == platform::picture_op::polyline ? 500 : 1;  // a curve drawn in one stroke
         return n;
     }
 };
