@@ -78,6 +78,7 @@ mdi__22_potencial::mdi__22_potencial(const opcoes_inicio& opcoes, QWidget* paren
     setObjectName(JANELA);
     pasta_programa_ = QDir::cleanPath(opcoes_.pasta_programa.isEmpty() ? gfun__pasta_programa()
                                                                          : opcoes_.pasta_programa);
+    g_str_pasta_programa = pasta_programa_;
     setWindowIcon(gfun__icone_programa());
     setWindowTitle(app_title());
 

@@ -12,6 +12,7 @@
 #include "platform/shell.h"
 #include "platform/startup_globals.h"
 #include "platform/system_info.h"
+#include "platform/window_size.h"
 #include "support/atualizacao.h"
 #include "support/janela_download.h"
 #include "support/program_version.h"
@@ -95,6 +96,33 @@ QString texto_estado_modulo(const QString& r)
     return ERRO_COMUNICACAO;
 }
 
+QList<linha_suporte> linhas_computador(const QString& arquivo)
+{
+    using L = linha_suporte;
+    return {
+        {L::INFORMACAO, QStringLiteral("Impressora padrão:"), platform::gfun_get_impressora_padrao()},
+        {L::INFORMACAO, QStringLiteral("Memória RAM total:"), platform::gfun_get_memoria_total()},
+        {L::INFORMACAO, QStringLiteral("Memória RAM disponível:"), platform::gfun_get_memoria_disponivel()},
+        {L::INFORMACAO, QStringLiteral("Espaço total da unidade:"), platform::gfun_get_espaco_total_unidade(arquivo)},
+        {L::INFORMACAO, QStringLiteral("Espaço livre:"), platform::gfun_get_espaco_livre_unidade(arquivo)},
+        {L::INFORMACAO, QStringLiteral("Temperatura do processador:"), QStringLiteral("Não suportado.")},
+        {L::INFORMACAO, QStringLiteral("Processador:"), platform::gfun_get_nome_processador()},
+        {L::INFORMACAO, QStringLiteral("Portas de comunicação disponíveis:"), texto_portas(platform::gfun_get_portas_com())},
+    };
+}
+
+QString texto_informacao_sistema(const QDateTime& agora, const QSize& tela, const QString& arquivo)
+{
+    QStringList texto;
+    for (const linha_suporte& l : linhas_windows(agora, tela) + linhas_computador(arquivo)) {
+        if (l.tipo == linha_suporte::INFORMACAO)
+            texto << l.rotulo + QLatin1Char(' ') + l.valor;
+        else
+            texto << l.rotulo;
+    }
+    return texto.join(QLatin1Char('\n')).trimmed();
+}
+
 } // namespace support
 
 frm__22_suporte::frm__22_suporte(QWidget* parent) : QDialog(parent)
@@ -124,6 +152,8 @@ frm__22_suporte::frm__22_suporte(QWidget* parent) : QDialog(parent)
     tmr_time_out->setInterval(1000);
     connect(tmr_time_out, &QTimer::timeout, this, &frm__22_suporte::tmr_time_out_Timer);
     connect(cmd__assistencia_remota, &QPushButton::clicked, this, &frm__22_suporte::cmd__assistencia_remota_Click);
+    // The designed size, so that both columns and the notice show whole.
+    platform::set_starting_size(this, 10305, 6690);
 
     try {
         // Form_Load
@@ -259,15 +289,8 @@ void frm__22_suporte::Form_Activate()
     try {
         using L = linha_suporte;
         const QString exe = QApplication::applicationFilePath();
-        adicionar({L::INFORMACAO, QStringLiteral("Impressora padrão:"), platform::gfun_get_impressora_padrao()});
-        adicionar({L::INFORMACAO, QStringLiteral("Memória RAM total:"), platform::gfun_get_memoria_total()});
-        adicionar({L::INFORMACAO, QStringLiteral("Memória RAM disponível:"), platform::gfun_get_memoria_disponivel()});
-        adicionar({L::INFORMACAO, QStringLiteral("Espaço total da unidade:"), platform::gfun_get_espaco_total_unidade(exe)});
-        adicionar({L::INFORMACAO, QStringLiteral("Espaço livre:"), platform::gfun_get_espaco_livre_unidade(exe)});
-        adicionar({L::INFORMACAO, QStringLiteral("Temperatura do processador:"), QStringLiteral("Não suportado.")});
-        adicionar({L::INFORMACAO, QStringLiteral("Processador:"), platform::gfun_get_nome_processador()});
-        adicionar({L::INFORMACAO, QStringLiteral("Portas de comunicação disponíveis:"),
-                   texto_portas(platform::gfun_get_portas_com())});
+        for (const linha_suporte& l : linhas_computador(exe))
+            adicionar(l);
         adicionar({L::BRANCO, {}, {}});
         adicionar({L::SECAO, QStringLiteral("Informações sobre o Quorvel:"), {}});
         adicionar({L::INFORMACAO, QStringLiteral("Porta de comunicação selecionada:"),

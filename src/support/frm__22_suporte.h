@@ -28,6 +28,11 @@ struct linha_suporte {
 
 // Lines 1 to 12: the Windows section and the computer heading.
 QList<linha_suporte> linhas_windows(const QDateTime& agora, const QSize& tela);
+// The computer section: printer, memory, the drive of `arquivo`, processor, ports.
+QList<linha_suporte> linhas_computador(const QString& arquivo);
+// The Windows and computer sections as text, one "label value" a line: the
+// system information the about box shows.
+QString texto_informacao_sistema(const QDateTime& agora, const QSize& tela, const QString& arquivo);
 // " COM1 COM3" trimmed, from "1|3"; "<ERRO>" reads "COM<ERRO>".
 QString texto_portas(const QString& portas);
 // "Esquerdo:<l> Direito:<r>".

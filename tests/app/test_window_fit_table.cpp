@@ -184,3 +184,19 @@ TEST_F(WindowTable, EveryWindowFitsBothLayouts)
 }
 
 } // namespace
+
+namespace {
+
+// Windows whose lists would otherwise open too small to read: the designed
+// size is where they start.
+TEST_F(WindowTable, DesignedSizesAreStartingSizes)
+{
+    frm__22_suporte suporte;
+    EXPECT_GE(suporte.width(), 10305 / 15);
+    EXPECT_GE(suporte.height(), 6690 / 15);
+    frm__22_cadastro_paciente paciente(1);
+    EXPECT_GE(paciente.width(), 7920 / 15);
+    EXPECT_GE(paciente.height(), 3690 / 15);
+}
+
+} // namespace
