@@ -38,6 +38,7 @@
 #include <QCursor>
 #include <QDateTime>
 #include <QDir>
+#include <QEventLoop>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -380,11 +381,15 @@ void mdi__22_potencial::MDIForm_Load()
 
 void mdi__22_potencial::sub__espera_splash()
 {
-    // Window events keep running during the wait, so the splash paints.
+    // Window events keep running during the wait, so the splash paints; the
+    // loop sleeps until the timer fires instead of polling for it.
     tmr_iniciar->setInterval(opcoes_.espera_splash_ms);
+    QEventLoop espera;
+    const auto fim = connect(tmr_iniciar, &QTimer::timeout, &espera, &QEventLoop::quit, Qt::QueuedConnection);
     tmr_iniciar->start();
-    while (tmr_iniciar_tag.isEmpty())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents, 50);
+    if (tmr_iniciar_tag.isEmpty())
+        espera.exec(QEventLoop::ExcludeUserInputEvents);
+    disconnect(fim);
     tmr_iniciar->stop();
     tmr_iniciar->setInterval(0);
 }

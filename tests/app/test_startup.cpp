@@ -370,7 +370,7 @@ TEST_F(StartFixture, PlaceholderLogoDrawnOverTheDatabasesLogoPicture)
     EXPECT_EQ(logo.pixelColor(300, 15), QColor(Qt::white));
 }
 
-TEST_F(StartFixture, WithoutADeviceFileTheReaderAndTheReminderReportAndTheStartGoesOn)
+TEST_F(StartFixture, WithoutADeviceFileTheReaderReportsTheReminderIsSilentAndTheStartGoesOn)
 {
     define_dados_dispositivo(DadosDispositivo{});
     g_boo_aviso_calibracao_exibido = false;
@@ -381,11 +381,10 @@ TEST_F(StartFixture, WithoutADeviceFileTheReaderAndTheReminderReportAndTheStartG
     const QStringList textos = script.message_texts();
     EXPECT_EQ(textos.count(QStringLiteral("Error 53 (File not found) in procedure gsub_carrega_arquivo_dat of Módulo bas__22_DAT")), 1)
         << textos.join(u'|').toStdString();
-    // No calibration date was read: the reminder reports it when the records window opens.
-    const QString lembrete = standard_error_text(QStringLiteral("gsub__verifica_calibracao"),
-                                                 QStringLiteral("bas__22_funcoes_gerais"), 13,
-                                                 QStringLiteral("Type mismatch"), true);
-    EXPECT_EQ(textos.count(lembrete), 1) << textos.join(u'|').toStdString();
+    // No calibration date was read: the reminder shows nothing when the records window opens.
+    for (const QString& t : textos)
+        EXPECT_FALSE(t.contains(QStringLiteral("gsub__verifica_calibracao"))) << t.toStdString();
+    EXPECT_EQ(textos.size(), 1) << textos.join(u'|').toStdString();
     EXPECT_EQ(g_str_num_serie_modulo, QString());
     EXPECT_FALSE(frame.encerrado());
     EXPECT_EQ(g_modulo_ativo, 1);
