@@ -11,6 +11,7 @@
 #include "device/device_data.h"
 #include "device/intensity.h"
 #include "device/serial_log.h"
+#include "maintenance/frm__22_procurar_bd.h"
 #include "platform/app_info.h"
 #include "platform/error_box.h"
 #include "platform/prompts.h"
@@ -308,7 +309,13 @@ bool mdi__22_potencial::MDIForm_Initialize()
         g_ini.str_path_banco_dados = pasta_registro.isEmpty() ? pasta_padrao : pasta_registro;
 
         // Without a database the program does not run: a missing or
-        // unreachable folder is asked for, and cancelling ends the program.
+        // unreachable folder is asked for in the data-folder window, and
+        // cancelling ends the program.
+        database::set_folder_locator([](const QString& inicio) {
+            QString pasta;
+            const auto r = maintenance::procurar_pasta_dados(inicio, &pasta);
+            return r == maintenance::frm__22_procurar_bd::Gravado ? pasta : QString();
+        });
         if (!sub__conecta_banco()) {
             encerrado_ = true;
             return false;

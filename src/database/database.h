@@ -107,6 +107,14 @@ extern QString g_str_conexao_bd_auxiliar;
 // Sets `texto` to the connection text for `arquivo` (its path).
 void gsub__seta_string_BD(QString& texto, const QString& arquivo);
 
+namespace database {
+// Who asks for the data folder when the database is missing: given the
+// folder to start from, returns the folder chosen ("" when cancelled). The
+// program installs its data-folder window; without one the folder prompt asks.
+using FolderLocator = std::function<QString(const QString& start)>;
+void set_folder_locator(FolderLocator locator);
+} // namespace database
+
 // Opens the main connection on data_folder/QUORVEL.MDB. A missing file:
 // string 6850 and a folder choice (again while the folder holds no
 // QUORVEL.MDB); cancelling returns FolderDialogCancelled. Then drops the

@@ -11,6 +11,7 @@
 #include "platform/string_table.h"
 #include "support/frm__22_iniciar.h"
 #include "maintenance/copia_banco.h"
+#include "maintenance/frm__22_procurar_bd.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -234,7 +235,15 @@ TEST_F(StartFixture, MissingDatabaseAsksForTheFolderAndCancellingEnds)
         QDir().mkpath(vazia);
         grava_ini(secao::PATH, chave::PATH_BANCO_DADOS, pasta);
         PromptScript script;
-        script.answer_file(QString());
+        // The data-folder window asks; the operator cancels it.
+        script.on_modal([](QDialog* d) {
+            auto* janela = qobject_cast<maintenance::frm__22_procurar_bd*>(d);
+            EXPECT_NE(janela, nullptr);
+            if (!janela)
+                return int(QDialog::Rejected);
+            janela->cmd__cancelar->click();
+            return janela->result();
+        });
         mdi__22_potencial frame(opcoes());
         EXPECT_FALSE(frame.iniciar()) << pasta.toStdString();
         EXPECT_TRUE(frame.encerrado());
@@ -253,7 +262,17 @@ TEST_F(StartFixture, MissingDatabaseFoundElsewhereIsRememberedAndUsed)
     ASSERT_TRUE(database::create_installed_database(banco(outra)));
     grava_ini(secao::PATH, chave::PATH_BANCO_DADOS, tmp(QStringLiteral("sumiu")));
     PromptScript script;
-    script.answer_file(outra);
+    // In the data-folder window the operator shows the folder and records it.
+    script.on_modal([&](QDialog* d) {
+        auto* janela = qobject_cast<maintenance::frm__22_procurar_bd*>(d);
+        EXPECT_NE(janela, nullptr);
+        if (!janela)
+            return int(QDialog::Rejected);
+        janela->mostrar_pasta(outra);
+        EXPECT_TRUE(janela->cmd__gravar->isEnabled());
+        janela->cmd__gravar->click();
+        return janela->result();
+    });
     mdi__22_potencial frame(opcoes());
     ASSERT_TRUE(frame.iniciar());
     EXPECT_EQ(QDir::cleanPath(g_ini.str_path_banco_dados), QDir::cleanPath(outra));
