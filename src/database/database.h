@@ -174,6 +174,14 @@ uint8_t gfun__cria_BD(const QString& caminho,
 // and reconnects and upgrades after.
 bool gsub_compacta_banco_dados(const QString& caminho);
 
+namespace database {
+// Writes a consistent copy of the database `banco` to `destino` (VACUUM
+// INTO through a connection of its own: committed rows only, including
+// those SQLite still keeps beside the file), readable only by its owner.
+// False, with the reason in `erro`, when it could not.
+bool copia_consistente(const QString& banco, const QString& destino, QString* erro = nullptr);
+} // namespace database
+
 // ---- Cascade delete and free number (module bas__22_funcoes_gerais) ---
 
 // Mode 0: deletes patient `id_paciente` with all consultations; returns the
