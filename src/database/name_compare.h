@@ -6,6 +6,8 @@
 // name columns, so "WHERE nome=?" and "ORDER BY nome" follow it.
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+#include <vector>
 
 namespace database {
 
@@ -15,6 +17,9 @@ inline constexpr const char* kNameCollation = "NOME_CI";
 // the order of the Brazilian Portuguese collation, ties broken by code point.
 int compare_names(const QString& a, const QString& b);
 inline bool same_name(const QString& a, const QString& b) { return compare_names(a, b) == 0; }
+// The order of many names under compare_names (indexes into `names`),
+// with a sort key computed once per name; equal names keep their order.
+std::vector<qsizetype> name_order_permutation(const QStringList& names);
 // Registers NOME_CI on an open SQLite connection; false when it cannot.
 bool register_name_collation(const QSqlDatabase& db);
 

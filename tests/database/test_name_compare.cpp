@@ -52,3 +52,19 @@ TEST_F(NameCollationTest, NameColumnsCompareAndSortWithTheCollation)
 }
 
 } // namespace
+
+TEST(NameCompare, OrderOfManyNamesIsTheOrderOfCompareNames)
+{
+    const QStringList names = {QStringLiteral("Márcia"), QStringLiteral("marcia"), QStringLiteral("Marcos"),
+                               QStringLiteral("MARIA"),  QStringLiteral("Maria"),  QStringLiteral("Álvaro"),
+                               QStringLiteral("alvaro"), QStringLiteral("Zé"),     QStringLiteral("ze"),
+                               QStringLiteral("Straße"), QStringLiteral("strasse"), QStringLiteral(""),
+                               QStringLiteral("Ana"),    QStringLiteral("ana"),    QStringLiteral("Ângela")};
+    std::vector<qsizetype> esperado(size_t(names.size()));
+    for (qsizetype i = 0; i < names.size(); ++i)
+        esperado[size_t(i)] = i;
+    std::stable_sort(esperado.begin(), esperado.end(), [&](qsizetype a, qsizetype b) {
+        return database::compare_names(names[a], names[b]) < 0;
+    });
+    EXPECT_EQ(database::name_order_permutation(names), esperado);
+}
