@@ -1173,7 +1173,9 @@ void frm__22_cadastro::sub__consulta(const QString& str_data_consulta)
 {
     const QDate D = data_de_texto(str_data_consulta);
     const bool com_data = !str_data_consulta.isEmpty();
-    const int32_t consulta_exibida = g_lng_id_indice_consulta;
+    // The texts on display belong to the consultation they were read for,
+    // whatever has been made current since (a consultation just added).
+    const int32_t consulta_exibida = m_consulta_dos_textos;
     const bool datas_habilitadas = tab__data_consultas->isEnabled();
     try {
         g_byt_modo_paciente = 1;
@@ -1444,9 +1446,11 @@ uint8_t frm__22_cadastro::fun__apresenta_dados_consulta(int32_t id_indice_consul
             mostrar_solicitante(d->solicitante);
             mostrar_textos(d->textos);
             g_str_data_consulta = entry_db::to_display(d->data);
+            m_consulta_dos_textos = id_indice_consulta;
         } else {
             mostrar_textos(textos_para_mostrar(std::nullopt));
             mostrar_solicitante(solicitante_todos(platform::LoadResString(5080)));
+            m_consulta_dos_textos = 0;
         }
     } catch (const std::exception& e) {
         gsub__fecha_tabela(QStringLiteral("qry_tabela"));
