@@ -34,7 +34,7 @@ using namespace support;
 
 namespace {
 const QString k_janela = QStringLiteral("frm__22_suporte");
-const QString k_remoto = QStringLiteral("remoto.exe");
+const QString k_remoto = QStringLiteral("remoto");
 
 QString erro_simples(const QString& procedimento, const std::exception& e)
 {
@@ -170,7 +170,7 @@ frm__22_suporte::frm__22_suporte(QWidget* parent) : QDialog(parent)
             return obj;
         };
         obj__Download_sistema = criar(ARQUIVO_REMOTO);
-        obj__Download_checksum = criar(ARQUIVO_REMOTO + SUFIXO_CHECKSUM);
+        obj__Download_assinatura = criar(ARQUIVO_REMOTO + SUFIXO_ASSINATURA);
         auto* o = obj__Download_sistema;
         connect(o, &cls__winsock::ContactingServer, this, [this] { sub__mensagem(QStringLiteral("Conectando Servidor...")); });
         connect(o, &cls__winsock::Connected, this, [this] {
@@ -197,10 +197,10 @@ frm__22_suporte::frm__22_suporte(QWidget* parent) : QDialog(parent)
         connect(o, &cls__winsock::DownloadCompleted, this, &frm__22_suporte::obj__Download_sistema_DownloadCompleted);
         connect(o, &cls__winsock::Error, this,
                 [this](int32_t n, const QString&, const QString& d) { obj__Download_sistema_Error(n, d); });
-        connect(obj__Download_checksum, &cls__winsock::DownloadProgress, this, [this] { int_contador_inatividade = 0; });
-        connect(obj__Download_checksum, &cls__winsock::DownloadCompleted, this,
-                &frm__22_suporte::obj__Download_checksum_DownloadCompleted);
-        connect(obj__Download_checksum, &cls__winsock::Error, this,
+        connect(obj__Download_assinatura, &cls__winsock::DownloadProgress, this, [this] { int_contador_inatividade = 0; });
+        connect(obj__Download_assinatura, &cls__winsock::DownloadCompleted, this,
+                &frm__22_suporte::obj__Download_assinatura_DownloadCompleted);
+        connect(obj__Download_assinatura, &cls__winsock::Error, this,
                 [this](int32_t n, const QString&, const QString& d) { obj__Download_sistema_Error(n, d); });
 
         lsv__suporte->clear();
@@ -223,7 +223,7 @@ frm__22_suporte::frm__22_suporte(QWidget* parent) : QDialog(parent)
 frm__22_suporte::~frm__22_suporte()
 {
     delete obj__Download_sistema;
-    delete obj__Download_checksum;
+    delete obj__Download_assinatura;
 }
 
 void frm__22_suporte::adicionar(const linha_suporte& l)
@@ -418,25 +418,27 @@ void frm__22_suporte::obj__Download_sistema_DownloadCompleted()
     obj__Download_sistema->Cancel();
     if (!QFile::exists(caminho_remoto()))
         return;  // the inactivity rule ends it
-    // The program runs only when the checksum published beside it matches.
-    QFile::remove(obj__Download_checksum->caminho_local());
+    // The program runs only when the signature published beside it verifies.
+    QFile::remove(obj__Download_assinatura->caminho_local());
     int_contador_inatividade = 0;
-    obj__Download_checksum->StartDownload();
+    obj__Download_assinatura->StartDownload();
 }
 
-void frm__22_suporte::obj__Download_checksum_DownloadCompleted()
+void frm__22_suporte::obj__Download_assinatura_DownloadCompleted()
 {
-    obj__Download_checksum->Cancel();
+    obj__Download_assinatura->Cancel();
     terminar_download();
     executar_remoto(window()->parentWidget() ? window()->parentWidget()->window() : nullptr);
 }
 
 void frm__22_suporte::executar_remoto(QWidget* dono)
 {
-    QFile f(caminho_remoto() + SUFIXO_CHECKSUM);
-    const QByteArray publicado = f.open(QIODevice::ReadOnly) ? f.read(4096) : QByteArray();
-    if (confere_checksum(caminho_remoto(), publicado) != ResultadoChecksum::CONFERE) {
-        platform::MsgBox(texto_checksum_recusado(), platform::vbCritical);
+    QFile f(caminho_remoto() + SUFIXO_ASSINATURA);
+    const QByteArray assinatura = f.open(QIODevice::ReadOnly) ? f.read(4096) : QByteArray();
+    if (confere_assinatura(caminho_remoto(), assinatura) != ResultadoAssinatura::CONFERE) {
+        // Nothing unverified stays to be run later.
+        QFile::remove(caminho_remoto());
+        platform::MsgBox(texto_assinatura_recusada(), platform::vbCritical);
         sub__mensagem(QStringLiteral("Esperando ação"));
         return;
     }
@@ -446,6 +448,8 @@ void frm__22_suporte::executar_remoto(QWidget* dono)
         return;
     }
     sub__mensagem(QStringLiteral("Iniciando o sofware para acesso remoto."));
+    // Made runnable only now that its signature was verified.
+    QFile::setPermissions(caminho_remoto(), QFile::permissions(caminho_remoto()) | QFileDevice::ExeOwner);
     platform::gsub__executar_programa(dono, caminho_remoto());
     sub__mensagem(QStringLiteral("Esperando ação"));
 }
@@ -471,7 +475,7 @@ void frm__22_suporte::tmr_time_out_Timer()
     unsetCursor();
     tmr_time_out->stop();
     obj__Download_sistema->Cancel();
-    obj__Download_checksum->Cancel();
+    obj__Download_assinatura->Cancel();
     boo_download_em_andamento = 0;
     cmd__assistencia_remota->setEnabled(true);
     pgb__download->setValue(0);
