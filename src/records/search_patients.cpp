@@ -131,7 +131,7 @@ QStringList summary_rows_where(const QSqlDatabase& db, const QString& where, con
                        "WHERE ") +
         where +
         QStringLiteral(" GROUP BY Paciente.Id_Paciente, Consulta.Id_indice_consulta, Consulta.Data "
-                       "ORDER BY Paciente.Nome, Consulta.Data, Consulta.Id_indice_consulta");
+                       "ORDER BY Paciente.Nome COLLATE NOME_CI, Consulta.Data, Consulta.Id_indice_consulta");
     QSqlQuery q = entry_db::run(db, sql, {value});
 
     QStringList rows{summary_header()};

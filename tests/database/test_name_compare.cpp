@@ -34,17 +34,19 @@ protected:
     void SetUp() override { open_database(false); }
 };
 
-TEST_F(NameCollationTest, NameColumnsCompareAndSortWithTheCollation)
+TEST_F(NameCollationTest, NameColumnsCompareAndSortWithTheCollationTheQueryNames)
 {
     const char* names[] = {"bruno", "Álvaro", "ANA", "Zélia", "carla"};
     int id = 0;
     for (const char* n : names)
         exec(QStringLiteral("INSERT INTO paciente (id_paciente, nome) VALUES (?,?)"), {++id, QString::fromUtf8(n)});
-    EXPECT_EQ(count(QStringLiteral("paciente"), QStringLiteral("nome=?"), {QStringLiteral("ana")}), 1);
-    EXPECT_EQ(count(QStringLiteral("paciente"), QStringLiteral("nome=?"), {QStringLiteral("ÁLVARO")}), 1);
-    EXPECT_EQ(count(QStringLiteral("paciente"), QStringLiteral("nome=?"), {QStringLiteral("alvaro")}), 0);
+    EXPECT_EQ(count(QStringLiteral("paciente"), QStringLiteral("nome=? COLLATE NOME_CI"), {QStringLiteral("ana")}), 1);
+    EXPECT_EQ(count(QStringLiteral("paciente"), QStringLiteral("nome=? COLLATE NOME_CI"), {QStringLiteral("ÁLVARO")}), 1);
+    EXPECT_EQ(count(QStringLiteral("paciente"), QStringLiteral("nome=? COLLATE NOME_CI"), {QStringLiteral("alvaro")}), 0);
+    // The columns themselves are plain: the file needs nothing of ours to be read.
+    EXPECT_EQ(count(QStringLiteral("paciente"), QStringLiteral("nome=?"), {QStringLiteral("ana")}), 0);
     QSqlQuery q(database::cnt_banco());
-    ASSERT_TRUE(q.exec(QStringLiteral("SELECT nome FROM paciente ORDER BY nome")));
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT nome FROM paciente ORDER BY nome COLLATE NOME_CI")));
     QStringList order;
     while (q.next())
         order << q.value(0).toString();
