@@ -2,8 +2,9 @@
 // Names of patients, requesters, protocols and criteria compare without
 // regard to case (Unicode case folding; accents count), for uniqueness,
 // look-up and ordering. The same rule is the SQLite collation NOME_CI,
-// registered on every connection of the database layer and declared on the
-// name columns, so "WHERE nome=?" and "ORDER BY nome" follow it.
+// registered on every connection of the database layer and named in our
+// queries ("nome = ? COLLATE NOME_CI", "ORDER BY nome COLLATE NOME_CI");
+// the columns themselves are plain, so any SQLite tool can read the file.
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
