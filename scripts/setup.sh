@@ -7,10 +7,26 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev libqt6serialport6-dev libqt6sql6-sqlite qt6-qpa-plugins libgl-dev
-  libzip-dev libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
-  fonts-liberation fonts-dejavu-core qt6-translations-l10n libssl-dev
+  build-essential
+  cmake
+  ninja-build
+  ccache
+  pkg-config
+  qt6-base-dev
+  libqt6serialport6-dev
+  libqt6sql6-sqlite
+  qt6-qpa-plugins
+  libgl-dev
+  libzip-dev
+  libgtest-dev
+  libgmock-dev
+  libbenchmark-dev
+  libsqlite3-dev
+  fonts-liberation
+  fonts-dejavu-core
+  poppler-utils
+  qt6-translations-l10n
+  libssl-dev
 )
 
 missing=()

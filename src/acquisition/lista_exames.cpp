@@ -33,8 +33,10 @@ void prepara_colunas(listagem_exames& lista, bool roteiro, double largura_lista)
     lista.larguras[0] = int32_t(vb::RoundHalfEven(primeira));
     lista.titulos[1] = QStringLiteral("J.T");
     lista.larguras[1] = segunda;
-    // Twice the rest: the list scrolls over a column wider than itself.
-    lista.larguras[2] = vb::CInt(2.0 * vb::CLng(double(w) - segunda));
+    // Twice the rest: the list scrolls over a column wider than itself. A
+    // 32-bit width: a list wider than about 16,000 twips (the 1024 layout
+    // spans 15,255) no longer overflows into an error box.
+    lista.larguras[2] = vb::CLng(2.0 * vb::CLng(double(w) - segunda));
     lista.titulos[2] = QStringLiteral("Propriedades");
 }
 

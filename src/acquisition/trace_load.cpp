@@ -210,15 +210,7 @@ void carrega_exame(typ__ondas_matriz& ondas, uint8_t tipo, const database::Recor
         *linhas[l - 1] = posicao_linha(rs, l);
     o.Str_Ouvido_visualizado = texto(rs, QStringLiteral("Str_Ouvido_visualizado"));
     o.str_Observacao_tracado = rs.text(QStringLiteral("str_Observacao_tracado"));
-    o.Str_Frequencia = texto(rs, QStringLiteral("Str_Frequencia"));
-    o.Str_Promediacoes = texto(rs, QStringLiteral("Str_Promediacoes"));
-    o.Str_Estimulo = texto(rs, QStringLiteral("Str_Estimulo"));
-    // Masking does not apply when both ears are stimulated.
-    o.Str_Mascaramento = o.Str_Ouvido == QLatin1String("Ambos") ? QStringLiteral("---")
-                                                                 : texto(rs, QStringLiteral("Str_Mascaramento"));
-    for (const coluna_configuracao& c : COLUNAS_CONFIGURACAO)
-        o.*c.campo = texto(rs, QString::fromLatin1(c.coluna));
-    o.str_tipo_de_fone = texto(rs, QStringLiteral("Str_Tipo_de_Fone"));
+    gsub__carrega_configuracao_onda(o, rs);
     o.str_rotulo_tracado = vb::Format(codigo, QStringLiteral("00")) + QLatin1Char('-') +
                            (vb::IsNumeric(o.Str_Estimulo) ? vb::Format(vb::CDbl(o.Str_Estimulo), QStringLiteral("000"))
                                                                    : o.Str_Estimulo) +
@@ -283,6 +275,19 @@ void carrega(int32_t paciente, int32_t consulta, uint8_t exame, uint8_t& tipo_in
 }
 
 } // namespace
+
+void gsub__carrega_configuracao_onda(typ__ondas& o, const database::Recordset& rs)
+{
+    o.Str_Frequencia = texto(rs, QStringLiteral("Str_Frequencia"));
+    o.Str_Promediacoes = texto(rs, QStringLiteral("Str_Promediacoes"));
+    o.Str_Estimulo = texto(rs, QStringLiteral("Str_Estimulo"));
+    // Masking does not apply when both ears are stimulated.
+    o.Str_Mascaramento = o.Str_Ouvido == QLatin1String("Ambos") ? QStringLiteral("---")
+                                                                 : texto(rs, QStringLiteral("Str_Mascaramento"));
+    for (const coluna_configuracao& c : COLUNAS_CONFIGURACAO)
+        o.*c.campo = texto(rs, QString::fromLatin1(c.coluna));
+    o.str_tipo_de_fone = texto(rs, QStringLiteral("Str_Tipo_de_Fone"));
+}
 
 void definir_filtro_digital(filtro_digital_procedimento filtro) { filtro_instalado() = std::move(filtro); }
 

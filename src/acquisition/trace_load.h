@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <functional>
 
+namespace database {
+class Recordset;
+}
+
 // The digital filter applied to the filtered copy of each loaded channel:
 // (sample matrix, sample count in/out, channel). The trace display installs
 // its filter; until then the filtered copy keeps the decoded samples.
@@ -28,6 +32,11 @@ void definir_filtro_digital(filtro_digital_procedimento filtro);
 bool gfun__carrega_exames(int32_t lng_id_paciente, int32_t lng_id_indice_consulta, uint8_t byt_id_exame,
                           uint8_t& byt_id_tipo_exame, typ__ondas_matriz& typ_ondas,
                           const std::function<void()>& progresso = {});
+
+// The configuration fields of a trace record from the current row of a
+// recordset that carries the Configuracao_Exame columns (the ear already
+// set: masking reads "---" for "Ambos"). A null column raises error 94.
+void gsub__carrega_configuracao_onda(typ__ondas& o, const database::Recordset& rs);
 
 // Number of exam rows of a consultation (the loading notice's maximum).
 int gfun__numero_exames_consulta(int32_t lng_id_indice_consulta);

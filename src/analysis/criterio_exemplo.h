@@ -4,6 +4,7 @@
 // is decoded, filtered by the display's digital filter and its deflections
 // about 2047 doubled, once per editor window.
 #include "analysis/criterio_tabelas.h"
+#include "platform/picture_box.h"
 
 #include <QString>
 #include <cstdint>
@@ -30,9 +31,10 @@ struct desenho_exemplo {
     int deslocamento = 0;
     bool operator==(const desenho_exemplo&) const = default;
 };
-// The drawing itself lives with the trace display; the program installs it
-// at start-up (none installed: the editor draws nothing).
-using DesenhoExemplo = std::function<void(const desenho_exemplo&)>;
+// The drawing into the editor's picture `pic__sinal` lives with the trace
+// display, which this folder does not link; the options window installs it
+// (none installed: the editor draws nothing).
+using DesenhoExemplo = std::function<void(platform::PictureBox& pic__sinal, const desenho_exemplo&)>;
 void instala_desenho_exemplo(DesenhoExemplo procedimento);
 const DesenhoExemplo& desenho_exemplo_instalado();
 

@@ -228,7 +228,7 @@ resultado carrega_faixa(int32_t id_criterio, const QString& faixa, uint8_t tipo_
 verificacao verifica_valores(valores_faixa& v)
 {
     const QString lf = QStringLiteral("\n");
-    if (v.chk_idade) {
+    if (v.chk_idade && !v.idade_travada) {
         for (int i = 0; i < 2; ++i) {
             const QString& t = v.idade[size_t(i)];
             const foco f = i == 0 ? foco::idade_minima : foco::idade_maxima;

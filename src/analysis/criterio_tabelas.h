@@ -27,6 +27,9 @@ struct valores_faixa {
     bool opt_sexo_habilitado = false; // both option buttons
     bool chk_idade = false;
     std::array<QString, 2> idade;     // minimum, maximum (at most 4 characters)
+    // The ages of a built-in range are locked: not typed by the operator,
+    // so not checked, and kept as stored (the infant ranges hold 0,25).
+    bool idade_travada = false;
     QString tipo_estimulo;            // text of the chosen stimulus entry
     QString polaridade_click, polaridade_trapezio, polaridade_tom, tom_raro_freq_polaridade;  // captions
     QString tom_envoltoria, tom_raro_envoltoria, tom_freq_envoltoria;

@@ -291,8 +291,8 @@ void frm__22_criterio_aba::cmd__padrao_fabrica_analise_Click()
 {
     try {
         const QString aba = legenda_aba_atual ? legenda_aba_atual() : QString();
-        if (platform::MsgBox(QStringLiteral("Deseja carregar as configurações de fábrica referente a Aba ") + aba +
-                                 QStringLiteral(" ?"),
+        // The question every factory button of the options window asks.
+        if (platform::MsgBox(res(18069).trimmed() + QLatin1Char(' ') + aba + QStringLiteral(" ?"),
                              platform::vbExclamation | platform::vbYesNo | platform::vbDefaultButton2) !=
             platform::vbYes)
             return;

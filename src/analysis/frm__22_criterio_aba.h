@@ -5,6 +5,7 @@
 // of the settings (`ftyp_ini_opcoes`) and hands it in; the tab keeps its
 // choice in ftyp_ini_opcoes.analise[g_tipo_exame_analise].
 #include "config/typ_ini.h"
+#include "options/estado_opcoes.h"
 
 #include <QString>
 #include <QWidget>
@@ -54,7 +55,8 @@ public:
     QPushButton* cmd__analise_faixa_alterar = nullptr;
     QPushButton* cmd__analise_faixa_excluir = nullptr;
     QPushButton* cmd__padrao_fabrica_analise = nullptr;
-    uint8_t g_byt_estado_opcoes = 0;
+    // The options window's state, which the tab's loading lowers and raises.
+    uint8_t& g_byt_estado_opcoes = ::g_byt_estado_opcoes;
 
 private:
     void define_texto_criterio(const QString& nome);

@@ -3,6 +3,7 @@
 #include "analysis/criterio_estado.h"
 #include "analysis/criterio_exemplo.h"
 #include "platform/error_box.h"
+#include "platform/largura_tela.h"
 #include "platform/prompts.h"
 #include "platform/string_table.h"
 
@@ -14,9 +15,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -25,6 +28,10 @@ using namespace criterio;
 
 namespace {
 const QString kJanela = QStringLiteral("frm__22_utilitarios_analise_tabela");
+
+// The example picture shrinks with the 800-pixel layout, so the editor fits it.
+int largura_picture() { return platform::classe_tela(platform::largura_tela()) < 1024 ? 320 : 420; }
+int altura_picture() { return platform::classe_tela(platform::largura_tela()) < 1024 ? 150 : 190; }
 QString res(int n) { return platform::LoadResString(n); }
 
 void seleciona(QComboBox* c, const QString& texto)
@@ -34,11 +41,14 @@ void seleciona(QComboBox* c, const QString& texto)
 }
 } // namespace
 
-frm__22_utilitarios_analise_tabela::frm__22_utilitarios_analise_tabela(QWidget* parent) : QDialog(parent)
+frm__22_utilitarios_analise_tabela::frm__22_utilitarios_analise_tabela(QWidget* parent)
+    : QDialog(parent), pic__sinal_(largura_picture(), altura_picture())
 {
     setObjectName(kJanela);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    auto* raiz = new QHBoxLayout(this);
+    // The editor is wider than the 800-pixel layout: its content scrolls there.
+    auto* conteudo = new QWidget;
+    auto* raiz = new QHBoxLayout(conteudo);
 
     // Peak table.
     auto* analise = new QGroupBox(res(651));
@@ -103,6 +113,8 @@ frm__22_utilitarios_analise_tabela::frm__22_utilitarios_analise_tabela(QWidget* 
     direita->addWidget(cmd__cancelar);
     direita->addWidget(cmd__padrao);
     lbl_informe = new QLabel;
+    // The note wraps, so the window fits the 800-pixel layout.
+    lbl_informe->setWordWrap(true);
     direita->addWidget(lbl_informe);
 
     auto* paciente = new QGroupBox(res(2451));
@@ -182,6 +194,10 @@ frm__22_utilitarios_analise_tabela::frm__22_utilitarios_analise_tabela(QWidget* 
     ssp__inicio = new QLabel(texto_deslocamento(0));
     ssp__inicio->setStyleSheet(QStringLiteral("background:#FF0000; color:#FFFFFF"));
     auto* esquerda = new QVBoxLayout;
+    lbl__pic_sinal = new QLabel;
+    lbl__pic_sinal->setObjectName(QStringLiteral("pic__sinal"));
+    lbl__pic_sinal->setFixedSize(pic__sinal_.width_px(), pic__sinal_.height_px());
+    esquerda->addWidget(lbl__pic_sinal);
     auto* fundo_slider = new QHBoxLayout;
     fundo_slider->addWidget(ssp__inicio);
     fundo_slider->addWidget(sld_deslocamento, 1);
@@ -190,6 +206,15 @@ frm__22_utilitarios_analise_tabela::frm__22_utilitarios_analise_tabela(QWidget* 
     esquerda->addWidget(analise);
     raiz->addLayout(esquerda);
     raiz->addLayout(direita);
+    auto* rolagem = new QScrollArea;
+    rolagem->setWidgetResizable(true);
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setWidget(conteudo);
+    auto* externo = new QVBoxLayout(this);
+    externo->setContentsMargins(0, 0, 0, 0);
+    externo->addWidget(rolagem);
+    const QSize inteiro = conteudo->sizeHint() + QSize(4, 4);
+    resize(platform::classe_tela(platform::largura_tela()) < 1024 ? inteiro.boundedTo(QSize(780, 560)) : inteiro);
 
     connect(sld_deslocamento, &QSlider::valueChanged, this, [this] { sub__plota_limites(-1); });
     for (int k = 0; k < 8; ++k)
@@ -314,6 +339,7 @@ valores_faixa frm__22_utilitarios_analise_tabela::valores() const
     v.opt_sexo_habilitado = opt__sexo[0]->isEnabled();
     v.chk_idade = chk__idade->isChecked();
     v.idade = {txt__idade[0]->text(), txt__idade[1]->text()};
+    v.idade_travada = fboo_idade_travada;
     v.tipo_estimulo = cbo__tipo_estimulo->currentText();
     v.polaridade_click = cbo__polaridade_click->currentText();
     v.polaridade_trapezio = cbo__polaridade_trapezio->currentText();
@@ -382,8 +408,7 @@ void frm__22_utilitarios_analise_tabela::Form_Activate()
     lbl_informe->setText(QStringList{res(5850), res(5851), res(5852), res(5853), res(5854)}.join(QLatin1Char('\n')));
     if (g_str_tag_utilitarios.isEmpty())
         return;
-    if (const auto& desenho = desenho_exemplo_instalado())
-        desenho(desenho_exemplo{});
+    desenha(desenho_exemplo{});
     try {
         flng_id_criterio_analise = g_lng_id_criterio_analise;
         fstr_faixa_estimulo = g_str_faixa_estimulo_analise;
@@ -397,6 +422,7 @@ void frm__22_utilitarios_analise_tabela::Form_Activate()
                 for (int k = 0; k < 8; ++k)
                     for (int t : {1, 2, 3, 4})
                         caixas_[size_t(k)][size_t(t)]->setEnabled(false);
+                fboo_idade_travada = true;
                 chk__idade->setEnabled(false);
                 chk__sexo->setEnabled(false);
                 txt__idade[0]->setEnabled(false);
@@ -419,6 +445,12 @@ void frm__22_utilitarios_analise_tabela::Form_Activate()
         }
         if (!carrega(carregar, fstr_faixa_estimulo))
             reject();
+        // Ticking the loaded age box enables its boxes again; a built-in
+        // range keeps them locked.
+        if (fboo_idade_travada) {
+            txt__idade[0]->setEnabled(false);
+            txt__idade[1]->setEnabled(false);
+        }
     } catch (const std::exception& e) {
         platform::gsub__erro_padrao(QStringLiteral("Form_Activate"), kJanela, e);
     }
@@ -539,9 +571,18 @@ void frm__22_utilitarios_analise_tabela::sub__plota_limites(int int_item)
         ssp__inicio->setText(texto_deslocamento(sld_deslocamento->value()));
         valores_faixa v = valores();
         const std::optional<desenho_exemplo> d = criterio::sub__plota_limites(int_item, v, sld_deslocamento->value());
-        if (d && desenho_exemplo_instalado())
-            desenho_exemplo_instalado()(*d);
+        if (d)
+            desenha(*d);
     } catch (const std::exception& e) {
         platform::gsub__erro_padrao(QStringLiteral("sub__plota_limites"), kJanela, e);
     }
+}
+
+void frm__22_utilitarios_analise_tabela::desenha(const desenho_exemplo& d)
+{
+    const auto& desenho = desenho_exemplo_instalado();
+    if (!desenho)
+        return;
+    desenho(pic__sinal_, d);
+    lbl__pic_sinal->setPixmap(QPixmap::fromImage(pic__sinal_.image()));
 }

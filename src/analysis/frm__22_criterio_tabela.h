@@ -4,7 +4,9 @@
 // and sex filters). A thin window over criterio_tabelas.h: it moves its
 // controls into a valores_faixa and back; the hand-over state
 // (criterio_estado.h) gives it the mode, criterion and range.
+#include "analysis/criterio_exemplo.h"
 #include "analysis/criterio_tabelas.h"
+#include "platform/picture_box.h"
 
 #include <QDialog>
 #include <array>
@@ -58,6 +60,9 @@ public:
     QLabel* lbl_informe = nullptr;
     QSlider* sld_deslocamento = nullptr;
     QLabel* ssp__inicio = nullptr;
+    // The example picture and the label that shows it.
+    platform::PictureBox& pic__sinal() { return pic__sinal_; }
+    QLabel* lbl__pic_sinal = nullptr;
 
     int32_t flng_id_criterio_analise = 0;
     QString fstr_faixa_estimulo;
@@ -89,4 +94,7 @@ private:
     QWidget* fra__paciente = nullptr;
     QWidget* fra__estimulo = nullptr;
     int fbyt_ja_ativado = 0;
+    bool fboo_idade_travada = false;
+    platform::PictureBox pic__sinal_;
+    void desenha(const criterio::desenho_exemplo& d);
 };

@@ -6,6 +6,7 @@
 #include "app/frm__22_alerta_de_uso.h"
 #include "app/pastas_inicio.h"
 #include "app/single_instance.h"
+#include "calibration/frm__22_gera_dat_quorvel.h"
 #include "config/config.h"
 #include "database/database.h"
 #include "device/device_data.h"
@@ -29,6 +30,10 @@
 #include "display/digital_filter.h"
 #include "display/display_scale.h"
 #include "records/frm__22_mapa.h"
+#include "records/entry_hooks.h"
+#include "records/records_commands.h"
+#include "reports/frm__22_imprimir.h"
+#include "reports/frm__22_relatorio.h"
 #include "maintenance/copia_banco.h"
 #include "support/atualizacao.h"
 #include "support/notifica_atualizacao.h"
@@ -90,7 +95,15 @@ mdi__22_potencial::mdi__22_potencial(const opcoes_inicio& opcoes, QWidget* paren
 
     menus_ = gfun__monta_menu(this);
     // Windows the records commands open; the others come with their windows.
-    janelas_.mapa = [this] { gsub__mostrar_mapa(cadastro_ ? static_cast<QWidget*>(cadastro_) : this); };
+    janelas_.mapa = [this] {
+        QWidget* dono = cadastro_ ? static_cast<QWidget*>(cadastro_) : this;
+        gsub__mostrar_mapa(dono, [dono] { relatorio::gsub__mostra_relatorio_tipo(g_tipo_relatorio, dono); });
+    };
+    janelas_.imprimir = [this] {
+        gsub__mostra_imprimir(cadastro_ ? static_cast<QWidget*>(cadastro_) : this,
+                              uint8_t(cadastro_ ? cadastro_->codigo_exame_selecionado() : 1));
+    };
+    entry_hooks::mostrar_relatorio = [](QWidget* dono) { relatorio::gsub__mostra_relatorio_tipo(g_tipo_relatorio, dono); };
     ligar_menu_cadastro();
     ligar_menu_ajuda_utilitarios();
     criar_barra_de_status();
@@ -126,6 +139,7 @@ mdi__22_potencial::~mdi__22_potencial()
     set_status_sink({});
     set_prompt_parent(nullptr);
     support::definir_encerrar_programa({});
+    entry_hooks::mostrar_relatorio = {};
     records::definir_verificacao_atualizacao({});
     if (bandeja_)
         bandeja_->hide();
@@ -471,6 +485,10 @@ void mdi__22_potencial::sub__abre_cadastro()
     hooks.definir_arquivo_log = [](const QString& arquivo) { g_str_arquivo_log_debug = arquivo; };
     // The yearly calibration reminder runs when the records window first opens.
     hooks.verificar_calibracao = [] { gsub__verifica_calibracao(); };
+    hooks.abrir_gerador_dat = [this] {
+        frm__22_gera_dat_quorvel janela(this);
+        ShowModal(&janela);
+    };
     // The operator has already been asked; the restore reports its own failures.
     hooks.restaurar_banco = [](const QString& arquivo) { return gfun__restaurar_demo(arquivo); };
     hooks.sair_aquisicao = [this] {

@@ -97,7 +97,11 @@ public:
     void mnu__ajuda__manuais_atualizar_Click();
     void mnu__ajuda__informacoes_para_suporte_Click();
     void mnu__ajuda__sobre_Click();
+    void mnu__calibracao_Click();
     void mnu__revalidar_calibracao_Click();
+    // The options window, or the acquisition window's own options command
+    // while it is the work window.
+    void mnu__utilitarios__opcoes_Click();
     void mnu__utilitarios__copia__criar_Click();
     void mnu__utilitarios__copia__restaurar_Click();
     void mnu__utilitarios__registro_criar_Click();
@@ -132,6 +136,8 @@ public:
     QMdiArea* area() const { return mdi_area_; }
     // The exit of the acquisition window, installed while it exists.
     void definir_saida_aquisicao(std::function<void()> saida) { saida_aquisicao_ = std::move(saida); }
+    // The acquisition window's options command (sub__key_utilitarios), installed while it exists.
+    void definir_opcoes_aquisicao(std::function<void()> opcoes) { opcoes_aquisicao_ = std::move(opcoes); }
 
     // ---- State ----------------------------------------------------------------
     bool encerrado() const { return encerrado_; }
@@ -186,6 +192,7 @@ private:
     QPointer<QMdiSubWindow> sub_cadastro_;
     QPointer<QMdiSubWindow> ultima_ativa_;
     std::function<void()> saida_aquisicao_;
+    std::function<void()> opcoes_aquisicao_;
     std::function<void()> modulo_cadastro_aquisicao_;
     records::JanelasComandos janelas_;
     std::unique_ptr<QPrinter> cmd__configurar_pagina;

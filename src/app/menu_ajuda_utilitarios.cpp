@@ -2,6 +2,9 @@
 
 #include "app/mdi__22_potencial.h"
 #include "app/menu_cadastro.h"
+#include "calibration/calibracao.h"
+#include "calibration/frm__22_calibracao.h"
+#include "calibration/frm__22_calibracao_login.h"
 #include "config/config.h"
 #include "database/database.h"
 #include "device/device_data.h"
@@ -9,6 +12,7 @@
 #include "maintenance/frm__22_backup_restaurar.h"
 #include "maintenance/frm__22_configuracoes_registro_criar.h"
 #include "maintenance/frm__22_configuracoes_registro_restaurar.h"
+#include "options/frm__22_utilitarios.h"
 #include "platform/error_box.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"
@@ -57,11 +61,13 @@ void executa_comando_simples(const QString& procedimento, const std::function<vo
 const std::vector<comando_menu_ajuda>& gfun__comandos_menu_ajuda_utilitarios()
 {
     static const std::vector<comando_menu_ajuda> comandos = {
+        {"mnu__utilitarios__opcoes", &M::mnu__utilitarios__opcoes_Click},
         {"mnu__utilitarios__copia__criar", &M::mnu__utilitarios__copia__criar_Click},
         {"mnu__utilitarios__copia__restaurar", &M::mnu__utilitarios__copia__restaurar_Click},
         {"mnu__utilitarios__registro_criar", &M::mnu__utilitarios__registro_criar_Click},
         {"mnu__utilitarios__registro_restaurar", &M::mnu__utilitarios__registro_restaurar_Click},
         {"mnu__utilitarios__compacta_banco_dados", &M::mnu__utilitarios__compacta_banco_dados_Click},
+        {"mnu__calibracao", &M::mnu__calibracao_Click},
         {"mnu__revalidar_calibracao", &M::mnu__revalidar_calibracao_Click},
         {"mnu__ajuda__manuais_quorvel", &M::mnu__ajuda__manuais_quorvel_Click},
         {"mnu__ajuda__manuais_kelto", &M::mnu__ajuda__manuais_kelto_Click},
@@ -74,11 +80,8 @@ const std::vector<comando_menu_ajuda>& gfun__comandos_menu_ajuda_utilitarios()
 
 const QStringList& gfun__itens_sem_janela_ajuda_utilitarios()
 {
-    // The options window, the calibration login and window, and the patient
-    // export and import windows.
+    // The patient export and import windows.
     static const QStringList itens = {
-        QStringLiteral("mnu__utilitarios__opcoes"),
-        QStringLiteral("mnu__calibracao"),
         QStringLiteral("mnu__utilitarios__pacientes__exportar"),
         QStringLiteral("mnu__utilitarios__pacientes__importar"),
     };
@@ -101,6 +104,12 @@ QString gfun__texto_erro_simples(const QString& procedimento, int numero, const 
 {
     return QStringLiteral("Error ") + QString::number(numero) + QStringLiteral(" (") + descricao +
            QStringLiteral(") in procedure ") + procedimento + QStringLiteral(" of Formulário ") + JANELA;
+}
+
+QString gfun__texto_erro_opcoes(int numero, const QString& descricao)
+{
+    return QStringLiteral("Error ") + QString::number(numero) + QStringLiteral(" (") + descricao +
+           QStringLiteral(") no procedimento mnu__utilitarios__opcoes_Click de Formulário ") + JANELA;
 }
 
 QString gfun__endereco_data_calibracao(const QString& num_serie)
@@ -138,6 +147,28 @@ void mdi__22_potencial::ligar_menu_ajuda_utilitarios()
     }
     for (const QString& nome : gfun__itens_sem_janela_ajuda_utilitarios())
         mnu(nome)->setEnabled(false);
+    // OK of the options window shows changed report labels at once.
+    opcoes::define_atualizacao_cadastro([this] {
+        if (frm__22_cadastro* janela = cadastro())
+            janela->sub__carrega_captions_cadastro();
+    });
+}
+
+// ---- Utilitários: options -----------------------------------------------------------
+
+void mdi__22_potencial::mnu__utilitarios__opcoes_Click()
+{
+    try {
+        if (g_modulo_ativo == 2 && opcoes_aquisicao_) {
+            opcoes_aquisicao_();
+            return;
+        }
+        opcoes::gfun__mostra_opcoes(this);
+    } catch (const RuntimeError& e) {
+        MsgBox(gfun__texto_erro_opcoes(e.number, e.description()), vbOKOnly);
+    } catch (const std::exception& e) {
+        MsgBox(gfun__texto_erro_opcoes(0, QString::fromStdString(e.what())), vbOKOnly);
+    }
 }
 
 // ---- Ajuda --------------------------------------------------------------------------
@@ -190,6 +221,23 @@ void mdi__22_potencial::mnu__ajuda__sobre_Click()
     gsub__executa_comando_menu(QStringLiteral("mnu__ajuda__sobre_Click"), [this] {
         frm__22_sobre janela(this);
         ShowModal(&janela);
+    });
+}
+
+// ---- Calibration -------------------------------------------------------------------------
+
+void mdi__22_potencial::mnu__calibracao_Click()
+{
+    executa_comando_simples(QStringLiteral("mnu__calibracao_Click"), [this] {
+        {
+            frm__22_calibracao_login login(this);
+            ShowModal(&login);
+        }
+        // Every use asks for the login again.
+        if (g_boo_calibracao_autorizada) {
+            frm__22_calibracao janela(this);
+            ShowModal(&janela);
+        }
     });
 }
 

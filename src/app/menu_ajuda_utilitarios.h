@@ -1,7 +1,7 @@
 #pragma once
 // The commands of the main window's Ajuda menu (manuals, manuals update,
 // support information, about box), the calibration-date revalidation and
-// the maintenance commands of the Utilitários menu (database and settings
+// the commands of the Utilitários menu (options, database and settings
 // backups and restores, compaction), and the items that stay disabled
 // because the window they open is not part of this program yet.
 #include <QDate>
@@ -31,6 +31,10 @@ QString gfun__caminho_manual(const QString& pasta_programa, const QString& pasta
 // "Error <n> (<description>) in procedure <proc> of Formulário mdi__22_potencial":
 // the plain box (OK only, no icon) of the Help and revalidation commands.
 QString gfun__texto_erro_simples(const QString& procedimento, int numero, const QString& descricao);
+
+// "Error <n> (<description>) no procedimento mnu__utilitarios__opcoes_Click de
+// Formulário mdi__22_potencial": the options command's own box (OK only, no icon).
+QString gfun__texto_erro_opcoes(int numero, const QString& descricao);
 
 // Server path of the calibration-date page for a module serial number (the
 // serial travels percent-encoded).

@@ -27,6 +27,7 @@
 #include <QVariantList>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class QComboBox;
 
@@ -212,3 +213,13 @@ bool gsub__verifica_tabelas_se_necessitam_alteracao();
 // Rebuilds Consulta_Resultados_analise with a store-assigned key (step of
 // the upgrade); false on failure (reported, table unchanged).
 bool gsub__Troca_resultado_analise_para_campo_auto_incremento();
+
+// The seed rows of Relacao_dB of one transducer ("TDH-39", "E-A-RTONE 3A",
+// "B-71"), in the order the upgrade inserts them; none for another name.
+namespace database {
+struct SementeRelacaoDb {
+    QString str_frequencia, str_SPL, str_NHL;
+};
+std::vector<SementeRelacaoDb> sementes_relacao_db(const QString& fone);
+} // namespace database
+

@@ -562,3 +562,15 @@ bool gsub__verifica_tabelas_se_necessitam_alteracao()
     }
     return complete;
 }
+
+std::vector<database::SementeRelacaoDb> database::sementes_relacao_db(const QString& fone)
+{
+    std::vector<SementeRelacaoDb> linhas;
+    for (const auto& r : kRelacaoSeed)
+        if (fone == QLatin1String(r.fone))
+            linhas.push_back({QString::fromLatin1(r.frequencia), QString::fromLatin1(r.spl), QString::fromLatin1(r.nhl)});
+    if (fone == QLatin1String("B-71"))
+        for (const char* f : kB71Frequencias)
+            linhas.push_back({QString::fromLatin1(f), QStringLiteral("0"), QStringLiteral("0")});
+    return linhas;
+}

@@ -2,6 +2,7 @@
 
 #include "platform/error_box.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -58,6 +59,30 @@ void VinculoPainel::liga(QTabWidget* w, Abas& a)
     atualiza();
 }
 
+void VinculoPainel::mostra_texto(QLabel* w, const QString& texto)
+{
+    espelhos_.push_back({Espelho::texto, w, &texto});
+    atualiza();
+}
+
+void VinculoPainel::mostra_habilitado(QWidget* w, const bool& estado)
+{
+    espelhos_.push_back({Espelho::habilitado, w, &estado});
+    atualiza();
+}
+
+void VinculoPainel::mostra_visivel(QWidget* w, const bool& estado)
+{
+    espelhos_.push_back({Espelho::visivel, w, &estado});
+    atualiza();
+}
+
+void VinculoPainel::mostra_pressionado(QAbstractButton* w, const bool& estado)
+{
+    espelhos_.push_back({Espelho::pressionado, w, &estado});
+    atualiza();
+}
+
 void VinculoPainel::atualiza()
 {
     if (atualizando_)
@@ -90,6 +115,23 @@ void VinculoPainel::atualiza()
         for (int i = 0; i < l.w->count() && i < 3; ++i)
             l.w->setTabVisible(i, l.a->TabVisible[size_t(i)]);
         l.w->setCurrentIndex(l.a->Tab);
+    }
+    for (const Espelho& e : espelhos_) {
+        const QSignalBlocker b(e.w);
+        switch (e.tipo) {
+        case Espelho::texto:
+            static_cast<QLabel*>(e.w)->setText(*static_cast<const QString*>(e.valor));
+            break;
+        case Espelho::habilitado:
+            e.w->setEnabled(*static_cast<const bool*>(e.valor));
+            break;
+        case Espelho::visivel:
+            e.w->setHidden(!*static_cast<const bool*>(e.valor));
+            break;
+        case Espelho::pressionado:
+            static_cast<QAbstractButton*>(e.w)->setChecked(*static_cast<const bool*>(e.valor));
+            break;
+        }
     }
     atualizando_ = false;
 }

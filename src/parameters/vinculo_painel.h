@@ -10,8 +10,10 @@
 #include <QObject>
 #include <vector>
 
+class QAbstractButton;
 class QComboBox;
 class QLabel;
+class QWidget;
 class QSlider;
 class QTabWidget;
 
@@ -25,6 +27,12 @@ public:
     void liga(QSlider* w, Slider& s, QLabel* rotulo = nullptr, const QString* texto_rotulo = nullptr);
     void liga(QComboBox* w, Combo& c);
     void liga(QTabWidget* w, Abas& a);
+    // Record -> widget only: a caption, an enabled, visible or pressed
+    // state that the panel's handlers change.
+    void mostra_texto(QLabel* w, const QString& texto);
+    void mostra_habilitado(QWidget* w, const bool& estado);
+    void mostra_visivel(QWidget* w, const bool& estado);
+    void mostra_pressionado(QAbstractButton* w, const bool& estado);
 
     // Shows the record in every bound widget.
     void atualiza();
@@ -45,12 +53,18 @@ private:
         QTabWidget* w;
         Abas* a;
     };
+    struct Espelho {
+        enum Tipo { texto, habilitado, visivel, pressionado } tipo;
+        QWidget* w;
+        const void* valor;
+    };
     PainelParametros& p_;
     ControladorPainel* c_;
     bool atualizando_ = false;
     std::vector<LigaSlider> sliders_;
     std::vector<LigaCombo> combos_;
     std::vector<LigaAbas> abas_;
+    std::vector<Espelho> espelhos_;
 };
 
 } // namespace parametros

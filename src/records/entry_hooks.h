@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 
+class QWidget;
+
 namespace entry_hooks {
 
 // A patient was stored and is now the current one (`g_lng_id_paciente`,
@@ -30,6 +32,10 @@ extern std::function<void(const QString& nome)> patient_chosen;
 // evaluation, 2 diagnosis).
 extern std::function<void(uint8_t kind, const QString& text)> standard_text_records;
 extern std::function<void(uint8_t kind, const QString& text)> standard_text_acquisition;
+
+// The report viewer for the report kind in g_tipo_relatorio, modal over
+// `parent` (the standard-text lists print through it).
+extern std::function<void(QWidget* parent)> mostrar_relatorio;
 
 // Panel 1 of the main window's status bar: the hint of the control under
 // the mouse.

@@ -1,4 +1,5 @@
 #include "records/frm__22_cadastro.h"
+#include "records/laudos_copias.h"
 
 #include "config/exam_types.h"
 #include "config/settings_keys.h"
@@ -8,6 +9,7 @@
 #include "platform/app_info.h"
 #include "platform/error_box.h"
 #include "platform/prompts.h"
+#include "platform/startup_globals.h"
 #include "platform/string_table.h"
 #include "records/entry_consultation.h"
 #include "records/entry_db.h"
@@ -35,6 +37,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTreeWidget>
+#include <QFile>
+#include "platform/shell.h"
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -289,6 +294,16 @@ void frm__22_cadastro::criar_controles()
             connect(a, &QAction::triggered, this, [this, key] { tlb__cadastro_ButtonClick(key); });
         }
     }
+    // The device file tool's button: a service tool, offered only when the
+    // program was started with the adjust switch.
+    Command = new QPushButton(platform::LoadResString(19109), tlb__cadastro);
+    Command->setObjectName(QStringLiteral("Command"));
+    QAction* acao_command = tlb__cadastro->addWidget(Command);
+    acao_command->setVisible(g_boo_modo_ajuste);
+    connect(Command, &QPushButton::clicked, this, [this] {
+        if (m_hooks.abrir_gerador_dat)
+            m_hooks.abrir_gerador_dat();
+    });
     for (QAction* a : tlb__cadastro->actions())
         if (QWidget* w = tlb__cadastro->widgetForAction(a))
             w->installEventFilter(this);
@@ -610,10 +625,16 @@ void frm__22_cadastro::criar_controles()
     vl->setContentsMargins(0, 8, 0, 0);
     tab__laudos = new QTabWidget(coluna_laudos);
     tab__laudos->setObjectName(QStringLiteral("tab__laudos"));
-    lsv__laudos_todos = new QListWidget(tab__laudos);
+    lsv__laudos_todos = new QTreeWidget(tab__laudos);
     lsv__laudos_todos->setObjectName(QStringLiteral("lsv__laudos_todos"));
-    lsv__laudos_consulta = new QListWidget(tab__laudos);
+    lsv__laudos_consulta = new QTreeWidget(tab__laudos);
     lsv__laudos_consulta->setObjectName(QStringLiteral("lsv__laudos_consulta"));
+    for (QTreeWidget* lista : {lsv__laudos_todos, lsv__laudos_consulta}) {
+        lista->setRootIsDecorated(false);
+        lista->setFrameShape(QFrame::Box);
+        lista->setSelectionBehavior(QAbstractItemView::SelectRows);
+        connect(lista, &QTreeWidget::itemDoubleClicked, this, [this] { cmd__visualizar_laudo_Click(); });
+    }
     tab__laudos->addTab(lsv__laudos_todos, QStringLiteral("Todos Laudos"));
     tab__laudos->addTab(lsv__laudos_consulta, QStringLiteral("Consulta"));
     vl->addWidget(tab__laudos, 1);
@@ -622,6 +643,8 @@ void frm__22_cadastro::criar_controles()
     cmd__visualizar_laudo->setObjectName(QStringLiteral("cmd__visualizar_laudo"));
     cmd_exluir_laudo = new QPushButton(QStringLiteral("Excluir"), coluna_laudos);
     cmd_exluir_laudo->setObjectName(QStringLiteral("cmd_exluir_laudo"));
+    connect(cmd__visualizar_laudo, &QPushButton::clicked, this, &frm__22_cadastro::cmd__visualizar_laudo_Click);
+    connect(cmd_exluir_laudo, &QPushButton::clicked, this, &frm__22_cadastro::cmd_exluir_laudo_Click);
     hb->addWidget(cmd__visualizar_laudo);
     hb->addWidget(cmd_exluir_laudo);
     vl->addLayout(hb);
@@ -1264,6 +1287,7 @@ void frm__22_cadastro::sub__consulta(const QString& str_data_consulta)
         g_byt_modo_paciente = 0;
         platform::gsub__erro_padrao(QStringLiteral("sub__consulta"), k_janela, e);
     }
+    fsub__carrega_laudos(g_lng_id_paciente, g_str_data_consulta);
 }
 
 void frm__22_cadastro::tab__data_consultas_Click(int PreviousTab)
@@ -1312,6 +1336,7 @@ void frm__22_cadastro::tab__data_consultas_Click(int PreviousTab)
         g_boo_ignorar_click_exames = 0;
         fun__apresenta_dados_consulta(K, 1);
         fstr_data_consulta_exibida = caption;
+        fsub__carrega_laudos(g_lng_id_paciente, g_str_data_consulta);
     } catch (const std::exception& e) {
         g_boo_ignorar_click_exames = 0;
         platform::gsub__erro_padrao(proc, k_janela, e);
@@ -2035,4 +2060,84 @@ void frm__22_cadastro::sub__key_mapa()
     } catch (const std::exception& e) {
         erro_comando(proc, e);
     }
+}
+
+// ---- Report copies ----------------------------------------------------------------
+
+void frm__22_cadastro::fsub__carrega_laudos(int32_t P, const QString& D)
+{
+    // Widths in twips of the design; 0 hides a column and keeps its value.
+    static const int larguras_todos[] = {1100, 950, 1200, 0, 0};
+    static const int larguras_consulta[] = {1100, 950, 0, 0, 0};
+    const QStringList cabecalhos = {platform::LoadResString(16225), platform::LoadResString(16226), platform::LoadResString(16227),
+                                    platform::LoadResString(16228), platform::LoadResString(16229)};
+    for (QTreeWidget* lista : {lsv__laudos_todos, lsv__laudos_consulta}) {
+        lista->clear();
+        lista->setColumnCount(5);
+        lista->setHeaderLabels(cabecalhos);
+        const int* larguras = lista == lsv__laudos_todos ? larguras_todos : larguras_consulta;
+        for (int c = 0; c < 5; ++c) {
+            lista->setColumnHidden(c, larguras[c] == 0);
+            if (larguras[c])
+                lista->setColumnWidth(c, larguras[c] / 15);
+        }
+    }
+    try {
+        for (const laudos::copia& c : laudos::fun__carrega_copias(P)) {
+            const QString id = QString::number(c.id);
+            lsv__laudos_todos->addTopLevelItem(
+                new QTreeWidgetItem({c.gerado_em, c.hora, c.data_consulta, c.nome_arquivo, id}));
+            if (!D.isEmpty() && c.data_consulta == D)
+                lsv__laudos_consulta->addTopLevelItem(
+                    new QTreeWidgetItem({c.gerado_em, c.hora, QString(), c.nome_arquivo, id}));
+        }
+    } catch (const std::exception& e) {
+        platform::gsub__erro_padrao(QStringLiteral(" [fsub__carrega_laudos] "), k_janela, e);
+    }
+    for (QTreeWidget* lista : {lsv__laudos_todos, lsv__laudos_consulta})
+        if (lista->topLevelItemCount() > 0)
+            lista->setCurrentItem(lista->topLevelItem(0));
+}
+
+namespace {
+QTreeWidgetItem* copia_escolhida(QTabWidget* abas, QTreeWidget* todos, QTreeWidget* consulta)
+{
+    QTreeWidget* lista = abas->currentIndex() == 1 ? consulta : todos;
+    if (lista->topLevelItemCount() == 0)
+        return nullptr;
+    return lista->currentItem() ? lista->currentItem() : lista->topLevelItem(0);
+}
+} // namespace
+
+void frm__22_cadastro::cmd__visualizar_laudo_Click()
+{
+    QTreeWidgetItem* item = copia_escolhida(tab__laudos, lsv__laudos_todos, lsv__laudos_consulta);
+    if (!item)
+        return;
+    const std::optional<QString> caminho = laudos::caminho_copia(g_ini.str_path_banco_dados, item->text(3));
+    if (caminho && QFile::exists(*caminho))
+        platform::gsub__abrir_arquivo_shell(this, *caminho);
+}
+
+void frm__22_cadastro::cmd_exluir_laudo_Click()
+{
+    QTreeWidgetItem* item = copia_escolhida(tab__laudos, lsv__laudos_todos, lsv__laudos_consulta);
+    if (!item)
+        return;
+    const QString nome = item->text(3);
+    const qint64 id = item->text(4).toLongLong();
+    const std::optional<QString> caminho = laudos::caminho_copia(g_ini.str_path_banco_dados, nome);
+    const bool existe = caminho && QFile::exists(*caminho);
+    const QString mostrado = caminho ? *caminho : laudos::caminho_mostrado(g_ini.str_path_banco_dados, nome);
+    const int resposta =
+        existe ? platform::MsgBox(laudos::pergunta_excluir(mostrado),
+                                  platform::vbQuestion | platform::vbYesNo | platform::vbDefaultButton2)
+               : platform::MsgBox(laudos::pergunta_sem_arquivo(mostrado),
+                                  platform::vbExclamation | platform::vbYesNo | platform::vbDefaultButton2);
+    if (resposta != platform::vbYes)
+        return;
+    if (laudos::exclui_copia(id, existe ? caminho : std::nullopt) == laudos::exclusao::arquivo_preso)
+        platform::gsub__erro_padrao(QStringLiteral("cmd_exluir_laudo_Click"), k_janela, 75,
+                                    QStringLiteral("Path/File access error: ") + mostrado);
+    fsub__carrega_laudos(g_lng_id_paciente, g_str_data_consulta);
 }

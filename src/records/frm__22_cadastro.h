@@ -21,6 +21,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QTreeWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QTabBar;
@@ -117,6 +118,13 @@ public:
     void sub__key_imprimir();
     void sub__key_mapa();
     void definir_janelas_comandos(const records::JanelasComandos& janelas);
+    // The report copies of patient P; the consultation list holds those of
+    // the consultation dated D (dd/MM/yyyy). Also called when the
+    // acquisition window hands control back.
+    void fsub__carrega_laudos(int32_t P, const QString& D);
+    // View (also a double click on a row) and delete of the chosen copy.
+    void cmd__visualizar_laudo_Click();
+    void cmd_exluir_laudo_Click();
     // Whether the toolbar re-enables a delete key after a delete.
     bool habilitar_exclusao() const { return fboo_habilitar_exclusao; }
 
@@ -185,6 +193,7 @@ private:
 
     // Controls.
     QToolBar* tlb__cadastro = nullptr;
+    QPushButton* Command = nullptr;  // the device file tool, shown only with "/ajustar"
     QFrame* fra__cadastro_quadro_paciente = nullptr;
     QGroupBox* fra__cadastro_dados_paciente = nullptr;
     QComboBox* dtc__lista_pacientes = nullptr;
@@ -196,8 +205,8 @@ private:
     QFrame* fra__cadastro_exame_anotacoes = nullptr;
     QFrame* fra__cadastro_exame_detalhes = nullptr;
     QTabWidget* tab__laudos = nullptr;
-    QListWidget* lsv__laudos_todos = nullptr;
-    QListWidget* lsv__laudos_consulta = nullptr;
+    QTreeWidget* lsv__laudos_todos = nullptr;
+    QTreeWidget* lsv__laudos_consulta = nullptr;
     QPushButton* cmd__visualizar_laudo = nullptr;
     QPushButton* cmd_exluir_laudo = nullptr;
     QLabel* lbl__cadastro[18] = {};

@@ -75,6 +75,7 @@ frm__22_listas_modelos::frm__22_listas_modelos(uint8_t g_byt_tipo_lista_modelos,
     connect(cmd__incluir, &QPushButton::clicked, this, &frm__22_listas_modelos::cmd__incluir_Click);
     connect(cmd__alterar, &QPushButton::clicked, this, &frm__22_listas_modelos::cmd__alterar_Click);
     connect(cmd__excluir, &QPushButton::clicked, this, &frm__22_listas_modelos::cmd__excluir_Click);
+    connect(cmd__imprimir, &QPushButton::clicked, this, &frm__22_listas_modelos::cmd__imprimir_Click);
 
     // Form_Load
     try {
@@ -144,8 +145,8 @@ void frm__22_listas_modelos::sub__carrega__codigos()
     lsv__listas->setEnabled(has_rows);
     cmd__alterar->setEnabled(has_rows);
     cmd__excluir->setEnabled(has_rows);
-    // Printing the list waits for the report viewer.
-    cmd__imprimir->setEnabled(false);
+    // The list prints through the report viewer, when the program has one.
+    cmd__imprimir->setEnabled(static_cast<bool>(entry_hooks::mostrar_relatorio));
     if (maintenance_mode())
         cmd__selecionar->setEnabled(true);
 }
@@ -402,4 +403,16 @@ void gsub__listas_modelos(uint8_t g_byt_tipo_lista_modelos, bool select_mode, QW
 void gsub__listas_modelos(uint8_t g_byt_tipo_lista_modelos, QWidget* parent)
 {
     gsub__listas_modelos(g_byt_tipo_lista_modelos, g_lng_id_indice_consulta != 0, parent);
+}
+
+void frm__22_listas_modelos::cmd__imprimir_Click()
+{
+    cmd__imprimir->setEnabled(false);
+    if (cmd__excluir->isEnabled() && entry_hooks::mostrar_relatorio) {
+        entry_hooks::mostrar_relatorio(this);
+        cmd__imprimir->setEnabled(true);
+        return;
+    }
+    platform::MsgBox(platform::LoadResString(standard_text::kind_of(kind_).print_empty_id), platform::vbExclamation,
+                     windowTitle());
 }

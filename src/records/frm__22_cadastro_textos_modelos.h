@@ -44,6 +44,8 @@ public:
     void cmd__alterar_Click();
     void cmd__excluir_Click();
     void cmd__fechar_Click();
+    // Prints the kind's list through the report viewer; an empty list is told.
+    void cmd__imprimir_Click();
     void sub__selecionar();
 
     bool maintenance_mode() const { return !select_mode_; }

@@ -32,6 +32,8 @@ struct RecordsFrameHooks {
     std::function<bool(const QString& arquivo)> restaurar_banco;
     // The calibration reminder of the device link.
     std::function<void()> verificar_calibracao;
+    // Opens the device file tool (the "/ajustar" service button).
+    std::function<void()> abrir_gerador_dat;
     // Opens a web address in the browser. Default: QDesktopServices.
     std::function<void(const QString&)> abrir_endereco;
 };

@@ -133,7 +133,8 @@ TEST_F(trace_lista, failures_leave_the_list_as_far_as_it_got)
     } casos[] = {
         {"coluna_nao_numerica", 9000, "x", 1, 0, true},
         {"coluna_fora_da_tabela", 9000, "7", 1, 4, true},
-        {"terceira_coluna_larga_demais", 20000, "1", 1, 0, false},
+        // A wide list is no failure: its widths are 32-bit.
+        {"lista_larga", 20000, "1", 0, 4, true},
     };
     for (const Caso& c : casos) {
         platform::PromptScript script;
@@ -183,3 +184,12 @@ TEST_F(trace_lista, the_combo_offers_added_and_acquired_traces)
 }
 
 } // namespace
+
+TEST_F(trace_lista, a_list_as_wide_as_the_1024_layout_keeps_32_bit_column_widths)
+{
+    listagem_exames l;
+    platform::PromptScript script;
+    gsub__carrega_listagem_exames(l, QStringLiteral("lsv__exames"), 18900, QStringLiteral("SPL"), ondas, 1, 3, -1);
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join("\n").toStdString();
+    EXPECT_EQ(l.larguras[2], 2 * (18900 - 260 - 1035 - 738));
+}

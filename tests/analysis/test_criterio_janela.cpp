@@ -176,7 +176,8 @@ TEST_F(CriterioJanela, PickerFillsANewCriterionFromTheChosenBuiltIn)
 TEST_F(CriterioJanela, EditingARowAndTheSliderRedrawTheExample)
 {
     std::vector<criterio::desenho_exemplo> desenhos;
-    criterio::instala_desenho_exemplo([&](const criterio::desenho_exemplo& d) { desenhos.push_back(d); });
+    criterio::instala_desenho_exemplo(
+        [&](platform::PictureBox&, const criterio::desenho_exemplo& d) { desenhos.push_back(d); });
     modo("I", 0, "Desenho", "010-130");
     {
         frm__22_utilitarios_analise_tabela f;
@@ -196,4 +197,44 @@ TEST_F(CriterioJanela, EditingARowAndTheSliderRedrawTheExample)
         EXPECT_EQ(f.ssp__inicio->text(), QStringLiteral("1,00"));
     }
     criterio::instala_desenho_exemplo({});
+}
+
+// The infant ranges store ages below a year (0,25 to 0,5): locked, they are
+// neither checked as typed ages nor overwritten, so such a range saves.
+TEST_F(CriterioJanela, BuiltInInfantRangeSavesWithItsLockedFractionalAges)
+{
+    const int32_t id = scalar("SELECT id_criterio_analise FROM Criterio_Analise WHERE Nome=?",
+                              {QStringLiteral("Quorvel-Pirov-Criança 3-6 M.")})
+                           .toInt();
+    ASSERT_GT(id, 0);
+    modo("A", id, "Quorvel-Pirov-Criança 3-6 M.", "110-110", true);
+    frm__22_utilitarios_analise_tabela f;
+    f.show();
+    EXPECT_TRUE(f.chk__idade->isChecked());
+    EXPECT_EQ(f.txt__idade[0]->text(), QStringLiteral("0,25"));
+    EXPECT_FALSE(f.txt__idade[0]->isEnabled());
+    EXPECT_FALSE(f.txt__idade[1]->isEnabled());
+    f.caixa(0, 6)->setText("2,6");  // a window stays editable on a built-in range
+    f.cmd__ok->click();
+    EXPECT_TRUE(prompts_.message_texts().isEmpty()) << prompts_.message_texts().join('\n').toStdString();
+    EXPECT_EQ(g_str_tag_utilitarios, QStringLiteral("OK"));
+    const QString onde = QStringLiteral("id_criterio_analise=? AND FaixaEstimulo='110-110'");
+    EXPECT_DOUBLE_EQ(scalar("SELECT idade_minima FROM Criterio_Analise_Dados WHERE " + onde, {id}).toDouble(), 0.25);
+    EXPECT_DOUBLE_EQ(scalar("SELECT idade_maxima FROM Criterio_Analise_Dados WHERE " + onde, {id}).toDouble(), 0.5);
+    const qint64 faixa = scalar("SELECT id_faixa FROM Criterio_Analise_Dados WHERE " + onde, {id}).toLongLong();
+    EXPECT_FLOAT_EQ(scalar("SELECT Pico_1 FROM Criterio_Analise_Dados_Picos WHERE id_faixa=? AND Tipo_dado=6", {faixa})
+                        .toFloat(),
+                    2.6f);
+}
+
+// A typed age is still checked: only the locked boxes of a built-in range pass unchecked.
+TEST(CriterioIdades, TypedFractionalAgeIsRefusedLockedOnePasses)
+{
+    criterio::valores_faixa v;
+    v.chk_idade = true;
+    v.idade = {QStringLiteral("0,25"), QStringLiteral("0,5")};
+    EXPECT_EQ(criterio::verifica_valores(v).codigo, 1);
+    EXPECT_EQ(criterio::verifica_valores(v).mensagem.left(res(705).size()), res(705));
+    v.idade_travada = true;
+    EXPECT_EQ(criterio::verifica_valores(v).codigo, 0);
 }

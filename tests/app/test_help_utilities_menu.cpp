@@ -4,11 +4,15 @@
 #include "app/mdi__22_potencial.h"
 #include "app/menu_ajuda_utilitarios.h"
 #include "app_fixture.h"
+#include "calibration/calibracao.h"
+#include "calibration/frm__22_calibracao.h"
+#include "calibration/frm__22_gera_dat_quorvel.h"
 #include "config/config.h"
 #include "database/database.h"
 #include "device/device_data.h"
 #include "maintenance/destino_copia.h"
 #include "maintenance/janela_copia.h"
+#include "options/frm__22_utilitarios.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"
 #include "records/frm__22_cadastro.h"
@@ -17,8 +21,12 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTest>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTcpServer>
@@ -92,9 +100,9 @@ protected:
 
     // The frame on a database with Ana Souza (consultation of 10/05/2024)
     // and Bruno Lima (02/04/2024), the records window open on Ana Souza.
-    void iniciar()
+    void iniciar(const QString& linha_comando = QString())
     {
-        frame_ = std::make_unique<mdi__22_potencial>(opcoes());
+        frame_ = std::make_unique<mdi__22_potencial>(opcoes(linha_comando));
         ASSERT_TRUE(frame_->MDIForm_Initialize());
         frame_->MDIForm_Load();
         for (const char* p : {"(1, 'Ana Souza', 2, '1980-05-10')", "(2, 'Bruno Lima', 1, '1975-01-20')"})
@@ -231,6 +239,50 @@ TEST_F(HelpUtilities, WithoutAWorkWindowTheDialogOpensAndTheRecordsWindowComesBa
     EXPECT_TRUE(aberta_durante);
     EXPECT_EQ(frame_->cadastro(), antes.data());
     EXPECT_EQ(modais(script), QStringList{QStringLiteral("maintenance::frm__22_configuracoes_registro_criar")});
+}
+
+// ---- Options -------------------------------------------------------------------------
+
+TEST_F(HelpUtilities, OptionsOkShowsAChangedDiagnosisLabelInTheRecordsWindowAtOnce)
+{
+    iniciar();
+    auto* rotulo = frame_->cadastro()->findChild<QLabel*>(QStringLiteral("lbl__cadastro_diagnostico"));
+    ASSERT_NE(rotulo, nullptr);
+    PromptScript script;
+    int paginas = -1;
+    script.on_modal([&](QDialog* d) {
+        auto* janela = qobject_cast<frm__22_utilitarios*>(d);
+        EXPECT_NE(janela, nullptr);
+        if (!janela)
+            return int(QDialog::Rejected);
+        d->show();  // the first activation chooses the page
+        paginas = janela->tab__configuracao->currentIndex();
+        janela->txt__impressao[6]->setText(QStringLiteral("CONCLUSÃO:"));
+        janela->cmd__ok->click();
+        return janela->result();
+    });
+    escolher("mnu__utilitarios__opcoes");
+    EXPECT_EQ(modais(script), QStringList{QStringLiteral("frm__22_utilitarios")});
+    EXPECT_EQ(paginas, 0);  // General, from the records window
+    EXPECT_EQ(rotulo->text(), QStringLiteral("CONCLUSÃO:"));
+    EXPECT_TRUE(script.messages().empty()) << script.message_texts().join('|').toStdString();
+}
+
+TEST_F(HelpUtilities, OptionsWhileAcquiringGoThroughTheAcquisitionWindowsOwnCommand)
+{
+    iniciar();
+    g_modulo_ativo = 2;
+    int chamadas = 0;
+    frame_->definir_opcoes_aquisicao([&] { ++chamadas; });
+    PromptScript script;
+    escolher("mnu__utilitarios__opcoes");
+    EXPECT_EQ(chamadas, 1);
+    EXPECT_TRUE(modais(script).isEmpty());
+    frame_->definir_opcoes_aquisicao({});
+    g_modulo_ativo = 1;
+    EXPECT_EQ(gfun__texto_erro_opcoes(5, QStringLiteral("Invalid procedure call")),
+              QStringLiteral("Error 5 (Invalid procedure call) no procedimento mnu__utilitarios__opcoes_Click de "
+                             "Formulário mdi__22_potencial"));
 }
 
 // ---- Database backup and restore through the menu ------------------------------------
@@ -400,10 +452,10 @@ TEST_F(HelpUtilities, ItemsWithoutTheirWindowStayDisabledAndInert)
         EXPECT_TRUE(script.asked().empty());
     }
     EXPECT_EQ(gfun__itens_sem_janela_ajuda_utilitarios(),
-              (QStringList{"mnu__utilitarios__opcoes", "mnu__calibracao", "mnu__utilitarios__pacientes__exportar",
-                           "mnu__utilitarios__pacientes__importar"}));
+              (QStringList{"mnu__utilitarios__pacientes__exportar", "mnu__utilitarios__pacientes__importar"}));
     // The wired items are not held back.
-    for (const char* n : {"mnu__utilitarios__copia__criar", "mnu__revalidar_calibracao", "mnu__ajuda__sobre"}) {
+    for (const char* n : {"mnu__utilitarios__opcoes", "mnu__utilitarios__copia__criar", "mnu__calibracao", "mnu__revalidar_calibracao",
+                          "mnu__ajuda__sobre"}) {
         frame_->habilitar_menu(QString::fromLatin1(n), true);
         EXPECT_TRUE(frame_->mnu(QString::fromLatin1(n))->isEnabled()) << n;
     }
@@ -544,3 +596,62 @@ TEST_F(HelpUtilities, TheSoftwareUpdateEndsTheProgramThroughTheRecordsWindowWith
 }
 
 } // namespace
+
+// ---- Calibration module -------------------------------------------------------------------
+
+TEST_F(HelpUtilities, CalibrationAsksTheLoginEveryTimeAndOpensTheWindowOnlyWhenAccepted)
+{
+    iniciar();
+    ASSERT_TRUE(frame_->mnu(QStringLiteral("mnu__calibracao"))->isEnabled());
+    PromptScript script;
+    script.on_modal([](QDialog*) { return int(QDialog::Rejected); });  // "Cancelar"
+    escolher("mnu__calibracao");
+    EXPECT_EQ(modais(script), QStringList{QStringLiteral("frm__22_calibracao_login")});
+    EXPECT_EQ(g_boo_calibracao_autorizada, 0);
+
+    script.clear();
+    bool pagina_de_ajustes = false;
+    script.on_modal([](QDialog*) {
+        g_boo_calibracao_autorizada = -1;
+        g_boo_calibracao_acesso_total = -1;
+        return int(QDialog::Accepted);
+    });
+    script.on_modal([&](QDialog* d) {
+        auto* w = qobject_cast<frm__22_calibracao*>(d);
+        pagina_de_ajustes = w && w->sst__calibracao->currentIndex() == 2;
+        return int(QDialog::Accepted);
+    });
+    escolher("mnu__calibracao");
+    EXPECT_EQ(modais(script),
+              (QStringList{QStringLiteral("frm__22_calibracao_login"), QStringLiteral("frm__22_calibracao")}));
+    EXPECT_TRUE(pagina_de_ajustes);
+    EXPECT_EQ(g_boo_calibracao_acesso_total, 0);  // cleared as the window closes
+
+    // A second F7 asks again: a login that refuses opens nothing.
+    script.clear();
+    script.on_modal([](QDialog*) { return int(QDialog::Rejected); });
+    escolher("mnu__calibracao");
+    EXPECT_EQ(modais(script), QStringList{QStringLiteral("frm__22_calibracao_login")});
+    g_boo_calibracao_autorizada = 0;
+}
+
+TEST_F(HelpUtilities, DeviceFileToolButtonHiddenWithoutTheAdjustSwitch)
+{
+    iniciar();
+    auto* botao = frame_->cadastro()->findChild<QPushButton*>(QStringLiteral("Command"));
+    ASSERT_NE(botao, nullptr);
+    EXPECT_FALSE(botao->isVisible());
+}
+
+TEST_F(HelpUtilities, DeviceFileToolButtonWithTheAdjustSwitchOpensTheTool)
+{
+    iniciar(QStringLiteral("/ajustar"));
+    auto* botao = frame_->cadastro()->findChild<QPushButton*>(QStringLiteral("Command"));
+    ASSERT_NE(botao, nullptr);
+    EXPECT_TRUE(botao->isVisible());
+    EXPECT_EQ(botao->text(), QStringLiteral("Gerador de DAT"));
+    PromptScript script;
+    script.on_modal([](QDialog*) { return int(QDialog::Rejected); });
+    QTest::mouseClick(botao, Qt::LeftButton);
+    EXPECT_EQ(modais(script), QStringList{QStringLiteral("frm__22_gera_dat_quorvel")});
+}

@@ -420,9 +420,9 @@ TEST_F(RecordsMenu, ItemsWhoseWindowIsMissingStayDisabledAndInert)
 {
     iniciar();
     // A patient and a consultation are current: the records window asks for
-    // the print item, which has no print window to open.
+    // the acquisition item, which has no window to open.
     cadastro().sub__seta_controles_cadastro_consulta(1);
-    for (const char* nome : {"mnu__cadastro__imprimir", "mnu__cadastro__abrir"}) {
+    for (const char* nome : {"mnu__cadastro__abrir"}) {
         const QString n = QString::fromLatin1(nome);
         frame().habilitar_menu(n, true);
         EXPECT_TRUE(frame().item_sem_janela(n)) << nome;
@@ -431,6 +431,14 @@ TEST_F(RecordsMenu, ItemsWhoseWindowIsMissingStayDisabledAndInert)
     }
     EXPECT_FALSE(frame().mnu(QStringLiteral("mnu__cadastro__mapa"))->isVisible());
     EXPECT_TRUE(script_.asked().empty()) << perguntas(script_).join(u'|').toStdString();
+    // The print item has its window now: it opens the print dialog.
+    const QString imprimir = QStringLiteral("mnu__cadastro__imprimir");
+    frame().habilitar_menu(imprimir, true);
+    EXPECT_FALSE(frame().item_sem_janela(imprimir));
+    EXPECT_TRUE(frame().mnu(imprimir)->isEnabled());
+    frame().mnu(imprimir)->trigger();
+    EXPECT_TRUE(perguntas(script_).contains(QStringLiteral("Modal:frm__22_imprimir")))
+        << perguntas(script_).join(u'|').toStdString();
     EXPECT_EQ(frame().mnu(QStringLiteral("mnu__cadastro__abrir"))->shortcut(), QKeySequence(Qt::Key_F5));
 }
 

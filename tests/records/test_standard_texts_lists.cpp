@@ -315,3 +315,49 @@ TEST_F(StandardTexts, EntryDialogCutsALongerTextToItsLimit)
 }
 
 } // namespace
+
+TEST_F(StandardTexts, PrintOpensTheViewerOrTellsTheListIsEmpty)
+{
+    int vistos = 0;
+    entry_hooks::mostrar_relatorio = [&vistos](QWidget*) { ++vistos; };
+    struct Caso { uint8_t kind; int empty_id; };
+    for (const Caso& c : {Caso{0, 1405}, Caso{1, 1406}, Caso{2, 1412}}) {
+        platform::PromptScript script;
+        QString titulo;
+        bool habilitado_depois = true;
+        script.on_modal([&](QDialog* d) {
+            auto* w = qobject_cast<frm__22_listas_modelos*>(d);
+            titulo = w->windowTitle();
+            EXPECT_TRUE(w->cmd__imprimir->isEnabled());
+            QTest::mouseClick(w->cmd__imprimir, Qt::LeftButton);
+            habilitado_depois = w->cmd__imprimir->isEnabled();
+            return int(QDialog::Rejected);
+        });
+        gsub__listas_modelos(c.kind, false, nullptr);
+        ASSERT_EQ(script.messages().size(), 1u) << int(c.kind);
+        EXPECT_EQ(script.messages()[0].prompt, platform::LoadResString(c.empty_id));
+        EXPECT_EQ(script.messages()[0].title, titulo);
+        EXPECT_FALSE(habilitado_depois);
+    }
+    EXPECT_EQ(vistos, 0);
+    // With a stored text the viewer opens and the button comes back.
+    platform::PromptScript script;
+    bool habilitado_depois = false;
+    script.on_modal([&](QDialog* d) {
+        auto* w = qobject_cast<frm__22_listas_modelos*>(d);
+        w->cmd__incluir->click();
+        QTest::mouseClick(w->cmd__imprimir, Qt::LeftButton);
+        habilitado_depois = w->cmd__imprimir->isEnabled();
+        return int(QDialog::Rejected);
+    });
+    script.on_modal([](QDialog* d) {
+        auto* e = qobject_cast<frm__22_listas_modelos_dados*>(d);
+        e->txt__input->setPlainText(QStringLiteral("Perda auditiva condutiva"));
+        e->cmd_ok->click();
+        return e->result();
+    });
+    gsub__listas_modelos(2, false, nullptr);
+    EXPECT_EQ(vistos, 1);
+    EXPECT_TRUE(habilitado_depois);
+    entry_hooks::mostrar_relatorio = {};
+}

@@ -1,6 +1,7 @@
 #include "module_simulator.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <algorithm>
 #include <cmath>
 
@@ -77,7 +78,12 @@ QString usage()
         "  --stimuli=N            stimuli between two epochs (default 10)\n"
         "  --noise=UV             EEG noise in microvolts rms (negative: none)\n"
         "  --seed=N               random seed\n"
-        "  --serial=KELTOCnnnnn   serial number answered to \"N\"\n");
+        "  --serial=KELTOCnnnnn   serial number answered to \"N\"\n"
+        "  --firmware=TEXT        firmware version in the answer to \"V\" (4 characters)\n"
+        "  --l-reply=X            answer to \"L\" (calibration mode entered only with \"L\")\n"
+        "  --temperature=B1,B2[:B1,B2]  bytes answered to the left [and right] temperature reads\n"
+        "  --patient-return=N     byte answered to the patient-return read\n"
+        "  --journal=FILE         write every message received to FILE, one line each\n");
 }
 
 std::optional<Options> parse_options(const QStringList& args, QString* error)
@@ -129,6 +135,31 @@ std::optional<Options> parse_options(const QStringList& args, QString* error)
             o.seed = value.toUInt(&ok);
         else if (name == QLatin1String("--serial"))
             o.serial = value;
+        else if (name == QLatin1String("--firmware") && !value.isEmpty())
+            o.calibration_version = value;
+        else if (name == QLatin1String("--l-reply") && value.size() == 1)
+            o.reply_L = value.at(0).toLatin1();
+        else if (name == QLatin1String("--patient-return")) {
+            const int n = value.toInt(&ok);
+            ok = ok && n >= 0 && n <= 255;
+            o.patient_return = static_cast<uint8_t>(n);
+        } else if (name == QLatin1String("--temperature")) {
+            const QStringList lados = value.split(QLatin1Char(':'));
+            ok = lados.size() <= 2;
+            for (int i = 0; ok && i < lados.size(); ++i) {
+                const QStringList b = lados[i].split(QLatin1Char(','));
+                ok = b.size() == 2;
+                QByteArray bytes;
+                for (int k = 0; ok && k < 2; ++k) {
+                    const int v = b[k].toInt(&ok);
+                    ok = ok && v >= 0 && v <= 255;
+                    bytes.append(static_cast<char>(v));
+                }
+                if (ok)
+                    (i == 0 ? o.temperature_left : o.temperature_right) = bytes;
+            }
+        } else if (name == QLatin1String("--journal"))
+            o.journal_path = value;
         else
             ok = false;
         if (!ok) {
@@ -219,7 +250,7 @@ int ModuleSimulator::payload_length(uint8_t command, const QByteArray& pending) 
     case 209: case 213: case 226: case 230: case 251: return 1;
     case 217: case 221: return 2;
     case 234: return 3;
-    default: return 0;
+    default: return 0;  // 247 (one stimulus) and the reads carry no parameter
     }
 }
 
@@ -235,6 +266,7 @@ QList<Reply> ModuleSimulator::feed(const QByteArray& bytes)
         const QByteArray message = pending_.left(1 + n);
         pending_.remove(0, 1 + n);
         history_.append(static_cast<char>(command));
+        registra(message);
         replies += execute(message);
     }
     return replies;
@@ -319,10 +351,13 @@ QList<Reply> ModuleSimulator::execute(const QByteArray& m)
     case 'F':
         acquiring_ = false;
         stream_ = Stream::None;
+        hardware_.seno = false;
+        hardware_.estimulo = false;
         break;
     case 'I':
         if (opt_.reply_I == 'I') {
             acquiring_ = true;
+            hardware_.estimulo = true;
             generated_ = averaged_ = generated_rare_ = averaged_rare_ = 0;
             sums_.assign(static_cast<size_t>(geometria_epoca(config_).amostras_por_bloco) * 4, 0);
         }
@@ -353,8 +388,8 @@ QList<Reply> ModuleSimulator::execute(const QByteArray& m)
         break;
     }
     case 'L':
-        calibration_mode_ = true;
-        reply("L");
+        calibration_mode_ = opt_.reply_L == 'L';
+        reply(QByteArray(1, opt_.reply_L));
         break;
     case 'B':
         calibration_mode_ = false;
@@ -364,19 +399,69 @@ QList<Reply> ModuleSimulator::execute(const QByteArray& m)
         reply(opt_.tone_reply.isEmpty() ? QByteArray(2, c) : opt_.tone_reply);
         break;
     case 238:
-    case 243: {
-        QByteArray r;
-        put_word(r, command == 238 ? 250 : 262);  // 25.0 and 26.2 degrees
-        reply(r);
+        reply(opt_.temperature_left);
         break;
-    }
+    case 243:
+        reply(opt_.temperature_right);
+        break;
     case 255:
-        reply(QByteArray(1, '\x01'));
+        reply(QByteArray(1, static_cast<char>(opt_.patient_return)));
         break;
     default:
-        break;  // hardware commands without a reply, unknown bytes
+        executa_hardware(m);  // hardware commands without a reply, unknown bytes
+        break;
     }
     return out;
+}
+
+QString linha_diario(const EntradaDiario& e)
+{
+    QString linha = e.calibracao ? QString() : QStringLiteral("[fora] ");
+    if (e.mensagem.isEmpty())
+        return linha;
+    const auto comando = static_cast<uint8_t>(e.mensagem.at(0));
+    if ((comando >= 'A' && comando <= 'Z') || comando == '0' || comando == '1')
+        linha += QChar(static_cast<char>(comando));
+    else
+        linha += QString::number(comando);
+    for (int i = 1; i < e.mensagem.size(); ++i)
+        linha += QLatin1Char(' ') + QString::number(static_cast<uint8_t>(e.mensagem.at(i)));
+    return linha;
+}
+
+void ModuleSimulator::registra(const QByteArray& mensagem)
+{
+    const EntradaDiario e{mensagem, calibration_mode_};
+    diario_.append(e);
+    if (opt_.journal_path.isEmpty())
+        return;
+    // Appended and closed at once, so a reader sees every whole line.
+    QFile f(opt_.journal_path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Append))
+        f.write(linha_diario(e).toLatin1() + '\n');
+}
+
+void ModuleSimulator::executa_hardware(const QByteArray& m)
+{
+    const auto comando = static_cast<uint8_t>(m.at(0));
+    auto byte = [&](int i) { return static_cast<int>(static_cast<uint8_t>(m.at(i))); };
+    switch (comando) {
+    case 209: hardware_.atenuador_1db[0] = byte(1); break;
+    case 213: hardware_.atenuador_1db[1] = byte(1); break;
+    case 226: hardware_.atenuador_10db[0] = byte(1); break;
+    case 230: hardware_.atenuador_10db[1] = byte(1); break;
+    case 217: hardware_.dac[0] = byte(1) + 256 * byte(2); break;
+    case 221: hardware_.dac[1] = byte(1) + 256 * byte(2); break;
+    case 251: hardware_.rele = byte(1); break;
+    case 247: ++hardware_.disparos; break;
+    case 234:
+        hardware_.seno = true;
+        hardware_.seno_palavra = byte(1) + 256 * byte(2);
+        hardware_.seno_canal = m.at(3);
+        break;
+    default:
+        break;
+    }
 }
 
 double ModuleSimulator::resposta_uv(double t, int canal, bool raro) const

@@ -41,6 +41,15 @@ struct Options {
     uint32_t seed = 0;            // random seed; 0 = from the clock
     QString serial = QStringLiteral("KELTOC01234");
     QString calibration_version = QStringLiteral("2.10");
+    // Calibration bench: the two bytes answered to the temperature reads
+    // (left, right; low byte first), the byte answered to the
+    // patient-return read, the answer to "L", and a file that receives the
+    // journal line by line.
+    QByteArray temperature_left = QByteArray("\xFA\x00", 2);   // 25.0 degrees
+    QByteArray temperature_right = QByteArray("\x06\x01", 2);  // 26.2 degrees
+    uint8_t patient_return = 1;
+    char reply_L = 'L';
+    QString journal_path;
 };
 
 // Parses command-line options (see the README); `error` gets the reason
@@ -86,6 +95,30 @@ Configuracao decodifica_configuracao(const QByteArray& bloco32);
 // Full-scale µV of a gain code of the amplifier block (15 = 10µV ... 9 = 1mV).
 double fundo_escala_uv(int codigo_ganho);
 
+// One whole message the module received: the command byte and its
+// parameter bytes, and whether the module was in calibration mode.
+struct EntradaDiario {
+    QByteArray mensagem;
+    bool calibracao = false;
+};
+// The journal line of a message: the command as its letter (A-Z, 0, 1)
+// or its decimal code, then each parameter byte in decimal, separated by
+// blanks; "[fora] " in front when the module was not in calibration mode.
+QString linha_diario(const EntradaDiario& e);
+
+// What the calibration commands last set (-1: never set since start).
+struct EstadoHardware {
+    int atenuador_1db[2] = {-1, -1};   // left, right
+    int atenuador_10db[2] = {-1, -1};  // 255: mute
+    int dac[2] = {-1, -1};
+    int rele = -1;                     // 0 off, 255 on
+    bool seno = false;                 // continuous sine playing (until "F")
+    int seno_palavra = 0;              // frequency word (1.335 Hz steps)
+    char seno_canal = 0;               // 'E' or 'D'
+    int disparos = 0;                  // single stimuli fired
+    bool estimulo = false;             // stimulating after "I" (and "R"), until "F"
+};
+
 class ModuleSimulator {
 public:
     explicit ModuleSimulator(Options options = Options());
@@ -109,6 +142,9 @@ public:
     // Commands received, one letter (or byte) each, in order.
     const QByteArray& history() const { return history_; }
     int generated() const { return generated_; }
+    // Every whole message, in order (also written to Options::journal_path).
+    const QList<EntradaDiario>& diario() const { return diario_; }
+    const EstadoHardware& estado_hardware() const { return hardware_; }
     int averaged() const { return averaged_; }
 
     // The synthetic averaged response in µV at time t (ms) for the current
@@ -141,6 +177,10 @@ private:
     int64_t eeg_ms_ = 0;
     int impedance_count_ = 0;
     std::mt19937 rng_;
+    QList<EntradaDiario> diario_;
+    EstadoHardware hardware_;
+    void registra(const QByteArray& mensagem);
+    void executa_hardware(const QByteArray& mensagem);
 };
 
 } // namespace simulator

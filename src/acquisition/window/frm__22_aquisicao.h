@@ -1,0 +1,234 @@
+#pragma once
+// The acquisition window: the child window in which the operator records,
+// views and analyses the traces of the current consultation. It opens for
+// the consultation chosen in the records window, shows one tab per exam
+// type (the exam-type switch makes that type current and reconfigures the
+// window), dispatches its toolbar to the acquisition, trace-list, display
+// and analysis commands, and locks and frees its controls around an
+// acquisition, for the exam type and for the chosen trace.
+//
+// The window is thin: the run is aquisicao::ControleAquisicao, the EEG
+// recording eeg::GravacaoEEG, the parameter logic the panel record and its
+// controller, the trace list and view state the trace-list functions, and
+// the enabled states the tables of estados_controles.h. Other parts of the
+// program reach in through GanchosAquisicao and the hosting points below.
+#include "acquisition/acquisition_run.h"
+#include "acquisition/eeg_recording.h"
+#include "acquisition/window/estados_controles.h"
+#include "acquisition/window/ganchos_aquisicao.h"
+#include "options/estado_opcoes.h"
+#include "parameters/controlador_painel.h"
+#include "parameters/painel_parametros.h"
+#include "platform/serial_port.h"
+
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+
+class PictureWidget;
+class QAction;
+class QComboBox;
+class QFrame;
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QScrollBar;
+class QStackedWidget;
+class QTabBar;
+class QToolBar;
+class QTreeWidget;
+class QVBoxLayout;
+
+
+class frm__22_aquisicao : public QWidget {
+    Q_OBJECT
+public:
+    explicit frm__22_aquisicao(GanchosAquisicao ganchos = {}, QWidget* parent = nullptr);
+    ~frm__22_aquisicao() override;
+
+    GanchosAquisicao& ganchos() { return ganchos_; }
+
+    // ---- Opening, activation, closing ----------------------------------
+    // Load sequence; ends by running Form_Activate.
+    void Form_Load();
+    // First-activation sequence (every later activation does nothing).
+    void Form_Activate();
+    void sub__carrega_modulo_aquisicao(int32_t lng_id_indice_consulta);
+    void sub__key_sair();
+    void sub__key_modulo_cadastro();
+
+    // ---- Toolbar and window commands -------------------------------------
+    void tlb__aquisicao_ButtonClick(const QString& key);
+    void tlb__aquisicao_ButtonMenuClick(const QString& key);  // "key_repete_tracado"
+    void tlb__aquisicao_MouseMove(int x);
+    void sub_key_comprar_acessorios();
+    void sub_key_ultimas_noticias();
+    void sub_key_agendar_calibracao();
+    void sub__key_impedancia();
+    void sub__key_legenda();
+    void sub__key_utilitarios();
+    void sub__atualiza_opcoes_na_aquisicao();
+    void sub__key_imprimir();
+    void sub__key_configuracao_padrao();
+    void sub__key_parar();
+
+    // ---- Exam type, layout, captions, control states ----------------------
+    void sst__tipos_exames_Click(int PreviousTab);
+    void sub__monta_tela_aquisicao(int lng_resolucao_video, uint8_t byt_id_tipo_exame);
+    void sub__carrega_controles_aquisicao();
+    void sub__habilita_desabilita_controles_para_aquisicao_de_sinal(bool boo_enable, uint8_t byt_id_tipo_exame,
+                                                                    bool boo_processo_aquisicao_sinal);
+    void sub__habilita_desabilita_modulo_aquisicao(bool boo_enable, uint8_t byt_id_tipo_exame);
+    // Applies a table's changes by control name.
+    void aplica(const estados::Estados& e);
+
+    // ---- Traces ----------------------------------------------------------
+    void cbo__tracados_Click();
+    void sub__key_exame_incluir(uint8_t byt_canal);
+    void sub__key_exame_excluir();
+    void sub__coloca_sinal_aquisitado_e_sua_configuracao_na_tela(const DesenhoTracado& d);
+    // The trace list of the current exam type rebuilt, check marks kept.
+    void sub__carrega_listagem_exames();
+    // The selected trace drawn again with the window's display state.
+    void redesenha_tracado_selecionado();
+
+    // ---- EEG ---------------------------------------------------------------
+    void hsb__sinal_eeg_Change();
+    int segundos_por_tela_eeg() const;
+
+    // ---- State -------------------------------------------------------------
+    bool fboo_fazendo_aquisicao() const;
+    bool fboo_EEG_fazendo_aquisicao() const;
+    uint8_t fbyt_tracado_selecionado = 0;
+    bool fboo_janela_ativada = false;
+    bool fboo_confirma_saida = true;
+    int16_t fint_largura_padrao_sinal = 0, fint_altura_padrao_sinal = 0;
+    int classe_tela() const { return classe_tela_; }
+    aquisicao::ControleAquisicao& controle() { return *controle_; }
+    eeg::GravacaoEEG& gravacao_eeg() { return *eeg_; }
+    aquisicao::PainelExecucao& painel_execucao() { return execucao_; }
+
+    // ---- Hosting points ------------------------------------------------------
+    parametros::PainelParametros& painel() { return painel_; }
+    parametros::ControladorPainel& controlador() { return *controlador_; }
+    QWidget* fra__configuracao_exame() const { return fra__configuracao_exame_; }
+    // Puts the parameter panel widget into its container (replacing the
+    // placeholder). When the widget carries a tab control named
+    // "sst__configuracao_exame", the analysis page becomes its tab 3.
+    void hospeda_painel(QWidget* painel_widget);
+    QWidget* fra__configuracao_analise() const { return fra__configuracao_analise_; }
+    // Shows the record's values in the bound widgets (after a change by program).
+    std::function<void()> atualiza_painel;
+
+    // ---- Controls ------------------------------------------------------------
+    QToolBar* tlb__aquisicao = nullptr;
+    QComboBox* dtc__lista_roteiros = nullptr;
+    QToolBar* tlb__ouvido_estimular = nullptr;
+    QToolBar* tlb__ouvido_visualizar = nullptr;
+    QToolBar* tlb__analise_picos = nullptr;
+    QToolBar* tlb__analise_medida = nullptr;
+    QTabBar* sst__tipos_exames = nullptr;
+    QLabel* lbl__tipo_exame = nullptr;
+    QLabel* lbl__exame = nullptr;
+    QComboBox* cbo__tracados = nullptr;
+    QLabel* lbl__ouvido = nullptr;
+    QLabel* lbl__ver = nullptr;
+    QComboBox* cbo__amplitudes = nullptr;
+    QComboBox* cbo__latencia = nullptr;
+    QPushButton* cmd__amplia_area_sinal = nullptr;
+    QPushButton* cmd__exportar = nullptr;
+    PictureWidget* pic__sinal = nullptr;
+    QLabel* lbl__coordenada = nullptr;
+    QLabel* lbl__amplitude_tracado = nullptr;
+    QLabel* lbl__amplitude_tracado_valor = nullptr;
+    PictureWidget* pic__eeg = nullptr;
+    QScrollBar* hsb__sinal_eeg = nullptr;
+    QLabel* lbl__valor_duracao_eeg = nullptr;
+    QComboBox* cbo__qualificacao = nullptr;
+    QPushButton* cmd__ok_analisar = nullptr;
+    PictureWidget* pic__resultados = nullptr;
+    QFrame* fra__status_aquisicao = nullptr;
+    QLabel* lbl__estimulos_gerados2 = nullptr;
+    QLabel* lbl__estimulos_promediados2 = nullptr;
+    QLabel* lbl__duracao_exame2 = nullptr;
+    QLabel* lbl__valor_rejeitados = nullptr;
+    QLabel* lbl__estimulos_raros_gerados2 = nullptr;
+    QLabel* lbl__valor_raros_rejeitados = nullptr;
+    QLabel* lbl__estimulos_raros_promediados2 = nullptr;
+    QProgressBar* prg__estimulos_gerados = nullptr;
+    QProgressBar* prg__estimulos_promediados = nullptr;
+    QFrame* fra__status_exame_aquisitado = nullptr;
+    QLabel* lbl__nome_procedimento = nullptr;
+    QGroupBox* fra__lista_exames = nullptr;
+    QTreeWidget* lsv__exames = nullptr;
+    QGroupBox* fra__Calibrador = nullptr;
+    QLabel* txt__ajustar_ouvido_esquerdo = nullptr;
+    QLabel* txt__ajustar_ouvido_direito = nullptr;
+
+    QAction* tecla(const QString& key) const;                         // tlb__aquisicao
+    QAction* tecla(const QString& barra, const QString& key) const;   // any toolbar
+    bool pressionada(const QString& key) const;                        // tlb__aquisicao check state
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void monta_interface();
+    QAction* botao(QToolBar* barra, const QString& key, int dica, int descricao, bool alternavel = false);
+    void erro(const QString& procedimento, const std::exception& e);
+    void liga_execucao();
+    void painel_para_execucao();
+    void execucao_para_tela();
+    void inicia_aquisicao();
+    void inicia_eeg();
+    void desenha_grade(float janela_ms);
+    void desenho_proprio(const DesenhoTracado& d);
+    void mostra_configuracao_do_tracado(uint8_t tracado);
+    void desenha_eeg_armazenado(int segundo);
+    void pagina_eeg();
+    void pagina_potencial_evocado();
+    void carrega_combo_tracados();
+    void seleciona_tracado_por_texto(const QString& texto);
+    QStringList itens_tracados() const;
+    QStringList textos_lista() const;
+    uint8_t tracado_do_combo() const;
+    bool tracado_com_sinal(uint8_t tipo, uint8_t tracado) const;
+    estados::Situacao situacao(bool E, uint8_t tipo) const;
+    void grava_estado(uint8_t tipo);
+    void restaura_estado(uint8_t tipo);
+    bool apagar_sem_sinal();
+    int aba_estimulo() const;
+    void define_aba_configuracao_visivel(int aba, bool visivel);
+    void aplica_um(const estados::Alteracao& a);
+    QWidget* controle_por_nome(const QString& nome) const;
+
+    GanchosAquisicao ganchos_;
+    parametros::PainelParametros painel_;
+    std::unique_ptr<parametros::ControladorPainel> controlador_;
+    aquisicao::PainelExecucao execucao_;
+    eeg::PainelEEG painel_eeg_;
+    platform::SerialPort msc_;
+    platform::CommTimer tmr_;
+    std::unique_ptr<aquisicao::ControleAquisicao> controle_;
+    std::unique_ptr<eeg::GravacaoEEG> eeg_;
+    QByteArray eeg_esquerdo_, eeg_direito_;
+    int classe_tela_ = 1024;
+    int aba_anterior_ = 0;
+    bool silencio_abas_ = false;
+    bool silencio_tracados_ = false;
+    bool carregando_lista_ = false;
+
+    QGridLayout* corpo_ = nullptr;
+    QWidget* fra__configuracao_exame_ = nullptr;
+    QVBoxLayout* layout_painel_ = nullptr;
+    QWidget* marcador_painel_ = nullptr;
+    QWidget* fra__configuracao_analise_ = nullptr;
+    QWidget* fra__sinal_tipos_exames_ = nullptr;
+    QStackedWidget* paginas_sinal_ = nullptr;
+    QGroupBox* fra__resultados_analises_ = nullptr;
+    QWidget* linhas_raras_ = nullptr;
+};

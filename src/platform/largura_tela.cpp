@@ -1,0 +1,36 @@
+#include "platform/largura_tela.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace platform {
+
+namespace {
+std::function<int()>& fonte_largura()
+{
+    static std::function<int()> f;
+    return f;
+}
+} // namespace
+
+int largura_tela()
+{
+    if (fonte_largura())
+        return fonte_largura()();
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        if (const QScreen* s = QGuiApplication::primaryScreen())
+            return s->geometry().width();
+    return 1024;
+}
+
+void definir_largura_tela(std::function<int()> fonte)
+{
+    fonte_largura() = std::move(fonte);
+}
+
+int classe_tela(int largura)
+{
+    return largura >= 1024 ? 1024 : 800;
+}
+
+} // namespace platform

@@ -1,0 +1,438 @@
+#include "protocols/editor_exame_roteiro.h"
+
+#include "config/exam_validation.h"
+#include "device/intensity.h"
+#include "parameters/carga_painel.h"
+#include "parameters/limites_parametros.h"
+#include "parameters/rotulos_valores.h"
+#include "platform/error_box.h"
+#include "platform/prompts.h"
+#include "platform/string_table.h"
+#include "platform/vb_numbers.h"
+#include "protocols/roteiros_dados.h"
+
+namespace roteiros {
+
+namespace {
+
+const QString kJanela = QStringLiteral("frm__22_roteiros_incluir_exame");
+const QString kTracos = QStringLiteral("---");
+
+QString res(int n) { return platform::LoadResString(n); }
+
+bool odd_ball(uint8_t tipo) { return tipo == EXAME_P300 || tipo == EXAME_MMN; }
+
+} // namespace
+
+EditorExameRoteiro::EditorExameRoteiro() : parametros::ControladorPainel(painel, g_ini)
+{
+    formulario = kJanela;
+    cbo__numero_vezes.nome = QStringLiteral("cbo__numero_vezes");
+}
+
+QString EditorExameRoteiro::lado() const { return parametros::lado_estimulo(p.key_esquerdo, p.key_direito); }
+QString EditorExameRoteiro::lado_mascara() const
+{
+    return parametros::lado_mascaramento(p.key_esquerdo, p.key_direito);
+}
+
+void EditorExameRoteiro::reescreve(parametros::Slider& s)
+{
+    struct par {
+        parametros::Slider* sld;
+        QString* rotulo;
+    };
+    const par pares[] = {
+        {&p.sld__frequencia_estimulo, &p.lbl__valor_frequencia},
+        {&p.sld__numero_promediacoes, &p.lbl__valor_promediacoes},
+        {&p.sld__estimulo, &p.lbl__valor_intensidade_estimulo},
+        {&p.sld__mascaramento, &p.lbl__valor_mascaramento},
+        {&p.sld__subida_trapezio, &p.lbl__valor_subida_trapezio},
+        {&p.sld__plato_trapezio, &p.lbl__valor_plato_trapezio},
+        {&p.sld__descida_trapezio, &p.lbl__valor_descida_trapezio},
+        {&p.sld__ciclos_tom, &p.lbl__valor_ciclos_tom},
+        {&p.sld__subida_tom, &p.lbl__valor_subida_tom},
+        {&p.sld__plato_tom, &p.lbl__valor_plato_tom},
+        {&p.sld__descida_tom, &p.lbl__valor_descida_tom},
+        {&p.sld__ciclos_tom_raro, &p.lbl__valor_ciclos_tom_raro},
+        {&p.sld__subida_tom_raro, &p.lbl__valor_subida_tom_raro},
+        {&p.sld__plato_tom_raro, &p.lbl__valor_plato_tom_raro},
+        {&p.sld__descida_tom_raro, &p.lbl__valor_descida_tom_raro},
+        {&p.sld__ciclos_tom_frequente, &p.lbl__valor_cilcos_tom_frequente},
+        {&p.sld__subida_tom_frequente, &p.lbl__valor_subida_tom_frequente},
+        {&p.sld__plato_tom_frequente, &p.lbl__valor_plato_tom_frequente},
+        {&p.sld__descida_tom_frequente, &p.lbl__valor_descida_tom_frequente},
+    };
+    for (const par& x : pares)
+        if (x.sld == &s) {
+            gsub__slider_exibe_valor_no_label(s, *x.rotulo, ini);
+            return;
+        }
+}
+
+void EditorExameRoteiro::erro_simples_editor(const QString& procedimento, const std::exception& e)
+{
+    int numero = -1;
+    QString descricao = QString::fromLocal8Bit(e.what());
+    if (const auto* re = dynamic_cast<const platform::RuntimeError*>(&e)) {
+        numero = re->number;
+        descricao = re->description();
+    }
+    platform::MsgBox(QStringLiteral("Error ") + QString::number(numero) + QStringLiteral(" (") + descricao +
+                         QStringLiteral(") in procedure ") + procedimento + QStringLiteral(" of Formulário ") + kJanela,
+                     platform::vbOKOnly);
+}
+
+// ---- Pages by exam type ----
+
+void EditorExameRoteiro::configura_paginas(bool esconder)
+{
+    const bool odd = odd_ball(fbyt_tipo_exame_editor);
+    parametros::Abas& estimulo = p.sst__tipos_estimulo;
+    parametros::Abas& tons = p.sst__tipos_tom;
+    const std::array<bool, 3> tons_ligados = odd ? std::array<bool, 3>{false, true, true}
+                                                 : std::array<bool, 3>{true, false, false};
+    estimulo.TabVisible = odd ? std::array<bool, 3>{false, false, true} : std::array<bool, 3>{true, true, true};
+    p.selecionar_pagina(estimulo, odd ? 2 : 0);
+    for (size_t i = 0; i < 3; ++i) {
+        if (esconder) {
+            tons.TabVisible[i] = tons_ligados[i];
+            sst__tipos_tom_TabEnabled[i] = true;
+        } else {
+            sst__tipos_tom_TabEnabled[i] = tons_ligados[i];
+        }
+    }
+    p.selecionar_pagina(tons, odd ? 1 : 0);
+
+    QStringList& paradigmas = p.cbo__paradigma.itens;
+    if (odd) {
+        if (!paradigmas.isEmpty() && paradigmas.last() == kTracos) {
+            if (p.cbo__paradigma.ListIndex == paradigmas.size() - 1)
+                p.cbo__paradigma.ListIndex = -1;
+            paradigmas.removeLast();
+        }
+    } else if (paradigmas.isEmpty() || paradigmas.last() != kTracos) {
+        paradigmas << kTracos;
+    }
+    lbl__paradigma_Enabled = odd;
+    p.cbo__paradigma.Enabled = odd;
+    fra__est_tom_raro_freq_polaridade_Visible = odd;
+}
+
+void EditorExameRoteiro::ajusta_tons()
+{
+    const QString janela = p.cbo__janela_temporal.Text();
+    gsub__tom_ajusta_configuracao(p.sld__ciclos_tom, p.sld__frequencia_estimulo, retorna_freq_tom(p.cbo__frequencia_tom.Text()),
+                                  janela, fbyt_tipo_exame_editor, p);
+    gsub__tom_ajusta_configuracao(p.sld__ciclos_tom_raro, p.sld__frequencia_estimulo,
+                                  retorna_freq_tom(p.cbo__frequencia_tom_raro.Text()), janela, fbyt_tipo_exame_editor, p);
+    gsub__tom_ajusta_configuracao(p.sld__ciclos_tom_frequente, p.sld__frequencia_estimulo,
+                                  retorna_freq_tom(p.cbo__frequencia_tom_frequente.Text()), janela,
+                                  fbyt_tipo_exame_editor, p);
+}
+
+// ---- Opening ----
+
+bool EditorExameRoteiro::Form_Load(const contexto_editor& c)
+{
+    contexto_ = c;
+    try {
+        for (parametros::Slider* s : {&p.sld__plato_tom_frequente, &p.sld__plato_tom, &p.sld__plato_tom_raro,
+                                      &p.sld__plato_trapezio})
+            s->Enabled = false;
+        cbo__numero_vezes.itens.clear();
+        for (int i = 1; i <= 9; ++i)
+            cbo__numero_vezes.itens << QString::number(i);
+        cbo__numero_vezes.ListIndex = 0;
+
+        ftyp_ini_editor = g_ini;
+        gsub__carrega_conteudo_combos_configuracao_exame(p);
+        // The transducer box only carries the exam's transducer.
+        p.cbo__tipo_de_fone.itens = valores::tipo_de_fone();
+        p.cbo__tipo_de_fone.ListIndex = -1;
+        fbyt_tipo_exame_editor = c.fbyt_tipo_exame;
+        g_tipo_exame = fbyt_tipo_exame_editor;
+        fra__exame = res(17006);
+
+        if (c.tag != QLatin1String("A")) {
+            caption = res(1950);
+            chk__repetir_exame_Visible = true;
+            cmd__ok_Visible = false;
+            fra__padrao_Visible = true;
+            fra__exame_Visible = false;
+        } else {
+            chk__repetir_exame_Visible = false;
+            fra__exame_Visible = true;
+            fra__padrao_Visible = false;
+            fra__exame += QStringLiteral(" - Exame: ") + c.lbd__tipo_exame;
+            cmd__ok_Visible = true;
+            const QString numero = c.linha_selecionada.left(2);
+            caption = res(1951) + QStringLiteral(" Nº ") + numero;
+            const uint8_t canal =
+                gfun__carrega_configuracao_exame(c.flng_codigo_roteiro, c.fbyt_tipo_exame, int(vb::Val(numero)),
+                                                 ftyp_ini_editor, flng_id_configuracao_exame_editor,
+                                                 flng_id_roteiro_dados_editor);
+            if (flng_id_roteiro_dados_editor == 0) {
+                // The list showed an exam the database no longer has.
+                platform::MsgBox(res(17005), platform::vbExclamation);
+                return false;
+            }
+            fbyt_canal_editor = canal;
+            if (canal >= 1 && canal <= 3) {
+                p.key_esquerdo = canal == 1 || canal == 3;
+                p.key_direito = canal == 2 || canal == 3;
+                sub__verifica_campos_mascaramento();
+            }
+            configura_paginas(true);
+            gsub__carega_valores_janela_temporal_no_combobox(fbyt_tipo_exame_editor, p.cbo__janela_temporal, true, p);
+            p.definir_texto(p.cbo__janela_temporal,
+                            ftyp_ini_editor.exame[fbyt_tipo_exame_editor].str_janela_temporal[CANAL_ESQUERDO]);
+            gsub__seta_val_max_min_freq_estimulo(fbyt_tipo_exame_editor, p.sld__frequencia_estimulo,
+                                                 p.cbo__janela_temporal.Text(), p);
+            gsub__seta_val_max_min_promediacoes(fbyt_tipo_exame_editor, p.sld__numero_promediacoes, p);
+            gsub_carrega_valores_padroes_configuracao_exame(fbyt_tipo_exame_editor, ftyp_ini_editor, CANAL_ESQUERDO,
+                                                            p);
+            const int vezes = int(vb::Val(c.linha_selecionada.mid(3, 1)));
+            if (vezes >= 1 && vezes <= 9)
+                cbo__numero_vezes.ListIndex = vezes - 1;
+        }
+        for (parametros::Slider* s :
+             {&p.sld__estimulo, &p.sld__mascaramento, &p.sld__subida_trapezio, &p.sld__plato_trapezio,
+              &p.sld__descida_trapezio, &p.sld__subida_tom, &p.sld__plato_tom, &p.sld__descida_tom,
+              &p.sld__subida_tom_frequente, &p.sld__plato_tom_frequente, &p.sld__descida_tom_frequente,
+              &p.sld__subida_tom_raro, &p.sld__plato_tom_raro, &p.sld__descida_tom_raro})
+            reescreve(*s);
+    } catch (const std::exception& e) {
+        platform::gsub__erro_padrao(QStringLiteral("Form_Load"), kJanela, e);
+    }
+    return true;
+}
+
+// ---- Standard values ----
+
+void EditorExameRoteiro::cmd__padrao_Click(int16_t indice)
+{
+    try {
+        if (indice == 1) {
+            fbyt_canal_editor = 1;
+            p.key_esquerdo = true;
+            p.key_direito = false;
+        } else {
+            p.key_esquerdo = false;
+            p.key_direito = true;
+            fbyt_canal_editor = 2;
+        }
+        fra__exame = res(17006) + QStringLiteral(" - Mod.Canal ") + QString::number(fbyt_canal_editor) +
+                     QStringLiteral(" - Exame: ") + contexto_.lbd__tipo_exame;
+        configura_paginas(false);
+        const typ__configuracao_exame& e = ftyp_ini_editor.exame[fbyt_tipo_exame_editor];
+        gsub__carega_valores_janela_temporal_no_combobox(fbyt_tipo_exame_editor, p.cbo__janela_temporal, true, p);
+        p.definir_texto(p.cbo__janela_temporal, e.str_janela_temporal[fbyt_canal_editor]);
+        gsub__seta_val_max_min_freq_estimulo(fbyt_tipo_exame_editor, p.sld__frequencia_estimulo,
+                                             p.cbo__janela_temporal.Text(), p);
+        gsub__seta_val_max_min_promediacoes(fbyt_tipo_exame_editor, p.sld__numero_promediacoes, p);
+        gsub_carrega_valores_padroes_configuracao_exame(fbyt_tipo_exame_editor, ftyp_ini_editor, fbyt_canal_editor, p);
+        reescreve(p.sld__estimulo);
+        reescreve(p.sld__mascaramento);
+        ajusta_tons();
+        for (parametros::Slider* s :
+             {&p.sld__subida_trapezio, &p.sld__plato_trapezio, &p.sld__descida_trapezio, &p.sld__subida_tom,
+              &p.sld__plato_tom, &p.sld__descida_tom, &p.sld__subida_tom_frequente, &p.sld__plato_tom_frequente,
+              &p.sld__descida_tom_frequente, &p.sld__subida_tom_raro, &p.sld__plato_tom_raro,
+              &p.sld__descida_tom_raro})
+            reescreve(*s);
+        // The cycles labels follow a refit that moved their sliders.
+        reescreve(p.sld__ciclos_tom);
+        reescreve(p.sld__ciclos_tom_raro);
+        reescreve(p.sld__ciclos_tom_frequente);
+        fra__exame_Visible = true;
+        fra__padrao_Visible = false;
+        cmd__ok_Visible = true;
+    } catch (const std::exception& e) {
+        platform::gsub__erro_padrao(QStringLiteral("cmd__padrao_Click"), kJanela, e);
+    }
+}
+
+// ---- Saving ----
+
+bool EditorExameRoteiro::cmd__ok_Click()
+{
+    try {
+        const uint8_t tipo = contexto_.fbyt_tipo_exame;
+        gsub__carrega_type_ini_configuracao_exame_controles(tipo, ftyp_ini_editor, CANAL_ESQUERDO, p);
+        gravacao_exame g;
+        g.inclusao = contexto_.tag == QLatin1String("I");
+        g.id_roteiro = contexto_.flng_codigo_roteiro;
+        g.tipo = tipo;
+        g.canal = fbyt_canal_editor;
+        g.repetir = g.inclusao && chk__repetir_exame;
+        g.numero_de_vezes = int(vb::Val(cbo__numero_vezes.Text()));
+        g.fone = p.cbo__tipo_de_fone.Text();
+        g.id_configuracao_exame = flng_id_configuracao_exame_editor;
+        g.id_roteiro_dados = flng_id_roteiro_dados_editor;
+        switch (grava_exame(ftyp_ini_editor, g)) {
+        case resultado_gravacao::gravado:
+        case resultado_gravacao::exame_ausente:
+            return true;
+        case resultado_gravacao::limite:
+        case resultado_gravacao::falha:
+            return false;
+        }
+    } catch (const std::exception& e) {
+        platform::gsub__erro_padrao(QStringLiteral("cmd__ok_Click"), kJanela, e);
+    }
+    return false;
+}
+
+// ---- Ear toolbar ----
+
+void EditorExameRoteiro::tlb__ouvido_ButtonClick(const QString& key)
+{
+    try {
+        if (key == QLatin1String("key_esquerdo") && !p.key_direito)
+            p.key_esquerdo = true;
+        else if (key == QLatin1String("key_direito") && !p.key_esquerdo)
+            p.key_esquerdo = true;
+        sub__verifica_campos_mascaramento();
+        if (p.key_esquerdo && p.key_direito)
+            fbyt_canal_editor = 3;
+        else
+            fbyt_canal_editor = p.key_esquerdo ? 1 : 2;
+    } catch (const std::exception& e) {
+        platform::gsub__erro_padrao(QStringLiteral("tlb__ouvido_ButtonClick"), kJanela, e);
+    }
+}
+
+void EditorExameRoteiro::clica_tlb__ouvido(const QString& key)
+{
+    if (key == QLatin1String("key_esquerdo"))
+        p.key_esquerdo = !p.key_esquerdo;
+    else if (key == QLatin1String("key_direito"))
+        p.key_direito = !p.key_direito;
+    tlb__ouvido_ButtonClick(key);
+}
+
+// ---- Stimulus page, tone frequencies, time window ----
+
+void EditorExameRoteiro::sst__tipos_estimulo_Click_editor()
+{
+    try {
+        QString fone = ini.str_gerais_tipo_de_fone;
+        int c = 0;
+        const int pagina = p.sst__tipos_estimulo.Tab;
+        if (pagina == 0 || pagina == 1) {
+            ini.sng_gerais_relacao_db_NHL = gfun__correcao_db_nhl(fone, QStringLiteral("click"), 0);
+            c = gfun__correcao_db(ini.str_gerais_tipo_de_fone, QStringLiteral("click"), lado());
+        } else {
+            const parametros::Combo& cbo =
+                p.sst__tipos_tom.Tab == 0 ? p.cbo__frequencia_tom : p.cbo__frequencia_tom_frequente;
+            const int16_t f = retorna_freq_tom(cbo.Text());
+            ini.sng_gerais_relacao_db_NHL = gfun__correcao_db_nhl(fone, QStringLiteral("tom"), f);
+            c = gfun__correcao_db(ini.str_gerais_tipo_de_fone, int(f), lado());
+        }
+        p.definir_maximo(p.sld__estimulo, parametros::maximo_calibrado(c));
+        const int m = gfun__correcao_db(ini.str_gerais_tipo_de_fone, QStringLiteral("ruido_branco"), lado_mascara());
+        p.definir_maximo(p.sld__mascaramento, parametros::maximo_calibrado(m));
+        reescreve(p.sld__estimulo);
+        reescreve(p.sld__mascaramento);
+    } catch (const std::exception& e) {
+        erro_simples_editor(QStringLiteral("sst__tipos_estimulo_Click"), e);
+    }
+}
+
+void EditorExameRoteiro::cbo__frequencia_tom_Click_editor()
+{
+    try {
+        const int16_t f = retorna_freq_tom(p.cbo__frequencia_tom.Text());
+        gsub__tom_ajusta_configuracao(p.sld__ciclos_tom, p.sld__frequencia_estimulo, f, p.cbo__janela_temporal.Text(),
+                                      fbyt_tipo_exame_editor, p);
+        const QString geral = ini.str_gerais_tipo_de_fone;
+        const auto maximo_tom = [&] {
+            p.definir_maximo(p.sld__estimulo, parametros::maximo_calibrado(gfun__correcao_db(geral, int(f), lado())));
+        };
+        maximo_tom();
+        const int pagina = p.sst__tipos_estimulo.Tab;
+        QString fone = geral;
+        if (pagina == 0 || pagina == 1) {
+            ini.sng_gerais_relacao_db_NHL = gfun__correcao_db_nhl(fone, QStringLiteral("click"), 0);
+            p.definir_maximo(p.sld__estimulo,
+                             parametros::maximo_calibrado(gfun__correcao_db(geral, QStringLiteral("click"), lado())));
+        } else if (pagina == 2 && p.sst__tipos_tom.Tab == 0) {
+            ini.sng_gerais_relacao_db_NHL = gfun__correcao_db_nhl(fone, QStringLiteral("tom"), f);
+            maximo_tom();
+        }
+        const int m =
+            gfun__correcao_db(p.cbo__tipo_de_fone.Text(), QStringLiteral("ruido_branco"), lado_mascara());
+        p.definir_maximo(p.sld__mascaramento, parametros::maximo_calibrado(m));
+        reescreve(p.sld__estimulo);
+        reescreve(p.sld__mascaramento);
+        reescreve(p.sld__ciclos_tom);
+    } catch (const std::exception& e) {
+        platform::gsub__erro_padrao(QStringLiteral("cbo__frequencia_tom_Click"), kJanela, e);
+    }
+}
+
+void EditorExameRoteiro::cbo__frequencia_tom_raro_Click_editor()
+{
+    try {
+        const int16_t f = retorna_freq_tom(p.cbo__frequencia_tom_raro.Text());
+        gsub__tom_ajusta_configuracao(p.sld__ciclos_tom_raro, p.sld__frequencia_estimulo, f,
+                                      p.cbo__janela_temporal.Text(), fbyt_tipo_exame_editor, p);
+        reescreve(p.sld__ciclos_tom_raro);
+    } catch (const std::exception& e) {
+        platform::gsub__erro_padrao(QStringLiteral("cbo__frequencia_tom_raro_Click"), kJanela, e);
+    }
+}
+
+void EditorExameRoteiro::cbo__frequencia_tom_frequente_Click_editor()
+{
+    try {
+        const int16_t f = retorna_freq_tom(p.cbo__frequencia_tom_frequente.Text());
+        gsub__tom_ajusta_configuracao(p.sld__ciclos_tom_frequente, p.sld__frequencia_estimulo, f,
+                                      p.cbo__janela_temporal.Text(), fbyt_tipo_exame_editor, p);
+        const int c = gfun__correcao_db(ini.str_gerais_tipo_de_fone, int(f), lado());
+        p.definir_maximo(p.sld__estimulo, c < 1 ? 130 : 130 - c);
+        const int m =
+            gfun__correcao_db(p.cbo__tipo_de_fone.Text(), QStringLiteral("ruido_branco"), lado_mascara());
+        p.definir_maximo(p.sld__mascaramento, parametros::maximo_calibrado(m));
+    } catch (const std::exception& e) {
+        platform::gsub__erro_padrao(QStringLiteral("cbo__frequencia_tom_frequente_Click"), kJanela, e);
+    }
+}
+
+void EditorExameRoteiro::cbo__janela_temporal_Click_editor()
+{
+    try {
+        gsub__seta_val_max_min_freq_estimulo(contexto_.fbyt_tipo_exame, p.sld__frequencia_estimulo,
+                                             p.cbo__janela_temporal.Text(), p);
+        gsub__seta_val_max_min_promediacoes(contexto_.fbyt_tipo_exame, p.sld__numero_promediacoes, p);
+        reescreve(p.sld__frequencia_estimulo);
+        reescreve(p.sld__numero_promediacoes);
+    } catch (const std::exception& e) {
+        platform::gsub__erro_padrao(QStringLiteral("cbo__janela_temporal_Click"), kJanela, e);
+    }
+}
+
+void EditorExameRoteiro::combo_Click(parametros::Combo& c)
+{
+    if (&c == &p.cbo__frequencia_tom)
+        cbo__frequencia_tom_Click_editor();
+    else if (&c == &p.cbo__frequencia_tom_raro)
+        cbo__frequencia_tom_raro_Click_editor();
+    else if (&c == &p.cbo__frequencia_tom_frequente)
+        cbo__frequencia_tom_frequente_Click_editor();
+    else if (&c == &p.cbo__janela_temporal)
+        cbo__janela_temporal_Click_editor();
+    else if (&c == &p.cbo__tipo_de_fone || &c == &p.cbo__latencia)
+        return;  // the editor's transducer box has no handler
+    else
+        parametros::ControladorPainel::combo_Click(c);  // the envelopes show or hide their ramps
+}
+
+void EditorExameRoteiro::abas_Click(parametros::Abas& a)
+{
+    if (&a == &p.sst__tipos_estimulo)
+        sst__tipos_estimulo_Click_editor();
+}
+
+} // namespace roteiros

@@ -1,0 +1,96 @@
+#pragma once
+// The protocol exam editor `frm__22_roteiros_incluir_exame` without its
+// widgets: the working copy of the settings, the exam's ear and row ids,
+// opening in add or change mode, the two standard-values buttons, the
+// exam-type pages, the time window, the ear toolbar and OK. It is the
+// parameter panel's controller: the shared handlers of the parameters
+// library run for the sliders, value labels and name labels, and the
+// editor's own rules replace the stimulus-page change, the tone
+// frequencies and the time window. The window binds widgets to `p` and to
+// the editor's own fields below.
+#include "config/typ_ini.h"
+#include "parameters/controlador_painel.h"
+#include "parameters/painel_parametros.h"
+#include "protocols/roteiros_comandos.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+
+namespace roteiros {
+
+// What the editor reads from the protocol window while it is open.
+struct contexto_editor {
+    QString tag;                    // "I" add, "A" change
+    int32_t flng_codigo_roteiro = 0;
+    uint8_t fbyt_tipo_exame = 0;
+    QString lbd__tipo_exame;        // the exam type's name, as "BERA"
+    QString linha_selecionada;      // change mode: "07[3x]"
+};
+
+namespace detalhe {
+struct PainelProprio {
+    parametros::PainelParametros painel;
+};
+} // namespace detalhe
+
+class EditorExameRoteiro : private detalhe::PainelProprio, public parametros::ControladorPainel {
+public:
+    EditorExameRoteiro();
+
+    // Window variables.
+    typ__ini ftyp_ini_editor;
+    uint8_t fbyt_tipo_exame_editor = 0;
+    uint8_t fbyt_canal_editor = 0;
+    int32_t flng_id_configuracao_exame_editor = 0;
+    int32_t flng_id_roteiro_dados_editor = 0;
+
+    // The editor's own controls (the panel's are in `p`).
+    QString caption;                       // window caption
+    QString fra__exame;                    // exam frame caption
+    bool fra__exame_Visible = false;
+    bool fra__padrao_Visible = true;
+    bool cmd__ok_Visible = false;
+    bool chk__repetir_exame_Visible = false;
+    bool chk__repetir_exame = false;
+    parametros::Combo cbo__numero_vezes;   // "1".."9"
+    bool lbl__paradigma_Enabled = true;
+    bool fra__est_tom_raro_freq_polaridade_Visible = true;
+    std::array<bool, 3> sst__tipos_tom_TabEnabled{true, true, true};
+
+    // Opening; false when the window must close at once (the exam to
+    // change was not found: a message has been shown).
+    bool Form_Load(const contexto_editor& contexto);
+    // Standard values of the left (1) or right (any other) ear.
+    void cmd__padrao_Click(int16_t indice);
+    // OK: saves; true when the window closes (saved, or the exam is gone).
+    bool cmd__ok_Click();
+    // The ear toolbar: `tlb__ouvido_ButtonClick` after the key toggled;
+    // `clica_tlb__ouvido` toggles it first, as a click does.
+    void tlb__ouvido_ButtonClick(const QString& key);
+    void clica_tlb__ouvido(const QString& key);
+
+    // The editor's own handlers of panel events.
+    void sst__tipos_estimulo_Click_editor();
+    void cbo__frequencia_tom_Click_editor();
+    void cbo__frequencia_tom_raro_Click_editor();
+    void cbo__frequencia_tom_frequente_Click_editor();
+    void cbo__janela_temporal_Click_editor();
+
+    void combo_Click(parametros::Combo& c) override;
+    void abas_Click(parametros::Abas& a) override;
+
+    const contexto_editor& contexto() const { return contexto_; }
+
+private:
+    void configura_paginas(bool esconder);
+    void ajusta_tons();
+    void reescreve(parametros::Slider& s);
+    void erro_simples_editor(const QString& procedimento, const std::exception& e);
+    QString lado() const;
+    QString lado_mascara() const;
+    contexto_editor contexto_;
+};
+
+} // namespace roteiros

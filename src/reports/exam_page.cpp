@@ -1,0 +1,819 @@
+#include "reports/exam_page.h"
+
+#include "acquisition/dialogos_diferencas_grafico.h"
+#include "acquisition/trace_load.h"
+#include "analysis/criteria_limits.h"
+#include "analysis/peak_marks.h"
+#include "config/typ_ini.h"
+#include "database/database.h"
+#include "display/curve_plot.h"
+#include "display/delay_shift.h"
+#include "display/display_globals.h"
+#include "display/display_scale.h"
+#include "display/signal_picture.h"
+#include "platform/error_box.h"
+#include "platform/prompts.h"
+#include "platform/string_table.h"
+
+using platform::LoadResString;
+#include "platform/vb_numbers.h"
+#include "reports/picture_files.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <cmath>
+
+namespace pagina_exame {
+
+namespace {
+
+const QString FORM = QStringLiteral("frm__22_imprimir");
+const QString PROC_PAINEL = QStringLiteral("sub__imprimi_sinal_aquisitado_e_faixa_analise");
+constexpr int64_t BRANCO = 0xFFFFFF, PRETO = 0, CINZA_TEXTO = 0x80000011;
+
+QString fmt(const QString& t, int w, uint8_t modo) { return gfun__formata_caracter(t, int16_t(w), modo); }
+QString dois(int codigo) { return vb::Format(codigo, QStringLiteral("00")); }
+QString brancos(int n) { return QString(n, QLatin1Char(' ')); }
+
+bool tem_tabela(uint8_t tipo)
+{
+    return (tipo >= 1 && tipo <= 5) || tipo == 7 || tipo == 8;
+}
+
+int largura_tela()
+{
+    const QScreen* tela = QGuiApplication::primaryScreen();
+    const int w = tela ? tela->geometry().width() : 1024;
+    return w >= 1024 ? w : 800;
+}
+
+void configura(platform::PictureBox& pic, double altura, double largura, double fator)
+{
+    gsub__configura_picture(pic, float(altura * fator), float(largura), platform::vbUser);
+}
+
+// The marks of one drawn channel, in the print's colours.
+void desenha_marcas(platform::PictureBox& pic, const std::vector<marca_pico>& marcas, int64_t cor1, int64_t cor2,
+                    int64_t cor_nome)
+{
+    for (const marca_pico& m : marcas) {
+        const int64_t cor = m.segunda_cor ? cor2 : cor1;
+        switch (m.forma) {
+        case forma_marca::Nenhuma:
+            continue;
+        case forma_marca::Circulo:
+            pic.Circle(m.x, m.y, 10, cor);
+            break;
+        case forma_marca::Retangulo:
+            pic.LineBox(m.x - 8, m.y - 45, m.x + 8, m.y + 45, cor);
+            pic.PSet(m.x, m.y, cor);
+            break;
+        case forma_marca::Triangulo:
+            pic.Line(m.x - 10, m.y + 40, m.x + 10, m.y + 40, cor);
+            pic.Line(m.x + 10, m.y + 40, m.x, m.y - 80, cor);
+            pic.Line(m.x, m.y - 80, m.x - 10, m.y + 40, cor);
+            break;
+        case forma_marca::Cruz:
+            pic.Line(m.x - 8, m.y - 45, m.x + 8, m.y + 45, cor);
+            pic.Line(m.x - 8, m.y + 45, m.x + 8, m.y - 45, cor);
+            break;
+        case forma_marca::Traco:
+            pic.Line(m.x, m.y - 70, m.x, m.y + 70, cor);
+            break;
+        case forma_marca::LinhaBase:
+            pic.Circle(m.x, m.y, 4, cor);
+            pic.Line(100, m.y, 898, m.y, cor);
+            break;
+        }
+        if (m.linha_amplitude) {
+            pic.Line(m.x, m.y, m.x_vale, m.y_vale, PRETO);
+            pic.Line(m.x_vale, m.y_vale - 60, m.x_vale, m.y_vale + 60, 0x0000FF);
+        }
+        if (!m.rotulo.isEmpty()) {
+            pic.setForeColor(cor_nome);
+            gsub__Escreve_Picture(pic, int32_t(m.x + 10), int32_t(m.y - 180), 9, true, m.rotulo);
+        }
+    }
+}
+
+void grade(platform::PictureBox& pic, float y0, float y1, int64_t cor, const QString& escala, float janela,
+           bool filtro, const QString& grade_interna, const QString& inverte)
+{
+    parametros_grade_sinal g;
+    g.boo_limpar = true;
+    g.lng_cor_fundo = int32_t(BRANCO);
+    g.lng_cor_frente = int32_t(cor);
+    g.str_opcao_grade = grade_interna;
+    g.sng_x1 = 100;
+    g.sng_y1 = y0;
+    g.sng_x2 = 898;
+    g.sng_y2 = y1;
+    g.boo_marca_horizontal = true;
+    g.boo_marca_vertical = true;
+    g.sng_marca_h_x_de = 95;
+    g.sng_marca_h_x_ate = 105;
+    g.sng_marca_v_y_de = y1;
+    g.sng_marca_v_y_ate = y1 + 50;
+    g.int_estilo_grade = 2;
+    g.int_estilo_demais = 0;
+    g.str_titulo_tempo = QStringLiteral("T (ms)");
+    g.str_titulo_interno = QStringLiteral("por divisão");
+    g.str_titulo_lateral = escala;
+    g.lng_largura_tela = largura_tela();
+    g.sng_janela_tempo = janela;
+    g.int_faixas = 0;
+    g.lng_cor_faixa1 = int32_t(BRANCO);
+    g.sng_fonte_titulos = 12;
+    g.sng_fonte_numeros = 11;
+    g.boo_filtro_digital = filtro;
+    g.str_inverter_sinal = inverte;
+    gsub__desenha_grade_sinal(pic, g);
+}
+
+float janela_ms(const QString& janela)
+{
+    QString t = janela;
+    t.remove(QStringLiteral("ms"));
+    t = t.trimmed();
+    if (t.isEmpty() || !vb::IsNumeric(t))
+        throw platform::RuntimeError(13, QStringLiteral("Type mismatch"));
+    return vb::CSng(t);
+}
+
+int linhas_do_tracado(const typ__ondas& t)
+{
+    if (t.Str_Ouvido == QLatin1String("Ambos"))
+        return 2;
+    if (t.Str_Ouvido_visualizado == QLatin1String("Esquerdo") || t.Str_Ouvido_visualizado == QLatin1String("Direito"))
+        return 1;
+    return t.Str_Ouvido_visualizado == QLatin1String("Ambos") ? 2 : 0;
+}
+
+// ---- Result-table heading ------------------------------------------------------
+
+struct geometria {
+    double f = 12.4;
+    double direita = 0;
+    double direita_titulo = -1;  // title band's right edge when other than R
+    double topo = 7050;
+    double y_texto = 7270;
+    std::vector<double> regras;
+};
+
+geometria geometria_tabela(uint8_t tipo, int colunas)
+{
+    geometria g;
+    const double n = colunas;
+    switch (tipo) {
+    case 1:
+        g.f = 12.4; g.direita = 8 * n * g.f + 150 + 57; g.y_texto = 7290;
+        for (int i = 0; i <= 15; ++i) g.regras.push_back(8 * i * g.f + 150);
+        break;
+    case 2:
+        g.f = 12.85; g.direita = (n + 1.75) * 6 * g.f + 150;
+        for (int i = 0; i <= 19; ++i) g.regras.push_back(6 * i * g.f + 150);
+        break;
+    case 3:
+        g.f = 12.4; g.direita = (n + 1.75) * 8 * g.f + 63; g.topo = 7270;
+        for (int i = 0; i <= 15; ++i) g.regras.push_back(8 * i * g.f + 150);
+        break;
+    case 4:
+        g.f = 12.2; g.direita = 9 * n * g.f + 150 + 50;
+        for (int i = 0; i <= 7; ++i) g.regras.push_back(9 * i * g.f + 150);
+        break;
+    case 5:
+        g.f = 13.9; g.direita = (n + 1.75) * 9 * 13.9 + 170;
+        for (int i = 0; i <= 1; ++i) g.regras.push_back(9 * i * 13.9 + 170);
+        break;
+    case 7:
+        g.f = 12.4; g.direita = 12 * (n - 1) * g.f + 104; g.y_texto = 7290;
+        for (int i = 0; i <= 4; ++i) g.regras.push_back(8 * i * g.f + 150);
+        for (int i = 5; i <= 8; ++i) g.regras.push_back(12 * i * g.f - 45);
+        break;
+    case 8:
+        g.f = 12.85; g.direita = 10 * 6 * g.f + 150; g.direita_titulo = 10 * 2 * g.f + 150;
+        for (int i = 0; i <= 4; ++i) g.regras.push_back(10 * i * g.f + 150);
+        break;
+    default:
+        break;
+    }
+    return g;
+}
+
+int meio(double x) { return int(vb::RoundHalfEven(x)); }
+
+void grupos_tabela(platform::PictureBox& pic, uint8_t tipo, double f, const QString& titulo_tabela, int64_t cor)
+{
+    auto titulo = [&pic](double x, const QString& t) { gsub__Escreve_Picture(pic, meio(x), 7050, 16, true, t); };
+    auto linha = [&pic, cor](double x) { pic.Line(x, 7050, x, 10200, cor); };
+    auto caixa = [&pic, cor](double x1, double x2) { pic.LineBox(x1, 7050, x2, 10200, cor); };
+    const QString lat = QStringLiteral("LATÊNCIAS"), inter = QStringLiteral("INTER-LATÊNCIAS");
+    switch (tipo) {
+    case 1:
+        titulo(8 * 2 * f + 180, lat);
+        titulo(8 * 7 * f + 185, inter);
+        titulo(8 * 10 * f + 160, QStringLiteral("INTER-AMPLITUDES"));
+        linha(8 * 7 * f + 150);
+        linha(8 * 10 * f + 150);
+        caixa(8 * 13 * f + 150, 8 * 13 * f + 150 + 2.2 * 13 * f);
+        break;
+    case 2:
+        titulo(6 * 3 * f + 180, lat);
+        titulo(6 * 11 * f + 180, inter);
+        caixa(150, 6 * 8 * f + 150);
+        break;
+    case 3:
+        titulo(400, lat);
+        titulo(8 * 9 * f + 250, inter);
+        caixa(150, 8 * 6 * f + 150);
+        break;
+    case 4:
+        titulo(110, titulo_tabela);
+        titulo(9 * 4 * f + 195, inter);
+        caixa(9 * 4 * f + 150, 9 * 4 * f + 479);
+        break;
+    case 5:
+        titulo(90, titulo_tabela);
+        break;
+    case 7:
+        titulo(8 * 2 * f + 80, lat);
+        titulo(8 * 5 * f + 180, QStringLiteral("RESULTADOS"));
+        caixa(150, 8 * 4 * f + 150);
+        linha(8 * 4 * f + 150);
+        break;
+    case 8:
+        titulo(10 * 3 * f - 170, lat);
+        titulo(10 * 5 * f - 190, QStringLiteral("AMPLITUDES"));
+        caixa(150, 10 * 4 * f + 150);
+        break;
+    default:
+        break;
+    }
+}
+
+int contagem_colunas(uint8_t tipo, const nomes_picos& nomes)
+{
+    int n = 0;
+    for (int s = 1; s <= 20; ++s)
+        if (!nomes[size_t(s)].isEmpty())
+            ++n;
+    return tipo == 8 ? n * 2 + 1 : n + 1;
+}
+
+// ---- Differences section ------------------------------------------------------
+
+std::vector<dialogos::PontoFaixaNormal> faixa_onda_v()
+{
+    std::vector<dialogos::PontoFaixaNormal> faixa;
+    std::vector<typ__limites_analise> limites;
+    if (!database::main_connection_open()
+        || !gsub__carrega_limites_analise(limites, g_ini.analise[1].lng_id_criterio_analise))
+        return faixa;
+    for (size_t k = 1; k < limites.size(); ++k) {
+        const auto& l = limites[k];
+        faixa.push_back({int(vb::Val(l.FaixaEstimulo.left(3))), l.dado(DADO_LATENCIA, 5),
+                         l.dado(DADO_TOLERANCIA_LATENCIA, 5)});
+    }
+    return faixa;
+}
+
+void desenha_diferencas(platform::PictureBox& pic, const vista_aquisicao& v, const cores_pagina& c, bool colorido,
+                        double fator)
+{
+    pic.LineBox(880, 900, 1810, 4700, c.moldura);
+    pic.LineBox(880, 900, 1810, 5370, c.moldura);
+    gsub__Escreve_Picture(pic, 980, 460, 18, true, QStringLiteral("DIFERENÇAS ENTRE ORELHA DIREITA E ESQUERDA"));
+    gsub__Escreve_Picture(pic, 980, 700, 16, false, QStringLiteral("Esq     Pico Médio       Dir      Pico Médio"));
+    const int estilo = pic.FillStyle();
+    pic.setFillStyle(platform::vbFSSolid);
+    auto simbolo = [&pic](double x, int64_t cor, bool anel) {
+        pic.setFillColor(cor);
+        pic.Circle(x, 790, 10, cor);
+        if (anel) {
+            pic.setFillColor(BRANCO);
+            pic.Circle(x, 790, 7, cor);
+        }
+    };
+    simbolo(965, c.esquerda, false);
+    simbolo(1095, c.esquerda, true);
+    simbolo(1365, c.direita, false);
+    simbolo(1510, c.direita, true);
+    pic.setFillStyle(estilo);
+    pic.LineBox(880, 4960, 1810, 6980, c.moldura);
+    pic.LineBox(880, 4960, 1810, 5200, c.moldura);
+    pic.LineBox(880, 5200, 1810, 5370, c.moldura);
+    gsub__Escreve_Picture(pic, 910, 4720, 16, true, QStringLiteral("VALORES DAS DIFERENÇAS ENTRE ORELHA DIREITA E ESQUERDA"));
+    pic.LineBox(880, 4960, 1040, 6980, c.moldura);
+    pic.LineBox(1294, 4960, 1552, 6980, c.moldura);
+    pic.LineBox(1122, 5200, 1210, 6980, c.moldura);
+    pic.LineBox(1381, 5200, 1466, 6980, c.moldura);
+    pic.LineBox(1637, 5200, 1723, 6980, c.moldura);
+    gsub__Escreve_Picture(pic, 890, 4980, 15, true,
+                          QStringLiteral("           Inter-Latências  Inter-Amplitudes      Latências"));
+    gsub__Escreve_Picture(pic, 887, 5200, 13, true,
+                          QStringLiteral("Estimulo     I-III   I-V   III-V  I-III   I-V   III-V    I     III     V   "));
+    configura(pic, 11100, 1510, fator);
+    const dialogos::TabelasDiferencas t = dialogos::fun__carrega_resultados_analise(
+        v.lsv__exames, 0, v.g_tipo_exame, *v.ondas, g_ini.sng_gerais_tipo_de_fone_eartone_atraso);
+    const QString& escala = g_ini.str_gerais_escala_dB;
+    if (escala == QLatin1String("SPL") || escala == QLatin1String("NHL")) {
+        dialogos::ParametrosGraficoDiferencas p;
+        p.a = 715;
+        p.b = 1150;
+        p.cores = colorido;
+        p.tamanho_rotulos = 12;
+        p.tamanho_linhas = 13;
+        p.espaco_linhas = 0;
+        p.str_gerais_escala_dB = escala;
+        p.sng_gerais_relacao_db_NHL = g_ini.sng_gerais_relacao_db_NHL;
+        p.faixa_normal = faixa_onda_v();
+        dialogos::gfun__plora_resultado_diferenca(pic, t, p);
+    }
+    pic.setForeColor(PRETO);
+    gsub__Escreve_Picture(pic, 765, 4560, 9, true,
+                          QStringLiteral("Escala: ") + LoadResString(escala == QLatin1String("SPL") ? 5114 : 5115));
+    configura(pic, 10100, 1830, fator);
+}
+
+} // namespace
+
+cores_pagina cores_da_pagina(bool colorido)
+{
+    if (colorido)
+        return {0x0000FF, 0xFF0000, 0x800000};
+    return {CINZA_TEXTO, PRETO, CINZA_TEXTO};
+}
+
+selecao selecao_tracados(vista_aquisicao& v)
+{
+    selecao s;
+    auto conta = [&s, &v](const dialogos::ItemListaExames& item) {
+        ++s.tracados;
+        s.sinais += (*v.ondas)(v.g_tipo_exame, item.byt_cod_tracado).Str_Ouvido_visualizado == QLatin1String("Ambos")
+                        ? 2 : 1;
+    };
+    for (auto& item : v.lsv__exames) {
+        if (item.checked)
+            conta(item);
+        if (QString::number(item.byt_cod_tracado) == v.cbo__tracados.trimmed() && !item.checked) {
+            item.checked = true;
+            conta(item);
+        }
+    }
+    return s;
+}
+
+QString linha_estimulo(const typ__ondas& t, uint8_t codigo, uint8_t tipo_exame, const QString& escala_db,
+                       float relacao_nhl)
+{
+    QString linha = dois(codigo) + QLatin1Char(' ');
+    linha += fmt(vb::Format(vb::CDbl(t.Str_Frequencia) / 10.0, QStringLiteral("0.00")), 5, 1)
+             + QStringLiteral(" est/S  ");
+    linha += fmt(t.Str_Estimulos_Gerados_canais_1_2, 6, 1) + QLatin1Char(' ');
+    // Counts are 32-bit: long recordings pass 32767 stimuli.
+    const int64_t gerados = int64_t(vb::CDbl(t.Str_Estimulos_Gerados_canais_1_2));
+    float rejeicao = 1;
+    if (gerados != 0) {
+        const int64_t promediados = int64_t(vb::CDbl(t.Str_Promediacoes));
+        rejeicao = float(double((gerados - promediados) * 100) / double(gerados));
+    }
+    linha += fmt(vb::Format(rejeicao, QStringLiteral("0.00")), 6, 1) + QLatin1Char('%');
+    if (t.Str_Mascaramento == QLatin1String("---"))
+        linha += fmt(QStringLiteral("---"), 5, 1) + QStringLiteral("  ") + QStringLiteral("   ");
+    else if (escala_db == QLatin1String("SPL"))
+        linha += fmt(t.Str_Mascaramento, 5, 1) + QStringLiteral("dB   ");
+    else if (escala_db == QLatin1String("NHL"))
+        linha += fmt(vb::CStr(float(vb::CInt(vb::CDbl(t.Str_Mascaramento))) - relacao_nhl), 5, 1)
+                 + QStringLiteral("dB   ");
+    const bool sem_polaridade_click = t.Str_Click_Polaridade == QLatin1String("---");
+    const QString& tipo = t.Str_Tipo_Estimulo;
+    if (tipo == QLatin1String("Click")) {
+        linha += fmt(QStringLiteral("Click ") + t.Str_Click_Polaridade, 30, 0);
+    } else if (tipo == QLatin1String("Trapezio")) {
+        linha += sem_polaridade_click
+                     ? fmt(QStringLiteral("Trapezio ") + t.Str_Trapezio_Polaridade.left(3) + QLatin1Char('.'), 30, 0)
+                     : t.Str_Click_Polaridade;
+    } else if (tipo == QLatin1String("Tom")) {
+        if (!sem_polaridade_click)
+            linha += t.Str_Click_Polaridade;
+        else if (tipo_exame == 1 || tipo_exame == 4)
+            linha += fmt(QStringLiteral("Tom ") + t.Str_Tom_Envoltoria + QLatin1Char(' ') + t.Str_Tom_Frequencia
+                             + QStringLiteral("Hz ") + t.Str_Tom_Polaridade.left(5) + QLatin1Char('.'), 30, 0);
+        else
+            linha += fmt(QStringLiteral("Tom ") + t.Str_Tom_Envoltoria + QLatin1Char(' ') + t.Str_Tom_Polaridade, 30, 0);
+    } else if (tipo == QLatin1String("Tom_Raro_Freq")) {
+        if (!sem_polaridade_click) {
+            linha += t.Str_Click_Polaridade;
+        } else {
+            linha += fmt(QStringLiteral("Tom Raro ") + t.Str_Tom_Raro_Envoltoria + QLatin1Char(' ')
+                             + t.Str_Tom_Raro_Frequencia + QStringLiteral("Hz "), 30, 0);
+            linha += fmt(QStringLiteral("Tom Freq. ") + t.Str_Tom_Freq_Envoltoria + QLatin1Char(' ')
+                             + t.Str_Tom_Freq_Frequencia + QStringLiteral("Hz "), 31, 0);
+            linha += QStringLiteral("Polaridade: ") + t.Str_Tom_Raro_Freq_Polaridade;
+        }
+    }
+    return linha;
+}
+
+par_canais canais_resultado(uint8_t tipo_exame, const QString& tracado_em_analise)
+{
+    par_canais p;
+    if (tipo_exame != 4 && tipo_exame != 5)
+        return p;
+    if (tracado_em_analise == QLatin1String("1"))
+        p.titulo = QStringLiteral("LATÊNCIAS TRAÇADO RESULTANTE");
+    else if (tracado_em_analise == QLatin1String("2"))
+        p = {5, 6, QStringLiteral("   LATÊNCIAS TRAÇADO RARO   ")};
+    else if (tracado_em_analise == QLatin1String("3"))
+        p = {3, 4, QStringLiteral("LATÊNCIAS TRAÇADO FREQÜENTE")};
+    return p;
+}
+
+std::optional<QString> colunas_resultado(uint8_t tipo_exame, const nomes_picos& nomes)
+{
+    if (!tem_tabela(tipo_exame))
+        return std::nullopt;
+    QString celulas;
+    for (int s = 1; s <= 20; ++s) {
+        const QString& nome = nomes[size_t(s)];
+        if (nome.isEmpty())
+            continue;
+        switch (tipo_exame) {
+        case 1: case 3: celulas += QLatin1Char(' ') + fmt(nome, 8, 0); break;
+        case 2: celulas += QLatin1Char(' ') + fmt(nome, 6, 0); break;
+        case 4: case 5: celulas += fmt(nome, 9, 0) + QLatin1Char(' '); break;
+        case 7:
+            if (s == 5)
+                celulas += brancos(3);
+            celulas += QLatin1Char(' ') + fmt(nome, s <= 4 ? 8 : 12, 0);
+            break;
+        case 8: celulas += QLatin1Char(' ') + fmt(nome, 10, 0); break;
+        }
+    }
+    const QString fone = QStringLiteral("Fone");
+    switch (tipo_exame) {
+    case 1: celulas += fmt(fone, 12, 0); break;
+    case 2: celulas += fmt(fone, 6, 0); break;
+    case 3: celulas += fmt(fone, 8, 0); break;
+    case 4: celulas += fmt(fone, 9, 0); break;
+    case 5: celulas += brancos(3) + fmt(fone, 9, 0); break;
+    case 7: celulas += fmt(fone, 12, 0); break;
+    case 8: celulas += brancos(2) + celulas + brancos(2) + fmt(fone, 10, 0); break;
+    }
+    return QStringLiteral("EX Estim Ouv ") + celulas;
+}
+
+QStringList linhas_resultado(const typ__ondas& t, uint8_t codigo, uint8_t tipo_exame, const par_canais& par,
+                             const nomes_picos& nomes, const QString& escala_db, float relacao_nhl)
+{
+    QString prefixo = dois(codigo) + QLatin1Char(' ');
+    if (escala_db == QLatin1String("SPL"))
+        prefixo += fmt(QString::number(vb::CInt(vb::CDbl(t.Str_Estimulo))), 3, 1) + QStringLiteral("dB ");
+    else if (escala_db == QLatin1String("NHL"))
+        prefixo += fmt(vb::CStr(float(vb::CInt(vb::CDbl(t.Str_Estimulo))) - relacao_nhl), 3, 1) + QStringLiteral("dB ");
+
+    struct linha_canal { uint8_t canal; QString rotulo; QString inicio; };
+    std::vector<linha_canal> linhas;
+    const QString esq = QStringLiteral("Esq"), dir = QStringLiteral("Dir");
+    if (t.Str_Ouvido == QLatin1String("Ambos")) {
+        linhas = {{par.esquerdo, esq, prefixo.left(9)}, {par.direito, dir, prefixo.left(9)}};
+    } else if (t.Str_Ouvido_visualizado == QLatin1String("Esquerdo")) {
+        linhas = {{par.esquerdo, esq, prefixo}};
+    } else if (t.Str_Ouvido_visualizado == QLatin1String("Direito")) {
+        linhas = {{par.direito, dir, prefixo}};
+    } else if (t.Str_Ouvido_visualizado == QLatin1String("Ambos")) {
+        linhas = {{par.esquerdo, esq, prefixo}, {par.direito, dir, prefixo}};
+    }
+
+    const auto& r = t.resultados_analise;
+    QStringList saida;
+    for (const linha_canal& l : linhas) {
+        const int c = l.canal;
+        QString linha = l.inicio + l.rotulo;
+        auto letra = [&r, c](int slot) {
+            const int a = r.Analise(c, slot);
+            return a == 1 || a == 3 ? QStringLiteral("N") : (a == 0 ? QStringLiteral(" ") : QStringLiteral("A"));
+        };
+        for (int s = 1; s <= 20; ++s) {
+            if (nomes[size_t(s)].isEmpty())
+                continue;
+            int w = 8;
+            switch (tipo_exame) {
+            case 2: w = 6; break;
+            case 4: w = 9; break;
+            case 5: w = 12; break;
+            case 7: w = s <= 4 ? 8 : 12; break;
+            case 8: w = 10; break;
+            default: w = 8; break;
+            }
+            if (tipo_exame == 7 && s >= 5 && s <= 7) {
+                const float a = r.Amplitude_resultante(c, s);
+                if (a != 0) {
+                    if (s == 7)
+                        linha += fmt(vb::Format(a, QStringLiteral("0.00")) + QLatin1Char('%'), w + 1, 1);
+                    else
+                        linha += fmt(vb::Format(a, QStringLiteral("0.0000")) + QStringLiteral("uV"), w, 1);
+                    linha += letra(s);
+                } else {
+                    linha += brancos(w) + QLatin1Char(' ');
+                }
+                continue;
+            }
+            const float lat = r.Latencia(c, s);
+            if (lat > 0)
+                linha += fmt(vb::Format(lat, QStringLiteral("0.00")), w, 1) + letra(s);
+            else if (!(tipo_exame == 1 && s >= 11))
+                linha += brancos(w) + QLatin1Char(' ');
+        }
+        auto amplitude = [&](int s, int w) {
+            const float a = r.Amplitude_resultante(c, s);
+            if (a != 0)
+                linha += fmt(vb::Format(a, QStringLiteral("0.00")), w, 1) + QStringLiteral("uV");
+            else
+                linha += fmt(QStringLiteral("---"), w, 1) + QStringLiteral("  ");
+        };
+        if (tipo_exame == 1)
+            for (int s = 11; s <= 15; ++s)
+                amplitude(s, 7);
+        else if (tipo_exame == 8)
+            for (int s = 1; s <= 2; ++s)
+                amplitude(s, 10);
+        linha += QStringLiteral("  ") + t.str_tipo_de_fone;
+        saida.append(linha);
+    }
+    return saida;
+}
+
+void sub__imprimi_sinal_aquisitado_e_faixa_analise(platform::PictureBox& pic, vista_aquisicao& v, float sng_y1,
+                                                   bool boo_usar_filtro_digital, bool boo_impressao_colorida,
+                                                   bool boo_mostrar_raro_frequente, bool boo_linha_amplitude,
+                                                   const QString& str_usar_grade_interna,
+                                                   const QString& str_inverte_sinal)
+{
+    try {
+        const QString escala = v.cbo__amplitudes;
+        if (v.cbo__tracados.trimmed().isEmpty() || v.cbo__tracados_itens == 0)
+            return;
+        const uint8_t selecionado = vb::CByte(vb::CDbl(v.cbo__tracados));
+        const uint8_t tipo = v.g_tipo_exame;
+        typ__ondas_matriz& ondas = *v.ondas;
+        const float y0 = sng_y1, y1 = sng_y1 + 4096;
+        typ__ondas& sel = ondas(tipo, selecionado);
+        const float janela = janela_ms(sel.Str_Janela_Temporal);
+        const float deslocamento = gfun__retorna_deslocamento_fone(g_ini.sng_gerais_tipo_de_fone_eartone_atraso, 798,
+                                                                   janela / g_sng_fator_latencia, sel.str_tipo_de_fone);
+        const int64_t cor_moldura = boo_impressao_colorida ? 0x800000 : CINZA_TEXTO;
+        if (!sel.boo_possui_sinal) {
+            if (v.cbo__janela_temporal.isEmpty())
+                return;
+            grade(pic, y0, y1, PRETO, escala, janela, boo_usar_filtro_digital, str_usar_grade_interna, str_inverte_sinal);
+            return;
+        }
+        grade(pic, y0, y1, cor_moldura, escala, janela, boo_usar_filtro_digital, str_usar_grade_interna,
+              str_inverte_sinal);
+        pic.setForeColor(0x000002);
+        gsub__Escreve_Picture(pic, int32_t(vb::RoundHalfEven(110)), int32_t(vb::RoundHalfEven(y1 - 150)), 12, true,
+                              QStringLiteral("Escala: ")
+                                  + LoadResString(g_ini.str_gerais_escala_dB == QLatin1String("SPL") ? 5114 : 5115));
+        if (!sel.str_numero_de_amostras.isEmpty()) {
+            pic.setForeColor(0x80);
+            for (int k = 0; k < 8; ++k) {
+                if (!v.linhas.visivel[size_t(k)])
+                    continue;
+                double x = v.linhas.left[size_t(k)];
+                if (x < 100 || x > 898)
+                    x = -2000;
+                pic.Line(x, 0, x, 4600);
+                pic.Line(x, 600, x - 5, 500);
+                pic.Line(x, 600, x + 5, 500);
+                pic.Line(x, 4500, x - 5, 4600);
+                pic.Line(x, 4500, x + 5, 4600);
+            }
+        }
+        const QString& tracado_em_analise = g_ini.exame[tipo].str_tracado_em_analise;
+        const nomes_picos nomes = gfun__nomes_picos_exame(tipo);
+        const uint8_t numero_picos = gfun__numero_picos_exame(tipo);
+        uint8_t canal_de = 1, canal_ate = 2, m = 0;
+        for (const auto& item : v.lsv__exames) {
+            if (item.byt_cod_tracado != selecionado && !item.checked)
+                continue;
+            typ__ondas& t = ondas(tipo, item.byt_cod_tracado);
+            const QString& ouvido = t.Str_Ouvido_visualizado;
+            if (ouvido == QLatin1String("Esquerdo")) {
+                canal_de = canal_ate = 1;
+            } else if (ouvido == QLatin1String("Direito")) {
+                canal_de = canal_ate = 2;
+            } else if (ouvido == QLatin1String("Ambos") || item.byt_cod_tracado == selecionado) {
+                canal_de = 1;
+                canal_ate = 2;
+            } else {
+                platform::gsub__situacao_nao_prevista(PROC_PAINEL, FORM, QStringLiteral("Local: 2"));
+            }
+            for (uint8_t c = canal_de; c <= canal_ate; ++c) {
+                const int64_t cor = boo_impressao_colorida ? (c == 1 ? 0xFF0000 : 0x0000FF) : PRETO;
+                if (t.Str_Janela_Temporal != sel.Str_Janela_Temporal)
+                    continue;
+                const int16_t n = vb::CInt(vb::CDbl(t.str_numero_de_amostras));
+                matriz_amostras trabalho;
+                if (t.Str_Fundo_Escala_Sinal_Aquisitado[1].isEmpty())
+                    t.Str_Fundo_Escala_Sinal_Aquisitado[1] = QStringLiteral("1µV");
+                const matriz_amostras& origem = boo_usar_filtro_digital ? t.sng_sinal_filtrado : t.sng_sinal;
+                gsub__aplica_relacao_fundo_escala(trabalho, origem, n, escala, t.Str_Fundo_Escala_Sinal_Aquisitado[1], c,
+                                                  t);
+                const bool odd_ball = tipo == 4 || tipo == 5;
+                const uint8_t frequente = c == 1 ? 3 : 4, raro = c == 1 ? 5 : 6;
+                if (odd_ball) {
+                    gsub__aplica_relacao_fundo_escala(trabalho, origem, n, escala,
+                                                      t.Str_Fundo_Escala_Sinal_Aquisitado[frequente], frequente, t);
+                    gsub__aplica_relacao_fundo_escala(trabalho, origem, n, escala,
+                                                      t.Str_Fundo_Escala_Sinal_Aquisitado[raro], raro, t);
+                    if (tracado_em_analise == QLatin1String("1"))
+                        m = c;
+                    else if (tracado_em_analise == QLatin1String("2"))
+                        m = uint8_t(c + 4);
+                    else if (tracado_em_analise == QLatin1String("3"))
+                        m = uint8_t(c + 2);
+                } else {
+                    m = c;
+                }
+                float primeiro = 1;
+                gsub__plota_sinal(trabalho, n, pic, int32_t(cor), t.Sng_Offset_Sinal[c] + y0, int16_t(y0), int16_t(y1),
+                                  100, 898, c, deslocamento, str_inverte_sinal, primeiro);
+                const int k = std::clamp(int(primeiro), 0, NUM_POSICOES_AMOSTRA - 1);
+                t.sng_posicao_rotulo[c] = str_inverte_sinal != QLatin1String("NAO") ? 4096 - trabalho(c, k)
+                                                                                     : trabalho(c, k);
+                float y_rotulo = t.Sng_Offset_Sinal[c] + t.sng_posicao_rotulo[c] + y0;
+                gsub__insere_rotulo_sinal_plotado(t.str_rotulo_tracado, pic, int32_t(cor), 2, y_rotulo,
+                                                  QStringLiteral("Courier New"), 9);
+                if (boo_mostrar_raro_frequente && odd_ball) {
+                    for (uint8_t f : {frequente, raro}) {
+                        float ignorado = 1;
+                        gsub__plota_sinal(trabalho, n, pic, int32_t(cor), t.Sng_Offset_Sinal[f] + y0, int16_t(y0),
+                                          int16_t(y1), 100, 898, f, deslocamento, str_inverte_sinal, ignorado);
+                        t.sng_posicao_rotulo[f] = trabalho(f, 1);
+                        float y_f = t.Sng_Offset_Sinal[f] + t.sng_posicao_rotulo[f] + y0;
+                        gsub__insere_rotulo_sinal_plotado(
+                            t.str_rotulo_tracado + (f == frequente ? QStringLiteral("-Fr") : QStringLiteral("-Ra")), pic,
+                            int32_t(cor), 2, y_f, QStringLiteral("Courier New"), 9);
+                    }
+                }
+                parametros_marcas pm;
+                pm.offset = t.Sng_Offset_Sinal[m] + y0;
+                pm.y_minimo = int16_t(y0);
+                pm.y_maximo = int16_t(y1);
+                pm.x_deslocamento = deslocamento;
+                pm.fator_latencia = g_sng_fator_latencia;
+                pm.linhas_amplitude = boo_linha_amplitude;
+                pm.inverter = str_inverte_sinal;
+                std::vector<marca_pico> marcas;
+                gfun__marcas_picos_analise(trabalho, tipo, item.byt_cod_tracado, m, ondas, numero_picos, nomes, pm,
+                                           marcas);
+                if (boo_impressao_colorida)
+                    desenha_marcas(pic, marcas, 0x008000, 0x808080, 0x0080FF);
+                else
+                    desenha_marcas(pic, marcas, cor, cor, cor);
+            }
+        }
+        pic.LineBoxFilled(100, 0, 900, y0 - 10, BRANCO);
+    } catch (const std::exception& e) {
+        platform::gsub__erro_padrao(PROC_PAINEL, FORM, e);
+    }
+}
+
+resultado desenha_pagina_exame(platform::PictureBox& pic, vista_aquisicao& v, const opcoes_pagina& o)
+{
+    const selecao s = selecao_tracados(v);
+    if (s.tracados == 0) {
+        platform::MsgBox(QStringLiteral("Selecione pelo menos um traçado da lista de traçados com sinais aquisitados "
+                                        "para que seja possível gerar o laudo do paciente."),
+                         platform::vbInformation);
+        return resultado::sem_tracado;
+    }
+    if (s.tracados > MAXIMO_TRACADOS) {
+        platform::MsgBox(LoadResString(5530), platform::vbInformation);
+        return resultado::tracados_demais;
+    }
+    if (s.sinais > MAXIMO_SINAIS) {
+        platform::MsgBox(LoadResString(5860), platform::vbInformation);
+        return resultado::sinais_demais;
+    }
+    const uint8_t tipo = v.g_tipo_exame;
+    typ__ondas_matriz& ondas = *v.ondas;
+    const cores_pagina cores = cores_da_pagina(o.colorido);
+
+    // Rows below the picture's foot would be cut: the picture grows instead.
+    int linhas = 0;
+    for (const auto& item : v.lsv__exames)
+        if (item.checked)
+            linhas += linhas_do_tracado(ondas(tipo, item.byt_cod_tracado));
+    const double ultima = 7480.0 + linhas * 135.0 + 150.0;
+    const double fator = std::max(1.0, ultima / 10100.0);
+
+    pic.resize(LARGURA_PIXELS, int(std::ceil(ALTURA_PIXELS * fator)));
+    pic.setBackColor(BRANCO);
+    pic.Cls();
+    configura(pic, 9878.5, 1911, fator);
+    sub__imprimi_sinal_aquisitado_e_faixa_analise(pic, v, 500, o.filtro_digital, o.colorido, v.key_p300_raro_frequente,
+                                                  v.key_linha_amplitude, o.grade ? QStringLiteral("SIM") : QStringLiteral("NAO"),
+                                                  g_ini.exame[tipo].str_inverter_sinal);
+    configura(pic, 10100, 1830, fator);
+    pic.setForeColor(PRETO);
+    pic.setFontName(QStringLiteral("Courier New"));
+    gsub__Escreve_Picture(pic, 650, 50, 24, true, QStringLiteral("Exame realizado ") + v.g_nome_tipo_exame);
+    if (tipo == 1) {
+        try {
+            desenha_diferencas(pic, v, cores, o.colorido, fator);
+        } catch (const std::exception&) {
+            configura(pic, 10100, 1830, fator);
+        }
+    }
+    // Stimulus-properties frame and headings.
+    const double larg = (tipo == 4 || tipo == 5) ? 700 : 0;
+    pic.LineBox(5, 4960, 855 + larg, 6980, cores.moldura);
+    pic.LineBox(5, 4960, 855 + larg, 5200, cores.moldura);
+    pic.LineBox(5, 5200, 855 + larg, 5370, cores.moldura);
+    pic.setForeColor(PRETO);
+    pic.setFontName(QStringLiteral("Courier New"));
+    pic.LineBox(5, 5200, 45, 6980, cores.moldura);
+    pic.LineBox(190, 5200, 285, 6980, cores.moldura);
+    pic.LineBox(385, 5200, 490, 6980, cores.moldura);
+    gsub__Escreve_Picture(pic, 15, 4980, 16, true, QStringLiteral("PROPRIEDADES DO ESTÍMULO"));
+    gsub__Escreve_Picture(pic, 15, 5210, 13, true,
+                          QStringLiteral("EX Frequencia  Gerados Rejeit.  Mascar.  Tipo de Estímulo"));
+
+    // Result-table heading.
+    const nomes_picos nomes = gfun__nomes_picos_exame(tipo);
+    const par_canais par = canais_resultado(tipo, g_ini.exame[tipo].str_tracado_em_analise);
+    const std::optional<QString> colunas = colunas_resultado(tipo, nomes);
+    if (!colunas) {
+        platform::MsgBox(QStringLiteral("Rotina em desenvolvimento em [cmd__ok_click] do [frm__22_imprimir]"),
+                         platform::vbOKOnly);
+        return resultado::sem_tabela;
+    }
+    const geometria g = geometria_tabela(tipo, contagem_colunas(tipo, nomes));
+    pic.LineBox(5, g.topo, g.direita, 10080, cores.moldura);
+    pic.LineBox(5, 7050, g.direita_titulo > 0 ? g.direita_titulo : g.direita, 7270, cores.moldura);
+    pic.LineBox(5, 7270, g.direita, 7270 + 160, cores.moldura);
+    gsub__Escreve_Picture(pic, 15, int32_t(g.y_texto), 11, true, *colunas);
+    pic.LineBox(5, 7270, 42, 10200, cores.moldura);
+    pic.LineBox(108, 7270, 150, 10200, cores.moldura);
+    for (double x : g.regras)
+        pic.Line(x, 7270, x, 10200, cores.moldura);
+    grupos_tabela(pic, tipo, g.f, par.titulo, cores.moldura);
+
+    // One stimulus row and the result rows per ticked trace.
+    configura(pic, 10100, 2000, fator);
+    pic.setForeColor(PRETO);
+    int32_t linha_tabela = 7490, linha_resultado = 7480;
+    for (const auto& item : v.lsv__exames) {
+        if (!item.checked)
+            continue;
+        try {
+            const typ__ondas& t = ondas(tipo, item.byt_cod_tracado);
+            gsub__Escreve_Picture(pic, 12, linha_tabela - 2120, 13, false,
+                                  linha_estimulo(t, item.byt_cod_tracado, tipo, g_ini.str_gerais_escala_dB,
+                                                 g_ini.sng_gerais_relacao_db_NHL));
+            for (const QString& r : linhas_resultado(t, item.byt_cod_tracado, tipo, par, nomes,
+                                                     g_ini.str_gerais_escala_dB, g_ini.sng_gerais_relacao_db_NHL)) {
+                gsub__Escreve_Picture(pic, 14, linha_resultado, 11, false, r);
+                linha_resultado += 135;
+            }
+        } catch (const std::exception&) {
+            // A trace whose values do not convert keeps its place empty.
+        }
+        linha_tabela += 145;
+    }
+    return resultado::construida;
+}
+
+bool vista_de_consulta(vista_aquisicao& v, int32_t id_paciente, int32_t id_indice_consulta, uint8_t tipo_exame)
+{
+    uint8_t tipo_carga = 0;
+    if (!gfun__carrega_exames(id_paciente, id_indice_consulta, 0, tipo_carga, *v.ondas))
+        return false;
+    v.g_tipo_exame = tipo_exame;
+    static const char* const nomes_tipos[] = {"", "BERA", "MLR", "LLR", "P300", "MMN", "SSP", "EcochG", "VEMP", "EEG"};
+    v.g_nome_tipo_exame = tipo_exame <= 9 ? QString::fromLatin1(nomes_tipos[tipo_exame]) : QString();
+    v.lsv__exames.clear();
+    v.cbo__tracados.clear();
+    v.cbo__tracados_itens = 0;
+    typ__ondas_matriz& ondas = *v.ondas;
+    if (tipo_exame < ondas.tipo_inicial() || tipo_exame > ondas.tipo_final())
+        return true;
+    for (int codigo = ondas.exame_inicial(); codigo <= ondas.exame_final(); ++codigo) {
+        const typ__ondas& t = ondas(tipo_exame, codigo);
+        if (t.Id_exame.isEmpty() || t.Id_exame == QLatin1String("---"))
+            continue;
+        v.lsv__exames.push_back({uint8_t(codigo), t.boo_possui_sinal});
+        ++v.cbo__tracados_itens;
+        if (v.cbo__tracados.isEmpty() && t.boo_possui_sinal) {
+            v.cbo__tracados = QString::number(codigo);
+            v.cbo__janela_temporal = t.Str_Janela_Temporal;
+            v.cbo__amplitudes = t.Str_Fundo_Escala_Sinal_Aquisitado[1].isEmpty()
+                                    ? QStringLiteral("1µV") : t.Str_Fundo_Escala_Sinal_Aquisitado[1];
+        }
+    }
+    return true;
+}
+
+} // namespace pagina_exame

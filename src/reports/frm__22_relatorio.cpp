@@ -1,0 +1,126 @@
+#include "reports/frm__22_relatorio.h"
+
+#include "config/typ_ini.h"
+#include "device/device_data.h"
+#include "platform/prompts.h"
+#include "platform/string_table.h"
+
+using platform::LoadResString;
+#include "records/records_state.h"
+#include "reports/report_copies.h"
+#include "reports/report_painter.h"
+
+#include <QApplication>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int TXT_CAPTION = 16219;
+constexpr int TXT_IMPRESSORA = 2006;
+}
+
+QPrinter& g_relatorio_impressora()
+{
+    static QPrinter* impressora = [] {
+        auto* p = new QPrinter(QPrinter::HighResolution);
+        p->setPageSize(QPageSize(QPageSize::A4));
+        p->setPageOrientation(QPageLayout::Portrait);
+        return p;
+    }();
+    return *impressora;
+}
+
+frm__22_relatorio::frm__22_relatorio(relatorio::modelo_relatorio modelo, QWidget* parent)
+    : QDialog(parent), m_modelo(std::move(modelo)), m_impressora(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+    setObjectName(QStringLiteral("frm__22_relatorio"));
+    setWindowTitle(LoadResString(TXT_CAPTION));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    copia_impressora();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    cmd__impressora = new QPushButton(LoadResString(TXT_IMPRESSORA), this);
+    cmd__impressora->setObjectName(QStringLiteral("cmd__impressora"));
+    cmd__impressora->setAutoDefault(false);
+    auto* barra = new QHBoxLayout;
+    barra->setContentsMargins(4, 4, 4, 0);
+    barra->addWidget(cmd__impressora);
+    barra->addStretch(1);
+    layout->addLayout(barra);
+
+    CRV_Visualizar = new QPrintPreviewWidget(m_impressora.get(), this);
+    CRV_Visualizar->setObjectName(QStringLiteral("CRV_Visualizar"));
+    layout->addWidget(CRV_Visualizar, 1);
+    connect(CRV_Visualizar, &QPrintPreviewWidget::paintRequested, this,
+            [this](QPrinter* printer) { relatorio::desenha_relatorio(*printer, m_modelo); });
+    connect(cmd__impressora, &QPushButton::clicked, this, &frm__22_relatorio::cmd__impressora_Click);
+    CRV_Visualizar->setZoomMode(QPrintPreviewWidget::CustomZoom);
+    CRV_Visualizar->setZoomFactor(1.0);
+    CRV_Visualizar->updatePreview();
+    resize(900, 700);
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+frm__22_relatorio::~frm__22_relatorio() = default;
+
+void frm__22_relatorio::copia_impressora()
+{
+    QPrinter& escolhida = g_relatorio_impressora();
+    m_impressora->setPrinterName(escolhida.printerName());
+    m_impressora->setOutputFormat(escolhida.outputFormat());
+    if (escolhida.outputFormat() == QPrinter::PdfFormat)
+        m_impressora->setOutputFileName(escolhida.outputFileName());
+    m_impressora->setCopyCount(escolhida.copyCount());
+    m_impressora->setPageSize(QPageSize(QPageSize::A4));
+    m_impressora->setPageOrientation(QPageLayout::Portrait);
+}
+
+void frm__22_relatorio::cmd__impressora_Click()
+{
+    // A failed or cancelled set-up leaves the printer as it was.
+    QPrintDialog dialogo(&g_relatorio_impressora(), this);
+    if (platform::ShowModal(&dialogo) == QDialog::Accepted) {
+        copia_impressora();
+        CRV_Visualizar->updatePreview();
+    }
+}
+
+int frm__22_relatorio::paginas() const
+{
+    return CRV_Visualizar->pageCount();
+}
+
+namespace relatorio {
+
+QString gsub__mostra_relatorio(const contexto_relatorio& ctx, QWidget* parent)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString nome = faz_copia(ctx) ? nome_arquivo_copia() : QString();
+    modelo_relatorio m = sub__carrega_campos_relatorio(ctx, nome);
+    bool copia = false;
+    if (!nome.isEmpty())
+        copia = gsub__arquiva_copia(m, ctx.pasta_dados, ctx.id_indice_consulta, nome);
+    QApplication::restoreOverrideCursor();
+    frm__22_relatorio viewer(std::move(m), parent);
+    platform::ShowModal(&viewer);
+    return copia ? nome : QString();
+}
+
+void gsub__mostra_relatorio_tipo(uint8_t tipo, QWidget* parent)
+{
+    contexto_relatorio ctx;
+    ctx.tipo = tipo;
+    ctx.modulo_ativo = g_modulo_ativo;
+    ctx.id_paciente = g_lng_id_paciente;
+    ctx.id_indice_consulta = g_lng_id_indice_consulta;
+    ctx.pasta_dados = g_ini.str_path_banco_dados;
+    ctx.data_calibracao = g_str_data_calibracao;
+    gsub__mostra_relatorio(ctx, parent);
+}
+
+} // namespace relatorio

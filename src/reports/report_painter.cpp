@@ -1,0 +1,320 @@
+#include "reports/report_painter.h"
+
+#include "platform/string_table.h"
+
+using platform::LoadResString;
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+namespace relatorio {
+
+namespace {
+
+constexpr double MARGEM_MM = 12;
+constexpr double DPI_GRAFICO = 192;
+constexpr int TXT_CALIBRADO = 16205;
+constexpr int TXT_PAGINA = 16206;
+
+class pintor {
+public:
+    pintor(QPagedPaintDevice& device, const modelo_relatorio& m) : d_(device), m_(m) {}
+
+    int desenhar()
+    {
+        if (!p_.begin(&d_))
+            return 0;
+        dpi_ = d_.logicalDpiY();
+        largura_pagina_ = d_.width();
+        altura_pagina_ = d_.height();
+        esquerda_ = mm(MARGEM_MM);
+        direita_ = largura_pagina_ - mm(MARGEM_MM);
+        inicio_pagina();
+        if (m_.tipo == RELATORIO_EXAME)
+            exame();
+        else
+            listagem();
+        rodape();
+        p_.end();
+        return pagina_;
+    }
+
+private:
+    double mm(double v) const { return v * dpi_ / 25.4; }
+    double largura() const { return direita_ - esquerda_; }
+    double limite() const { return altura_pagina_ - mm(MARGEM_MM + 10); }
+
+    QFont fonte(double pontos, bool negrito = false, const QString& familia = QStringLiteral("Liberation Sans")) const
+    {
+        QFont f(familia);
+        f.setPointSizeF(pontos);
+        f.setBold(negrito);
+        return f;
+    }
+
+    double altura_texto(const QString& texto, double w, const QFont& f)
+    {
+        p_.setFont(f);
+        return p_.boundingRect(QRectF(0, 0, w, 1e7), Qt::TextWordWrap, texto.isEmpty() ? QStringLiteral(" ") : texto)
+            .height();
+    }
+
+    double escreve(double x, double w, const QString& texto, const QFont& f, int alinhamento = Qt::AlignLeft)
+    {
+        p_.setFont(f);
+        QRectF r;
+        p_.drawText(QRectF(x, y_, w, 1e7), alinhamento | Qt::TextWordWrap | Qt::AlignTop, texto, &r);
+        return texto.isEmpty() ? QFontMetricsF(f, &d_).height() : r.height();
+    }
+
+    void garante(double altura)
+    {
+        if (y_ + altura > limite() && y_ > topo_conteudo_ + 1)
+            nova_pagina();
+    }
+
+    void nova_pagina()
+    {
+        rodape();
+        d_.newPage();
+        inicio_pagina();
+    }
+
+    void inicio_pagina()
+    {
+        ++pagina_;
+        y_ = mm(MARGEM_MM);
+        double altura_logo = 0;
+        if (!m_.logotipo.isNull()) {
+            altura_logo = mm(18);
+            const double w = altura_logo * m_.logotipo.width() / std::max(1, m_.logotipo.height());
+            p_.drawImage(QRectF(esquerda_, y_, w, altura_logo), m_.logotipo);
+        }
+        if (m_.mostrar_cabecalho) {
+            double y0 = y_;
+            y_ += escreve(esquerda_, largura(), m_.cabecalho_1, fonte(13, true), Qt::AlignHCenter);
+            y_ += escreve(esquerda_, largura(), m_.cabecalho_2, fonte(11, true), Qt::AlignHCenter);
+            y_ = std::max(y_, y0 + altura_logo);
+        } else {
+            y_ += altura_logo;
+        }
+        y_ += mm(2);
+        p_.setPen(QPen(Qt::black, mm(0.3)));
+        p_.drawLine(QPointF(esquerda_, y_), QPointF(direita_, y_));
+        y_ += mm(3);
+        topo_conteudo_ = y_;
+    }
+
+    void rodape()
+    {
+        const double y = altura_pagina_ - mm(MARGEM_MM + 7);
+        p_.setPen(QPen(Qt::black, mm(0.2)));
+        p_.drawLine(QPointF(esquerda_, y), QPointF(direita_, y));
+        const double guarda = y_;
+        y_ = y + mm(1);
+        QString esquerda = m_.versao;
+        if (!m_.data_calibracao.isEmpty())
+            esquerda += QStringLiteral("  ") + LoadResString(TXT_CALIBRADO) + m_.data_calibracao;
+        const double terco = largura() / 3;
+        escreve(esquerda_, terco * 1.2, esquerda, fonte(7));
+        escreve(esquerda_ + terco * 1.2, terco * 1.3, m_.nome_copia, fonte(7), Qt::AlignHCenter);
+        escreve(direita_ - terco * 0.5, terco * 0.5, LoadResString(TXT_PAGINA) + QString::number(pagina_), fonte(7),
+                Qt::AlignRight);
+        y_ = guarda;
+    }
+
+    void titulo_secao(const QString& titulo)
+    {
+        const QFont f = fonte(10, true);
+        const double h = altura_texto(titulo, largura(), f) + mm(1.5);
+        garante(h + mm(8));
+        p_.fillRect(QRectF(esquerda_, y_, largura(), h), QColor(0xE8, 0xE8, 0xE8));
+        y_ += mm(0.6);
+        escreve(esquerda_ + mm(1), largura() - mm(2), titulo, f);
+        y_ += h - mm(0.6) + mm(1);
+    }
+
+    void campos(const std::vector<campo>& lista)
+    {
+        const double coluna = largura() / 2;
+        const QFont negrito = fonte(9, true), normal = fonte(9);
+        for (size_t i = 0; i < lista.size(); i += 2) {
+            double h = 0;
+            for (size_t k = i; k < std::min(lista.size(), i + 2); ++k) {
+                const double x = esquerda_ + coluna * double(k - i);
+                p_.setFont(negrito);
+                const double w_rotulo = QFontMetricsF(negrito, &d_).horizontalAdvance(lista[k].rotulo + QLatin1Char(' '));
+                h = std::max(h, altura_texto(lista[k].valor, coluna - w_rotulo - mm(2), normal));
+                (void)x;
+            }
+            garante(h);
+            for (size_t k = i; k < std::min(lista.size(), i + 2); ++k) {
+                const double x = esquerda_ + coluna * double(k - i);
+                const double w_rotulo = QFontMetricsF(negrito, &d_).horizontalAdvance(lista[k].rotulo + QLatin1Char(' '));
+                escreve(x, w_rotulo, lista[k].rotulo, negrito);
+                escreve(x + w_rotulo, coluna - w_rotulo - mm(2), lista[k].valor, normal);
+            }
+            y_ += h + mm(0.5);
+        }
+        y_ += mm(2);
+    }
+
+    void texto(const texto_longo& t)
+    {
+        titulo_secao(t.rotulo);
+        const QFont f = fonte(9);
+        // The page holds the text line by line, so a long one runs on to
+        // the next pages.
+        for (const QString& parte : t.texto.split(QStringLiteral("\r\n"))) {
+            QStringList pedacos;
+            for (int i = 0; i < parte.size(); i += CARACTERES_POR_LINHA)
+                pedacos.append(parte.mid(i, CARACTERES_POR_LINHA));
+            if (pedacos.isEmpty())
+                pedacos.append(QString());
+            for (const QString& linha : pedacos) {
+                const double h = altura_texto(linha, largura(), f);
+                garante(h);
+                y_ += escreve(esquerda_, largura(), linha, f);
+            }
+        }
+        y_ += mm(3);
+    }
+
+    void assinaturas()
+    {
+        const QFont f = fonte(9), negrito = fonte(9, true);
+        const double h = mm(22);
+        garante(h);
+        y_ += mm(12);
+        const double coluna = largura() / 2;
+        const std::pair<QString, QString> blocos[] = {{m_.rotulo_fono, m_.nome_realizacao},
+                                                      {m_.rotulo_medico, m_.nome_avaliacao}};
+        const double y0 = y_;
+        double fim = y_;
+        for (int i = 0; i < 2; ++i) {
+            const double x = esquerda_ + coluna * i + mm(8);
+            const double w = coluna - mm(16);
+            p_.setPen(QPen(Qt::black, mm(0.2)));
+            p_.drawLine(QPointF(x, y0), QPointF(x + w, y0));
+            y_ = y0 + mm(1);
+            y_ += escreve(x, w, blocos[i].first, negrito, Qt::AlignHCenter);
+            y_ += escreve(x, w, blocos[i].second, f, Qt::AlignHCenter);
+            fim = std::max(fim, y_);
+        }
+        y_ = fim + mm(3);
+    }
+
+    void grafico()
+    {
+        const QImage& img = m_.grafico;
+        // Placed at its own resolution; only a page narrower than the
+        // picture makes it smaller.
+        double w = img.width() / DPI_GRAFICO * dpi_;
+        double h = img.height() / DPI_GRAFICO * dpi_;
+        if (w > largura_pagina_) {
+            h *= largura_pagina_ / w;
+            w = largura_pagina_;
+        }
+        garante(h);
+        p_.drawImage(QRectF((largura_pagina_ - w) / 2, y_, w, h), img);
+        y_ += h + mm(2);
+    }
+
+    void exame()
+    {
+        if (m_.secao_visivel(QStringLiteral("detal_paciente"))) {
+            titulo_secao(m_.titulo_paciente);
+            campos(m_.paciente);
+        }
+        if (m_.secao_visivel(QStringLiteral("Detal_clinica"))) {
+            titulo_secao(m_.titulo_clinica);
+            campos(m_.clinica);
+        }
+        if (m_.secao_visivel(QStringLiteral("detal_diagnostico")))
+            texto({m_.diagnostico.rotulo, m_.diagnostico.texto, 0});
+        if (m_.secao_visivel(QStringLiteral("detal_historia_clinica")))
+            texto(m_.historia_clinica);
+        if (m_.secao_visivel(QStringLiteral("detal_avaliacao_final")))
+            texto(m_.avaliacao_final);
+        if (m_.secao_visivel(QStringLiteral("detal_grafico_analise")))
+            grafico();
+        if (m_.secao_visivel(QStringLiteral("detal_assinatura")))
+            assinaturas();
+    }
+
+    void linha_lista(const QStringList& celulas, const QFont& f)
+    {
+        const lista& l = m_.listagem;
+        double h = 0;
+        for (int c = 0; c < celulas.size() && c < int(l.larguras.size()); ++c)
+            h = std::max(h, altura_texto(celulas[c], largura() * l.larguras[c] - mm(1.5), f));
+        garante(h);
+        double x = esquerda_;
+        for (int c = 0; c < celulas.size() && c < int(l.larguras.size()); ++c) {
+            escreve(x, largura() * l.larguras[c] - mm(1.5), celulas[c], f);
+            x += largura() * l.larguras[c];
+        }
+        y_ += h + mm(0.8);
+    }
+
+    void listagem()
+    {
+        const lista& l = m_.listagem;
+        y_ += escreve(esquerda_, largura(), l.titulo, fonte(12, true), Qt::AlignHCenter) + mm(3);
+        linha_lista(l.colunas, fonte(9, true));
+        p_.setPen(QPen(Qt::black, mm(0.2)));
+        p_.drawLine(QPointF(esquerda_, y_), QPointF(direita_, y_));
+        y_ += mm(1);
+        for (const grupo_lista& g : l.grupos) {
+            if (!g.titulo.isEmpty() || m_.tipo >= RELATORIO_MAPA_NOME) {
+                garante(mm(10));
+                y_ += escreve(esquerda_, largura(), g.titulo, fonte(9.5, true)) + mm(0.5);
+            }
+            for (const QStringList& linha : g.linhas)
+                linha_lista(linha, fonte(8.5));
+        }
+    }
+
+    QPagedPaintDevice& d_;
+    const modelo_relatorio& m_;
+    QPainter p_;
+    double dpi_ = 96;
+    double largura_pagina_ = 0, altura_pagina_ = 0;
+    double esquerda_ = 0, direita_ = 0;
+    double y_ = 0, topo_conteudo_ = 0;
+    int pagina_ = 0;
+};
+
+} // namespace
+
+int desenha_relatorio(QPagedPaintDevice& device, const modelo_relatorio& m)
+{
+    pintor p(device, m);
+    return p.desenhar();
+}
+
+bool grava_pdf(const modelo_relatorio& m, const QString& arquivo)
+{
+    QSaveFile saida(arquivo);
+    if (!saida.open(QIODevice::WriteOnly))
+        return false;
+    int paginas = 0;
+    {
+        QPdfWriter pdf(&saida);
+        pdf.setResolution(300);
+        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        pdf.setCreator(m.versao);
+        paginas = desenha_relatorio(pdf, m);
+    }
+    if (paginas == 0 || saida.error() != QFileDevice::NoError) {
+        saida.cancelWriting();
+        return false;
+    }
+    return saida.commit();
+}
+
+} // namespace relatorio

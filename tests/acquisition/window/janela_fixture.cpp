@@ -1,0 +1,124 @@
+#include "janela_fixture.h"
+
+#include "acquisition/acquisition_run.h"
+#include "acquisition/trace_load.h"
+#include "acquisition/window/tipo_exame_atual.h"
+#include "config/config.h"
+#include "config/settings_store.h"
+#include "database/database.h"
+#include "device/comunicacao_serial.h"
+#include "device/device_data.h"
+#include "device/module_protocol.h"
+#include "platform/largura_tela.h"
+#include "platform/registry.h"
+#include "platform/startup_globals.h"
+#include "records/records_state.h"
+
+#include <QAction>
+#include <QTabBar>
+#include <QTest>
+#include <QToolBar>
+#include <QComboBox>
+
+namespace janela_teste {
+
+void JanelaFixture::SetUp()
+{
+    platform::registro_usar_arquivo(dir.file(QStringLiteral("Quorvel 2.2.ini")));
+    testdb::load_factory(QStringLiteral("TDH-39"), dir.path());
+    g_ini = g_ini_fabrica;
+    gsub__carrega_type_ini();
+    g_ini.str_aquisicao_tipo_promediacao = QStringLiteral("validas");
+    g_ini.str_aquisicao_filtro_digital = QStringLiteral("NAO");
+    g_ini.str_aquisicao_utilizar_escala_automatica = QStringLiteral("NAO");
+    g_ini.str_aquisicao_analise_sinal_automaticamente = QStringLiteral("NAO");
+    g_boo_modo_ajuste = false;
+    g_boo_modo_debug = false;
+    g_boo_exportar_sinais = false;
+    define_dados_dispositivo(DadosDispositivo{});
+    device::tempos() = device::TemposProtocolo{};
+    device::tempos().dreno_apos_F = 10;
+    device::tempos().dreno_A = 20;
+    device::tempos().dreno_curto = 20;
+    device::tempos().resposta_R = 3000;
+    device::tempos().resposta_C = 300;
+    aquisicao::tempos_aquisicao().espera_apos_inicio = 30;
+    aquisicao::tempos_aquisicao().dreno_conclusao = 20;
+    ASSERT_NO_FATAL_FAILURE(testdb::install_database(dir.file(QStringLiteral("dados"))));
+    // A consultation as the records window creates it: no remembered exam type.
+    testdb::exec(QStringLiteral("INSERT INTO paciente (id_paciente, nome) VALUES (1, 'Paciente Um')"));
+    testdb::exec(QStringLiteral("INSERT INTO consulta (id_indice_consulta, id_consulta, id_paciente, data) "
+                                "VALUES (1, 1, 1, '2026-12-01')"));
+    g_lng_id_paciente = 1;
+    g_lng_id_indice_consulta = 1;
+    g_str_nome_paciente = QStringLiteral("Paciente Um");
+    g_str_data_consulta = QStringLiteral("01/12/2026");
+    g_ondas.apagar();
+    g_tipo_exame = 0;
+}
+
+void JanelaFixture::TearDown()
+{
+    janela.reset();
+    simulador.reset();
+    platform::definir_largura_tela({});
+    database::set_exam_delete_procedure({});
+    gsub__desconecta_bd();
+    g_ondas.apagar();
+    platform::registro_usar_arquivo(QString());
+}
+
+void JanelaFixture::abre_janela(int largura_tela)
+{
+    platform::definir_largura_tela([largura_tela] { return largura_tela; });
+    uint8_t tipo = 0;
+    ASSERT_TRUE(gfun__carrega_exames(g_lng_id_paciente, g_lng_id_indice_consulta, 0, tipo, g_ondas));
+    GanchosAquisicao g;
+    g.habilitar_menu = [this](const QString& m, bool e) {
+        (e ? menus_habilitados : menus_desabilitados) << m;
+        (e ? menus_desabilitados : menus_habilitados).removeAll(m);
+    };
+    g.volta_cadastro = [this] { voltou_cadastro = true; };
+    g.encerrar_programa = [this] { encerrou = true; };
+    janela = std::make_unique<frm__22_aquisicao>(g);
+    janela->resize(largura_tela >= 1024 ? 1260 : 790, largura_tela >= 1024 ? 900 : 520);
+    janela->show();
+    janela->Form_Load();
+    QCoreApplication::processEvents();
+}
+
+void JanelaFixture::clica(const QString& key, const QString& barra)
+{
+    QAction* a = janela->tecla(barra, key);
+    ASSERT_NE(a, nullptr) << key.toStdString();
+    auto* tb = janela->findChild<QToolBar*>(barra);
+    QWidget* w = tb->widgetForAction(a);
+    ASSERT_NE(w, nullptr) << key.toStdString();
+    ASSERT_TRUE(w->isVisible() && w->isEnabled()) << key.toStdString() << " not clickable";
+    QTest::mouseClick(w, Qt::LeftButton);
+}
+
+void JanelaFixture::clica_aba(int indice)
+{
+    QTabBar* t = janela->sst__tipos_exames;
+    QTest::mouseClick(t, Qt::LeftButton, {}, t->tabRect(indice).center());
+}
+
+void JanelaFixture::liga_simulador(const QStringList& opcoes)
+{
+    simulador = std::make_unique<testsupport::SimulatorProcess>(opcoes);
+    ASSERT_TRUE(simulador->running());
+    testsupport::configure_no_ports();
+    testsupport::configure_port(1, simulador->path());
+    g_ini.byt_gerais_porta_serial = 1;
+}
+
+QStringList JanelaFixture::itens_combo() const
+{
+    QStringList r;
+    for (int i = 0; i < janela->cbo__tracados->count(); ++i)
+        r << janela->cbo__tracados->itemText(i);
+    return r;
+}
+
+} // namespace janela_teste

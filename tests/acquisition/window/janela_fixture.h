@@ -1,0 +1,42 @@
+#pragma once
+// The acquisition window as the records window opens it: a database with a
+// patient and one consultation in a temporary folder, factory settings, the
+// consultation's traces loaded, and the window shown offscreen.
+#include "common/simulator_process.h"
+#include "common/test_database.h"
+#include "common/test_support.h"
+#include "acquisition/window/frm__22_aquisicao.h"
+#include "platform/prompts.h"
+
+#include <QStringList>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace janela_teste {
+
+class JanelaFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Loads the consultation's traces and opens the window on it.
+    void abre_janela(int largura_tela = 1280);
+    // Clicks a key of a toolbar as the operator does.
+    void clica(const QString& key, const QString& barra = QStringLiteral("tlb__aquisicao"));
+    // Selects an exam-type tab by clicking it.
+    void clica_aba(int indice);
+    // The module simulator on a pseudo-terminal behind COM1.
+    void liga_simulador(const QStringList& opcoes = {});
+    QStringList itens_combo() const;
+
+    testsupport::TempDir dir;
+    platform::PromptScript prompts;
+    std::unique_ptr<testsupport::SimulatorProcess> simulador;
+    std::unique_ptr<frm__22_aquisicao> janela;
+    QStringList menus_desabilitados, menus_habilitados;
+    bool voltou_cadastro = false;
+    bool encerrou = false;
+};
+
+} // namespace janela_teste

@@ -1,0 +1,463 @@
+// The options window as an operator meets it, offscreen: where it opens,
+// Cancel and OK against the settings file, the protocol list, the
+// transducer corrections, the port list, the logo and the factory buttons.
+#include "options_fixture.h"
+
+#include "analysis/frm__22_criterio_aba.h"
+#include "config/config.h"
+#include "device/intensity.h"
+#include "options/estado_opcoes.h"
+#include "options/frm__22_utilitarios.h"
+#include "parameters/painel_parametros_widget.h"
+#include "platform/status_line.h"
+#include "protocols/frm__22_roteiros.h"
+#include "protocols/roteiros_comandos.h"
+#include "platform/string_table.h"
+#include "records/records_state.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace opcoes;
+using opttest::count;
+using opttest::exec;
+using opttest::scalar;
+
+namespace {
+
+QString res(int n) { return platform::LoadResString(n); }
+
+class JanelaOpcoes : public opttest::OpcoesDb {
+protected:
+    void TearDown() override
+    {
+        define_abertura_roteiros({});
+        define_atualizacao_cadastro({});
+        OpcoesDb::TearDown();
+    }
+    // The row of a stimulus in the corrections grid.
+    static int linha(const frm__22_utilitarios& j, const QString& legenda)
+    {
+        for (int i = 0; i < j.grd__relacao_db->rowCount(); ++i)
+            if (j.grd__relacao_db->item(i, 0)->text() == legenda)
+                return i;
+        return -1;
+    }
+    static void escolhe_fone(frm__22_utilitarios& j, const QString& fone)
+    {
+        j.cbo__fone->setCurrentIndex(j.cbo__fone->findText(fone));
+        emit j.cbo__fone->activated(j.cbo__fone->currentIndex());
+    }
+};
+
+} // namespace
+
+TEST_F(JanelaOpcoes, OpensOnGeneralFromTheRecordsAndOnTheExamTypeFromTheAcquisition)
+{
+    g_modulo_ativo = 1;
+    {
+        frm__22_utilitarios j(nullptr, EXAME_P300);
+        j.show();
+        EXPECT_EQ(j.tab__configuracao->currentIndex(), int(ABA_GERAL));
+        EXPECT_EQ(g_byt_estado_opcoes, ESTADO_OPCOES_CARREGADA);
+        EXPECT_EQ(j.tab__configuracao->count(), 6);
+    }
+    g_modulo_ativo = 2;
+    frm__22_utilitarios j(nullptr, EXAME_P300);
+    j.show();
+    EXPECT_EQ(j.tab__configuracao->currentIndex(), int(ABA_EXAMES));
+    EXPECT_EQ(j.sst__tipos_exames->tabText(j.sst__tipos_exames->currentIndex()), QStringLiteral("P300"));
+    EXPECT_EQ(j.tipo_exame_mostrado(), EXAME_P300);
+    EXPECT_FALSE(j.sst__tipos_exames->isTabVisible(EXAME_SSP - 1));
+    EXPECT_TRUE(j.chk__mostrar_raro_frequente->isEnabled());  // odd-ball type
+    j.sst__tipos_exames->setCurrentIndex(EXAME_BERA - 1);
+    EXPECT_EQ(j.tipo_exame_mostrado(), EXAME_BERA);
+    EXPECT_FALSE(j.chk__mostrar_raro_frequente->isEnabled());
+}
+
+TEST_F(JanelaOpcoes, CancelLeavesTheSettingsFileAndTheState)
+{
+    const QByteArray antes = bytes_registro();
+    frm__22_utilitarios j;
+    j.show();
+    j.cbo__escala_db->setCurrentIndex(1);
+    j.txt__geral[0]->setText(QStringLiteral("Outra clínica"));
+    j.chk__sim_nao_impressao[1]->setChecked(true);
+    QTest::mouseClick(j.cmd__cancelar, Qt::LeftButton);
+    EXPECT_EQ(j.result(), QDialog::Rejected);
+    EXPECT_NE(g_byt_estado_opcoes, ESTADO_OPCOES_CONFIRMADA);
+    EXPECT_EQ(bytes_registro(), antes);
+    EXPECT_EQ(g_ini.str_gerais_escala_dB, QStringLiteral("SPL"));
+}
+
+TEST_F(JanelaOpcoes, OkWithNhlStoresShowsTheScaleAndRefreshesTheRecordsWindow)
+{
+    g_modulo_ativo = 1;
+    int atualizacoes = 0;
+    define_atualizacao_cadastro([&] { ++atualizacoes; });
+    frm__22_utilitarios j;
+    j.show();
+    j.cbo__escala_db->setCurrentIndex(j.cbo__escala_db->findData(QStringLiteral("NHL")));
+    j.txt__impressao[6]->setText(QStringLiteral("CONCLUSÃO:"));  // the diagnosis label
+    QTest::mouseClick(j.cmd__ok, Qt::LeftButton);
+    EXPECT_EQ(j.result(), QDialog::Accepted);
+    EXPECT_EQ(g_byt_estado_opcoes, ESTADO_OPCOES_CONFIRMADA);
+    EXPECT_EQ(platform::status_text(platform::PAINEL_ESCALA_DB), QStringLiteral("dB NHL/NA"));
+    EXPECT_EQ(registro(secao::CONFIGURACOES_GERAIS, chave::str_gerais_escala_dB), QStringLiteral("NHL"));
+    EXPECT_EQ(g_ini.str_impressao_rotulo_diagnostico, QStringLiteral("CONCLUSÃO:"));
+    EXPECT_EQ(registro(secao::CONFIGURACOES_IMPRESSAO, chave::str_impressao_rotulo_diagnostico),
+              QStringLiteral("CONCLUSÃO:"));
+    EXPECT_EQ(atualizacoes, 1);
+    EXPECT_TRUE(prompts_.message_texts().isEmpty()) << prompts_.message_texts().join('\n').toStdString();
+}
+
+TEST_F(JanelaOpcoes, ProtocolChosenInTheProtocolWindowIsStoredWithItsUse)
+{
+    exec(QStringLiteral("INSERT INTO roteiros (id_roteiro, Nome, id_tipo_exame) VALUES (3, 'Adulto', 2)"));
+    exec(QStringLiteral("INSERT INTO roteiros (id_roteiro, Nome, id_tipo_exame) VALUES (4, 'Triagem', 2)"));
+    g_modulo_ativo = 2;
+    struct Pedido {
+        bool usar;
+        uint8_t tipo;
+        QString mostrado;
+        int16_t em_g_ini;
+    };
+    std::vector<Pedido> pedidos;
+    define_abertura_roteiros([&](QWidget*, bool usar, uint8_t tipo, const QString& mostrado) {
+        pedidos.push_back({usar, tipo, mostrado, g_ini.exame[tipo].int_aquisicao_id_roteiro});
+        // The operator creates "Rotina" there and picks it with "Selecionar".
+        exec(QStringLiteral("INSERT INTO roteiros (id_roteiro, Nome, id_tipo_exame) VALUES (9, 'Rotina', 2)"));
+        return QStringLiteral("Rotina");
+    });
+    frm__22_utilitarios j(nullptr, EXAME_MLR);
+    j.show();
+    EXPECT_EQ(j.cbo__roteiros->count(), 2);
+    j.chk__aquisicao_usar_roteiro->setChecked(true);
+    j.cbo__roteiros->setCurrentIndex(j.cbo__roteiros->findText(QStringLiteral("Triagem")));
+    QTest::mouseClick(j.cmd__roteiros, Qt::LeftButton);
+    ASSERT_EQ(pedidos.size(), size_t(1));
+    EXPECT_TRUE(pedidos[0].usar);
+    EXPECT_EQ(pedidos[0].tipo, EXAME_MLR);
+    EXPECT_EQ(pedidos[0].mostrado, QStringLiteral("Triagem"));
+    EXPECT_EQ(pedidos[0].em_g_ini, 4);  // the working value while the window is open
+    EXPECT_EQ(g_ini.exame[EXAME_MLR].int_aquisicao_id_roteiro, 0);  // put back afterwards
+    EXPECT_EQ(j.cbo__roteiros->currentText(), QStringLiteral("Rotina"));
+    EXPECT_EQ(j.cbo__roteiros->count(), 3);
+
+    QTest::mouseClick(j.cmd__ok, Qt::LeftButton);
+    EXPECT_EQ(g_ini.exame[EXAME_MLR].int_aquisicao_id_roteiro, 9);
+    EXPECT_EQ(g_ini.exame[EXAME_MLR].str_aquisicao_utilizar_roteiro, QStringLiteral("SIM"));
+    const QString sec = g_ini.analise[EXAME_MLR].str_secao_analise;
+    EXPECT_EQ(registro(sec, chave::int_aquisicao_id_roteiro), QStringLiteral("9"));
+    EXPECT_EQ(registro(sec, chave::str_aquisicao_utilizar_roteiro), QStringLiteral("SIM"));
+
+    // On EEG the button does nothing.
+    frm__22_utilitarios eeg(nullptr, EXAME_EEG);
+    eeg.show();
+    eeg.cmd__roteiros_Click();
+    EXPECT_EQ(pedidos.size(), size_t(1));
+}
+
+TEST_F(JanelaOpcoes, TransducerCorrectionIsWrittenAtOkAndRestoredFromItsSeed)
+{
+    QString fone = QStringLiteral("TDH-39");
+    {
+        frm__22_utilitarios j;
+        j.show();
+        escolhe_fone(j, fone);
+        const int l = linha(j, QStringLiteral("1000 Hz"));
+        ASSERT_GE(l, 0);
+        EXPECT_EQ(j.grd__relacao_db->item(l, 1)->text(), QStringLiteral("7"));
+        j.grd__relacao_db->item(l, 1)->setText(QStringLiteral("8"));
+        EXPECT_EQ(nhl("TDH-39", "1000"), QStringLiteral("7"));  // nothing stored before OK
+        QTest::mouseClick(j.cmd__ok, Qt::LeftButton);
+    }
+    EXPECT_EQ(nhl("TDH-39", "1000"), QStringLiteral("8"));
+    EXPECT_EQ(gfun__correcao_db_nhl(fone, QStringLiteral("tom"), 1000), 8);
+    {
+        frm__22_utilitarios j;
+        j.show();
+        escolhe_fone(j, fone);
+        EXPECT_TRUE(j.cmd__restaurar_relacao->isEnabled());
+        QTest::mouseClick(j.cmd__restaurar_relacao, Qt::LeftButton);
+        EXPECT_EQ(j.grd__relacao_db->item(linha(j, QStringLiteral("1000 Hz")), 1)->text(), QStringLiteral("7"));
+        QTest::mouseClick(j.cmd__ok, Qt::LeftButton);
+    }
+    EXPECT_EQ(gfun__correcao_db_nhl(fone, QStringLiteral("tom"), 1000), 7);
+    {
+        frm__22_utilitarios j;
+        j.show();
+        escolhe_fone(j, QStringLiteral("B-71"));
+        EXPECT_FALSE(j.cmd__restaurar_relacao->isEnabled());
+    }
+}
+
+TEST_F(JanelaOpcoes, NonNumberCorrectionIsRefusedWithAMessageAndNothingStored)
+{
+    frm__22_utilitarios j;
+    j.show();
+    escolhe_fone(j, QStringLiteral("TDH-39"));
+    const int l = linha(j, QStringLiteral("1000 Hz"));
+    j.grd__relacao_db->item(l, 1)->setText(QStringLiteral("oito"));
+    EXPECT_EQ(prompts_.message_texts(), QStringList{res(18068)});
+    EXPECT_EQ(j.grd__relacao_db->item(l, 1)->text(), QStringLiteral("7"));
+    QTest::mouseClick(j.cmd__ok, Qt::LeftButton);
+    EXPECT_EQ(nhl("TDH-39", "1000"), QStringLiteral("7"));
+}
+
+TEST_F(JanelaOpcoes, WithoutSerialPortsTheListSaysSoAndTheStoredPortStays)
+{
+    g_ini.byt_gerais_porta_serial = 3;
+    {
+        frm__22_utilitarios j;
+        j.show();
+        EXPECT_EQ(j.cbo__porta_serial->currentText(), res(18013));
+        EXPECT_FALSE(j.cbo__porta_serial->isEnabled());
+        QTest::mouseClick(j.cmd__ok, Qt::LeftButton);
+    }
+    EXPECT_EQ(g_ini.byt_gerais_porta_serial, 3);
+    EXPECT_EQ(registro(secao::CONFIGURACOES_GERAIS, chave::byt_gerais_porta_serial), QStringLiteral("3"));
+
+    define_fonte_portas([] { return QStringLiteral("1|4"); });
+    frm__22_utilitarios j;
+    j.show();
+    EXPECT_EQ(j.cbo__porta_serial->currentText(), QStringLiteral("COM3"));  // kept on offer
+    QStringList itens;
+    for (int i = 0; i < j.cbo__porta_serial->count(); ++i)
+        itens << j.cbo__porta_serial->itemText(i);
+    EXPECT_EQ(itens, (QStringList{"COM1", "COM3", "COM4"}));
+    j.cbo__porta_serial->setCurrentIndex(2);
+    QTest::mouseClick(j.cmd__ok, Qt::LeftButton);
+    EXPECT_EQ(g_ini.byt_gerais_porta_serial, 4);
+}
+
+TEST_F(JanelaOpcoes, PickedImageBecomesTheLogoAndABadFileKeepsTheOldOne)
+{
+    const QString png = dir_.file(QStringLiteral("clinica.png"));
+    QImage imagem(64, 32, QImage::Format_RGB32);
+    imagem.fill(Qt::blue);
+    ASSERT_TRUE(imagem.save(png));
+    const QString ruim = dir_.file(QStringLiteral("ruim.bmp"));
+    ASSERT_TRUE(testsupport::write_file(ruim, "nada"));
+    prompts_.answer_file(png).answer_file(ruim).answer_file(QString());
+    frm__22_utilitarios j;
+    j.show();
+    QTest::mouseClick(j.cmd__logotipo, Qt::LeftButton);
+    const QString logo = caminho_logotipo(pasta_dados());
+    EXPECT_EQ(QImage(logo).size(), QSize(64, 32));
+    const QByteArray gravado = testsupport::read_file(logo);
+    EXPECT_TRUE(gravado.startsWith("BM"));
+    QTest::mouseClick(j.cmd__logotipo, Qt::LeftButton);
+    EXPECT_EQ(prompts_.message_texts(), QStringList{res(18061)});
+    EXPECT_EQ(testsupport::read_file(logo), gravado);
+    QTest::mouseClick(j.cmd__logotipo, Qt::LeftButton);  // cancelled: silent
+    EXPECT_EQ(prompts_.message_texts().size(), 1);
+
+    // "Imprimir Logotipo" ticked reaches the settings at OK.
+    const int i = 1;  // second box of the print table
+    ASSERT_EQ(campos_sim_nao(ABA_IMPRESSAO)[i].membro, &typ__ini::str_impressao_logotipo);
+    j.chk__sim_nao_impressao[i]->setChecked(true);
+    QTest::mouseClick(j.cmd__ok, Qt::LeftButton);
+    EXPECT_EQ(registro(secao::CONFIGURACOES_IMPRESSAO, chave::str_impressao_logotipo), QStringLiteral("SIM"));
+}
+
+TEST_F(JanelaOpcoes, FactoryButtonsAskByTabAndNoKeepsTheValues)
+{
+    g_ini.str_impressao_primeira_linha_cabecalho = QStringLiteral("Clínica Sul");
+    g_ini.exame[EXAME_MLR].str_inverter_sinal = QStringLiteral("SIM");
+    g_modulo_ativo = 2;
+    frm__22_utilitarios j(nullptr, EXAME_MLR);
+    j.show();
+    j.tab__configuracao->setCurrentIndex(ABA_IMPRESSAO);
+    QTest::mouseClick(j.cmd__padrao_fabrica[ABA_IMPRESSAO], Qt::LeftButton);  // unanswered: No, the default
+    ASSERT_EQ(prompts_.messages().size(), size_t(1));
+    EXPECT_EQ(prompts_.messages()[0].prompt,
+              QStringLiteral("Deseja carregar as configurações de fábrica referente a Aba Impressão ?"));
+    EXPECT_EQ(prompts_.messages()[0].style, platform::vbExclamation | platform::vbYesNo | platform::vbDefaultButton2);
+    EXPECT_EQ(j.txt__impressao[0]->text(), QStringLiteral("Clínica Sul"));
+
+    prompts_.answer_msgbox(platform::vbYes).answer_msgbox(platform::vbYes);
+    QTest::mouseClick(j.cmd__padrao_fabrica[ABA_IMPRESSAO], Qt::LeftButton);
+    EXPECT_EQ(j.txt__impressao[0]->text(), g_ini_fabrica.str_impressao_primeira_linha_cabecalho);
+
+    j.tab__configuracao->setCurrentIndex(ABA_EXAMES);
+    EXPECT_TRUE(j.chk__inverter_sinal->isChecked());
+    QTest::mouseClick(j.cmd__padrao_fabrica[ABA_EXAMES], Qt::LeftButton);
+    EXPECT_EQ(prompts_.messages().back().prompt,
+              QStringLiteral("Deseja carregar as configurações de fábrica referente a Aba MLR ?"));
+    EXPECT_EQ(j.chk__inverter_sinal->isChecked(), g_ini_fabrica.exame[EXAME_MLR].str_inverter_sinal == "SIM");
+}
+
+TEST_F(JanelaOpcoes, CriterionChosenOnTheAnalysisTabReachesTheSettingsAtOk)
+{
+    frm__22_utilitarios j;
+    j.show();
+    j.tab__configuracao->setCurrentIndex(ABA_ANALISE);
+    auto* lista = j.aba_analise->dtc__criterios_analise;
+    const int i = lista->findText(QStringLiteral("Quorvel-Pirov-Criança 3-6 M."));
+    ASSERT_GE(i, 0);
+    lista->setCurrentIndex(i);
+    emit lista->activated(i);
+    const int32_t id = lista->currentData().toInt();
+    EXPECT_NE(g_ini.analise[EXAME_BERA].lng_id_criterio_analise, id);
+    QTest::mouseClick(j.cmd__ok, Qt::LeftButton);
+    EXPECT_EQ(g_ini.analise[EXAME_BERA].lng_id_criterio_analise, id);
+    EXPECT_EQ(registro(g_ini.analise[EXAME_BERA].str_secao_analise, chave::lng_id_criterio_analise),
+              QString::number(id));
+}
+
+TEST_F(JanelaOpcoes, EegPageShowsBothRecordingChannelsAndStoresThem)
+{
+    g_ini.exame[EXAME_EEG].str_canal_direito_fundo_escala[CANAL_DIREITO] = QStringLiteral("100µV");
+    g_modulo_ativo = 2;
+    frm__22_utilitarios j(nullptr, EXAME_EEG);
+    j.show();
+    EXPECT_FALSE(j.cmd__roteiros->isEnabled());
+    EXPECT_FALSE(j.sst__ouvido->isVisible());
+    QTabWidget* paginas = j.fra__configuracao_exame->abas(QStringLiteral("sst__configuracao_exame"));
+    EXPECT_EQ(paginas->currentIndex(), 2);
+    EXPECT_FALSE(paginas->isTabVisible(0));
+    QComboBox* esquerdo = j.fra__configuracao_exame->combo(QStringLiteral("cbo__ganho_canal_esquerdo_eeg"));
+    QComboBox* direito = j.fra__configuracao_exame->combo(QStringLiteral("cbo__ganho_canal_direito_eeg"));
+    ASSERT_NE(esquerdo, nullptr);
+    ASSERT_NE(direito, nullptr);
+    EXPECT_EQ(esquerdo->currentText(), g_ini.exame[EXAME_EEG].str_canal_esquerdo_fundo_escala[CANAL_ESQUERDO]);
+    EXPECT_EQ(direito->currentText(), QStringLiteral("100µV"));
+    ASSERT_GT(esquerdo->count(), 1);
+    const QString outro = esquerdo->itemText(esquerdo->currentIndex() == 0 ? 1 : 0);
+    esquerdo->setCurrentIndex(esquerdo->findText(outro));
+    emit esquerdo->activated(esquerdo->currentIndex());
+    j.sst__tipos_exames->setCurrentIndex(EXAME_BERA - 1);  // away and back
+    EXPECT_TRUE(j.sst__ouvido->isVisible());
+    j.sst__tipos_exames->setCurrentIndex(EXAME_EEG - 1);
+    EXPECT_EQ(esquerdo->currentText(), outro);
+    QTest::mouseClick(j.cmd__ok, Qt::LeftButton);
+    EXPECT_EQ(g_ini.exame[EXAME_EEG].str_canal_esquerdo_fundo_escala[CANAL_ESQUERDO], outro);
+    EXPECT_EQ(g_ini.exame[EXAME_EEG].str_canal_direito_fundo_escala[CANAL_DIREITO], QStringLiteral("100µV"));
+}
+
+// The panel shows the exam type and ear of the tabs, and its values reach
+// the settings of that type and channel only.
+TEST_F(JanelaOpcoes, PanelEditsReachTheTypeAndChannelShown)
+{
+    g_ini.exame[EXAME_MLR].str_estimulo[CANAL_ESQUERDO] = QStringLiteral("60");
+    g_ini.exame[EXAME_MLR].str_estimulo[CANAL_DIREITO] = QStringLiteral("70");
+    g_modulo_ativo = 2;
+    frm__22_utilitarios j(nullptr, EXAME_MLR);
+    j.show();
+    QSlider* estimulo = j.fra__configuracao_exame->slider(QStringLiteral("sld__estimulo"));
+    ASSERT_NE(estimulo, nullptr);
+    EXPECT_EQ(estimulo->value(), 60);
+    j.sst__ouvido->setCurrentIndex(1);
+    EXPECT_EQ(estimulo->value(), 70);
+    estimulo->setValue(75);  // as the operator drags it
+    j.sst__tipos_exames->setCurrentIndex(EXAME_BERA - 1);
+    EXPECT_EQ(estimulo->value(), g_ini.exame[EXAME_BERA].str_estimulo[CANAL_DIREITO].toInt());
+    QTabWidget* paginas = j.fra__configuracao_exame->abas(QStringLiteral("sst__configuracao_exame"));
+    EXPECT_TRUE(paginas->isTabVisible(0));
+    EXPECT_FALSE(paginas->isTabVisible(2));
+    QTest::mouseClick(j.cmd__ok, Qt::LeftButton);
+    EXPECT_EQ(g_ini.exame[EXAME_MLR].str_estimulo[CANAL_DIREITO], QStringLiteral("75"));
+    EXPECT_EQ(g_ini.exame[EXAME_MLR].str_estimulo[CANAL_ESQUERDO], QStringLiteral("60"));
+    EXPECT_EQ(registro(g_ini.exame[EXAME_MLR].str_secao_canal[CANAL_DIREITO], QStringLiteral("str_estimulo")),
+              QStringLiteral("75"));
+}
+
+// A 1000 Hz tone under the nHL scale: the panel's level label follows the
+// transducer's correction, and the restore gives the seed's 7 back.
+TEST_F(JanelaOpcoes, CorrectionChangesThePanelsNhlLabel)
+{
+    g_ini.str_gerais_escala_dB = QStringLiteral("NHL");
+    g_ini.str_gerais_tipo_de_fone = QStringLiteral("TDH-39");
+    typ__configuracao_exame& e = g_ini.exame[EXAME_LLR];
+    e.str_tipo_estimulo[CANAL_ESQUERDO] = QStringLiteral("Tom");
+    e.str_tom_frequencia[CANAL_ESQUERDO] = QStringLiteral("1000");
+    e.str_estimulo[CANAL_ESQUERDO] = QStringLiteral("80");
+    g_modulo_ativo = 2;
+    const auto rotulo = [](frm__22_utilitarios& j) {
+        return j.fra__configuracao_exame->rotulo(QStringLiteral("lbl__valor_intensidade_estimulo"))->text();
+    };
+    {
+        frm__22_utilitarios j(nullptr, EXAME_LLR);
+        j.show();
+        EXPECT_EQ(rotulo(j), QStringLiteral("73dB nHL/NA"));
+        j.tab__configuracao->setCurrentIndex(ABA_TRANSDUTORES);
+        escolhe_fone(j, QStringLiteral("TDH-39"));
+        j.grd__relacao_db->item(linha(j, QStringLiteral("1000 Hz")), 1)->setText(QStringLiteral("8"));
+        QTest::mouseClick(j.cmd__ok, Qt::LeftButton);
+    }
+    {
+        frm__22_utilitarios j(nullptr, EXAME_LLR);
+        j.show();
+        EXPECT_EQ(rotulo(j), QStringLiteral("72dB nHL/NA"));
+        escolhe_fone(j, QStringLiteral("TDH-39"));
+        QTest::mouseClick(j.cmd__restaurar_relacao, Qt::LeftButton);
+        QTest::mouseClick(j.cmd__ok, Qt::LeftButton);
+    }
+    frm__22_utilitarios j(nullptr, EXAME_LLR);
+    j.show();
+    EXPECT_EQ(rotulo(j), QStringLiteral("73dB nHL/NA"));
+}
+
+// The protocols button opens the protocol window itself: "Rotina" picked
+// there with "Selecionar" shows in the list and is stored with "SIM" at OK.
+TEST_F(JanelaOpcoes, ProtocolPickedInTheRealProtocolWindowShowsInTheList)
+{
+    exec(QStringLiteral("INSERT INTO roteiros (id_roteiro, Nome, id_tipo_exame) VALUES (3, 'Adulto', 1)"));
+    exec(QStringLiteral("INSERT INTO roteiros (id_roteiro, Nome, id_tipo_exame) VALUES (7, 'Rotina', 1)"));
+    // "Selecionar" takes a protocol that has exams.
+    typ__ini copia = g_ini;
+    roteiros::gravacao_exame exame;
+    exame.id_roteiro = 7;
+    exame.tipo = EXAME_BERA;
+    exame.fone = QStringLiteral("TDH-39");
+    ASSERT_EQ(roteiros::grava_exame(copia, exame), roteiros::resultado_gravacao::gravado);
+    g_modulo_ativo = 2;
+    frm__22_utilitarios j(nullptr, EXAME_BERA);
+    j.show();
+    EXPECT_EQ(j.cbo__roteiros->currentText(), QStringLiteral("Adulto"));
+    j.chk__aquisicao_usar_roteiro->setChecked(true);
+    bool selecionar_visivel = false;
+    prompts_.on_modal([&](QDialog* d) {
+        auto* roteiros = qobject_cast<frm__22_roteiros*>(d);
+        EXPECT_NE(roteiros, nullptr);
+        if (!roteiros)
+            return int(QDialog::Rejected);
+        d->show();
+        selecionar_visivel = roteiros->cmd__selecionar->isVisible();
+        roteiros->seleciona_nome(QStringLiteral("Rotina"));
+        roteiros->cmd__selecionar->click();
+        return int(QDialog::Accepted);
+    });
+    QTest::mouseClick(j.cmd__roteiros, Qt::LeftButton);
+    EXPECT_TRUE(selecionar_visivel);
+    EXPECT_EQ(j.cbo__roteiros->currentText(), QStringLiteral("Rotina"));
+    QTest::mouseClick(j.cmd__ok, Qt::LeftButton);
+    EXPECT_EQ(g_ini.exame[EXAME_BERA].int_aquisicao_id_roteiro, 7);
+    EXPECT_EQ(g_ini.exame[EXAME_BERA].str_aquisicao_utilizar_roteiro, QStringLiteral("SIM"));
+}
+
+// A criterion deleted while the window was open (or before) leaves no
+// dangling id behind, even when the operator cancels.
+TEST_F(JanelaOpcoes, CancelStillReplacesACriterionWhoseRowIsGone)
+{
+    g_ini.analise[EXAME_BERA].lng_id_criterio_analise = 77;
+    ASSERT_TRUE(gsub__Gravar_Registro_Dados());
+    frm__22_utilitarios j;
+    j.show();
+    QTest::mouseClick(j.cmd__cancelar, Qt::LeftButton);
+    EXPECT_EQ(g_ini.analise[EXAME_BERA].lng_id_criterio_analise, g_ini_fabrica.analise[EXAME_BERA].lng_id_criterio_analise);
+    EXPECT_EQ(registro(g_ini.analise[EXAME_BERA].str_secao_analise, chave::lng_id_criterio_analise),
+              QString::number(g_ini_fabrica.analise[EXAME_BERA].lng_id_criterio_analise));
+    EXPECT_NE(g_byt_estado_opcoes, ESTADO_OPCOES_CONFIRMADA);
+}

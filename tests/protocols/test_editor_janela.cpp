@@ -1,0 +1,385 @@
+// The protocol exam editor opened from the protocol window's commands,
+// driven with clicks: standard values, repeat, change of an exam, Cancel,
+// refusals; and the road of a new user from an empty protocol to the
+// traces it adds to a consultation.
+#include "acquisition/trace_roteiro.h"
+#include "parameters/painel_parametros_widget.h"
+#include "platform/string_table.h"
+#include "protocols/frm__22_roteiros.h"
+#include "protocols/frm__22_roteiros_incluir.h"
+#include "protocols/frm__22_roteiros_incluir_exame.h"
+#include "protocols_fixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using namespace teste_roteiros;
+
+namespace {
+
+QString res(int n) { return platform::LoadResString(n); }
+
+using Editor = frm__22_roteiros_incluir_exame;
+
+class EditorJanela : public RoteirosDb {
+protected:
+    static QStringList linhas(const frm__22_roteiros& w)
+    {
+        QStringList l;
+        for (int i = 0; i < w.lsv__exames_roteiro->topLevelItemCount(); ++i)
+            l << w.lsv__exames_roteiro->topLevelItem(i)->text(0);
+        return l;
+    }
+    // The next editor is handled by `f`, which returns the dialog's result.
+    void no_editor(std::function<int(Editor&)> f)
+    {
+        script.on_modal([f](QDialog* d) {
+            auto* e = dynamic_cast<Editor*>(d);
+            if (!e) {
+                ADD_FAILURE() << "not the exam editor";
+                return int(QDialog::Rejected);
+            }
+            return f(*e);
+        });
+    }
+    static int ok(Editor& e)
+    {
+        QTest::mouseClick(e.cmd__ok, Qt::LeftButton);
+        return e.result();
+    }
+    static void seleciona_linha(frm__22_roteiros& w, const QString& texto)
+    {
+        for (int i = 0; i < w.lsv__exames_roteiro->topLevelItemCount(); ++i)
+            if (w.lsv__exames_roteiro->topLevelItem(i)->text(0) == texto)
+                w.lsv__exames_roteiro->setCurrentItem(w.lsv__exames_roteiro->topLevelItem(i));
+    }
+};
+
+TEST_F(EditorJanela, PadraoEsquerdoComRepeticaoGravaDoisExames)
+{
+    roteiro(1, "Rotina", 1);
+    exame(1, 1, 1, 1);
+    exame(1, 2, 2, 1);
+    frm__22_roteiros w;
+    w.show();
+    no_editor([](Editor& e) {
+        EXPECT_EQ(e.windowTitle(), "Incluir Exame no Roteiro");
+        EXPECT_TRUE(e.fra__padrao->isVisibleTo(&e));
+        EXPECT_FALSE(e.fra__exame->isVisibleTo(&e));
+        EXPECT_FALSE(e.cmd__ok->isVisibleTo(&e));
+        QTest::mouseClick(e.cmd__padrao[1], Qt::LeftButton);
+        EXPECT_EQ(e.fra__exame->title(), "Exame Padrão - Mod.Canal 1 - Exame: BERA");
+        EXPECT_TRUE(e.fra__exame->isVisibleTo(&e));
+        EXPECT_FALSE(e.fra__padrao->isVisibleTo(&e));
+        EXPECT_TRUE(e.key_esquerdo->isChecked());
+        EXPECT_FALSE(e.key_direito->isChecked());
+        EXPECT_EQ(e.cbo__numero_vezes->currentText(), "1");
+        QTest::mouseClick(e.chk__repetir_exame, Qt::LeftButton);
+        return ok(e);
+    });
+    w.keys.at("key_exame_incluir")->trigger();
+    EXPECT_EQ(w.tag, "I");
+    EXPECT_EQ(linhas(w), QStringList({"01[1x]", "02[1x]", "03[1x]", "04[1x]"}));
+    EXPECT_EQ(scalar("SELECT c.str_ouvido FROM roteiros_dados d JOIN Configuracao_Exame c "
+                     "ON c.Id_Configuracao_Exame=d.Id_Configuracao_Exame WHERE d.id_roteiro=1 AND d.id_exame=3")
+                  .toString(),
+              "Esquerdo");
+    EXPECT_EQ(scalar("SELECT c.str_ouvido FROM roteiros_dados d JOIN Configuracao_Exame c "
+                     "ON c.Id_Configuracao_Exame=d.Id_Configuracao_Exame WHERE d.id_roteiro=1 AND d.id_exame=4")
+                  .toString(),
+              "Direito");
+    EXPECT_EQ(count("Configuracao_Exame", "Str_Tipo_Exame='Roteiro'"), 4);
+    EXPECT_EQ(scalar("SELECT id_canal FROM roteiros_dados WHERE id_roteiro=1 AND id_exame=4").toInt(), 2);
+    EXPECT_EQ(scalar("SELECT COUNT(DISTINCT Id_Configuracao_Exame) FROM roteiros_dados WHERE id_roteiro=1").toInt(),
+              4);
+    // Both exams carry the same values: the settings' left-ear values.
+    for (int e : {3, 4})
+        EXPECT_EQ(scalar("SELECT c.Str_Estimulo FROM roteiros_dados d JOIN Configuracao_Exame c "
+                         "ON c.Id_Configuracao_Exame=d.Id_Configuracao_Exame WHERE d.id_roteiro=1 AND d.id_exame=?",
+                         {e})
+                      .toString(),
+                  g_ini.exame[1].str_estimulo[1])
+            << e;
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
+}
+
+TEST_F(EditorJanela, PadraoDireitoUsaOsValoresDoOuvidoDireito)
+{
+    roteiro(1, "Rotina", 1);
+    g_ini.exame[1].str_estimulo[1] = "70";
+    g_ini.exame[1].str_estimulo[2] = "95";
+    g_ini.exame[1].str_janela_temporal[2] = "20ms";
+    const typ__ini antes = g_ini;
+    frm__22_roteiros w;
+    no_editor([](Editor& e) {
+        QTest::mouseClick(e.cmd__padrao[2], Qt::LeftButton);
+        EXPECT_EQ(e.painel->slider("sld__estimulo")->value(), 95);
+        EXPECT_EQ(e.painel->combo("cbo__janela_temporal")->currentText(), "20ms");
+        EXPECT_EQ(e.editor.p.sld__frequencia_estimulo.Max, 400);
+        return ok(e);
+    });
+    w.keys.at("key_exame_incluir")->trigger();
+    EXPECT_EQ(scalar("SELECT c.Str_Estimulo FROM Configuracao_Exame c").toString(), "95");
+    EXPECT_EQ(scalar("SELECT c.str_ouvido FROM Configuracao_Exame c").toString(), "Direito");
+    EXPECT_EQ(scalar("SELECT id_exame FROM roteiros_dados").toInt(), 1);
+    EXPECT_EQ(g_ini.exame[1].str_estimulo[2], antes.exame[1].str_estimulo[2]);
+    EXPECT_EQ(g_ini.exame[1].str_estimulo[1], "70");
+}
+
+TEST_F(EditorJanela, AmbosOsOuvidosComRepeticaoGravaUmExame)
+{
+    roteiro(1, "Rotina", 1);
+    frm__22_roteiros w;
+    no_editor([](Editor& e) {
+        QTest::mouseClick(e.cmd__padrao[1], Qt::LeftButton);
+        QTest::mouseClick(e.key_direito, Qt::LeftButton);
+        EXPECT_EQ(e.editor.fbyt_canal_editor, 3);
+        EXPECT_FALSE(e.painel->slider("sld__mascaramento")->isEnabled());
+        QTest::mouseClick(e.chk__repetir_exame, Qt::LeftButton);
+        return ok(e);
+    });
+    w.keys.at("key_exame_incluir")->trigger();
+    EXPECT_EQ(count("roteiros_dados"), 1);
+    EXPECT_EQ(scalar("SELECT str_ouvido FROM Configuracao_Exame").toString(), "Ambos");
+    EXPECT_EQ(scalar("SELECT id_canal FROM roteiros_dados").toInt(), 3);
+}
+
+TEST_F(EditorJanela, AlterarExameSeteMantemSeusIdentificadores)
+{
+    roteiro(1, "Rotina", 1);
+    exame(1, 7, 2, 3, 1, "20ms");
+    const int id_config = scalar("SELECT Id_Configuracao_Exame FROM roteiros_dados").toInt();
+    const int id_dados = scalar("SELECT id_roteiro_dados FROM roteiros_dados").toInt();
+    frm__22_roteiros w;
+    w.show();
+    seleciona_linha(w, "07[3x]");
+    no_editor([](Editor& e) {
+        EXPECT_EQ(e.windowTitle(), "Alterar Exame no Roteiro Nº 07");
+        EXPECT_EQ(e.fra__exame->title(), "Exame Padrão - Exame: BERA");
+        EXPECT_FALSE(e.fra__padrao->isVisibleTo(&e));
+        EXPECT_FALSE(e.chk__repetir_exame->isVisibleTo(&e));
+        EXPECT_TRUE(e.cmd__ok->isVisibleTo(&e));
+        EXPECT_EQ(e.cbo__numero_vezes->currentText(), "3");
+        EXPECT_TRUE(e.key_direito->isChecked());
+        EXPECT_FALSE(e.key_esquerdo->isChecked());
+        EXPECT_EQ(e.painel->combo("cbo__janela_temporal")->currentText(), "20ms");
+        // Left ear, five times, a new intensity.
+        QTest::mouseClick(e.key_esquerdo, Qt::LeftButton);  // both
+        QTest::mouseClick(e.key_direito, Qt::LeftButton);   // left only
+        e.cbo__numero_vezes->setCurrentIndex(4);
+        emit e.cbo__numero_vezes->activated(4);
+        e.painel->slider("sld__estimulo")->setValue(66);
+        return ok(e);
+    });
+    w.keys.at("key_exame_alterar")->trigger();
+    EXPECT_EQ(w.tag, "");
+    EXPECT_EQ(count("roteiros_dados"), 1);
+    EXPECT_EQ(count("Configuracao_Exame"), 1);
+    EXPECT_EQ(scalar("SELECT Id_Configuracao_Exame FROM roteiros_dados").toInt(), id_config);
+    EXPECT_EQ(scalar("SELECT id_roteiro_dados FROM roteiros_dados").toInt(), id_dados);
+    EXPECT_EQ(scalar("SELECT id_exame FROM roteiros_dados").toInt(), 7);
+    EXPECT_EQ(scalar("SELECT id_canal FROM roteiros_dados").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT Numero_de_vezes FROM roteiros_dados").toString(), "5");
+    EXPECT_EQ(scalar("SELECT Str_Estimulo FROM Configuracao_Exame").toString(), "66");
+    EXPECT_EQ(scalar("SELECT str_ouvido FROM Configuracao_Exame").toString(), "Esquerdo");
+    EXPECT_EQ(scalar("SELECT Str_Tipo_Exame FROM Configuracao_Exame").toString(), "Roteiro");
+    EXPECT_EQ(linhas(w), QStringList({"07[5x]"}));
+}
+
+TEST_F(EditorJanela, CancelarNaoGravaNada)
+{
+    roteiro(1, "Rotina", 1);
+    exame(1, 1, 1, 1);
+    frm__22_roteiros w;
+    no_editor([](Editor& e) {
+        QTest::mouseClick(e.cmd__padrao[2], Qt::LeftButton);
+        e.painel->slider("sld__estimulo")->setValue(40);
+        QTest::mouseClick(e.cmd__cancelar, Qt::LeftButton);
+        return e.result();
+    });
+    w.keys.at("key_exame_incluir")->trigger();
+    seleciona_linha(w, "01[1x]");
+    no_editor([](Editor& e) {
+        e.painel->slider("sld__estimulo")->setValue(40);
+        QTest::mouseClick(e.cmd__cancelar, Qt::LeftButton);
+        return e.result();
+    });
+    w.keys.at("key_exame_alterar")->trigger();
+    EXPECT_EQ(count("roteiros_dados"), 1);
+    EXPECT_EQ(count("Configuracao_Exame"), 1);
+    EXPECT_EQ(scalar("SELECT Str_Estimulo FROM Configuracao_Exame").toString(), g_ini_fabrica.exame[1].str_estimulo[1]);
+}
+
+TEST_F(EditorJanela, ExameQueSumiuFechaOEditorComMensagem)
+{
+    roteiro(1, "Rotina", 1);
+    exame(1, 2, 1, 1);
+    frm__22_roteiros w;
+    w.show();
+    seleciona_linha(w, "02[1x]");
+    testdb::exec("DELETE FROM roteiros_dados");
+    w.keys.at("key_exame_alterar")->trigger();
+    EXPECT_EQ(script.message_texts(), QStringList({res(17005)}));
+    for (const auto& a : script.asked())
+        EXPECT_NE(a.kind, platform::PromptRecord::Modal);  // never shown
+    EXPECT_EQ(count("Configuracao_Exame"), 1);
+}
+
+TEST_F(EditorJanela, AlteracaoCujaLinhaSumiuNaoGravaNada)
+{
+    roteiro(1, "Rotina", 1);
+    exame(1, 2, 1, 1);
+    frm__22_roteiros w;
+    w.show();
+    seleciona_linha(w, "02[1x]");
+    no_editor([](Editor& e) {
+        e.painel->slider("sld__estimulo")->setValue(44);
+        testdb::exec("DELETE FROM roteiros_dados");
+        return ok(e);
+    });
+    w.keys.at("key_exame_alterar")->trigger();
+    EXPECT_EQ(script.message_texts(), QStringList({res(17003)}));
+    EXPECT_EQ(count("Configuracao_Exame"), 1);
+    EXPECT_NE(scalar("SELECT Str_Estimulo FROM Configuracao_Exame").toString(), "44");
+}
+
+TEST_F(EditorJanela, CentesimoExameRecusado)
+{
+    roteiro(1, "Cheio", 1);
+    exame(1, 1, 1, 1);
+    for (int e = 2; e <= 99; ++e)
+        testdb::exec("INSERT INTO roteiros_dados (id_roteiro, id_exame, Id_Configuracao_Exame, id_canal, "
+                     "Numero_de_vezes) VALUES (1, ?, 1, 1, '1')",
+                     {e});
+    frm__22_roteiros w;
+    no_editor([](Editor& e) {
+        QTest::mouseClick(e.cmd__padrao[1], Qt::LeftButton);
+        const int r = ok(e);
+        EXPECT_TRUE(e.isVisible() || r != QDialog::Accepted);
+        return r;
+    });
+    w.keys.at("key_exame_incluir")->trigger();
+    EXPECT_EQ(script.message_texts(), QStringList({res(17002)}));
+    EXPECT_EQ(count("roteiros_dados"), 99);
+    EXPECT_EQ(count("Configuracao_Exame"), 1);
+    EXPECT_EQ(count("roteiros_dados", "id_exame>99"), 0);
+}
+
+TEST_F(EditorJanela, PaginasDoP300)
+{
+    g_byt_tipo_exame_roteiro = 4;
+    roteiro(1, "Oddball", 4);
+    exame(1, 1, 1, 1, 4);
+    frm__22_roteiros w;
+    w.show();
+    no_editor([](Editor& e) {
+        QTest::mouseClick(e.cmd__padrao[1], Qt::LeftButton);
+        QTabWidget* estimulo = e.painel->abas("sst__tipos_estimulo");
+        QTabWidget* tons = e.painel->abas("sst__tipos_tom");
+        EXPECT_FALSE(estimulo->isTabVisible(0));
+        EXPECT_FALSE(estimulo->isTabVisible(1));
+        EXPECT_EQ(estimulo->currentIndex(), 2);
+        EXPECT_TRUE(tons->isTabVisible(0));   // shown but disabled by a standard button
+        EXPECT_FALSE(tons->isTabEnabled(0));
+        EXPECT_EQ(tons->currentIndex(), 1);
+        EXPECT_TRUE(e.painel->combo("cbo__paradigma")->isEnabled());
+        EXPECT_NE(e.painel->combo("cbo__paradigma")->itemText(e.painel->combo("cbo__paradigma")->count() - 1), "---");
+        EXPECT_TRUE(e.painel->quadro("fra__est_tom_raro_freq_polaridade")->isVisibleTo(&e));
+        QTest::mouseClick(e.cmd__cancelar, Qt::LeftButton);
+        return e.result();
+    });
+    w.keys.at("key_exame_incluir")->trigger();
+    w.lsv__exames_roteiro->setCurrentItem(w.lsv__exames_roteiro->topLevelItem(0));
+    no_editor([](Editor& e) {
+        EXPECT_FALSE(e.painel->abas("sst__tipos_tom")->isTabVisible(0));  // change mode hides it
+        QTest::mouseClick(e.cmd__cancelar, Qt::LeftButton);
+        return e.result();
+    });
+    w.keys.at("key_exame_alterar")->trigger();
+}
+
+// A new user: a BERA protocol of three exams (counts 2, 1, 3) made in the
+// windows, then chosen in the acquisition's list and added to a
+// consultation with traces 1, 2 and 5 (5 chosen).
+TEST_F(EditorJanela, DoRoteiroNovoAosTracadosDaConsulta)
+{
+    frm__22_roteiros w;
+    w.show();
+    script.on_modal([](QDialog* d) {
+        auto* dlg = dynamic_cast<frm__22_roteiros_incluir*>(d);
+        QTest::keyClicks(dlg->txt__nome, "Limiar adulto");
+        QTest::mouseClick(dlg->cmd__ok, Qt::LeftButton);
+        return dlg->result();
+    });
+    w.keys.at("key_roteiro_incluir")->trigger();
+    ASSERT_EQ(w.texto_lista(), "Limiar adulto");
+
+    struct Exame {
+        int padrao, vezes, estimulo;
+    } exames[] = {{1, 2, 80}, {2, 1, 60}, {1, 3, 40}};
+    for (const Exame& x : exames) {
+        no_editor([x](Editor& e) {
+            QTest::mouseClick(e.cmd__padrao[x.padrao], Qt::LeftButton);
+            e.cbo__numero_vezes->setCurrentIndex(x.vezes - 1);
+            emit e.cbo__numero_vezes->activated(x.vezes - 1);
+            e.painel->slider("sld__estimulo")->setValue(x.estimulo);
+            return ok(e);
+        });
+        w.keys.at("key_exame_incluir")->trigger();
+    }
+    EXPECT_EQ(linhas(w), QStringList({"01[2x]", "02[1x]", "03[3x]"}));
+
+    // The consultation: patient 1, consultation 10, BERA traces 1, 2 and 5.
+    testdb::exec("INSERT INTO paciente (id_paciente, nome) VALUES (1, 'Paciente')");
+    testdb::exec("INSERT INTO consulta (id_indice_consulta, id_consulta, id_paciente, data, Id_Ultimo_Tipo_Exame) "
+                 "VALUES (10, 10, 1, '2026-12-01', 0)");
+    for (int t : {1, 2, 5}) {
+        exame(99, t, 1, 1);  // a configuration row to point at
+        const int id_config = scalar("SELECT MAX(Id_Configuracao_Exame) FROM Configuracao_Exame").toInt();
+        testdb::exec("UPDATE Configuracao_Exame SET Str_Tipo_Exame='Tracado' WHERE Id_Configuracao_Exame=?",
+                     {id_config});
+        testdb::exec("INSERT INTO Consulta_Lista_de_exames (Id_indice_consulta, Id_Tipo_Exame, Id_Exame, "
+                     "Id_Configuracao_Exame, Id_Criterio_Analise, Id_faixa, str_ouvido_visualizado, "
+                     "boo_checked_lista_exames, boo_filtro_digital, boo_linhas_comparacao, "
+                     "boo_mostrar_raro_frequente) VALUES (10, 1, ?, ?, 1, 2, 'Esquerdo', 0, 0, 0, 0)",
+                     {t, id_config});
+    }
+    testdb::exec("DELETE FROM roteiros_dados WHERE id_roteiro=99");
+
+    const lista_roteiros oferecidos = sub__carrega_roteiro(1, 0);
+    ASSERT_EQ(oferecidos.nome_escolhido, "Limiar adulto");
+    g_ondas.redimensionar(1, 9, 1, 99);
+    QStringList combo{"1", "2", "5"};
+    const inclusao_roteiro r =
+        sub__key_incluir_roteiro(1, 10, 1, oferecidos.nome_escolhido, combo, "5", g_ondas);
+    EXPECT_FALSE(r.recusada);
+    EXPECT_EQ(r.codigos, (std::vector<QString>{"3", "4", "6", "7", "8", "9"}));
+    EXPECT_EQ(r.tracado_a_escolher, "3");
+    const std::map<int, std::pair<QString, QString>> esperado = {
+        {3, {"Esquerdo", "80"}}, {4, {"Esquerdo", "80"}}, {6, {"Direito", "60"}},
+        {7, {"Esquerdo", "40"}}, {8, {"Esquerdo", "40"}}, {9, {"Esquerdo", "40"}},
+    };
+    for (const auto& [codigo, valores] : esperado) {
+        EXPECT_EQ(scalar("SELECT c.str_ouvido FROM Consulta_Lista_de_exames l JOIN Configuracao_Exame c "
+                         "ON c.Id_Configuracao_Exame=l.Id_Configuracao_Exame WHERE l.Id_indice_consulta=10 "
+                         "AND l.Id_Exame=?",
+                         {codigo})
+                      .toString(),
+                  valores.first)
+            << codigo;
+        EXPECT_EQ(g_ondas(1, codigo).Str_Estimulo, valores.second) << codigo;
+        EXPECT_EQ(g_ondas(1, codigo).Str_Ouvido, valores.first) << codigo;
+    }
+}
+
+} // namespace

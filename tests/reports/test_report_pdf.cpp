@@ -1,0 +1,379 @@
+// The report as a user meets it: the print dialog over a stored BERA
+// consultation (two traces, both ears), the viewer, the PDF copy and its
+// row, the records-window print, the line limit, the listings and the map.
+#include "reports/frm__22_imprimir.h"
+#include "reports/frm__22_relatorio.h"
+#include "reports/report_copies.h"
+#include "reports/report_painter.h"
+
+#include "test_trace_fixture.h"
+
+#include "records/records_state.h"
+#include "acquisition/trace_load.h"
+#include "acquisition/window/frm__22_aquisicao.h"
+#include "acquisition/window/tipo_exame_atual.h"
+#include "config/settings_store.h"
+#include "reports/vista_janela_aquisicao.h"
+
+#include <QTreeWidget>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QPrintPreviewWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace tracetest;
+
+namespace {
+
+QString run_tool(const QString& tool, const QStringList& args)
+{
+    QProcess p;
+    p.start(tool, args);
+    if (!p.waitForFinished(30000))
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class ReportPdf : public TraceDb {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(TraceDb::SetUp());
+        dados_ = dir_.file(QStringLiteral("dados"));
+        g_ini.str_path_banco_dados = dados_;
+        exec(QStringLiteral("INSERT INTO clinica (id_clinica, nome, endereco, telefone, bairro, cidade, cep, estado) "
+                            "VALUES (3, 'Clínica Ouvir Bem', 'Rua das Flores 10', '(11) 5555-0000', NULL, 'São Paulo', "
+                            "'01000-000', 'SP')"));
+        exec(QStringLiteral("INSERT INTO paciente (id_paciente, nome, id_Sexo, nascimento, Endereco, Telefone, Bairro, "
+                            "Cidade, CEP, Estado) VALUES (1, 'Maria Aparecida Souza', 2, '1980-05-04', 'Av. Brasil 200', "
+                            "NULL, 'Centro', 'Campinas', '13000-000', 'SP')"));
+        exec(QStringLiteral("INSERT INTO consulta (id_indice_consulta, id_consulta, id_paciente, data, id_clinica, "
+                            "Id_Ultimo_Tipo_Exame) VALUES (10, 10, 1, '2026-12-01', 3, 1)"));
+        g_lng_id_paciente = 1;
+        g_lng_id_indice_consulta = 10;
+        g_ini.str_impressao_rotulo_diagnostico = QStringLiteral("DIAGNÓSTICO:");
+        g_ini.str_impressao_rotulo_historia_clinica = QStringLiteral("HISTÓRIA CLÍNICA:");
+        g_ini.str_impressao_rotulo_avaliacao_final = QStringLiteral("AVALIAÇÃO FINAL:");
+        g_ini.str_impressao_primeira_linha_cabecalho = QStringLiteral("Centro Auditivo Modelo");
+    }
+    void TearDown() override
+    {
+        g_modulo_ativo = 0;
+        g_lng_id_paciente = 0;
+        g_lng_id_indice_consulta = 0;
+        TraceDb::TearDown();
+    }
+
+    void textos(int tipo, const QString& diag, const QString& hist, const QString& aval)
+    {
+        exec(QStringLiteral("INSERT INTO Consulta_Historicos (id_indice_consulta, id_tipo_exame, Diagnostico, "
+                            "Historia_Clinica, Avaliacao_Final) VALUES (10, ?, ?, ?, ?)"),
+             {tipo, diag, hist, aval});
+    }
+
+    // Two BERA traces stimulated on both ears, with a wave and results.
+    void dois_tracados()
+    {
+        std::vector<int> onda;
+        for (int k = 0; k < 500; ++k)
+            onda.push_back(2047 + int(300 * std::sin(k / 12.0)));
+        for (int exame = 1; exame <= 2; ++exame) {
+            const qint64 lista = add_trace(10, 1, exame,
+                                           {{QStringLiteral("str_ouvido"), QStringLiteral("Ambos")},
+                                            {QStringLiteral("Str_Estimulo"), exame == 1 ? QStringLiteral("80") : QStringLiteral("60")}},
+                                           {{QStringLiteral("str_ouvido_visualizado"), QStringLiteral("Ambos")},
+                                            {QStringLiteral("boo_checked_lista_exames"), -1}});
+            for (int canal = 1; canal <= 2; ++canal) {
+                SignalRow s;
+                s.canal = canal;
+                s.bytes = samples3(onda);
+                const qint64 sinal = add_signal(lista, s);
+                add_result(sinal, canal, 1, 1, 1.6 + 0.1 * exame, 0.2);
+                add_result(sinal, canal, 5, 1, 5.6 + 0.2 * exame + 0.1 * canal, 0.4);
+            }
+        }
+    }
+
+    // Runs Imprimir of the dialog; the viewer is answered by `viewer`.
+    void imprimir(frm__22_imprimir& dialogo, std::function<void(frm__22_relatorio*)> viewer = {})
+    {
+        prompts_.on_modal([viewer](QDialog* d) {
+            auto* r = qobject_cast<frm__22_relatorio*>(d);
+            EXPECT_NE(r, nullptr);
+            if (r && viewer)
+                viewer(r);
+            return int(QDialog::Accepted);
+        });
+        QTest::mouseClick(dialogo.cmd__ok, Qt::LeftButton);
+    }
+
+    QString dados_;
+};
+
+} // namespace
+
+TEST_F(ReportPdf, ExamReportFromTheAcquisitionWindowFilesItsCopy)
+{
+    textos(1, QStringLiteral("Audição normal bilateral"), QStringLiteral("Queixa de zumbido à esquerda"),
+           QStringLiteral("Limiares eletrofisiológicos dentro da normalidade"));
+    dois_tracados();
+    pagina_exame::vista_aquisicao v;
+    ASSERT_TRUE(pagina_exame::vista_de_consulta(v, 1, 10, 1));
+    ASSERT_EQ(v.lsv__exames.size(), 2u);
+    g_modulo_ativo = 2;
+    frm__22_imprimir dialogo(&v, 1);
+    ASSERT_TRUE(dialogo.chk__impressao_exames->isChecked());
+    ASSERT_FALSE(dialogo.fra__exames->isHidden());
+    int paginas = 0;
+    imprimir(dialogo, [&paginas](frm__22_relatorio* r) {
+        EXPECT_EQ(r->windowTitle(), QStringLiteral("Visualizando Relatorio"));
+        EXPECT_TRUE(r->windowState() & Qt::WindowMaximized);
+        EXPECT_DOUBLE_EQ(r->CRV_Visualizar->zoomFactor(), 1.0);
+        EXPECT_EQ(r->cmd__impressora->text(), QStringLiteral("Configurar Im&pressora"));
+        EXPECT_TRUE(r->modelo().secao_visivel(QStringLiteral("detal_grafico_analise")));
+        paginas = r->paginas();
+    });
+    EXPECT_GE(paginas, 1);
+    EXPECT_TRUE(prompts_.message_texts().isEmpty()) << prompts_.message_texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(g_boo_grafico_exames, -1);
+    // Buttons back after the press.
+    EXPECT_TRUE(dialogo.cmd__ok->isEnabled());
+    EXPECT_TRUE(dialogo.cmd__cancelar->isEnabled());
+
+    ASSERT_EQ(count(QStringLiteral("consulta_laudos")), 1);
+    const QVariantMap r = row(QStringLiteral("SELECT * FROM consulta_laudos"));
+    const QString nome = r.value(QStringLiteral("nome_arquivo")).toString();
+    EXPECT_EQ(nome, dialogo.ultima_copia());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F-]{36}\\.PDF$")).match(nome).hasMatch()) << nome.toStdString();
+    EXPECT_EQ(r.value(QStringLiteral("id_consulta")).toInt(), 10);
+    EXPECT_EQ(r.value(QStringLiteral("data")).toString(), QDate::currentDate().toString(Qt::ISODate));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(r.value(QStringLiteral("hora")).toString()).hasMatch());
+    EXPECT_EQ(r.value(QStringLiteral("titulo")).toString(), QStringLiteral("TESTE"));
+    const QString pdf = dados_ + QStringLiteral("/laudos/") + nome;
+    ASSERT_TRUE(QFile::exists(pdf));
+
+    const QString info = run_tool(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.contains(QStringLiteral("(A4)"))) << info.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(paginas)).match(info).hasMatch()) << info.toStdString();
+    const QString texto = run_tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    for (const QString& esperado :
+         {QStringLiteral("Maria Aparecida Souza"), QStringLiteral("Clínica Ouvir Bem"), QStringLiteral("Centro Auditivo Modelo"),
+          QStringLiteral("DIAGNÓSTICO:"), QStringLiteral("Audição normal bilateral"), QStringLiteral("HISTÓRIA CLÍNICA:"),
+          QStringLiteral("Queixa de zumbido à esquerda"), QStringLiteral("AVALIAÇÃO FINAL:"),
+          QStringLiteral("Limiares eletrofisiológicos dentro da normalidade"), QStringLiteral("Feminino"),
+          QStringLiteral("01/12/2026"), QStringLiteral("Quorvel-Versão 2.2.0"), QStringLiteral("Laudo:[") + nome + QLatin1Char(']')})
+        EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();
+    const QString imagens = run_tool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    bool a_192 = false;
+    for (const QString& linha : imagens.split(QLatin1Char('\n'))) {
+        const QStringList c = linha.simplified().split(QLatin1Char(' '));
+        // page num type width height color comp bpc enc interp object ID x-ppi y-ppi size ratio
+        if (c.size() >= 14 && c[3] == QString::number(pagina_exame::LARGURA_PIXELS) && c[12] == QStringLiteral("192")
+            && c[13] == QStringLiteral("192"))
+            a_192 = true;
+    }
+    EXPECT_TRUE(a_192) << imagens.toStdString();
+
+    // The exam picture does not outlive the press.
+    const QStringList restos = QDir(QDir::tempPath()).entryList({QStringLiteral("*picondas*")});
+    EXPECT_TRUE(restos.isEmpty());
+}
+
+TEST_F(ReportPdf, FromTheRecordsWindowNoCopyIsMade)
+{
+    textos(1, QStringLiteral("D"), QStringLiteral("H"), QStringLiteral("A"));
+    g_modulo_ativo = 1;
+    frm__22_imprimir dialogo(nullptr, 1);
+    EXPECT_TRUE(dialogo.fra__exames->isHidden());
+    EXPECT_FALSE(dialogo.chk__impressao_exames->isChecked());
+    bool visto = false;
+    imprimir(dialogo, [&visto](frm__22_relatorio* r) {
+        visto = true;
+        EXPECT_TRUE(r->modelo().nome_copia.isEmpty());
+        EXPECT_FALSE(r->modelo().secao_visivel(QStringLiteral("detal_grafico_analise")));
+        EXPECT_TRUE(r->modelo().secao_visivel(QStringLiteral("detal_paciente")));
+    });
+    EXPECT_TRUE(visto);
+    EXPECT_EQ(count(QStringLiteral("consulta_laudos")), 0);
+    EXPECT_TRUE(QDir(dados_ + QStringLiteral("/laudos")).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(ReportPdf, LongHistoryIsWarnedAndCutAt220Lines)
+{
+    QStringList linhas;
+    for (int i = 1; i <= 300; ++i)
+        linhas << QStringLiteral("Linha %1 da história").arg(i);
+    textos(1, QStringLiteral("ND"), linhas.join(QStringLiteral("\r\n")), QStringLiteral("curta"));
+    relatorio::contexto_relatorio ctx;
+    ctx.modulo_ativo = 1;
+    ctx.id_paciente = 1;
+    ctx.id_indice_consulta = 10;
+    const relatorio::modelo_relatorio m = relatorio::sub__carrega_campos_relatorio(ctx, QString());
+    const QStringList avisos = prompts_.message_texts();
+    ASSERT_EQ(avisos.size(), 1);
+    EXPECT_TRUE(avisos[0].contains(QStringLiteral("História Clínica: 301 Linha(s)")));
+    EXPECT_TRUE(avisos[0].contains(QStringLiteral("Avaliação Final: 2 Linha(s)")));
+    const QString pdf = dir_.file(QStringLiteral("longo.pdf"));
+    ASSERT_TRUE(relatorio::grava_pdf(m, pdf));
+    const QString texto = run_tool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    EXPECT_TRUE(texto.contains(QStringLiteral("Linha 1 da história")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Linha 220 da história")));
+    EXPECT_FALSE(texto.contains(QStringLiteral("Linha 221 da história")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("curta")));
+}
+
+TEST_F(ReportPdf, WithoutTextsTheThreeBlocksPrintDashes)
+{
+    relatorio::contexto_relatorio ctx;
+    ctx.id_paciente = 1;
+    ctx.id_indice_consulta = 10;
+    const relatorio::modelo_relatorio m = relatorio::sub__carrega_campos_relatorio(ctx, QString());
+    EXPECT_EQ(m.diagnostico.texto, QStringLiteral("---"));
+    EXPECT_EQ(m.historia_clinica.texto, QStringLiteral("---"));
+    EXPECT_EQ(m.avaliacao_final.texto, QStringLiteral("---"));
+    // The phone column holds no value: an empty text, no failure; the
+    // requester's district a single blank.
+    ASSERT_GE(m.paciente.size(), 4u);
+    EXPECT_EQ(m.paciente[3].valor, QString());
+    EXPECT_EQ(m.clinica[3].valor, QStringLiteral(" "));
+    EXPECT_TRUE(prompts_.message_texts().isEmpty());
+}
+
+TEST_F(ReportPdf, AFailedExportIsToldOnceAndLeavesNoRow)
+{
+    // The data folder is a file: no "laudos" can be made in it.
+    const QString arquivo = dir_.file(QStringLiteral("nao_pasta"));
+    ASSERT_TRUE(testsupport::write_file(arquivo, "x"));
+    relatorio::modelo_relatorio m;
+    EXPECT_FALSE(relatorio::gsub__arquiva_copia(m, arquivo, 10, relatorio::nome_arquivo_copia()));
+    EXPECT_EQ(prompts_.message_texts().size(), 1);
+    EXPECT_EQ(count(QStringLiteral("consulta_laudos")), 0);
+    // A missing "laudos" folder is made.
+    prompts_.clear();
+    EXPECT_TRUE(relatorio::gsub__arquiva_copia(m, dados_, 10, QStringLiteral("X.PDF")));
+    EXPECT_TRUE(QFile::exists(dados_ + QStringLiteral("/laudos/X.PDF")));
+    EXPECT_EQ(count(QStringLiteral("consulta_laudos")), 1);
+}
+
+TEST_F(ReportPdf, AListingShowsOnlyItsSection)
+{
+    exec(QStringLiteral("INSERT INTO diagnosticos (id_diagnostico, diagnostico) VALUES (1, 'Perda auditiva neurossensorial'), "
+                        "(2, 'Neuropatia auditiva')"));
+    relatorio::contexto_relatorio ctx;
+    ctx.tipo = relatorio::RELATORIO_DIAGNOSTICO;
+    const relatorio::modelo_relatorio m = relatorio::sub__carrega_campos_relatorio(ctx, QString());
+    for (const QString& s : relatorio::nomes_secoes())
+        EXPECT_EQ(m.secao_visivel(s), s == QLatin1String("detal_listas_diagnostico")) << s.toStdString();
+    ASSERT_EQ(m.listagem.grupos.size(), 1u);
+    EXPECT_EQ(m.listagem.grupos[0].linhas.size(), 2u);
+    const QString pdf = dir_.file(QStringLiteral("lista.pdf"));
+    ASSERT_TRUE(relatorio::grava_pdf(m, pdf));
+    const QString texto = run_tool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    EXPECT_TRUE(texto.contains(QStringLiteral("Neuropatia auditiva")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("LISTA DE DIAGNÓSTICOS")));
+    EXPECT_FALSE(texto.contains(QStringLiteral("Maria Aparecida Souza")));
+}
+
+TEST_F(ReportPdf, MapByPatientListsAPatientWithoutConsultationsOnce)
+{
+    textos(1, QStringLiteral("Normal"), QStringLiteral("H1"), QStringLiteral("A1"));
+    textos(3, QStringLiteral("Alterado"), QStringLiteral("H3"), QStringLiteral("A3"));
+    exec(QStringLiteral("INSERT INTO paciente (id_paciente, nome) VALUES (2, 'Antônio Sem Consulta')"));
+    relatorio::contexto_relatorio ctx;
+    ctx.tipo = relatorio::RELATORIO_MAPA_NOME;
+    const relatorio::modelo_relatorio m = relatorio::sub__carrega_campos_relatorio(ctx, QString());
+    ASSERT_EQ(m.listagem.grupos.size(), 2u);
+    EXPECT_EQ(m.listagem.grupos[0].titulo, QStringLiteral("Antônio Sem Consulta"));
+    EXPECT_TRUE(m.listagem.grupos[0].linhas.empty());
+    EXPECT_EQ(m.listagem.grupos[1].titulo, QStringLiteral("Maria Aparecida Souza"));
+    // One row per exam type with texts.
+    ASSERT_EQ(m.listagem.grupos[1].linhas.size(), 2u);
+    EXPECT_EQ(m.listagem.grupos[1].linhas[0].at(0), QStringLiteral("01/12/2026"));
+    EXPECT_TRUE(m.secao_visivel(QStringLiteral("detal_mapa_consulta_nome")));
+    EXPECT_FALSE(m.secao_visivel(QStringLiteral("detal_paciente")));
+    relatorio::contexto_relatorio por_data = ctx;
+    por_data.tipo = relatorio::RELATORIO_MAPA_DATA;
+    const relatorio::modelo_relatorio d = relatorio::sub__carrega_campos_relatorio(por_data, QString());
+    EXPECT_TRUE(d.secao_visivel(QStringLiteral("detal_mapa_consulta_data")));
+    EXPECT_FALSE(d.secao_visivel(QStringLiteral("detal_mapa_consulta_nome")));
+}
+
+TEST_F(ReportPdf, TheAcquisitionWindowsPrintKeyPrintsItsState)
+{
+    textos(1, QStringLiteral("Normal"), QStringLiteral("Sem queixas"), QStringLiteral("Respostas presentes"));
+    dois_tracados();
+    // Only trace 2 ticked in the stored list; trace 1 will be on screen.
+    exec(QStringLiteral("UPDATE Consulta_Lista_de_exames SET boo_checked_lista_exames = 0 WHERE Id_Exame = 1"));
+    gsub__carrega_type_ini();
+    uint8_t tipo = 0;
+    ASSERT_TRUE(gfun__carrega_exames(1, 10, 0, tipo, g_ondas));
+    GanchosAquisicao g;
+    auto janela = std::make_unique<frm__22_aquisicao>(g);
+    liga_impressao_aquisicao(*janela);
+    janela->resize(1260, 900);
+    janela->show();
+    janela->Form_Load();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(g_tipo_exame, 1);
+    const pagina_exame::vista_aquisicao antes = vista_da_janela(*janela);
+    ASSERT_EQ(antes.lsv__exames.size(), 2u);
+    EXPECT_EQ(antes.g_nome_tipo_exame, QStringLiteral("BERA"));
+    int sem_marca = 0;
+    for (const auto& item : antes.lsv__exames)
+        sem_marca += item.checked ? 0 : 1;
+    EXPECT_EQ(sem_marca, 1);
+    EXPECT_FALSE(antes.cbo__tracados.isEmpty());
+    prompts_.clear();
+    std::vector<int> marcados;
+    prompts_.on_modal([&marcados](QDialog* d) {
+        auto* p = qobject_cast<frm__22_imprimir*>(d);
+        EXPECT_NE(p, nullptr);
+        if (!p)
+            return int(QDialog::Rejected);
+        EXPECT_TRUE(p->chk__impressao_exames->isChecked());
+        p->cmd__ok_Click();
+        return int(QDialog::Rejected);
+    });
+    prompts_.on_modal([](QDialog* d) {
+        auto* r = qobject_cast<frm__22_relatorio*>(d);
+        EXPECT_NE(r, nullptr);
+        if (r)
+            EXPECT_TRUE(r->modelo().secao_visivel(QStringLiteral("detal_grafico_analise")));
+        return int(QDialog::Accepted);
+    });
+    janela->tlb__aquisicao_ButtonClick(QStringLiteral("key_imprimir"));
+    EXPECT_EQ(g_modulo_ativo, 2);
+    EXPECT_TRUE(prompts_.all_answers_used());
+    EXPECT_EQ(count(QStringLiteral("consulta_laudos")), 1);
+    // Both traces are ticked in the window afterwards: the one on screen was added.
+    for (int i = 0; i < janela->lsv__exames->topLevelItemCount(); ++i)
+        EXPECT_EQ(janela->lsv__exames->topLevelItem(i)->checkState(0), Qt::Checked) << i;
+    janela.reset();
+}
+
+TEST_F(ReportPdf, TheLogoFollowsItsSettingAndFile)
+{
+    relatorio::contexto_relatorio ctx;
+    ctx.id_paciente = 1;
+    ctx.id_indice_consulta = 10;
+    ctx.pasta_dados = dados_;
+    g_ini.str_impressao_logotipo = QStringLiteral("SIM");
+    EXPECT_TRUE(relatorio::sub__carrega_campos_relatorio(ctx, QString()).logotipo.isNull());  // no file
+    QImage logo(60, 20, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    ASSERT_TRUE(logo.save(dados_ + QStringLiteral("/LogoPag.bmp"), "BMP"));
+    const relatorio::modelo_relatorio com = relatorio::sub__carrega_campos_relatorio(ctx, QString());
+    EXPECT_EQ(com.logotipo.size(), QSize(60, 20));
+    g_ini.str_impressao_logotipo = QStringLiteral("NAO");
+    EXPECT_TRUE(relatorio::sub__carrega_campos_relatorio(ctx, QString()).logotipo.isNull());
+    // The header lines follow their box.
+    g_ini.str_impressao_imprimir_cabecalho = QStringLiteral("NAO");
+    const QString pdf = dir_.file(QStringLiteral("sem_cabecalho.pdf"));
+    ASSERT_TRUE(relatorio::grava_pdf(relatorio::sub__carrega_campos_relatorio(ctx, QString()), pdf));
+    EXPECT_FALSE(run_tool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).contains(QStringLiteral("Centro Auditivo Modelo")));
+}
