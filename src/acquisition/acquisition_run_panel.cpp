@@ -1,12 +1,13 @@
 #include "acquisition/acquisition_run_panel.h"
 
+#include "config/display_scales.h"
+
 namespace aquisicao {
 
 QStringList itens_cbo_amplitudes()
 {
-    return {QStringLiteral("25nV"), QStringLiteral("50nV"), QStringLiteral("75nV"), QStringLiteral("100nV"),
-            QStringLiteral("150nV"), QStringLiteral("300nV"), QStringLiteral("500nV"), QStringLiteral("750nV"),
-            QStringLiteral("1µV"), QStringLiteral("1.5µV"), QStringLiteral("2µV"), QStringLiteral("5µV")};
+    // The run's list stops at "5µV", the first twelve display scales.
+    return textos_fundo_escala_visualizacao().mid(0, 12);
 }
 
 QString PainelExecucao::cbo__amplitudes_texto() const

@@ -48,6 +48,7 @@ void gsub__le_textos_laudo(int32_t lng_id_indice_consulta, uint8_t byt_tipo_exam
 GravacaoLaudo gfun__grava_textos_laudo(int32_t lng_id_indice_consulta, uint8_t byt_tipo_exame,
                                        const TextosLaudo& caixas)
 {
+    database::TransactionGuard transacao;
     QSqlQuery existe = executa(QStringLiteral("select count(*) from consulta where id_indice_consulta=?"),
                                {lng_id_indice_consulta});
     if (!existe.next() || existe.value(0).toInt() <= 0)
@@ -65,14 +66,23 @@ GravacaoLaudo gfun__grava_textos_laudo(int32_t lng_id_indice_consulta, uint8_t b
         executa(QStringLiteral("UPDATE consulta_historicos SET historia_clinica=?, avaliacao_final=?, diagnostico=? "
                                "WHERE id_consulta_historicos=?"),
                 {historia, avaliacao, diagnostico, linha.value(0)});
-        return GravacaoLaudo::Gravado;
+    } else {
+        // The next key from the database layer's service, inside the same
+        // transaction as the check above: no other writer slips in between.
+        const QString slot = QStringLiteral("qry_tabela_aux3");
+        if (gfun__Registro_Adiciona(slot, QStringLiteral("Consulta_Historicos"),
+                                    QStringLiteral("id_consulta_historicos")) != -1)
+            throw platform::RuntimeError(3251, QStringLiteral("Não foi possível adicionar o registro."));
+        database::Recordset& rs = database::recordset(slot);
+        rs.set_value(QStringLiteral("id_indice_consulta"), lng_id_indice_consulta);
+        rs.set_value(QStringLiteral("id_tipo_exame"), int(byt_tipo_exame));
+        rs.set_value(QStringLiteral("historia_clinica"), historia);
+        rs.set_value(QStringLiteral("avaliacao_final"), avaliacao);
+        rs.set_value(QStringLiteral("diagnostico"), diagnostico);
+        rs.update();
+        gsub__fecha_tabela(slot);
     }
-    // The next key of the whole table, as every added row takes it.
-    QSqlQuery maior = executa(QStringLiteral("SELECT MAX(id_consulta_historicos) FROM Consulta_Historicos"), {});
-    const qint64 chave = (maior.next() && !maior.value(0).isNull() ? maior.value(0).toLongLong() : 0) + 1;
-    executa(QStringLiteral("INSERT INTO Consulta_Historicos (id_consulta_historicos, id_indice_consulta, id_tipo_exame, "
-                           "historia_clinica, avaliacao_final, diagnostico) VALUES (?, ?, ?, ?, ?, ?)"),
-            {chave, lng_id_indice_consulta, int(byt_tipo_exame), historia, avaliacao, diagnostico});
+    transacao.commit();
     return GravacaoLaudo::Gravado;
 }
 

@@ -1,5 +1,7 @@
 #include "acquisition/epoch.h"
 
+#include "config/display_scales.h"
+
 #include "platform/error_box.h"
 #include "platform/vb_numbers.h"
 
@@ -11,16 +13,12 @@ namespace aquisicao {
 
 namespace {
 
-// Per division: text, µV, factor. Exact values, looked up by equality.
-const std::array<std::pair<const char*, EscalaVisualizacao>, 19> kEscalas{{
-    {"25nV", {0.025f, 400.0f}},      {"50nV", {0.05f, 200.0f}},     {"75nV", {0.075f, 133.3333f}},
-    {"100nV", {0.1f, 100.0f}},       {"150nV", {0.15f, 66.6667f}},  {"300nV", {0.3f, 33.3333f}},
-    {"500nV", {0.5f, 20.0f}},        {"750nV", {0.75f, 13.3333f}},  {"1µV", {1.0f, 10.0f}},
-    {"1.5µV", {1.5f, 6.6667f}},      {"2µV", {2.0f, 5.0f}},         {"5µV", {5.0f, 2.0f}},
-    {"7.5µV", {7.5f, 1.3333f}},      {"10µV", {10.0f, 1.0f}},       {"15µV", {15.0f, 0.66667f}},
-    {"20µV", {20.0f, 0.5f}},         {"50µV", {50.0f, 0.2f}},       {"75µV", {75.0f, 0.1333f}},
-    {"100µV", {100.0f, 0.1f}},
-}};
+// The run's multiplier of each display scale, in the order of the display
+// scale table (the texts and microvolts live there).
+constexpr std::array<float, 19> kFatoresEscala{
+    400.0f, 200.0f, 133.3333f, 100.0f, 66.6667f, 33.3333f, 20.0f, 13.3333f, 10.0f, 6.6667f,
+    5.0f, 2.0f, 1.3333f, 1.0f, 0.66667f, 0.5f, 0.2f, 0.1333f, 0.1f,
+};
 
 const std::array<std::pair<const char*, float>, 7> kGanhos{{
     {"10µV", 10.0f}, {"20µV", 20.0f}, {"50µV", 50.0f}, {"100µV", 100.0f},
@@ -83,10 +81,10 @@ std::optional<GeometriaEpoca> calcula_geometria(uint8_t tipo, const QString& jan
 
 std::optional<EscalaVisualizacao> escala_visualizacao(const QString& texto)
 {
-    for (const auto& [nome, escala] : kEscalas)
-        if (texto == QString::fromUtf8(nome))
-            return escala;
-    return std::nullopt;
+    const int i = indice_fundo_escala_visualizacao(texto);
+    if (i < 0)
+        return std::nullopt;
+    return EscalaVisualizacao{fundo_escala_visualizacao[size_t(i)].fator, kFatoresEscala[size_t(i)]};
 }
 
 std::optional<float> fundo_escala_ganho(const QString& texto)
@@ -102,9 +100,9 @@ float fun__retorna_multiplicador(float& volts_por_divisao, float& fundo_escala)
     if (fundo_escala > 1000.0f)
         fundo_escala = 1000.0f;
     float fator = 10.0f;  // an unknown scale reads as "1µV"
-    for (const auto& [nome, escala] : kEscalas)
-        if (escala.microvolts_por_divisao == volts_por_divisao) {
-            fator = escala.fator;
+    for (size_t i = 0; i < fundo_escala_visualizacao.size(); ++i)
+        if (fundo_escala_visualizacao[i].fator == volts_por_divisao) {
+            fator = kFatoresEscala[i];
             break;
         }
     const long double v = volts_por_divisao;

@@ -1,6 +1,7 @@
 #include "acquisition/frm__22_aquisicao_laudo.h"
 
 #include "platform/error_box.h"
+#include "platform/prompts.h"
 #include "platform/string_table.h"
 
 #include <QGridLayout>
@@ -130,7 +131,12 @@ void frm__22_aquisicao_laudo::escolhe(uint8_t tipo_lista)
 void frm__22_aquisicao_laudo::cmd__ok_Click()
 {
     try {
-        gfun__grava_textos_laudo(c_.lng_id_indice_consulta, c_.g_tipo_exame, caixas());
+        if (gfun__grava_textos_laudo(c_.lng_id_indice_consulta, c_.g_tipo_exame, caixas())
+            == GravacaoLaudo::ConsultaInexistente) {
+            // Closing as if stored would lose the texts without a word.
+            platform::MsgBox(platform::LoadResString(9901), platform::vbExclamation);
+            return;
+        }
         if (c_.atualiza_cadastro)
             c_.atualiza_cadastro();
         accept();

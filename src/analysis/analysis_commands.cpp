@@ -6,6 +6,7 @@
 #include "analysis/peak_search.h"
 #include "config/typ_ini.h"
 #include "database/database.h"
+#include "platform/prompts.h"
 #include "platform/string_table.h"
 
 QString gfun__pergunta_analisar_tracado(const QString& texto_tracado, const QString& item)
@@ -48,12 +49,11 @@ int32_t gfun__faixa_para_validacao(uint8_t tipo, uint8_t tracado, int32_t id_cri
     return limites[gfun__faixa_para_estimulo(limites, o.Str_Estimulo)].id_faixa;
 }
 
-void gsub__prepara_analise_selecionado(estado_qualificacao& q, uint8_t tipo, uint8_t tracado, typ__ondas_matriz& ondas)
+void gsub__prepara_analise_selecionado(estado_qualificacao& q)
 {
     const int32_t id = g_ini.analise[EXAME_BERA].lng_id_criterio_analise;
-    ondas(tipo, tracado).resultados_analise.id_criterio_analise = id;
-    for (int i = 1; i < q.itens.size(); ++i)
-        if (gfun__numero_item_qualificacao(q.itens[i]) == id) {
+    for (int i = 1; i < q.ids.size(); ++i)
+        if (q.ids[i] == id) {
             q.selecionado = i;
             break;
         }
@@ -64,14 +64,17 @@ bool gsub__analisa_tracado_com_criterio(int32_t consulta, uint8_t tipo, uint8_t 
                                         std::vector<typ__limites_analise>& limites)
 {
     gsub__carrega_limites_analise(limites, id_criterio);
-    ondas(tipo, tracado).resultados_analise.id_criterio_analise = id_criterio;
     // A criterion without ranges loads nothing: the array still holds another
-    // criterion, whose limits must not judge this trace.
+    // criterion, whose limits must not judge this trace. The operator is told,
+    // and the trace keeps its criterion.
     bool carregado = false;
     for (size_t i = 1; i < limites.size(); ++i)
         carregado = carregado || limites[i].id_criterio_analise == id_criterio;
-    if (!carregado)
+    if (!carregado) {
+        platform::MsgBox(platform::LoadResString(9902), platform::vbExclamation);
         return true;
+    }
+    ondas(tipo, tracado).resultados_analise.id_criterio_analise = id_criterio;
     bool ok = true;
     for (uint8_t canal : {1, 2})
         ok = sub__analisa_automaticamente_sinal(consulta, tipo, tracado, canal, escala, ondas, limites) !=
@@ -99,6 +102,10 @@ int gsub__analisa_todos_tracados(int32_t consulta, uint8_t tipo, const preparo_a
                                  const std::function<void(int, int)>& progresso,
                                  const std::vector<typ__limites_analise>& limites)
 {
+    if (tipo == EXAME_BERA && !preparo.possui_faixas) {
+        platform::MsgBox(platform::LoadResString(9902), platform::vbExclamation);
+        return 0;
+    }
     int maximo = 0;
     for (int i = 1; i <= 99; ++i)
         maximo += ondas(tipo, i).boo_possui_sinal ? 1 : 0;

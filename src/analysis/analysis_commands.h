@@ -32,15 +32,16 @@ QString gfun__pergunta_apagar_tracado(const QString& texto_tracado);
 int32_t gfun__faixa_para_validacao(uint8_t byt_tipo_exame, uint8_t byt_cod_tracado, int32_t id_criterio,
                                    const typ__ondas_matriz& ondas);
 
-// The selected trace takes the settings' BERA criterion; the list selects
-// its item when it has one (else keeps its selection).
-void gsub__prepara_analise_selecionado(estado_qualificacao& qualificacao, uint8_t byt_tipo_exame,
-                                       uint8_t byt_cod_tracado, typ__ondas_matriz& ondas);
+// The list selects the item of the settings' BERA criterion when it has one
+// (else keeps its selection). The trace's criterion changes only when the
+// operator has confirmed the analysis (gsub__analisa_tracado_com_criterio).
+void gsub__prepara_analise_selecionado(estado_qualificacao& qualificacao);
 
 // Loads criterion `id_criterio` into `limites`, gives it to the trace and
 // analyses channel 1 and then channel 2. False when an analysis failed
 // (each failure is reported where it happened). A criterion without
-// ranges analyses nothing.
+// ranges analyses nothing, leaves the trace's criterion as it was and says
+// so (string 9902).
 bool gsub__analisa_tracado_com_criterio(int32_t id_indice_consulta, uint8_t byt_tipo_exame, uint8_t byt_cod_tracado,
                                         int32_t id_criterio, const QString& str_fundo_escala,
                                         typ__ondas_matriz& ondas,
@@ -59,7 +60,9 @@ preparo_analise_todos gfun__prepara_analise_todos(uint8_t byt_tipo_exame,
                                                   std::vector<typ__limites_analise>& limites = g_limites_analise);
 
 // Every trace 1..99 of the exam type with a signal gets the criterion and
-// range 0 and, when the criterion has ranges, channels 1 and 2 analysed.
+// range 0 and channels 1 and 2 analysed (the search then records the range
+// it chose). A BERA criterion without ranges touches no trace and says so
+// (string 9902).
 // `progresso(valor, maximo)` runs before each trace (valor = traces done)
 // and once at the end (valor = maximo). Returns the traces handled.
 int gsub__analisa_todos_tracados(int32_t id_indice_consulta, uint8_t byt_tipo_exame,

@@ -3,6 +3,10 @@
 #include "acquisition/trace_sql.h"
 #include "analysis/analysis_common.h"
 #include "database/database.h"
+#include "platform/error_box.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 const QString QRY = QStringLiteral("qry_analise_consulta");
@@ -42,27 +46,31 @@ namespace analise {
 
 void grava_linha_resultado(int32_t id_sinal, uint8_t canal, uint8_t slot, const valores_resultado& v)
 {
-    database::Recordset& rs =
-        abre_ou_falha(QRY,
-                      QStringLiteral("SELECT * FROM Consulta_Resultados_analise WHERE Id_Sinais_Aquisitados=? "
-                                     "AND Pico_analise=? AND id_canal=? LIMIT 1"),
-                      {id_sinal, int(slot), int(canal)});
-    if (rs.record_count() == 1) {
-        rs.move_first();
-    } else {
-        rs.add_new();
-        rs.set_value(QStringLiteral("Id_Sinais_Aquisitados"), id_sinal);
-        rs.set_value(QStringLiteral("id_canal"), int(canal));
-        rs.set_value(QStringLiteral("pico_analise"), int(slot));
-    }
-    rs.set_value(QStringLiteral("Analise"), int(v.Analise));
-    rs.set_value(QStringLiteral("Latencia"), double(v.Latencia));
-    rs.set_value(QStringLiteral("Amplitude_resultante"), double(v.Amplitude_resultante));
-    rs.set_value(QStringLiteral("Amplitude_pico"), double(v.Amplitude_pico));
-    rs.set_value(QStringLiteral("Amplitude_vale"), double(v.Amplitude_vale));
-    rs.set_value(QStringLiteral("latencia_vale"), double(v.Latencia_vale));
-    rs.update();
-    gsub__fecha_tabela(QRY);
+    // Two bound statements at most: the analysis of one trace writes 28
+    // rows, and the general recordset (which reads the table's layout at
+    // every open) would make that the slowest part of the analysis.
+    const QVariantList valores{int(v.Analise), double(v.Latencia), double(v.Amplitude_resultante),
+                               double(v.Amplitude_pico), double(v.Amplitude_vale), double(v.Latencia_vale)};
+    auto executa = [](const QString& sql, const QVariantList& vs) {
+        QSqlQuery q(database::cnt_banco());
+        q.prepare(sql);
+        for (const QVariant& x : vs)
+            q.addBindValue(x);
+        if (!q.exec())
+            throw platform::RuntimeError(-2147467259, q.lastError().text());
+        return q.numRowsAffected();
+    };
+    const int alteradas =
+        executa(QStringLiteral("UPDATE Consulta_Resultados_analise SET Analise=?, Latencia=?, Amplitude_resultante=?, "
+                               "Amplitude_pico=?, Amplitude_vale=?, latencia_vale=? WHERE id_indice_resultados = "
+                               "(SELECT id_indice_resultados FROM Consulta_Resultados_analise "
+                               "WHERE Id_Sinais_Aquisitados=? AND Pico_analise=? AND id_canal=? LIMIT 1)"),
+                valores + QVariantList{id_sinal, int(slot), int(canal)});
+    if (alteradas == 0)
+        executa(QStringLiteral("INSERT INTO Consulta_Resultados_analise (Id_Sinais_Aquisitados, id_canal, pico_analise, "
+                               "Analise, Latencia, Amplitude_resultante, Amplitude_pico, Amplitude_vale, latencia_vale) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                QVariantList{id_sinal, int(canal), int(slot)} + valores);
 }
 
 } // namespace analise
@@ -72,13 +80,13 @@ bool sub__analise_gravar(uint8_t tipo, uint8_t tracado, uint8_t canal, uint8_t s
 {
     try {
         typ__resultados_analise& r = ondas(tipo, tracado).resultados_analise;
-        if (boo_valores_do_registro)
-            valores = gfun__valores_do_registro(r, canal, slot);
-        else
-            gsub__valores_no_registro(r, canal, slot, valores);
+        const valores_resultado v = boo_valores_do_registro ? gfun__valores_do_registro(r, canal, slot) : valores;
+        // The database first: a refused store leaves the record as it was.
         database::TransactionGuard transacao;
-        analise::grava_linha_resultado(id_sinal, canal, slot, valores);
+        analise::grava_linha_resultado(id_sinal, canal, slot, v);
         transacao.commit();
+        gsub__valores_no_registro(r, canal, slot, v);
+        valores = v;
         return true;
     } catch (const std::exception& e) {
         gsub__fecha_tabela(QRY);

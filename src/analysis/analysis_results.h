@@ -36,7 +36,8 @@ void gsub__valores_no_registro(typ__resultados_analise& r, uint8_t canal, uint8_
 // `boo_valores_do_registro` the values are read from the trace record into
 // `valores`; otherwise `valores` is written into the record. The row of
 // (`Id_Sinais_Aquisitados`, channel, slot) is rewritten in place, or added.
-// False after a failure, which is reported (sub__analise_gravar).
+// The database is written first: after a failure, which is reported
+// (sub__analise_gravar) and returns false, neither it nor the record changed.
 bool sub__analise_gravar(uint8_t byt_tipo_exame, uint8_t byt_cod_tracado, uint8_t byt_canal, uint8_t byt_slot,
                          bool boo_valores_do_registro, valores_resultado& valores, typ__ondas_matriz& ondas,
                          int32_t Id_Sinais_Aquisitados);

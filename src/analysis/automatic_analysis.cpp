@@ -1,6 +1,7 @@
 #include "analysis/automatic_analysis.h"
 
 #include "acquisition/trace_sql.h"
+#include "display/display_scale.h"
 #include "analysis/analysis_common.h"
 #include "analysis/analysis_results.h"
 #include "analysis/amplitude_scale.h"
@@ -8,7 +9,13 @@
 #include "analysis/peak_search.h"
 #include "config/typ_ini.h"
 #include "database/database.h"
+#include "platform/error_box.h"
 #include "platform/vb_numbers.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <optional>
 
 namespace {
 const QString QRY = QStringLiteral("qry_tabela_aux3");
@@ -21,42 +28,57 @@ resultado_analise_automatica sub__analisa_automaticamente_sinal(int32_t id_indic
 {
     if (tipo != EXAME_BERA)
         return resultado_analise_automatica::NaoAplicavel;
+    // The results as they stand: a failed store puts them back, so that
+    // memory never holds what the database lacks.
+    std::optional<typ__resultados_analise> antes;
     try {
         typ__ondas& onda = ondas(tipo, tracado);
+        antes = onda.resultados_analise;
         const int16_t n = vb::CInt(vb::CDbl(onda.str_numero_de_amostras));
         matriz_amostras trabalho;
-        // Every channel is rescaled with the full scale channel 1 was stored with.
-        aplica_relacao_fundo_escala(trabalho, onda.sng_sinal_filtrado, n, escala,
-                                    onda.Str_Fundo_Escala_Sinal_Aquisitado.at(1), canal, onda);
+        // Each channel is rescaled from the full scale it was stored with.
+        gsub__aplica_relacao_fundo_escala(trabalho, onda.sng_sinal_filtrado, n, escala,
+                                          onda.Str_Fundo_Escala_Sinal_Aquisitado.at(canal), canal, onda);
         sub__analisar_sinal(trabalho, tipo, tracado, limites, n, ondas, canal, 0, 4096, 100.0f, 898.0f, escala);
 
         database::TransactionGuard transacao;
-        database::Recordset& rs = abre_ou_falha(
-            QRY,
-            QStringLiteral("SELECT Consulta_Lista_de_exames.Id_indice_lista_exames AS Id_indice_lista_exames, "
-                           "Consulta_Sinais_aquisitados.Id_Sinais_Aquisitados AS Id_Sinais_Aquisitados "
-                           "FROM Consulta INNER JOIN Consulta_Lista_de_exames "
-                           "ON Consulta.Id_indice_consulta = Consulta_Lista_de_exames.Id_indice_consulta "
-                           "INNER JOIN Consulta_Sinais_aquisitados "
-                           "ON Consulta_Lista_de_exames.Id_indice_lista_exames = "
-                           "Consulta_Sinais_aquisitados.Id_indice_lista_exames "
-                           "WHERE Consulta.Id_indice_consulta=? AND Consulta_Lista_de_exames.Id_Exame=? "
-                           "AND Consulta_Lista_de_exames.Id_tipo_Exame=? AND Consulta_Sinais_aquisitados.id_canal=?"),
-            {id_indice_consulta, int(tracado), int(tipo), int(canal)});
-        if (rs.record_count() != 1) {
-            gsub__fecha_tabela(QRY);
-            return resultado_analise_automatica::SemSinal;
+        // Bound statements of their own: the general recordset reads the
+        // table's layout at every open, which would dominate the analysis.
+        QSqlQuery q(database::cnt_banco());
+        q.prepare(QStringLiteral("SELECT Consulta_Lista_de_exames.Id_indice_lista_exames, "
+                                 "Consulta_Sinais_aquisitados.Id_Sinais_Aquisitados "
+                                 "FROM Consulta INNER JOIN Consulta_Lista_de_exames "
+                                 "ON Consulta.Id_indice_consulta = Consulta_Lista_de_exames.Id_indice_consulta "
+                                 "INNER JOIN Consulta_Sinais_aquisitados "
+                                 "ON Consulta_Lista_de_exames.Id_indice_lista_exames = "
+                                 "Consulta_Sinais_aquisitados.Id_indice_lista_exames "
+                                 "WHERE Consulta.Id_indice_consulta=? AND Consulta_Lista_de_exames.Id_Exame=? "
+                                 "AND Consulta_Lista_de_exames.Id_tipo_Exame=? AND Consulta_Sinais_aquisitados.id_canal=?"));
+        for (const QVariant& v : QVariantList{id_indice_consulta, int(tracado), int(tipo), int(canal)})
+            q.addBindValue(v);
+        if (!q.exec())
+            throw platform::RuntimeError(-2147467259, q.lastError().text());
+        QVariant id_lista, id_sinal_v;
+        int linhas = 0;
+        while (q.next()) {
+            ++linhas;
+            id_lista = q.value(0);
+            id_sinal_v = q.value(1);
         }
-        rs.move_first();
-        const int32_t id_sinal = analise::longo(rs, QStringLiteral("Id_Sinais_Aquisitados"));
-        const qint64 id_lista = rs.integer(QStringLiteral("Id_indice_lista_exames"));
-        gsub__fecha_tabela(QRY);
+        if (linhas != 1)
+            return resultado_analise_automatica::SemSinal;
+        if (id_sinal_v.isNull())
+            throw platform::RuntimeError(94, QStringLiteral("Invalid use of Null"));
+        const int32_t id_sinal = id_sinal_v.toInt();
         typ__resultados_analise& r = onda.resultados_analise;
-        abre_ou_falha(QRY,
-                      QStringLiteral("UPDATE Consulta_Lista_de_exames SET Id_Criterio_Analise=?, Id_faixa=? "
-                                     "WHERE Id_indice_lista_exames=?"),
-                      {r.id_criterio_analise, r.id_faixa, id_lista});
-        gsub__fecha_tabela(QRY);
+        QSqlQuery u(database::cnt_banco());
+        u.prepare(QStringLiteral("UPDATE Consulta_Lista_de_exames SET Id_Criterio_Analise=?, Id_faixa=? "
+                                 "WHERE Id_indice_lista_exames=?"));
+        u.addBindValue(r.id_criterio_analise);
+        u.addBindValue(r.id_faixa);
+        u.addBindValue(id_lista);
+        if (!u.exec())
+            throw platform::RuntimeError(-2147467259, u.lastError().text());
 
         // Every peak slot gets its row, also one where nothing was found.
         for (uint8_t slot = 1; slot <= 7; ++slot)
@@ -65,6 +87,8 @@ resultado_analise_automatica sub__analisa_automaticamente_sinal(int32_t id_indic
         transacao.commit();
         return resultado_analise_automatica::Armazenada;
     } catch (const std::exception& e) {
+        if (antes)
+            ondas(tipo, tracado).resultados_analise = *antes;
         gsub__fecha_tabela(QRY);
         gsub__fecha_tabela(QStringLiteral("qry_analise_consulta"));
         analise::reporta(QStringLiteral("sub__analisa_automaticamente_sinal"), e);

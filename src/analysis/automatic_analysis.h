@@ -19,9 +19,12 @@ enum class resultado_analise_automatica {
 
 // Analyses channel `byt_canal` of trace (`byt_tipo_exame`, `byt_cod_tracado`)
 // of consultation `id_indice_consulta` with display scale `str_fundo_escala`
-// (a `fundo_escala_visualizacao` text) against `limites`. The stores of one
-// channel (exam row, peak rows, interval rows) are one transaction; a
-// failure is reported (sub__analisa_automaticamente_sinal) and undoes them.
+// (a `fundo_escala_visualizacao` text) against `limites`; the channel is
+// rescaled from its own stored full scale, and the range the search chose
+// becomes the trace's `id_faixa`. The stores of one channel (exam row, peak
+// rows, interval rows) are one transaction; a failure is reported
+// (sub__analisa_automaticamente_sinal), undoes them and puts the trace's
+// results back as they were.
 resultado_analise_automatica sub__analisa_automaticamente_sinal(
     int32_t id_indice_consulta, uint8_t byt_tipo_exame, uint8_t byt_cod_tracado, uint8_t byt_canal,
     const QString& str_fundo_escala, typ__ondas_matriz& ondas,

@@ -53,8 +53,12 @@ bool gsub__carrega_limites_analise(std::vector<typ__limites_analise>& limites, i
             }
         }
         gsub__fecha_tabela(QRY);
-        if (faixas.isEmpty())
+        if (faixas.isEmpty()) {
+            // A criterion without ranges: nothing to judge by, rather than
+            // the ranges of whatever was loaded before.
+            limites.assign(1, typ__limites_analise{});
             return true;
+        }
 
         QStringList marcas;
         for (qsizetype i = 0; i < faixas.size(); ++i)

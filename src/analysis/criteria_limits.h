@@ -35,7 +35,7 @@ struct typ__limites_analise {
 extern std::vector<typ__limites_analise> g_limites_analise;
 
 // Loads criterion `id_criterio_analise` (0: every criterion) into
-// `limites`. A key with no range leaves the array as it was. A failure is
+// `limites`. A key with no range leaves the array with element 0 only. A failure is
 // reported in the standard error box (procedure gsub__carrega_limites_analise,
 // module bas__22_analise); the elements filled before it keep their values.
 // True when the load ran to its end (also when nothing was found).

@@ -46,9 +46,11 @@ bool sub__carrega_e_seleciona_combo_qualificacao(estado_qualificacao& e, int32_t
                 return false;
             database::Recordset& rs = database::recordset(slot);
             e.itens = QStringList{NENHUM};
+            e.ids = QList<int32_t>{0};
             for (rs.move_first(); !rs.eof(); rs.move_next()) {
                 const int32_t chave = analise::longo(rs, QStringLiteral("id_criterio_analise"));
                 e.itens << gfun__item_qualificacao(rs.text(QStringLiteral("nome")), chave);
+                e.ids << chave;
                 if (chave == id)
                     lembrado = int(e.itens.size()) - 1;
             }
@@ -58,7 +60,7 @@ bool sub__carrega_e_seleciona_combo_qualificacao(estado_qualificacao& e, int32_t
             e.selecionado = lembrado;
         } else {
             for (int i = 1; i < e.itens.size(); ++i)
-                if (e.itens[i] != NENHUM && gfun__numero_item_qualificacao(e.itens[i]) == id)
+                if (e.itens[i] != NENHUM && i < e.ids.size() && e.ids[i] == id)
                     lembrado = i;
             e.ok_habilitado = true;
             e.lista_habilitada = e.ok_habilitado;

@@ -14,11 +14,15 @@
 // State of the list `cbo__qualificacao` and of the button `cmd__ok_analisar`.
 struct estado_qualificacao {
     QStringList itens;          // item texts, "---" first once loaded
+    // The criterion id of each item (0 for "---"), as the combo's item data:
+    // the four digits of an item's text cannot carry an id above 9999.
+    QList<int32_t> ids;
     int selecionado = -1;       // list index, -1 none
     bool lista_habilitada = false;
     bool ok_habilitado = false;
     bool fundo_branco = false;  // white while it serves BERA, button face otherwise
     QString texto() const { return selecionado >= 0 && selecionado < itens.size() ? itens[selecionado] : QString(); }
+    int32_t id_selecionado() const { return selecionado >= 0 && selecionado < ids.size() ? ids[selecionado] : 0; }
 };
 
 // Item text of a criterion: "Nome - [0003]".

@@ -132,8 +132,11 @@ void grava_interlatencias(uint8_t tipo, uint8_t tracado, uint8_t canal, typ__ond
     auto grava = [&](int slot) {
         grava_linha_resultado(id_sinal, canal, uint8_t(slot), gfun__valores_do_registro(r, canal, uint8_t(slot)));
     };
+    // An interval whose peaks are not both there has nothing to judge.
     auto julga = [&](int slot, int a, int b) {
-        r.Analise(canal, slot) = gfun__julga_interlatencia(r.Latencia(canal, slot), faixa, a, b);
+        const bool presentes = r.Latencia(canal, a) > 0 && r.Latencia(canal, b) > 0;
+        r.Analise(canal, slot) =
+            presentes ? gfun__julga_interlatencia(r.Latencia(canal, slot), faixa, a, b) : ANALISE_NENHUMA;
         grava(slot);
     };
 
@@ -159,8 +162,13 @@ void grava_interlatencias(uint8_t tipo, uint8_t tracado, uint8_t canal, typ__ond
             grava(s);
         break;
     case EXAME_P300:
-    case EXAME_ECOCHG:
         calcula(4);
+        for (int s = 5; s <= 7; ++s)
+            grava(s);
+        break;
+    case EXAME_ECOCHG:
+        // Every call recomputes all three values: one call, one message at most.
+        calcula(1);
         for (int s = 5; s <= 7; ++s)
             grava(s);
         break;

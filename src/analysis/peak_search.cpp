@@ -9,8 +9,9 @@
 
 namespace {
 
-// The working lists of one window hold at most 100 entries each.
-constexpr size_t kMaximoLista = 100;
+// How far a window reaches past the norm of its peak, so that a crest at
+// the norm's edge still has the slopes that make it a candidate.
+constexpr float kMargemJanelaMs = 0.1f;
 
 struct candidato {
     int16_t y;
@@ -87,20 +88,31 @@ bool sub__analisar_sinal(const matriz_amostras& valores, uint8_t tipo, uint8_t e
         if (janela == 0)
             throw platform::RuntimeError(11, QStringLiteral("Division by zero"));
         const typ__limites_analise& faixa = limites[gfun__faixa_para_estimulo(limites, onda.Str_Estimulo)];
+        // The intervals are judged against the range the peaks were searched in.
+        r.id_faixa = faixa.id_faixa;
         const int16_t atraso = gfun__atraso_fone_pontos(onda.str_tipo_de_fone, n, janela);
         const float offset = onda.Sng_Offset_Sinal.at(canal);
         auto Y = [&](int i) { return offset + valor(valores, canal, i, n); };
 
         for (int k = 1; k <= 8; ++k) {
-            const int16_t ws = pontos(faixa.dado(DADO_JANELA_INICIO, k), n, janela);
-            const int16_t we = pontos(faixa.dado(DADO_JANELA_FIM, k), n, janela);
             const float latencia = faixa.dado(DADO_LATENCIA, k);
             const float tolerancia = faixa.dado(DADO_TOLERANCIA_LATENCIA, k);
             const int16_t lo = pontos(latencia - tolerancia, n, janela);
             const int16_t hi = pontos(latencia + tolerancia, n, janela);
+            int ws = pontos(faixa.dado(DADO_JANELA_INICIO, k), n, janela);
+            int we = pontos(faixa.dado(DADO_JANELA_FIM, k), n, janela);
+            // A wave within its norm must be findable: the window reaches at
+            // least over the norm (shifted by the earphone's delay), also where a
+            // criterion's window is narrower than its latency and tolerance.
+            if (ws < we && latencia > 0) {
+                const int margem = pontos(kMargemJanelaMs, n, janela);
+                ws = std::max(0, std::min(ws, lo + atraso - margem));
+                we = std::max(we, std::min(int(n), hi + atraso + margem));
+            }
 
             float P = Y(ws);
             float V = P;
+            int indice_V = ws;
             bool subindo = true;
             std::vector<int16_t> vales;
             std::vector<candidato> candidatos;
@@ -112,19 +124,20 @@ bool sub__analisar_sinal(const matriz_amostras& valores, uint8_t tipo, uint8_t e
                 } else if (c < P && subindo) {
                     subindo = false;
                     V = std::min(y, float(y_max));
-                    if (vales.size() == kMaximoLista)
-                        fora_do_intervalo();
+                    indice_V = i;
                     vales.push_back(vb::CInt(double(V)));
                 }
                 if (c < V) {
                     V = y;
+                    indice_V = i;
                 } else if (!subindo && c != V) {
                     subindo = true;
                     P = std::min(y, float(y_max));
-                    if (candidatos.size() == kMaximoLista)
-                        fora_do_intervalo();
-                    const float x = float(i) * (x_fim - x_ini) / float(n);
-                    candidatos.push_back({vb::CInt(double(P)), vb::CInt(double(x)), i});
+                    // The crest is the lowest sample itself, not the first one
+                    // after it: that would make every latency one sample late.
+                    const float crista = std::min(Y(indice_V), float(y_max));
+                    const float x = float(indice_V) * (x_fim - x_ini) / float(n);
+                    candidatos.push_back({vb::CInt(double(crista)), vb::CInt(double(x)), indice_V});
                 }
             }
 
@@ -132,8 +145,17 @@ bool sub__analisar_sinal(const matriz_amostras& valores, uint8_t tipo, uint8_t e
             candidato escolhido{0, 0, 0};
             if (!candidatos.empty()) {
                 const int16_t T = *std::max_element(vales.begin(), vales.end());
-                escolhido = candidatos.front();
+                // A crest within the norm is this peak; a larger one beside it
+                // is a neighbouring wave reaching into the window (V into the
+                // window of III at low intensities). Only when the norm holds
+                // no crest is the whole window considered.
+                std::vector<candidato> na_norma;
                 for (const candidato& c : candidatos)
+                    if (lo <= c.indice - atraso && c.indice - atraso <= hi)
+                        na_norma.push_back(c);
+                const std::vector<candidato>& escolha = na_norma.empty() ? candidatos : na_norma;
+                escolhido = escolha.front();
+                for (const candidato& c : escolha)
                     if (c.y <= escolhido.y || c.y > T)
                         escolhido = c;
                 achado = escolhido.x > 0;

@@ -36,7 +36,8 @@ int16_t gfun__janela_ms(const QString& str_janela_temporal);
 
 // Searches, judges and measures slots 1..8 of channel `byt_canal` of trace
 // (`byt_id_tipo_exame`, `byt_id_exame`) of `ondas`, writing their results
-// into its result block. Stops at a failure (reported in the standard error
+// into its result block and the chosen range into its `id_faixa`. A window
+// may hold any number of candidates. Stops at a failure (reported in the standard error
 // box, procedure sub__analisar_sinal): the slots handled before keep their
 // new results, the others what they held, and no amplitude is measured.
 // False after such a stop.

@@ -1,6 +1,7 @@
 #include "analysis/trace_arithmetic.h"
 
 #include "acquisition/configuracao_transferencia.h"
+#include "display/display_scale.h"
 #include "acquisition/signal_encoding.h"
 #include "acquisition/trace_sql.h"
 #include "analysis/amplitude_scale.h"
@@ -10,6 +11,7 @@
 #include "platform/string_table.h"
 #include "platform/vb_numbers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -115,16 +117,22 @@ void gsub__operacao_calcula_tracado(operacao_tracados operacao, uint8_t tipo, co
     QString janela, fone;
     float soma_frequencia = 0, soma_promediacoes = 0, soma_gerados = 0, soma_estimulo = 0, soma_mascaramento = 0;
     int N = 0;
+    // The new trace covers the samples every operand has: past the shortest
+    // one a mean would divide a partial sum by every operand.
     int16_t n_primeiro = 0;
+    for (uint8_t codigo : operandos.codigos) {
+        const int16_t n = vb::CInt(vb::CDbl(ondas(tipo, codigo).str_numero_de_amostras));
+        n_primeiro = N++ == 0 ? n : std::min(n_primeiro, n);
+    }
+    N = 0;
 
     for (uint8_t codigo : operandos.codigos) {
         typ__ondas& o = ondas(tipo, codigo);
         const int16_t n = vb::CInt(vb::CDbl(o.str_numero_de_amostras));
-        if (N == 0)
-            n_primeiro = n;
         matriz_amostras x;
         for (uint8_t c = 1; c <= 6; ++c) {
-            aplica_relacao_fundo_escala(x, o.sng_sinal, n, escala, o.Str_Fundo_Escala_Sinal_Aquisitado.at(1), c, o);
+            // Each channel from the full scale it was stored with.
+            gsub__aplica_relacao_fundo_escala(x, o.sng_sinal, n, escala, o.Str_Fundo_Escala_Sinal_Aquisitado.at(c), c, o);
             for (int i = 1; i <= n; ++i) {
                 if (!subtracao)
                     acumulador(c, i) += x(c, i);
@@ -141,7 +149,6 @@ void gsub__operacao_calcula_tracado(operacao_tracados operacao, uint8_t tipo, co
         soma_gerados += vb::CSng(o.Str_Estimulos_Gerados_canais_1_2);
         soma_estimulo += vb::CSng(o.Str_Estimulo);
         fone = o.str_tipo_de_fone;
-        novo.str_numero_de_amostras = o.str_numero_de_amostras;
         for (QString typ__ondas::*campo : kCamposEstimulo)
             novo.*campo = o.*campo;
         if (o.Str_Mascaramento != NENHUM)
@@ -194,7 +201,9 @@ void gsub__operacao_calcula_tracado(operacao_tracados operacao, uint8_t tipo, co
     novo.Str_Ouvido_visualizado = operandos.ouvido;
     novo.str_rotulo_tracado = vb::Format(novo_codigo, QStringLiteral("00")) + QLatin1Char('-') + novo.Str_Estimulo +
                               novo.Str_Ouvido.left(1);
-    int16_t n_novo = vb::CInt(vb::CDbl(novo.str_numero_de_amostras));
+    // The count of the samples stored, so that the trace reloads as it is.
+    novo.str_numero_de_amostras = QString::number(n_primeiro);
+    int16_t n_novo = n_primeiro;
     for (uint8_t c = 1; c <= 6; ++c) {
         if (filtro) {
             int16_t n_filtro = n_novo;

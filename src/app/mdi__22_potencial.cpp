@@ -26,9 +26,7 @@
 #include "records/frm__22_cadastro.h"
 #include "acquisition/trace_exames.h"
 #include "acquisition/trace_load.h"
-#include "analysis/amplitude_scale.h"
 #include "display/digital_filter.h"
-#include "display/display_scale.h"
 #include "records/frm__22_mapa.h"
 #include "records/entry_hooks.h"
 #include "records/records_commands.h"
@@ -106,6 +104,7 @@ mdi__22_potencial::mdi__22_potencial(const opcoes_inicio& opcoes, QWidget* paren
     entry_hooks::mostrar_relatorio = [](QWidget* dono) { relatorio::gsub__mostra_relatorio_tipo(g_tipo_relatorio, dono); };
     ligar_menu_cadastro();
     ligar_menu_ajuda_utilitarios();
+    ligar_menu_analise();
     criar_barra_de_status();
 
     // The software update ends the program through the records window's
@@ -221,11 +220,6 @@ static void instalar_procedimentos_compartilhados()
     gsub__instalar_exclusao_de_tracados();
     definir_filtro_digital([](matriz_amostras& amostras, int16_t& pontos, uint8_t canal) {
         gfun__filtro_digital(amostras, pontos, canal);
-    });
-    definir_aplica_relacao_fundo_escala([](matriz_amostras& destino, const matriz_amostras& origem, int16_t n,
-                                           const QString& escolhida, const QString& armazenada, uint8_t canal,
-                                           typ__ondas& onda) {
-        gsub__aplica_relacao_fundo_escala(destino, origem, n, escolhida, armazenada, canal, onda);
     });
 }
 

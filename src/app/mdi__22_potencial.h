@@ -8,6 +8,7 @@
 // window and the usage warning). It carries the menu bar, the status bar
 // and the tray icon, and hands every close of the frame to the exit of the
 // active work window.
+#include "platform/picture_box.h"
 #include "app/menu_principal.h"
 #include "app/opcoes_inicio.h"
 #include "records/records_commands.h"
@@ -91,6 +92,30 @@ public:
     // The printer chosen in the printer set-up, which printing uses.
     QPrinter* impressora();
 
+    // ---- Análise menu commands ------------------------------------------------------
+    // What the acquisition window hands over while it is open; an empty
+    // member leaves its item doing nothing.
+    struct ComandosAnalise {
+        std::function<void()> todos, apagar_todas;
+        std::function<void(bool)> selecionado, apagar;
+        std::function<void()> excluir_pico;         // the peak under analysis on its channel
+        std::function<void()> habilita_amplitude;   // key_amplitude of tlb__analise_medida
+        std::function<const platform::PictureBox*()> figura_aquisicao, figura_tabela;
+    };
+    void definir_comandos_analise(ComandosAnalise comandos) { analise_ = std::move(comandos); }
+    void mnu__analise_todos_Click();
+    void mnu__analise_selecionado_Click();
+    void mnu__analise_excluir_todas_Click();
+    void mnu__analise_excluir_selecionado_Click();
+    void mnu__analise_avaliacao_manual_excluir_esquerdo_Click();
+    void mnu__analise_normal_Click();
+    void mnu__analise_alterado_Click();
+    void mnu__analise_cancela_marcacao_Click();
+    void mnu__analise_arquivo_salvar_figura_aquisicao_Click();
+    void mnu__analise_arquivo_salvar_figura_tabela_Click();
+    // The marking code the last choice left: 3 Normal, 4 Alterada, 0 cancelled.
+    uint8_t g_codigo_marcacao_manual = 0;
+
     // ---- Ajuda and Utilitários menu commands --------------------------------------
     void mnu__ajuda__manuais_quorvel_Click();
     void mnu__ajuda__manuais_kelto_Click();
@@ -164,6 +189,7 @@ private:
     void validar_configuracoes();
     void ligar_menu_cadastro();
     void ligar_menu_ajuda_utilitarios();
+    void ligar_menu_analise();
     // The hand-over around a maintenance dialog: the records window's texts
     // stored (false: the command ends), the window closed, the dialog, the
     // window shown and reloaded.
@@ -178,6 +204,7 @@ private:
     frm__22_cadastro& janela_cadastro() const;
 
     opcoes_inicio opcoes_;
+    ComandosAnalise analise_;
     QString pasta_programa_;
     menu_principal menus_;
     QMdiArea* mdi_area_ = nullptr;

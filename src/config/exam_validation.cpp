@@ -1,5 +1,7 @@
 #include "config/exam_validation.h"
 
+#include "config/display_scales.h"
+
 #include "config/consultas_banco.h"
 #include "platform/error_box.h"
 #include "platform/vb_numbers.h"
@@ -93,14 +95,7 @@ const QStringList& ouvido()
 }
 const QStringList& fundo_escala_visualizacao()
 {
-    static const QStringList l{
-        QStringLiteral("25nV"), QStringLiteral("50nV"), QStringLiteral("75nV"),
-        QStringLiteral("100nV"), QStringLiteral("150nV"), QStringLiteral("300nV"),
-        QStringLiteral("500nV"), QStringLiteral("750nV"), QStringLiteral("1µV"),
-        QStringLiteral("1.5µV"), QStringLiteral("2µV"), QStringLiteral("5µV"),
-        QStringLiteral("7.5µV"), QStringLiteral("10µV"), QStringLiteral("15µV"),
-        QStringLiteral("20µV"), QStringLiteral("50µV"), QStringLiteral("75µV"),
-        QStringLiteral("100µV")};
+    static const QStringList l = textos_fundo_escala_visualizacao();
     return l;
 }
 

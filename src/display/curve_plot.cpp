@@ -6,6 +6,9 @@
 #include "platform/error_box.h"
 #include "platform/vb_numbers.h"
 
+#include <QPointF>
+#include <vector>
+
 using platform::PictureBox;
 
 void gsub__plota_sinal(const matriz_amostras& amostras, int16_t n, PictureBox& pic, int32_t lng_cor,
@@ -32,18 +35,37 @@ void gsub__plota_sinal(const matriz_amostras& amostras, int16_t n, PictureBox& p
         };
         const float origem = x_inicio + deslocamento;
         auto x_de = [&](int k) { return display::sng(double(k) * passo + origem); };
+        // Each unbroken run of drawn segments is one polyline, so the whole
+        // curve is usually one drawing call; a point that throws stops the
+        // curve after the segments before it, which are drawn.
         bool primeiro = true;
-        for (int i = 1; i <= n - 1; ++i) {
-            const float ya = y_de(i), yb = y_de(i + 1);
-            const float xa = x_de(i), xb = x_de(i + 1);
-            if (xb >= 100.0f && xb <= 898.0f) {
-                pic.Line(xa, ya, xb, yb);
-                if (primeiro) {
-                    primeiro_ponto = float(i);
-                    primeiro = false;
+        std::vector<QPointF> trecho;
+        trecho.reserve(size_t(n > 0 ? n : 0));
+        auto desenha_trecho = [&] {
+            pic.Polyline(trecho);
+            trecho.clear();
+        };
+        try {
+            for (int i = 1; i <= n - 1; ++i) {
+                const float ya = y_de(i), yb = y_de(i + 1);
+                const float xa = x_de(i), xb = x_de(i + 1);
+                if (xb >= 100.0f && xb <= 898.0f) {
+                    if (trecho.empty())
+                        trecho.emplace_back(xa, ya);
+                    trecho.emplace_back(xb, yb);
+                    if (primeiro) {
+                        primeiro_ponto = float(i);
+                        primeiro = false;
+                    }
+                } else if (!trecho.empty()) {
+                    desenha_trecho();
                 }
             }
+        } catch (...) {
+            desenha_trecho();
+            throw;
         }
+        desenha_trecho();
     } catch (const std::exception& e) {
         platform::gsub__erro_padrao(QStringLiteral("gsub__plota_sinal"), QLatin1String(MODULO_DISPLAY), e, true);
     }

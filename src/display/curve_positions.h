@@ -7,11 +7,18 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
-// s × 10 / 4097 × (4096 - Y) in single precision, s the scale's microvolts
-// per division (0 for a text outside the list); floored at five divisions
-// below zero (-5 × s, not rounded), else rounded to 2 decimals (halves to
-// even). Errors show the standard message and give 0.
+// The one reading of a picture height as an amplitude: s × 10 / 4097 ×
+// (zero line - Y) in single precision, s the scale's microvolts per
+// division (0 for a text outside the list), ten divisions spanning 4097
+// units. Held between five divisions below zero and the divisions above the
+// zero line (5 for the middle line 2048, 10 for the bottom line 4096), both
+// limits unrounded; otherwise rounded to 2 decimals (halves to even).
+float amplitude_na_altura(const QString& str_fundo_escala, float sng_y, float sng_linha_zero);
+
+// The readout of the trace picture: the amplitude measured from its bottom
+// line (Y 4096). Errors show the standard message and give 0.
 float fun__retorna_amplitude_na_posicao_Y(const QString& str_fundo_escala_cbo__amplitudes, float sng_y);
 
 // The picture Y of channel `byt_canal`'s curve of the trace at the latency
@@ -24,6 +31,11 @@ float fun__retorna_amplitude_na_posicao_Y(const QString& str_fundo_escala_cbo__a
 // show the standard message naming the operation and give 0.
 float fun__retorna_Y_na_latencia(const QString& str_fundo_escala_cbo__amplitudes, float sng_latencia,
                                  uint8_t byt_canal, typ__ondas& registro, bool key_filtro_digital);
+
+// The same without a message: nothing when the height cannot be found.
+std::optional<float> gfun__y_na_latencia(const QString& str_fundo_escala, float sng_latencia, uint8_t byt_canal,
+                                         uint8_t byt_tipo_exame, const QString& str_cbo_tracados,
+                                         bool key_filtro_digital);
 
 // The same for the trace whose code is the text of the trace selector, in
 // the exam type's row of `g_ondas`.

@@ -83,6 +83,8 @@ QString gfun__filtro_digital(matriz_amostras& amostras, int16_t& int_numero_pont
         for (int m = 0; m <= 300; ++m)
             em(p, 301 + n + m) = vb::CLng(display::sng(2.0 * em(x, n) - em(x, n - m)));
 
+        // Forward pass: a single times a whole number is formed in double
+        // precision; only the running sum is a single.
         const int fim = n + 600;
         for (int i = 100; i <= fim; ++i) {
             float soma = em(a, i);
@@ -92,10 +94,14 @@ QString gfun__filtro_digital(matriz_amostras& amostras, int16_t& int_numero_pont
         }
         for (int i = 1; i <= fim; ++i)
             em(r, fim - i) = em(a, i);
+        // Backward pass: both factors are singles, so each product is a
+        // single before it joins the sum.
         for (int i = 100; i <= fim; ++i) {
             float soma = 0;
-            for (int j = 1; j <= 100; ++j)
-                soma = display::sng(double(soma) + double(c[size_t(j)]) * double(em(r, i - j)));
+            for (int j = 1; j <= 100; ++j) {
+                const float produto = display::sng(double(c[size_t(j)]) * double(em(r, i - j)));
+                soma = display::sng(double(soma) + double(produto));
+            }
             em(a, i) = soma;
         }
         for (int q = 0; q <= n; ++q)

@@ -7,29 +7,6 @@
 
 #include <QStringList>
 
-const std::array<item_fundo_escala, 19> fundo_escala_visualizacao = {{
-    {u"25nV", 0.025f}, {u"50nV", 0.05f}, {u"75nV", 0.075f}, {u"100nV", 0.1f}, {u"150nV", 0.15f},
-    {u"300nV", 0.3f}, {u"500nV", 0.5f}, {u"750nV", 0.75f}, {u"1µV", 1.0f}, {u"1.5µV", 1.5f},
-    {u"2µV", 2.0f}, {u"5µV", 5.0f}, {u"7.5µV", 7.5f}, {u"10µV", 10.0f}, {u"15µV", 15.0f},
-    {u"20µV", 20.0f}, {u"50µV", 50.0f}, {u"75µV", 75.0f}, {u"100µV", 100.0f},
-}};
-
-QStringList textos_fundo_escala_visualizacao()
-{
-    QStringList t;
-    for (const auto& item : fundo_escala_visualizacao)
-        t << QString::fromUtf16(item.texto);
-    return t;
-}
-
-float fator_fundo_escala_visualizacao(const QString& texto)
-{
-    for (const auto& item : fundo_escala_visualizacao)
-        if (texto == QString::fromUtf16(item.texto))
-            return item.fator;
-    return 0.0f;
-}
-
 namespace {
 constexpr const char* MODULO_ESCALA = "bas__22_analise";
 }
@@ -40,10 +17,13 @@ void gsub__aplica_relacao_fundo_escala(matriz_amostras& destino, const matriz_am
     try {
         const float fc = fator_fundo_escala_visualizacao(escolhido);
         const float fs = fator_fundo_escala_visualizacao(armazenado);
-        if (fs > 0) {
+        if (fs > 0 && fc > 0) {
             const float relacao = display::div_sng(fc, fs);
             for (int i = 1; i <= n; ++i)
                 destino(canal, i) = display::sng(double(display::div_sng(origem(canal, i) - 2047.0f, relacao)) + 2047.0);
+        } else {
+            for (int i = 1; i <= n; ++i)
+                destino(canal, i) = origem(canal, i);
         }
         if (g_boo_modo_ajuste)
             return;

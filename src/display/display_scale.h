@@ -4,30 +4,17 @@
 // chosen, with the vertical offset moved so the first point keeps its
 // height and stays within the visible height.
 #include "acquisition/trace_record.h"
+#include "config/display_scales.h"
 
 #include <QString>
 #include <array>
 #include <cstdint>
 
-struct item_fundo_escala {
-    const char16_t* texto;
-    float fator;  // microvolts per division
-};
-
-// "25nV" .. "100µV", ascending; the texts carry a point ("1.5µV") whatever
-// the locale.
-extern const std::array<item_fundo_escala, 19> fundo_escala_visualizacao;
-
-// Texts of the scales in order (the display amplitude list).
-QStringList textos_fundo_escala_visualizacao();
-
-// Microvolts per division of a scale text, compared exactly; 0 for any
-// other text.
-float fator_fundo_escala_visualizacao(const QString& str_fundo_escala);
-
 // Rescales points 1..N of the channel of `origem` into `destino` around
-// 2047 by (chosen factor / stored factor); a stored scale outside the list
-// leaves `destino` alone. Unless the program runs in adjustment mode it then
+// 2047 by (chosen factor / stored factor). When either scale is outside the
+// 19 the points are copied unscaled: a curve stored at an unknown scale is
+// still drawn, and an unknown chosen scale never divides by zero (the
+// amplitude redraw refuses such a choice with its message). Unless the program runs in adjustment mode it then
 // adjusts the record's `Sng_Offset_Sinal` and first-point height
 // (`sng_posicao_inicio_sinal`) of the channel. Errors show the standard
 // message (module bas__22_analise) and return.

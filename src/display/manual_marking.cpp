@@ -7,6 +7,7 @@
 #include "display/display_globals.h"
 #include "display/vb_float.h"
 #include "platform/error_box.h"
+#include "platform/prompts.h"
 #include "platform/string_table.h"
 #include "platform/vb_numbers.h"
 
@@ -102,8 +103,8 @@ marcacao_manual::marcacao_manual(ganchos_marcacao ganchos) : g_(std::move(gancho
         };
     if (!g_.y_na_latencia)
         g_.y_na_latencia = [](const contexto_marcacao& ctx, float latencia, uint8_t canal) {
-            return fun__retorna_Y_na_latencia(ctx.cbo_amplitudes, latencia, canal, ctx.g_tipo_exame, ctx.cbo_tracados,
-                                              ctx.key_filtro_digital);
+            return gfun__y_na_latencia(ctx.cbo_amplitudes, latencia, canal, ctx.g_tipo_exame, ctx.cbo_tracados,
+                                       ctx.key_filtro_digital);
         };
 }
 
@@ -142,7 +143,8 @@ void marcacao_manual::sub__picture_MouseDown(int16_t botao, float x, float y, co
         menu.excluir_caption = excluir_caption;
         menu.normal_caption = ctx.g_tipo_exame == EXAME_ECOCHG ? QStringLiteral("Marcar") : QStringLiteral("Normal");
         if (g_.mostra_menu)
-            g_codigo_marcacao_manual = g_.mostra_menu(menu);
+            if (const std::optional<uint8_t> codigo = g_.mostra_menu(menu))
+                g_codigo_marcacao_manual = *codigo;
         fboo_faixa_analise_exibida = false;
     } catch (const std::exception& e) {
         platform::gsub__erro_padrao(QStringLiteral("sub__picture_MouseDown"), JANELA, e);
@@ -183,11 +185,6 @@ void marcacao_manual::sub__picture_MouseUp(float x, float y, const contexto_marc
             return;
         }
         const typ__ondas& r = tracado_atual(ctx);
-        QString janela = r.Str_Janela_Temporal;
-        janela.remove(QStringLiteral("ms"));
-        const float atraso = g_ini.sng_gerais_tipo_de_fone_eartone_atraso;
-        const float s = gfun__retorna_deslocamento_fone(atraso, 798.0f, float(vb::CDbl(janela)), r.str_tipo_de_fone);
-        const float d = s != 0.0f ? atraso : 0.0f;
 
         if (!ctx.key_amplitude) {
             menu_marcacao menu;
@@ -201,8 +198,15 @@ void marcacao_manual::sub__picture_MouseUp(float x, float y, const contexto_marc
                 menu.normal_caption = platform::LoadResString(1867);
             }
             g_codigo_marcacao_manual = 0;
-            if (g_.mostra_menu)
-                g_codigo_marcacao_manual = g_.mostra_menu(menu);
+            const std::optional<uint8_t> escolha = g_.mostra_menu ? g_.mostra_menu(menu) : std::nullopt;
+            if (!escolha) {
+                // Dismissing the menu is no choice: the slot keeps its mark.
+                fboo_processando_mouse_up = false;
+                fboo_botao_esquerdo_pressionado = false;
+                fboo_sinal_sob_cursor = false;
+                return;
+            }
+            g_codigo_marcacao_manual = *escolha;
             if (g_codigo_marcacao_manual != 0) {
                 fsng_latencia_pico = latencia_na_posicao_X(x, r.Str_Janela_Temporal, g_sng_fator_latencia);
                 fsng_amplitude_pico = fun__retorna_amplitude_na_posicao_Y(ctx.cbo_amplitudes, y);
@@ -214,15 +218,25 @@ void marcacao_manual::sub__picture_MouseUp(float x, float y, const contexto_marc
             QString faixa = ctx.cbo_latencia;
             faixa.replace(u',', u'.');
             const double faixa_ms = vb::Val(faixa);
-            fsng_latencia_vale =
-                float(vb::RoundHalfEven((double(x) - 100.0) * (faixa_ms / 798.0), 2) + double(d));
+            // Stored without the insert-earphone delay, like every peak and
+            // automatic valley latency: the curve on screen is already shifted.
+            fsng_latencia_vale = float(vb::RoundHalfEven((double(x) - 100.0) * (faixa_ms / 798.0), 2));
             fsng_amplitude_vale =
                 float(vb::RoundHalfEven(fun__retorna_amplitude_na_posicao_Y(ctx.cbo_amplitudes, y), 2));
             if (g_.solta_key_amplitude)
                 g_.solta_key_amplitude();
-            const float y_pico = g_.y_na_latencia(ctx, fsng_latencia_pico, c);
+            const std::optional<float> y_pico = g_.y_na_latencia(ctx, fsng_latencia_pico, c);
+            if (!y_pico) {
+                // Without the peak's height there is no amplitude to store:
+                // never one read at Y 0.
+                fboo_processando_mouse_up = false;
+                fboo_botao_esquerdo_pressionado = false;
+                fboo_sinal_sob_cursor = false;
+                platform::MsgBox(platform::LoadResString(9103), platform::vbExclamation);
+                return;
+            }
             fsng_amplitude_pico =
-                float(vb::RoundHalfEven(fun__retorna_amplitude_na_posicao_Y(ctx.cbo_amplitudes, y_pico), 2));
+                float(vb::RoundHalfEven(fun__retorna_amplitude_na_posicao_Y(ctx.cbo_amplitudes, *y_pico), 2));
             fsng_amplitude_resultante = display::sng(double(fsng_amplitude_pico) - fsng_amplitude_vale);
         }
         grava(x, y, c, ctx, g_codigo_marcacao_manual);
@@ -247,6 +261,7 @@ void marcacao_manual::grava(float, float, uint8_t c, const contexto_marcacao& ct
         fboo_processando_mouse_up = false;
         if (g_.ampulheta)
             g_.ampulheta(false);
+        platform::MsgBox(platform::LoadResString(9104), platform::vbExclamation);
         return;
     }
     const typ__ondas& r = tracado_atual(ctx);

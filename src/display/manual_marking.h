@@ -75,8 +75,9 @@ struct menu_marcacao {
 
 struct ganchos_marcacao {
     // Pops the menu up; returns `g_codigo_marcacao_manual` once the menu has
-    // closed and the chosen item's handler ran (0 when closed without choice).
-    std::function<uint8_t(const menu_marcacao&)> mostra_menu;
+    // closed and the chosen item's handler ran, nothing when the menu was
+    // dismissed without a choice (which changes nothing).
+    std::function<std::optional<uint8_t>(const menu_marcacao&)> mostra_menu;
     // The trace view for a moved curve (no band, peak 0).
     std::function<void(uint8_t byt_cod_tracado, const contexto_marcacao&)> redesenha_tracado;
     // The amplitude redraw after a store.
@@ -89,9 +90,9 @@ struct ganchos_marcacao {
     std::function<void(bool)> cursor_sinal;
     // Signal row of the stored channel; default gfun__id_sinal_aquisitado.
     std::function<std::optional<int32_t>(const contexto_marcacao&, uint8_t canal_gravado)> procura_sinal;
-    // Picture Y of a channel's curve at a latency; default
-    // fun__retorna_Y_na_latencia on the current trace.
-    std::function<float(const contexto_marcacao&, float latencia, uint8_t canal)> y_na_latencia;
+    // Picture Y of a channel's curve at a latency, nothing when it cannot be
+    // found; default the curve of the current trace.
+    std::function<std::optional<float>(const contexto_marcacao&, float latencia, uint8_t canal)> y_na_latencia;
     // gsub__analise_grava_pico and gsub__analise_grava_interlatencias_interamplitudes:
     // (exam type, trace, peak slot, channel, code in/out, filter, values
     // in/out, signal row); the interpeak store overwrites code and values.
@@ -125,7 +126,9 @@ public:
     // opens the trace menu when the current trace holds a signal and no
     // acquisition runs.
     void sub__picture_MouseDown(int16_t int_Button, float sng_X, float sng_y, const contexto_marcacao& ctx);
-    // Mouse-up: curve move, mark or measure, then store.
+    // Mouse-up: curve move, mark or measure, then store. A dismissed menu
+    // stores nothing; a measure whose peak height cannot be found, or a
+    // store whose signal row is missing, stores nothing and says so once.
     void sub__picture_MouseUp(float sng_X, float sng_y, const contexto_marcacao& ctx);
 
     // The trace whose code is the selector's text, in the exam type's row.

@@ -48,8 +48,11 @@ void sub__sinalizacao_linhas_habilitar(linhas_marcadoras& linhas, uint8_t tipo, 
                                        uint8_t numero_picos, bool habilitado, const typ__ondas& r)
 {
     try {
-        if (tracado == 0)
+        // No trace, or a trace without samples, shows no line.
+        if (tracado == 0) {
+            linhas.visivel.fill(false);
             return;
+        }
         const float atraso = g_ini.sng_gerais_tipo_de_fone_eartone_atraso;
         const float d = r.str_tipo_de_fone != QLatin1String("TDH-39") ? atraso : 0.0f;
         QString w_texto = r.Str_Janela_Temporal;
@@ -57,17 +60,18 @@ void sub__sinalizacao_linhas_habilitar(linhas_marcadoras& linhas, uint8_t tipo, 
         const double w_real = vb::CDbl(w_texto);  // read before the sample count is tested
         const float s = gfun__retorna_deslocamento_fone(
             atraso, 798.0f, display::div_sng(float(w_real), g_sng_fator_latencia), r.str_tipo_de_fone);
-        if (r.str_numero_de_amostras.isEmpty() || r.str_numero_de_amostras == QLatin1String("---"))
+        if (r.str_numero_de_amostras.isEmpty() || r.str_numero_de_amostras == QLatin1String("---")) {
+            linhas.visivel.fill(false);
             return;
+        }
         if (!habilitado) {
             linhas.visivel.fill(false);
             return;
         }
-        if (tipo != EXAME_ECOCHG && numero_picos != 0)
-            linhas.visivel[0] = true;
+        // Lines above the exam type's peak count have no peak: hidden.
+        linhas.visivel[0] = tipo != EXAME_ECOCHG && numero_picos != 0;
         for (int k = 2; k <= 8; ++k)
-            if (numero_picos >= k)
-                linhas.visivel[size_t(k - 1)] = true;
+            linhas.visivel[size_t(k - 1)] = numero_picos >= k;
 
         const int16_t n = vb::CInt(vb::CDbl(r.str_numero_de_amostras));
         const int16_t wi = vb::CInt(w_real);
@@ -120,8 +124,10 @@ void sub__sinalizacao_linhas_habilitar(linhas_marcadoras& linhas, uint8_t tipo, 
 void sub__sinalizacao_linhas_habilitar(linhas_marcadoras& linhas, uint8_t tipo, uint8_t tracado, uint8_t canal,
                                        uint8_t numero_picos, bool habilitado)
 {
-    if (tracado == 0)
+    if (tracado == 0) {
+        linhas.visivel.fill(false);
         return;
+    }
     try {
         const typ__ondas& r = g_ondas(tipo, tracado);
         sub__sinalizacao_linhas_habilitar(linhas, tipo, tracado, canal, numero_picos, habilitado, r);

@@ -18,8 +18,8 @@ struct linhas_marcadoras {
 // Shows the lines of the exam type for `byt_numero_picos` peaks and places
 // all eight for the trace (`registro`) on ear channel `byt_canal`, or hides
 // them when `boo_habilitado` is false. Trace code 0, or a record whose
-// sample count is "" or "---", changes nothing. Showing never hides lines
-// above the peak count (BERA apart, which shows lines 1, 3 and 5). Errors
+// sample count is "" or "---", hides every line. Lines above the peak
+// count are hidden (BERA shows lines 1, 3 and 5). Errors
 // show the standard message naming the procedure; what was set stays.
 void sub__sinalizacao_linhas_habilitar(linhas_marcadoras& linhas, uint8_t byt_tipo_exame, uint8_t byt_cod_tracado,
                                        uint8_t byt_canal, uint8_t byt_numero_picos, bool boo_habilitado,

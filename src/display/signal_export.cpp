@@ -1,10 +1,13 @@
 #include "display/signal_export.h"
 
+#include "config/typ_ini.h"
+
 #include "display/display_globals.h"
 #include "display/vb_float.h"
 #include "platform/codec_1252.h"
 #include "platform/error_box.h"
 #include "platform/prompts.h"
+#include "platform/string_table.h"
 #include "platform/vb_numbers.h"
 
 #include <QCoreApplication>
@@ -16,7 +19,14 @@ QString nome_arquivo_exporta_sinal(const QString& titulo)
 {
     QString t = titulo;
     t.replace(u' ', u'_').replace(u':', u'_').replace(QChar(0x00E7), u'c');
-    return QStringLiteral("EX_SINAL_") + t + QStringLiteral(".TXT");
+    // The title comes from stored trace data: only letters, digits, "_",
+    // "-" and "." reach the file name, so it always names a file of the
+    // folder itself.
+    QString nome;
+    for (const QChar ch : t)
+        if (ch.isLetterOrNumber() || ch == u'_' || ch == u'-' || ch == u'.')
+            nome += ch;
+    return QStringLiteral("EX_SINAL_") + nome + QStringLiteral(".TXT");
 }
 
 QByteArray conteudo_exporta_sinal(const matriz_amostras& amostras, int16_t n, float offset, int16_t y_min,
@@ -44,11 +54,10 @@ bool gsub__exporta_sinal(const matriz_amostras& amostras, int16_t n, platform::P
     try {
         pic.setForeColor(lng_cor);
         const QString nome = nome_arquivo_exporta_sinal(titulo);
-        // The title comes from stored trace data: it must name a file of the
-        // folder itself, never another folder.
-        if (nome.contains(u'/') || nome.contains(u'\\') || nome.contains(QChar(0)))
-            throw platform::RuntimeError(52, QStringLiteral("Bad file name or number"));
-        const QString dir = pasta.isEmpty() ? QCoreApplication::applicationDirPath() : pasta;
+        // The program's folder is read-only on Linux: the data folder.
+        const QString dir = pasta.isEmpty() ? g_ini.str_path_banco_dados : pasta;
+        if (dir.isEmpty())
+            throw platform::RuntimeError(76, QStringLiteral("Path not found"));
         const QString caminho = QDir(dir).filePath(nome);
         const QByteArray conteudo = conteudo_exporta_sinal(amostras, n, offset, y_min, y_max, canal, inverter, titulo);
         QSaveFile arquivo(caminho);
@@ -69,15 +78,25 @@ QString titulo_exporta_sinal(const QString& nome_tipo, uint8_t canal, const QStr
 }
 
 void cmd__exportar_Click(const QString& texto, int itens, bool& fboo_exportar_sinal,
-                         const std::function<void(uint8_t)>& coloca_sinal)
+                         const std::function<resultado_vista(uint8_t)>& coloca_sinal)
 {
     try {
         if (itens < 1 || texto.isEmpty())
             return;
         const uint8_t tracado = vb::CByte(vb::CDbl(texto));
         fboo_exportar_sinal = true;
+        resultado_vista r;
         if (coloca_sinal)
-            coloca_sinal(tracado);
+            r = coloca_sinal(tracado);
+        fboo_exportar_sinal = false;
+        // Success only for files written: a failed file was reported by the
+        // export itself, and a trace without a drawn curve wrote nothing.
+        if (r.falhas_exportacao > 0)
+            return;
+        if (r.arquivos_exportados == 0) {
+            platform::MsgBox(platform::LoadResString(9101), platform::vbOKOnly);
+            return;
+        }
         fboo_exportar_sinal = false;
         platform::MsgBox(QStringLiteral("Traçado: [") + texto + QStringLiteral("] exportado com sucesso!"),
                          platform::vbOKOnly);

@@ -67,14 +67,14 @@ void gsub__desenha_grade_sinal(PictureBox& pic, const parametros_grade_sinal& p)
 
         float deslocamento = 0;
         float largura_caracter = 0;
-        if (p.lng_largura_tela == 800) {
-            deslocamento = -52.0f;
-            largura_caracter = 19.0f;
-        } else if (p.lng_largura_tela >= 1024) {
+        // Widths under 1024 take the 800 layout, as every window does; a
+        // box here would come back on every repaint.
+        if (p.lng_largura_tela >= 1024) {
             deslocamento = -40.0f;
             largura_caracter = 14.5f;
         } else {
-            platform::MsgBox(QStringLiteral("A resolução de vídeo atual não é suportada."), platform::vbInformation);
+            deslocamento = -52.0f;
+            largura_caracter = 19.0f;
         }
 
         const float v = display::div_sng(p.sng_x2 - p.sng_x1, float(p.byt_divisoes_verticais));

@@ -45,9 +45,8 @@ struct parametros_grade_sinal {
 
 // Paints background, frame, optional bands, grid lines, ticks, the time
 // axis numbers (window / divisions × i / g_sng_fator_latencia), the three
-// titles and the note "Obs traçado(s): ...". A screen width other than 800
-// and under 1024 shows "A resolução de vídeo atual não é suportada." and
-// draws on with offset 0. Setting the back colour erases the picture as
+// titles and the note "Obs traçado(s): ...". Screen widths under 1024 use
+// the 800 values, without a message. Setting the back colour erases the picture as
 // it did on the original, so the picture starts clean either way. Run-time
 // errors show the standard message and stop; what was drawn stays.
 void gsub__desenha_grade_sinal(platform::PictureBox& picture, const parametros_grade_sinal& p);

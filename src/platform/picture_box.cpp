@@ -59,11 +59,19 @@ QFont font_for(const QString& family, double points, bool bold, double ratio)
 
 QColor vb_color(int64_t color)
 {
+    // A system colour held in a signed 32-bit Long arrives negative.
+    if (color < 0)
+        color &= 0xFFFFFFFFLL;
     if (color >= 0x80000000LL)
         return system_color(int(color & 0xFF));
     const auto c = uint32_t(color & 0xFFFFFF);
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
+
+namespace {
+// Room for a grid and a few hundred curves and labels without regrowth.
+constexpr size_t JOURNAL_RESERVE = 4096;
+} // namespace
 
 PictureBox::PictureBox(int width_px, int height_px)
     : image_(std::max(1, width_px), std::max(1, height_px), QImage::Format_RGB32)
@@ -73,10 +81,65 @@ PictureBox::PictureBox(int width_px, int height_px)
     image_.setDotsPerMeterY(3780);
     reset_extent_for_mode();
     image_.fill(vb_color(back_color_));
+    journal_.reserve(JOURNAL_RESERVE);
+}
+
+PictureBox::~PictureBox() { flush(); }
+
+PictureBox::PictureBox(const PictureBox& other) { *this = other; }
+
+PictureBox& PictureBox::operator=(const PictureBox& other)
+{
+    if (this == &other)
+        return *this;
+    flush();
+    other.flush();
+    image_ = other.image_;
+    journal_ = other.journal_;
+    scale_mode_ = other.scale_mode_;
+    scale_left_ = other.scale_left_;
+    scale_top_ = other.scale_top_;
+    scale_width_ = other.scale_width_;
+    scale_height_ = other.scale_height_;
+    auto_redraw_ = other.auto_redraw_;
+    back_color_ = other.back_color_;
+    fore_color_ = other.fore_color_;
+    fill_color_ = other.fill_color_;
+    fill_style_ = other.fill_style_;
+    draw_style_ = other.draw_style_;
+    draw_width_ = other.draw_width_;
+    current_x_ = other.current_x_;
+    current_y_ = other.current_y_;
+    font_name_ = other.font_name_;
+    font_size_ = other.font_size_;
+    font_bold_ = other.font_bold_;
+    return *this;
+}
+
+void PictureBox::flush() const
+{
+    if (painter_) {
+        painter_->end();
+        painter_.reset();
+    }
+}
+
+QPainter& PictureBox::painter()
+{
+    if (!painter_)
+        painter_ = std::make_unique<QPainter>(&image_);
+    return *painter_;
+}
+
+const QImage& PictureBox::image() const
+{
+    flush();
+    return image_;
 }
 
 void PictureBox::resize(int width_px, int height_px)
 {
+    flush();
     image_ = QImage(std::max(1, width_px), std::max(1, height_px), QImage::Format_RGB32);
     image_.setDotsPerMeterX(3780);
     image_.setDotsPerMeterY(3780);
@@ -122,6 +185,7 @@ void PictureBox::setBackColor(int64_t color)
 
 void PictureBox::Cls()
 {
+    flush();
     image_.fill(vb_color(back_color_));
     journal_.clear();
     current_x_ = 0;
@@ -154,10 +218,42 @@ picture_op PictureBox::base_op(picture_op::kind_t kind, int64_t color) const
 
 void PictureBox::add(picture_op op)
 {
-    QPainter p(&image_);
-    paint_op(p, op, image_.width() / (scale_width_ == 0 ? 1 : scale_width_),
+    paint_op(painter(), op, image_.width() / (scale_width_ == 0 ? 1 : scale_width_),
              image_.height() / (scale_height_ == 0 ? 1 : scale_height_));
     journal_.push_back(std::move(op));
+}
+
+void PictureBox::Polyline(const std::vector<QPointF>& vertices, int64_t color)
+{
+    if (vertices.size() < 2)
+        return;
+    picture_op op = base_op(picture_op::polyline, color);
+    op.x1 = vertices.front().x(); op.y1 = vertices.front().y();
+    op.x2 = vertices.back().x(); op.y2 = vertices.back().y();
+    op.points = vertices;
+    add(std::move(op));
+    current_x_ = vertices.back().x();
+    current_y_ = vertices.back().y();
+}
+
+std::vector<picture_op> PictureBox::journal_lines() const
+{
+    std::vector<picture_op> lines;
+    for (const picture_op& op : journal_) {
+        if (op.kind == picture_op::line) {
+            lines.push_back(op);
+        } else if (op.kind == picture_op::polyline) {
+            picture_op segment = op;
+            segment.kind = picture_op::line;
+            segment.points.clear();
+            for (size_t i = 1; i < op.points.size(); ++i) {
+                segment.x1 = op.points[i - 1].x(); segment.y1 = op.points[i - 1].y();
+                segment.x2 = op.points[i].x(); segment.y2 = op.points[i].y();
+                lines.push_back(segment);
+            }
+        }
+    }
+    return lines;
 }
 
 void PictureBox::Line(double x1, double y1, double x2, double y2, int64_t color)
@@ -250,7 +346,9 @@ void PictureBox::paint_op(QPainter& p, const picture_op& op, double sx, double s
     auto Y = [&](double y) { return (y - scale_top_) * sy; };
     QPen pen(vb_color(op.color));
     pen.setStyle(pen_style(op.draw_style, op.draw_width));
-    pen.setWidthF(op.draw_width * ratio);
+    // A one-pixel pen is Qt's cosmetic pen, drawn on the fast path.
+    const double pen_width = op.draw_width * ratio;
+    pen.setWidthF(pen_width <= 1.0 ? 0.0 : pen_width);
     pen.setCapStyle(Qt::FlatCap);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(pen);
@@ -259,6 +357,13 @@ void PictureBox::paint_op(QPainter& p, const picture_op& op, double sx, double s
     case picture_op::line:
         p.drawLine(QPointF(X(op.x1), Y(op.y1)), QPointF(X(op.x2), Y(op.y2)));
         break;
+    case picture_op::polyline: {
+        std::vector<QPointF> device(op.points.size());
+        for (size_t i = 0; i < op.points.size(); ++i)
+            device[i] = QPointF(X(op.points[i].x()), Y(op.points[i].y()));
+        p.drawPolyline(device.data(), int(device.size()));
+        break;
+    }
     case picture_op::box:
     case picture_op::filled_box: {
         const QRectF r = QRectF(QPointF(X(op.x1), Y(op.y1)), QPointF(X(op.x2), Y(op.y2))).normalized();
@@ -305,6 +410,6 @@ void PictureBox::replay(QPainter& painter, double w, double h) const
     painter.restore();
 }
 
-bool PictureBox::save_png(const QString& path) const { return image_.save(path, "PNG"); }
+bool PictureBox::save_png(const QString& path) const { return image().save(path, "PNG"); }
 
 } // namespace platform

@@ -10,11 +10,19 @@
 // read what was drawn without decoding pixels. Cls and a change of BackColor
 // clear both the image and the journal, as they erase the original's
 // persistent drawing.
+//
+// A full consultation draws hundreds of curves of a thousand points on one
+// repaint, so the picture keeps one painter open on its image from the first
+// drawing call until the image is read (image(), pixel(), save_png(),
+// flush()), and a curve is one polyline operation rather than a thousand
+// lines.
 #include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QString>
+#include <QPointF>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class QPainter;
@@ -37,8 +45,10 @@ enum vb_fill_style : int { vbFSSolid = 0, vbFSTransparent = 1 };
 
 // One journal entry, in user units.
 struct picture_op {
-    enum kind_t { line, box, filled_box, point, circle, text } kind = line;
+    enum kind_t { line, box, filled_box, point, circle, text, polyline } kind = line;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // circle: centre x1,y1, radius x2
+                                            // polyline: first and last vertex
+    std::vector<QPointF> points;            // polyline vertices, in order
     int64_t color = 0;                      // outline or text colour
     int64_t fill_color = -1;                // box interior, -1 none
     int draw_style = vbSolid;
@@ -53,6 +63,10 @@ class PictureBox {
 public:
     // A picture whose inside is `width_px` by `height_px` pixels.
     PictureBox(int width_px, int height_px);
+    ~PictureBox();
+    // Copies take the finished drawing; the painter stays with its picture.
+    PictureBox(const PictureBox& other);
+    PictureBox& operator=(const PictureBox& other);
 
     int width_px() const { return image_.width(); }
     int height_px() const { return image_.height(); }
@@ -112,6 +126,10 @@ public:
     void LineBox(double x1, double y1, double x2, double y2, int64_t color = -1);
     // Line ... , BF: box filled with its line colour.
     void LineBoxFilled(double x1, double y1, double x2, double y2, int64_t color = -1);
+    // A connected run of lines through the vertices, in the fore colour when
+    // the colour is omitted: one journal entry. CurrentX/Y move to the last
+    // vertex. Fewer than two vertices draw nothing.
+    void Polyline(const std::vector<QPointF>& vertices, int64_t color = -1);
     void PSet(double x, double y, int64_t color = -1);
     // Circle (x, y), radius in horizontal user units; inside per FillStyle.
     void Circle(double x, double y, double radius, int64_t color = -1);
@@ -129,10 +147,15 @@ public:
     double from_px_x(double px) const;
     double from_px_y(double py) const;
 
-    const QImage& image() const { return image_; }
-    QColor pixel(int px, int py) const { return image_.pixelColor(px, py); }
+    // Reading the image ends the open painter first.
+    const QImage& image() const;
+    QColor pixel(int px, int py) const { return image().pixelColor(px, py); }
     bool save_png(const QString& path) const;
+    // Ends the painter of the drawing calls so far (the next call opens one).
+    void flush() const;
     const std::vector<picture_op>& journal() const { return journal_; }
+    // The journal's lines, every polyline given as its segments in order.
+    std::vector<picture_op> journal_lines() const;
     // Paints the journal again into a painter whose device is `w` by `h`
     // device units (a printer page area, a larger image).
     void replay(QPainter& painter, double w, double h) const;
@@ -142,11 +165,13 @@ public:
 
 private:
     void paint_op(QPainter& p, const picture_op& op, double sx, double sy) const;
+    QPainter& painter();
     void add(picture_op op);
     picture_op base_op(picture_op::kind_t kind, int64_t color) const;
     void reset_extent_for_mode();
 
     QImage image_;
+    mutable std::unique_ptr<QPainter> painter_;
     std::vector<picture_op> journal_;
     int scale_mode_ = vbTwips;
     double scale_left_ = 0, scale_top_ = 0, scale_width_ = 0, scale_height_ = 0;

@@ -3,6 +3,7 @@
 // program or served in this process on a pseudo-terminal (where every
 // byte it receives can be read back and its replies altered), a database
 // with one consultation and trace list, and a run wired to both.
+#include "common/simulador_local.h"
 #include "common/simulator_process.h"
 #include "common/test_support.h"
 #include "acquisition/acquisition_run.h"
@@ -11,8 +12,6 @@
 #include "platform/serial_port.h"
 
 #include <QMap>
-#include <QSocketNotifier>
-#include <QTimer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -22,33 +21,8 @@
 
 namespace aquisicao_teste {
 
-// A raw pseudo-terminal with a non-blocking master end: the path of its
-// slave end ("" when none could be opened) and both descriptors.
-QString abre_pseudo_terminal(int& mestre, int& escravo);
-
-// The simulator's logic served in this process: the run's waits process
-// events, so it answers while the run waits. `altera_epoca` may change the
-// k-th reply to "R" (k from 1) before it goes out.
-class SimuladorLocal {
-public:
-    explicit SimuladorLocal(const simulator::Options& opcoes = simulator::Options());
-    ~SimuladorLocal();
-    QString caminho() const { return caminho_; }
-    simulator::ModuleSimulator& modulo() { return modulo_; }
-    QByteArray recebido() const { return recebido_; }  // every byte the program sent
-    std::function<QByteArray(int k, QByteArray epoca)> altera_epoca;
-
-private:
-    void le();
-    void envia(const QByteArray& bytes);
-    simulator::ModuleSimulator modulo_;
-    int mestre_ = -1, escravo_ = -1;
-    QString caminho_;
-    std::unique_ptr<QSocketNotifier> leitor_, escritor_;
-    QTimer fluxo_;  // EEG frames and impedance readings, as the program streams them
-    QByteArray pendente_, recebido_;
-    int respostas_R_ = 0;
-};
+using testsupport::abre_pseudo_terminal;
+using testsupport::SimuladorLocal;
 
 // Ports 1..15 lead nowhere; port 1 is then pointed at `caminho`.
 void aponta_porta_1(const QString& caminho);
@@ -67,8 +41,9 @@ protected:
     int contar(const QString& sql) const;
     QString texto(const QString& sql) const;  // first column of the first row
     void exec(const QString& sql) const;
-    // Latency in ms of the largest sample of a channel between two times.
-    double latencia_maximo(uint8_t tipo, uint8_t tracado, int canal, double taxa, double de_ms, double ate_ms) const;
+    // Latency in ms of the most vertex-positive sample (the fewest counts)
+    // of a channel between two times.
+    double latencia_pico(uint8_t tipo, uint8_t tracado, int canal, double taxa, double de_ms, double ate_ms) const;
 
     testsupport::TempDir dir;
     platform::SerialPort msc;

@@ -57,9 +57,9 @@ TEST_F(AquisicaoCompleta, BeraRunAveragesToAPhysiologicalWaveVAndStoresItsCounts
     EXPECT_EQ(o.Str_Sinal_Aquisitado[1].size(), 1500);
 
     // Wave V of the stimulated (right) ear, between 4.5 and 8 ms.
-    const double latencia = latencia_maximo(1, 1, 2, 50000, 4.5, 8.0);
-    EXPECT_GT(latencia, 5.0);
-    EXPECT_LT(latencia, 6.4);
+    // The simulator puts it within one deviation of the adult criterion's 6.01 ms at 80 dB.
+    const double latencia = latencia_pico(1, 1, 2, 50000, 4.5, 8.0);
+    EXPECT_NEAR(latencia, 6.01, 0.48 + 0.06);
 
     // The averages slider shows what was averaged; the final counters add up.
     EXPECT_EQ(painel.estimulo.sld__numero_promediacoes, r.validos);

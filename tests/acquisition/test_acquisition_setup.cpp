@@ -103,7 +103,7 @@ TEST_F(AquisicaoFixture, P300StoresSixChannelsWithTheirFrequentAndRareCounts)
     EXPECT_EQ(linhas.value(5), QString::number(r.validos - freq));
     // The resultant is the rare minus the frequent average: the P300 of the
     // rare tone stands out around 310 ms on the stimulated side.
-    const double latencia = latencia_maximo(4, 1, 2, 1000, 250, 400);
+    const double latencia = latencia_pico(4, 1, 2, 1000, 250, 400);
     EXPECT_GT(latencia, 260);
     EXPECT_LT(latencia, 360);
 }

@@ -74,6 +74,36 @@ TEST_F(LaudoDb, MissingConsultationStoresNothing)
     EXPECT_EQ(tracetest::dump_table("Consulta_Historicos"), antes);
 }
 
+TEST_F(LaudoDb, OkOnAConsultationDeletedMeanwhileSaysSoAndStaysOpen)
+{
+    add_consultation(1, 5);
+    ContextoLaudo c;
+    c.lng_id_indice_consulta = 5;
+    int atualizacoes = 0;
+    c.atualiza_cadastro = [&] { ++atualizacoes; };
+    frm__22_aquisicao_laudo d(c);
+    d.txt__diagnostico->setText(QStringLiteral("Perda"));
+    tracetest::exec("DELETE FROM consulta WHERE id_indice_consulta=5");
+    platform::PromptScript script;
+    d.cmd__ok->click();
+    ASSERT_EQ(script.message_texts().size(), 1);
+    EXPECT_EQ(script.message_texts()[0], QStringLiteral("A consulta deste laudo não existe mais: os textos não foram gravados."));
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    EXPECT_EQ(d.txt__diagnostico->text(), QStringLiteral("Perda"));
+    EXPECT_EQ(atualizacoes, 0);
+    EXPECT_EQ(tracetest::count("Consulta_Historicos", "id_indice_consulta=5"), 0);
+}
+
+TEST_F(LaudoDb, AFailedNewRowStoresNothing)
+{
+    add_consultation(1, 5);
+    tracetest::exec("CREATE TRIGGER recusa BEFORE INSERT ON Consulta_Historicos BEGIN SELECT RAISE(ABORT, 'recusado'); END");
+    const QString antes = tracetest::dump_table("Consulta_Historicos");
+    platform::PromptScript script;
+    EXPECT_THROW(gfun__grava_textos_laudo(5, 1, {"a", "b", "c"}), std::exception);
+    EXPECT_EQ(tracetest::dump_table("Consulta_Historicos"), antes);
+}
+
 TEST_F(LaudoDb, NullColumnsOfAnExistingRow)
 {
     add_consultation(1, 5);

@@ -63,12 +63,14 @@ TEST_F(AnalysisCommands, AnalyseEveryTraceWithASignal)
     for (int t : {1, 4, 7}) {
         EXPECT_EQ(linhas(t), 28) << t;
         EXPECT_EQ(g_ondas(1, t).resultados_analise.id_criterio_analise, 1);
-        EXPECT_EQ(g_ondas(1, t).resultados_analise.id_faixa, 0);
-        // Range 0: the V peak is still judged by its own range, the intervals by the empty one.
+        // The range the search chose for 110 dB, which also judges the intervals.
+        EXPECT_EQ(g_ondas(1, t).resultados_analise.id_faixa, faixa_adulto(QStringLiteral("110-110")));
         EXPECT_EQ(g_ondas(1, t).resultados_analise.Analise(1, 5), 1) << t;
-        EXPECT_EQ(g_ondas(1, t).resultados_analise.Analise(1, 10), 1) << t;  // III missing: 0 is within [0, 0]
+        EXPECT_EQ(g_ondas(1, t).resultados_analise.Analise(1, 10), 0) << t;  // III missing: not judged
     }
-    EXPECT_EQ(count(QStringLiteral("Consulta_Lista_de_exames"), QStringLiteral("Id_faixa=0 AND Id_indice_consulta=8")), 3);
+    EXPECT_EQ(count(QStringLiteral("Consulta_Lista_de_exames"), QStringLiteral("Id_faixa=? AND Id_indice_consulta=8 AND Id_Exame IN (1, 4, 7)"),
+                    {faixa_adulto(QStringLiteral("110-110"))}),
+              3);
     EXPECT_EQ(g_ondas(1, 2).resultados_analise.id_criterio_analise, 0);  // no signal: untouched
     EXPECT_TRUE(prompts_.message_texts().isEmpty()) << prompts_.message_texts().join(QLatin1Char('\n')).toStdString();
 }
@@ -80,12 +82,19 @@ TEST_F(AnalysisCommands, ACriterionWithoutRangesAnalysesNothing)
     g_ini.analise[EXAME_BERA].lng_id_criterio_analise = 30;
     const preparo_analise_todos p = gfun__prepara_analise_todos(EXAME_BERA);
     EXPECT_FALSE(p.possui_faixas);
-    EXPECT_EQ(gsub__analisa_todos_tracados(8, EXAME_BERA, p, QStringLiteral("1µV"), g_ondas), 3);
+    g_ondas(1, 4).resultados_analise.id_criterio_analise = 1;
+    // Nothing is touched, and the operator is told why.
+    EXPECT_EQ(gsub__analisa_todos_tracados(8, EXAME_BERA, p, QStringLiteral("1µV"), g_ondas), 0);
     EXPECT_EQ(count(QStringLiteral("Consulta_Resultados_analise")), 0);
-    EXPECT_EQ(g_ondas(1, 4).resultados_analise.id_criterio_analise, 30);
+    EXPECT_EQ(g_ondas(1, 4).resultados_analise.id_criterio_analise, 1);
+    const QString aviso = QStringLiteral("O critério de análise escolhido não possui faixas de estímulo cadastradas: "
+                                         "nenhum traçado foi analisado.");
+    EXPECT_EQ(prompts_.message_texts(), QStringList{aviso});
 
     EXPECT_TRUE(gsub__analisa_tracado_com_criterio(8, EXAME_BERA, 4, 30, QStringLiteral("1µV"), g_ondas));
     EXPECT_EQ(count(QStringLiteral("Consulta_Resultados_analise")), 0);
+    EXPECT_EQ(g_ondas(1, 4).resultados_analise.id_criterio_analise, 1);
+    EXPECT_EQ(prompts_.message_texts(), (QStringList{aviso, aviso}));
 }
 
 TEST_F(AnalysisCommands, OtherExamTypesGetTheCriterionButNoAnalysis)
@@ -102,9 +111,10 @@ TEST_F(AnalysisCommands, AnalyseTheSelectedTraceThenDeleteItAndAll)
 {
     estado_qualificacao q;
     ASSERT_TRUE(sub__carrega_e_seleciona_combo_qualificacao(q, 0, EXAME_BERA, true));
-    gsub__prepara_analise_selecionado(q, EXAME_BERA, 4, g_ondas);
+    gsub__prepara_analise_selecionado(q);
     EXPECT_EQ(q.selecionado, 1);
-    EXPECT_EQ(g_ondas(1, 4).resultados_analise.id_criterio_analise, 1);
+    // Not yet the trace's criterion: the operator has not confirmed.
+    EXPECT_EQ(g_ondas(1, 4).resultados_analise.id_criterio_analise, 0);
 
     g_ondas(1, 4).resultados_analise.id_faixa = faixa_adulto(QStringLiteral("110-110"));
     ASSERT_TRUE(gsub__analisa_tracado_com_criterio(8, EXAME_BERA, 4, 1, QStringLiteral("1µV"), g_ondas));

@@ -86,13 +86,17 @@ TEST_F(AnalysisResults, ValuesFromTheRecordWhenAsked)
     EXPECT_EQ(linha(sinal1_, 1, 9), (QVariantList{1, 4.0, 0.0, 0.0, 0.0, 0.0}));
 }
 
-TEST_F(AnalysisResults, AFailedStoreIsReportedNotSilent)
+TEST_F(AnalysisResults, AFailedStoreIsReportedAndLeavesTheRecord)
 {
     exec(QStringLiteral("CREATE TRIGGER recusa BEFORE INSERT ON Consulta_Resultados_analise "
                         "BEGIN SELECT RAISE(ABORT, 'recusado'); END"));
     platform::PromptScript script;
+    const valores_resultado antes{3, 2.5f, 0.5f, 0.25f, 2.75f, 0};
+    gsub__valores_no_registro(g_ondas(1, 3).resultados_analise, 1, 1, antes);
     EXPECT_FALSE(gsub__analise_grava_pico(1, 3, 1, 1, {1, 1.5f, 1, 1, 2, 0}, g_ondas, int32_t(sinal1_)));
     EXPECT_EQ(linhas(sinal1_, 1), 0);
+    // Memory never holds what the database lacks.
+    EXPECT_EQ(gfun__valores_do_registro(g_ondas(1, 3).resultados_analise, 1, 1), antes);
     ASSERT_EQ(script.message_texts().size(), 1);
     EXPECT_TRUE(script.message_texts()[0].contains(QStringLiteral("[sub__analise_gravar]")));
 }

@@ -3,6 +3,7 @@
 #include "analysis/analysis_results.h"
 #include "analysis/automatic_analysis.h"
 #include "analysis/amplitude_scale.h"
+#include "display/display_scale.h"
 #include "database/database.h"
 
 using namespace anatest;
@@ -73,16 +74,73 @@ TEST_F(AutomaticAnalysis, BothChannelsStoreSevenPeaksAndSevenIntervals)
     EXPECT_EQ(n, 28);
 
     // Channel 1: the three dips, judged within; channel 2: one dip at 600,
-    // found at 601 beyond the norm of V (509..585).
+    // found at 600 beyond the norm of V (509..585).
     EXPECT_EQ(r.Analise(1, 1), 1);
-    EXPECT_FLOAT_EQ(r.Latencia(1, 1), 1.41f);
-    EXPECT_FLOAT_EQ(r.Amplitude_resultante(1, 5), 2.56f);
+    EXPECT_FLOAT_EQ(r.Latencia(1, 1), 1.40f);
+    EXPECT_FLOAT_EQ(r.Amplitude_resultante(1, 5), 3.05f);
     EXPECT_EQ(r.Analise(1, 9), 1);
-    EXPECT_FLOAT_EQ(r.Amplitude_resultante(1, 14), 1.61f);
+    EXPECT_FLOAT_EQ(r.Amplitude_resultante(1, 14), 1.67f);  // 3.05 ÷ 1.83
     EXPECT_EQ(r.Analise(2, 5), 2);
-    EXPECT_FLOAT_EQ(r.Latencia(2, 5), 6.01f);
+    EXPECT_FLOAT_EQ(r.Latencia(2, 5), 6.00f);
     EXPECT_EQ(r.Analise(2, 1), 0);
-    EXPECT_EQ(r.Analise(2, 9), 2);  // I missing: I-V is 0, below its lower limit
+    EXPECT_EQ(r.Analise(2, 9), 0);  // I missing: I-V is 0 and not judged
+}
+
+TEST_F(AutomaticAnalysis, TheRangeTheSearchChoseJudgesTheIntervals)
+{
+    // As the analysis of every trace leaves it: criterion 1, no range yet.
+    g_ondas(1, 2).resultados_analise.id_faixa = 0;
+    ASSERT_EQ(sub__analisa_automaticamente_sinal(5, 1, 2, 1, QStringLiteral("1µV"), g_ondas),
+              resultado_analise_automatica::Armazenada);
+    EXPECT_EQ(g_ondas(1, 2).resultados_analise.id_faixa, faixa_);
+    EXPECT_EQ(coluna_lista("Id_faixa").toInt(), faixa_);
+    for (int slot : {8, 9, 10})
+        EXPECT_EQ(scalar(QStringLiteral("SELECT Analise FROM Consulta_Resultados_analise "
+                                        "WHERE Id_Sinais_Aquisitados=? AND Pico_analise=?"),
+                         {sinal1_, slot})
+                      .toInt(),
+                  1)
+            << slot;
+}
+
+TEST_F(AutomaticAnalysis, WaveThreeMissingLeavesItsIntervalsUnjudged)
+{
+    const auto nos = [] {
+        std::vector<No> v;
+        for (const auto& p : {vale(140, 500, 250), vale(560, 1000, 250)})
+            v.insert(v.end(), p.begin(), p.end());
+        return v;
+    }();
+    prepara_tracado(1, 2, tracado(1000, nos), 1);
+    ASSERT_EQ(sub__analisa_automaticamente_sinal(5, 1, 2, 1, QStringLiteral("1µV"), g_ondas),
+              resultado_analise_automatica::Armazenada);
+    for (int slot : {8, 10}) {
+        QSqlQuery q(database::cnt_banco());
+        q.prepare(QStringLiteral("SELECT Latencia, Analise FROM Consulta_Resultados_analise "
+                                 "WHERE Id_Sinais_Aquisitados=? AND Pico_analise=?"));
+        q.addBindValue(sinal1_);
+        q.addBindValue(slot);
+        ASSERT_TRUE(q.exec() && q.next()) << slot;
+        EXPECT_EQ(q.value(0).toDouble(), 0.0) << slot;
+        EXPECT_EQ(q.value(1).toInt(), 0) << slot;
+    }
+}
+
+TEST_F(AutomaticAnalysis, AWindowWithManyDipsIsSearchedToItsEnd)
+{
+    // 150 alternating dips over window V (samples 450..749).
+    std::vector<float> amostras = tracado(1000, {});
+    for (int i = 451; i < 750; i += 2)
+        amostras[size_t(i)] = 1948.0f;
+    prepara_tracado(1, 2, amostras, 1);
+    ASSERT_EQ(sub__analisa_automaticamente_sinal(5, 1, 2, 1, QStringLiteral("1µV"), g_ondas),
+              resultado_analise_automatica::Armazenada);
+    EXPECT_TRUE(prompts_.message_texts().isEmpty()) << prompts_.message_texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM Consulta_Resultados_analise "
+                                    "WHERE Id_Sinais_Aquisitados=? AND Pico_analise=5 AND Analise<>0"),
+                     {sinal1_})
+                  .toInt(),
+              1);
 }
 
 TEST_F(AutomaticAnalysis, AnalysingTwiceReplacesTheRowsInPlace)
@@ -119,35 +177,59 @@ TEST_F(AutomaticAnalysis, WithoutASignalRowOnlyTheRecordHoldsTheResults)
     EXPECT_TRUE(prompts_.message_texts().isEmpty());
 }
 
-TEST_F(AutomaticAnalysis, UnknownStoredScaleGivesAFlatTraceAndSevenEmptyPeaks)
+TEST_F(AutomaticAnalysis, UnknownStoredScaleIsAnalysedUnscaled)
 {
-    g_ondas(1, 2).Str_Fundo_Escala_Sinal_Aquisitado[1] = QStringLiteral("200µV");
-    ASSERT_EQ(sub__analisa_automaticamente_sinal(5, 1, 2, 1, QStringLiteral("1µV"), g_ondas),
+    // A stored scale outside the 19 no longer flattens the trace: it is
+    // analysed as held, just as when it was stored at the chosen scale.
+    const QString armazenada = g_ondas(1, 2).Str_Fundo_Escala_Sinal_Aquisitado[1];
+    ASSERT_EQ(sub__analisa_automaticamente_sinal(5, 1, 2, 1, armazenada, g_ondas),
               resultado_analise_automatica::Armazenada);
-    EXPECT_EQ(count(QStringLiteral("Consulta_Resultados_analise"), QStringLiteral("Pico_analise<=7 AND Analise=0")), 7);
-    EXPECT_EQ(count(QStringLiteral("Consulta_Resultados_analise"), QStringLiteral("Pico_analise<=7")), 7);
-}
-
-TEST_F(AutomaticAnalysis, ChannelTwoIsRescaledWithTheFullScaleOfChannelOne)
-{
-    // Channel 1 stored at "2µV", channel 2 at "1µV": shown at "1µV" both
-    // are doubled about 2047, so channel 2's dip of 500 becomes 1000.
-    g_ondas(1, 2).Str_Fundo_Escala_Sinal_Aquisitado[1] = QStringLiteral("2µV");
-    ASSERT_EQ(sub__analisa_automaticamente_sinal(5, 1, 2, 2, QStringLiteral("1µV"), g_ondas),
+    const typ__resultados_analise esperado = g_ondas(1, 2).resultados_analise;
+    g_ondas(1, 2).Str_Fundo_Escala_Sinal_Aquisitado[1] = QStringLiteral("200µV");
+    ASSERT_EQ(sub__analisa_automaticamente_sinal(5, 1, 2, 1, armazenada, g_ondas),
               resultado_analise_automatica::Armazenada);
     const typ__resultados_analise& r = g_ondas(1, 2).resultados_analise;
-    // Y(601) = 2047 + 2 × (1648 − 2047) = 1249 → 799 × 10 ÷ 4097 = 1.95.
-    EXPECT_FLOAT_EQ(r.Amplitude_pico(2, 5), 1.95f);
+    int marcados = 0;
+    for (uint8_t s = 1; s <= 7; ++s) {
+        EXPECT_EQ(r.Latencia(1, s), esperado.Latencia(1, s)) << int(s);
+        EXPECT_EQ(r.Analise(1, s), esperado.Analise(1, s)) << int(s);
+        marcados += r.Analise(1, s) != 0;
+    }
+    EXPECT_GT(marcados, 0);
+    EXPECT_TRUE(prompts_.message_texts().isEmpty());
+}
+
+TEST_F(AutomaticAnalysis, EachChannelIsRescaledFromItsOwnStoredScale)
+{
+    // Channel 1 stored at "2µV", channel 2 at "1µV", both shown at "1µV":
+    // channel 1 is doubled about 2047, channel 2 stays as it is.
+    g_ondas(1, 2).Str_Fundo_Escala_Sinal_Aquisitado[1] = QStringLiteral("2µV");
+    for (uint8_t c : {1, 2})
+        ASSERT_EQ(sub__analisa_automaticamente_sinal(5, 1, 2, c, QStringLiteral("1µV"), g_ondas),
+                  resultado_analise_automatica::Armazenada);
+    const typ__resultados_analise& r = g_ondas(1, 2).resultados_analise;
+    // Channel 2: Y(600) = 1548 → 500 × 10 ÷ 4097 = 1.22.
+    EXPECT_FLOAT_EQ(r.Amplitude_pico(2, 5), 1.22f);
+    // Channel 1: Y(560) = 2047 + 2 × (1048 − 2047) = 49 → 1999 × 10 ÷ 4097 = 4.88.
+    EXPECT_FLOAT_EQ(r.Amplitude_pico(1, 5), 4.88f);
 }
 
 TEST_F(AutomaticAnalysis, AFailureUndoesTheWholeChannel)
 {
     exec(QStringLiteral("CREATE TRIGGER recusa BEFORE INSERT ON Consulta_Resultados_analise WHEN NEW.Pico_analise=9 "
                         "BEGIN SELECT RAISE(ABORT, 'recusado'); END"));
+    typ__resultados_analise& r = g_ondas(1, 2).resultados_analise;
+    r.Analise(1, 1) = 3;
+    r.Latencia(1, 1) = 1.25f;
+    const typ__resultados_analise antes = r;
     EXPECT_EQ(sub__analisa_automaticamente_sinal(5, 1, 2, 1, QStringLiteral("1µV"), g_ondas),
               resultado_analise_automatica::Falhou);
     EXPECT_EQ(count(QStringLiteral("Consulta_Resultados_analise")), 0);
     EXPECT_EQ(coluna_lista("Id_faixa").toInt(), 0);
+    // The record holds what it held before: nothing the database lacks.
+    for (uint8_t s = 1; s <= 20; ++s)
+        EXPECT_EQ(gfun__valores_do_registro(r, 1, s), gfun__valores_do_registro(antes, 1, s)) << int(s);
+    EXPECT_EQ(r.id_faixa, antes.id_faixa);
     ASSERT_EQ(prompts_.message_texts().size(), 1);
     EXPECT_TRUE(prompts_.message_texts()[0].contains(QStringLiteral("[sub__analisa_automaticamente_sinal]")));
 }
@@ -160,27 +242,27 @@ TEST(DisplayRescale, AboutTheZeroLineWithTheFirstPointKeptInPlace)
     origem(1, 2) = 1947;
     o.Sng_Offset_Sinal[1] = 10;
     o.sng_posicao_inicio_sinal[1] = 2157;  // offset + first point
-    gsub__aplica_relacao_fundo_escala_padrao(destino, origem, 2, QStringLiteral("10µV"), QStringLiteral("5µV"), 1, o);
+    gsub__aplica_relacao_fundo_escala(destino, origem, 2, QStringLiteral("10µV"), QStringLiteral("5µV"), 1, o);
     EXPECT_EQ(destino(1, 1), 2097.0f);
     EXPECT_EQ(destino(1, 2), 1997.0f);
     EXPECT_EQ(o.Sng_Offset_Sinal[1], 60.0f);  // the first point is still drawn at 2157
 
     // Held within 187..4096.
     o.sng_posicao_inicio_sinal[1] = 100;
-    gsub__aplica_relacao_fundo_escala_padrao(destino, origem, 2, QStringLiteral("5µV"), QStringLiteral("5µV"), 1, o);
+    gsub__aplica_relacao_fundo_escala(destino, origem, 2, QStringLiteral("5µV"), QStringLiteral("5µV"), 1, o);
     EXPECT_EQ(o.Sng_Offset_Sinal[1] + destino(1, 1), 187.0f);
     o.sng_posicao_inicio_sinal[1] = 5000;
-    gsub__aplica_relacao_fundo_escala_padrao(destino, origem, 2, QStringLiteral("5µV"), QStringLiteral("5µV"), 1, o);
+    gsub__aplica_relacao_fundo_escala(destino, origem, 2, QStringLiteral("5µV"), QStringLiteral("5µV"), 1, o);
     EXPECT_EQ(o.Sng_Offset_Sinal[1] + destino(1, 1), 4096.0f);
 
-    // A chosen scale outside the list is reported and changes nothing.
+    // A chosen scale outside the list divides by nothing: the points are
+    // taken unscaled, without a message.
     platform::PromptScript script;
-    const float antes = o.Sng_Offset_Sinal[1];
-    gsub__aplica_relacao_fundo_escala_padrao(destino, origem, 2, QStringLiteral("3µV"), QStringLiteral("5µV"), 1, o);
-    EXPECT_EQ(o.Sng_Offset_Sinal[1], antes);
+    destino(1, 1) = 0;
+    gsub__aplica_relacao_fundo_escala(destino, origem, 2, QStringLiteral("3µV"), QStringLiteral("5µV"), 1, o);
     EXPECT_EQ(destino(1, 1), 2147.0f);
-    ASSERT_EQ(script.message_texts().size(), 1);
-    EXPECT_TRUE(script.message_texts()[0].contains(QStringLiteral("[gsub__aplica_relacao_fundo_escala]")));
+    EXPECT_EQ(destino(1, 2), 1947.0f);
+    EXPECT_TRUE(script.message_texts().isEmpty());
 }
 
 } // namespace

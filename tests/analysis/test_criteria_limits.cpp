@@ -72,17 +72,16 @@ TEST_F(CriteriaLimits, KeyZeroLoadsEveryCriterionInterleaved)
     EXPECT_EQ(criterios.size(), 3);
 }
 
-TEST_F(CriteriaLimits, AKeyWithoutRangesLeavesThePreviousLoad)
+TEST_F(CriteriaLimits, AKeyWithoutRangesEmptiesTheLimits)
 {
+    // The previous criterion's ranges must not stand in for one that has none.
     ASSERT_TRUE(gsub__carrega_limites_analise(g_limites_analise, 1));
-    const auto antes = g_limites_analise;
     exec(QStringLiteral("INSERT INTO Criterio_Analise (id_criterio_analise, Nome, id_tipo_exame) VALUES (40, 'Vazio', 1)"));
-    EXPECT_TRUE(gsub__carrega_limites_analise(g_limites_analise, 40));
-    EXPECT_TRUE(gsub__carrega_limites_analise(g_limites_analise, 999));
-    ASSERT_EQ(g_limites_analise.size(), antes.size());
-    for (size_t i = 0; i < antes.size(); ++i) {
-        EXPECT_EQ(g_limites_analise[i].id_faixa, antes[i].id_faixa);
-        EXPECT_EQ(g_limites_analise[i].sng_dados_picos, antes[i].sng_dados_picos);
+    for (int32_t chave : {40, 999}) {
+        ASSERT_TRUE(gsub__carrega_limites_analise(g_limites_analise, chave));
+        ASSERT_EQ(g_limites_analise.size(), 1u) << chave;
+        EXPECT_EQ(g_limites_analise[0].id_faixa, 0);
+        ASSERT_TRUE(gsub__carrega_limites_analise(g_limites_analise, 1));
     }
     EXPECT_TRUE(prompts_.message_texts().isEmpty());
 }

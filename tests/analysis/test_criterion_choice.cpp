@@ -45,6 +45,23 @@ TEST_F(CriterionList, ReloadListsTheExamTypesCriteriaByNameAndSelectsById)
     EXPECT_EQ(e.selecionado, 0);
 }
 
+TEST_F(CriterionList, FiveDigitIdsAreCarriedAsItemData)
+{
+    exec(QStringLiteral("INSERT INTO Criterio_Analise (id_criterio_analise, Nome, id_tipo_exame) VALUES (12345, 'Z', 1)"));
+    exec(QStringLiteral("INSERT INTO Criterio_Analise (id_criterio_analise, Nome, id_tipo_exame) VALUES (2345, 'W', 1)"));
+    estado_qualificacao e;
+    ASSERT_TRUE(sub__carrega_e_seleciona_combo_qualificacao(e, 12345, 1, true));
+    ASSERT_EQ(e.ids.size(), e.itens.size());
+    EXPECT_EQ(e.texto(), QStringLiteral("Z - [12345]"));
+    EXPECT_EQ(e.id_selecionado(), 12345);
+    ASSERT_TRUE(sub__carrega_e_seleciona_combo_qualificacao(e, 2345, 1, false));
+    EXPECT_EQ(e.texto(), QStringLiteral("W - [2345]"));
+    ASSERT_TRUE(sub__carrega_e_seleciona_combo_qualificacao(e, 12345, 1, false));
+    EXPECT_EQ(e.id_selecionado(), 12345);
+    ASSERT_TRUE(sub__carrega_e_seleciona_combo_qualificacao(e, 0, 1, false));
+    EXPECT_EQ(e.id_selecionado(), 0);
+}
+
 TEST_F(CriterionList, OtherExamTypesGreyTheListAndKeepItsItems)
 {
     estado_qualificacao e;

@@ -266,13 +266,16 @@ TEST_F(InterlatencyStore, BeraStoresSevenJudgedIntervalRows)
         EXPECT_FLOAT_EQ(float(q.value(2).toDouble()), l.latencia) << l.slot;
         EXPECT_FLOAT_EQ(float(q.value(3).toDouble()), l.amplitude) << l.slot;
     }
-    // III gone: I-III and III-V become 0, and 0 lies below their lower limits.
+    // III gone: I-III and III-V become 0 and are not judged at all (code 0,
+    // not "outside the criterion"); I-V keeps its judgement.
     x.Latencia(1, 3) = 0;
     ASSERT_TRUE(gsub__analise_grava_interlatencias_interamplitudes(1, 1, 1, g_ondas, int32_t(sinal_)));
     EXPECT_EQ(count(QStringLiteral("Consulta_Resultados_analise")), 7);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Analise FROM Consulta_Resultados_analise WHERE Pico_analise=8")).toInt(), 2);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Latencia FROM Consulta_Resultados_analise WHERE Pico_analise=8")).toDouble(), 0.0);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Analise FROM Consulta_Resultados_analise WHERE Pico_analise=10")).toInt(), 2);
+    for (int slot : {8, 10}) {
+        EXPECT_EQ(scalar(QStringLiteral("SELECT Analise FROM Consulta_Resultados_analise WHERE Pico_analise=?"), {slot}).toInt(), 0);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT Latencia FROM Consulta_Resultados_analise WHERE Pico_analise=?"), {slot}).toDouble(), 0.0);
+        EXPECT_EQ(x.Analise(1, slot), 0);
+    }
     EXPECT_EQ(scalar(QStringLiteral("SELECT Analise FROM Consulta_Resultados_analise WHERE Pico_analise=9")).toInt(), 1);
 }
 
@@ -305,6 +308,25 @@ TEST_F(InterlatencyStore, RowsPerExamType)
         EXPECT_EQ(posicoes, c.posicoes) << int(c.tipo);
     }
     EXPECT_TRUE(prompts_.message_texts().isEmpty());
+}
+
+TEST_F(InterlatencyStore, AnEcochGFailureIsShownOnceAndTheRowsStillStored)
+{
+    ASSERT_TRUE(gsub__carrega_limites_analise(g_limites_analise, 1));
+    typ__ondas& o = g_ondas(EXAME_ECOCHG, 1);
+    o.str_numero_de_amostras = QStringLiteral("1000");
+    o.Str_Janela_Temporal = QStringLiteral("10ms");
+    o.str_tipo_de_fone = QStringLiteral("TDH-39");
+    o.Str_Fundo_Escala_Sinal_Aquisitado[1] = QStringLiteral("20µV");
+    o.resultados_analise.Latencia(1, 1) = 1.0f;
+    o.resultados_analise.Latencia(1, 3) = 12.0f;  // past the trace
+    o.resultados_analise.Amplitude_resultante(1, 5) = 9.0f;
+    ASSERT_TRUE(gsub__analise_grava_interlatencias_interamplitudes(EXAME_ECOCHG, 1, 1, g_ondas, int32_t(sinal_)));
+    ASSERT_EQ(prompts_.message_texts().size(), 1);
+    EXPECT_TRUE(prompts_.message_texts()[0].contains(QStringLiteral("[sub__analise_calcular_interlatenciask]")));
+    EXPECT_EQ(count(QStringLiteral("Consulta_Resultados_analise")), 3);
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT Amplitude_resultante FROM Consulta_Resultados_analise "
+                                           "WHERE Pico_analise=5")).toDouble(), 9.0);
 }
 
 TEST_F(InterlatencyStore, WithoutLoadedLimitsNothingIsStored)

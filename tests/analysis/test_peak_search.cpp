@@ -60,7 +60,8 @@ TEST(InsertEarphoneDelay, OnlyTheTdh39HasNone)
 
 // The search against the built-in adult criterion at 110 dB: peak I is
 // searched in samples 31..249 (norm 127..159), III in 250..449 (324..400),
-// V in 450..749 (509..585); the other five peaks have empty windows.
+// V in 450..749 (509..585); the other five peaks have empty windows. A peak
+// is the lowest sample of its dip.
 class PeakSearch : public AnalysisDb {
 protected:
     void SetUp() override
@@ -105,16 +106,16 @@ std::vector<No> junta(std::initializer_list<std::vector<No>> partes)
 
 TEST_F(PeakSearch, ThreeDipsAreFoundJudgedAndMeasured)
 {
-    // Each candidate is the first sample after a lowest point (c + 1); its
-    // valley is the top of the bump that follows (c + 10).
+    // Each peak is the lowest point of its dip (c); its valley is the top of
+    // the bump that follows (c + 10).
     const auto& r = busca(junta({vale(140, 500, 250), vale(380, 250, 250), vale(560, 1000, 250)}));
     const Esperado esperado[] = {
-        // Y(141) = 1648 → 0.98 µV; valley 2298 → −0.61 µV
-        {1, 1, 1.41f, 1.59f, 0.98f, 1.50f, -0.61f},
+        // Y(140) = 1548 → 1.22 µV; valley 2298 → −0.61 µV
+        {1, 1, 1.40f, 1.83f, 1.22f, 1.50f, -0.61f},
         {2, 0, 0, 0, 0, 0, 0},
-        {3, 1, 3.81f, 1.10f, 0.49f, 3.90f, -0.61f},  // Y(381) = 1848
+        {3, 1, 3.80f, 1.22f, 0.61f, 3.90f, -0.61f},  // Y(380) = 1798
         {4, 0, 0, 0, 0, 0, 0},
-        {5, 1, 5.61f, 2.56f, 1.95f, 5.70f, -0.61f},  // Y(561) = 1248
+        {5, 1, 5.60f, 3.05f, 2.44f, 5.70f, -0.61f},  // Y(560) = 1048
         {6, 0, 0, 0, 0, 0, 0},
         {7, 0, 0, 0, 0, 0, 0},
         {8, 0, 0, 0, 0, 0, 0},
@@ -135,17 +136,20 @@ TEST_F(PeakSearch, EdgeCasesOfOneWindow)
         // The lowest point at the last sample looked at: no rise follows inside the window.
         {"lowest point at the window end", vale(249, 500), {1, 0, 0, 0, 0, 0, 0}},
         // One sample earlier: found at the last sample, far outside the norm.
-        {"rise at the window end", vale(248, 500), {1, 2, 2.49f, 0.98f, 0.98f, 2.53f, 0.0f}},
+        {"rise at the window end", vale(248, 500), {1, 2, 2.48f, 1.22f, 1.22f, 2.53f, 0.0f}},
         // Two equal dips: the later one wins.
-        {"two equal dips", junta({vale(100, 500), vale(200, 500)}), {1, 2, 2.01f, 0.98f, 0.98f, 2.05f, 0.0f}},
-        // Two dips: the deeper one wins whatever its place.
-        {"deeper dip first", junta({vale(100, 1000), vale(200, 500)}), {1, 2, 1.01f, 1.95f, 1.95f, 1.05f, 0.0f}},
+        {"two equal dips", junta({vale(100, 500), vale(200, 500)}), {1, 2, 2.00f, 1.22f, 1.22f, 2.05f, 0.0f}},
+        // A crest within the norm wins over a deeper one beside it.
+        {"norm before depth", junta({vale(100, 1000), vale(140, 250), vale(200, 1000)}), {1, 1, 1.40f, 0.61f, 0.61f, 1.45f, 0.0f}},
+        // Two dips outside the norm: the deeper one wins whatever its place.
+        {"deeper dip first", junta({vale(100, 1000), vale(200, 500)}), {1, 2, 1.00f, 2.44f, 2.44f, 1.05f, 0.0f}},
         // The norm's bounds belong to it: e = 127 and e = 159 are within.
-        {"lower norm bound", vale(126, 500), {1, 1, 1.27f, 0.98f, 0.98f, 1.31f, 0.0f}},
-        {"upper norm bound", vale(158, 500), {1, 1, 1.59f, 0.98f, 0.98f, 1.63f, 0.0f}},
-        {"just above the norm", vale(159, 500), {1, 2, 1.60f, 0.98f, 0.98f, 1.64f, 0.0f}},
-        // A dip whose two lowest samples are equal: the candidate follows the second.
-        {"flat bottom", {{95, 2048}, {100, 1548}, {101, 1548}, {106, 2048}}, {1, 2, 1.02f, 0.98f, 0.98f, 1.06f, 0.0f}},
+        {"just below the norm", vale(126, 500), {1, 2, 1.26f, 1.22f, 1.22f, 1.31f, 0.0f}},
+        {"lower norm bound", vale(127, 500), {1, 1, 1.27f, 1.22f, 1.22f, 1.32f, 0.0f}},
+        {"upper norm bound", vale(159, 500), {1, 1, 1.59f, 1.22f, 1.22f, 1.64f, 0.0f}},
+        {"just above the norm", vale(160, 500), {1, 2, 1.60f, 1.22f, 1.22f, 1.65f, 0.0f}},
+        // A dip whose two lowest samples are equal: the crest is the first of them.
+        {"flat bottom", {{95, 2048}, {100, 1548}, {101, 1548}, {106, 2048}}, {1, 2, 1.00f, 1.22f, 1.22f, 1.06f, 0.0f}},
         // Only falling to the end of the window: no candidate.
         {"only falling", {{200, 2048}, {260, 1448}}, {1, 0, 0, 0, 0, 0, 0}},
     };
@@ -157,18 +161,18 @@ TEST_F(PeakSearch, EdgeCasesOfOneWindow)
 
 TEST_F(PeakSearch, InsertEarphoneShiftsTheJudgementNotTheWindow)
 {
-    // Delay 0.9 ms = 90 samples. A dip at 650 is found at 651 in window V
-    // (450..749) and judged with e = 561: latency 5.61, within 509..585.
+    // Delay 0.9 ms = 90 samples. A dip at 650 is found in window V
+    // (450..749) and judged with e = 560: latency 5.60, within 509..585.
     const auto& r = busca(vale(650, 1000, 250), QStringLiteral("E-A-RTONE 3A"));
-    confere(r, {5, 1, 5.61f, 2.56f, 1.95f, 5.70f, -0.61f}, "fone de inserção");
-    // The same dip at 560: e = 471 is below the norm.
+    confere(r, {5, 1, 5.60f, 3.05f, 2.44f, 5.70f, -0.61f}, "fone de inserção");
+    // The same dip at 560: e = 470 is below the norm.
     g_ondas(1, 1) = typ__ondas{};
-    confere(busca(vale(560, 1000, 250), QStringLiteral("B-71")), {5, 2, 4.71f, 2.56f, 1.95f, 4.80f, -0.61f}, "B-71");
+    confere(busca(vale(560, 1000, 250), QStringLiteral("B-71")), {5, 2, 4.70f, 3.05f, 2.44f, 4.80f, -0.61f}, "B-71");
 }
 
 TEST_F(PeakSearch, PeakAtOrBeforeTheDelayKeepsTheSearchAmplitudeWithOffset)
 {
-    // Found at 51 in window I with a delay of 90: e = −39, latency −0.39.
+    // Found at 50 in window I with a delay of 90: e = −40, latency −0.40.
     // The amplitude step skips it; its amplitude is that of the displayed
     // value with the vertical offset included.
     typ__ondas& o = prepara_tracado(1, 1, tracado(1000, vale(50, 500)), 1, QStringLiteral("110"),
@@ -176,15 +180,15 @@ TEST_F(PeakSearch, PeakAtOrBeforeTheDelayKeepsTheSearchAmplitudeWithOffset)
     o.Sng_Offset_Sinal[1] = -400;
     ASSERT_TRUE(sub__analisar_sinal(o.sng_sinal_filtrado, 1, 1, g_limites_analise, 1000, g_ondas, 1, 0, 4096, 100.0f,
                                     898.0f, QStringLiteral("1µV")));
-    // Displayed 1648 − 400 = 1248 → 1.95 µV.
-    confere(o.resultados_analise, {1, 2, -0.39f, 1.95f, 1.95f, 0.0f, 0.0f}, "antes do atraso");
+    // Displayed 1548 − 400 = 1148 → 2.20 µV.
+    confere(o.resultados_analise, {1, 2, -0.40f, 2.20f, 2.20f, 0.0f, 0.0f}, "antes do atraso");
 }
 
 TEST_F(PeakSearch, DisplayScaleSetsTheAmplitudes)
 {
     const auto& r = busca(vale(140, 500, 250), QStringLiteral("TDH-39"), QStringLiteral("10µV"));
-    // 400 units at 10 µV per division: 9.76; the valley −250 units: −6.10.
-    confere(r, {1, 1, 1.41f, 15.86f, 9.76f, 1.50f, -6.10f}, "10µV");
+    // 500 units at 10 µV per division: 12.20; the valley −250 units: −6.10.
+    confere(r, {1, 1, 1.40f, 18.30f, 12.20f, 1.50f, -6.10f}, "10µV");
 }
 
 TEST_F(PeakSearch, ValleyWalkStopsAtTheSecondSampleThatDoesNotRise)
@@ -192,8 +196,8 @@ TEST_F(PeakSearch, ValleyWalkStopsAtTheSecondSampleThatDoesNotRise)
     // After the candidate the trace rises to 2148 at 150, stays 2148 for
     // two samples, then rises further to 2448: the walk stops at 152.
     const auto& r = busca({{135, 2048}, {140, 1548}, {145, 2048}, {150, 2148}, {152, 2148}, {160, 2448}, {170, 2048}});
-    // Peak Y(141) = 1648 → 0.98; valley 2148 → −0.24.
-    confere(r, {1, 1, 1.41f, 1.22f, 0.98f, 1.50f, -0.24f}, "vale");
+    // Peak Y(140) = 1548 → 1.22; valley 2148 → −0.24.
+    confere(r, {1, 1, 1.40f, 1.46f, 1.22f, 1.50f, -0.24f}, "vale");
 }
 
 TEST_F(PeakSearch, EmptyCriterionAndBadTextsStopWithTheErrorBox)
@@ -227,10 +231,10 @@ TEST_F(PeakSearch, AWindowPastTheSamplesStopsAfterTheEarlierSlots)
                                      898.0f, QStringLiteral("1µV")));
     ASSERT_EQ(prompts_.message_texts().size(), 1);
     EXPECT_TRUE(prompts_.message_texts()[0].contains(QStringLiteral("[sub__analisar_sinal]")));
-    // Found at 281: e = 281 within the norm 254..318; latency 5 × 281 ÷ 1000.
+    // Found at 280: e = 280 within the norm 254..318; latency 5 × 280 ÷ 1000.
     EXPECT_EQ(o.resultados_analise.Analise(1, 1), 1);
-    EXPECT_FLOAT_EQ(o.resultados_analise.Latencia(1, 1), 1.405f);
-    EXPECT_FLOAT_EQ(o.resultados_analise.Amplitude_pico(1, 1), 0.98f);
+    EXPECT_FLOAT_EQ(o.resultados_analise.Latencia(1, 1), 1.4f);
+    EXPECT_FLOAT_EQ(o.resultados_analise.Amplitude_pico(1, 1), 1.22f);
     EXPECT_EQ(o.resultados_analise.Latencia_vale(1, 1), 0.0f);  // no amplitude step
     EXPECT_EQ(o.resultados_analise.Analise(1, 5), 4);
 }

@@ -250,19 +250,34 @@ TEST_F(TraceArithmetic, FieldsOfTheNewTrace)
 TEST_F(TraceArithmetic, RescalingAndUnknownScalesAndSampleCounts)
 {
     // Shown at "2µV", a trace stored at "1µV" is halved about 2047; an
-    // operand at a scale outside the list adds zeros yet counts in N.
+    // operand at a scale outside the list adds its samples unscaled (it no
+    // longer adds zeros).
     operando(1, 2247);
     operando(2, 2247).Str_Fundo_Escala_Sinal_Aquisitado[1] = QStringLiteral("200µV");
     const typ__ondas& n = calcula(operacao_tracados::Soma, {{1, true}, {2, true}}, QStringLiteral("2µV"));
-    EXPECT_EQ(n.sng_sinal(1, 1), (2147.0f + 0.0f) / 2.0f);
+    EXPECT_EQ(n.sng_sinal(1, 1), (2147.0f + 2247.0f) / 2.0f);
 
-    // Different sample counts: the samples cover the first operand's 800,
-    // the count copied is the last operand's.
-    operando(3, 2047, QStringLiteral("Rarefacao"), 800);
-    operando(4, 2047, QStringLiteral("Rarefacao"), 1000);
-    const typ__ondas& m = calcula(operacao_tracados::Soma, {{3, true}, {4, true}});
-    EXPECT_EQ(m.Str_Sinal_Aquisitado[1].size(), 2400);
-    EXPECT_EQ(m.str_numero_de_amostras, QStringLiteral("1000"));
+    // Different sample counts, in either order: the new trace holds the 800
+    // samples both operands have, and says so.
+    for (auto [a, b] : {std::pair{800, 1000}, std::pair{1000, 800}}) {
+        operando(3, 2047, QStringLiteral("Rarefacao"), a);
+        operando(4, 2047, QStringLiteral("Rarefacao"), b);
+        const typ__ondas& m = calcula(operacao_tracados::Soma, {{3, true}, {4, true}});
+        EXPECT_EQ(m.Str_Sinal_Aquisitado[1].size(), 2400) << a;
+        EXPECT_EQ(m.str_numero_de_amostras, QStringLiteral("800")) << a;
+        EXPECT_EQ(m.sng_sinal(1, 800), 2047.0f) << a;
+    }
+}
+
+TEST_F(TraceArithmetic, EachChannelFromItsOwnStoredScale)
+{
+    // Channel 1 stored at "2µV", channel 2 at "1µV", shown at "1µV": only
+    // channel 1 is doubled about 2047.
+    for (uint8_t c : {1, 2})
+        operando(c, 2147).Str_Fundo_Escala_Sinal_Aquisitado[1] = QStringLiteral("2µV");
+    const typ__ondas& n = calcula(operacao_tracados::Soma, {{1, true}, {2, true}});
+    EXPECT_EQ(n.sng_sinal(1, 1), 2247.0f);
+    EXPECT_EQ(n.sng_sinal(2, 1), 2147.0f);
 }
 
 TEST_F(TraceArithmetic, NoNumberStopsWithoutTouchingTheNewTrace)
@@ -333,6 +348,23 @@ TEST_F(TraceArithmeticStore, SignalRowsAndConfigurationInOneGo)
                                     "Id_Configuracao_Exame=?"),
                      {lista + 100}).toString(),
               QStringLiteral("---"));
+}
+
+TEST_F(TraceArithmeticStore, OperandsOfDifferentLengthsStoreWhatTheRecordHolds)
+{
+    const qint64 lista = inclui(1, 9);
+    operando(1, 2047, QStringLiteral("Rarefacao"), 800).sng_sinal(1, 700) = 1847;
+    operando(2, 2047, QStringLiteral("Rarefacao"), 1000);
+    const typ__ondas& n = calcula(operacao_tracados::Soma, {{1, true}, {2, true}});
+    ASSERT_TRUE(gfun__operacao_grava_tracado(1, 9, 4, QStringLiteral("1µV"), g_ondas));
+    const QVariant texto = scalar(QStringLiteral("SELECT Str_Sinal_Aquisitado FROM Consulta_Sinais_aquisitados "
+                                                 "WHERE Id_indice_lista_exames=? AND Id_Canal=1"), {lista});
+    const std::vector<int32_t> d = sinal::decodificar(sinal::bytes_do_valor(texto), 3);
+    ASSERT_EQ(d.size(), 800u);
+    EXPECT_EQ(n.str_numero_de_amostras, QStringLiteral("800"));
+    for (int i = 1; i <= 800; ++i)
+        ASSERT_EQ(float(d[size_t(i - 1)]), n.sng_sinal(1, i)) << i;
+    EXPECT_EQ(d[699], 1947);
 }
 
 TEST_F(TraceArithmeticStore, P300StoresSixChannels)

@@ -64,7 +64,8 @@ std::vector<double> media_uv(const QByteArray& epoca, int cabecalho, int n, int 
         uint32_t s = 0;
         for (int k = 0; k < 4; ++k)
             s |= static_cast<uint32_t>(static_cast<uint8_t>(epoca.at(pos + k))) << (8 * k);
-        v[i] = (double(s) / media - 2047.0) * fe / 2048.0;
+        // Fewer counts are vertex-positive.
+        v[i] = (2047.0 - double(s) / media) * fe / 2048.0;
     }
     return v;
 }
@@ -204,16 +205,70 @@ TEST(ModuleSimulator, AveragedBrainstemResponseShowsWaveVLaterAtLowIntensity)
         ASSERT_GT(run.averaged, 800);
         EXPECT_LE(run.averaged, device::le_word(run.epoca, 2));
         const auto direito = media_uv(run.epoca, 7, 500, 1, run.averaged, 10);
-        latencia[k] = latencia_pico(direito, 50000, 4.5, 9.5);
-        // Wave V stands clear of the residual noise.
+        // The crest of the mean over 0.2 ms: the residual noise of single
+        // samples would move it by more than the waves' own spread.
+        std::vector<double> suave(direito.size(), 0);
+        for (size_t i = 5; i + 5 < direito.size(); ++i)
+            for (size_t j = i - 5; j <= i + 5; ++j)
+                suave[i] += direito[j] / 11;
+        latencia[k] = latencia_pico(suave, 50000, 4.5, 9.5);
+        // Wave V stands clear of the residual noise, where the simulator says it put it.
+        ASSERT_TRUE(sim.verdade_bera().has_value());
+        EXPECT_NEAR(latencia[k], sim.verdade_bera()->latencia[2], 0.06) << intensidades[k];
         const double v = direito[static_cast<size_t>(latencia[k] * 50)];
         double base = 0;
         for (int i = 0; i < 25; ++i)
             base += std::abs(direito[static_cast<size_t>(i)]);
         EXPECT_GT(v, 4 * base / 25) << intensidades[k];
     }
-    EXPECT_NEAR(latencia[0], 5.6, 0.3);
-    EXPECT_GT(latencia[1], latencia[0] + 0.8);
+    EXPECT_GT(latencia[1], latencia[0]);
+}
+
+// The waves sit at the adult criterion's mean latencies of the range the
+// peak search would choose, each moved by at most one standard deviation.
+TEST(ModuleSimulator, BrainstemWavesFollowTheAdultCriterion)
+{
+    struct Caso {
+        int db;
+        double I, sdI, III, sdIII, V, sdV;
+    };
+    const Caso casos[] = {
+        {110, 1.43, 0.16, 3.62, 0.38, 5.47, 0.38},
+        {100, 1.55, 0.24, 3.70, 0.28, 5.61, 0.40},
+        {80, 0, 0, 4.01, 0.56, 6.01, 0.48},
+        {72, 0, 0, 4.35, 0.73, 6.21, 0.59},   // between ranges: the 75 dB range
+        {40, 0, 0, 0, 0, 7.54, 0.77},         // below the lowest range: 45 dB
+        {130, 1.43, 0.16, 3.62, 0.38, 5.47, 0.38},
+    };
+    for (const Caso& c : casos) {
+        const simulator::OndasBera o = simulator::ondas_bera_criterio(c.db);
+        EXPECT_DOUBLE_EQ(o.latencia[0], c.I) << c.db;
+        EXPECT_DOUBLE_EQ(o.desvio[0], c.sdI) << c.db;
+        EXPECT_DOUBLE_EQ(o.latencia[1], c.III) << c.db;
+        EXPECT_DOUBLE_EQ(o.desvio[1], c.sdIII) << c.db;
+        EXPECT_DOUBLE_EQ(o.latencia[2], c.V) << c.db;
+        EXPECT_DOUBLE_EQ(o.desvio[2], c.sdV) << c.db;
+        for (uint32_t semente = 1; semente <= 20; ++semente) {
+            ModuleSimulator sim(opcoes({"--seed=" + QString::number(semente), "--stimuli=2"}));
+            adquire(sim, 1, c.db, 'a', 10, 1);
+            ASSERT_TRUE(sim.verdade_bera().has_value());
+            const simulator::OndasBera& v = *sim.verdade_bera();
+            for (int w = 0; w < 3; ++w) {
+                if (o.latencia[w] == 0)
+                    EXPECT_EQ(v.latencia[w], 0) << c.db;
+                else
+                    EXPECT_LE(std::abs(v.latencia[w] - o.latencia[w]), o.desvio[w] + 1e-9) << c.db;
+            }
+        }
+    }
+    // Another acquisition draws its own waves; another exam type has none.
+    ModuleSimulator sim(opcoes({"--seed=3", "--stimuli=2"}));
+    adquire(sim, 1, 90, 'a', 10, 1);
+    const double primeira = sim.verdade_bera()->latencia[2];
+    adquire(sim, 1, 90, 'a', 10, 1);
+    EXPECT_NE(sim.verdade_bera()->latencia[2], primeira);
+    adquire(sim, 2, 90, 'a', 100, 1);
+    EXPECT_FALSE(sim.verdade_bera().has_value());
 }
 
 TEST(ModuleSimulator, OddBallRareResponseCarriesTheP300)

@@ -24,11 +24,7 @@ struct Plot : ::testing::Test {
     void TearDown() override { g_sng_fator_latencia = 1.0f; }
     std::vector<picture_op> lines() const
     {
-        std::vector<picture_op> r;
-        for (const picture_op& op : pic.journal())
-            if (op.kind == picture_op::line)
-                r.push_back(op);
-        return r;
+        return pic.journal_lines();
     }
     float plot(int16_t n, float offset, const QString& inv, float& primeiro, uint8_t canal = 1,
                float desloc = 0, int32_t cor = 0xFF0000)

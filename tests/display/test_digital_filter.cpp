@@ -270,3 +270,49 @@ TEST_F(Filtro, CountPastTheMatrixOrBadChannelReportsTheError)
         EXPECT_EQ(m(1, 10), 2047.0f);
     }
 }
+
+// Exact values worked out apart from the program, each step rounded to a
+// single where the filter keeps a single: the forward products of a single
+// and a whole number in double precision, the backward products of two
+// singles as singles. Points marked below come out otherwise when the
+// backward products are kept in double precision.
+TEST_F(Filtro, BackwardPassProductsAreSinglesBitForBit)
+{
+    for (int i = 1; i <= 1000; ++i)
+        m(1, i) = float(2047 + (i >= 480 && i <= 520 ? 300 : 0) + (i * 7919) % 97 - 48);
+    int16_t n = 1000;
+    gfun__filtro_digital(m, n, 1);
+    const struct { int ponto; float valor; } esperados[] = {
+        {1, 0x1.f85764p+10f},
+        {2, 0x1.f77b08p+10f},
+        {250, 0x1.f6a254p+10f},
+        {300, 0x1.f44138p+10f},  // differs when the products are doubles
+        {480, 0x1.107da0p+11f},
+        {500, 0x1.2aeea8p+11f},
+        {520, 0x1.10357ap+11f},  // differs when the products are doubles
+        {750, 0x1.f4da44p+10f},  // differs when the products are doubles
+        {999, 0x1.f01b6cp+10f},
+        {1000, 0x1.ee3d48p+10f},
+    };
+    for (const auto& e : esperados)
+        EXPECT_EQ(m(1, e.ponto), e.valor) << "point " << e.ponto;
+    EXPECT_TRUE(script.messages().empty());
+}
+
+TEST_F(Filtro, DoubledShortTraceIsBitExactToo)
+{
+    for (int i = 1; i <= 250; ++i)
+        m(1, i) = float(2047 + (i >= 120 && i <= 130 ? 200 : 0) + (i * 104729) % 61 - 30);
+    int16_t n = 250;
+    gfun__filtro_digital(m, n, 1);
+    EXPECT_EQ(n, 500);
+    const struct { int ponto; float valor; } esperados[] = {
+        {1, 0x1.061ebcp+11f},
+        {60, 0x1.02d54p+11f},
+        {125, 0x1.29894cp+11f},
+        {200, 0x1.034096p+11f},
+        {250, 0x1.02164ep+11f},  // differs when the products are doubles
+    };
+    for (const auto& e : esperados)
+        EXPECT_EQ(m(1, e.ponto), e.valor) << "point " << e.ponto;
+}

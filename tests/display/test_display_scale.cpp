@@ -84,15 +84,17 @@ TEST_F(Escala, OnlyPointsOneToNOfTheChannelAreWritten)
     EXPECT_EQ(destino(2, 2), -1.0f);
 }
 
-TEST_F(Escala, StoredScaleOutsideTheListLeavesTheDestinationButMovesTheOffset)
+TEST_F(Escala, StoredScaleOutsideTheListIsTakenUnscaledAndMovesTheOffset)
 {
     destino(1, 1) = 2000;
     origem(1, 1) = 3000;
+    origem(1, 2) = 1000;
     registro.Sng_Offset_Sinal[1] = 0;
     registro.sng_posicao_inicio_sinal[1] = 2100;
-    aplica(1, "10µV", "200µV");
-    EXPECT_EQ(destino(1, 1), 2000.0f);
-    EXPECT_EQ(registro.Sng_Offset_Sinal[1], 100.0f);  // the first point keeps its height
+    aplica(2, "10µV", "200µV");
+    EXPECT_EQ(destino(1, 1), 3000.0f);  // drawn as held, not left out
+    EXPECT_EQ(destino(1, 2), 1000.0f);
+    EXPECT_EQ(registro.Sng_Offset_Sinal[1], -900.0f);  // the first point keeps its height
     EXPECT_TRUE(script.messages().empty());
 }
 
@@ -149,18 +151,16 @@ TEST_F(Escala, AdjustmentModeLeavesTheRecordAlone)
     EXPECT_EQ(registro.sng_posicao_inicio_sinal[1], 17.0f);
 }
 
-TEST_F(Escala, ChosenScaleOutsideTheListFailsBeforeWritingAnything)
+TEST_F(Escala, ChosenScaleOutsideTheListIsNeverADivisionByZero)
 {
     origem(1, 1) = 2147;
     destino(1, 1) = 11;
     registro.Sng_Offset_Sinal[1] = 5000;
+    registro.sng_posicao_inicio_sinal[1] = 5000;
     aplica(1, "200µV", "5µV");
-    ASSERT_EQ(script.messages().size(), 1u);
-    const QString msg = script.messages()[0].prompt;
-    EXPECT_TRUE(msg.contains(QStringLiteral("[gsub__aplica_relacao_fundo_escala]"))) << msg.toStdString();
-    EXPECT_TRUE(msg.contains(QStringLiteral("Módulo: [bas__22_analise]"))) << msg.toStdString();
-    EXPECT_EQ(destino(1, 1), 11.0f);
-    EXPECT_EQ(registro.Sng_Offset_Sinal[1], 5000.0f);
+    EXPECT_TRUE(script.messages().empty());
+    EXPECT_EQ(destino(1, 1), 2147.0f);  // unscaled
+    EXPECT_EQ(registro.Sng_Offset_Sinal[1], 4096.0f - 2147.0f);  // still kept in view
 }
 
 TEST_F(Escala, RecordOfGOndasIsAdjustedByExamTypeAndTrace)

@@ -30,9 +30,9 @@ struct Marcacao : ::testing::Test {
     std::vector<uint8_t> canais_procurados;
     std::vector<std::pair<float, uint8_t>> pedidos_y;
     int redesenhos_amplitude = 0, solturas = 0;
-    uint8_t resposta_menu = 3;
+    std::optional<uint8_t> resposta_menu = 3;  // nothing: dismissed
     std::optional<int32_t> id_sinal = 77;
-    float y_pico = 1000;
+    std::optional<float> y_pico = 1000.0f;  // nothing: the height was not found
     bool sobrescreve_inter = false;
     std::unique_ptr<marcacao_manual> m;
     contexto_marcacao ctx;
@@ -241,12 +241,12 @@ TEST_F(Marcacao, MeasureTakesTroughPeakAndTheirDifference)
     g_ini.sng_gerais_tipo_de_fone_eartone_atraso = 0.9f;
     y_pico = 2048;  // the curve at 5 ms reads 5 µV
     gravacoes.clear();
-    clique(598, 3072);  // trough: 2.5 µV at (498 × 7.5 / 798) = 4.68 ms + 0.9
+    clique(598, 3072);  // trough: 2.5 µV at (498 × 7.5 / 798) = 4.68 ms, stored without the delay
     g_ini.sng_gerais_tipo_de_fone_eartone_atraso = atraso;
     EXPECT_EQ(solturas, 1);
     ASSERT_EQ(pedidos_y.size(), 1u);
     EXPECT_FLOAT_EQ(pedidos_y[0].first, 5.0f);
-    EXPECT_FLOAT_EQ(m->fsng_latencia_vale, 4.68f + 0.9f);
+    EXPECT_FLOAT_EQ(m->fsng_latencia_vale, 4.68f);
     EXPECT_FLOAT_EQ(m->fsng_amplitude_vale, 2.5f);
     EXPECT_FLOAT_EQ(m->fsng_amplitude_pico, 5.0f);
     EXPECT_FLOAT_EQ(m->fsng_amplitude_resultante, 2.5f);
@@ -301,7 +301,7 @@ TEST_F(Marcacao, LatencyPastTheWindowIsStoredAsZeroButKeptOnTheForm)
     EXPECT_EQ(gravacoes[0].v.amplitude_pico, 0.0f);
 }
 
-TEST_F(Marcacao, MissingSignalRowStoresNothingSilently)
+TEST_F(Marcacao, MissingSignalRowStoresNothingAndSaysSoOnce)
 {
     id_sinal.reset();
     clique(499, 2048);
@@ -309,7 +309,46 @@ TEST_F(Marcacao, MissingSignalRowStoresNothingSilently)
     EXPECT_TRUE(gravacoes.empty());
     EXPECT_EQ(redesenhos_amplitude, 0);
     EXPECT_FALSE(m->fboo_processando_mouse_up);
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.messages()[0].prompt,
+              QStringLiteral("O sinal do canal não foi encontrado no banco de dados; a marcação não foi gravada."));
+    // The IV–V complex looks its row up once and says so once.
+    script.clear();
+    ctx.pico_em_analise = 8;
+    clique(499, 2048);
+    EXPECT_EQ(script.messages().size(), 1u);
+}
+
+TEST_F(Marcacao, DismissingTheMarkingMenuChangesNothing)
+{
+    clique(499, 2048);
+    ASSERT_EQ(gravacoes.size(), 2u);
+    const float latencia = m->fsng_latencia_pico;
+    resposta_menu.reset();
+    gravacoes.clear();
+    clique(600, 1000);
+    EXPECT_TRUE(gravacoes.empty());
+    EXPECT_EQ(redesenhos_amplitude, 1);  // only the first mark's
+    EXPECT_EQ(m->fsng_latencia_pico, latencia);
+    EXPECT_FALSE(m->fboo_processando_mouse_up);
+    EXPECT_FALSE(m->fboo_botao_esquerdo_pressionado);
     EXPECT_TRUE(script.messages().empty());
+}
+
+TEST_F(Marcacao, MeasureWithoutThePeakHeightStoresNothingAndSaysSoOnce)
+{
+    clique(499, 2048);
+    gravacoes.clear();
+    ctx.key_amplitude = true;
+    y_pico.reset();
+    clique(520, 2500);
+    EXPECT_TRUE(gravacoes.empty());
+    EXPECT_EQ(solturas, 1);
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.messages()[0].prompt,
+              QStringLiteral("Não foi possível ler a altura da curva; a medida não foi gravada."));
+    EXPECT_FALSE(m->fboo_processando_mouse_up);
+    EXPECT_NE(m->fsng_amplitude_pico, 0.0f);  // the mark's amplitude, not one read at Y 0
 }
 
 TEST_F(Marcacao, DraggedCurveTakesTheReleaseHeight)

@@ -93,31 +93,37 @@ TEST_F(Linhas, MeasuredPeakStandsAtItsSampleOnTheZoomedDelayedTrace)
     }
 }
 
-TEST_F(Linhas, HidingAndTheCasesThatChangeNothing)
+TEST_F(Linhas, HidingAndTracesWithoutSamplesOrCode)
 {
     mostra(EXAME_MLR, 8);
     const linhas_marcadoras antes = l;
+    // No samples, or no trace: no line, whatever the key says.
     for (const char* amostras : {"", "---"}) {
+        l = antes;
         r.str_numero_de_amostras = QString::fromUtf8(amostras);
-        mostra(EXAME_BERA, 7, 1, false);
-        EXPECT_EQ(l.visivel, antes.visivel) << amostras;
+        mostra(EXAME_BERA, 7, 1, true);
+        EXPECT_EQ(visiveis(), std::vector<int>{}) << amostras;
         EXPECT_EQ(l.left, antes.left) << amostras;
     }
     r.str_numero_de_amostras = QStringLiteral("500");
-    mostra(EXAME_BERA, 7, 1, false, 0);  // trace code 0
-    EXPECT_EQ(l.visivel, antes.visivel);
+    l = antes;
+    mostra(EXAME_BERA, 7, 1, true, 0);  // trace code 0
+    EXPECT_EQ(visiveis(), std::vector<int>{});
+    l = antes;
     mostra(EXAME_BERA, 7, 1, false);
     EXPECT_EQ(visiveis(), std::vector<int>{});
     EXPECT_EQ(l.left, antes.left);  // hiding does not move them
     EXPECT_TRUE(script.messages().empty());
 }
 
-TEST_F(Linhas, ShowingNeverHidesLinesAboveThePeakCount)
+TEST_F(Linhas, LinesAboveThePeakCountAreHidden)
 {
     mostra(EXAME_MLR, 8);
     mostra(EXAME_P300, 4);
-    EXPECT_EQ(visiveis(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
-    EXPECT_EQ(l.left[5], 50.0f);  // but they are placed again
+    EXPECT_EQ(visiveis(), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(l.left[5], 50.0f);  // all eight are placed all the same
+    mostra(EXAME_MMN, 1);
+    EXPECT_EQ(visiveis(), (std::vector<int>{1}));
 }
 
 TEST_F(Linhas, P300FollowsTheCurveInAnalysis)

@@ -162,3 +162,25 @@ TEST_F(YNaLatencia, TraceSelectorTextPicksTheRecordOfGOndas)
     EXPECT_TRUE(script.messages()[0].prompt.contains(QStringLiteral("[fun__retorna_Y_na_latencia]")));
     g_ondas.apagar();
 }
+
+TEST(AmplitudeNaAltura, OneReadingFromEitherZeroLine)
+{
+    // From the bottom line (the readout and the marking) and from the middle
+    // line (the automatic analysis): the same reading, held between five
+    // divisions below zero and the divisions above the zero line.
+    struct Case { const char* escala; float y, zero, esperado; } cases[] = {
+        {"1µV", 2048, 2048, 0.0f},
+        {"1µV", 1648, 2048, 0.98f},
+        {"1µV", 2298, 2048, -0.61f},
+        {"100µV", 0, 2048, 499.88f},
+        {"1µV", -5000, 2048, 5.0f},   // beyond the top: five divisions
+        {"1µV", 9000, 2048, -5.0f},
+        {"1µV", 0, 4096, 10.0f},      // 9.99756 rounded
+        {"1µV", -300, 4096, 10.0f},   // above the picture: its ten divisions
+        {"1µV", 20000, 4096, -5.0f},
+        {"200µV", 100, 2048, 0.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(amplitude_na_altura(QString::fromUtf8(c.escala), c.y, c.zero), c.esperado)
+            << c.escala << " " << c.y << " " << c.zero;
+}

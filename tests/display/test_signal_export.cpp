@@ -1,4 +1,5 @@
 #include "common/test_support.h"
+#include "config/typ_ini.h"
 #include "display/signal_export.h"
 #include "platform/codec_1252.h"
 #include "platform/prompts.h"
@@ -40,6 +41,10 @@ TEST(ExportaSinal, FileNameReplacesBlanksColonsAndCedilla)
         {"BERA  Traçado:C_1_01-080E", "EX_SINAL_BERA__Tracado_C_1_01-080E.TXT"},
         {"P300 Traçado:C_5_02-070D-Ra", "EX_SINAL_P300_Tracado_C_5_02-070D-Ra.TXT"},
         {"", "EX_SINAL_.TXT"},
+        // Only letters, digits, "_", "-" and "." reach the name.
+        {"../fora", "EX_SINAL_..fora.TXT"},
+        {"a\\b/c*?<>|\"%$", "EX_SINAL_abc.TXT"},
+        {"MLR Traçado:C_1_01-070A é", "EX_SINAL_MLR_Tracado_C_1_01-070A_é.TXT"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(nome_arquivo_exporta_sinal(QString::fromUtf8(c.titulo)), QString::fromUtf8(c.nome));
@@ -99,14 +104,28 @@ TEST_F(Exporta, ExportingTwiceLeavesOneCopy)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
 }
 
-TEST_F(Exporta, TitleThatWouldLeaveTheFolderIsRefused)
+TEST_F(Exporta, TitleThatWouldLeaveTheFolderStaysInsideIt)
 {
-    ASSERT_FALSE(exporta(10, 0, QStringLiteral("NAO"), QStringLiteral("../fora")));
-    ASSERT_FALSE(exporta(10, 0, QStringLiteral("NAO"), QStringLiteral("a\\b")));
-    EXPECT_EQ(script.messages().size(), 2u);
-    EXPECT_TRUE(script.messages()[0].prompt.contains(QStringLiteral("[gsub__exporta_sinal]")));
-    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    ASSERT_TRUE(exporta(10, 0, QStringLiteral("NAO"), QStringLiteral("../fora")));
+    ASSERT_TRUE(exporta(10, 0, QStringLiteral("NAO"), QStringLiteral("a\\b")));
+    EXPECT_TRUE(script.messages().empty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("EX_SINAL_..fora.TXT"), QStringLiteral("EX_SINAL_ab.TXT")}));
     EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath(QStringLiteral("../EX_SINAL_.._fora.TXT"))));
+}
+
+TEST_F(Exporta, DefaultFolderIsTheDataFolder)
+{
+    const QString antes = g_ini.str_path_banco_dados;
+    g_ini.str_path_banco_dados = dir.path();
+    EXPECT_TRUE(gsub__exporta_sinal(m, 10, pic, 0, 0, 0, 4096, 100, 898, 1, 0, QStringLiteral("NAO"),
+                                    QStringLiteral("T")));
+    EXPECT_TRUE(QFile::exists(dir.file(QStringLiteral("EX_SINAL_T.TXT"))));
+    g_ini.str_path_banco_dados.clear();
+    EXPECT_FALSE(gsub__exporta_sinal(m, 10, pic, 0, 0, 0, 4096, 100, 898, 1, 0, QStringLiteral("NAO"),
+                                     QStringLiteral("T")));
+    EXPECT_EQ(script.messages().size(), 1u);
+    g_ini.str_path_banco_dados = antes;
 }
 
 TEST_F(Exporta, UnwritableFolderIsReportedAndNoFileIsLeft)
@@ -142,7 +161,12 @@ TEST(ExportaSinal, ButtonRedrawsTheChosenTraceWithTheExportFlagSet)
     platform::PromptScript script;
     bool flag = false;
     std::vector<std::pair<uint8_t, bool>> chamadas;
-    auto coloca = [&](uint8_t t) { chamadas.emplace_back(t, flag); };
+    auto coloca = [&](uint8_t t) {
+        chamadas.emplace_back(t, flag);
+        resultado_vista r;
+        r.arquivos_exportados = 2;
+        return r;
+    };
     cmd__exportar_Click(QStringLiteral("7"), 3, flag, coloca);
     ASSERT_EQ(chamadas.size(), 1u);
     EXPECT_EQ(chamadas[0].first, 7);
@@ -163,7 +187,9 @@ TEST(ExportaSinal, ButtonFailureIsReportedWithoutSuccessAndClearsTheFlag)
 {
     platform::PromptScript script;
     bool flag = false;
-    auto falha = [&](uint8_t) { throw platform::RuntimeError(9, QStringLiteral("Subscript out of range")); };
+    auto falha = [&](uint8_t) -> resultado_vista {
+        throw platform::RuntimeError(9, QStringLiteral("Subscript out of range"));
+    };
     cmd__exportar_Click(QStringLiteral("7"), 1, flag, falha);
     EXPECT_FALSE(flag);
     ASSERT_EQ(script.messages().size(), 1u);
@@ -171,7 +197,27 @@ TEST(ExportaSinal, ButtonFailureIsReportedWithoutSuccessAndClearsTheFlag)
               QStringLiteral("Error 9 (Subscript out of range) in procedure cmd__exportar_Click of Formulário "
                              "frm__22_aquisicao"));
     script.clear();
-    cmd__exportar_Click(QStringLiteral("300"), 1, flag, [](uint8_t) {});  // no trace code
+    cmd__exportar_Click(QStringLiteral("300"), 1, flag, [](uint8_t) { return resultado_vista{}; });  // no trace code
     ASSERT_EQ(script.messages().size(), 1u);
     EXPECT_TRUE(script.messages()[0].prompt.startsWith(QStringLiteral("Error 6 (")));
+}
+
+TEST(ExportaSinal, ButtonReportsSuccessOnlyForFilesWritten)
+{
+    platform::PromptScript script;
+    bool flag = false;
+    // No curve drawn, so no file: said so, not success.
+    cmd__exportar_Click(QStringLiteral("7"), 1, flag, [](uint8_t) { return resultado_vista{}; });
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.messages()[0].prompt, QStringLiteral("Nenhuma curva do traçado foi exportada."));
+    // A file that failed was reported by the export: no success after it.
+    script.clear();
+    cmd__exportar_Click(QStringLiteral("7"), 1, flag, [](uint8_t) {
+        resultado_vista r;
+        r.arquivos_exportados = 1;
+        r.falhas_exportacao = 1;
+        return r;
+    });
+    EXPECT_TRUE(script.messages().empty());
+    EXPECT_FALSE(flag);
 }

@@ -186,7 +186,8 @@ TEST_F(TracePicture, ScreenWidthSetsNumberOffsetAndTitleCharacterWidth)
 {
     struct Case { int largura; double deslocamento; double caracter; bool mensagem; } cases[] = {
         {800, -52.0, 19.0, false}, {1024, -40.0, 14.5, false}, {1280, -40.0, 14.5, false},
-        {1000, 0.0, 0.0, true}, {640, 0.0, 0.0, true},
+        // Other widths under 1024 take the 800 values and show no box.
+        {1000, -52.0, 19.0, false}, {640, -52.0, 19.0, false},
     };
     for (const Case& c : cases) {
         script.clear();

@@ -128,7 +128,7 @@ TEST(TracePictureRender, SyntheticBeraTraceIsDrawnAsTheTraceViewDrawsIt)
 
     // Every curve point was drawn inside the frame; the first point keeps its height.
     int segmentos_azuis = 0, segmentos_vermelhos = 0;
-    for (const picture_op& op : pic.journal()) {
+    for (const picture_op& op : pic.journal_lines()) {
         if (op.kind != picture_op::line)
             continue;
         if (op.color == 0xFF0000)
@@ -141,7 +141,7 @@ TEST(TracePictureRender, SyntheticBeraTraceIsDrawnAsTheTraceViewDrawsIt)
     // Inverted and shifted by the delay, the highest point of the blue curve
     // (the smallest Y) is peak V, drawn at its 5.6 ms latency.
     double menor_y = 1e9, x_do_menor = 0;
-    for (const picture_op& op : pic.journal())
+    for (const picture_op& op : pic.journal_lines())
         if (op.kind == picture_op::line && op.color == 0xFF0000 && op.y2 < menor_y) {
             menor_y = op.y2;
             x_do_menor = op.x2;

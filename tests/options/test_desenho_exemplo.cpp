@@ -29,7 +29,7 @@ std::vector<picture_op> do_tipo(const platform::PictureBox& pic, picture_op::kin
 std::vector<picture_op> tracado(const platform::PictureBox& pic)
 {
     std::vector<picture_op> r;
-    for (const auto& op : do_tipo(pic, picture_op::line))
+    for (const auto& op : pic.journal_lines())  // a curve is journalled as one polyline
         if (op.color == 0xFF0000)
             r.push_back(op);
     return r;

@@ -30,6 +30,7 @@ TEST(PictureBox, VbColoursPutRedInTheLowByte)
         {0x80FF, QColor(255, 128, 0)},
         {2, QColor(2, 0, 0)},
         {0x8000000F, QColor(240, 240, 240)},  // button face, a system colour
+        {int32_t(0x8000000F), QColor(240, 240, 240)},  // the same held in a signed Long
     };
     for (const Case& c : cases)
         EXPECT_EQ(vb_color(c.vb), c.expected) << std::hex << c.vb;
@@ -199,4 +200,60 @@ TEST(PictureBox, ResizeKeepsTheUserExtent)
     pic.resize(200, 100);
     EXPECT_DOUBLE_EQ(pic.ScaleWidth(), 910.0);
     EXPECT_DOUBLE_EQ(pic.to_px_x(910), 200.0);
+}
+
+TEST(PictureBox, PolylineIsOneJournalEntryDrawnAsItsSegments)
+{
+    PictureBox pic(100, 100);
+    pic.setScaleMode(platform::vbPixels);
+    pic.setBackColor(0xFFFFFF);
+    pic.setForeColor(0xFF);
+    pic.Polyline({QPointF(10, 10), QPointF(50, 10), QPointF(50, 60)});
+    ASSERT_EQ(pic.journal().size(), 1u);
+    const picture_op& op = pic.journal()[0];
+    EXPECT_EQ(op.kind, picture_op::polyline);
+    EXPECT_EQ(op.color, 0xFF);
+    EXPECT_EQ(op.points.size(), 3u);
+    EXPECT_DOUBLE_EQ(pic.CurrentX(), 50.0);
+    EXPECT_DOUBLE_EQ(pic.CurrentY(), 60.0);
+    // Its segments, for readers of lines.
+    const auto lines = pic.journal_lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].kind, picture_op::line);
+    EXPECT_DOUBLE_EQ(lines[1].x1, 50.0);
+    EXPECT_DOUBLE_EQ(lines[1].y2, 60.0);
+    EXPECT_EQ(pic.pixel(30, 10), QColor(255, 0, 0));
+    EXPECT_EQ(pic.pixel(50, 40), QColor(255, 0, 0));
+    EXPECT_EQ(pic.pixel(30, 40), QColor(255, 255, 255));
+    // A single vertex draws nothing.
+    pic.Polyline({QPointF(1, 1)});
+    EXPECT_EQ(pic.journal().size(), 1u);
+}
+
+TEST(PictureBox, DrawingGoesOnAfterTheImageIsReadAndReplayMatches)
+{
+    // One painter stays open between drawing calls; reading the image
+    // closes it, and later calls open another on the same picture.
+    PictureBox pic(120, 80);
+    pic.setScaleMode(platform::vbPixels);
+    pic.setBackColor(0xFFFFFF);
+    pic.Line(0, 5, 119, 5, 0xFF0000);
+    EXPECT_EQ(pic.pixel(60, 5), QColor(0, 0, 255));
+    pic.Polyline({QPointF(0, 40), QPointF(119, 40)}, 0xFF);
+    pic.LineBoxFilled(10, 60, 20, 70, 0x00FF00);
+    const QImage drawn = pic.image();
+    EXPECT_EQ(drawn.pixelColor(60, 40), QColor(255, 0, 0));
+    EXPECT_EQ(drawn.pixelColor(15, 65), QColor(0, 255, 0));
+    QImage again(120, 80, QImage::Format_RGB32);
+    {
+        QPainter p(&again);
+        pic.replay(p, 120, 80);
+    }
+    EXPECT_EQ(again, drawn);
+    // A copy takes the finished drawing.
+    PictureBox copy(pic);
+    EXPECT_EQ(copy.image(), drawn);
+    EXPECT_EQ(copy.journal().size(), 3u);
+    pic.Cls();
+    EXPECT_EQ(pic.pixel(60, 40), QColor(255, 255, 255));
 }

@@ -1,5 +1,7 @@
 #include "module_simulator.h"
 
+#include "database/criteria_seed.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <algorithm>
@@ -414,6 +416,38 @@ QList<Reply> ModuleSimulator::execute(const QByteArray& m)
     return out;
 }
 
+OndasBera ondas_bera_criterio(int db)
+{
+    // The adult ranges of the built-in criteria, by lower bound.
+    static const std::vector<std::pair<int, QStringList>> faixas = [] {
+        std::vector<std::pair<int, QStringList>> v;
+        for (int r = 1; r <= database::kSeedRecordCount; ++r) {
+            const QStringList f = database::seed_record_fields(r);
+            if (f[0] == QLatin1String("Quorvel-Pirov-Adultos"))
+                v.emplace_back(f[2].left(3).toInt(), f);
+        }
+        std::sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        return v;
+    }();
+    OndasBera o;
+    o.intensidade_db = db;
+    if (faixas.empty())
+        return o;
+    const QStringList* f = &faixas.back().second;
+    for (const auto& [inferior, campos] : faixas)
+        if (inferior >= db) {
+            f = &campos;
+            break;
+        }
+    // Latency and tolerance of peak k sit in fields 7 + 2 (k - 1) and the next.
+    const int picos[3] = {1, 3, 5};
+    for (int w = 0; w < 3; ++w) {
+        o.latencia[w] = (*f)[7 + 2 * (picos[w] - 1)].toDouble();
+        o.desvio[w] = (*f)[8 + 2 * (picos[w] - 1)].toDouble();
+    }
+    return o;
+}
+
 QString linha_diario(const EntradaDiario& e)
 {
     QString linha = e.calibracao ? QString() : QStringLiteral("[fora] ");
@@ -474,13 +508,18 @@ double ModuleSimulator::resposta_uv(double t, int canal, bool raro) const
     const double forca = std::clamp((db - 10.0) / 70.0, 0.0, 1.3);
     const double atraso = std::max(0.0, (80.0 - db)) * 0.03 - std::max(0.0, db - 80.0) * 0.005;
     switch (config_.codigo_exame) {
-    case 0: {  // brainstem: waves I, III and V
+    case 0: {  // brainstem: waves I, III and V, then the slow trough after V
+        const OndasBera o = verdade_bera_ ? *verdade_bera_ : ondas_bera_criterio(config_.intensidade_db);
         double v = 0;
-        if (ipsi)
-            v += bump(t, 1.6 + atraso * 0.8, 0.22, 0.30 * std::pow(forca, 1.5));
-        v += bump(t, 3.7 + atraso * 0.9, 0.25, 0.35 * std::pow(forca, 1.2) * lado);
-        v += bump(t, 5.6 + atraso, 0.35, 0.55 * forca * lado);
-        v -= bump(t, 6.6 + atraso, 0.6, 0.25 * forca * lado);
+        if (ipsi && o.latencia[0] > 0)
+            v += bump(t, o.latencia[0], 0.22, 0.30 * std::pow(forca, 1.5));
+        if (o.latencia[1] > 0)
+            v += bump(t, o.latencia[1], 0.25, 0.35 * std::pow(forca, 1.2) * lado);
+        if (o.latencia[2] > 0) {
+            v += bump(t, o.latencia[2], 0.35, 0.55 * forca * lado);
+            // Far and narrow enough not to move the crest of V.
+            v -= bump(t, o.latencia[2] + 1.3, 0.4, 0.25 * forca * lado);
+        }
         return v;
     }
     case 3:  // electrocochleography: summating potential and action potential
@@ -515,6 +554,21 @@ QByteArray ModuleSimulator::epoch()
     std::uniform_real_distribution<double> uniform(0.0, 1.0);
     const double aceite = std::clamp(config_.limite_ruido / 100.0, 0.05, 1.0);
 
+    if (acquiring_ && n > 0 && generated_ + generated_rare_ == 0) {
+        // A new acquisition: its brainstem waves are drawn once.
+        verdade_bera_.reset();
+        if (config_.codigo_exame == 0) {
+            // One draw moves the whole complex, as a person's conduction
+            // does: each wave by the same share of its own deviation, so
+            // that the waves keep their order and their spacing.
+            OndasBera o = ondas_bera_criterio(config_.intensidade_db);
+            const double u = 2 * uniform(rng_) - 1;
+            for (int w = 0; w < 3; ++w)
+                if (o.latencia[w] > 0)
+                    o.latencia[w] += o.desvio[w] * u;
+            verdade_bera_ = o;
+        }
+    }
     if (acquiring_ && n > 0) {
         for (int s = 0; s < opt_.stimuli_per_epoch; ++s) {
             const int total_gerados = generated_ + generated_rare_;
@@ -531,10 +585,13 @@ QByteArray ModuleSimulator::epoch()
                 const int bloco = (raro ? 2 : 0) + (canal - 1);
                 uint32_t* soma = sums_.data() + static_cast<size_t>(bloco) * n;
                 for (int i = 0; i < n; ++i) {
-                    const double t = i * 1000.0 / config_.taxa_aquisicao;
+                    // The first conversion comes one sample period after the
+                    // stimulus: sample k (from 1) lies k periods after it.
+                    const double t = (i + 1) * 1000.0 / config_.taxa_aquisicao;
                     double uv = resposta_uv(t, canal, raro);
                     uv += ruido * (0.8 * gauss(rng_) + 0.6 * std::sin(2 * kPi * 10 * t / 1000.0 + fase));
-                    const double counts = std::clamp(2047.0 + uv * 2048.0 / fe, 0.0, 4095.0);
+                    // Vertex-positive arrives as fewer counts.
+                    const double counts = std::clamp(2047.0 - uv * 2048.0 / fe, 0.0, 4095.0);
                     soma[i] += static_cast<uint32_t>(std::lround(counts));
                 }
             }

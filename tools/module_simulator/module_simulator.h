@@ -95,6 +95,17 @@ Configuracao decodifica_configuracao(const QByteArray& bloco32);
 // Full-scale µV of a gain code of the amplifier block (15 = 10µV ... 9 = 1mV).
 double fundo_escala_uv(int codigo_ganho);
 
+// Waves I, III and V of a brainstem response: latency in ms (0 when the
+// wave is absent) and its standard deviation, both from the built-in adult
+// criterion's range for the intensity (the first range whose lower bound is
+// at or above it, else the highest, as the peak search chooses).
+struct OndasBera {
+    int intensidade_db = 0;
+    double latencia[3] = {0, 0, 0};  // I, III, V
+    double desvio[3] = {0, 0, 0};
+};
+OndasBera ondas_bera_criterio(int intensidade_db);
+
 // One whole message the module received: the command byte and its
 // parameter bytes, and whether the module was in calibration mode.
 struct EntradaDiario {
@@ -149,8 +160,16 @@ public:
 
     // The synthetic averaged response in µV at time t (ms) for the current
     // configuration and channel (1 left, 2 right); rare selects the rare
-    // response of the odd-ball exams.
+    // response of the odd-ball exams. Positive is vertex-positive, which
+    // the module delivers as counts below 2047.
     double resposta_uv(double t_ms, int canal, bool raro) const;
+
+    // The brainstem waves of the current acquisition: drawn at its first
+    // epoch, each the criterion's mean latency plus a uniform jitter of at
+    // most one standard deviation (one draw for the three waves, each moved
+    // by the same share of its deviation). Empty before a brainstem
+    // acquisition.
+    const std::optional<OndasBera>& verdade_bera() const { return verdade_bera_; }
 
 private:
     int payload_length(uint8_t command, const QByteArray& pending) const;
@@ -177,6 +196,7 @@ private:
     int64_t eeg_ms_ = 0;
     int impedance_count_ = 0;
     std::mt19937 rng_;
+    std::optional<OndasBera> verdade_bera_;
     QList<EntradaDiario> diario_;
     EstadoHardware hardware_;
     void registra(const QByteArray& mensagem);

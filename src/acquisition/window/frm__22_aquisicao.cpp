@@ -1,4 +1,6 @@
 #include "acquisition/window/frm__22_aquisicao.h"
+#include "analysis/table_painter.h"
+#include "acquisition/window/vistas_janela.h"
 
 #include "acquisition/configuracao_transferencia.h"
 #include "acquisition/eeg_stored.h"
@@ -168,6 +170,7 @@ frm__22_aquisicao::frm__22_aquisicao(GanchosAquisicao ganchos, QWidget* parent)
     };
     monta_interface();
     liga_execucao();
+    instala_vistas_tracados(*this);
     // 15 twips to a pixel: the design size 15240 x 8145 is where the window starts.
     resize(1016, 543);
 }
@@ -1957,6 +1960,15 @@ void frm__22_aquisicao::desenho_proprio(const DesenhoTracado& d)
         gsub__plota_sinal(*fonte, int16_t(n), pic__sinal->picture(), canal == 1 ? 0xFF0000 : 0x0000FF,
                           o.Sng_Offset_Sinal[size_t(canal)], 0, 4096, 100, 898, uint8_t(canal), 0,
                           d.str_inverte_sinal.isEmpty() ? QStringLiteral("NAO") : d.str_inverte_sinal, primeiro);
+        // The analysed peaks of the channel over its curve.
+        parametros_marcas marcas;
+        marcas.offset = o.Sng_Offset_Sinal[size_t(canal)];
+        marcas.fator_latencia = g_sng_fator_latencia;
+        marcas.linhas_amplitude = d.boo_linha_amplitude;
+        marcas.inverter = d.str_inverte_sinal.isEmpty() ? QStringLiteral("NAO") : d.str_inverte_sinal;
+        marcas.estilo = g_ini.str_aquisicao_tipo_marcacao_analise;
+        gsub__plota_picos_analise(pic__sinal->picture(), *fonte, g_tipo_exame, d.byt_cod_tracado, uint8_t(canal),
+                                  g_ondas, g_numero_picos, g_nomes_picos, marcas, 0x008000, 0x808080, 0x0080FF);
     }
     pic__sinal->update();
 }

@@ -52,6 +52,10 @@ struct GanchosAquisicao {
     std::function<void()> cbo__latencia_Click, cbo__amplitudes_Click;
     // The marker lines of the selected trace (shown, channel).
     std::function<void(uint8_t byt_cod_tracado)> posiciona_linhas;
+    // The Click of an item of the pop-up menu mnu__analise_analisar chosen
+    // on the trace picture (by the item's name); empty: the views' own
+    // handling of the marking codes, the peak deletion and the picture save.
+    std::function<void(const QString& mnu)> menu_analise;
 
     // ---- Analysis --------------------------------------------------------
     std::function<void()> key_analise_todos, key_analise_apagar_todas, key_bera_analise_diferencas;

@@ -81,6 +81,8 @@ void JanelaFixture::abre_janela(int largura_tela)
     g.volta_cadastro = [this] { voltou_cadastro = true; };
     g.encerrar_programa = [this] { encerrou = true; };
     janela = std::make_unique<frm__22_aquisicao>(g);
+    if (antes_de_carregar)
+        antes_de_carregar(*janela);
     janela->resize(largura_tela >= 1024 ? 1260 : 790, largura_tela >= 1024 ? 900 : 520);
     janela->show();
     janela->Form_Load();

@@ -9,6 +9,7 @@
 #include "platform/prompts.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -29,6 +30,9 @@ protected:
     // The module simulator on a pseudo-terminal behind COM1.
     void liga_simulador(const QStringList& opcoes = {});
     QStringList itens_combo() const;
+
+    // Runs on the new window before its Form_Load (other parts install their hooks).
+    std::function<void(frm__22_aquisicao&)> antes_de_carregar;
 
     testsupport::TempDir dir;
     platform::PromptScript prompts;

@@ -1,0 +1,343 @@
+// Accuracy and speed of the automatic analysis of brainstem traces.
+//
+// The module simulator, served in this process on a pseudo-terminal, puts
+// waves I, III and V at the built-in adult criterion's mean latencies with a
+// jitter of at most one deviation and says where it put them. Each trace
+// goes the whole real road: acquisition run (module set-up, epochs,
+// averaging, storage of the signal rows), the trace loader (decoding, the
+// display's digital filter on the analysed copy), and the automatic
+// analysis of both channels with the built-in adult criterion as the
+// analysis of every trace runs it (range chosen by the search). Printed per
+// intensity: the share of traces whose wave V, I and III lie within 0.1 ms
+// of the truth on the stimulated channel, and the time of the analysis per
+// trace (both channels, with the storage of their rows).
+//
+//   bench_analysis [--tracados=N] [--ruido=UV] [--promediacoes=N] [--detalhes] [benchmark options]
+#include "common/simulador_local.h"
+#include "common/simulator_process.h"
+#include "common/test_database.h"
+#include "acquisition/acquisition_run.h"
+#include "acquisition/module_setup.h"
+#include "acquisition/trace_load.h"
+#include "analysis/amplitude_scale.h"
+#include "analysis/automatic_analysis.h"
+#include "analysis/criteria_limits.h"
+#include "analysis/peak_search.h"
+#include "config/typ_ini.h"
+#include "config/settings_store.h"
+#include "database/database.h"
+#include "device/comunicacao_serial.h"
+#include "device/device_data.h"
+#include "device/module_protocol.h"
+#include "display/digital_filter.h"
+#include "display/display_scale.h"
+#include "platform/prompts.h"
+#include "platform/registry.h"
+#include "platform/startup_globals.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+namespace {
+
+constexpr uint8_t BERA = 1;
+constexpr uint8_t CANAL_ESTIMULADO = 2;  // the right ear is stimulated
+const QString ESCALA = QStringLiteral("1µV");
+
+struct Opcoes {
+    int tracados = 25;
+    double ruido_uv = 3.0;
+    int promediacoes = 2000;
+    bool detalhes = false;  // every miss on stderr
+};
+
+// One consultation with one BERA trace, the simulator on port 1, and the
+// acquisition run wired as the window wires it.
+class Ambiente {
+public:
+    explicit Ambiente(const Opcoes& o) : opcoes_(o)
+    {
+        simulator::Options so;
+        so.stimuli_per_epoch = 200;
+        so.noise_uv = o.ruido_uv;
+        so.seed = 20261217;
+        sim_ = std::make_unique<testsupport::SimuladorLocal>(so);
+
+        platform::registro_usar_arquivo(dir_.filePath(QStringLiteral("Quorvel 2.2.ini")));
+        testdb::load_factory(QString(), dir_.path());
+        g_ini = g_ini_fabrica;
+        gsub__carrega_type_ini();
+        g_ini.str_aquisicao_tipo_promediacao = QStringLiteral("validas");
+        g_ini.str_aquisicao_filtro_digital = QStringLiteral("NAO");
+        g_ini.str_aquisicao_utilizar_escala_automatica = QStringLiteral("NAO");
+        g_ini.str_aquisicao_analise_sinal_automaticamente = QStringLiteral("NAO");
+        g_boo_modo_ajuste = false;
+        define_dados_dispositivo(DadosDispositivo{});
+        device::tempos().dreno_apos_F = 10;
+        device::tempos().dreno_A = 20;
+        device::tempos().dreno_curto = 20;
+        device::tempos().resposta_R = 3000;
+        device::tempos().resposta_C = 300;
+        aquisicao::tempos_aquisicao().espera_apos_inicio = 30;
+        aquisicao::tempos_aquisicao().dreno_conclusao = 20;
+        testsupport::configure_no_ports();
+        testsupport::configure_port(1, sim_->caminho());
+        g_ini.byt_gerais_porta_serial = 1;
+
+        // What the program installs at start: the display's filter on the
+        // loaded copy.
+        definir_filtro_digital([](matriz_amostras& a, int16_t& n, uint8_t c) { gfun__filtro_digital(a, n, c); });
+
+        testdb::install_database(dir_.filePath(QStringLiteral("dados")));
+        testdb::exec(QStringLiteral("INSERT INTO consulta (id_indice_consulta, id_consulta, id_paciente) VALUES (1, 1, 1)"));
+        testdb::exec(QStringLiteral("INSERT INTO Consulta_Lista_de_exames (Id_indice_lista_exames, Id_indice_consulta, "
+                                    "Id_Tipo_Exame, Id_Exame, Id_Configuracao_Exame, Id_Criterio_Analise, Id_faixa, "
+                                    "str_ouvido_visualizado, boo_checked_lista_exames, boo_filtro_digital, "
+                                    "boo_linhas_comparacao, boo_mostrar_raro_frequente) "
+                                    "VALUES (10, 1, 1, 1, 100, 1, 1, 'Direito', 0, 0, 0, 0)"));
+        testdb::exec(QStringLiteral("INSERT INTO Configuracao_Exame (Id_Configuracao_Exame, Str_Tipo_Exame) "
+                                    "VALUES (100, 'Tracado')"));
+        ondas_.redimensionar(1, 9, 1, 1);
+
+        controle_ = std::make_unique<aquisicao::ControleAquisicao>(msc_, tmr_, painel_, ondas_);
+        controle_->contexto.lng_id_indice_consulta = 1;
+        controle_->eventos.carrega_painel_no_tracado = [this](uint8_t tipo, uint8_t tracado) {
+            typ__ondas& t = ondas_(tipo, tracado);
+            const device::PainelAquisicao& p = painel_.estimulo;
+            t.Str_Estimulo = QString::number(p.sld__estimulo);
+            t.Str_Mascaramento = QStringLiteral("---");
+            t.Str_Frequencia = QString::number(p.sld__frequencia_estimulo);
+            t.Str_Limite_Ruido = QString::number(p.sld__limite_ruido);
+            t.Str_Janela_Temporal = p.cbo__janela_temporal.text;
+            t.Str_Ouvido = QStringLiteral("Direito");
+            t.Str_Tipo_Estimulo = QStringLiteral("Click");
+            t.Str_Canal_Esquerdo_Fundo_Escala = painel_.amplificadores.ganho_esquerdo.text;
+            t.Str_Canal_Direito_Fundo_Escala = painel_.amplificadores.ganho_direito.text;
+            t.str_tipo_de_fone = QStringLiteral("TDH-39");
+        };
+        gsub__carrega_limites_analise(g_limites_analise, 1);
+        pronto_ = !sim_->caminho().isEmpty() && g_limites_analise.size() > 1;
+    }
+
+    ~Ambiente()
+    {
+        gfun__porta_comunicacao_serial_fechar(msc_);
+        controle_.reset();
+        gsub__desconecta_bd();
+        platform::registro_usar_arquivo(QString());
+        testdb::clear_factory();
+    }
+
+    bool pronto() const { return pronto_; }
+    typ__ondas_matriz& ondas() { return ondas_; }
+
+    // Acquires trace 1 at `db` (10 ms window, right ear, click) and loads it
+    // back from the database. The truth the simulator used, or nothing when
+    // the run did not store a trace.
+    std::optional<simulator::OndasBera> adquire(int db)
+    {
+        painel_.estimulo = device::painel_padrao(device::ABA_CLICK);
+        painel_.estimulo.key_esquerdo = false;
+        painel_.estimulo.key_direito = true;
+        painel_.estimulo.sld__estimulo = db;
+        painel_.estimulo.sld__limite_ruido = 100;
+        painel_.estimulo.cbo__janela_temporal = device::combo(QStringLiteral("10ms"));
+        painel_.amplificadores = device::amplificadores(
+            QStringLiteral("100µV"), QStringLiteral("100Hz"), QStringLiteral("3000Hz"), QStringLiteral("NÃO"),
+            QStringLiteral("100µV"), QStringLiteral("100Hz"), QStringLiteral("3000Hz"), QStringLiteral("NÃO"));
+        painel_.estimulo.sld__numero_promediacoes = opcoes_.promediacoes;
+        painel_.sld__numero_promediacoes_tag = QString::number(opcoes_.promediacoes);
+        painel_.cbo__amplitudes_indice = textos_fundo_escala_visualizacao().indexOf(ESCALA);
+        ondas_(BERA, 1).boo_possui_sinal = false;  // no question before replacing the stored signal
+
+        controle_->sub__iniciar_aquisicao(BERA, 1);
+        if (controle_->resultado().fim != aquisicao::FimExecucao::Concluida || !sim_->modulo().verdade_bera()) {
+            std::fprintf(stderr, "run at %d dB ended %d\n", db, int(controle_->resultado().fim));
+            return std::nullopt;
+        }
+        uint8_t tipo = BERA;
+        if (!gfun__carrega_exames(1, 1, 1, tipo, ondas_)) {
+            std::fprintf(stderr, "trace at %d dB not loaded\n", db);
+            return std::nullopt;
+        }
+        return sim_->modulo().verdade_bera();
+    }
+
+    // The analysis of every trace: the criterion of the settings, the range
+    // left to the search.
+    bool analisa()
+    {
+        typ__resultados_analise& r = ondas_(BERA, 1).resultados_analise;
+        r.id_criterio_analise = 1;
+        r.id_faixa = 0;
+        bool ok = true;
+        for (uint8_t canal : {1, 2})
+            ok = sub__analisa_automaticamente_sinal(1, BERA, 1, canal, ESCALA, ondas_)
+                     == resultado_analise_automatica::Armazenada
+                 && ok;
+        return ok;
+    }
+
+private:
+    Opcoes opcoes_;
+    QTemporaryDir dir_;
+    std::unique_ptr<testsupport::SimuladorLocal> sim_;
+    platform::SerialPort msc_;
+    platform::CommTimer tmr_;
+    aquisicao::PainelExecucao painel_;
+    typ__ondas_matriz ondas_;
+    std::unique_ptr<aquisicao::ControleAquisicao> controle_;
+    bool pronto_ = false;
+};
+
+Ambiente* g_ambiente = nullptr;
+
+struct Contagem {
+    int tracados = 0;
+    int com_onda[3] = {0, 0, 0};
+    int acertos[3] = {0, 0, 0};
+    double pior[3] = {0, 0, 0};
+    double ms_total = 0;
+    int falhas = 0;
+};
+
+void tabela_precisao(Ambiente& amb, const Opcoes& o)
+{
+    const int posicoes[3] = {1, 3, 5};
+    std::map<int, Contagem> por_db;
+    for (int db = 40; db <= 110; db += 10) {
+        Contagem& c = por_db[db];
+        for (int k = 0; k < o.tracados; ++k) {
+            const auto verdade = amb.adquire(db);
+            if (!verdade) {
+                ++c.falhas;
+                continue;
+            }
+            QElapsedTimer t;
+            t.start();
+            const bool ok = amb.analisa();
+            c.ms_total += double(t.nsecsElapsed()) / 1e6;
+            if (!ok) {
+                ++c.falhas;
+                continue;
+            }
+            ++c.tracados;
+            const typ__resultados_analise& r = amb.ondas()(BERA, 1).resultados_analise;
+            for (int w = 0; w < 3; ++w) {
+                if (verdade->latencia[w] <= 0)
+                    continue;
+                ++c.com_onda[w];
+                const double erro = r.Analise(CANAL_ESTIMULADO, posicoes[w]) == 0
+                                        ? 99.0
+                                        : std::abs(double(r.Latencia(CANAL_ESTIMULADO, posicoes[w])) - verdade->latencia[w]);
+                c.pior[w] = std::max(c.pior[w], erro);
+                if (o.detalhes && erro > 0.1 + 1e-6)
+                    std::fprintf(stderr, "%d dB wave %s: truth %.3f found %.3f code %d\n", db,
+                                 w == 0 ? "I" : w == 1 ? "III" : "V", verdade->latencia[w],
+                                 double(r.Latencia(CANAL_ESTIMULADO, posicoes[w])),
+                                 int(r.Analise(CANAL_ESTIMULADO, posicoes[w])));
+                if (erro <= 0.1 + 1e-6)
+                    ++c.acertos[w];
+            }
+        }
+    }
+    std::printf("\nAutomatic analysis against the simulator's truth: %d traces per intensity, %d averages, "
+                "noise %.1f uV rms, click, right ear, TDH-39, 10 ms, display scale 1uV, adult criterion\n",
+                o.tracados, o.promediacoes, o.ruido_uv);
+    std::printf("| dB  | traces | V within 0.1 ms | I within 0.1 ms | III within 0.1 ms | worst V error (ms) | ms per trace |\n");
+    std::printf("|-----|--------|-----------------|-----------------|-------------------|--------------------|--------------|\n");
+    auto share = [](int a, int n) {
+        return n == 0 ? QStringLiteral("no wave") : QStringLiteral("%1 % (%2/%3)").arg(100.0 * a / n, 0, 'f', 1).arg(a).arg(n);
+    };
+    for (const auto& [intensidade, c] : por_db) {
+        std::printf("| %3d | %6d | %-15s | %-15s | %-17s | %18.2f | %12.3f |\n", intensidade, c.tracados,
+                    qPrintable(share(c.acertos[2], c.com_onda[2])), qPrintable(share(c.acertos[0], c.com_onda[0])),
+                    qPrintable(share(c.acertos[1], c.com_onda[1])), c.pior[2] > 90 ? -1.0 : c.pior[2],
+                    c.tracados ? c.ms_total / c.tracados : 0.0);
+        if (c.falhas)
+            std::printf("|     | %d traces not acquired or not analysed |\n", c.falhas);
+    }
+    std::fflush(stdout);
+}
+
+// The analysis of one loaded 80 dB trace, both channels, with the storage
+// of their 28 rows in two transactions.
+void BM_AnaliseAutomatica_Tracado(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(g_ambiente->analisa());
+}
+
+// The search alone (both channels), on the rescaled display values.
+void BM_BuscaPicos_Tracado(benchmark::State& state)
+{
+    typ__ondas_matriz& ondas = g_ambiente->ondas();
+    typ__ondas& onda = ondas(BERA, 1);
+    const int16_t n = int16_t(onda.str_numero_de_amostras.toInt());
+    matriz_amostras trabalho;
+    for (uint8_t canal : {1, 2})
+        gsub__aplica_relacao_fundo_escala(trabalho, onda.sng_sinal_filtrado, n, ESCALA,
+                                          onda.Str_Fundo_Escala_Sinal_Aquisitado.at(canal), canal, onda);
+    for (auto _ : state)
+        for (uint8_t canal : {1, 2})
+            benchmark::DoNotOptimize(sub__analisar_sinal(trabalho, BERA, 1, g_limites_analise, n, ondas, canal, 0,
+                                                         4096, 100.0f, 898.0f, ESCALA));
+}
+
+BENCHMARK(BM_AnaliseAutomatica_Tracado)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuscaPicos_Tracado)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Opcoes o;
+    std::vector<char*> resto;
+    for (int i = 0; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a.startsWith(QLatin1String("--tracados=")))
+            o.tracados = a.section(QLatin1Char('='), 1).toInt();
+        else if (a.startsWith(QLatin1String("--ruido=")))
+            o.ruido_uv = a.section(QLatin1Char('='), 1).toDouble();
+        else if (a == QLatin1String("--detalhes"))
+            o.detalhes = true;
+        else if (a.startsWith(QLatin1String("--promediacoes=")))
+            o.promediacoes = a.section(QLatin1Char('='), 1).toInt();
+        else
+            resto.push_back(argv[i]);
+    }
+    platform::PromptScript sem_perguntas;
+    struct Relata {
+        platform::PromptScript& s;
+        ~Relata()
+        {
+            for (const QString& m : s.message_texts())
+                std::fprintf(stderr, "message: %s\n", qPrintable(m));
+        }
+    } relata{sem_perguntas};
+    Ambiente amb(o);
+    if (!amb.pronto()) {
+        std::fprintf(stderr, "the simulator or the adult criterion is not available\n");
+        return 1;
+    }
+    g_ambiente = &amb;
+    tabela_precisao(amb, o);
+    // The speed benchmarks run on an 80 dB trace.
+    if (!amb.adquire(80))
+        return 1;
+    int n = int(resto.size());
+    benchmark::Initialize(&n, resto.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_ambiente = nullptr;
+    return 0;
+}

@@ -1,0 +1,334 @@
+// The peak analysis as the operator meets it in the acquisition window: a
+// stored BERA trace with three waves, the analysis keys and their
+// questions, the results table and the marks drawn, the criteria list, the
+// report-texts key, the differences key and the saving of the table.
+#include "janela_fixture.h"
+
+#include "acquisition/signal_encoding.h"
+#include "acquisition/window/analise_janela.h"
+#include "acquisition/window/picture_widget.h"
+#include "analysis/criteria_limits.h"
+#include "config/typ_ini.h"
+#include "platform/picture_box.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QLabel>
+#include <QAction>
+
+using namespace janela_teste;
+
+namespace {
+
+// 500 samples over 10 ms (50 per ms): dips of 500 units at I 1.40 ms,
+// III 3.80 ms and V 5.60 ms on the zero line 2047, each followed by a bump.
+std::vector<int64_t> tres_ondas()
+{
+    std::vector<int64_t> v(500, 2047);
+    for (int c : {70, 190, 280}) {
+        for (int k = -4; k <= 4; ++k)
+            v[size_t(c - 1 + k)] = 2047 - 500 + 125 * std::abs(k);
+        for (int k = -4; k <= 4; ++k)
+            v[size_t(c + 8 + k)] = 2047 + 250 - 62 * std::abs(k);
+    }
+    return v;
+}
+
+class AnaliseNaJanela : public JanelaFixture {
+protected:
+    void SetUp() override
+    {
+        JanelaFixture::SetUp();
+        g_ini.analise[EXAME_BERA].lng_id_criterio_analise = 1;
+        g_ini.str_aquisicao_tipo_marcacao_analise = QStringLiteral("SIMBOLOGIA");
+        for (int codigo : {1, 2})
+            insere_tracado(codigo);
+        antes_de_carregar = [this](frm__22_aquisicao& j) { analise = new AnaliseJanela(j); };
+    }
+    // A stored BERA trace at 110 dB on the right ear with the three waves
+    // on both channels (configuration 100 + code, list row 10 + code).
+    void insere_tracado(int codigo)
+    {
+        QVariantList valores;
+        const typ__configuracao_exame& e = g_ini_fabrica.exame[EXAME_BERA];
+        QStringList nomes{QStringLiteral("Id_Configuracao_Exame"), QStringLiteral("Str_Tipo_Exame"),
+                          QStringLiteral("str_ouvido"), QStringLiteral("Str_Tipo_de_Fone")};
+        valores << 99 + codigo << QStringLiteral("Tracado") << QStringLiteral("Direito") << QStringLiteral("TDH-39");
+        for (const campo_canal_exame& c : g_campos_canal_exame) {
+            const QString coluna = QString::fromLatin1(c.coluna);
+            if (nomes.contains(coluna, Qt::CaseInsensitive))
+                continue;
+            const QString v = (e.*c.membro)[1];
+            nomes << coluna;
+            valores << (v.isEmpty() ? QStringLiteral("---") : v);
+        }
+        auto define = [&](const char* coluna, const QVariant& v) {
+            const int i = int(nomes.indexOf(QString::fromLatin1(coluna), 0));
+            if (i >= 0)
+                valores[i] = v;
+            else {
+                nomes << QString::fromLatin1(coluna);
+                valores << v;
+            }
+        };
+        define("Str_Estimulo", QStringLiteral("110"));
+        define("Str_Janela_Temporal", QStringLiteral("10ms"));
+        define("Str_Tipo_Estimulo", QStringLiteral("Click"));
+        define("Str_Click_Polaridade", QStringLiteral("Alternada"));
+        define("Str_Mascaramento", QStringLiteral("---"));
+        QStringList marcas;
+        for (int i = 0; i < nomes.size(); ++i)
+            marcas << QStringLiteral("?");
+        testdb::exec(QStringLiteral("INSERT INTO Configuracao_Exame (") + nomes.join(QLatin1Char(',')) +
+                         QStringLiteral(") VALUES (") + marcas.join(QLatin1Char(',')) + QLatin1Char(')'),
+                     valores);
+        testdb::exec(QStringLiteral("INSERT INTO Consulta_Lista_de_exames (Id_indice_lista_exames, Id_indice_consulta, "
+                                    "Id_Tipo_Exame, Id_Exame, Id_Configuracao_Exame, Id_Criterio_Analise, Id_faixa, "
+                                    "str_ouvido_visualizado, boo_checked_lista_exames, boo_filtro_digital, "
+                                    "boo_linhas_comparacao, boo_mostrar_raro_frequente) "
+                                    "VALUES (?, 1, 1, ?, ?, 1, 0, 'Ambos', ?, 0, 0, 0)"),
+                     {9 + codigo, codigo, 99 + codigo, codigo == 1 ? -1 : 0});
+        const QByteArray amostras = sinal::codificar_3_bytes(tres_ondas());
+        for (int canal : {1, 2})
+            testdb::exec(QStringLiteral("INSERT INTO Consulta_Sinais_aquisitados (Id_Sinais_Aquisitados, "
+                                        "Id_indice_lista_exames, Id_Canal, Str_Sinal_Aquisitado, "
+                                        "Str_numero_de_bytes_amostra, Str_Estimulos_Gerados, Str_Estimulos_Promediados, "
+                                        "Sng_Offset_Sinal, Str_Fundo_Escala_Sinal_Aquisitado, "
+                                        "Str_Fundo_Escala_Visualizacao_Aquisicao) VALUES (?,?,?,?,'3','2000','2000',?,'1µV','1µV')"),
+                         {10 * codigo + 10 + canal, 9 + codigo, canal, amostras, canal == 1 ? -1000.0 : 1000.0});
+    }
+    // Chooses trace 1 in the trace combo as the operator does.
+    void escolhe_tracado_1()
+    {
+        QComboBox* c = janela->cbo__tracados;
+        const int i = c->findText(QStringLiteral("1"));
+        ASSERT_GE(i, 0);
+        c->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+    }
+    QStringList textos(const platform::PictureBox& p) const
+    {
+        QStringList r;
+        for (const platform::picture_op& op : p.journal())
+            if (op.kind == platform::picture_op::text)
+                r << op.str.trimmed();
+        return r;
+    }
+    int circulos(const platform::PictureBox& p, int64_t cor) const
+    {
+        int n = 0;
+        for (const platform::picture_op& op : p.journal())
+            n += op.kind == platform::picture_op::circle && op.color == cor ? 1 : 0;
+        return n;
+    }
+    void captura(const QString& nome)
+    {
+        const QString pasta = qEnvironmentVariable("QUORVEL_CAPTURAS");
+        if (!pasta.isEmpty())
+            janela->grab().save(QDir(pasta).filePath(nome));
+    }
+    AnaliseJanela* analise = nullptr;
+};
+
+TEST_F(AnaliseNaJanela, AnalysingEveryTraceFillsTheTableAndMarksThePeaks)
+{
+    abre_janela();
+    escolhe_tracado_1();
+    prompts.answer_msgbox(platform::vbYes);
+    clica(QStringLiteral("key_analise_todos"));
+    QCoreApplication::processEvents();
+
+    ASSERT_FALSE(prompts.message_texts().isEmpty());
+    EXPECT_EQ(prompts.message_texts()[0],
+              QStringLiteral("Analisar todos os traçados desta consulta, utilizando\r\n"
+                             "o critério selecionado nas opções do programa:\r\n"
+                             "Critério:[Quorvel-Pirov-Adultos]\r\nContinuar ?"));
+    EXPECT_EQ(prompts.message_texts().size(), 1) << prompts.message_texts().join('\n').toStdString();
+    // Stored: 14 rows per channel, the range the search chose on the trace's row.
+    EXPECT_EQ(testdb::count(QStringLiteral("Consulta_Resultados_analise")), 56);  // two traces
+    const int faixa_110 = testdb::scalar(QStringLiteral("SELECT id_faixa FROM Criterio_Analise_Dados WHERE "
+                                                        "id_criterio_analise=1 AND FaixaEstimulo='110-110'")).toInt();
+    EXPECT_EQ(testdb::scalar(QStringLiteral("SELECT Id_faixa FROM Consulta_Lista_de_exames WHERE Id_Exame=1")).toInt(),
+              faixa_110);
+    for (int slot : {8, 9, 10})
+        EXPECT_EQ(testdb::scalar(QStringLiteral("SELECT Analise FROM Consulta_Resultados_analise WHERE "
+                                                "Id_Sinais_Aquisitados=21 AND Pico_analise=?"), {slot}).toInt(), 1)
+            << slot;
+    // The table shows the latencies of both ears; the marks stand on the curves.
+    const QStringList t = textos(janela->pic__resultados->picture());
+    EXPECT_EQ(t.value(0), QStringLiteral("Resultados BERA"));
+    EXPECT_GE(t.count(QStringLiteral("1,40ms")), 2);
+    EXPECT_GE(t.count(QStringLiteral("5,60ms")), 2);
+    EXPECT_EQ(circulos(janela->pic__resultados->picture(), 0x008000), 6);  // I, III, V of both ears
+    EXPECT_EQ(circulos(janela->pic__sinal->picture(), 0x008000), 6);
+    EXPECT_TRUE(textos(janela->pic__sinal->picture()).contains(QStringLiteral("V")));
+    // The list shows "---" again.
+    EXPECT_EQ(janela->cbo__qualificacao->currentText(), QStringLiteral("---"));
+    captura(QStringLiteral("analise_1280.png"));
+
+    // Deleting the selected trace's results, after its question.
+    prompts.answer_msgbox(platform::vbYes);
+    clica(QStringLiteral("key_analise_apagar"));
+    EXPECT_EQ(prompts.message_texts().last(), QStringLiteral("Tem certeza que deseja excluir as análises do traçado 1?"));
+    EXPECT_EQ(testdb::count(QStringLiteral("Consulta_Resultados_analise")), 28);  // trace 2 keeps its rows
+    EXPECT_EQ(circulos(janela->pic__resultados->picture(), 0x008000), 0);
+    EXPECT_FALSE(textos(janela->pic__resultados->picture()).contains(QStringLiteral("1,40ms")));
+}
+
+TEST_F(AnaliseNaJanela, TheCriterionChosenInTheListIsWhatTheTraceStores)
+{
+    // A criterion whose id needs five digits, with the adult 110 dB range.
+    testdb::exec(QStringLiteral("INSERT INTO Criterio_Analise (id_criterio_analise, Nome, id_tipo_exame) VALUES (12345, 'Cinco', 1)"));
+    testdb::exec(QStringLiteral("INSERT INTO Criterio_Analise_Dados (id_faixa, id_criterio_analise, FaixaEstimulo, "
+                                "str_tipo_estimulo) VALUES (900, 12345, '110-110', 'Click')"));
+    testdb::exec(QStringLiteral("INSERT INTO Criterio_Analise_Dados_Picos (Id_Dados_Picos, id_faixa, Tipo_dado, Pico_1, "
+                                "Pico_2, Pico_3, Pico_4, Pico_5, Pico_6, Pico_7, Pico_8) SELECT 9000 + Tipo_dado, 900, "
+                                "Tipo_dado, Pico_1, Pico_2, Pico_3, Pico_4, Pico_5, Pico_6, Pico_7, Pico_8 FROM "
+                                "Criterio_Analise_Dados_Picos WHERE id_faixa = (SELECT id_faixa FROM Criterio_Analise_Dados "
+                                "WHERE id_criterio_analise=1 AND FaixaEstimulo='110-110')"));
+    abre_janela();
+    escolhe_tracado_1();
+    QComboBox* c = janela->cbo__qualificacao;
+    ASSERT_TRUE(c->isEnabled());
+    const int i = c->findData(12345);
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(c->itemText(i), QStringLiteral("Cinco - [12345]"));
+    c->setCurrentIndex(i);
+    // No: nothing changes.
+    prompts.answer_msgbox(platform::vbNo);
+    QTest::mouseClick(janela->cmd__ok_analisar, Qt::LeftButton);
+    EXPECT_EQ(testdb::count(QStringLiteral("Consulta_Resultados_analise")), 0);
+    EXPECT_EQ(g_ondas(1, 1).resultados_analise.id_criterio_analise, 1);
+    c->setCurrentIndex(c->findData(12345));
+    prompts.answer_msgbox(platform::vbYes);
+    QTest::mouseClick(janela->cmd__ok_analisar, Qt::LeftButton);
+    EXPECT_TRUE(prompts.message_texts().last().startsWith(QStringLiteral("Você está prestes a analisar o Traçado 1")))
+        << prompts.message_texts().join('\n').toStdString();
+    EXPECT_EQ(g_ondas(1, 1).resultados_analise.id_criterio_analise, 12345);
+    EXPECT_EQ(g_ondas(1, 1).resultados_analise.id_faixa, 900);
+    EXPECT_EQ(testdb::scalar(QStringLiteral("SELECT Id_Criterio_Analise FROM Consulta_Lista_de_exames WHERE Id_Exame=1")).toInt(),
+              12345);
+    EXPECT_EQ(testdb::count(QStringLiteral("Consulta_Resultados_analise")), 28);
+}
+
+TEST_F(AnaliseNaJanela, ReportTextsDifferencesAndTheTablePicture)
+{
+    abre_janela();
+    escolhe_tracado_1();
+    // The report-texts key opens its dialog modally, titled with the exam type.
+    QString titulo;
+    prompts.on_modal([&](QDialog* d) {
+        titulo = d->windowTitle();
+        return int(QDialog::Rejected);
+    });
+    ASSERT_NE(analise->tlb__laudo, nullptr);
+    clica(QStringLiteral("key_laudo"), QStringLiteral("tlb__laudo"));
+    EXPECT_EQ(titulo, QStringLiteral("Aquisição - Laudo Exame: BERA"));
+    // The differences key opens the differences window.
+    QString classe;
+    prompts.on_modal([&](QDialog* d) {
+        classe = QString::fromLatin1(d->metaObject()->className());
+        return int(QDialog::Rejected);
+    });
+    clica(QStringLiteral("key_bera_analise_diferencas"));
+    EXPECT_TRUE(classe.endsWith(QStringLiteral("frm__22_aquisicao_diferencas"))) << classe.toStdString();
+
+    // Saving the results picture: the proposed name, Cancel writes nothing.
+    g_ini.str_path_banco_dados = dir.path();
+    const QString nome = QStringLiteral("img_tab_") + QDate::currentDate().toString(QStringLiteral("ddMMyy")) +
+                         QStringLiteral(".bmp");
+    prompts.answer_file(QString());
+    analise->salva_figura_tabela();
+    EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath(nome)));
+    const QString escolhido = QDir(dir.path()).filePath(QStringLiteral("tabela.bmp"));
+    prompts.answer_file(escolhido);
+    analise->salva_figura_tabela();
+    QImage lida(escolhido);
+    EXPECT_EQ(lida.size(), janela->pic__resultados->picture().image().size());
+}
+
+TEST_F(AnaliseNaJanela, TheSumOfTheCheckedTracesBecomesANewStoredTrace)
+{
+    abre_janela();
+    escolhe_tracado_1();
+    ASSERT_EQ(janela->lsv__exames->topLevelItemCount(), 2);
+    janela->lsv__exames->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    prompts.answer_msgbox(platform::vbYes);
+    clica(QStringLiteral("key_soma"), QStringLiteral("tlb__operacao"));
+    EXPECT_EQ(prompts.message_texts().value(0),
+              QStringLiteral("Esta operação criará um novo traçado com a SOMA dos traçados selecionados.  Continuar ?"));
+    EXPECT_EQ(janela->cbo__tracados->currentText(), QStringLiteral("3"));
+    const int lista = testdb::scalar(QStringLiteral("SELECT Id_indice_lista_exames FROM Consulta_Lista_de_exames "
+                                                    "WHERE Id_Exame=3 AND Id_Tipo_Exame=1")).toInt();
+    EXPECT_EQ(testdb::count(QStringLiteral("Consulta_Sinais_aquisitados"), QStringLiteral("Id_indice_lista_exames=?"),
+                            {lista}),
+              2);
+    EXPECT_EQ(testdb::scalar(QStringLiteral("SELECT Str_Click_Polaridade FROM Configuracao_Exame c JOIN "
+                                            "Consulta_Lista_de_exames l ON l.Id_Configuracao_Exame=c.Id_Configuracao_Exame "
+                                            "WHERE l.Id_indice_lista_exames=?"), {lista}).toString(),
+              QStringLiteral("01A+02A"));
+    // Listed and checked.
+    ASSERT_EQ(janela->lsv__exames->topLevelItemCount(), 3);
+    EXPECT_EQ(janela->lsv__exames->topLevelItem(2)->checkState(0), Qt::Checked);
+    // A subtraction of one checked trace alone is refused.
+    for (int i = 0; i < 3; ++i)
+        janela->lsv__exames->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+    prompts.answer_msgbox(platform::vbYes);
+    clica(QStringLiteral("key_subtracao"), QStringLiteral("tlb__operacao"));
+    EXPECT_EQ(prompts.message_texts().last(),
+              QStringLiteral("Para realizar a operação é necessário ter mais de um traçado selecionado."));
+    EXPECT_EQ(janela->cbo__tracados->count(), 3);
+}
+
+TEST_F(AnaliseNaJanela, ManualControlsChooseChannelPeakAndMeasure)
+{
+    abre_janela();
+    escolhe_tracado_1();
+    ASSERT_NE(analise->tlb__analise_Canal, nullptr);
+    QAction* esquerdo = janela->tecla(QStringLiteral("tlb__analise_Canal"), QStringLiteral("key_esquerdo"));
+    QAction* direito = janela->tecla(QStringLiteral("tlb__analise_Canal"), QStringLiteral("key_direito"));
+    ASSERT_TRUE(esquerdo && direito);
+    EXPECT_TRUE(esquerdo->isChecked());
+    EXPECT_FALSE(direito->isChecked());
+    EXPECT_EQ(analise->lbl__analise_medida_informacao->text(),
+              QStringLiteral("Marque no traçado com o botão esquerdo do mouse a análise."));
+    // Clicking the pressed channel moves the analysis to the other one.
+    clica(QStringLiteral("key_esquerdo"), QStringLiteral("tlb__analise_Canal"));
+    EXPECT_FALSE(esquerdo->isChecked());
+    EXPECT_TRUE(direito->isChecked());
+    clica(QStringLiteral("key_esquerdo"), QStringLiteral("tlb__analise_Canal"));
+    EXPECT_TRUE(esquerdo->isChecked());
+    EXPECT_FALSE(direito->isChecked());
+    // A peak key: the peak in analysis, the measure key disabled until a marking.
+    clica(QStringLiteral("key_bera_5"), QStringLiteral("tlb__analise_picos"));
+    EXPECT_EQ(analise->fun__retorna_pico_em_analise(), 5);
+    EXPECT_TRUE(janela->tecla(QStringLiteral("tlb__analise_picos"), QStringLiteral("key_bera_5"))->isChecked());
+    EXPECT_FALSE(janela->tecla(QStringLiteral("tlb__analise_picos"), QStringLiteral("key_bera_1"))->isChecked());
+    EXPECT_FALSE(janela->tecla(QStringLiteral("tlb__analise_medida"), QStringLiteral("key_amplitude"))->isEnabled());
+    clica(QStringLiteral("key_bera_8"), QStringLiteral("tlb__analise_picos"));
+    EXPECT_EQ(analise->fun__retorna_pico_em_analise(), 8);
+}
+
+TEST_F(AnaliseNaJanela, AtTheNarrowLayoutTheTableStillFits)
+{
+    abre_janela(800);
+    escolhe_tracado_1();
+    prompts.answer_msgbox(platform::vbYes);
+    clica(QStringLiteral("key_analise_todos"));
+    EXPECT_EQ(testdb::count(QStringLiteral("Consulta_Resultados_analise")), 56);
+    // Narrow picture: the small font and taller rows.
+    bool pequena = false;
+    for (const platform::picture_op& op : janela->pic__resultados->picture().journal())
+        pequena = pequena || (op.kind == platform::picture_op::text && op.font_name == QStringLiteral("Smallfonts"));
+    EXPECT_TRUE(pequena);
+    captura(QStringLiteral("analise_800.png"));
+}
+
+} // namespace

@@ -1,0 +1,411 @@
+// The trace views inside the acquisition window, driven as the operator
+// drives them (QTest mouse events on the picture, the lines and the menu),
+// checked against the rows the database keeps.
+#include "janela_fixture.h"
+
+#include "acquisition/signal_storage.h"
+#include "analysis/criteria_limits.h"
+#include "acquisition/window/picture_widget.h"
+#include "acquisition/window/tipo_exame_atual.h"
+#include "acquisition/window/vistas_janela.h"
+#include "config/typ_ini.h"
+#include "display/display_globals.h"
+#include "display/trace_views.h"
+#include "platform/startup_globals.h"
+#include "platform/vb_numbers.h"
+#include "records/records_state.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <cmath>
+
+namespace janela_teste {
+namespace {
+
+// The next pop-up menu: the item with this text is clicked.
+void responde_menu(const QString& texto)
+{
+    QTimer::singleShot(0, [texto] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* a : menu->actions())
+            if (a->isVisible() && a->text() == texto) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                return;
+            }
+        ADD_FAILURE() << "no item " << texto.toStdString();
+        menu->close();
+    });
+}
+
+// A response with waves I, III and V (as the module draws them: lower
+// counts), 500 samples over 10 ms.
+float bera(int i, float ganho)
+{
+    const double t = i / 50.0;
+    auto onda = [&](double c, double l, double a) { return a * std::exp(-std::pow((t - c) / l, 2)); };
+    return float(2047 - ganho * (onda(1.5, 0.2, 120) + onda(3.7, 0.25, 110) + onda(5.6, 0.25, 200)));
+}
+
+class Vistas : public JanelaFixture {
+protected:
+    // Includes `n` left-ear traces of the exam type from the toolbar, fills
+    // their samples and stores them as a finished run does, then opens the
+    // window again on the stored consultation.
+    void traces_armazenados(uint8_t tipo, int n)
+    {
+        ASSERT_NO_FATAL_FAILURE(abre_janela());
+        if (tipo != 1)
+            clica_aba(tipo - 1);
+        for (int k = 1; k <= n; ++k) {
+            ASSERT_NO_FATAL_FAILURE(clica("key_exame_incluir_esquerdo"));
+            typ__ondas& o = g_ondas(tipo, uint8_t(k));
+            o.Str_Estimulo = QStringLiteral("80");
+            o.Str_Promediacoes = QStringLiteral("1905");
+            o.Str_Estimulos_Gerados_canais_1_2 = QStringLiteral("2000");
+            o.Str_Frequencia = QStringLiteral("211");
+            o.Str_Janela_Temporal = QStringLiteral("10ms");
+            for (uint8_t c = 1; c <= 6; ++c)
+                for (int i = 1; i <= 500; ++i)
+                    o.sng_sinal(c, i) = bera(i, 1.0f + 0.1f * float(c + k));
+            pedido_armazenamento_sinal p;
+            p.byt_id_tipo_exame = tipo;
+            p.byt_cod_tracado = uint8_t(k);
+            p.lng_id_indice_consulta = g_lng_id_indice_consulta;
+            p.numero_amostras = 500;
+            p.str_fundo_escala = QStringLiteral("1µV");
+            p.str_tipo_de_fone = QStringLiteral("TDH-39");
+            ASSERT_TRUE(gfun__armazenar_sinal_tracado(g_ondas, p)) << prompts.message_texts().join('\n').toStdString();
+        }
+        janela.reset();
+        ASSERT_NO_FATAL_FAILURE(abre_janela());
+        if (tipo != 1)
+            clica_aba(tipo - 1);
+        v = vistas_da_janela(*janela);
+        ASSERT_NE(v, nullptr);
+        // The criterion's ranges, as the analysis loads them on a trace choice.
+        ASSERT_TRUE(gsub__carrega_limites_analise(g_limites_analise, 0));
+    }
+    void escolhe(const QString& tracado)
+    {
+        janela->cbo__tracados->setCurrentText(tracado);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(janela->fbyt_tracado_selecionado, tracado.toInt());
+    }
+    QPoint px(float x, float y) const
+    {
+        const platform::PictureBox& p = janela->pic__sinal->picture();
+        return {int(std::lround(p.to_px_x(x))), int(std::lround(p.to_px_y(y)))};
+    }
+    float y_de(const QPoint& p) const { return float(janela->pic__sinal->picture().from_px_y(p.y())); }
+    float x_de(const QPoint& p) const { return float(janela->pic__sinal->picture().from_px_x(p.x())); }
+    void pico(const char* key)
+    {
+        QAction* a = janela->tecla(QStringLiteral("tlb__analise_picos"), QString::fromLatin1(key));
+        ASSERT_NE(a, nullptr);
+        for (QAction* b : janela->tlb__analise_picos->actions())
+            b->setChecked(b == a);
+    }
+    qint64 sinal(uint8_t tipo, int tracado, int canal) const
+    {
+        return testdb::scalar(QStringLiteral("SELECT s.Id_Sinais_Aquisitados FROM Consulta_Sinais_aquisitados s "
+                                             "JOIN Consulta_Lista_de_exames l ON l.Id_indice_lista_exames = "
+                                             "s.Id_indice_lista_exames WHERE l.Id_tipo_Exame=%1 AND l.Id_Exame=%2 "
+                                             "AND s.Id_Canal=%3")
+                                  .arg(tipo)
+                                  .arg(tracado)
+                                  .arg(canal))
+            .toLongLong();
+    }
+    vistas_tracados* v = nullptr;
+};
+
+} // namespace
+
+TEST_F(Vistas, ChoosingATraceDrawsItWithItsCountersAndReadout)
+{
+    ASSERT_NO_FATAL_FAILURE(traces_armazenados(1, 2));
+    ASSERT_NO_FATAL_FAILURE(escolhe(QStringLiteral("1")));
+    const auto& journal = janela->pic__sinal->picture().journal();
+    int curvas = 0;
+    for (const auto& op : journal)
+        curvas += op.kind == platform::picture_op::polyline;
+    EXPECT_GE(curvas, 1);
+    EXPECT_EQ(janela->lbl__estimulos_promediados2->text(), QStringLiteral("1905 - 95,25%"));
+    EXPECT_EQ(janela->lbl__duracao_exame2->text(), QStringLiteral("94,79s"));
+    EXPECT_EQ(janela->lbl__valor_rejeitados->text(), QStringLiteral("95 - 4,75%"));
+    // The readout under the cursor.
+    janela->cbo__amplitudes->setCurrentText(QStringLiteral("5µV"));
+    QTest::mouseMove(janela->pic__sinal, px(100 + 5.23f * 79.8f, 4096 - 1.25f * 4097 / 50));
+    EXPECT_TRUE(janela->lbl__coordenada->text().startsWith(QStringLiteral("  5,2")))
+        << janela->lbl__coordenada->text().toStdString();
+    QTest::mouseMove(janela->pic__sinal, px(50, 5));
+    EXPECT_EQ(janela->lbl__coordenada->text(), QStringLiteral("   0,00ms     0,000µV"));
+    EXPECT_TRUE(prompts.message_texts().isEmpty()) << prompts.message_texts().join('\n').toStdString();
+}
+
+TEST_F(Vistas, BeraFourFiveMarkStoresPeaksFiveAndFourOnTheSameSignalRow)
+{
+    ASSERT_NO_FATAL_FAILURE(traces_armazenados(1, 2));
+    ASSERT_NO_FATAL_FAILURE(escolhe(QStringLiteral("2")));
+    ASSERT_NO_FATAL_FAILURE(pico("key_bera_8"));
+    responde_menu(QStringLiteral("Normal"));
+    QTest::mouseClick(janela->pic__sinal, Qt::LeftButton, {}, px(100 + 5.6f * 79.8f, 2000));
+    const qint64 linha = sinal(1, 2, 1);
+    ASSERT_GT(linha, 0);
+    EXPECT_EQ(testdb::count("Consulta_Resultados_analise",
+                            QStringLiteral("Id_Sinais_Aquisitados=%1 AND id_canal=1 AND Pico_analise IN (4, 5)")
+                                .arg(linha)),
+              2);
+    const double l5 = testdb::scalar(QStringLiteral("SELECT Latencia FROM Consulta_Resultados_analise WHERE "
+                                                    "Id_Sinais_Aquisitados=%1 AND Pico_analise=5")
+                                         .arg(linha))
+                          .toDouble();
+    const double l4 = testdb::scalar(QStringLiteral("SELECT Latencia FROM Consulta_Resultados_analise WHERE "
+                                                    "Id_Sinais_Aquisitados=%1 AND Pico_analise=4")
+                                         .arg(linha))
+                          .toDouble();
+    EXPECT_NEAR(l5, 5.6, 0.02);
+    EXPECT_EQ(l4, l5);
+    EXPECT_EQ(testdb::scalar(QStringLiteral("SELECT Analise FROM Consulta_Resultados_analise WHERE "
+                                            "Id_Sinais_Aquisitados=%1 AND Pico_analise=5")
+                                 .arg(linha))
+                  .toInt(),
+              3);
+}
+
+TEST_F(Vistas, P300MarkOnTheRareCurveStoresChannelFiveOnItsOwnSignalRow)
+{
+    ASSERT_NO_FATAL_FAILURE(traces_armazenados(4, 1));
+    g_ini.exame[4].str_tracado_em_analise = QStringLiteral("2");
+    ASSERT_NO_FATAL_FAILURE(escolhe(QStringLiteral("1")));
+    ASSERT_NO_FATAL_FAILURE(pico("key_p300_1"));
+    responde_menu(QStringLiteral("Alterada"));
+    QTest::mouseClick(janela->pic__sinal, Qt::LeftButton, {}, px(500, 2000));
+    const qint64 linha5 = sinal(4, 1, 5);
+    ASSERT_GT(linha5, 0);
+    EXPECT_EQ(testdb::count("Consulta_Resultados_analise",
+                            QStringLiteral("Id_Sinais_Aquisitados=%1 AND id_canal=5 AND Pico_analise=1 AND Analise=4")
+                                .arg(linha5)),
+              1);
+    EXPECT_EQ(testdb::count("Consulta_Resultados_analise", "id_canal=1"), 0);
+}
+
+TEST_F(Vistas, DraggingACurveStoresItsOffsetAsReleaseHeightLessTheLabelAnchor)
+{
+    ASSERT_NO_FATAL_FAILURE(traces_armazenados(1, 1));
+    ASSERT_NO_FATAL_FAILURE(escolhe(QStringLiteral("1")));
+    typ__ondas& o = g_ondas(1, 1);
+    const float ancora = o.sng_posicao_rotulo[1];
+    const float topo = o.Sng_Offset_Sinal[1] + ancora;
+    QTest::mouseMove(janela->pic__sinal, px(40, topo + 40));
+    ASSERT_TRUE(v->marcacao().fboo_sinal_sob_cursor);
+    QTest::mousePress(janela->pic__sinal, Qt::LeftButton, {}, px(40, topo + 40));
+    const QPoint solta = px(40, 1200);
+    QTest::mouseRelease(janela->pic__sinal, Qt::LeftButton, {}, solta);
+    EXPECT_FLOAT_EQ(o.Sng_Offset_Sinal[1], y_de(solta) - ancora);
+    // Saved with the view state when the exam type changes.
+    clica_aba(1);
+    const double guardado = testdb::scalar(QStringLiteral("SELECT Sng_Offset_Sinal FROM Consulta_Sinais_aquisitados "
+                                                          "WHERE Id_Sinais_Aquisitados=%1")
+                                               .arg(sinal(1, 1, 1)))
+                                .toDouble();
+    EXPECT_FLOAT_EQ(float(guardado), y_de(solta) - ancora);
+}
+
+TEST_F(Vistas, MarkerLinesAreDroppedWhereTheOperatorLeavesThem)
+{
+    ASSERT_NO_FATAL_FAILURE(traces_armazenados(1, 1));
+    ASSERT_NO_FATAL_FAILURE(escolhe(QStringLiteral("1")));
+    ASSERT_NO_FATAL_FAILURE(clica("key_sinaliza_pico"));
+    linha_marcadora* l1 = v->linha(1);
+    ASSERT_TRUE(l1->isVisible());
+    EXPECT_EQ(l1->height(), janela->pic__sinal->height());
+    QTest::mouseMove(l1, QPoint(0, 50));
+    EXPECT_TRUE(l1->destacada());
+    QTest::mousePress(l1, Qt::LeftButton, {}, QPoint(0, 50));
+    QTest::mouseMove(l1, QPoint(60, 50));
+    QTest::mouseRelease(l1, Qt::LeftButton, {}, QPoint(60, 50));
+    const QString x1 = g_ondas(1, 1).str_posicao_X_linha_1;
+    EXPECT_FLOAT_EQ(float(vb::CDbl(x1)), v->linhas().left[0]);
+    // Line 5 keeps the readout's latency.
+    QTest::mouseMove(janela->pic__sinal, px(100 + 4.5f * 79.8f, 2000));
+    const QString leitura = janela->lbl__coordenada->text();
+    const QString latencia = leitura.left(leitura.indexOf(QStringLiteral("ms"))).trimmed();
+    EXPECT_NEAR(vb::CDbl(latencia), 4.5, 0.02);
+    linha_marcadora* l5 = v->linha(5);
+    QTest::mousePress(l5, Qt::LeftButton, {}, QPoint(0, 50));
+    QTest::mouseRelease(l5, Qt::LeftButton, {}, QPoint(0, 50));
+    QTest::mouseMove(janela->pic__sinal, px(700, 2000));
+    EXPECT_EQ(g_ondas(1, 1).str_posicao_X_linha_5, latencia);
+    clica_aba(1);
+    EXPECT_EQ(testdb::scalar("SELECT str_posicao_X_linha_5 FROM Consulta_Lista_de_exames WHERE id_exame=1 AND "
+                             "id_tipo_exame=1")
+                  .toString(),
+              latencia);
+}
+
+TEST_F(Vistas, ExportButtonWritesTheCurvesIntoTheDataFolder)
+{
+    g_boo_exportar_sinais = true;
+    ASSERT_NO_FATAL_FAILURE(traces_armazenados(1, 1));
+    ASSERT_NO_FATAL_FAILURE(escolhe(QStringLiteral("1")));
+    ASSERT_TRUE(janela->cmd__exportar->isVisible());
+    prompts.clear();
+    QTest::mouseClick(janela->cmd__exportar, Qt::LeftButton);
+    const QDir dados(g_ini.str_path_banco_dados);
+    // A left-ear trace: its one curve.
+    EXPECT_EQ(dados.entryList({QStringLiteral("EX_SINAL_*.TXT")}, QDir::Files, QDir::Name),
+              QStringList{QStringLiteral("EX_SINAL_BERA__Tracado_C_1_01-080E.TXT")});
+    ASSERT_EQ(prompts.message_texts().size(), 1);
+    EXPECT_EQ(prompts.message_texts()[0], QStringLiteral("Traçado: [1] exportado com sucesso!"));
+    g_boo_exportar_sinais = false;
+}
+
+} // namespace janela_teste
+
+namespace janela_teste {
+
+// Two BERA traces shown together, the lines on, the cursor on a label:
+// everything fits the window at both layouts. With QUORVEL_SCREENS_DIR set
+// the window is also kept there as a picture for people to look at, and
+// QUORVEL_SCREENS_WAIT holds it on screen that many seconds.
+class VistasTela : public Vistas, public ::testing::WithParamInterface<int> {};
+
+TEST_P(VistasTela, TwoTracesWithLinesAndPropertiesFitTheWindow)
+{
+    const int largura = GetParam();
+    ASSERT_NO_FATAL_FAILURE(traces_armazenados(1, 2));
+    janela.reset();
+    ASSERT_NO_FATAL_FAILURE(abre_janela(largura));
+    v = vistas_da_janela(*janela);
+    // The second trace stands higher up, as after a drag.
+    g_ondas(1, 2).Sng_Offset_Sinal[1] -= 900;
+    g_ondas(1, 2).sng_posicao_inicio_sinal[1] -= 900;
+    ASSERT_NO_FATAL_FAILURE(escolhe(QStringLiteral("1")));
+    janela->lsv__exames->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    ASSERT_NO_FATAL_FAILURE(clica("key_sinaliza_pico"));
+    ASSERT_NO_FATAL_FAILURE(pico("key_bera_5"));
+    responde_menu(QStringLiteral("Normal"));
+    QTest::mouseClick(janela->pic__sinal, Qt::LeftButton, {}, px(100 + 5.6f * 79.8f, 2000));
+    const typ__ondas& o = g_ondas(1, 1);
+    QTest::mouseMove(janela->pic__sinal, px(40, o.Sng_Offset_Sinal[1] + o.sng_posicao_rotulo[1] + 40));
+    ASSERT_TRUE(v->pnl__tooltip()->isVisible());
+    EXPECT_GE(janela->lbl__coordenada->width(),
+              janela->lbl__coordenada->fontMetrics().horizontalAdvance(janela->lbl__coordenada->text()));
+    const QRect dentro = janela->rect();
+    EXPECT_TRUE(dentro.contains(QRect(v->pnl__tooltip()->mapTo(janela.get(), QPoint(0, 0)),
+                                      v->pnl__tooltip()->size())));
+    for (int k : {1, 3, 5}) {
+        EXPECT_TRUE(v->linha(k)->isVisible()) << k;
+        EXPECT_TRUE(janela->pic__sinal->rect().contains(v->linha(k)->geometry())) << k;
+    }
+    const QByteArray pasta = qgetenv("QUORVEL_SCREENS_DIR");
+    if (!pasta.isEmpty())
+        janela->grab().save(QDir(QString::fromLocal8Bit(pasta)).filePath(QStringLiteral("vistas_%1.png").arg(largura)));
+    const int espera = qEnvironmentVariableIntValue("QUORVEL_SCREENS_WAIT");
+    if (espera > 0)
+        QTest::qWait(espera * 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Larguras, VistasTela, ::testing::Values(1280, 800));
+
+} // namespace janela_teste
+
+namespace janela_teste {
+
+TEST_F(Vistas, ListTicksAndShownEarsChangeWhatIsDrawn)
+{
+    ASSERT_NO_FATAL_FAILURE(traces_armazenados(1, 2));
+    ASSERT_NO_FATAL_FAILURE(escolhe(QStringLiteral("1")));
+    auto rotulos = [this] {
+        QStringList r;
+        for (const auto& op : janela->pic__sinal->picture().journal())
+            if (op.kind == platform::picture_op::text && op.str.endsWith(QStringLiteral("-080E")))
+                r << op.str;
+        return r;
+    };
+    auto cores = [this] {
+        QList<qint64> r;
+        for (const auto& op : janela->pic__sinal->picture().journal())
+            if (op.kind == platform::picture_op::polyline)
+                r << op.color;
+        return r;
+    };
+    EXPECT_EQ(rotulos(), QStringList{QStringLiteral("01-080E")});
+    // Ticking trace 2's row in the list draws it too, as the operator clicks it.
+    QTreeWidgetItem* linha2 = janela->lsv__exames->topLevelItem(1);
+    ASSERT_EQ(linha2->text(0), QStringLiteral("02"));
+    const QRect r = janela->lsv__exames->visualItemRect(linha2);
+    QTest::mouseClick(janela->lsv__exames->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 10, r.center().y()));
+    if (linha2->checkState(0) != Qt::Checked)  // the style's check box lies elsewhere: tick it as a key press would
+        linha2->setCheckState(0, Qt::Checked);
+    ASSERT_NO_FATAL_FAILURE(escolhe(QStringLiteral("1")));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(g_ondas(1, 2).boo_checked_lista_exames);
+    EXPECT_EQ(rotulos(), (QStringList{QStringLiteral("01-080E"), QStringLiteral("02-080E")}));
+    linha2->setCheckState(0, Qt::Unchecked);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rotulos(), QStringList{QStringLiteral("01-080E")});
+    // Releasing the only shown ear shows the other: the right channel, red.
+    ASSERT_EQ(cores(), QList<qint64>{0xFF0000});
+    ASSERT_NO_FATAL_FAILURE(clica("key_esquerdo_ver", "tlb__ouvido_visualizar"));
+    EXPECT_FALSE(janela->tecla("tlb__ouvido_visualizar", "key_esquerdo_ver")->isChecked());
+    EXPECT_TRUE(janela->tecla("tlb__ouvido_visualizar", "key_direito_ver")->isChecked());
+    EXPECT_EQ(g_ondas(1, 1).Str_Ouvido_visualizado, QStringLiteral("Direito"));
+    EXPECT_EQ(cores(), QList<qint64>{0x0000FF});
+    // Both shown: both channels.
+    ASSERT_NO_FATAL_FAILURE(clica("key_esquerdo_ver", "tlb__ouvido_visualizar"));
+    EXPECT_EQ(g_ondas(1, 1).Str_Ouvido_visualizado, QStringLiteral("Ambos"));
+    EXPECT_EQ(cores(), (QList<qint64>{0xFF0000, 0x0000FF}));
+}
+
+} // namespace janela_teste
+
+namespace janela_teste {
+
+TEST_F(Vistas, MarkMeasureAndDeleteThroughThePictureMenus)
+{
+    ASSERT_NO_FATAL_FAILURE(traces_armazenados(1, 1));
+    ASSERT_NO_FATAL_FAILURE(escolhe(QStringLiteral("1")));
+    ASSERT_NO_FATAL_FAILURE(pico("key_bera_5"));
+    QAction* amplitude = janela->tecla("tlb__analise_medida", "key_amplitude");
+    ASSERT_NE(amplitude, nullptr);
+    // Wave V: "Normal" stores it and frees the amplitude measure.
+    responde_menu(QStringLiteral("Normal"));
+    QTest::mouseClick(janela->pic__sinal, Qt::LeftButton, {}, px(100 + 5.6f * 79.8f, 1500));
+    EXPECT_TRUE(amplitude->isEnabled());
+    const qint64 linha = sinal(1, 1, 1);
+    const QString onde = QStringLiteral("Id_Sinais_Aquisitados=%1 AND id_canal=1 AND Pico_analise=5").arg(linha);
+    ASSERT_EQ(testdb::count("Consulta_Resultados_analise", onde), 1);
+    // The trough: the peak is stored again with both amplitudes.
+    amplitude->setChecked(true);
+    QTest::mouseClick(janela->pic__sinal, Qt::LeftButton, {}, px(100 + 6.2f * 79.8f, 2600));
+    EXPECT_FALSE(amplitude->isChecked());
+    const double vale = testdb::scalar(QStringLiteral("SELECT Latencia_vale FROM Consulta_Resultados_analise WHERE ") +
+                                       onde)
+                            .toDouble();
+    EXPECT_NEAR(vale, 6.2, 0.02);
+    const double resultante = testdb::scalar(QStringLiteral("SELECT Amplitude_resultante FROM "
+                                                            "Consulta_Resultados_analise WHERE ") +
+                                             onde)
+                                  .toDouble();
+    EXPECT_NE(resultante, 0.0);
+    // The trace menu of the right button deletes the peak's result.
+    responde_menu(QStringLiteral("Canal Esquerdo -Excluir Analise Pico"));
+    QTest::mouseClick(janela->pic__sinal, Qt::RightButton, {}, px(500, 2000));
+    EXPECT_EQ(testdb::count("Consulta_Resultados_analise", onde), 0);
+    EXPECT_TRUE(prompts.message_texts().isEmpty()) << prompts.message_texts().join('\n').toStdString();
+}
+
+} // namespace janela_teste

@@ -1,0 +1,115 @@
+// The Análise menu of the main window: each item reaches what the
+// acquisition window hands over, the marking codes, and the picture saves.
+#include "app_fixture.h"
+
+#include "app/mdi__22_potencial.h"
+#include "config/typ_ini.h"
+#include "platform/prompts.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMenu>
+
+namespace {
+
+class AnalysisMenu : public StartFixture {
+protected:
+    void SetUp() override
+    {
+        StartFixture::SetUp();
+        frame_ = std::make_unique<mdi__22_potencial>(opcoes());
+        ASSERT_TRUE(frame_->MDIForm_Initialize());
+        frame_->MDIForm_Load();
+        mdi__22_potencial::ComandosAnalise c;
+        c.todos = [this] { chamadas_ << QStringLiteral("todos"); };
+        c.apagar_todas = [this] { chamadas_ << QStringLiteral("apagar_todas"); };
+        c.selecionado = [this](bool p) { chamadas_ << QStringLiteral("selecionado %1").arg(p); };
+        c.apagar = [this](bool p) { chamadas_ << QStringLiteral("apagar %1").arg(p); };
+        c.excluir_pico = [this] { chamadas_ << QStringLiteral("excluir_pico"); };
+        c.habilita_amplitude = [this] { chamadas_ << QStringLiteral("amplitude"); };
+        c.figura_tabela = [this] { return &figura_; };
+        c.figura_aquisicao = [this] { return &figura_; };
+        frame_->definir_comandos_analise(c);
+        figura_.setBackColor(0xC0FFFF);
+    }
+    void TearDown() override
+    {
+        frame_.reset();
+        StartFixture::TearDown();
+    }
+    void aciona(const char* item) { frame_->mnu(QString::fromLatin1(item))->trigger(); }
+
+    std::unique_ptr<mdi__22_potencial> frame_;
+    platform::PictureBox figura_{120, 80};
+    QStringList chamadas_;
+    platform::PromptScript prompts_;
+};
+
+TEST_F(AnalysisMenu, ItemsReachTheAcquisitionWindowsCommands)
+{
+    const struct {
+        const char* item;
+        const char* chamada;
+    } casos[] = {
+        {"mnu__analise_todos", "todos"},
+        {"mnu__analise_selecionado", "selecionado 1"},
+        {"mnu__analise_excluir_todas", "apagar_todas"},
+        {"mnu__analise_excluir_selecionado", "apagar 1"},
+        {"mnu__analise_avaliacao_manual_excluir_esquerdo", "excluir_pico"},
+    };
+    for (const auto& c : casos) {
+        chamadas_.clear();
+        aciona(c.item);
+        EXPECT_EQ(chamadas_, QStringList{QString::fromLatin1(c.chamada)}) << c.item;
+    }
+}
+
+TEST_F(AnalysisMenu, MarkingCodes)
+{
+    const struct {
+        const char* item;
+        uint8_t codigo;
+        bool amplitude;
+    } casos[] = {{"mnu__analise_normal", 3, true}, {"mnu__analise_alterado", 4, true},
+                 {"mnu__analise_cancela_marcacao", 0, false}};
+    for (const auto& c : casos) {
+        chamadas_.clear();
+        frame_->g_codigo_marcacao_manual = 9;
+        aciona(c.item);
+        EXPECT_EQ(frame_->g_codigo_marcacao_manual, c.codigo) << c.item;
+        EXPECT_EQ(chamadas_.contains(QStringLiteral("amplitude")), c.amplitude) << c.item;
+    }
+}
+
+TEST_F(AnalysisMenu, OpeningTheMenuHidesTheTracePictureSave)
+{
+    QAction* aquisicao = frame_->mnu(QStringLiteral("mnu__analise_arquivo_salvar_figura_aquisicao"));
+    aquisicao->setVisible(true);
+    QMenu* m = frame_->submenu(QStringLiteral("mnu__analise"));
+    ASSERT_NE(m, nullptr);
+    emit m->aboutToShow();
+    EXPECT_FALSE(aquisicao->isVisible());
+}
+
+TEST_F(AnalysisMenu, PictureSavesWriteABitmapOrNothing)
+{
+    const QString pasta = tmp(QStringLiteral("figuras"));
+    QDir().mkpath(pasta);
+    g_ini.str_path_banco_dados = pasta;
+    prompts_.answer_file(QString());
+    aciona("mnu__analise_arquivo_salvar_figura_tabela");
+    EXPECT_TRUE(QDir(pasta).entryList(QDir::Files).isEmpty());
+    // Another extension is refused and the dialog comes back.
+    const QString bmp = QDir(pasta).filePath(QStringLiteral("tabela.bmp"));
+    prompts_.answer_file(QDir(pasta).filePath(QStringLiteral("tabela.png")));
+    prompts_.answer_file(bmp);
+    aciona("mnu__analise_arquivo_salvar_figura_tabela");
+    EXPECT_TRUE(prompts_.message_texts().last().endsWith(
+        QStringLiteral("tabela.png: a extensão deste arquivo é incorreta! Somente .BMP é aceita.")));
+    EXPECT_EQ(QImage(bmp).size(), QSize(120, 80));
+    EXPECT_EQ(QDir(pasta).entryList(QDir::Files), QStringList{QStringLiteral("tabela.bmp")});
+}
+
+} // namespace
