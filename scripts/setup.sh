@@ -27,6 +27,8 @@ PACKAGES=(
   poppler-utils
   mdbtools-dev
   libmdb3
+  qt6-translations-l10n
+  libssl-dev
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include "platform/error_box.h"
 #include "platform/prompts.h"
 #include "platform/status_line.h"
+#include "platform/window_size.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -25,7 +26,6 @@ frm__22_aquisicao_cronometro::frm__22_aquisicao_cronometro(int segundos, bool& g
     setObjectName(QStringLiteral("frm__22_aquisicao_cronometro"));
     setWindowTitle(QStringLiteral("Iniciar Aquisição por Cronômetro"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
-    setFixedSize(4170 / 15, 1200 / 15 + 20);
 
     auto* fra = new QGroupBox(this);
     fra->setObjectName(QStringLiteral("fra__aquisicao"));
@@ -35,6 +35,10 @@ frm__22_aquisicao_cronometro::frm__22_aquisicao_cronometro(int segundos, bool& g
     lbl_cronometro = new QLabel(gag_cronometro);
     lbl_cronometro->setAlignment(Qt::AlignCenter);
     lbl_cronometro->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    // The caption lies over the bar and follows its size.
+    auto* sobre_barra = new QVBoxLayout(gag_cronometro);
+    sobre_barra->setContentsMargins(0, 0, 0, 0);
+    sobre_barra->addWidget(lbl_cronometro);
     auto* fl = new QVBoxLayout(fra);
     fl->addWidget(gag_cronometro);
     cmd_cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
@@ -48,6 +52,8 @@ frm__22_aquisicao_cronometro::frm__22_aquisicao_cronometro(int segundos, bool& g
 
     gag_cronometro->setMaximum(contagem_.maximo());
     mostra();
+    platform::set_starting_size(this, 4170, 1200 + 300);
+    setFixedSize(size());
     timer_->inicia(1000, [this] { Timer1_Timer(); });
 }
 
@@ -60,7 +66,8 @@ void frm__22_aquisicao_cronometro::mostra()
 {
     gag_cronometro->setValue(contagem_.valor());
     lbl_cronometro->setText(contagem_.rotulo());
-    lbl_cronometro->resize(gag_cronometro->size());
+    // The bar sizes itself, not by the caption it carries.
+    gag_cronometro->setMinimumSize(gag_cronometro->minimumSize().expandedTo(lbl_cronometro->minimumSizeHint()));
 }
 
 void frm__22_aquisicao_cronometro::Timer1_Timer()

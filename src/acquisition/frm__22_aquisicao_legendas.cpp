@@ -92,6 +92,7 @@ frm__22_aquisicao_legendas::frm__22_aquisicao_legendas(uint8_t g_tipo_exame, QWi
     f.setBold(true);
     f.setUnderline(true);
     notacao->setFont(f);
+    notacao->adjustSize();
 
     auto figura = [&](const char* nome, int x) {
         auto* l = new QLabel(ele);
@@ -111,6 +112,14 @@ frm__22_aquisicao_legendas::frm__22_aquisicao_legendas(uint8_t g_tipo_exame, QWi
     }
     for (int k = 0; k < 4; ++k)
         lbl_pic << rotulo(ele, t.eletrodos[k], 270, a.topos_rotulos_eletrodos[k]);
+
+    // The design's frames were drawn for Windows fonts: each grows to hold
+    // its captions, and the window to hold its frames.
+    for (QGroupBox* q : fra__legendas) {
+        const QRect dentro = q->childrenRect();
+        q->resize(q->size().expandedTo(QSize(dentro.right() + px(135), dentro.bottom() + px(90))));
+    }
+    setFixedSize(size().expandedTo(QSize(childrenRect().right() + px(60), childrenRect().bottom() + px(60))));
 }
 
 } // namespace dialogos

@@ -139,7 +139,7 @@ inclusao_roteiro sub__key_incluir_roteiro(int32_t paciente, int32_t consulta, ui
 
         // The name is bound: whatever it holds, it only selects.
         database::Recordset& achado =
-            abre_ou_falha(QRY_TABELA, QStringLiteral("SELECT * FROM roteiros WHERE Nome = ?"), {nome});
+            abre_ou_falha(QRY_TABELA, QStringLiteral("SELECT * FROM roteiros WHERE Nome = ? COLLATE NOME_CI"), {nome});
         const int32_t id_roteiro = achado.record_count() > 0 ? int32_t(achado.integer(QStringLiteral("id_roteiro"))) : 0;
         gsub__fecha_tabela(QRY_TABELA);
 

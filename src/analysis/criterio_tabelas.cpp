@@ -422,7 +422,7 @@ QString faixa_mais_alta(int32_t id_criterio)
 
 int32_t id_do_criterio(const QString& nome)
 {
-    QSqlQuery q = executa(QStringLiteral("SELECT id_criterio_analise FROM Criterio_Analise WHERE Nome=? "
+    QSqlQuery q = executa(QStringLiteral("SELECT id_criterio_analise FROM Criterio_Analise WHERE Nome=? COLLATE NOME_CI "
                                          "ORDER BY id_criterio_analise"),
                           {nome});
     return q.next() ? int32_t(q.value(0).toLongLong()) : 0;
@@ -491,11 +491,11 @@ nome_verificado verifica_nome(const QString& nome, const QString& modo, int32_t 
     const bool renomeia = modo == QLatin1String("A");
     const int32_t achou =
         renomeia ? gfun__existe_registro(QStringLiteral("qry_criterio_analise"),
-                                         QStringLiteral("SELECT * FROM Criterio_Analise WHERE Nome=? "
+                                         QStringLiteral("SELECT * FROM Criterio_Analise WHERE Nome=? COLLATE NOME_CI "
                                                         "AND id_criterio_analise<>?"),
                                          {nome, id_criterio})
                  : gfun__existe_registro(QStringLiteral("qry_criterio_analise"),
-                                         QStringLiteral("SELECT * FROM Criterio_Analise WHERE Nome=?"), {nome});
+                                         QStringLiteral("SELECT * FROM Criterio_Analise WHERE Nome=? COLLATE NOME_CI"), {nome});
     if (achou == 1)
         return nome_verificado::existe;
     if (!renomeia)
@@ -503,7 +503,7 @@ nome_verificado verifica_nome(const QString& nome, const QString& modo, int32_t 
     if (nome == nome_mostrado)
         return nome_verificado::sem_alteracao;
     if (gfun__existe_registro(QStringLiteral("qry_criterio_analise"),
-                              QStringLiteral("SELECT * FROM Criterio_Analise WHERE Nome=?"), {nome}) == 1)
+                              QStringLiteral("SELECT * FROM Criterio_Analise WHERE Nome=? COLLATE NOME_CI"), {nome}) == 1)
         return nome_verificado::existe;
     return nome_verificado::aceito;
 }

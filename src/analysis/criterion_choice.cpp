@@ -41,7 +41,7 @@ bool sub__carrega_e_seleciona_combo_qualificacao(estado_qualificacao& e, int32_t
         e.fundo_branco = true;
         int lembrado = 0;
         if (recarregar) {
-            if (gfun__Abre_Tabela(slot, QStringLiteral("SELECT * FROM Criterio_Analise WHERE id_tipo_exame=? ORDER BY nome"),
+            if (gfun__Abre_Tabela(slot, QStringLiteral("SELECT * FROM Criterio_Analise WHERE id_tipo_exame=? ORDER BY nome COLLATE NOME_CI"),
                                   {int(tipo)}) != 0)
                 return false;
             database::Recordset& rs = database::recordset(slot);

@@ -93,7 +93,7 @@ void frm__22_criterio_aba::sub__carregar_controles_tabelas_analise(int32_t lng_i
     try {
         QSqlQuery q(database::cnt_banco());
         q.prepare(QStringLiteral("SELECT id_criterio_analise, Nome FROM Criterio_Analise WHERE id_tipo_exame=? "
-                                 "ORDER BY Nome"));
+                                 "ORDER BY Nome COLLATE NOME_CI"));
         q.addBindValue(int(byt_id_tipo_exame));
         if (!q.exec())
             throw platform::RuntimeError(3001, q.lastError().text());
@@ -139,7 +139,7 @@ void frm__22_criterio_aba::dtc__criterios_analise_Change()
         return;
     try {
         QSqlQuery q(database::cnt_banco());
-        q.prepare(QStringLiteral("SELECT id_criterio_analise, id_tipo_exame FROM Criterio_Analise WHERE Nome=? "
+        q.prepare(QStringLiteral("SELECT id_criterio_analise, id_tipo_exame FROM Criterio_Analise WHERE Nome=? COLLATE NOME_CI "
                                  "ORDER BY id_criterio_analise"));
         q.addBindValue(dtc__criterios_analise->currentText());
         if (!q.exec())

@@ -54,10 +54,16 @@ frm__22_utilitarios_analise_tabela::frm__22_utilitarios_analise_tabela(QWidget* 
     auto* analise = new QGroupBox(res(651));
     fra__analise = analise;
     auto* g = new QGridLayout(analise);
+    // The column captions wrap, so that the window fits the 800 layout.
+    auto cabecalho = [](int id) {
+        auto* l = new QLabel(res(id));
+        l->setWordWrap(true);
+        return l;
+    };
     g->addWidget(new QLabel(res(652)), 0, 0);
-    g->addWidget(new QLabel(res(653)), 0, 1, 1, 3);
-    g->addWidget(new QLabel(res(2455)), 0, 4, 1, 3);
-    g->addWidget(new QLabel(res(654)), 0, 7, 1, 3);
+    g->addWidget(cabecalho(653), 0, 1, 1, 3);
+    g->addWidget(cabecalho(2455), 0, 4, 1, 3);
+    g->addWidget(cabecalho(654), 0, 7, 1, 3);
     // A number typed with at most one decimal comma.
     const QRegularExpression numero(QStringLiteral("[0-9]*,?[0-9]*"));
     const int colunas[7] = {0, 1, 7, 3, 9, 4, 6};  // grid column of each Tipo_dado

@@ -12,7 +12,7 @@ int32_t gfun__id_criterio_por_nome(QString nome)
         nome.remove(padrao, Qt::CaseSensitive);
     const QString slot = QStringLiteral("qry_criterio_analise");
     int32_t id = 1;
-    if (gfun__Abre_Tabela(slot, QStringLiteral("SELECT * FROM criterio_analise WHERE nome=?"), {nome}) == 0) {
+    if (gfun__Abre_Tabela(slot, QStringLiteral("SELECT * FROM criterio_analise WHERE nome=? COLLATE NOME_CI"), {nome}) == 0) {
         auto& rs = database::recordset(slot);
         if (rs.record_count() >= 1) {
             rs.move_first();

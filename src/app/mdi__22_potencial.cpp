@@ -13,7 +13,7 @@
 #include "device/intensity.h"
 #include "device/serial_log.h"
 #include "exchange/banco_antigo.h"
-#include "exchange/banco_antigo.h"
+#include "maintenance/frm__22_procurar_bd.h"
 #include "platform/app_info.h"
 #include "platform/error_box.h"
 #include "platform/prompts.h"
@@ -43,6 +43,7 @@
 #include <QCursor>
 #include <QDateTime>
 #include <QDir>
+#include <QEventLoop>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -83,6 +84,7 @@ mdi__22_potencial::mdi__22_potencial(const opcoes_inicio& opcoes, QWidget* paren
     setObjectName(JANELA);
     pasta_programa_ = QDir::cleanPath(opcoes_.pasta_programa.isEmpty() ? gfun__pasta_programa()
                                                                          : opcoes_.pasta_programa);
+    g_str_pasta_programa = pasta_programa_;
     setWindowIcon(gfun__icone_programa());
     setWindowTitle(app_title());
 
@@ -319,7 +321,13 @@ bool mdi__22_potencial::MDIForm_Initialize()
         g_ini.str_path_banco_dados = pasta_registro.isEmpty() ? pasta_padrao : pasta_registro;
 
         // Without a database the program does not run: a missing or
-        // unreachable folder is asked for, and cancelling ends the program.
+        // unreachable folder is asked for in the data-folder window, and
+        // cancelling ends the program.
+        database::set_folder_locator([](const QString& inicio) {
+            QString pasta;
+            const auto r = maintenance::procurar_pasta_dados(inicio, &pasta);
+            return r == maintenance::frm__22_procurar_bd::Gravado ? pasta : QString();
+        });
         if (!sub__conecta_banco()) {
             encerrado_ = true;
             return false;
@@ -392,11 +400,15 @@ void mdi__22_potencial::MDIForm_Load()
 
 void mdi__22_potencial::sub__espera_splash()
 {
-    // Window events keep running during the wait, so the splash paints.
+    // Window events keep running during the wait, so the splash paints; the
+    // loop sleeps until the timer fires instead of polling for it.
     tmr_iniciar->setInterval(opcoes_.espera_splash_ms);
+    QEventLoop espera;
+    const auto fim = connect(tmr_iniciar, &QTimer::timeout, &espera, &QEventLoop::quit, Qt::QueuedConnection);
     tmr_iniciar->start();
-    while (tmr_iniciar_tag.isEmpty())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents, 50);
+    if (tmr_iniciar_tag.isEmpty())
+        espera.exec(QEventLoop::ExcludeUserInputEvents);
+    disconnect(fim);
     tmr_iniciar->stop();
     tmr_iniciar->setInterval(0);
 }

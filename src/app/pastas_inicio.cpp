@@ -22,12 +22,3 @@ QString gfun__pasta_dados_padrao(const QString& pasta_programa)
     return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
 
-QString gfun__arquivo_sem_caixa(const QString& pasta, const QString& nome)
-{
-    const QDir dir(pasta);
-    const auto entradas = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& e : entradas)
-        if (e.compare(nome, Qt::CaseInsensitive) == 0)
-            return dir.filePath(e);
-    return QString();
-}

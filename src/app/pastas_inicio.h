@@ -1,5 +1,7 @@
 #pragma once
 // Folders and files the start-up finds before anything else.
+#include "platform/startup_globals.h"
+
 #include <QString>
 
 // The program folder: the executable's folder.
@@ -9,7 +11,3 @@ bool gfun__pasta_gravavel(const QString& pasta);
 // The data folder used when the settings name none: the program folder
 // when it is writable, else the user's data location.
 QString gfun__pasta_dados_padrao(const QString& pasta_programa);
-
-// A file of `pasta` whose name equals `nome` without regard to case (the
-// device data files come from Windows installations); "" when none.
-QString gfun__arquivo_sem_caixa(const QString& pasta, const QString& nome);

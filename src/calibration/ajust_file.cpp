@@ -70,6 +70,19 @@ CargaAjust aplica_linhas_ajust(const QStringList& linhas, AjustesArquivo& destin
         carga.falha = f;
         return carga;
     };
+    // Another module's file changes nothing: its serial line is looked for
+    // before any line is applied, wherever it stands.
+    if (serie_esperada) {
+        for (int i = 0; i < linhas.size(); ++i) {
+            const QStringList c = linhas.at(i).split(QLatin1Char(';'));
+            if (c.size() >= 3 && c.at(0) == QLatin1String("0") && c.at(2) != *serie_esperada) {
+                carga.situacao = CargaAjust::serie_diferente;
+                carga.indice_linha = i;
+                carga.num_serie_arquivo = c.at(2);
+                return carga;
+            }
+        }
+    }
     for (int i = 0; i < linhas.size(); ++i) {
         // A blank line has no field at all, not even a type.
         if (linhas.at(i).isEmpty())

@@ -55,6 +55,17 @@ CargaOffset sub_carrega_controles_interface_OFFSETs(const QStringList& linhas, c
     };
     if (linhas.isEmpty())
         return para({ERRO_CAMPOS_FALTANDO, QStringLiteral("arquivo sem linhas"), 0});
+    // Another module's file changes nothing: its serial line is looked for
+    // before any line is applied, wherever it stands.
+    for (int i = 0; i < linhas.size(); ++i) {
+        const QStringList c = linhas.at(i).split(QLatin1Char(';'));
+        if (c.size() >= 3 && c.at(0) == QLatin1String("0") && c.at(2).toUpper() != num_serie.toUpper()) {
+            carga.situacao = CargaOffset::serie_diferente;
+            carga.indice_linha = i;
+            carga.num_serie_arquivo = c.at(2);
+            return carga;
+        }
+    }
     for (int i = 0; i < linhas.size(); ++i) {
         if (linhas.at(i).isEmpty())
             return para(falha_campos_faltando(i));

@@ -211,6 +211,16 @@ bool open_sqlite_connection(const QString& connection, const QString& path, QStr
     return false;
 }
 
+namespace {
+FolderLocator& folder_locator()
+{
+    static FolderLocator locator;
+    return locator;
+}
+} // namespace
+
+void set_folder_locator(FolderLocator locator) { folder_locator() = std::move(locator); }
+
 } // namespace database
 
 using namespace database;
@@ -230,8 +240,9 @@ database::ConnectResult gsub__conecta_bd(const QString& data_folder)
         if (folder.isEmpty() || !QFileInfo::exists(file)) {
             platform::MsgBox(platform::LoadResString(6850), platform::vbInformation);
             for (;;) {
-                const QString chosen = platform::GetExistingDirectory(
-                    QStringLiteral("Procurar Banco de Dados"), folder);
+                const QString chosen = folder_locator()
+                                           ? folder_locator()(folder)
+                                           : platform::GetExistingDirectory(QStringLiteral("Procurar Banco de Dados"), folder);
                 if (chosen.isEmpty()) {
                     result.status = ConnectResult::FolderDialogCancelled;
                     return result;

@@ -117,6 +117,14 @@ extern QString g_str_conexao_bd_auxiliar;
 // Sets `texto` to the connection text for `arquivo` (its path).
 void gsub__seta_string_BD(QString& texto, const QString& arquivo);
 
+namespace database {
+// Who asks for the data folder when the database is missing: given the
+// folder to start from, returns the folder chosen ("" when cancelled). The
+// program installs its data-folder window; without one the folder prompt asks.
+using FolderLocator = std::function<QString(const QString& start)>;
+void set_folder_locator(FolderLocator locator);
+} // namespace database
+
 // Opens the main connection on data_folder/QUORVEL.MDB. A missing file:
 // string 6850 and a folder choice (again while the folder holds no
 // QUORVEL.MDB); cancelling returns FolderDialogCancelled. Then drops the
@@ -175,6 +183,14 @@ uint8_t gfun__cria_BD(const QString& caminho,
 // success; true on success. The caller closes the main connection before
 // and reconnects and upgrades after.
 bool gsub_compacta_banco_dados(const QString& caminho);
+
+namespace database {
+// Writes a consistent copy of the database `banco` to `destino` (VACUUM
+// INTO through a connection of its own: committed rows only, including
+// those SQLite still keeps beside the file), readable only by its owner.
+// False, with the reason in `erro`, when it could not.
+bool copia_consistente(const QString& banco, const QString& destino, QString* erro = nullptr);
+} // namespace database
 
 // ---- Cascade delete and free number (module bas__22_funcoes_gerais) ---
 

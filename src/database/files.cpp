@@ -131,6 +131,27 @@ uint8_t gfun__cria_BD(const QString& caminho, const std::function<bool(const QSt
     }
 }
 
+bool database::copia_consistente(const QString& banco, const QString& destino, QString* erro)
+{
+    try {
+        if (inspect_file(banco) != FileKind::Sqlite)
+            throw platform::RuntimeError(-2147467259, not_a_database_text(banco, inspect_file(banco)));
+        QFile::remove(destino);
+        {
+            ScopedConnection src(QStringLiteral("quorvel_copia_consistente"));
+            QSqlDatabase db = src.open(banco);
+            exec_on(db, QStringLiteral("VACUUM INTO ?"), {destino});
+        }
+        QFile::setPermissions(destino, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return true;
+    } catch (const std::exception& e) {
+        QFile::remove(destino);
+        if (erro)
+            *erro = QString::fromUtf8(e.what());
+        return false;
+    }
+}
+
 bool gsub_compacta_banco_dados(const QString& caminho)
 {
     const QFileInfo source(caminho);

@@ -2,6 +2,7 @@
 
 #include <QCollator>
 #include <QLocale>
+#include <algorithm>
 #include <QSqlDriver>
 #include <sqlite3.h>
 
@@ -45,6 +46,34 @@ int sqlite_compare(void*, int len_a, const void* a, int len_b, const void* b)
 int compare_names(const QString& a, const QString& b)
 {
     return compare_folded(a, b);
+}
+
+std::vector<qsizetype> name_order_permutation(const QStringList& names)
+{
+    std::vector<QString> folded;
+    std::vector<QCollatorSortKey> keys;
+    folded.reserve(size_t(names.size()));
+    keys.reserve(size_t(names.size()));
+    for (const QString& n : names) {
+        folded.push_back(n.toCaseFolded());
+        keys.push_back(collator().sortKey(folded.back()));
+    }
+    std::vector<qsizetype> order(size_t(names.size()));
+    for (qsizetype i = 0; i < names.size(); ++i)
+        order[size_t(i)] = i;
+    // The same decision as compare_folded: equal folded texts tie, the
+    // collation orders, the code points break the collation's ties.
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        const QString& fa = folded[size_t(a)];
+        const QString& fb = folded[size_t(b)];
+        if (fa == fb)
+            return false;
+        const int c = keys[size_t(a)].compare(keys[size_t(b)]);
+        if (c != 0)
+            return c < 0;
+        return fa < fb;
+    });
+    return order;
 }
 
 bool register_name_collation(const QSqlDatabase& db)

@@ -20,13 +20,13 @@ namespace {
 // Declared types: TEXT for texts and memos, INTEGER for keys, counters and
 // flags, REAL for singles, BLOB for the 8-bit sample texts.
 const char* const kInstalledTables[] = {
-    "CREATE TABLE paciente (id_paciente INTEGER PRIMARY KEY, nome TEXT COLLATE NOME_CI, "
+    "CREATE TABLE paciente (id_paciente INTEGER PRIMARY KEY, nome TEXT, "
     "id_Sexo INTEGER, nascimento TEXT, Endereco TEXT, Telefone TEXT, Bairro TEXT, Cidade TEXT, "
     "CEP TEXT, Estado TEXT)",
 
     "CREATE TABLE Sexo (Id_Sexo INTEGER PRIMARY KEY, Sexo TEXT)",
 
-    "CREATE TABLE clinica (id_clinica INTEGER PRIMARY KEY, nome TEXT COLLATE NOME_CI, "
+    "CREATE TABLE clinica (id_clinica INTEGER PRIMARY KEY, nome TEXT, "
     "endereco TEXT, telefone TEXT, bairro TEXT, cidade TEXT, cep TEXT, estado TEXT)",
 
     "CREATE TABLE consulta (id_indice_consulta INTEGER PRIMARY KEY, id_consulta INTEGER, "
@@ -83,14 +83,14 @@ const char* const kInstalledTables[] = {
     "Str_Canal_4_Fundo_Escala TEXT, Str_Canal_4_Filtro_Passa_Altas TEXT, "
     "Str_Canal_4_Filtro_Passa_Baixas TEXT, Str_Canal_4_Filtro_Notch TEXT)",
 
-    "CREATE TABLE roteiros (id_roteiro INTEGER PRIMARY KEY, Nome TEXT COLLATE NOME_CI, "
+    "CREATE TABLE roteiros (id_roteiro INTEGER PRIMARY KEY, Nome TEXT, "
     "id_tipo_exame INTEGER)",
 
     "CREATE TABLE roteiros_dados (id_roteiro_dados INTEGER PRIMARY KEY, id_roteiro INTEGER, "
     "id_exame INTEGER, Id_Configuracao_Exame INTEGER, id_canal INTEGER, Numero_de_vezes TEXT)",
 
     "CREATE TABLE Criterio_Analise (id_criterio_analise INTEGER PRIMARY KEY, "
-    "Nome TEXT COLLATE NOME_CI, id_tipo_exame INTEGER)",
+    "Nome TEXT, id_tipo_exame INTEGER)",
 
     "CREATE TABLE Criterio_Analise_Dados (id_faixa INTEGER PRIMARY KEY, id_criterio_analise INTEGER, "
     "FaixaEstimulo TEXT, id_sexo INTEGER, idade_minima REAL, idade_maxima REAL, "

@@ -7,6 +7,7 @@
 
 #include "platform/error_box.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <optional>
@@ -205,6 +206,54 @@ void move_old_consultation_texts(const QStringList& old_columns)
                      {text, text, text, id});
         }
     }
+}
+
+// Files made by earlier builds declared our own collation on their name
+// columns, which no other SQLite tool knows ("no such collation sequence"):
+// each such table is rebuilt with plain columns, its rows, keys and indexes
+// kept; the collation is named in our queries instead. One savepoint: all
+// tables or none.
+void step_plain_name_columns()
+{
+    const QRegularExpression colacao(QStringLiteral("\\s+COLLATE\\s+\"?NOME_CI\"?"),
+                                     QRegularExpression::CaseInsensitiveOption);
+    struct Tabela { QString nome, sql; QStringList indices; };
+    std::vector<Tabela> tabelas;
+    {
+        QSqlQuery q(cnt_banco());
+        if (!q.exec(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='table' AND sql LIKE '%NOME_CI%'")))
+            throw platform::RuntimeError(q.lastError().nativeErrorCode().toInt(), q.lastError().databaseText());
+        while (q.next())
+            tabelas.push_back({q.value(0).toString(), q.value(1).toString(), {}});
+    }
+    if (tabelas.empty())
+        return;
+    for (Tabela& t : tabelas) {
+        QSqlQuery q(cnt_banco());
+        q.prepare(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='index' AND tbl_name=? AND sql IS NOT NULL"));
+        q.addBindValue(t.nome);
+        if (!q.exec())
+            throw platform::RuntimeError(q.lastError().nativeErrorCode().toInt(), q.lastError().databaseText());
+        while (q.next())
+            t.indices << q.value(0).toString().remove(colacao);
+    }
+    TransactionGuard guard;
+    for (const Tabela& t : tabelas) {
+        const QString temporaria = t.nome + QStringLiteral("_sem_colacao");
+        QString sql = t.sql;
+        sql.remove(colacao);
+        // "CREATE TABLE <nome> (": the same definition under the temporary name.
+        const qsizetype abre = sql.indexOf(QLatin1Char('('));
+        if (abre < 0)
+            throw platform::RuntimeError(5, QStringLiteral("Invalid table definition: ") + t.nome);
+        exec_sql(QStringLiteral("CREATE TABLE \"%1\" ").arg(temporaria) + sql.mid(abre));
+        exec_sql(QStringLiteral("INSERT INTO \"%1\" SELECT * FROM \"%2\"").arg(temporaria, t.nome));
+        exec_sql(QStringLiteral("DROP TABLE \"%1\"").arg(t.nome));
+        exec_sql(QStringLiteral("ALTER TABLE \"%1\" RENAME TO \"%2\"").arg(temporaria, t.nome));
+        for (const QString& indice : t.indices)
+            exec_sql(indice);
+    }
+    guard.commit();
 }
 
 void step_sample_width()
@@ -479,6 +528,7 @@ bool gsub__verifica_tabelas_se_necessitam_alteracao()
     std::optional<TransactionGuard> all;
     try {
         all.emplace();
+        step_plain_name_columns();
         step_sample_width();
         step_marker_lines();
         step_version_2_1_1();

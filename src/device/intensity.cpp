@@ -204,6 +204,10 @@ void gsub__verifica_calibracao()
 
 void gsub__verifica_calibracao(const QDate& hoje)
 {
+    // No device file read, no calibration date: nothing to remind of (the
+    // missing file was reported by its reader).
+    if (g_str_data_calibracao.trimmed().isEmpty())
+        return;
     QDate data = QDate::fromString(g_str_data_calibracao.trimmed(), QStringLiteral("dd/MM/yyyy"));
     if (!data.isValid())
         data = QDate::fromString(g_str_data_calibracao.trimmed(), QStringLiteral("d/M/yyyy"));

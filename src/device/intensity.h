@@ -33,7 +33,8 @@ int16_t retorna_freq_tom(const QString& legenda);
 
 // The yearly calibration reminder on g_str_data_calibracao: from day 336
 // a days-left notice (once per run), after day 365 the expired warning
-// (every time).
+// (every time). Without a calibration date it shows nothing; an unreadable
+// one is reported as the type mismatch it is.
 void gsub__verifica_calibracao();
 void gsub__verifica_calibracao(const QDate& hoje);
 extern bool g_boo_aviso_calibracao_exibido;

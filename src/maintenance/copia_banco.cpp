@@ -16,6 +16,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -155,12 +156,24 @@ ResultadoZip criar_copia_banco(const QString& pasta_dados, const QString& arquiv
                                const ContadorMensagens& ao_mensagem, const platform::ZipProgressHandler& progresso)
 {
     ResultadoZip r;
+    // The archive takes a consistent copy of the database, never the live
+    // file (whose latest rows may still lie beside it, or be half written).
+    QTemporaryDir copia(caminho_em(pasta_dados, QStringLiteral("TEMP_copia_XXXXXX")));
+    const QString banco = copia.isValid() ? copia.filePath(QLatin1String(database::kArquivoBanco)) : QString();
+    QString erro_copia;
+    const QString original = caminho_em(pasta_dados, QLatin1String(database::kArquivoBanco));
+    if (!copia.isValid() ||
+        (QFileInfo::exists(original) && !database::copia_consistente(original, banco, &erro_copia))) {
+        r.falhou = true;
+        r.erro = copia.isValid() ? erro_copia : QStringLiteral("cannot create a temporary folder in ") + pasta_dados;
+        return r;
+    }
     platform::ZipCreator zip;
     zip.ZIPFile = arquivo_zip;
     zip.NoDirectoryNamesFlag = true;
     zip.MultiVolumeControl = multi_volume;
-    zip.itens = {caminho_em(pasta_dados, QLatin1String(database::kArquivoBanco)),
-                 caminho_em(pasta_dados, QLatin1String(kArquivoLogo))};
+    // A missing database is left to the archiver, which reports it as before.
+    zip.itens = {QFileInfo::exists(original) ? banco : original, caminho_em(pasta_dados, QLatin1String(kArquivoLogo))};
     zip.on_message = [&](platform::ZipMessage& m) {
         const uint8_t falha = responder_compactador(m);
         if (falha == 1)
@@ -328,6 +341,8 @@ bool concluir_restauracao(AnaliseCopia& analise, const QString& pasta_dados, QSt
     struct Troca { QString novo, alvo, guardado; bool existia = false; };
     std::vector<Troca> trocas;
     const QString nome_banco = QString::fromLatin1(database::kArquivoBanco);
+    // The restored database is the owner's alone, as a new one is.
+    QFile::setPermissions(caminho_em(pasta, nome_banco), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     trocas.push_back({caminho_em(pasta, nome_banco), caminho_em(pasta_dados, nome_banco), caminho_em(guarda, nome_banco)});
     if (analise.tem_logo) {
         const QString nome_logo = QString::fromLatin1(kArquivoLogo);

@@ -629,7 +629,7 @@ void frm__22_utilitarios::carrega_roteiros(uint8_t tipo, const QString& nome)
     if (tipo == EXAME_EEG || !database::main_connection_open())
         return;
     QSqlQuery q(database::cnt_banco());
-    q.prepare(QStringLiteral("SELECT id_roteiro, Nome FROM roteiros WHERE id_tipo_exame=? ORDER BY Nome"));
+    q.prepare(QStringLiteral("SELECT id_roteiro, Nome FROM roteiros WHERE id_tipo_exame=? ORDER BY Nome COLLATE NOME_CI"));
     q.addBindValue(int(tipo));
     if (!q.exec())
         throw platform::RuntimeError(3001, q.lastError().text());

@@ -2,6 +2,7 @@
 
 #include "platform/app_info.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -14,6 +15,26 @@ namespace platform {
 namespace {
 PromptScript* g_script = nullptr;
 QPointer<QWidget> g_parent;
+// The dialogs ShowModal has open, innermost last: a box asked while one is
+// open belongs to it, so that the dialog stays in front of the main window.
+std::vector<QPointer<QDialog>> g_modal_stack;
+
+QWidget* current_parent()
+{
+    for (auto it = g_modal_stack.rbegin(); it != g_modal_stack.rend(); ++it)
+        if (*it)
+            return *it;
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return g_parent;
+}
+
+QString parent_name(const QWidget* w)
+{
+    if (!w)
+        return {};
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
 
 int default_button(int style)
 {
@@ -71,10 +92,10 @@ int MsgBox(const QString& prompt, int style, const QString& title)
             r = s->msg_answers_.front();
             s->msg_answers_.pop_front();
         }
-        s->asked_.push_back({PromptRecord::MessageBox, prompt, t, style, QString::number(r)});
+        s->asked_.push_back({PromptRecord::MessageBox, prompt, t, style, QString::number(r), parent_name(current_parent())});
         return r;
     }
-    QMessageBox box(g_parent);
+    QMessageBox box(current_parent());
     box.setWindowTitle(t);
     box.setText(prompt);
     switch (style & 0x70) {
@@ -122,11 +143,11 @@ std::optional<QString> InputBox(const QString& prompt, const QString& title, con
             r = s->input_answers_.front();
             s->input_answers_.pop_front();
         }
-        s->asked_.push_back({PromptRecord::Input, prompt, t, 0, r.value_or(QString())});
+        s->asked_.push_back({PromptRecord::Input, prompt, t, 0, r.value_or(QString()), parent_name(current_parent())});
         return r;
     }
     bool ok = false;
-    const QString text = QInputDialog::getText(g_parent, t, prompt, QLineEdit::Normal, default_text, &ok);
+    const QString text = QInputDialog::getText(current_parent(), t, prompt, QLineEdit::Normal, default_text, &ok);
     if (!ok)
         return std::nullopt;
     return text;
@@ -140,7 +161,7 @@ QString scripted_file(int kind, const QString& title)
         r = s->file_answers_.front();
         s->file_answers_.pop_front();
     }
-    s->asked_.push_back({PromptRecord::Kind(kind), title, title, 0, r});
+    s->asked_.push_back({PromptRecord::Kind(kind), title, title, 0, r, parent_name(current_parent())});
     return r;
 }
 
@@ -148,25 +169,29 @@ QString GetOpenFileName(const QString& title, const QString& dir, const QString&
 {
     if (g_script)
         return scripted_file(PromptRecord::OpenFile, title);
-    return QFileDialog::getOpenFileName(g_parent, title, dir, filter);
+    return QFileDialog::getOpenFileName(current_parent(), title, dir, filter);
 }
 
 QString GetSaveFileName(const QString& title, const QString& dir, const QString& filter)
 {
     if (g_script)
         return scripted_file(PromptRecord::SaveFile, title);
-    return QFileDialog::getSaveFileName(g_parent, title, dir, filter);
+    return QFileDialog::getSaveFileName(current_parent(), title, dir, filter);
 }
 
 QString GetExistingDirectory(const QString& title, const QString& dir)
 {
     if (g_script)
         return scripted_file(PromptRecord::Folder, title);
-    return QFileDialog::getExistingDirectory(g_parent, title, dir);
+    return QFileDialog::getExistingDirectory(current_parent(), title, dir);
 }
 
 int ShowModal(QDialog* dialog)
 {
+    g_modal_stack.emplace_back(dialog);
+    struct Pop {
+        ~Pop() { g_modal_stack.pop_back(); }
+    } pop;
     if (auto* s = g_script) {
         int r = QDialog::Rejected;
         const QString name = QString::fromLatin1(dialog->metaObject()->className());
@@ -177,7 +202,7 @@ int ShowModal(QDialog* dialog)
         } else {
             dialog->reject();
         }
-        s->asked_.push_back({PromptRecord::Modal, name, dialog->windowTitle(), 0, QString::number(r)});
+        s->asked_.push_back({PromptRecord::Modal, name, dialog->windowTitle(), 0, QString::number(r), {}});
         return r;
     }
     return dialog->exec();

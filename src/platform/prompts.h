@@ -48,6 +48,7 @@ struct PromptRecord {
     QString title;
     int style = 0;
     QString answer;  // what the script answered, as text
+    QString parent;  // object (or class) name of the window a message box belongs to
 };
 
 // Scripted answers. While one is alive it replaces every real prompt; the

@@ -11,6 +11,13 @@ extern QString g_str_data_versao;
 // The system's folders as the start-up noted them (no trailing separator).
 extern QString g_str_pasta_windows;
 extern QString g_str_pasta_sistema;
+// The program folder the start-up used (device data file, manuals, support
+// report); until it is set, the executable's folder.
+extern QString g_str_pasta_programa;
+QString gfun__pasta_programa_atual();
+// A file of `pasta` whose name equals `nome` without regard to case (the
+// device data files come from Windows installations); "" when none.
+QString gfun__arquivo_sem_caixa(const QString& pasta, const QString& nome);
 // Data-folder files of a database backup, each with its leading separator,
 // appended to the data folder's name when used.
 extern std::array<QString, 3> g_arquivos_copia_seguranca;

@@ -43,6 +43,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTabBar>
@@ -256,7 +257,18 @@ void frm__22_cadastro::Form_Load()
 
 void frm__22_cadastro::criar_controles()
 {
-    auto* raiz = new QVBoxLayout(this);
+    auto* janela = new QVBoxLayout(this);
+    janela->setContentsMargins(0, 0, 0, 0);
+    janela->setSpacing(2);
+    // Below the tool bar the panels scroll: at the 800 layout the window is
+    // lower than they need and nothing may be cut.
+    auto* rolagem = new QScrollArea(this);
+    rolagem->setObjectName(QStringLiteral("rolagem_cadastro"));
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setWidgetResizable(true);
+    rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto* paineis = new QWidget(rolagem);
+    auto* raiz = new QVBoxLayout(paineis);
     raiz->setContentsMargins(0, 0, 0, 0);
     raiz->setSpacing(2);
 
@@ -295,7 +307,8 @@ void frm__22_cadastro::criar_controles()
     for (QAction* a : tlb__cadastro->actions())
         if (QWidget* w = tlb__cadastro->widgetForAction(a))
             w->installEventFilter(this);
-    raiz->addWidget(tlb__cadastro);
+    janela->addWidget(tlb__cadastro);
+    janela->addWidget(rolagem, 1);
 
     // ---- Patient panel
     fra__cadastro_quadro_paciente = new QFrame(this);
@@ -399,6 +412,7 @@ void frm__22_cadastro::criar_controles()
     }
     lc->addWidget(fra__cadastro_consultas, 1);
     raiz->addWidget(fra__cadastro_quadro_consultas, 1);
+    rolagem->setWidget(paineis);
 
     auto* hc = new QHBoxLayout(fra__cadastro_consultas);
     hc->setContentsMargins(4, 4, 4, 4);
@@ -453,6 +467,10 @@ void frm__22_cadastro::criar_controles()
     lbd__solicitante_cidade = dado(gs, QStringLiteral("lbd__solicitante_cidade"), true);
     lbd__solicitante_cep = dado(gs, QStringLiteral("lbd__solicitante_cep"), true);
     lbd__solicitante_estado = dado(gs, QStringLiteral("lbd__solicitante_estado"), true, true);
+    // The short values are shown whole at any width; the long ones give way.
+    for (auto [l, amostra] : {std::pair{lbd__solicitante_fone, "(00) 00000-0000"},
+                              std::pair{lbd__solicitante_cep, "00000-000"}, std::pair{lbd__solicitante_estado, "WW"}})
+        l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QLatin1String(amostra)) + 2 * l->frameWidth() + 8);
     {
         auto* g = new QGridLayout(gs);
         g->setContentsMargins(6, 4, 6, 4);
@@ -1178,7 +1196,9 @@ void frm__22_cadastro::sub__consulta(const QString& str_data_consulta)
 {
     const QDate D = data_de_texto(str_data_consulta);
     const bool com_data = !str_data_consulta.isEmpty();
-    const int32_t consulta_exibida = g_lng_id_indice_consulta;
+    // The texts on display belong to the consultation they were read for,
+    // whatever has been made current since (a consultation just added).
+    const int32_t consulta_exibida = m_consulta_dos_textos;
     const bool datas_habilitadas = tab__data_consultas->isEnabled();
     try {
         g_byt_modo_paciente = 1;
@@ -1451,9 +1471,11 @@ uint8_t frm__22_cadastro::fun__apresenta_dados_consulta(int32_t id_indice_consul
             mostrar_solicitante(d->solicitante);
             mostrar_textos(d->textos);
             g_str_data_consulta = entry_db::to_display(d->data);
+            m_consulta_dos_textos = id_indice_consulta;
         } else {
             mostrar_textos(textos_para_mostrar(std::nullopt));
             mostrar_solicitante(solicitante_todos(platform::LoadResString(5080)));
+            m_consulta_dos_textos = 0;
         }
     } catch (const std::exception& e) {
         gsub__fecha_tabela(QStringLiteral("qry_tabela"));

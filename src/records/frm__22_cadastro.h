@@ -186,6 +186,10 @@ private:
     bool m_salvar_reconstruiu = false;
     int m_aba_exames_atual = 0;
     int m_aba_datas_atual = 0;
+    // The consultation whose texts are on display (0: none). Not the current
+    // consultation: the entry dialog makes the new one current before the
+    // window shows it.
+    int32_t m_consulta_dos_textos = 0;
 
     // Controls.
     QToolBar* tlb__cadastro = nullptr;

@@ -3,6 +3,7 @@
 #include "platform/error_box.h"
 #include "platform/prompts.h"
 #include "platform/string_table.h"
+#include "platform/window_size.h"
 #include "records/entry_consultation.h"
 #include "records/entry_patient.h"
 #include "records/entry_db.h"
@@ -37,7 +38,6 @@ frm__22_consulta_incluir::frm__22_consulta_incluir(bool fboo_consulta_incluir,
 {
     setObjectName(kForm);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    setFixedSize(6075 / 15, 2190 / 15);
 
     fra__dados_do_paciente = new QGroupBox(this);
     for (auto& l : lbl__consulta_incluir)
@@ -85,6 +85,7 @@ frm__22_consulta_incluir::frm__22_consulta_incluir(bool fboo_consulta_incluir,
     });
 
     Form_Load();
+    platform::set_starting_size(this, 6075, 2190);
 }
 
 void frm__22_consulta_incluir::fill_requesters(const QString& wanted)
@@ -108,6 +109,9 @@ void frm__22_consulta_incluir::sub_carrega_captions_consulta_incluir()
     lbl__consulta_incluir[1]->setText(LoadResString(303));
     lbl__consulta_incluir[2]->setText(LoadResString(7060));
     lbl__consulta_incluir[1]->setBuddy(meb__data_consulta);
+    // The patient's name is shown, not typed: its caption's access key
+    // leads to the next control, as on the original form.
+    lbl__consulta_incluir[0]->setBuddy(cbo__clinica);
     cmd__incluir->setText(LoadResString(12));
     cmd__alterar->setText(LoadResString(14));
     cmd__cancelar->setText(LoadResString(2001));

@@ -3,6 +3,7 @@
 #include "platform/error_box.h"
 #include "platform/prompts.h"
 #include "platform/string_table.h"
+#include "platform/window_size.h"
 #include "records/entry_db.h"
 #include "records/entry_dialog_support.h"
 #include "records/entry_hooks.h"
@@ -27,7 +28,6 @@ frm__22_cadastro_paciente::frm__22_cadastro_paciente(uint8_t modo, QWidget* pare
 {
     setObjectName(kForm);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    setFixedSize(7920 / 15, 3690 / 15);
 
     fra__paciente_incluir = new QGroupBox(this);
     fra__sexo = new QGroupBox(fra__paciente_incluir);
@@ -94,6 +94,7 @@ frm__22_cadastro_paciente::frm__22_cadastro_paciente(uint8_t modo, QWidget* pare
     connect(cmd__cancelar, &QPushButton::clicked, this, &frm__22_cadastro_paciente::cmd__cancelar_Click);
 
     Form_Load();
+    platform::set_starting_size(this, 7920, 3690);
 }
 
 void frm__22_cadastro_paciente::sub_carrega_captions_paciente_incluir()

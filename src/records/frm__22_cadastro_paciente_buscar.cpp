@@ -10,10 +10,11 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QVBoxLayout>
 
 namespace {
@@ -49,6 +50,38 @@ void search_table_picture::paintEvent(QPaintEvent*)
     search::paint_table(painter, size(), layout_, font_size_);
 }
 
+lista_pacientes_encontrados::lista_pacientes_encontrados(QWidget* parent)
+    : QListView(parent), model_(new QStringListModel(this))
+{
+    setModel(model_);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    // One height for all rows spares measuring each of thousands.
+    setUniformItemSizes(true);
+}
+
+void lista_pacientes_encontrados::set_names(const QStringList& names)
+{
+    names_ = names;
+    model_->setStringList(names_);
+}
+
+const QStringList& lista_pacientes_encontrados::names() const { return names_; }
+
+void lista_pacientes_encontrados::setCurrentRow(int row)
+{
+    const QModelIndex index = model_->index(row, 0);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+}
+
+QString lista_pacientes_encontrados::selected_name() const
+{
+    const QModelIndex index = currentIndex();
+    if (!index.isValid() || !selectionModel()->isSelected(index))
+        return QString();
+    return names_.value(index.row());
+}
+
 frm__22_cadastro_paciente_buscar::frm__22_cadastro_paciente_buscar(QWidget* parent) : QDialog(parent)
 {
     setObjectName(kForm);
@@ -59,7 +92,7 @@ frm__22_cadastro_paciente_buscar::frm__22_cadastro_paciente_buscar(QWidget* pare
     txt__nome_do_paciente->setMaxLength(40);
     (new QVBoxLayout(fra__nome_do_paciente))->addWidget(txt__nome_do_paciente);
     fra__paciente_encontrados = new QGroupBox(this);
-    dtl__paciente_encontrados = new QListWidget(fra__paciente_encontrados);
+    dtl__paciente_encontrados = new lista_pacientes_encontrados(fra__paciente_encontrados);
     (new QVBoxLayout(fra__paciente_encontrados))->addWidget(dtl__paciente_encontrados);
     cmd__selecionar = new QPushButton(this);
     cmd__cancelar = new QPushButton(this);
@@ -99,29 +132,31 @@ frm__22_cadastro_paciente_buscar::frm__22_cadastro_paciente_buscar(QWidget* pare
     entry_dialog::apply_colours(this);
 
     connect(txt__nome_do_paciente, &QLineEdit::textChanged, this, [this] { txt__nome_do_paciente_Change(); });
-    connect(dtl__paciente_encontrados, &QListWidget::itemClicked, this, [this] { dtl__paciente_encontrados_Click(); });
-    connect(dtl__paciente_encontrados, &QListWidget::itemDoubleClicked, this,
+    connect(dtl__paciente_encontrados, &QListView::clicked, this, [this] { dtl__paciente_encontrados_Click(); });
+    connect(dtl__paciente_encontrados, &QListView::doubleClicked, this,
             [this] { dtl__paciente_encontrados_DblClick(); });
     connect(cmd__selecionar, &QPushButton::clicked, this, &frm__22_cadastro_paciente_buscar::cmd__selecionar_Click);
     connect(cmd__cancelar, &QPushButton::clicked, this, &frm__22_cadastro_paciente_buscar::cmd__cancelar_Click);
 
-    // Form_Load: the first search, with the box still empty, lists everyone.
+    // Form_Load: the names are read once; the first search, with the box
+    // still empty, lists everyone.
+    try {
+        indice_.load(entry_db::connection());
+    } catch (const std::exception& e) {
+        platform::gsub__erro_padrao(QStringLiteral("Form_Load"), kForm, e);
+    }
     fbyt_ocupado = 0;
     txt__nome_do_paciente_Change();
 }
 
 QStringList frm__22_cadastro_paciente_buscar::found_names() const
 {
-    QStringList names;
-    for (int i = 0; i < dtl__paciente_encontrados->count(); ++i)
-        names << dtl__paciente_encontrados->item(i)->text();
-    return names;
+    return dtl__paciente_encontrados->names();
 }
 
 QString frm__22_cadastro_paciente_buscar::selected_name() const
 {
-    const QListWidgetItem* item = dtl__paciente_encontrados->currentItem();
-    return item && item->isSelected() ? item->text() : QString();
+    return dtl__paciente_encontrados->selected_name();
 }
 
 void frm__22_cadastro_paciente_buscar::txt__nome_do_paciente_Change()
@@ -134,15 +169,13 @@ void frm__22_cadastro_paciente_buscar::txt__nome_do_paciente_Change()
             txt__nome_do_paciente->setFocus();
             return;
         }
-        const QStringList names = search::find_patients(entry_db::connection(), *pattern);
-        dtl__paciente_encontrados->clear();
-        dtl__paciente_encontrados->addItems(names);
-        if (names.isEmpty())
+        const search::patient_index::found found = indice_.find(*pattern);
+        dtl__paciente_encontrados->set_names(found.names);
+        if (found.names.isEmpty())
             return;
         dtl__paciente_encontrados->setCurrentRow(0);
-        dtl__paciente_encontrados->item(0)->setSelected(true);
         cmd__selecionar->setEnabled(true);
-        sub__visualiza_dados_consultas(names.first());
+        mostra_tabela(search::summary_rows(entry_db::connection(), found.ids.front()));
     } catch (const std::exception& e) {
         platform::gsub__erro_padrao(QStringLiteral("txt__nome_do_paciente_Change"), kForm, e);
     }
@@ -175,7 +208,7 @@ void frm__22_cadastro_paciente_buscar::sub_seleciona()
             g_str_paciente_lista.clear();
             return;
         }
-        name = dtl__paciente_encontrados->item(0)->text();
+        name = dtl__paciente_encontrados->names().first();
         if (name.isEmpty())
             return;
     }
@@ -219,13 +252,18 @@ void frm__22_cadastro_paciente_buscar::cmd__cancelar_Click()
 void frm__22_cadastro_paciente_buscar::sub__visualiza_dados_consultas(const QString& str_procura)
 {
     try {
-        mstr_linha_ = search::summary_rows(entry_db::connection(), str_procura);
-        search::table_style style;
-        style.title = search::summary_title();
-        pic__tabela->show_layout(search::layout_table(mstr_linha_, style), style.font_size);
+        mostra_tabela(search::summary_rows(entry_db::connection(), str_procura));
     } catch (const std::exception& e) {
         platform::gsub__erro_padrao(QStringLiteral("sub__visualiza_dados_consultas"), kForm, e);
     }
+}
+
+void frm__22_cadastro_paciente_buscar::mostra_tabela(const QStringList& linhas)
+{
+    mstr_linha_ = linhas;
+    search::table_style style;
+    style.title = search::summary_title();
+    pic__tabela->show_layout(search::layout_table(mstr_linha_, style), style.font_size);
 }
 
 QString gfun__paciente_buscar(QWidget* parent)

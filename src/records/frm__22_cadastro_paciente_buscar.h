@@ -7,12 +7,32 @@
 #include "records/search_patients.h"
 
 #include <QDialog>
+#include <QListView>
 #include <QWidget>
 
 class QGroupBox;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
+class QStringListModel;
+
+// The list of the names found: a view over the list of names itself, so
+// that tens of thousands of names change at a key without an item each.
+class lista_pacientes_encontrados : public QListView {
+    Q_OBJECT
+public:
+    explicit lista_pacientes_encontrados(QWidget* parent = nullptr);
+    void set_names(const QStringList& names);
+    const QStringList& names() const;
+    int count() const { return int(names().size()); }
+    // Makes the row current and selected (-1: none).
+    void setCurrentRow(int row);
+    // The current row's name when it is selected, else "".
+    QString selected_name() const;
+
+private:
+    QStringListModel* model_ = nullptr;
+    QStringList names_;
+};
 
 // The table picture at the bottom of the dialog.
 class search_table_picture : public QWidget {
@@ -40,7 +60,7 @@ public:
     QGroupBox* fra__nome_do_paciente = nullptr;
     QLineEdit* txt__nome_do_paciente = nullptr;
     QGroupBox* fra__paciente_encontrados = nullptr;
-    QListWidget* dtl__paciente_encontrados = nullptr;
+    lista_pacientes_encontrados* dtl__paciente_encontrados = nullptr;
     QPushButton* cmd__selecionar = nullptr;
     QPushButton* cmd__cancelar = nullptr;
     search_table_picture* pic__tabela = nullptr;
@@ -63,7 +83,9 @@ public:
 
 private:
     void sub_seleciona();
+    void mostra_tabela(const QStringList& linhas);
     QStringList mstr_linha_;
+    search::patient_index indice_;
 };
 
 // Shows the search modally; the chosen name ("" when the operator chose

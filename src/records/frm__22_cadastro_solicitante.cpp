@@ -41,15 +41,18 @@ void build_boxes(Form* f, QWidget* frame)
         f->lbl__solicitante[i] = new QLabel(platform::LoadResString(captions[i]), frame);
         f->lbl__solicitante[i]->setBuddy(boxes[i]);
     }
-    int row = 0;
+    // Each caption beside its box, so that the list below keeps its room
+    // at the 800 layout; postal code and state share the last row.
     for (int i = 0; i < 5; ++i) {
-        grid->addWidget(f->lbl__solicitante[i], row++, 0, 1, 2);
-        grid->addWidget(boxes[i], row++, 0, 1, 2);
+        grid->addWidget(f->lbl__solicitante[i], i, 0);
+        grid->addWidget(boxes[i], i, 1, 1, 3);
     }
-    grid->addWidget(f->lbl__solicitante[5], row, 0);
-    grid->addWidget(f->lbl__solicitante[6], row++, 1);
-    grid->addWidget(boxes[5], row, 0);
-    grid->addWidget(boxes[6], row, 1);
+    grid->addWidget(f->lbl__solicitante[5], 5, 0);
+    grid->addWidget(boxes[5], 5, 1);
+    grid->addWidget(f->lbl__solicitante[6], 5, 2);
+    grid->addWidget(boxes[6], 5, 3);
+    grid->setColumnStretch(1, 1);
+    boxes[6]->setMaximumWidth(boxes[6]->fontMetrics().horizontalAdvance(QStringLiteral("WWW")) + 16);
 }
 
 template <class Form>

@@ -281,7 +281,7 @@ void consultas_datas(const OpcoesArvore& opcoes, const ClausulaData& clausula, A
                                          "Paciente.Nome, Paciente.Nascimento "
                                          "FROM Consulta LEFT JOIN Paciente ON Paciente.Id_Paciente = Consulta.Id_paciente ") +
                               clausula.sql +
-                              QStringLiteral(" ORDER BY Consulta.Data, Paciente.Nome, Consulta.Id_indice_consulta"),
+                              QStringLiteral(" ORDER BY Consulta.Data, Paciente.Nome COLLATE NOME_CI, Consulta.Id_indice_consulta"),
                           clausula.valores) != 0)
         return;
     database::Recordset& rs = database::recordset(slot);

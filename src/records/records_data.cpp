@@ -34,7 +34,7 @@ PacienteLinha linha_paciente(database::Recordset& rs)
 std::vector<PacienteLinha> ler_pacientes()
 {
     gfun__Abre_Tabela(QStringLiteral("qry_paciente"),
-                                QStringLiteral("SELECT * FROM paciente ORDER BY nome"));
+                                QStringLiteral("SELECT * FROM paciente ORDER BY nome COLLATE NOME_CI"));
     auto& rs = database::recordset(QStringLiteral("qry_paciente"));
     std::vector<PacienteLinha> linhas;
     linhas.reserve(rs.record_count());
@@ -46,7 +46,7 @@ std::vector<PacienteLinha> ler_pacientes()
 QStringList ler_nomes_pacientes()
 {
     gfun__Abre_Tabela(QStringLiteral("qry_tabela_aux"),
-                                QStringLiteral("SELECT nome FROM paciente ORDER BY nome"));
+                                QStringLiteral("SELECT nome FROM paciente ORDER BY nome COLLATE NOME_CI"));
     auto& rs = database::recordset(QStringLiteral("qry_tabela_aux"));
     QStringList nomes;
     for (rs.move_first(); !rs.eof(); rs.move_next())
@@ -58,7 +58,7 @@ QStringList ler_nomes_pacientes()
 int32_t existe_paciente(const QString& nome)
 {
     return gfun__existe_registro(QStringLiteral("qry_tabela"),
-                                           QStringLiteral("SELECT * FROM paciente WHERE nome = ?"), {nome});
+                                           QStringLiteral("SELECT * FROM paciente WHERE nome = ? COLLATE NOME_CI"), {nome});
 }
 
 std::vector<ConsultaLinha> ler_consultas(int32_t id_paciente)

@@ -1,6 +1,7 @@
 #include "records/search_patients.h"
 
 #include "platform/vb_numbers.h"
+#include "database/name_compare.h"
 #include "records/entry_db.h"
 
 #include <QFont>
@@ -21,10 +22,11 @@ std::optional<QString> like_pattern(const QString& text)
     return pattern + QLatin1Char('%');
 }
 
-bool like_matches(const QString& pattern, const QString& name)
+namespace {
+
+// The LIKE match over texts already case-folded to code points.
+bool matches_folded(const QList<uint>& p, const QList<uint>& t)
 {
-    const QList<uint> p = pattern.toCaseFolded().toUcs4();
-    const QList<uint> t = name.toCaseFolded().toUcs4();
     qsizetype i = 0, j = 0, star = -1, resume = 0;
     while (j < t.size()) {
         if (i < p.size() && p[i] == '%') {
@@ -45,36 +47,48 @@ bool like_matches(const QString& pattern, const QString& name)
     return i == p.size();
 }
 
-namespace {
+} // namespace
 
-// The pattern SQLite can apply itself: every character it cannot fold as
-// names fold becomes "_" (one character, any). "k" and "s" go too, since the
-// Kelvin sign and the long s fold onto them.
-QString narrowing_pattern(const QString& pattern)
+bool like_matches(const QString& pattern, const QString& name)
 {
-    QString out;
-    out.reserve(pattern.size());
-    for (const uint c : pattern.toUcs4()) {
-        const bool keep = c < 0x80 && c != 'k' && c != 'K' && c != 's' && c != 'S';
-        out += keep ? QChar(char16_t(c)) : QChar(u'_');
-    }
-    return out;
+    return matches_folded(pattern.toCaseFolded().toUcs4(), name.toCaseFolded().toUcs4());
 }
 
-} // namespace
+void patient_index::load(const QSqlDatabase& db)
+{
+    entries_.clear();
+    QSqlQuery q = entry_db::run(db, QStringLiteral("SELECT id_paciente, nome FROM paciente ORDER BY id_paciente"), {});
+    QStringList names;
+    std::vector<int32_t> ids;
+    while (q.next()) {
+        ids.push_back(q.value(0).toInt());
+        names << q.value(1).toString();
+    }
+    // The names' order, computed once; equal names keep the key order.
+    const std::vector<qsizetype> order = database::name_order_permutation(names);
+    entries_.reserve(order.size());
+    for (const qsizetype k : order)
+        entries_.push_back({ids[size_t(k)], names[k], names[k].toCaseFolded().toUcs4()});
+}
+
+patient_index::found patient_index::find(const QString& pattern) const
+{
+    const QList<uint> p = pattern.toCaseFolded().toUcs4();
+    found f;
+    for (const entry& e : entries_) {
+        if (matches_folded(p, e.folded)) {
+            f.names << e.name;
+            f.ids.push_back(e.id);
+        }
+    }
+    return f;
+}
 
 QStringList find_patients(const QSqlDatabase& db, const QString& pattern)
 {
-    QSqlQuery q = entry_db::run(db, QStringLiteral("SELECT nome FROM paciente WHERE nome LIKE ? ORDER BY ") +
-                                        entry_db::name_order(QStringLiteral("nome")) + QStringLiteral(", id_paciente"),
-                                {narrowing_pattern(pattern)});
-    QStringList names;
-    while (q.next()) {
-        const QString name = q.value(0).toString();
-        if (like_matches(pattern, name))
-            names << name;
-    }
-    return names;
+    patient_index index;
+    index.load(db);
+    return index.find(pattern).names;
 }
 
 namespace {
@@ -96,7 +110,10 @@ QString summary_header()
                           "N#5#C#SSP ; N#6#C#EcochG ; N#6#C#VEMP ");
 }
 
-QStringList summary_rows(const QSqlDatabase& db, const QString& nome)
+namespace {
+
+// The summary of the patients `where` selects (bound to `value`).
+QStringList summary_rows_where(const QSqlDatabase& db, const QString& where, const QVariant& value)
 {
     // One count per exam type by conditional aggregation (the per-type
     // columns a crosstab would give); exam types are matched by name.
@@ -112,10 +129,10 @@ QStringList summary_rows(const QSqlDatabase& db, const QString& nome)
                        "Consulta_Lista_de_exames.Id_indice_consulta) "
                        "LEFT JOIN Tipo_Exame ON Consulta_Lista_de_exames.Id_Tipo_Exame = Tipo_Exame.Id_Tipo_Exame "
                        "WHERE ") +
-        entry_db::name_equals(QStringLiteral("Paciente.Nome")) +
+        where +
         QStringLiteral(" GROUP BY Paciente.Id_Paciente, Consulta.Id_indice_consulta, Consulta.Data "
-                       "ORDER BY Paciente.Nome, Consulta.Data, Consulta.Id_indice_consulta");
-    QSqlQuery q = entry_db::run(db, sql, {nome});
+                       "ORDER BY Paciente.Nome COLLATE NOME_CI, Consulta.Data, Consulta.Id_indice_consulta");
+    QSqlQuery q = entry_db::run(db, sql, {value});
 
     QStringList rows{summary_header()};
     bool first = true;
@@ -134,6 +151,18 @@ QStringList summary_rows(const QSqlDatabase& db, const QString& nome)
         rows << cells.join(QLatin1Char(';'));
     }
     return rows;
+}
+
+} // namespace
+
+QStringList summary_rows(const QSqlDatabase& db, const QString& nome)
+{
+    return summary_rows_where(db, entry_db::name_equals(QStringLiteral("Paciente.Nome")), nome);
+}
+
+QStringList summary_rows(const QSqlDatabase& db, int32_t id_paciente)
+{
+    return summary_rows_where(db, QStringLiteral("Paciente.Id_Paciente = ?"), id_paciente);
 }
 
 QString formata_caracter(const QString& text, int width, int code)

@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -23,9 +24,32 @@ std::optional<QString> like_pattern(const QString& text);
 // character) the way names compare: Unicode case folding, accents kept.
 bool like_matches(const QString& pattern, const QString& name);
 
-// Names of the patients matching the pattern, in name order. The bound LIKE
-// only narrows the rows (SQLite folds ASCII letters alone); like_matches
-// decides, so "á" finds "Álvaro". Throws entry_db::sql_error.
+// The patients' names, read once and kept folded in name order, so that a
+// search at every key costs a pass over memory instead of a sorted query
+// (the search dialog is modal: the names cannot change while it is open).
+class patient_index {
+public:
+    // Reads every patient. Throws entry_db::sql_error.
+    void load(const QSqlDatabase& db);
+    struct found {
+        QStringList names;
+        std::vector<int32_t> ids;  // the patients' keys, beside their names
+    };
+    // The patients matching a LIKE pattern (like_matches), in name order.
+    found find(const QString& pattern) const;
+    size_t size() const { return entries_.size(); }
+
+private:
+    struct entry {
+        int32_t id;
+        QString name;
+        QList<uint> folded;
+    };
+    std::vector<entry> entries_;
+};
+
+// Names of the patients matching the pattern, in name order, as
+// like_matches decides ("á" finds "Álvaro"). Throws entry_db::sql_error.
 QStringList find_patients(const QSqlDatabase& db, const QString& pattern);
 
 // The rows of the summary table of the patient of that name, the header
@@ -33,6 +57,8 @@ QStringList find_patients(const QSqlDatabase& db, const QString& pattern);
 // consultations gets the single row "N#50#C#Paciente sem Consultas".
 // A name that matches no patient gives the header alone.
 QStringList summary_rows(const QSqlDatabase& db, const QString& nome);
+// The same for the patient of that key.
+QStringList summary_rows(const QSqlDatabase& db, int32_t id_paciente);
 QString summary_header();
 inline QString summary_title() { return QStringLiteral("Consultas e traçados realizadas"); }
 

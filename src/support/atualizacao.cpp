@@ -1,5 +1,7 @@
 #include "support/atualizacao.h"
 
+#include "platform/assinatura.h"
+
 #include "config/settings_keys.h"
 #include "platform/codec_1252.h"
 #include "platform/error_box.h"
@@ -92,33 +94,18 @@ QString versao_dos_digitos(const QString& digitos)
            QString::number(digitos.mid(4, 4).toInt());
 }
 
-QByteArray sha256_arquivo(const QString& caminho)
+ResultadoAssinatura confere_assinatura(const QString& arquivo, const QByteArray& assinatura)
 {
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    if (!h.addData(&f))
-        return {};
-    return h.result().toHex();
+    if (assinatura.size() != platform::kTamanhoAssinaturaEd25519)
+        return ResultadoAssinatura::SEM_ASSINATURA;
+    return platform::verifica_arquivo_assinado(arquivo, assinatura) ? ResultadoAssinatura::CONFERE
+                                                                    : ResultadoAssinatura::DIVERGE;
 }
 
-ResultadoChecksum confere_checksum(const QString& arquivo, const QByteArray& texto_checksum)
+QString texto_assinatura_recusada()
 {
-    const QByteArray publicado = texto_checksum.trimmed().split(' ').value(0).split('\t').value(0).toLower();
-    if (publicado.size() != 64)
-        return ResultadoChecksum::SEM_CHECKSUM;
-    for (char c : publicado)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
-            return ResultadoChecksum::SEM_CHECKSUM;
-    const QByteArray calculado = sha256_arquivo(arquivo);
-    return !calculado.isEmpty() && calculado == publicado ? ResultadoChecksum::CONFERE : ResultadoChecksum::DIVERGE;
-}
-
-QString texto_checksum_recusado()
-{
-    return QStringLiteral("O arquivo recebido não pôde ser verificado (soma de verificação ausente ou "
-                          "diferente da publicada) e não será executado.");
+    return QStringLiteral("O arquivo recebido não tem a assinatura digital do fabricante (ausente ou "
+                          "inválida) e não será executado.");
 }
 
 void definir_encerrar_programa(std::function<void()> encerrar) { g_encerrar = std::move(encerrar); }

@@ -1,7 +1,7 @@
 #pragma once
 // What the update windows decide without a window: where the update
 // server is, the version file and its comparison digits, the published
-// checksum of a download, and the shared state of the download windows.
+// signature check of a download, and the shared state of the download windows.
 #include <QString>
 #include <functional>
 #include <optional>
@@ -22,10 +22,11 @@ inline const QString ARQUIVO_VERSAO = QStringLiteral("/dowloads/software/quorvel
 inline const QString ARQUIVO_SISTEMA = QStringLiteral("/dowloads/software/quorvel22/inst_qvr.zip");
 inline const QString ARQUIVO_VERSAO_MANUAIS = QStringLiteral("/dowloads/software/quorvel22/versao_manuais.txt");
 inline const QString ARQUIVO_MANUAIS = QStringLiteral("/dowloads/software/quorvel22/update_manuais.zip");
-inline const QString ARQUIVO_REMOTO = QStringLiteral("/remoto/remoto.exe");
-// A download that is run or installed must come with its SHA-256 published
-// next to it under this suffix ("<file>.sha256", as sha256sum writes it).
-inline const QString SUFIXO_CHECKSUM = QStringLiteral(".sha256");
+// The Linux build of the remote-support program (the Windows one was "remoto.exe").
+inline const QString ARQUIVO_REMOTO = QStringLiteral("/remoto/remoto");
+// A download that is run or installed must come with the maker's detached
+// Ed25519 signature published next to it under this suffix.
+inline const QString SUFIXO_ASSINATURA = QStringLiteral(".sig");
 
 // The text of a version file: every byte of value 0..30 dropped, the
 // others taken as Windows-1252 characters. nullopt when it cannot be read.
@@ -41,15 +42,13 @@ bool versao_mais_nova(const QString& servidor, const QString& programa);
 // "N1.N2.N3" read back from the first 2, next 2 and next 4 digits.
 QString versao_dos_digitos(const QString& digitos);
 
-// The published checksum against the downloaded file.
-enum class ResultadoChecksum { CONFERE, DIVERGE, SEM_CHECKSUM };
-// `texto_checksum`: the content of the ".sha256" file (64 hex digits,
-// optionally followed by blanks and a file name).
-ResultadoChecksum confere_checksum(const QString& arquivo, const QByteArray& texto_checksum);
-QByteArray sha256_arquivo(const QString& caminho);  // lower-case hex, empty on failure
+// The downloaded file against its detached signature (64 raw bytes) under
+// the maker's key built into the program (platform/assinatura.h).
+enum class ResultadoAssinatura { CONFERE, DIVERGE, SEM_ASSINATURA };
+ResultadoAssinatura confere_assinatura(const QString& arquivo, const QByteArray& assinatura);
 
-// Message of a refused download (no checksum, or one that does not match).
-QString texto_checksum_recusado();
+// Message of a refused download (no signature, or one that does not verify).
+QString texto_assinatura_recusada();
 
 } // namespace support
 

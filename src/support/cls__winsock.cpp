@@ -132,6 +132,9 @@ void cls__winsock::OpenConnection()
     mlngFileLength = 0;
     mlngBytesReceived = 0;
     cabecalho_.clear();
+    cabecalho_lido_ = false;
+    tamanho_conhecido_ = false;
+    concluido_ = false;
     emit ContactingServer();
     CloseConnection();  // a listener may have left a half-open socket behind
     mobjSocket = new QTcpSocket(this);
@@ -143,6 +146,14 @@ void cls__winsock::OpenConnection()
         // Data that came with the close is still the file's.
         if (mobjSocket && mobjSocket->bytesAvailable() > 0)
             mobjSocket_DataArrival();
+        // A reply without a length ends with its connection.
+        if (mobjSocket && mlngFileNumber && cabecalho_lido_ && !tamanho_conhecido_) {
+            try {
+                concluir();
+            } catch (const platform::RuntimeError& e) {
+                falha(e.number, k_origem, e.description());
+            }
+        }
         CloseConnection();
     });
     rearmar_tempo_limite();
@@ -266,7 +277,7 @@ void cls__winsock::trata_bloco(QByteArray bloco)
         return;
     }
 
-    if (mlngFileLength == 0) {
+    if (!cabecalho_lido_) {
         // Until its blank line the reply is header; a header split over
         // several chunks is gathered first.
         cabecalho_ += bloco;
@@ -285,9 +296,13 @@ void cls__winsock::trata_bloco(QByteArray bloco)
                             cabecalho[7] >= '0' && cabecalho[7] <= '9' && cabecalho.mid(8, 4) == " 200";
         if (!aceito)
             throw platform::RuntimeError(winsock_erro::ERRO_APLICACAO, QStringLiteral("Erro iniciando download."));
-        OpenLocalFile();
         const auto texto = texto_tamanho(cabecalho);
+        tamanho_conhecido_ = texto.has_value();
         mlngFileLength = texto ? tamanho_tolerante(*texto) : 0;
+        if (mlngFileLength > limite_bytes_)
+            throw platform::RuntimeError(winsock_erro::ERRO_APLICACAO, QStringLiteral("Arquivo maior que o permitido."));
+        OpenLocalFile();
+        cabecalho_lido_ = true;
         emit FileInfoRetrieved();
         if (!mobjSocket)
             return;
@@ -296,20 +311,38 @@ void cls__winsock::trata_bloco(QByteArray bloco)
             return;
     }
 
-    if (bloco.isEmpty() || mlngFileLength <= 0 || !mlngFileNumber)
+    if (!mlngFileNumber)
         return;
-    if (mlngFileNumber->write(bloco) != bloco.size() || !mlngFileNumber->flush())
-        throw platform::RuntimeError(winsock_erro::ERRO_ARQUIVO, mlngFileNumber->errorString());
-    const qint64 tamanho = mlngFileNumber->size();
-    mlngBytesReceived = static_cast<int32_t>(std::min<qint64>(tamanho, std::numeric_limits<int32_t>::max()));
-    emit DownloadProgress(mlngBytesReceived, mlngFileLength - mlngBytesReceived);
-    if (!mobjSocket)
-        return;
-    if (mlngBytesReceived >= mlngFileLength) {
-        relogio_->stop();
-        emit DownloadCompleted();
-        CloseConnection();
+    if (!bloco.isEmpty()) {
+        if (mlngFileNumber->size() + bloco.size() > limite_bytes_)
+            throw platform::RuntimeError(winsock_erro::ERRO_APLICACAO, QStringLiteral("Arquivo maior que o permitido."));
+        if (mlngFileNumber->write(bloco) != bloco.size() || !mlngFileNumber->flush())
+            throw platform::RuntimeError(winsock_erro::ERRO_ARQUIVO, mlngFileNumber->errorString());
+        const qint64 tamanho = mlngFileNumber->size();
+        mlngBytesReceived = static_cast<int32_t>(std::min<qint64>(tamanho, std::numeric_limits<int32_t>::max()));
+        emit DownloadProgress(mlngBytesReceived,
+                              tamanho_conhecido_ ? mlngFileLength - mlngBytesReceived : 0);
+        if (!mobjSocket)
+            return;
     }
+    if (tamanho_conhecido_ && mlngBytesReceived >= mlngFileLength)
+        concluir();
+}
+
+void cls__winsock::concluir()
+{
+    // The whole body is in the partial file: it takes the final name
+    // (replacing an older copy) before anyone hears of it.
+    relogio_->stop();
+    const QString final = caminho_local();
+    mlngFileNumber->close();
+    if (QFileInfo::exists(final) && !QFile::remove(final))
+        throw platform::RuntimeError(winsock_erro::ERRO_ARQUIVO, QStringLiteral("Path/File access error"));
+    if (!QFile::rename(caminho_parcial_, final))
+        throw platform::RuntimeError(winsock_erro::ERRO_ARQUIVO, QStringLiteral("Path/File access error"));
+    concluido_ = true;
+    emit DownloadCompleted();
+    CloseConnection();
 }
 
 void cls__winsock::OpenLocalFile()
@@ -319,10 +352,13 @@ void cls__winsock::OpenLocalFile()
     const QString nome = gfun__retorna_nome_arquivo(mstrRemoteFile);
     if (nome.isEmpty() || nome == QLatin1String(".") || nome == QLatin1String(".."))
         throw platform::RuntimeError(winsock_erro::ERRO_ARQUIVO, QStringLiteral("Bad file name or number"));
-    const QString caminho = mstrLocalPath + nome;
     CloseLocalFile();
+    // An older copy under the final name stays until the new one is whole.
+    const QString caminho = mstrLocalPath + nome + QStringLiteral(".part");
     if (QFileInfo::exists(caminho) && !QFile::remove(caminho))
         throw platform::RuntimeError(winsock_erro::ERRO_ARQUIVO, QStringLiteral("Path/File access error"));
+    caminho_parcial_ = caminho;
+    concluido_ = false;
     auto* arquivo = new QFile(caminho, this);
     if (!arquivo->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         const QString erro = arquivo->errorString();
@@ -338,6 +374,9 @@ void cls__winsock::CloseLocalFile()
         mlngFileNumber->close();
         delete mlngFileNumber;
         mlngFileNumber = nullptr;
+        // A body that did not arrive whole is no file of ours.
+        if (!concluido_ && !caminho_parcial_.isEmpty())
+            QFile::remove(caminho_parcial_);
     }
 }
 

@@ -60,6 +60,10 @@ public:
     // coming ends with Error(TEMPO_ESGOTADO); 0 waits for ever.
     void setTempoLimite(int ms) { tempo_limite_ms_ = ms; }
     int tempoLimite() const { return tempo_limite_ms_; }
+    // Largest body accepted; a larger one (announced or received) ends with
+    // Error(ERRO_APLICACAO) and leaves no file.
+    void setLimiteBytes(qint64 bytes) { limite_bytes_ = bytes; }
+    qint64 limiteBytes() const { return limite_bytes_; }
 
     void StartDownload();
     void GetFileInformation();
@@ -93,6 +97,7 @@ private:
     void trata_bloco(QByteArray bloco);
     void falha(int32_t numero, const QString& origem, const QString& descricao);
     void rearmar_tempo_limite();
+    void concluir();
 
     QString mstrRemoteHost;
     int32_t mlngRemotePort = 0;
@@ -108,5 +113,11 @@ private:
     qint64 pedido_total_ = 0;
     qint64 pedido_enviado_ = 0;
     int tempo_limite_ms_ = 30000;
+    // The body lands under "<name>.part" and takes its name only when complete.
+    QString caminho_parcial_;
+    bool concluido_ = false;
+    bool cabecalho_lido_ = false;
+    bool tamanho_conhecido_ = false;  // the reply gave a Content-Length
+    qint64 limite_bytes_ = qint64(512) * 1024 * 1024;
     QTimer* relogio_ = nullptr;
 };

@@ -23,7 +23,8 @@ namespace {
 const QString k_janela = QStringLiteral("frm__22_atualizacao_web");
 const QString k_versao_local = QStringLiteral("versao.txt");
 const QString k_sistema_local = QStringLiteral("inst_qvr.zip");
-const QString k_atualizador = QStringLiteral("atualizador.exe");
+// The Linux build of the installer the archive carries (the Windows one was "atualizador.exe").
+const QString k_atualizador = QStringLiteral("atualizador");
 } // namespace
 
 frm__22_atualizacao_web::frm__22_atualizacao_web(QWidget* parent) : janela_download(k_janela, parent)
@@ -42,20 +43,20 @@ frm__22_atualizacao_web::frm__22_atualizacao_web(QWidget* parent) : janela_downl
     };
     obj__Download_versao = criar(ARQUIVO_VERSAO);
     obj__Download_sistema = criar(ARQUIVO_SISTEMA);
-    obj__Download_checksum = criar(ARQUIVO_SISTEMA + SUFIXO_CHECKSUM);
+    obj__Download_assinatura = criar(ARQUIVO_SISTEMA + SUFIXO_ASSINATURA);
     ligar_familia(obj__Download_versao, QStringLiteral("obj__Download_versao"),
                   QStringLiteral("Recebendo informações..."));
     ligar_familia(obj__Download_sistema, QStringLiteral("obj__Download_sistema"),
                   QStringLiteral("Recebendo informações..."));
-    // The checksum fetch only needs the watchdog; any failure refuses the archive.
-    objetos_ << obj__Download_checksum;
-    connect(obj__Download_checksum, &cls__winsock::Error, this, &frm__22_atualizacao_web::recusar_instalador);
+    // The signature fetch only needs the watchdog; any failure refuses the archive.
+    objetos_ << obj__Download_assinatura;
+    connect(obj__Download_assinatura, &cls__winsock::Error, this, &frm__22_atualizacao_web::recusar_instalador);
     connect(obj__Download_versao, &cls__winsock::DownloadCompleted, this,
             &frm__22_atualizacao_web::obj__Download_versao_DownloadCompleted);
     connect(obj__Download_sistema, &cls__winsock::DownloadCompleted, this,
             &frm__22_atualizacao_web::obj__Download_sistema_DownloadCompleted);
-    connect(obj__Download_checksum, &cls__winsock::DownloadCompleted, this,
-            &frm__22_atualizacao_web::obj__Download_checksum_DownloadCompleted);
+    connect(obj__Download_assinatura, &cls__winsock::DownloadCompleted, this,
+            &frm__22_atualizacao_web::obj__Download_assinatura_DownloadCompleted);
     connect(cmd_iniciar, &QPushButton::clicked, this, &frm__22_atualizacao_web::cmd_iniciar_Click);
     connect(cmd_Cancelar, &QPushButton::clicked, this, &frm__22_atualizacao_web::cmd_cancelar_Click);
 
@@ -71,7 +72,7 @@ frm__22_atualizacao_web::~frm__22_atualizacao_web()
     // Form_Unload: a transfer still running stops with its object.
     delete obj__Download_versao;
     delete obj__Download_sistema;
-    delete obj__Download_checksum;
+    delete obj__Download_assinatura;
 }
 
 QString frm__22_atualizacao_web::pasta_dados() const { return g_ini.str_path_banco_dados; }
@@ -101,7 +102,7 @@ void frm__22_atualizacao_web::cmd_cancelar_Click()
         cmd_Cancelar->setEnabled(false);
         obj__Download_versao->Cancel();
         obj__Download_sistema->Cancel();
-        obj__Download_checksum->Cancel();
+        obj__Download_assinatura->Cancel();
         cmd_iniciar->setEnabled(true);
         reject();
     } catch (const std::exception& e) {
@@ -159,37 +160,37 @@ void frm__22_atualizacao_web::obj__Download_sistema_DownloadCompleted()
         cmd_iniciar->setEnabled(true);
         return;
     }
-    // The archive is installed only when the checksum published beside it
-    // matches; fetch that first.
-    const QString checksum = obj__Download_checksum->caminho_local();
-    if (QFile::exists(checksum))
-        QFile::remove(checksum);
+    // The archive is installed only when the signature published beside it
+    // verifies under the maker's key; fetch that first.
+    const QString assinatura = obj__Download_assinatura->caminho_local();
+    if (QFile::exists(assinatura))
+        QFile::remove(assinatura);
     g_boo_download_iniciado = false;
     tmr_conexao->start();
-    obj__Download_checksum->StartDownload();
+    obj__Download_assinatura->StartDownload();
 }
 
 void frm__22_atualizacao_web::recusar_instalador()
 {
     tmr_conexao->stop();
     QFile::remove(pasta_dados() + QLatin1Char('/') + k_sistema_local);
-    QFile::remove(obj__Download_checksum->caminho_local());
-    platform::MsgBox(texto_checksum_recusado(), platform::vbCritical);
+    QFile::remove(obj__Download_assinatura->caminho_local());
+    platform::MsgBox(texto_assinatura_recusada(), platform::vbCritical);
     cmd_Cancelar->setEnabled(false);
     cmd_iniciar->setEnabled(true);
 }
 
-void frm__22_atualizacao_web::obj__Download_checksum_DownloadCompleted()
+void frm__22_atualizacao_web::obj__Download_assinatura_DownloadCompleted()
 {
     tmr_conexao->stop();
     pgb__download->setValue(0);
-    obj__Download_checksum->Cancel();
+    obj__Download_assinatura->Cancel();
     const QString arquivo = pasta_dados() + QLatin1Char('/') + k_sistema_local;
-    QFile f(obj__Download_checksum->caminho_local());
-    const QByteArray publicado = f.open(QIODevice::ReadOnly) ? f.read(4096) : QByteArray();
+    QFile f(obj__Download_assinatura->caminho_local());
+    const QByteArray assinatura = f.open(QIODevice::ReadOnly) ? f.read(4096) : QByteArray();
     f.close();
-    if (confere_checksum(arquivo, publicado) != ResultadoChecksum::CONFERE) {
-        platform::MsgBox(texto_checksum_recusado(), platform::vbCritical);
+    if (confere_assinatura(arquivo, assinatura) != ResultadoAssinatura::CONFERE) {
+        platform::MsgBox(texto_assinatura_recusada(), platform::vbCritical);
         QFile::remove(arquivo);
         cmd_Cancelar->setEnabled(false);
         cmd_iniciar->setEnabled(true);

@@ -1,7 +1,7 @@
 #pragma once
 // The software update window: fetches the version file, compares it with
 // the program's own version, and on the operator's Yes fetches the
-// installer archive and its published checksum; only a matching archive
+// installer archive and its detached signature; only a verified archive
 // marks the update in the registry, starts the updater and ends the program.
 #include "support/janela_download.h"
 
@@ -16,7 +16,7 @@ public:
 
     cls__winsock* obj__Download_versao = nullptr;
     cls__winsock* obj__Download_sistema = nullptr;
-    cls__winsock* obj__Download_checksum = nullptr;
+    cls__winsock* obj__Download_assinatura = nullptr;
     QString fstr_versao_servidor;
 
     // Whether the window ended by itself (automatic mode, nothing newer).
@@ -25,7 +25,7 @@ public:
 private:
     void obj__Download_versao_DownloadCompleted();
     void obj__Download_sistema_DownloadCompleted();
-    void obj__Download_checksum_DownloadCompleted();
+    void obj__Download_assinatura_DownloadCompleted();
     void recusar_instalador();
     QString pasta_dados() const;
 

@@ -9,11 +9,15 @@
 #include "platform/zip_archive.h"
 #include "support/atualizacao.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
+#include <cstdio>
 
 using namespace support;
 
@@ -38,18 +42,46 @@ QString erro_simples(const QString& procedimento, const std::exception& e)
 namespace support {
 bool descompactar_manuais(const QString& arquivo, const QString& pasta)
 {
+    // Only the two manuals leave the archive, and only when both do: they
+    // are unpacked beside the folder first, and the old ones are replaced
+    // once the new pair is whole. Nothing else in the archive (a database,
+    // a logo, a program) is ever written.
+    QTemporaryDir preparo(QDir(pasta).filePath(QStringLiteral("TEMP_manuais_XXXXXX")));
+    if (!preparo.isValid())
+        return false;
     platform::ZipExtractor zip;
     zip.ZIPFile = arquivo;
-    zip.Destination = pasta;
+    zip.Destination = preparo.path();
     zip.on_message = [](platform::ZipMessage& m) { maintenance::responder_descompactador(m); };
     if (!zip.contar())
         return false;
-    bool tudo = true;
+    const QStringList manuais{MANUAL_SOFTWARE, MANUAL_HARDWARE};
+    QStringList prontos;
     for (int i = 0; i < zip.ReturnCount; ++i) {
         zip.UnZIPIndex = i;
-        tudo = zip.extrair() && tudo;
+        platform::ZipEntryInfo info;
+        if (!zip.informar(info) || info.pasta || info.ligacao)
+            continue;
+        const auto manual = std::find_if(manuais.begin(), manuais.end(), [&](const QString& m) {
+            return info.zi_FileName.compare(m, Qt::CaseInsensitive) == 0;
+        });
+        if (manual == manuais.end() || prontos.contains(*manual))
+            continue;
+        if (!zip.extrair())
+            return false;
+        const QString destino = preparo.filePath(*manual);
+        if (zip.extraido() != destino && !QFile::rename(zip.extraido(), destino))
+            return false;
+        prontos << *manual;
     }
-    return tudo;
+    if (prontos.size() != manuais.size())
+        return false;
+    for (const QString& m : manuais) {
+        const QString final = QDir(pasta).filePath(m);
+        if (std::rename(QFile::encodeName(preparo.filePath(m)).constData(), QFile::encodeName(final).constData()) != 0)
+            return false;
+    }
+    return true;
 }
 } // namespace support
 
@@ -164,13 +196,9 @@ void frm__22_atualizacao_web_manuais::obj__Download_sistema_DownloadCompleted()
         cmd_iniciar->setEnabled(true);
         const QString pasta = pasta_dados() + QLatin1Char('/');
         const QString arquivo = pasta + k_arquivo_local;
-        if (QFile::exists(arquivo)) {
-            for (const QString& manual : {MANUAL_SOFTWARE, MANUAL_HARDWARE})
-                if (QFile::exists(pasta + manual) && !QFile::remove(pasta + manual))
-                    throw platform::RuntimeError(75, QStringLiteral("Path/File access error"));
-            descompactar_manuais(arquivo, pasta_dados());
-        }
-        if (QFile::exists(pasta + MANUAL_HARDWARE) && QFile::exists(pasta + MANUAL_SOFTWARE)) {
+        // The old manuals stay until the new pair is complete.
+        const bool instalados = QFile::exists(arquivo) && descompactar_manuais(arquivo, pasta_dados());
+        if (instalados && QFile::exists(pasta + MANUAL_HARDWARE) && QFile::exists(pasta + MANUAL_SOFTWARE)) {
             QFile::remove(arquivo);
             gfun__Abre_Tabela(QStringLiteral("qry_tabela"), QStringLiteral("update informacoes_gerais set versao_manuais=?"),
                               {fstr_versao_servidor});

@@ -25,9 +25,11 @@ private:
 };
 
 namespace support {
-// Extracts every entry of `arquivo` into `pasta`, the zip layer's messages
-// worded as the maintenance windows word them. False when the archive
-// cannot be read or an entry is refused.
+// Installs the two manuals of `arquivo` in `pasta`, the zip layer's
+// messages worded as the maintenance windows word them: only entries named
+// as the manuals are unpacked, and the old manuals are replaced only when
+// both new ones came out whole. False (the folder unchanged) when the
+// archive cannot be read, an entry is refused or a manual is missing.
 bool descompactar_manuais(const QString& arquivo, const QString& pasta);
 inline const QString MANUAL_SOFTWARE = QStringLiteral("kelto_software.pdf");
 inline const QString MANUAL_HARDWARE = QStringLiteral("kelto_hardware.pdf");

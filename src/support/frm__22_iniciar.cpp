@@ -5,11 +5,11 @@
 #include "platform/string_table.h"
 #include "support/logotipo_reservado.h"
 #include "support/program_version.h"
+#include "support/titulo_quorvel.h"
 
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
 
@@ -97,18 +97,11 @@ void frm__22_iniciar::changeEvent(QEvent* event)
 
 void frm__22_iniciar::paintEvent(QPaintEvent*)
 {
-    // The title picture.
+    // The title picture above a grey band that carries the copyright and
+    // the version in black.
     QPainter p(this);
-    QLinearGradient g(0, 0, 0, height());
-    g.setColorAt(0, QColor(16, 52, 96));
-    g.setColorAt(0.7, QColor(60, 120, 170));
-    g.setColorAt(1, QColor(192, 192, 192));
-    p.fillRect(rect(), g);
-    p.setPen(Qt::white);
-    p.setFont(platform::make_font(QStringLiteral("Arial"), 40, true));
-    p.drawText(QRect(0, 40, width(), 80), Qt::AlignCenter, QStringLiteral("Quorvel"));
-    p.setFont(platform::make_font(QStringLiteral("Arial"), 12, true));
-    p.drawText(QRect(0, 120, width(), 30), Qt::AlignCenter, platform::LoadResString(1));
+    p.fillRect(rect(), QColor(192, 192, 192));
+    support::desenha_titulo_quorvel(p, QRect(0, 0, width(), px(3450) - 26), platform::LoadResString(1));
     p.setPen(QPen(Qt::black, 1));
     p.drawLine(0, px(3450), width(), px(3450));
 }

@@ -11,7 +11,9 @@
 #include "platform/startup_globals.h"
 #include "platform/status_line.h"
 #include "platform/string_table.h"
+#include "support/frm__22_suporte.h"
 #include "support/program_version.h"
+#include "support/titulo_quorvel.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -22,7 +24,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QStandardPaths>
+#include <QScreen>
 #include <QVBoxLayout>
 
 using platform::LoadResString;
@@ -34,12 +36,6 @@ const QColor k_marrom(192, 64, 0);
 const QColor k_laranja(255, 128, 0);
 const QColor k_azul(0, 0, 255);
 
-QStringList& programas_informacao()
-{
-    static QStringList nomes{QStringLiteral("hardinfo"), QStringLiteral("gnome-system-monitor"),
-                             QStringLiteral("ksysguard"), QStringLiteral("xfce4-taskmanager")};
-    return nomes;
-}
 
 void cores(QWidget* w, const QColor& fundo, const QColor& texto)
 {
@@ -54,8 +50,6 @@ void cores(QWidget* w, const QColor& fundo, const QColor& texto)
 }
 } // namespace
 
-void frm__22_sobre::definir_programas_informacao(const QStringList& nomes) { programas_informacao() = nomes; }
-
 frm__22_sobre::frm__22_sobre(QWidget* parent) : QDialog(parent)
 {
     setObjectName(k_janela);
@@ -64,21 +58,27 @@ frm__22_sobre::frm__22_sobre(QWidget* parent) : QDialog(parent)
     auto* raiz = new QVBoxLayout(this);
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setMinimumSize(559, 120);
+    Image1->setFixedSize(559, 120);
+    Image1->setPixmap(QPixmap::fromImage(support::imagem_titulo_quorvel(Image1->size(), LoadResString(1))));
     Image1->setMouseTracking(true);
     lbl_icone = new QLabel(Image1);
     lbl_icone->setObjectName(QStringLiteral("lbl_icone"));
     lbl_icone->setGeometry(0, 0, 348, 104);
-    lbd__Version = new QLabel(QStringLiteral("Version"), this);
+    lbd__Version = new QLabel(QStringLiteral("Version"), Image1);
     lbd__Version->setObjectName(QStringLiteral("lbd__Version"));
     lbd__Version->setAlignment(Qt::AlignRight);
     lbd__Version->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    lbd__Version_data = new QLabel(QStringLiteral("Version"), this);
+    lbd__Version_data = new QLabel(QStringLiteral("Version"), Image1);
     lbd__Version_data->setObjectName(QStringLiteral("lbd__Version_data"));
     lbd__Version_data->setAlignment(Qt::AlignRight);
     raiz->addWidget(Image1);
-    raiz->addWidget(lbd__Version);
-    raiz->addWidget(lbd__Version_data);
+    // The version and the build lie in white over the title picture's dark top right.
+    auto* versoes = new QVBoxLayout(Image1);
+    versoes->setContentsMargins(8, 6, 10, 6);
+    versoes->setSpacing(0);
+    versoes->addWidget(lbd__Version, 0, Qt::AlignRight);
+    versoes->addWidget(lbd__Version_data, 0, Qt::AlignRight);
+    versoes->addStretch(1);
     for (int i : {0, 1, 2, 3, 4, 5, 6, 10, 11, 12, 13, 14, 15, 16, 17}) {
         lbl__sobre[i] = new QLabel(i >= 11 ? QStringLiteral("???") : QString(), this);
         lbl__sobre[i]->setObjectName(QStringLiteral("lbl__sobre_%1").arg(i));
@@ -272,14 +272,12 @@ void frm__22_sobre::mouseMoveEvent(QMouseEvent* e)
 
 void frm__22_sobre::StartSysInfo()
 {
-    for (const QString& nome : programas_informacao()) {
-        const QString caminho = QStandardPaths::findExecutable(nome);
-        if (!caminho.isEmpty()) {
-            platform::gsub__executar_programa(this, caminho, {});
-            return;
-        }
-    }
-    platform::gsub__erro_padrao(QStringLiteral("StartSysInfo"), k_janela, 53, QStringLiteral("File not found"));
+    // The Windows system information program does not exist here: the
+    // facts the support window gathers are shown instead.
+    const QScreen* tela = screen();
+    const QString texto = support::texto_informacao_sistema(
+        QDateTime::currentDateTime(), tela ? tela->size() : QSize(), gfun__pasta_programa_atual());
+    platform::MsgBox(texto, platform::vbInformation, LoadResString(9181));
 }
 
 void frm__22_sobre::lbl__e_mail_Click()
@@ -329,9 +327,11 @@ void frm__22_sobre::ssc__gera_info_Click()
         d.fones = QStringLiteral("Esquerdo:") + g_str_num_serie_tdh39_esq + QStringLiteral("   Direito:") +
                   g_str_num_serie_tdh39_dir;
         d.offsets = g_mstr_offsets_amplificadores;
-        const QString pasta = gfun__pasta_programa_fabrica();
+        // The program folder the start-up read the device data from (not the
+        // default data folder, which differs when the program's is read-only).
+        const QString pasta = gfun__pasta_programa_atual();
         const QString dat = pasta + QLatin1Char('/') + ARQUIVO_DAT;
-        if (!QFile::exists(dat)) {
+        if (gfun__arquivo_sem_caixa(pasta, ARQUIVO_DAT).isEmpty()) {
             unsetCursor();
             platform::MsgBox(dat + QLatin1Char(' ') + LoadResString(965), platform::vbExclamation, windowTitle());
             return;

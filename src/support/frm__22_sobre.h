@@ -47,8 +47,6 @@ public:
     // tests replace the serial exchange. Returns whether the module answered.
     using ConsultaFirmware = std::function<bool(QString& resposta)>;
     void definir_consulta_firmware(ConsultaFirmware c) { consulta_firmware_ = std::move(c); }
-    // Candidates for the system information program, first found is started.
-    static void definir_programas_informacao(const QStringList& nomes);
 
     QString titulo_programa() const { return str_titulo_programa_; }
 

@@ -12,6 +12,7 @@
 #include "platform/shell.h"
 #include "platform/startup_globals.h"
 #include "platform/system_info.h"
+#include "platform/window_size.h"
 #include "support/atualizacao.h"
 #include "support/janela_download.h"
 #include "support/program_version.h"
@@ -33,7 +34,7 @@ using namespace support;
 
 namespace {
 const QString k_janela = QStringLiteral("frm__22_suporte");
-const QString k_remoto = QStringLiteral("remoto.exe");
+const QString k_remoto = QStringLiteral("remoto");
 
 QString erro_simples(const QString& procedimento, const std::exception& e)
 {
@@ -95,6 +96,33 @@ QString texto_estado_modulo(const QString& r)
     return ERRO_COMUNICACAO;
 }
 
+QList<linha_suporte> linhas_computador(const QString& arquivo)
+{
+    using L = linha_suporte;
+    return {
+        {L::INFORMACAO, QStringLiteral("Impressora padrão:"), platform::gfun_get_impressora_padrao()},
+        {L::INFORMACAO, QStringLiteral("Memória RAM total:"), platform::gfun_get_memoria_total()},
+        {L::INFORMACAO, QStringLiteral("Memória RAM disponível:"), platform::gfun_get_memoria_disponivel()},
+        {L::INFORMACAO, QStringLiteral("Espaço total da unidade:"), platform::gfun_get_espaco_total_unidade(arquivo)},
+        {L::INFORMACAO, QStringLiteral("Espaço livre:"), platform::gfun_get_espaco_livre_unidade(arquivo)},
+        {L::INFORMACAO, QStringLiteral("Temperatura do processador:"), QStringLiteral("Não suportado.")},
+        {L::INFORMACAO, QStringLiteral("Processador:"), platform::gfun_get_nome_processador()},
+        {L::INFORMACAO, QStringLiteral("Portas de comunicação disponíveis:"), texto_portas(platform::gfun_get_portas_com())},
+    };
+}
+
+QString texto_informacao_sistema(const QDateTime& agora, const QSize& tela, const QString& arquivo)
+{
+    QStringList texto;
+    for (const linha_suporte& l : linhas_windows(agora, tela) + linhas_computador(arquivo)) {
+        if (l.tipo == linha_suporte::INFORMACAO)
+            texto << l.rotulo + QLatin1Char(' ') + l.valor;
+        else
+            texto << l.rotulo;
+    }
+    return texto.join(QLatin1Char('\n')).trimmed();
+}
+
 } // namespace support
 
 frm__22_suporte::frm__22_suporte(QWidget* parent) : QDialog(parent)
@@ -124,6 +152,8 @@ frm__22_suporte::frm__22_suporte(QWidget* parent) : QDialog(parent)
     tmr_time_out->setInterval(1000);
     connect(tmr_time_out, &QTimer::timeout, this, &frm__22_suporte::tmr_time_out_Timer);
     connect(cmd__assistencia_remota, &QPushButton::clicked, this, &frm__22_suporte::cmd__assistencia_remota_Click);
+    // The designed size, so that both columns and the notice show whole.
+    platform::set_starting_size(this, 10305, 6690);
 
     try {
         // Form_Load
@@ -140,7 +170,7 @@ frm__22_suporte::frm__22_suporte(QWidget* parent) : QDialog(parent)
             return obj;
         };
         obj__Download_sistema = criar(ARQUIVO_REMOTO);
-        obj__Download_checksum = criar(ARQUIVO_REMOTO + SUFIXO_CHECKSUM);
+        obj__Download_assinatura = criar(ARQUIVO_REMOTO + SUFIXO_ASSINATURA);
         auto* o = obj__Download_sistema;
         connect(o, &cls__winsock::ContactingServer, this, [this] { sub__mensagem(QStringLiteral("Conectando Servidor...")); });
         connect(o, &cls__winsock::Connected, this, [this] {
@@ -167,10 +197,10 @@ frm__22_suporte::frm__22_suporte(QWidget* parent) : QDialog(parent)
         connect(o, &cls__winsock::DownloadCompleted, this, &frm__22_suporte::obj__Download_sistema_DownloadCompleted);
         connect(o, &cls__winsock::Error, this,
                 [this](int32_t n, const QString&, const QString& d) { obj__Download_sistema_Error(n, d); });
-        connect(obj__Download_checksum, &cls__winsock::DownloadProgress, this, [this] { int_contador_inatividade = 0; });
-        connect(obj__Download_checksum, &cls__winsock::DownloadCompleted, this,
-                &frm__22_suporte::obj__Download_checksum_DownloadCompleted);
-        connect(obj__Download_checksum, &cls__winsock::Error, this,
+        connect(obj__Download_assinatura, &cls__winsock::DownloadProgress, this, [this] { int_contador_inatividade = 0; });
+        connect(obj__Download_assinatura, &cls__winsock::DownloadCompleted, this,
+                &frm__22_suporte::obj__Download_assinatura_DownloadCompleted);
+        connect(obj__Download_assinatura, &cls__winsock::Error, this,
                 [this](int32_t n, const QString&, const QString& d) { obj__Download_sistema_Error(n, d); });
 
         lsv__suporte->clear();
@@ -193,7 +223,7 @@ frm__22_suporte::frm__22_suporte(QWidget* parent) : QDialog(parent)
 frm__22_suporte::~frm__22_suporte()
 {
     delete obj__Download_sistema;
-    delete obj__Download_checksum;
+    delete obj__Download_assinatura;
 }
 
 void frm__22_suporte::adicionar(const linha_suporte& l)
@@ -259,15 +289,8 @@ void frm__22_suporte::Form_Activate()
     try {
         using L = linha_suporte;
         const QString exe = QApplication::applicationFilePath();
-        adicionar({L::INFORMACAO, QStringLiteral("Impressora padrão:"), platform::gfun_get_impressora_padrao()});
-        adicionar({L::INFORMACAO, QStringLiteral("Memória RAM total:"), platform::gfun_get_memoria_total()});
-        adicionar({L::INFORMACAO, QStringLiteral("Memória RAM disponível:"), platform::gfun_get_memoria_disponivel()});
-        adicionar({L::INFORMACAO, QStringLiteral("Espaço total da unidade:"), platform::gfun_get_espaco_total_unidade(exe)});
-        adicionar({L::INFORMACAO, QStringLiteral("Espaço livre:"), platform::gfun_get_espaco_livre_unidade(exe)});
-        adicionar({L::INFORMACAO, QStringLiteral("Temperatura do processador:"), QStringLiteral("Não suportado.")});
-        adicionar({L::INFORMACAO, QStringLiteral("Processador:"), platform::gfun_get_nome_processador()});
-        adicionar({L::INFORMACAO, QStringLiteral("Portas de comunicação disponíveis:"),
-                   texto_portas(platform::gfun_get_portas_com())});
+        for (const linha_suporte& l : linhas_computador(exe))
+            adicionar(l);
         adicionar({L::BRANCO, {}, {}});
         adicionar({L::SECAO, QStringLiteral("Informações sobre o Quorvel:"), {}});
         adicionar({L::INFORMACAO, QStringLiteral("Porta de comunicação selecionada:"),
@@ -395,25 +418,27 @@ void frm__22_suporte::obj__Download_sistema_DownloadCompleted()
     obj__Download_sistema->Cancel();
     if (!QFile::exists(caminho_remoto()))
         return;  // the inactivity rule ends it
-    // The program runs only when the checksum published beside it matches.
-    QFile::remove(obj__Download_checksum->caminho_local());
+    // The program runs only when the signature published beside it verifies.
+    QFile::remove(obj__Download_assinatura->caminho_local());
     int_contador_inatividade = 0;
-    obj__Download_checksum->StartDownload();
+    obj__Download_assinatura->StartDownload();
 }
 
-void frm__22_suporte::obj__Download_checksum_DownloadCompleted()
+void frm__22_suporte::obj__Download_assinatura_DownloadCompleted()
 {
-    obj__Download_checksum->Cancel();
+    obj__Download_assinatura->Cancel();
     terminar_download();
     executar_remoto(window()->parentWidget() ? window()->parentWidget()->window() : nullptr);
 }
 
 void frm__22_suporte::executar_remoto(QWidget* dono)
 {
-    QFile f(caminho_remoto() + SUFIXO_CHECKSUM);
-    const QByteArray publicado = f.open(QIODevice::ReadOnly) ? f.read(4096) : QByteArray();
-    if (confere_checksum(caminho_remoto(), publicado) != ResultadoChecksum::CONFERE) {
-        platform::MsgBox(texto_checksum_recusado(), platform::vbCritical);
+    QFile f(caminho_remoto() + SUFIXO_ASSINATURA);
+    const QByteArray assinatura = f.open(QIODevice::ReadOnly) ? f.read(4096) : QByteArray();
+    if (confere_assinatura(caminho_remoto(), assinatura) != ResultadoAssinatura::CONFERE) {
+        // Nothing unverified stays to be run later.
+        QFile::remove(caminho_remoto());
+        platform::MsgBox(texto_assinatura_recusada(), platform::vbCritical);
         sub__mensagem(QStringLiteral("Esperando ação"));
         return;
     }
@@ -423,6 +448,8 @@ void frm__22_suporte::executar_remoto(QWidget* dono)
         return;
     }
     sub__mensagem(QStringLiteral("Iniciando o sofware para acesso remoto."));
+    // Made runnable only now that its signature was verified.
+    QFile::setPermissions(caminho_remoto(), QFile::permissions(caminho_remoto()) | QFileDevice::ExeOwner);
     platform::gsub__executar_programa(dono, caminho_remoto());
     sub__mensagem(QStringLiteral("Esperando ação"));
 }
@@ -448,7 +475,7 @@ void frm__22_suporte::tmr_time_out_Timer()
     unsetCursor();
     tmr_time_out->stop();
     obj__Download_sistema->Cancel();
-    obj__Download_checksum->Cancel();
+    obj__Download_assinatura->Cancel();
     boo_download_em_andamento = 0;
     cmd__assistencia_remota->setEnabled(true);
     pgb__download->setValue(0);

@@ -2,7 +2,7 @@
 // The support window: a two-column list of facts for the maker's technical
 // support (Windows, the computer, the program, its database and device
 // data, the acquisition module) and the remote-assistance download, whose
-// program runs only after its published checksum matched and the operator
+// program runs only after its signature verified and the operator
 // confirmed.
 #include "platform/serial_port.h"
 #include "support/cls__winsock.h"
@@ -28,6 +28,11 @@ struct linha_suporte {
 
 // Lines 1 to 12: the Windows section and the computer heading.
 QList<linha_suporte> linhas_windows(const QDateTime& agora, const QSize& tela);
+// The computer section: printer, memory, the drive of `arquivo`, processor, ports.
+QList<linha_suporte> linhas_computador(const QString& arquivo);
+// The Windows and computer sections as text, one "label value" a line: the
+// system information the about box shows.
+QString texto_informacao_sistema(const QDateTime& agora, const QSize& tela, const QString& arquivo);
 // " COM1 COM3" trimmed, from "1|3"; "<ERRO>" reads "COM<ERRO>".
 QString texto_portas(const QString& portas);
 // "Esquerdo:<l> Direito:<r>".
@@ -62,7 +67,7 @@ public:
     platform::CommTimer tmr__suporte{QStringLiteral("timeout!")};
     platform::SerialPort msc_suporte;
     cls__winsock* obj__Download_sistema = nullptr;
-    cls__winsock* obj__Download_checksum = nullptr;
+    cls__winsock* obj__Download_assinatura = nullptr;
     int16_t boo_download_em_andamento = 0;
     int16_t int_contador_inatividade = 0;
 
@@ -91,7 +96,7 @@ private:
     void iniciar_download();
     void terminar_download();
     void obj__Download_sistema_DownloadCompleted();
-    void obj__Download_checksum_DownloadCompleted();
+    void obj__Download_assinatura_DownloadCompleted();
     void obj__Download_sistema_Error(int32_t numero, const QString& descricao);
     void executar_remoto(QWidget* dono);
     QString caminho_remoto() const;

@@ -12,13 +12,17 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 
 namespace support {
 
 QString endereco_notificacao(const QString& serial, const QString& versao, int largura, int altura)
 {
-    return QStringLiteral("/atualizacoes/index.php?serial=") + serial +
-           QStringLiteral("&produto=Quorvel_2.2&versao=") + versao + QStringLiteral("&resolucao=") +
+    // The serial comes from the device file: encoded so that "&", "#", spaces
+    // or line breaks in it cannot change the query.
+    const auto cod = [](const QString& t) { return QString::fromLatin1(QUrl::toPercentEncoding(t)); };
+    return QStringLiteral("/atualizacoes/index.php?serial=") + cod(serial) +
+           QStringLiteral("&produto=Quorvel_2.2&versao=") + cod(versao) + QStringLiteral("&resolucao=") +
            QString::number(largura) + QLatin1Char('x') + QString::number(altura);
 }
 

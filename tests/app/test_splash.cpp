@@ -78,3 +78,20 @@ TEST(PageLogo, DatabaseLogoIsTheBackgroundOfThePlaceholder)
     EXPECT_EQ(img.pixelColor(400, 10), QColor(Qt::white));
     EXPECT_EQ(gfun__desenha_logotipo_reservado().pixelColor(20, 10), QColor(Qt::white));
 }
+
+TEST(Splash, WhiteBuildTextOverTheDrawnTitle)
+{
+    testsupport::TempDir dir;
+    frm__22_iniciar splash(dir.path(), QStringLiteral("27/03/2012"));
+    splash.show();
+    const QImage tela = splash.grab().toImage();
+    // The build line is white over the picture's dark top right, and the
+    // black version and copyright over the light band under the picture.
+    const QRect build = splash.lbl__build->geometry();
+    EXPECT_LT(qGray(tela.pixel(build.right() + 2, build.top())), 90);
+    EXPECT_EQ(splash.lbl__build->palette().color(QPalette::WindowText), QColor(Qt::white));
+    const QRect versao = splash.lblVersion->geometry();
+    EXPECT_GT(qGray(tela.pixel(versao.left() + 1, versao.top() + 1)), 150);
+    // A drawn picture, not a plain fill.
+    EXPECT_NE(tela.pixel(10, 10), tela.pixel(splash.width() / 2, 120));
+}

@@ -11,6 +11,7 @@
 #include "platform/string_table.h"
 #include "support/frm__22_iniciar.h"
 #include "maintenance/copia_banco.h"
+#include "maintenance/frm__22_procurar_bd.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -234,7 +235,15 @@ TEST_F(StartFixture, MissingDatabaseAsksForTheFolderAndCancellingEnds)
         QDir().mkpath(vazia);
         grava_ini(secao::PATH, chave::PATH_BANCO_DADOS, pasta);
         PromptScript script;
-        script.answer_file(QString());
+        // The data-folder window asks; the operator cancels it.
+        script.on_modal([](QDialog* d) {
+            auto* janela = qobject_cast<maintenance::frm__22_procurar_bd*>(d);
+            EXPECT_NE(janela, nullptr);
+            if (!janela)
+                return int(QDialog::Rejected);
+            janela->cmd__cancelar->click();
+            return janela->result();
+        });
         mdi__22_potencial frame(opcoes());
         EXPECT_FALSE(frame.iniciar()) << pasta.toStdString();
         EXPECT_TRUE(frame.encerrado());
@@ -253,7 +262,17 @@ TEST_F(StartFixture, MissingDatabaseFoundElsewhereIsRememberedAndUsed)
     ASSERT_TRUE(database::create_installed_database(banco(outra)));
     grava_ini(secao::PATH, chave::PATH_BANCO_DADOS, tmp(QStringLiteral("sumiu")));
     PromptScript script;
-    script.answer_file(outra);
+    // In the data-folder window the operator shows the folder and records it.
+    script.on_modal([&](QDialog* d) {
+        auto* janela = qobject_cast<maintenance::frm__22_procurar_bd*>(d);
+        EXPECT_NE(janela, nullptr);
+        if (!janela)
+            return int(QDialog::Rejected);
+        janela->mostrar_pasta(outra);
+        EXPECT_TRUE(janela->cmd__gravar->isEnabled());
+        janela->cmd__gravar->click();
+        return janela->result();
+    });
     mdi__22_potencial frame(opcoes());
     ASSERT_TRUE(frame.iniciar());
     EXPECT_EQ(QDir::cleanPath(g_ini.str_path_banco_dados), QDir::cleanPath(outra));
@@ -370,7 +389,7 @@ TEST_F(StartFixture, PlaceholderLogoDrawnOverTheDatabasesLogoPicture)
     EXPECT_EQ(logo.pixelColor(300, 15), QColor(Qt::white));
 }
 
-TEST_F(StartFixture, WithoutADeviceFileTheReaderAndTheReminderReportAndTheStartGoesOn)
+TEST_F(StartFixture, WithoutADeviceFileTheReaderReportsTheReminderIsSilentAndTheStartGoesOn)
 {
     define_dados_dispositivo(DadosDispositivo{});
     g_boo_aviso_calibracao_exibido = false;
@@ -381,11 +400,10 @@ TEST_F(StartFixture, WithoutADeviceFileTheReaderAndTheReminderReportAndTheStartG
     const QStringList textos = script.message_texts();
     EXPECT_EQ(textos.count(QStringLiteral("Error 53 (File not found) in procedure gsub_carrega_arquivo_dat of Módulo bas__22_DAT")), 1)
         << textos.join(u'|').toStdString();
-    // No calibration date was read: the reminder reports it when the records window opens.
-    const QString lembrete = standard_error_text(QStringLiteral("gsub__verifica_calibracao"),
-                                                 QStringLiteral("bas__22_funcoes_gerais"), 13,
-                                                 QStringLiteral("Type mismatch"), true);
-    EXPECT_EQ(textos.count(lembrete), 1) << textos.join(u'|').toStdString();
+    // No calibration date was read: the reminder shows nothing when the records window opens.
+    for (const QString& t : textos)
+        EXPECT_FALSE(t.contains(QStringLiteral("gsub__verifica_calibracao"))) << t.toStdString();
+    EXPECT_EQ(textos.size(), 1) << textos.join(u'|').toStdString();
     EXPECT_EQ(g_str_num_serie_modulo, QString());
     EXPECT_FALSE(frame.encerrado());
     EXPECT_EQ(g_modulo_ativo, 1);

@@ -164,7 +164,7 @@ TEST(AjustFile, LineCases)
     EXPECT_EQ(a.valores[9][COL_B71], QStringLiteral("4"));
 }
 
-TEST(AjustFile, SerialComparisonIsExactAndStopsAtTheLine)
+TEST(AjustFile, SerialComparisonIsExactAndAMismatchChangesNothing)
 {
     const QString esperado = QStringLiteral("KELTOC123A4");
     const struct { const char* serie_arquivo; bool aceita; } casos[] = {
@@ -176,7 +176,8 @@ TEST(AjustFile, SerialComparisonIsExactAndStopsAtTheLine)
                                  QStringLiteral("2;B-71;500;4")};
         const CargaAjust carga = aplica_linhas_ajust(linhas, a, nullptr, &esperado);
         EXPECT_EQ(carga.situacao == CargaAjust::completa, c.aceita) << c.serie_arquivo;
-        EXPECT_EQ(a.valores[0][COL_B71], QStringLiteral("3")) << "lines before the serial stay applied";
+        // Another module's file changes nothing, not even the lines before its serial.
+        EXPECT_EQ(a.valores[0][COL_B71], c.aceita ? QStringLiteral("3") : QString()) << c.serie_arquivo;
         EXPECT_EQ(a.valores[1][COL_B71], c.aceita ? QStringLiteral("4") : QString()) << c.serie_arquivo;
         if (!c.aceita) {
             EXPECT_EQ(carga.situacao, CargaAjust::serie_diferente);

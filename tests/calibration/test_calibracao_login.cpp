@@ -185,7 +185,9 @@ TEST_F(LoginCalibracao, CancelarFechaEApagaOQueChegou)
     QTest::keyClicks(w.txt__senha, "senha1");
     QTest::mouseClick(w.cmd__ok, Qt::LeftButton);
     const QString pasta = w.pasta_download();
-    ASSERT_TRUE(esperar_ate([&] { return QFile::exists(pasta + "/usuarios.auth"); }));
+    // What arrived lies under the download's temporary name until it is whole.
+    ASSERT_TRUE(esperar_ate([&] { return QFile::exists(pasta + "/usuarios.auth.part"); }));
+    EXPECT_FALSE(QFile::exists(pasta + "/usuarios.auth"));
     QTest::mouseClick(w.cmd__cancelar, Qt::LeftButton);
     EXPECT_TRUE(w.isHidden());
     EXPECT_EQ(w.result(), QDialog::Rejected);

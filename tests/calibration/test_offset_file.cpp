@@ -99,13 +99,14 @@ TEST(OffsetFile, MissingFile)
 TEST(OffsetFile, SerialTest)
 {
     const QString campo = QStringLiteral("KELTOC123A4");
-    // Lines before a mismatching serial line stay applied; none after it.
+    // A mismatching serial line changes nothing, before it or after it.
     OffsetsCampos o;
     const CargaOffset c = sub_carrega_controles_interface_OFFSETs(
         {QStringLiteral("1;10µV;1;2"), QStringLiteral("0;NUM_SERIE;KELTOC999z9"), QStringLiteral("1;20µV;3;4")}, campo, o);
     EXPECT_EQ(c.situacao, CargaOffset::serie_diferente);
     EXPECT_EQ(c.num_serie_arquivo, QStringLiteral("KELTOC999z9"));
-    EXPECT_EQ(o[0][0], QStringLiteral("1"));
+    EXPECT_EQ(c.indice_linha, 1);
+    EXPECT_TRUE(o[0][0].isEmpty());
     EXPECT_TRUE(o[1][0].isEmpty());
     EXPECT_EQ(mensagem_offset_serie_diferente(QStringLiteral("keltoc123a4"), c.num_serie_arquivo),
               QStringLiteral("Este arquivo de offsets não pertence ao número de série: KELTOC123A4\r\n\r\n"

@@ -134,6 +134,27 @@ QString clipping_ancestor(const QWidget* w, const QWidget* window)
     return {};
 }
 
+// A caption with an access key ("&Nome") and no buddy shows the "&" itself.
+bool shows_literal_ampersand(const QWidget* w)
+{
+    const auto* label = qobject_cast<const QLabel*>(w);
+    if (!label || label->buddy() || label->textFormat() == Qt::RichText
+        || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text())))
+        return false;
+    const QString text = label->text();
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&'))
+            continue;
+        if (text[i + 1] == QLatin1Char('&')) {
+            ++i;
+            continue;
+        }
+        if (text[i + 1].isLetterOrNumber())
+            return true;
+    }
+    return false;
+}
+
 void settle()
 {
     for (int i = 0; i < 3; ++i) {
@@ -171,6 +192,8 @@ QStringList window_fit_faults(QWidget* window, QSize screen)
         if (w->width() < need.width() || w->height() < need.height())
             faults << QStringLiteral("%1: %2 below its minimum %3")
                           .arg(describe(w), size_text(w->size()), size_text(need));
+        if (shows_literal_ampersand(w))
+            faults << QStringLiteral("%1: shows its access key's \"&\" (no buddy)").arg(describe(w));
         const QString cut = clipping_ancestor(w, window);
         if (!cut.isEmpty())
             faults << QStringLiteral("%1: at %2 %3 lies outside %4")

@@ -72,11 +72,11 @@ TEST_F(AbreTabelaTest, BoundValuesAreNeverReadAsSql)
 {
     exec(QStringLiteral("INSERT INTO paciente (id_paciente, nome) VALUES (1,'Ana')"));
     const QString hostile = QStringLiteral("x' OR '1'='1");
-    ASSERT_EQ(gfun__Abre_Tabela(QStringLiteral("qry_paciente"), QStringLiteral("SELECT * FROM paciente WHERE nome=?"),
+    ASSERT_EQ(gfun__Abre_Tabela(QStringLiteral("qry_paciente"), QStringLiteral("SELECT * FROM paciente WHERE nome=? COLLATE NOME_CI"),
                                 {hostile}),
               0);
     EXPECT_EQ(database::recordset(QStringLiteral("qry_paciente")).record_count(), 0);
-    ASSERT_EQ(gfun__Abre_Tabela(QStringLiteral("qry_paciente"), QStringLiteral("SELECT * FROM paciente WHERE nome=?"),
+    ASSERT_EQ(gfun__Abre_Tabela(QStringLiteral("qry_paciente"), QStringLiteral("SELECT * FROM paciente WHERE nome=? COLLATE NOME_CI"),
                                 {QStringLiteral("ANA")}),
               0);
     EXPECT_EQ(database::recordset(QStringLiteral("qry_paciente")).record_count(), 1);

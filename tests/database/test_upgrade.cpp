@@ -5,6 +5,8 @@
 
 #include "platform/prompts.h"
 
+#include <QSqlError>
+
 using namespace dbtest;
 
 namespace {
@@ -267,6 +269,62 @@ TEST_F(OldConsultationColumnsTest, WhenTheTextsCannotMoveNothingIsDropped)
     ASSERT_EQ(script.message_texts().size(), 1);
     EXPECT_TRUE(script.message_texts()[0].contains(QStringLiteral("[gsub__remove_campos_antigos_consulta]")));
     EXPECT_EQ(dump(), before);
+}
+
+} // namespace
+
+namespace {
+
+// A file of an earlier build declared NOME_CI on its name columns; the
+// upgrade rebuilds those tables plain, keeping rows, keys and indexes, and
+// any SQLite tool can then query the names.
+TEST_F(UpgradeTest, NameColumnsOfEarlierFilesAreRebuiltWithoutTheCollation)
+{
+    upgrade_quietly();
+    for (const char* t : {"paciente", "clinica", "roteiros", "Criterio_Analise"})
+        EXPECT_FALSE(table_sql(QString::fromLatin1(t)).contains(QStringLiteral("NOME_CI"))) << t;
+
+    // The old declaration, with rows and an index on the table.
+    exec(QStringLiteral("DROP TABLE paciente"));
+    exec(QStringLiteral("CREATE TABLE paciente (id_paciente INTEGER PRIMARY KEY, nome TEXT COLLATE NOME_CI, "
+                        "id_Sexo INTEGER, nascimento TEXT, Endereco TEXT, Telefone TEXT, Bairro TEXT, Cidade TEXT, "
+                        "CEP TEXT, Estado TEXT)"));
+    exec(QStringLiteral("CREATE INDEX ix_paciente_nome ON paciente (nome)"));
+    for (const auto& [id, nome] : std::vector<std::pair<int, QString>>{{7, QStringLiteral("Ana")},
+                                                                       {3, QStringLiteral("álvaro")},
+                                                                       {5, QStringLiteral("Bruno")}})
+        exec(QStringLiteral("INSERT INTO paciente (id_paciente, nome, id_Sexo) VALUES (?, ?, 1)"), {id, nome});
+    ASSERT_TRUE(table_sql(QStringLiteral("paciente")).contains(QStringLiteral("NOME_CI")));
+
+    upgrade_quietly();
+    EXPECT_FALSE(table_sql(QStringLiteral("paciente")).contains(QStringLiteral("NOME_CI")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND name='ix_paciente_nome'")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT nome FROM paciente WHERE id_paciente=3")).toString(), QStringLiteral("álvaro"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM paciente")).toInt(), 3);
+    // Our queries name the collation: the order still folds case and keeps accents apart.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(nome, '|') FROM (SELECT nome FROM paciente ORDER BY nome COLLATE NOME_CI)")).toString(),
+              QStringLiteral("álvaro|Ana|Bruno"));
+
+    // A connection that knows nothing of NOME_CI, as any other tool.
+    const QString arquivo = file();
+    gsub__desconecta_bd();
+    {
+        QSqlDatabase outro = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("outra_ferramenta"));
+        outro.setDatabaseName(arquivo);
+        ASSERT_TRUE(outro.open());
+        QSqlQuery q(outro);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT nome FROM paciente WHERE nome LIKE 'A%' ORDER BY nome")))
+            << q.lastError().text().toStdString();
+        QStringList nomes;
+        while (q.next())
+            nomes << q.value(0).toString();
+        EXPECT_EQ(nomes, QStringList{QStringLiteral("Ana")});
+        for (const char* sql : {"SELECT * FROM clinica ORDER BY nome", "SELECT * FROM roteiros ORDER BY Nome",
+                                "SELECT * FROM Criterio_Analise ORDER BY Nome"})
+            EXPECT_TRUE(q.exec(QString::fromLatin1(sql))) << sql << q.lastError().text().toStdString();
+        outro.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("outra_ferramenta"));
 }
 
 } // namespace

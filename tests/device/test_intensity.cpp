@@ -238,7 +238,14 @@ TEST_F(Intensity, CalibrationReminder)
         EXPECT_EQ(script.message_texts(), (QStringList{expirado.arg(1), expirado.arg(1)}));
         EXPECT_EQ(script.messages().at(0).style, platform::vbExclamation);
     }
-    for (const QString& ruim : {QString(), QString("31/02/2025"), QString("sem data")}) {
+    // No date (no device file): nothing at all.
+    for (const QString& vazia : {QString(), QString("   ")}) {
+        g_str_data_calibracao = vazia;
+        platform::PromptScript script;
+        gsub__verifica_calibracao(calibracao.addDays(400));
+        EXPECT_TRUE(script.messages().empty());
+    }
+    for (const QString& ruim : {QString("31/02/2025"), QString("sem data")}) {
         g_str_data_calibracao = ruim;
         const bool antes = g_boo_aviso_calibracao_exibido;
         platform::PromptScript script;

@@ -387,3 +387,49 @@ TEST_F(maintenance_database, RestoreInAutomaticModeKeepsOkHidden)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(maintenance_database, BackupTakesRowsStillBesideTheFileAndTheRestoredFileIsTheOwnersAlone)
+{
+    // Rows committed in write-ahead mode stay in the side file until a
+    // checkpoint: a copy of the live file alone would lose them.
+    QSqlQuery modo(database::cnt_banco());
+    ASSERT_TRUE(modo.exec(QStringLiteral("PRAGMA journal_mode=WAL")));
+    modo.finish();
+    exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
+    add_patient(QStringLiteral("Recente"));
+    ASSERT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("QUORVEL.MDB-wal"))) ||
+                QFileInfo::exists(g_ini.str_path_banco_dados + QStringLiteral("/QUORVEL.MDB-wal")));
+    const QStringList antes = patient_names();
+    ASSERT_TRUE(antes.contains(QStringLiteral("Recente")));
+
+    const QString destino = dir.file(QStringLiteral("cs_wal.zip"));
+    {
+        platform::PromptScript script;
+        script.answer_file(destino);
+        frm__22_backup_criar janela;
+        janela.tmr__status_Timer();
+        ASSERT_EQ(janela.lbl__status->text(), LoadResString(1205));
+    }
+    EXPECT_EQ(entry_names(destino), (QStringList{"QUORVEL.MDB", "LogoPag.bmp"}));
+    // No temporary copy is left in the data folder.
+    for (const QString& nome : QDir(g_ini.str_path_banco_dados).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        EXPECT_FALSE(nome.startsWith(QStringLiteral("TEMP_"))) << nome.toStdString();
+
+    exec(QStringLiteral("DELETE FROM paciente WHERE nome=?"), {QStringLiteral("Recente")});
+    QFile::setPermissions(g_ini.str_path_banco_dados + QStringLiteral("/QUORVEL.MDB"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    platform::PromptScript script;
+    script.answer_msgbox(platform::vbYes).answer_file(destino).answer_msgbox(platform::vbYes);
+    frm__22_backup_restaurar janela;
+    janela.tmr__status_Timer();
+    ASSERT_EQ(janela.lbl__status->text(), LoadResString(1262));
+    EXPECT_EQ(patient_names(), antes);
+    EXPECT_EQ(QFile::permissions(g_ini.str_path_banco_dados + QStringLiteral("/QUORVEL.MDB")) &
+                  (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther |
+                   QFileDevice::ExeOwner),
+              QFileDevice::Permissions());
+}
+
+} // namespace

@@ -794,3 +794,44 @@ TEST_F(records_commands, OtherWindowsRunWhenTheyExist)
 }
 
 } // namespace
+
+namespace {
+
+// Texts typed under another exam type than the first stay with their own
+// consultation when one is added; the new consultation starts without them.
+TEST_F(records_commands, IncludingAConsultationKeepsTheTextsOfEveryExamTabWithTheirOwn)
+{
+    clinica(QStringLiteral("Clínica Aurora"));
+    const int p = paciente(QStringLiteral("Ana Lima"));
+    const int velha = consulta(p, QDate(2012, 3, 5), 1);
+    abrir();
+    auto* exames = c<QTabBar>("tab__exames");
+    const int mlr = int(recfix::abas(exames).indexOf(QStringLiteral("MLR")));
+    ASSERT_GT(mlr, 0);
+    exames->setCurrentIndex(mlr);
+    digitar_diagnostico(QStringLiteral("texto do MLR"));
+    c<QPlainTextEdit>("txt__historia_clinica")->setPlainText(QStringLiteral("história do MLR"));
+    platform::PromptScript script;
+    script.on_modal(gravar_consulta(QStringLiteral("14/03/2012")));
+    w->tlb__cadastro_ButtonClick(QStringLiteral("key_consulta_incluir"));
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
+    const int nova = contar(QStringLiteral("SELECT id_indice_consulta FROM consulta WHERE data='2012-03-14'"));
+    ASSERT_NE(nova, velha);
+    const int codigo_mlr = contar(QStringLiteral("SELECT id_tipo_exame FROM tipo_exame WHERE UPPER(tipo_exame)='MLR'"));
+    ASSERT_TRUE(ler_historico(velha, codigo_mlr));
+    EXPECT_EQ(ler_historico(velha, codigo_mlr)->diagnostico.toString(), QStringLiteral("texto do MLR"));
+    EXPECT_EQ(ler_historico(velha, codigo_mlr)->historia.toString(), QStringLiteral("história do MLR"));
+    const auto da_nova = ler_historico(nova, codigo_mlr);
+    EXPECT_TRUE(!da_nova || (da_nova->diagnostico.toString().isEmpty() && da_nova->historia.toString().isEmpty()))
+        << da_nova->diagnostico.toString().toStdString();
+    // The new consultation is shown on the first exam tab with its own (empty) texts.
+    EXPECT_EQ(g_lng_id_indice_consulta, nova);
+    EXPECT_EQ(exames->currentIndex(), 0);
+    EXPECT_NE(c<QLineEdit>("txt__diagnostico")->text(), QStringLiteral("texto do MLR"));
+    // Going back to the old consultation's MLR tab shows its texts.
+    w->sub__consulta(QStringLiteral("05/03/2012"));
+    exames->setCurrentIndex(mlr);
+    EXPECT_EQ(c<QLineEdit>("txt__diagnostico")->text(), QStringLiteral("texto do MLR"));
+}
+
+} // namespace

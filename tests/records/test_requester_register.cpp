@@ -205,6 +205,9 @@ TEST_F(RequesterRegister, EntryDialogRefusesEmptyAndDuplicateNames)
                                                    platform::LoadResString(7076)}));
     EXPECT_EQ(script.messages()[0].style, int(platform::vbInformation));
     EXPECT_EQ(script.messages()[1].style, int(platform::vbExclamation));
+    // The warnings belong to the entry dialog, which stays in front while they show.
+    for (const auto& m : script.messages())
+        EXPECT_EQ(m.parent, QStringLiteral("frm__22_cadastro_solicitante_dados")) << m.prompt.toStdString();
     EXPECT_EQ(count(QStringLiteral("clinica")), 2);
     EXPECT_EQ(scalar(QStringLiteral("SELECT telefone FROM clinica WHERE nome='Alfa'")).toString(), QStringLiteral("9999"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT nome FROM clinica WHERE id_clinica=2")).toString(), QStringLiteral("Beta"));

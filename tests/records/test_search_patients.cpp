@@ -10,9 +10,9 @@
 
 #include <QImage>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QTest>
 
 using entryfix::EntryDb;
 
@@ -285,7 +285,6 @@ TEST_F(PatientSearch, DialogSearchesAtEveryChangeAndHandsTheNameOver)
         // A click copies the whole name without a new search.
         w->txt__nome_do_paciente->setText(QStringLiteral("mar"));
         w->dtl__paciente_encontrados->setCurrentRow(1);
-        w->dtl__paciente_encontrados->item(1)->setSelected(true);
         w->dtl__paciente_encontrados_Click();
         EXPECT_EQ(w->txt__nome_do_paciente->text(), QStringLiteral("Mariana Lopes"));
         EXPECT_EQ(w->found_names().size(), 3);
@@ -316,3 +315,23 @@ TEST_F(PatientSearch, CancelChangesNothing)
 }
 
 } // namespace
+
+TEST_F(PatientSearch, ClickAndDoubleClickOnTheListAsTheOperatorDoes)
+{
+    platform::PromptScript script;
+    script.on_modal([&](QDialog* d) {
+        auto* w = qobject_cast<frm__22_cadastro_paciente_buscar*>(d);
+        w->show();
+        w->txt__nome_do_paciente->setText(QStringLiteral("mar"));
+        auto* lista = w->dtl__paciente_encontrados;
+        const QStringList nomes = w->found_names();
+        EXPECT_EQ(nomes.size(), 3);
+        const QRect linha = lista->visualRect(lista->model()->index(2, 0));
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, linha.center());
+        EXPECT_EQ(w->txt__nome_do_paciente->text(), nomes[2]);
+        EXPECT_EQ(w->selected_name(), nomes[2]);
+        QTest::mouseDClick(lista->viewport(), Qt::LeftButton, {}, linha.center());
+        return w->result();
+    });
+    EXPECT_EQ(gfun__paciente_buscar(), QStringLiteral("Marta Souza"));
+}

@@ -94,8 +94,9 @@ TEST_F(Manuais, ArquivoIncompletoNaoGravaVersao)
     rodar(w);
     EXPECT_EQ(script.message_texts(), QStringList{"Erro ao descompactar os manuais."});
     EXPECT_EQ(script.messages()[0].style, platform::vbCritical);
-    EXPECT_TRUE(QFile::exists(dados.file(MANUAL_SOFTWARE)));
-    EXPECT_FALSE(QFile::exists(dados.file(MANUAL_HARDWARE)));
+    // The old manuals stay until a complete pair replaces them.
+    EXPECT_FALSE(QFile::exists(dados.file(MANUAL_SOFTWARE)));
+    EXPECT_EQ(testsupport::read_file(dados.file(MANUAL_HARDWARE)), "antigo");
     EXPECT_TRUE(QFile::exists(dados.file("update_manuais.zip")));
     EXPECT_EQ(versao_gravada(), "0.0.0");
 }
@@ -127,4 +128,25 @@ TEST_F(Manuais, EntradaInseguraNaoSaiDaPasta)
     EXPECT_FALSE(descompactar_manuais(dados.file("mau.zip"), dados.file("sub")));
     EXPECT_TRUE(QDir(dados.file("sub")).isEmpty());
     EXPECT_FALSE(QFile::exists(dados.file("xx")));
+}
+
+TEST_F(Manuais, SoOsManuaisSaemDoArquivo)
+{
+    // An archive that also carries a database, a logo and a program: only
+    // the manuals are written.
+    testsupport::write_file(dados.file("LogoPag.bmp"), "logo da clínica");
+    servidor.definir_arquivo(ARQUIVO_VERSAO_MANUAIS.toUtf8(), "1.2.3\r\n");
+    servidor.definir_arquivo(ARQUIVO_MANUAIS.toUtf8(),
+                             arquivo_zip({MANUAL_SOFTWARE, "QUORVEL.MDB", "LogoPag.bmp", "quorvel", MANUAL_HARDWARE}));
+    frm__22_atualizacao_web_manuais w;
+    rodar(w);
+    EXPECT_EQ(script.message_texts(), QStringList{"Os manuais foram atualizados com sucesso."});
+    EXPECT_TRUE(testsupport::read_file(dados.file("QUORVEL.MDB")).startsWith("SQLite format 3"));
+    EXPECT_EQ(versao_gravada(), "1.2.3");
+    EXPECT_EQ(testsupport::read_file(dados.file("LogoPag.bmp")), "logo da clínica");
+    EXPECT_FALSE(QFile::exists(dados.file("quorvel")));
+    EXPECT_EQ(testsupport::read_file(dados.file(MANUAL_HARDWARE)), "%PDF kelto_hardware.pdf");
+    // No staging folder is left behind.
+    for (const QString& n : QDir(dados.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        EXPECT_FALSE(n.startsWith("TEMP_")) << n.toStdString();
 }

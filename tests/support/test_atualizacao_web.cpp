@@ -1,11 +1,13 @@
 #include "support/atualizacao.h"
 #include "support/frm__22_atualizacao_web.h"
 
+#include "common/assinatura_teste.h"
 #include "common/test_support.h"
 #include "config/settings_keys.h"
 #include "config/typ_ini.h"
 #include "esperar.h"
 #include "platform/error_box.h"
+#include "platform/assinatura.h"
 #include "platform/prompts.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
@@ -61,19 +63,26 @@ TEST(VersaoAtualizacao, ArquivoDeVersaoPerdeControles)
     EXPECT_FALSE(ler_arquivo_versao(d.file("nao.txt")).has_value());
 }
 
-TEST(VersaoAtualizacao, Checksum)
+TEST(VersaoAtualizacao, Assinatura)
 {
     TempDir d;
     testsupport::write_file(d.file("a.zip"), "conteudo");
-    const QByteArray h = QCryptographicHash::hash("conteudo", QCryptographicHash::Sha256).toHex();
-    EXPECT_EQ(confere_checksum(d.file("a.zip"), h), ResultadoChecksum::CONFERE);
-    EXPECT_EQ(confere_checksum(d.file("a.zip"), h.toUpper() + "  a.zip\n"), ResultadoChecksum::CONFERE);
-    QByteArray errado = h;
-    errado[0] = errado[0] == 'a' ? 'b' : 'a';
-    EXPECT_EQ(confere_checksum(d.file("a.zip"), errado), ResultadoChecksum::DIVERGE);
-    EXPECT_EQ(confere_checksum(d.file("a.zip"), ""), ResultadoChecksum::SEM_CHECKSUM);
-    EXPECT_EQ(confere_checksum(d.file("a.zip"), "<html>not found</html>"), ResultadoChecksum::SEM_CHECKSUM);
-    EXPECT_EQ(confere_checksum(d.file("sumiu.zip"), h), ResultadoChecksum::DIVERGE);
+    platform::definir_chave_publica_downloads(testsupport::chave_publica_teste());
+    const QByteArray a = testsupport::assina_teste("conteudo");
+    EXPECT_EQ(confere_assinatura(d.file("a.zip"), a), ResultadoAssinatura::CONFERE);
+    QByteArray errada = a;
+    errada[0] = char(errada[0] ^ 1);
+    EXPECT_EQ(confere_assinatura(d.file("a.zip"), errada), ResultadoAssinatura::DIVERGE);
+    EXPECT_EQ(confere_assinatura(d.file("a.zip"), ""), ResultadoAssinatura::SEM_ASSINATURA);
+    EXPECT_EQ(confere_assinatura(d.file("a.zip"), "<html>not found</html>"), ResultadoAssinatura::SEM_ASSINATURA);
+    // A SHA-256 of the file, as the same host could publish it, proves nothing.
+    EXPECT_NE(confere_assinatura(d.file("a.zip"),
+                                 QCryptographicHash::hash("conteudo", QCryptographicHash::Sha256).toHex()),
+              ResultadoAssinatura::CONFERE);
+    EXPECT_EQ(confere_assinatura(d.file("sumiu.zip"), a), ResultadoAssinatura::DIVERGE);
+    platform::definir_chave_publica_downloads(QByteArray());
+    // Under the program's own key the tests' signature does not pass.
+    EXPECT_EQ(confere_assinatura(d.file("a.zip"), a), ResultadoAssinatura::DIVERGE);
 }
 
 namespace {
@@ -94,9 +103,11 @@ protected:
         });
         definir_encerrar_programa([this] { ++encerramentos; });
         g_boo_atualizacao_automatica = false;
+        platform::definir_chave_publica_downloads(testsupport::chave_publica_teste());
     }
     void TearDown() override
     {
+        platform::definir_chave_publica_downloads(QByteArray());
         platform::definir_gancho_shell(nullptr);
         definir_encerrar_programa(nullptr);
         g_boo_atualizacao_automatica = false;
@@ -105,12 +116,12 @@ protected:
     {
         return platform::gfun_Registro_Ler(chave::APLICACAO, secao::ATUALIZACAO, chave::FLAG_ATUALIZACAO, "");
     }
-    void servir_instalador(const QByteArray& checksum)
+    void servir_instalador(const QByteArray& assinatura)
     {
         servidor.definir_arquivo(ARQUIVO_VERSAO.toUtf8(), "2.2.15\r\n");
         servidor.definir_arquivo(ARQUIVO_SISTEMA.toUtf8(), instalador);
-        if (!checksum.isEmpty())
-            servidor.definir_arquivo((ARQUIVO_SISTEMA + SUFIXO_CHECKSUM).toUtf8(), checksum);
+        if (!assinatura.isEmpty())
+            servidor.definir_arquivo((ARQUIVO_SISTEMA + SUFIXO_ASSINATURA).toUtf8(), assinatura);
     }
 
     ServidorHttp servidor;
@@ -151,9 +162,9 @@ TEST_F(AtualizacaoWeb, MesmaVersaoNoModoAutomaticoFechaCalado)
     EXPECT_TRUE(script.message_texts().isEmpty());
 }
 
-TEST_F(AtualizacaoWeb, NovaVersaoComChecksumInstala)
+TEST_F(AtualizacaoWeb, NovaVersaoAssinadaInstala)
 {
-    servir_instalador(QCryptographicHash::hash(instalador, QCryptographicHash::Sha256).toHex() + "  inst_qvr.zip\n");
+    servir_instalador(testsupport::assina_teste(instalador));
     platform::PromptScript script;
     script.answer_msgbox(platform::vbYes);
     frm__22_atualizacao_web w;
@@ -168,25 +179,26 @@ TEST_F(AtualizacaoWeb, NovaVersaoComChecksumInstala)
     EXPECT_EQ(testsupport::read_file(dados.file("inst_qvr.zip")), instalador);
     ASSERT_EQ(pedidos_shell.size(), 1u);
     EXPECT_EQ(pedidos_shell[0].tipo, platform::PedidoShell::EXECUTAR);
-    EXPECT_EQ(pedidos_shell[0].programa, dados.file("atualizador.exe"));
+    EXPECT_EQ(pedidos_shell[0].programa, dados.file("atualizador"));
     EXPECT_EQ(pedidos_shell[0].argumentos, QStringList{"1"});
 }
 
-TEST_F(AtualizacaoWeb, ChecksumAusenteOuDiferenteRecusa)
+TEST_F(AtualizacaoWeb, AssinaturaAusenteInvalidaOuSoUmaSomaRecusa)
 {
-    const QByteArray casos[] = {QByteArray(), QByteArray(64, 'a')};
-    for (const QByteArray& checksum : casos) {
+    const QByteArray casos[] = {QByteArray(), QByteArray(64, 'a'),
+                                QCryptographicHash::hash(instalador, QCryptographicHash::Sha256).toHex()};
+    for (const QByteArray& assinatura : casos) {
         ServidorHttp::Resposta r;
-        servir_instalador(checksum);
-        if (checksum.isEmpty())
-            servidor.definir((ARQUIVO_SISTEMA + SUFIXO_CHECKSUM).toUtf8(),
+        servir_instalador(assinatura);
+        if (assinatura.isEmpty())
+            servidor.definir((ARQUIVO_SISTEMA + SUFIXO_ASSINATURA).toUtf8(),
                              {{"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"}});
         platform::PromptScript script;
         script.answer_msgbox(platform::vbYes);
         frm__22_atualizacao_web w;
         w.cmd_iniciar_Click();
         ASSERT_TRUE(esperar_ate([&] { return script.message_texts().size() >= 2; }));
-        EXPECT_EQ(script.message_texts()[1], texto_checksum_recusado());
+        EXPECT_EQ(script.message_texts()[1], texto_assinatura_recusada());
         EXPECT_EQ(script.messages()[1].style, platform::vbCritical);
         EXPECT_EQ(flag(), "OK");
         EXPECT_TRUE(pedidos_shell.empty());

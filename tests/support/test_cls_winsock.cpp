@@ -231,20 +231,75 @@ TEST(ClsWinsock, ServidorFechaNoMeioSoDesconecta)
     EXPECT_FALSE(r.eventos.contains("DownloadCompleted"));
     EXPECT_FALSE(r.eventos.join(' ').contains("Error"));
     EXPECT_EQ(w.FileLength(), 10);
-    EXPECT_EQ(testsupport::read_file(pasta.file("meio.bin")), QByteArray("12345"));
+    // Half a file is no file: nothing under the final name, no partial file left.
+    EXPECT_FALSE(QFile::exists(pasta.file("meio.bin")));
+    EXPECT_FALSE(QFile::exists(pasta.file("meio.bin.part")));
 }
 
-TEST(ClsWinsock, ContentLengthZeroNuncaCompleta)
+TEST(ClsWinsock, UmaCopiaAntigaFicaAteANovaEstarInteira)
+{
+    ServidorHttp s;
+    s.definir("/meio.bin", {{"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n12345"}});
+    s.definir("/inteiro.bin", {{"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nnovo"}});
+    TempDir pasta;
+    for (const char* nome : {"meio.bin", "inteiro.bin"})
+        testsupport::write_file(pasta.file(nome), "antigo");
+    for (const char* nome : {"/meio.bin", "/inteiro.bin"}) {
+        cls__winsock w;
+        preparar(w, s, nome, pasta.path());
+        Registro r(w);
+        w.StartDownload();
+        ASSERT_TRUE(esperar_ate([&] { return r.terminou(); }));
+    }
+    EXPECT_EQ(testsupport::read_file(pasta.file("meio.bin")), QByteArray("antigo"));
+    EXPECT_EQ(testsupport::read_file(pasta.file("inteiro.bin")), QByteArray("novo"));
+    EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files).size(), 2);
+}
+
+TEST(ClsWinsock, CorpoMaiorQueOLimiteNaoFicaEmArquivo)
+{
+    ServidorHttp s;
+    s.definir("/anunciado.bin", {{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n0123456789"}});
+    s.definir("/sem_tamanho.bin", {{"HTTP/1.1 200 OK\r\n\r\n01234567890123456789"}});
+    TempDir pasta;
+    for (const char* nome : {"/anunciado.bin", "/sem_tamanho.bin"}) {
+        cls__winsock w;
+        preparar(w, s, nome, pasta.path());
+        w.setLimiteBytes(15);
+        Registro r(w);
+        w.StartDownload();
+        ASSERT_TRUE(esperar_ate([&] { return r.terminou(); }));
+        EXPECT_TRUE(r.eventos.join(' ').contains("Error(-2147221504")) << nome << r.eventos.join(' ').toStdString();
+        EXPECT_FALSE(r.eventos.contains("DownloadCompleted")) << nome;
+    }
+    EXPECT_TRUE(QDir(pasta.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST(ClsWinsock, SemContentLengthCompletaNoFimDaConexao)
 {
     ServidorHttp s;
     s.definir("/z", {{"HTTP/1.1 200 OK\r\n\r\n"}});
+    s.definir("/corpo.txt", {{"HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\nlinha 1\r\nlinha 2\r\n"}});
     TempDir pasta;
-    cls__winsock w;
-    preparar(w, s, "/z", pasta.path());
-    Registro r(w);
-    w.StartDownload();
-    ASSERT_TRUE(esperar_ate([&] { return r.terminou(); }));
-    EXPECT_EQ(r.resposta(), (QStringList{"FileInfoRetrieved", "DownloadStarted", "Disconnected"}));
+    {
+        cls__winsock w;
+        preparar(w, s, "/z", pasta.path());
+        Registro r(w);
+        w.StartDownload();
+        ASSERT_TRUE(esperar_ate([&] { return r.terminou(); }));
+        EXPECT_EQ(r.resposta(), (QStringList{"FileInfoRetrieved", "DownloadStarted", "DownloadCompleted", "Disconnected"}));
+        EXPECT_TRUE(QFile::exists(pasta.file("z")));
+        EXPECT_EQ(testsupport::read_file(pasta.file("z")), QByteArray());
+    }
+    {
+        cls__winsock w;
+        preparar(w, s, "/corpo.txt", pasta.path());
+        Registro r(w);
+        w.StartDownload();
+        ASSERT_TRUE(esperar_ate([&] { return r.terminou(); }));
+        EXPECT_TRUE(r.eventos.contains("DownloadCompleted")) << r.eventos.join(' ').toStdString();
+        EXPECT_EQ(testsupport::read_file(pasta.file("corpo.txt")), QByteArray("linha 1\r\nlinha 2\r\n"));
+    }
 }
 
 TEST(ClsWinsock, CancelarDentroDeDownloadCompleted)

@@ -19,6 +19,9 @@ TEST(NotificaAtualizacao, Endereco)
     EXPECT_EQ(endereco_notificacao("Q123", "2.2.0", 1024, 768),
               "/atualizacoes/index.php?serial=Q123&produto=Quorvel_2.2&versao=2.2.0&resolucao=1024x768");
     EXPECT_TRUE(endereco_notificacao("", "1.2.123", 800, 600).contains("serial=&produto="));
+    // A serial with query characters stays one value.
+    EXPECT_EQ(endereco_notificacao("Q 1&versao=9#x", "2.2.0", 800, 600),
+              "/atualizacoes/index.php?serial=Q%201%26versao%3D9%23x&produto=Quorvel_2.2&versao=2.2.0&resolucao=800x600");
 }
 
 namespace {

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QSet>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -116,12 +117,16 @@ TEST(Sobre, LinksDicasECores)
     EXPECT_EQ(pedidos[1].url.toString(), "http://" + WEB_FABRICANTE);
     EXPECT_EQ(pedidos[0].janela, "frm__22_sobre");
 
-    // No system information program: the error box names StartSysInfo.
-    frm__22_sobre::definir_programas_informacao({"programa-que-nao-existe-quorvel"});
+    // The system information is the one the support window gathers, shown
+    // in a box; no program is started.
     platform::PromptScript script;
     w.cmd__info->click();
     ASSERT_EQ(script.message_texts().size(), 1);
-    EXPECT_TRUE(script.message_texts()[0].contains("[StartSysInfo]"));
+    EXPECT_EQ(script.messages()[0].title, "Informações do Sistema");
+    EXPECT_EQ(script.messages()[0].style, platform::vbInformation);
+    for (const char* rotulo : {"Sistema operacional:", "Resolução de tela:", "Memória RAM total:", "Processador:"})
+        EXPECT_TRUE(script.message_texts()[0].contains(QString::fromUtf8(rotulo))) << rotulo;
+    EXPECT_EQ(pedidos.size(), 2u);
     EXPECT_TRUE(w.isEnabled());
     platform::definir_gancho_shell(nullptr);
 }
@@ -132,7 +137,10 @@ TEST(Sobre, RelatorioDeSuporte)
     const QString programa = dir.file("programa");
     const QString dados = dir.file("dados");
     QDir().mkpath(programa);
-    gsub__define_pasta_programa_fabrica(programa);
+    // The start-up's program folder, not the default data folder (they
+    // differ when the program folder is read-only).
+    g_str_pasta_programa = programa;
+    gsub__define_pasta_programa_fabrica(dados);
     ASSERT_NO_FATAL_FAILURE(testdb::install_database(dados, false));
     platform::PromptScript script;
     std::vector<platform::PedidoShell> pedidos;
@@ -158,7 +166,8 @@ TEST(Sobre, RelatorioDeSuporte)
     EXPECT_EQ(script.messages()[0].style, platform::vbExclamation);
     EXPECT_FALSE(QFile::exists(programa + "/Quorvel.log"));
 
-    testsupport::write_file(programa + "/Quorvel.dat", "x");
+    // Found whatever the case of its name, as the start-up finds it.
+    testsupport::write_file(programa + "/QUORVEL.DAT", "x");
     testsupport::write_file(programa + "/Quorvel.log", "antigo");
     w.ssc__gera_info_Click();
     EXPECT_EQ(script.message_texts().size(), 1);
@@ -173,6 +182,46 @@ TEST(Sobre, RelatorioDeSuporte)
     ASSERT_EQ(pedidos.size(), 1u);
     EXPECT_EQ(pedidos[0].url, QUrl::fromLocalFile(programa + "/Quorvel.log"));
     EXPECT_TRUE(w.cmd__OK->isEnabled());
+    EXPECT_FALSE(QFile::exists(dados + "/Quorvel.log"));
     platform::definir_gancho_shell(nullptr);
+    g_str_pasta_programa.clear();
+    gsub__define_pasta_programa_fabrica(QString());
     gsub__desconecta_bd();
+}
+
+namespace {
+// Mean luminance (0..255) of an image's area.
+double luminancia(const QImage& img, const QRect& area)
+{
+    double soma = 0;
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x, ++n)
+            soma += qGray(img.pixel(x, y));
+    return n ? soma / n : 0;
+}
+} // namespace
+
+TEST(Sobre, VersaoEmBrancoSobreOTitulo)
+{
+    g_str_data_versao = "27/03/2012";
+    frm__22_sobre w;
+    w.show();
+    QCoreApplication::processEvents();
+    const QImage titulo = w.Image1->pixmap().toImage();
+    ASSERT_FALSE(titulo.isNull());
+    // A picture, not a blank: many colours.
+    QSet<QRgb> cores;
+    for (int y = 0; y < titulo.height(); y += 3)
+        for (int x = 0; x < titulo.width(); x += 3)
+            cores.insert(titulo.pixel(x, y));
+    EXPECT_GT(cores.size(), 50);
+    // The white version texts lie inside the picture, over a dark part of it.
+    for (QLabel* l : {w.lbd__Version, w.lbd__Version_data}) {
+        EXPECT_EQ(l->parentWidget(), w.Image1);
+        EXPECT_TRUE(w.Image1->rect().contains(l->geometry())) << l->objectName().toStdString();
+        EXPECT_LT(luminancia(titulo, l->geometry() & titulo.rect()), 90.0) << l->objectName().toStdString();
+        EXPECT_EQ(l->palette().color(QPalette::WindowText), QColor(Qt::white));
+        EXPECT_GE(l->width(), l->minimumSizeHint().width());
+    }
 }

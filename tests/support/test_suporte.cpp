@@ -1,11 +1,13 @@
 #include "support/frm__22_suporte.h"
 
+#include "common/assinatura_teste.h"
 #include "common/test_database.h"
 #include "common/test_support.h"
 #include "config/typ_ini.h"
 #include "database/database.h"
 #include "device/device_data.h"
 #include "esperar.h"
+#include "platform/assinatura.h"
 #include "platform/prompts.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
@@ -55,6 +57,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(testdb::install_database(dados.path(), false));
         g_ini.str_path_banco_dados = dados.path();
+        platform::definir_chave_publica_downloads(testsupport::chave_publica_teste());
         g_ini.byt_gerais_porta_serial = 3;
         g_ini.str_gerais_tipo_de_fone = "TDH-39";
         g_str_data_versao = "27/03/2012";
@@ -70,10 +73,11 @@ protected:
     }
     void TearDown() override
     {
+        platform::definir_chave_publica_downloads(QByteArray());
         platform::definir_gancho_shell(nullptr);
         gsub__desconecta_bd();
     }
-    QString remoto() const { return dados.file("remoto.exe"); }
+    QString remoto() const { return dados.file("remoto"); }
 
     platform::PromptScript script;
     TempDir dados;
@@ -130,8 +134,7 @@ TEST_F(Suporte, ModuloEmOutraPorta)
 TEST_F(Suporte, AssistenciaRemotaBaixaConfereEExecuta)
 {
     servidor.definir_arquivo(ARQUIVO_REMOTO.toUtf8(), programa);
-    servidor.definir_arquivo((ARQUIVO_REMOTO + SUFIXO_CHECKSUM).toUtf8(),
-                             QCryptographicHash::hash(programa, QCryptographicHash::Sha256).toHex() + "  remoto.exe\n");
+    servidor.definir_arquivo((ARQUIVO_REMOTO + SUFIXO_ASSINATURA).toUtf8(), testsupport::assina_teste(programa));
     script.answer_msgbox(platform::vbYes).answer_msgbox(platform::vbYes);
     frm__22_suporte w;
     w.cmd__assistencia_remota_Click();
@@ -148,6 +151,8 @@ TEST_F(Suporte, AssistenciaRemotaBaixaConfereEExecuta)
     EXPECT_EQ(pedidos[0].programa, remoto());
     EXPECT_EQ(pedidos[0].argumentos, QStringList{"1"});
     EXPECT_EQ(testsupport::read_file(remoto()), programa);
+    // Made runnable once its signature verified.
+    EXPECT_TRUE(QFile::permissions(remoto()) & QFileDevice::ExeOwner);
     EXPECT_EQ(w.boo_download_em_andamento, 0);
     EXPECT_TRUE(w.cmd__assistencia_remota->isEnabled());
     EXPECT_EQ(w.lblStatus->text(), "Esperando ação");
@@ -169,10 +174,12 @@ TEST_F(Suporte, AssistenciaRemotaBaixaConfereEExecuta)
     script.answer_msgbox(platform::vbNo).answer_msgbox(platform::vbYes);
     w.cmd__assistencia_remota_Click();
     EXPECT_TRUE(pedidos.empty());
-    EXPECT_EQ(script.message_texts().last(), texto_checksum_recusado());
+    EXPECT_EQ(script.message_texts().last(), texto_assinatura_recusada());
+    // And it does not stay to be run later.
+    EXPECT_FALSE(QFile::exists(remoto()));
 }
 
-TEST_F(Suporte, AssistenciaRemotaSemChecksumNaoExecuta)
+TEST_F(Suporte, AssistenciaRemotaSemAssinaturaNaoExecuta)
 {
     servidor.definir_arquivo(ARQUIVO_REMOTO.toUtf8(), programa);
     script.answer_msgbox(platform::vbYes);

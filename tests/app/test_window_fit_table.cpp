@@ -1,0 +1,202 @@
+// Every dialog and child window of the program, opened offscreen at the 1024
+// and the 800 layouts: no visible input, button, label or radio button is
+// cut or outside its window. A new window joins the table.
+//
+// With QUORVEL_SHOTS set to a folder, each window is also saved there as a
+// picture at both sizes (for looking at them, never compared).
+#include "common/test_database.h"
+#include "common/test_support.h"
+#include "common/window_fit.h"
+
+#include "acquisition/dialogos_aviso_carga.h"
+#include "acquisition/frm__22_aquisicao_cronometro.h"
+#include "acquisition/frm__22_aquisicao_diferencas.h"
+#include "acquisition/frm__22_aquisicao_impedancia.h"
+#include "acquisition/frm__22_aquisicao_laudo.h"
+#include "acquisition/frm__22_aquisicao_legendas.h"
+#include "analysis/frm__22_criterio_aba.h"
+#include "analysis/frm__22_criterio_faixa.h"
+#include "analysis/frm__22_criterio_nome.h"
+#include "analysis/frm__22_criterio_tabela.h"
+#include "app/frm__22_alerta_de_uso.h"
+#include "config/typ_ini.h"
+#include "database/database.h"
+#include "maintenance/frm__22_backup_criar.h"
+#include "maintenance/frm__22_backup_restaurar.h"
+#include "maintenance/frm__22_configuracoes_registro_criar.h"
+#include "maintenance/frm__22_configuracoes_registro_restaurar.h"
+#include "maintenance/frm__22_procurar_bd.h"
+#include "platform/prompts.h"
+#include "platform/registry.h"
+#include "platform/startup_globals.h"
+#include "records/entry_hooks.h"
+#include "records/frm__22_cadastro.h"
+#include "records/frm__22_cadastro_consulta_incluir.h"
+#include "records/frm__22_cadastro_paciente.h"
+#include "records/frm__22_cadastro_paciente_buscar.h"
+#include "records/frm__22_cadastro_solicitante.h"
+#include "records/frm__22_cadastro_textos_modelos.h"
+#include "records/frm__22_mapa.h"
+#include "records/records_state.h"
+#include "support/frm__22_atualizacao_web.h"
+#include "support/frm__22_atualizacao_web_manuais.h"
+#include "support/frm__22_iniciar.h"
+#include "support/frm__22_sobre.h"
+#include "support/frm__22_suporte.h"
+
+#include <QDir>
+#include <QPixmap>
+#include <gtest/gtest.h>
+
+namespace {
+
+// What a window needs around it: a database with one patient and one
+// consultation, settings of its own, and every prompt answered.
+class WindowTable : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::registro_usar_arquivo(dir.file(QStringLiteral("registro.ini")));
+        ASSERT_NO_FATAL_FAILURE(testdb::install_database(dir.path()));
+        g_ini = typ__ini();
+        g_ini.str_path_banco_dados = dir.path();
+        testdb::exec(QStringLiteral("INSERT INTO clinica (id_clinica, nome, endereco, telefone, bairro, cidade, "
+                                    "cep, estado) VALUES (1, ?, ?, ?, ?, ?, ?, ?)"),
+                     {QStringLiteral("Clínica Otorrino Paulista"), QStringLiteral("Av. Paulista, 900"),
+                      QStringLiteral("(11) 3333-0000"), QStringLiteral("Bela Vista"), QStringLiteral("São Paulo"),
+                      QStringLiteral("01310-100"), QStringLiteral("SP")});
+        testdb::exec(QStringLiteral("INSERT INTO paciente (id_paciente, nome, id_Sexo, nascimento, Endereco, "
+                                    "Telefone, Bairro, Cidade, CEP, Estado) VALUES (1, ?, 2, ?, ?, ?, ?, ?, ?, ?)"),
+                     {QStringLiteral("Maria da Conceição Ágata"), QStringLiteral("1980-05-10"),
+                      QStringLiteral("Rua das Acácias, 1234"), QStringLiteral("(11) 5555-0101"),
+                      QStringLiteral("Jardim Paulista"), QStringLiteral("São Paulo"), QStringLiteral("01415-000"),
+                      QStringLiteral("SP")});
+        testdb::exec(QStringLiteral("INSERT INTO consulta (id_indice_consulta, id_consulta, id_paciente, data, "
+                                    "id_clinica) VALUES (1, 1, 1, '2012-03-05', 1)"));
+        g_lng_id_paciente = 1;
+        g_str_nome_paciente = QStringLiteral("Maria da Conceição Ágata");
+        g_lng_id_indice_consulta = 1;
+        g_str_data_consulta = QStringLiteral("05/03/2012");
+    }
+    void TearDown() override
+    {
+        g_lng_id_paciente = 0;
+        g_str_nome_paciente.clear();
+        g_lng_id_indice_consulta = 0;
+        g_str_data_consulta.clear();
+        gsub__desconecta_bd();
+        platform::registro_usar_arquivo(QString());
+    }
+
+    testsupport::TempDir dir;
+    platform::PromptScript script;
+};
+
+struct Window {
+    const char* name;
+    std::function<std::unique_ptr<QWidget>()> open;
+    bool maximized = false;   // shown filling the main window, as the records window is
+};
+
+bool inicio_automatico = false;
+records::RecordsFrameHooks records_hooks;
+
+std::vector<Window> windows()
+{
+    return {
+        // Records
+        {"frm__22_cadastro", [] { return std::make_unique<frm__22_cadastro>(records_hooks); }, true},
+        {"frm__22_cadastro_paciente_incluir", [] { return std::make_unique<frm__22_cadastro_paciente>(1); }},
+        {"frm__22_cadastro_paciente_alterar", [] { return std::make_unique<frm__22_cadastro_paciente>(2); }},
+        {"frm__22_consulta_incluir",
+         [] { return std::make_unique<frm__22_consulta_incluir>(true, g_requester_handover()); }},
+        {"frm__22_cadastro_paciente_buscar", [] { return std::make_unique<frm__22_cadastro_paciente_buscar>(); }},
+        {"frm__22_cadastro_solicitante",
+         [] { return std::make_unique<frm__22_cadastro_solicitante>(g_requester_handover()); }},
+        {"frm__22_listas_modelos", [] { return std::make_unique<frm__22_listas_modelos>(0, false); }},
+        {"frm__22_mapa", [] { return std::make_unique<frm__22_mapa>(); }},
+        // Support
+        {"frm__22_sobre", [] { return std::make_unique<frm__22_sobre>(); }},
+        {"frm__22_suporte", [] { return std::make_unique<frm__22_suporte>(); }},
+        {"frm__22_iniciar",
+         [] { return std::make_unique<frm__22_iniciar>(QDir::tempPath(), QStringLiteral("27/03/2012")); }},
+        {"frm__22_atualizacao_web", [] { return std::make_unique<frm__22_atualizacao_web>(); }},
+        {"frm__22_atualizacao_web_manuais", [] { return std::make_unique<frm__22_atualizacao_web_manuais>(); }},
+        // Maintenance
+        {"frm__22_backup_criar", [] { return std::make_unique<maintenance::frm__22_backup_criar>(); }},
+        {"frm__22_backup_restaurar", [] { return std::make_unique<maintenance::frm__22_backup_restaurar>(); }},
+        {"frm__22_configuracoes_registro_criar",
+         [] { return std::make_unique<maintenance::frm__22_configuracoes_registro_criar>(); }},
+        {"frm__22_configuracoes_registro_restaurar",
+         [] { return std::make_unique<maintenance::frm__22_configuracoes_registro_restaurar>(); }},
+        {"frm__22_procurar_bd", [] { return std::make_unique<maintenance::frm__22_procurar_bd>(); }},
+        // Start-up
+        {"frm__22_alerta_de_uso", [] { return std::make_unique<frm__22_alerta_de_uso>(); }},
+        // Analysis criteria
+        {"frm__22_criterio_aba", [] { return std::make_unique<frm__22_criterio_aba>(g_ini, g_ini); }},
+        {"frm__22_utilitarios_analise_tabela",
+         [] { return std::make_unique<frm__22_utilitarios_analise_tabela>(); }},
+        {"frm__22_utilitarios_analise_incluir",
+         [] { return std::make_unique<frm__22_utilitarios_analise_incluir>(QStringLiteral("BERA")); }},
+        {"frm__22_utilitarios_analise_faixa_estimulo",
+         [] { return std::make_unique<frm__22_utilitarios_analise_faixa_estimulo>(QStringLiteral("BERA")); }},
+        // Acquisition dialogs
+        {"frm__22_aquisicao_cronometro",
+         [] { return std::make_unique<dialogos::frm__22_aquisicao_cronometro>(10, inicio_automatico); }},
+        {"frm__22_aquisicao_diferencas",
+         [] {
+             return std::make_unique<dialogos::frm__22_aquisicao_diferencas>(dialogos::TabelasDiferencas{},
+                                                                               dialogos::ParametrosGraficoDiferencas{});
+         }},
+        {"frm__22_aquisicao_impedancia", [] { return std::make_unique<impedancia::frm__22_aquisicao_impedancia>(1); }},
+        {"frm__22_aquisicao_laudo",
+         [] { return std::make_unique<dialogos::frm__22_aquisicao_laudo>(dialogos::ContextoLaudo{}); }},
+        {"frm__22_aquisicao_legendas", [] { return std::make_unique<dialogos::frm__22_aquisicao_legendas>(1); }},
+        {"frm__22_aviso_carga", [] { return std::make_unique<dialogos::frm__22_aviso_carga>(); }},
+    };
+}
+
+void save_shot(QWidget* w, const char* name, QSize screen)
+{
+    const QString folder = qEnvironmentVariable("QUORVEL_SHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    w->grab().save(QDir(folder).filePath(
+        QStringLiteral("%1_%2.png").arg(QString::fromLatin1(name)).arg(screen.width())));
+}
+
+TEST_F(WindowTable, EveryWindowFitsBothLayouts)
+{
+    for (const Window& entry : windows()) {
+        SCOPED_TRACE(entry.name);
+        for (const QSize screen : {testsupport::kScreen1024, testsupport::kScreen800}) {
+            // A fresh window per layout: its starting size is the one a user meets.
+            std::unique_ptr<QWidget> w = entry.open();
+            ASSERT_NE(w, nullptr);
+            if (entry.maximized)   // the main window's menu, tool and status bars take about 100 px
+                w->resize(screen - QSize(0, 100));
+            testsupport::expect_window_fits(w.get(), screen, QString::fromLatin1(entry.name));
+            save_shot(w.get(), entry.name, screen);
+            w->close();
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Windows whose lists would otherwise open too small to read: the designed
+// size is where they start.
+TEST_F(WindowTable, DesignedSizesAreStartingSizes)
+{
+    frm__22_suporte suporte;
+    EXPECT_GE(suporte.width(), 10305 / 15);
+    EXPECT_GE(suporte.height(), 6690 / 15);
+    frm__22_cadastro_paciente paciente(1);
+    EXPECT_GE(paciente.width(), 7920 / 15);
+    EXPECT_GE(paciente.height(), 3690 / 15);
+}
+
+} // namespace
