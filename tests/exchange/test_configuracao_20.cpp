@@ -5,6 +5,10 @@
 
 #include "database/database.h"
 #include "exchange/configuracao_20.h"
+#include "exchange/arquivo_troca.h"
+#include "exchange/roteiros_troca.h"
+#include "platform/prompts.h"
+#include "protocols/roteiros_comandos.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,16 +51,15 @@ const QStringList kClick = {"Str_Click_Polaridade", "Str_Click_Duracao"};
 
 class Configuracao20 : public ExchangeDb {
 protected:
-    // Writes the 2.0 archive database with these rows (keys 1, 2, ...;
-    // each row the click row with its changes) and opens it on the
-    // auxiliary connection.
-    void arquivo(const QList<QVariantHash>& mudancas, const QString& sem_coluna = {})
+    // Writes a database in the 2.0 layout at `caminho`: its
+    // configuracao_exame with these rows (keys 1, 2, ...; each row the
+    // click row with its changes), then the statements `extra`.
+    static void banco_20(const QString& caminho, const QList<QVariantHash>& mudancas, const QString& sem_coluna = {},
+                         const QStringList& extra = {})
     {
-        const QString pasta = dir.file("IMPORT_ROT_101010");
-        QDir().mkpath(pasta);
         {
             QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "ex20");
-            db.setDatabaseName(pasta + "/EX_ROTEIRO_QVR.MDB");
+            db.setDatabaseName(caminho);
             ASSERT_TRUE(db.open());
             QSqlQuery q(db);
             QStringList defs{"id_Configuracao_exame INTEGER"};
@@ -81,9 +84,19 @@ protected:
                     q.addBindValue(linha.value(c));
                 ASSERT_TRUE(q.exec());
             }
+            for (const QString& e : extra)
+                ASSERT_TRUE(q.exec(e)) << e.toStdString();
             db.close();
         }
         QSqlDatabase::removeDatabase("ex20");
+    }
+
+    // The 2.0 archive database opened on the auxiliary connection.
+    void arquivo(const QList<QVariantHash>& mudancas, const QString& sem_coluna = {})
+    {
+        const QString pasta = dir.file("IMPORT_ROT_101010");
+        QDir().mkpath(pasta);
+        ASSERT_NO_FATAL_FAILURE(banco_20(pasta + "/EX_ROTEIRO_QVR.MDB", mudancas, sem_coluna));
         gsub__conecta_bd_auxiliar(pasta, "\\EX_ROTEIRO_QVR.MDB");
         ASSERT_TRUE(database::auxiliary_connection_open());
     }
@@ -233,6 +246,60 @@ TEST_F(Configuracao20, AnIdNotInTheArchiveGivesZeroQuietly)
     EXPECT_EQ(exchange::gfun__importa_configuracao_exame_versao_2_0(2, "Roteiro"), 0);
     EXPECT_TRUE(script.message_texts().isEmpty());
     EXPECT_EQ(dump_main(), antes);
+}
+
+// A whole version 2.0 protocol archive: its exam rows carry only what the
+// older layout had, in another column order, and their configurations
+// are converted.
+TEST_F(Configuracao20, AVersion20ArchiveIsListedAndImported)
+{
+    const QString banco = dir.file("montagem/EX_ROTEIRO_QVR.MDB");
+    QDir().mkpath(dir.file("montagem"));
+    ASSERT_NO_FATAL_FAILURE(banco_20(
+        banco, {{}, {{"Estimulo_Tipo", "Tom"}, {"Tom_Tipo", "Trapézio Rarefação"}}, {{"Polaridade_click", QVariant()}}},
+        {},
+        {"CREATE TABLE roteiros (id_roteiro INTEGER, nome TEXT, id_tipo_exame INTEGER)",
+         "CREATE TABLE roteiros_dados (Numero_de_Vezes TEXT, id_canal INTEGER, id_configuracao_exame INTEGER, "
+         "id_exame INTEGER, id_roteiro INTEGER, id_roteiro_dados INTEGER)",
+         "INSERT INTO roteiros VALUES (4, 'Limiar', 1), (6, 'Vazio', 2), (8, 'Já aqui', 3)",
+         "INSERT INTO roteiros_dados VALUES ('2', 1, 2, 5, 4, 10), ('1', 2, 1, 7, 4, 11), ('3', 1, 3, 1, 8, 12), "
+         "('1', 1, 99, 2, 8, 13)"}));
+    const QString zip = dir.file("ex_roteiro_20.zip");
+    ASSERT_TRUE(write_zip(zip, {{"ex_roteiro_qvr.mdb", testsupport::read_file(banco)}}));
+
+    roteiro(3, "já AQUI", 1);
+    exec("INSERT INTO roteiros_dados (id_roteiro_dados, id_roteiro, id_exame, Id_Configuracao_Exame, id_canal, "
+         "Numero_de_vezes) VALUES (1, 3, 1, 1, 1, '1')");
+    configuracao(1, "Roteiro", "do velho");
+    const QString pasta = exchange::caminho_pasta(origem, "\\IMPORT_ROT_121212");
+    const exchange::arquivo_roteiros a = exchange::abre_arquivo_roteiros(zip, pasta);
+    ASSERT_EQ(a.situacao, exchange::arquivo_roteiros::listado);
+    EXPECT_FALSE(a.versao_2_1);
+    EXPECT_FALSE(exchange::banco_versao_2_1(a.arquivo_banco));
+    ASSERT_EQ(a.roteiros.size(), 3u);
+
+    script.answer_msgbox(platform::vbYes);
+    const int32_t r =
+        exchange::fun__importar_roteiro(pasta, a.arquivo_banco, a.roteiros, roteiros::fun__excluir_roteiro);
+    EXPECT_EQ(r, exchange::kImportacaoConcluida);
+    // The namesake was asked about and replaced (its configuration with
+    // it); the click row without polarity gave its box and configuration
+    // 0, an id not in the archive 0 quietly, and the run went on.
+    const QStringList mensagens = script.message_texts();
+    ASSERT_EQ(mensagens.size(), 2) << mensagens.join('\n').toStdString();
+    EXPECT_TRUE(mensagens[0].contains("gfun__importa_configuracao_exame_versao_2_0") ||
+                mensagens[1].contains("gfun__importa_configuracao_exame_versao_2_0"));
+    EXPECT_EQ(scalar("SELECT group_concat(id_roteiro||'='||Nome||'/'||id_tipo_exame, ';') FROM "
+                     "(SELECT * FROM roteiros ORDER BY id_roteiro)").toString(),
+              "1=Já aqui/3;2=Limiar/1;3=Vazio/2");
+    EXPECT_EQ(scalar("SELECT group_concat(id_roteiro_dados||':'||id_roteiro||','||id_exame||','||"
+                     "Id_Configuracao_Exame||','||id_canal||','||Numero_de_vezes, ';') FROM "
+                     "(SELECT * FROM roteiros_dados ORDER BY 1)").toString(),
+              "1:1,1,0,1,3;2:1,2,0,1,1;3:2,5,1,1,2;4:2,7,2,2,1");
+    EXPECT_EQ(scalar("SELECT group_concat(Id_Configuracao_Exame||'='||Str_Tipo_Exame||'/'||Str_Tipo_Estimulo||'/'||"
+                     "Str_Click_Polaridade||'/'||Str_Trapezio_Polaridade, ';') FROM "
+                     "(SELECT * FROM Configuracao_Exame ORDER BY 1)").toString(),
+              "1=Roteiro/Trapezio/---/Rarefacao;2=Roteiro/Click/Rarefacao/---");
 }
 
 } // namespace
