@@ -2,6 +2,7 @@
 
 #include "database/database.h"
 #include "exchange/arquivo_troca.h"
+#include "exchange/configuracao_20.h"
 #include "exchange/sql_troca.h"
 #include "platform/error_box.h"
 #include "platform/prompts.h"
@@ -103,6 +104,11 @@ std::optional<std::vector<item_roteiro>> roteiros_do_arquivo()
     }
 }
 
+bool banco_versao_2_1(const QString& arquivo_banco)
+{
+    return arquivo_banco.toUpper().startsWith(QString::fromLatin1(kEntradaRoteiros21));
+}
+
 arquivo_roteiros abre_arquivo_roteiros(const QString& arquivo, const QString& pasta)
 {
     arquivo_roteiros r;
@@ -117,7 +123,9 @@ arquivo_roteiros abre_arquivo_roteiros(const QString& arquivo, const QString& pa
     const std::optional<EntradaUnica> entrada = entrada_unica(arquivo);
     if (!entrada)
         return recusa();
-    if (entrada->nome.toUpper() != QString::fromLatin1(kEntradaRoteiros21)) {
+    const QString nome_entrada = entrada->nome.toUpper();
+    r.versao_2_1 = nome_entrada == QString::fromLatin1(kEntradaRoteiros21);
+    if (!r.versao_2_1 && nome_entrada != QString::fromLatin1(kEntradaRoteiros20)) {
         platform::MsgBox(QStringLiteral("Arquivo de Exportação de roteiros da versão 2.0.  Não compatível com a versão 2.1."));
         r.situacao = arquivo_roteiros::outra_versao;
         return r;
@@ -196,6 +204,7 @@ int32_t fun__importar_roteiro(const QString& pasta, const QString& arquivo_banco
         }
     } fecha;
 
+    const bool versao_2_1 = banco_versao_2_1(arquivo_banco);
     QString procedimento = QStringLiteral("fun__importar_roteiro");
     try {
         const QSqlDatabase arq = database::cnt_importa();
@@ -256,21 +265,43 @@ int32_t fun__importar_roteiro(const QString& pasta, const QString& arquivo_banco
                    {id_novo, nome, tipo});
             avanca();
 
-            procedimento = QStringLiteral("sub__processa_importacao_roteiro_2_1");
+            procedimento = versao_2_1 ? QStringLiteral("sub__processa_importacao_roteiro_2_1")
+                                      : QStringLiteral("sub__processa_importacao_roteiro_2_0");
             QSqlQuery exames =
                 executa(arq, QStringLiteral("SELECT * FROM roteiros_dados WHERE id_roteiro=?"), {item.id_roteiro});
             while (exames.next()) {
                 const QSqlRecord linha = exames.record();
-                if (linha.count() < colunas_dados.size())
-                    throw platform::RuntimeError(3265, QStringLiteral("Item not found in this collection."));
-                QVariantList valores{proxima_chave(QStringLiteral("roteiros_dados"), QStringLiteral("id_roteiro_dados")),
-                                     id_novo};
-                for (int k = 2; k < colunas_dados.size(); ++k)
-                    valores << linha.value(k);
-                const int posicao = colunas_dados.indexOf(QStringLiteral("Id_Configuracao_Exame"));
-                const int32_t id_arquivo = int32_t(linha.value(posicao).toLongLong());
-                valores[posicao] = gfun__importa_configuracao_exame_versao_2_1(id_arquivo, QStringLiteral("Roteiro"));
-                insere(QStringLiteral("roteiros_dados"), colunas_dados, valores);
+                const int32_t id_dados =
+                    proxima_chave(QStringLiteral("roteiros_dados"), QStringLiteral("id_roteiro_dados"));
+                if (versao_2_1) {
+                    if (linha.count() < colunas_dados.size())
+                        throw platform::RuntimeError(3265, QStringLiteral("Item not found in this collection."));
+                    QVariantList valores{id_dados, id_novo};
+                    for (int k = 2; k < colunas_dados.size(); ++k)
+                        valores << linha.value(k);
+                    const int posicao = colunas_dados.indexOf(QStringLiteral("Id_Configuracao_Exame"));
+                    const int32_t id_arquivo = int32_t(linha.value(posicao).toLongLong());
+                    valores[posicao] = gfun__importa_configuracao_exame_versao_2_1(id_arquivo, QStringLiteral("Roteiro"));
+                    insere(QStringLiteral("roteiros_dados"), colunas_dados, valores);
+                } else {
+                    auto campo = [&linha](const char* nome) {
+                        const int k = linha.indexOf(QString::fromLatin1(nome));
+                        if (k < 0)
+                            throw platform::RuntimeError(3265, QStringLiteral("Item not found in this collection."));
+                        return linha.value(k);
+                    };
+                    const QVariant id_exame = campo("id_exame");
+                    const QVariant canal = campo("id_canal");
+                    const QVariant vezes = campo("Numero_de_Vezes");
+                    const int32_t id_arquivo = int32_t(campo("id_configuracao_exame").toLongLong());
+                    const int32_t configuracao =
+                        gfun__importa_configuracao_exame_versao_2_0(id_arquivo, QStringLiteral("Roteiro"));
+                    insere(QStringLiteral("roteiros_dados"),
+                           {QStringLiteral("id_roteiro_dados"), QStringLiteral("id_roteiro"), QStringLiteral("id_exame"),
+                            QStringLiteral("id_canal"), QStringLiteral("Numero_de_Vezes"),
+                            QStringLiteral("Id_Configuracao_Exame")},
+                           {id_dados, id_novo, id_exame, canal, vezes, configuracao});
+                }
                 avanca();
             }
         }

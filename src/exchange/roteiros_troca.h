@@ -5,6 +5,8 @@
 // configuration. The archive (version 2.1) holds one database
 // "EX_ROTEIRO_QVR_21.MDB" with the tables roteiros, roteiros_dados and
 // Configuracao_Exame, local keys unchanged, a shared configuration once.
+// An archive of version 2.0 holds "EX_ROTEIRO_QVR.MDB" (a Jet file, read
+// through a SQLite copy) whose configurations are in the older layout.
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -52,18 +54,22 @@ bool exporta_roteiros(const QString& pasta_dados, const QString& nome_pasta, con
 // program's database).
 std::optional<std::vector<item_roteiro>> roteiros_do_arquivo();
 
+// Whether the extracted archive database (its file name in the work
+// folder) is the one of a version 2.1 archive; else it is of version 2.0.
+bool banco_versao_2_1(const QString& arquivo_banco);
+
 // Opening a protocol archive into the work folder `pasta` (made or
-// emptied): one entry, named for version 2.1 in any letter case, a SQLite
+// emptied): one entry, named for version 2.1 or 2.0 in any letter case, a
 // database holding the protocol table. The refusals show their message:
 // the path in upper case + string 1134 for an archive that cannot be read,
 // holds no or several entries, a foldered or unsafe name, or another
-// program's database; the "versão 2.0" message for any other entry name
-// (version 2.0 archives included, whose reader is not part of this
-// program). Nothing is written outside `pasta`.
+// program's database; the "versão 2.0" message for any other entry name.
+// Nothing is written outside `pasta`.
 struct arquivo_roteiros {
     enum situacao { listado, problema, outra_versao } situacao = problema;
     QDateTime data_hora;           // the entry's date
     QString arquivo_banco;         // the extracted file's name inside `pasta`
+    bool versao_2_1 = false;
     std::vector<item_roteiro> roteiros;
 };
 arquivo_roteiros abre_arquivo_roteiros(const QString& arquivo, const QString& pasta);
@@ -89,7 +95,10 @@ enum : int32_t { kImportacaoConcluida = 0, kImportacaoFalhou = 1, kImportacaoInt
 
 // Imports `marcados` (archive ids and names, in list order) from the
 // archive database `arquivo_banco` (a plain file name inside the folder
-// `pasta`, opened read-only on the auxiliary connection). A local protocol
+// `pasta`, opened read-only on the auxiliary connection; its name tells
+// the version). A version 2.1 exam carries its columns over by position,
+// a version 2.0 exam only id_exame, id_canal and Numero_de_Vezes by name,
+// its configuration converted from the older layout. A local protocol
 // of the same name (name collation, any exam type) is replaced only when
 // the operator answers Yes; No ends the run keeping the protocols before
 // it (2). The run is one transaction: a failure rolls back everything it

@@ -62,7 +62,9 @@ TEST_F(ArquivosRecusados, EachBadArchiveGetsItsMessageAndWritesNothingOutsideThe
         {"pasta", {{"sub/EX_ROTEIRO_QVR_21.MDB", valido}}, {}, false},
         {"subida", {{"../EX_ROTEIRO_QVR_21.MDB", valido}}, {}, false},
         {"pacientes", {{"EX_QVR_21.MDB", valido}}, {}, false},
-        {"versao_20", {{"EX_ROTEIRO_QVR.MDB", jet}}, {}, false},
+        {"outro_nome", {{"EX_ROTEIRO.MDB", valido}}, {}, false},
+        // The version 2.0 name read, but no readable Jet file behind it.
+        {"versao_20_ilegivel", {{"EX_ROTEIRO_QVR.MDB", jet}}, {}, true},
         {"texto", {{"EX_ROTEIRO_QVR_21.MDB", "não é banco"}}, {}, true},
         {"jet_21", {{"EX_ROTEIRO_QVR_21.MDB", jet}}, {}, true},
         {"outro_programa", {{"EX_ROTEIRO_QVR_21.MDB", outro}}, {}, true},

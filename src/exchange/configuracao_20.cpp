@@ -1,0 +1,174 @@
+#include "exchange/configuracao_20.h"
+
+#include "database/database.h"
+#include "exchange/sql_troca.h"
+#include "parameters/rotulos_valores.h"
+#include "platform/error_box.h"
+#include "platform/vb_numbers.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+#include <QVariantList>
+
+namespace exchange {
+
+namespace {
+
+const QString kNada = QStringLiteral("---");
+
+// A 2.0 column by name, letter case ignored; a missing one is the error a
+// recordset gives for an unknown field.
+QVariant coluna(const QSqlRecord& linha, const char* nome)
+{
+    const int k = linha.indexOf(QString::fromLatin1(nome));
+    if (k < 0)
+        throw platform::RuntimeError(3265, QStringLiteral("Item not found in this collection."));
+    return linha.value(k);
+}
+
+QString texto(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::Double)
+        return vb::CStr(v.toDouble());
+    return v.toString();
+}
+
+// Null stays Null: the installed text column is then left empty.
+QVariant copia(const QVariant& v) { return v.isNull() ? QVariant() : QVariant(texto(v)); }
+
+QString polaridade(const QString& fonte)
+{
+    if (fonte.contains(QStringLiteral("Compress")))
+        return QStringLiteral("Compressao");
+    if (fonte.contains(QStringLiteral("Rarefa")))
+        return QStringLiteral("Rarefacao");
+    if (fonte.contains(QStringLiteral("Altern")))
+        return QStringLiteral("Alternada");
+    return fonte;
+}
+
+QVariant frequencia(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    double taxa = 0;
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+        taxa = v.toDouble();
+    else
+        taxa = vb::CDbl(v.toString());
+    // The installed column counts tenths of a stimulus per second.
+    return QString::number(taxa * 10, 'g', 12);
+}
+
+QString notch(const QVariant& v) { return gfun__converte_res_constante(texto(v)); }
+
+} // namespace
+
+int32_t gfun__importa_configuracao_exame_versao_2_0(int32_t lng_id_configuracao_exame,
+                                                    const QString& str_tipo_exame)
+{
+    try {
+        QSqlQuery origem = sql::executa(database::cnt_importa(),
+                                        QStringLiteral("SELECT * FROM configuracao_exame WHERE id_Configuracao_exame=?"),
+                                        {lng_id_configuracao_exame});
+        if (!origem.next())
+            return 0;
+        const QSqlRecord r = origem.record();
+
+        QString estimulo = QStringLiteral("Tom");
+        QString pol;
+        const QVariant tom_tipo = coluna(r, "Tom_Tipo");
+        if (texto(coluna(r, "Estimulo_Tipo")) == QLatin1String("Click")) {
+            estimulo = QStringLiteral("Click");
+            const QVariant fonte = coluna(r, "Polaridade_click");
+            if (fonte.isNull())
+                throw platform::RuntimeError(94, QStringLiteral("Invalid use of Null"));
+            pol = polaridade(texto(fonte));
+        } else if (texto(tom_tipo).left(8) == QStringLiteral("Trapézio")) {
+            estimulo = QStringLiteral("Trapezio");
+            pol = polaridade(texto(tom_tipo));
+        }
+        const bool click = estimulo == QLatin1String("Click");
+        const bool tom = estimulo == QLatin1String("Tom");
+        const bool trapezio = estimulo == QLatin1String("Trapezio");
+        auto se = [](bool usado, const QVariant& v) { return usado ? v : QVariant(kNada); };
+
+        QStringList nomes;
+        QVariantList valores;
+        auto poe = [&](const char* nome, const QVariant& v) {
+            nomes << QString::fromLatin1(nome);
+            valores << v;
+        };
+        poe("Str_Ouvido", copia(coluna(r, "Estimulo_Ouvido")));
+        poe("Str_Frequencia", frequencia(coluna(r, "Estimulo_Frequencia")));
+        poe("Str_Promediacoes", copia(coluna(r, "Estimulo_Numero")));
+        poe("Str_Estimulo", copia(coluna(r, "Estimulo_Intensidade")));
+        poe("Str_Mascaramento", copia(coluna(r, "Ruido_Intensidade")));
+        poe("Str_Paradigma", kNada);
+        poe("Str_Tipo_Exame", str_tipo_exame);
+        poe("Str_Tipo_Estimulo", estimulo);
+
+        poe("Str_Click_Polaridade", se(click, pol));
+        poe("Str_Click_Duracao", se(click, copia(coluna(r, "Estimulo_Duracao"))));
+        poe("Str_Tom_Envoltoria", se(tom, copia(tom_tipo)));
+        poe("Str_Tom_Polaridade", se(tom, QStringLiteral("Compressao")));
+        poe("Str_Tom_Frequencia", se(tom, copia(coluna(r, "Tom_Frequencia"))));
+        poe("Str_Tom_Ciclos", se(tom, copia(coluna(r, "Tom_Duracao"))));
+        poe("Str_Tom_Subida", se(tom, copia(coluna(r, "Tom_Subida"))));
+        poe("Str_Tom_Descida", se(tom, copia(coluna(r, "Tom_Descida"))));
+        poe("Str_Tom_Plato", se(tom, copia(coluna(r, "Tom_Plato"))));
+        poe("Str_Trapezio_Polaridade", se(trapezio, pol));
+        poe("Str_Trapezio_Duracao", se(trapezio, copia(coluna(r, "Tom_Duracao"))));
+        poe("Str_Trapezio_Subida", se(trapezio, copia(coluna(r, "Tom_Subida"))));
+        poe("Str_Trapezio_Descida", se(trapezio, copia(coluna(r, "Tom_Descida"))));
+        poe("Str_Trapezio_Plato", se(trapezio, copia(coluna(r, "Tom_Plato"))));
+
+        // Version 2.0 had no odd-ball tones.
+        for (const char* nome : {"Str_Tom_Raro_Envoltoria", "Str_Tom_Raro_Freq_Polaridade", "Str_Tom_Raro_Frequencia",
+                                 "Str_Tom_Raro_Ciclos", "Str_Tom_Raro_Subida", "Str_Tom_Raro_Descida",
+                                 "Str_Tom_Raro_Plato", "Str_Tom_Freq_Envoltoria", "Str_Tom_Freq_Frequencia",
+                                 "Str_Tom_Freq_Ciclos", "Str_Tom_Freq_Subida", "Str_Tom_Freq_Descida",
+                                 "Str_Tom_Freq_Plato"})
+            poe(nome, kNada);
+
+        // Channel 1 was the left recording channel, channel 2 the right.
+        auto ou_nada = [](const QVariant& v) { return v.isNull() ? QVariant(kNada) : QVariant(texto(v)); };
+        poe("Str_Canal_Esquerdo_Fundo_Escala", ou_nada(coluna(r, "Canal_1_Ganho")));
+        poe("Str_Canal_Esquerdo_Filtro_Passa_Altas", ou_nada(coluna(r, "Canal_1_Passa_Altas")));
+        poe("Str_Canal_Esquerdo_Filtro_Passa_Baixas", ou_nada(coluna(r, "Canal_1_Passa_Baixas")));
+        const QVariant notch_1 = coluna(r, "Canal_1_Notch");
+        const QString esquerdo = notch_1.isNull() ? kNada : notch(notch_1);
+        poe("Str_Canal_Esquerdo_Filtro_Notch", esquerdo);
+        poe("Str_Canal_Direito_Fundo_Escala", ou_nada(coluna(r, "Canal_2_Ganho")));
+        poe("Str_Canal_Direito_Filtro_Passa_Altas", ou_nada(coluna(r, "Canal_2_Passa_Altas")));
+        poe("Str_Canal_Direito_Filtro_Passa_Baixas", ou_nada(coluna(r, "Canal_2_Passa_Baixas")));
+        const QVariant notch_2 = coluna(r, "Canal_2_Notch");
+        poe("Str_Canal_Direito_Filtro_Notch", notch_2.isNull() ? esquerdo : notch(notch_2));
+
+        poe("Str_Limite_Ruido", copia(coluna(r, "Ruido_Limite")));
+        const QVariant janela = coluna(r, "Janela_analise");
+        poe("Str_Janela_Temporal", janela.isNull() ? QVariant() : QVariant(texto(janela) + QStringLiteral("ms")));
+        poe("Str_Promediacao_Interna", copia(coluna(r, "Promediacao_Interna")));
+        poe("Str_Taxa_Aquisicao", copia(coluna(r, "Taxa_Aquisicao")));
+        for (const char* nome : {"Str_Canal_3_Fundo_Escala", "Str_Canal_3_Filtro_Passa_Altas",
+                                 "Str_Canal_3_Filtro_Passa_Baixas", "Str_Canal_3_Filtro_Notch",
+                                 "Str_Canal_4_Fundo_Escala", "Str_Canal_4_Filtro_Passa_Altas",
+                                 "Str_Canal_4_Filtro_Passa_Baixas", "Str_Canal_4_Filtro_Notch"})
+            poe(nome, kNada);
+        poe("str_Tipo_de_Fone", QStringLiteral("TDH-39"));
+
+        const int32_t chave =
+            sql::proxima_chave(QStringLiteral("Configuracao_Exame"), QStringLiteral("Id_Configuracao_Exame"));
+        nomes.prepend(QStringLiteral("Id_Configuracao_Exame"));
+        valores.prepend(chave);
+        sql::insere(QStringLiteral("Configuracao_Exame"), nomes, valores);
+        return chave;
+    } catch (const std::exception& e) {
+        platform::gsub__erro_padrao(QStringLiteral("gfun__importa_configuracao_exame_versao_2_0"),
+                                    QStringLiteral("bas__22_funcoes_gerais"), e, true);
+        return 0;
+    }
+}
+
+} // namespace exchange

@@ -1,0 +1,20 @@
+#pragma once
+// Exam configurations stored by version 2.0 (table configuracao_exame of a
+// 2.0 archive, open on the auxiliary connection) become rows of the
+// installed Configuracao_Exame: other column names, two recording channels,
+// no odd-ball tones, and a tone type that may also mark a trapezoid and
+// name its polarity.
+#include <QString>
+#include <cstdint>
+
+namespace exchange {
+
+// Converts the archive's configuration `lng_id_configuracao_exame` into a
+// new installed row (largest key + 1) whose Str_Tipo_Exame is
+// `str_tipo_exame`. The new key; 0 when the archive has no such row, or
+// after a failure (a missing column, a click without polarity, a rate that
+// is no number), which shows the standard error box and saves nothing.
+int32_t gfun__importa_configuracao_exame_versao_2_0(int32_t lng_id_configuracao_exame,
+                                                    const QString& str_tipo_exame);
+
+} // namespace exchange

@@ -1,0 +1,305 @@
+// Exam configurations of version 2.0 archives: a small database in the 2.0
+// layout on the auxiliary connection, each row converted into a new
+// installed configuration.
+#include "exchange_fixture.h"
+
+#include "database/database.h"
+#include "exchange/configuracao_20.h"
+#include "exchange/arquivo_troca.h"
+#include "exchange/roteiros_troca.h"
+#include "platform/prompts.h"
+#include "protocols/roteiros_comandos.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariantHash>
+
+using namespace extest;
+
+namespace {
+
+const char* const kColunas20[] = {
+    "Estimulo_Ouvido",     "Estimulo_Frequencia", "Estimulo_Numero",      "Estimulo_Intensidade",
+    "Ruido_Intensidade",   "Estimulo_Tipo",       "Polaridade_click",     "Estimulo_Duracao",
+    "Tom_Tipo",            "Tom_Frequencia",      "Tom_Duracao",          "Tom_Subida",
+    "Tom_Descida",         "Tom_Plato",           "Canal_1_Ganho",        "Canal_1_Passa_Altas",
+    "Canal_1_Passa_Baixas", "Canal_1_Notch",      "Canal_2_Ganho",        "Canal_2_Passa_Altas",
+    "Canal_2_Passa_Baixas", "Canal_2_Notch",      "Ruido_Limite",         "Janela_analise",
+    "Promediacao_Interna", "Taxa_Aquisicao"};
+
+// A click row of a 2.0 archive as the old program stored it.
+QVariantHash linha_click()
+{
+    return {{"Estimulo_Ouvido", "Direito"}, {"Estimulo_Frequencia", 21.1}, {"Estimulo_Numero", 2000},
+            {"Estimulo_Intensidade", 80},  {"Ruido_Intensidade", 40},     {"Estimulo_Tipo", "Click"},
+            {"Polaridade_click", "Rarefação"}, {"Estimulo_Duracao", "100"}, {"Tom_Tipo", "Blackman"},
+            {"Tom_Frequencia", 1000},      {"Tom_Duracao", 4},            {"Tom_Subida", 2},
+            {"Tom_Descida", 2},            {"Tom_Plato", 0},              {"Canal_1_Ganho", 50},
+            {"Canal_1_Passa_Altas", 100},  {"Canal_1_Passa_Baixas", 3000}, {"Canal_1_Notch", 1},
+            {"Canal_2_Ganho", 25},         {"Canal_2_Passa_Altas", 30},   {"Canal_2_Passa_Baixas", 1500},
+            {"Canal_2_Notch", 0},          {"Ruido_Limite", 90},          {"Janela_analise", "10"},
+            {"Promediacao_Interna", 4},    {"Taxa_Aquisicao", 20000}};
+}
+
+const QStringList kTom = {"Str_Tom_Envoltoria", "Str_Tom_Polaridade", "Str_Tom_Frequencia", "Str_Tom_Ciclos",
+                          "Str_Tom_Subida",     "Str_Tom_Descida",    "Str_Tom_Plato"};
+const QStringList kTrapezio = {"Str_Trapezio_Polaridade", "Str_Trapezio_Duracao", "Str_Trapezio_Subida",
+                               "Str_Trapezio_Descida", "Str_Trapezio_Plato"};
+const QStringList kClick = {"Str_Click_Polaridade", "Str_Click_Duracao"};
+
+class Configuracao20 : public ExchangeDb {
+protected:
+    // Writes a database in the 2.0 layout at `caminho`: its
+    // configuracao_exame with these rows (keys 1, 2, ...; each row the
+    // click row with its changes), then the statements `extra`.
+    static void banco_20(const QString& caminho, const QList<QVariantHash>& mudancas, const QString& sem_coluna = {},
+                         const QStringList& extra = {})
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "ex20");
+            db.setDatabaseName(caminho);
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            QStringList defs{"id_Configuracao_exame INTEGER"};
+            QStringList nomes;
+            for (const char* c : kColunas20) {
+                if (sem_coluna == c)
+                    continue;
+                const QVariant exemplo = linha_click().value(c);
+                defs << QString(c) + (exemplo.typeId() == QMetaType::QString ? " TEXT" : " REAL");
+                nomes << c;
+            }
+            ASSERT_TRUE(q.exec("CREATE TABLE configuracao_exame (" + defs.join(',') + ")"));
+            int id = 0;
+            for (const QVariantHash& m : mudancas) {
+                QVariantHash linha = linha_click();
+                for (auto it = m.begin(); it != m.end(); ++it)
+                    linha[it.key()] = it.value();
+                ASSERT_TRUE(q.prepare("INSERT INTO configuracao_exame VALUES (?" + QString(",?").repeated(nomes.size()) +
+                                      ")"));
+                q.addBindValue(++id);
+                for (const QString& c : nomes)
+                    q.addBindValue(linha.value(c));
+                ASSERT_TRUE(q.exec());
+            }
+            for (const QString& e : extra)
+                ASSERT_TRUE(q.exec(e)) << e.toStdString();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("ex20");
+    }
+
+    // The 2.0 archive database opened on the auxiliary connection.
+    void arquivo(const QList<QVariantHash>& mudancas, const QString& sem_coluna = {})
+    {
+        const QString pasta = dir.file("IMPORT_ROT_101010");
+        QDir().mkpath(pasta);
+        ASSERT_NO_FATAL_FAILURE(banco_20(pasta + "/EX_ROTEIRO_QVR.MDB", mudancas, sem_coluna));
+        gsub__conecta_bd_auxiliar(pasta, "\\EX_ROTEIRO_QVR.MDB");
+        ASSERT_TRUE(database::auxiliary_connection_open());
+    }
+
+    static QVariantHash instalada(int32_t chave)
+    {
+        QSqlQuery q(database::cnt_banco());
+        q.prepare("SELECT * FROM Configuracao_Exame WHERE Id_Configuracao_Exame=?");
+        q.addBindValue(chave);
+        EXPECT_TRUE(q.exec());
+        QVariantHash h;
+        if (q.next())
+            for (int k = 0; k < q.record().count(); ++k)
+                h[q.record().fieldName(k).toLower()] = q.value(k);
+        return h;
+    }
+};
+
+struct Caso {
+    const char* nome;
+    QVariantHash mudancas;
+    QVariantHash esperado;       // installed column -> value
+    QStringList nada;             // columns that must read "---"
+};
+
+TEST_F(Configuracao20, EachRowBecomesANewInstalledConfiguration)
+{
+    const QVariant nulo;
+    const std::vector<Caso> casos = {
+        {"click rarefação", {},
+         {{"Str_Tipo_Estimulo", "Click"}, {"Str_Click_Polaridade", "Rarefacao"}, {"Str_Click_Duracao", "100"},
+          {"Str_Ouvido", "Direito"}, {"Str_Frequencia", "211"}, {"Str_Promediacoes", "2000"},
+          {"Str_Estimulo", "80"}, {"Str_Mascaramento", "40"}, {"Str_Limite_Ruido", "90"},
+          {"Str_Janela_Temporal", "10ms"}, {"Str_Promediacao_Interna", "4"}, {"Str_Taxa_Aquisicao", "20000"},
+          {"Str_Canal_Esquerdo_Fundo_Escala", "50"}, {"Str_Canal_Esquerdo_Filtro_Passa_Altas", "100"},
+          {"Str_Canal_Esquerdo_Filtro_Passa_Baixas", "3000"}, {"Str_Canal_Esquerdo_Filtro_Notch", "SIM"},
+          {"Str_Canal_Direito_Fundo_Escala", "25"}, {"Str_Canal_Direito_Filtro_Passa_Altas", "30"},
+          {"Str_Canal_Direito_Filtro_Passa_Baixas", "1500"}, {"Str_Canal_Direito_Filtro_Notch", "NAO"}},
+         kTom + kTrapezio},
+        {"click compressão", {{"Polaridade_click", "Compressão"}}, {{"Str_Click_Polaridade", "Compressao"}}, {}},
+        {"click alternada", {{"Polaridade_click", "Alternada"}}, {{"Str_Click_Polaridade", "Alternada"}}, {}},
+        {"lower-case polarity kept", {{"Polaridade_click", "rarefação"}}, {{"Str_Click_Polaridade", "rarefação"}}, {}},
+        {"lower-case click is a tone", {{"Estimulo_Tipo", "click"}},
+         {{"Str_Tipo_Estimulo", "Tom"}, {"Str_Tom_Envoltoria", "Blackman"}, {"Str_Tom_Polaridade", "Compressao"},
+          {"Str_Tom_Frequencia", "1000"}, {"Str_Tom_Ciclos", "4"}, {"Str_Tom_Subida", "2"},
+          {"Str_Tom_Descida", "2"}, {"Str_Tom_Plato", "0"}},
+         kClick + kTrapezio},
+        {"trapezoid", {{"Estimulo_Tipo", "Tom"}, {"Tom_Tipo", "Trapézio Compressão"}},
+         {{"Str_Tipo_Estimulo", "Trapezio"}, {"Str_Trapezio_Polaridade", "Compressao"},
+          {"Str_Trapezio_Duracao", "4"}, {"Str_Trapezio_Subida", "2"}, {"Str_Trapezio_Descida", "2"},
+          {"Str_Trapezio_Plato", "0"}},
+         kClick + kTom},
+        {"trapezoid without polarity", {{"Estimulo_Tipo", "Tom"}, {"Tom_Tipo", "Trapézio"}},
+         {{"Str_Tipo_Estimulo", "Trapezio"}, {"Str_Trapezio_Polaridade", "Trapézio"}}, {}},
+        {"unaccented trapezoid is a tone", {{"Estimulo_Tipo", "Tom"}, {"Tom_Tipo", "Trapezio Rarefação"}},
+         {{"Str_Tipo_Estimulo", "Tom"}, {"Str_Tom_Envoltoria", "Trapezio Rarefação"}}, kTrapezio},
+        {"blank before trapezoid is a tone", {{"Estimulo_Tipo", "Tom"}, {"Tom_Tipo", " Trapézio"}},
+         {{"Str_Tipo_Estimulo", "Tom"}, {"Str_Tom_Envoltoria", " Trapézio"}}, {}},
+        {"rate 17,1", {{"Estimulo_Frequencia", 17.1}}, {{"Str_Frequencia", "171"}}, {}},
+        {"empty left notch and gain", {{"Canal_1_Notch", nulo}, {"Canal_2_Ganho", nulo}},
+         {{"Str_Canal_Esquerdo_Filtro_Notch", "---"}, {"Str_Canal_Direito_Filtro_Notch", "NAO"},
+          {"Str_Canal_Direito_Fundo_Escala", "---"}}, {}},
+        {"empty right notch repeats the left", {{"Canal_2_Notch", nulo}},
+         {{"Str_Canal_Direito_Filtro_Notch", "SIM"}}, {}},
+        {"both notches empty", {{"Canal_1_Notch", nulo}, {"Canal_2_Notch", nulo}},
+         {{"Str_Canal_Esquerdo_Filtro_Notch", "---"}, {"Str_Canal_Direito_Filtro_Notch", "---"}}, {}},
+        {"notch zero and unknown", {{"Canal_1_Notch", 0}, {"Canal_2_Notch", 7}},
+         {{"Str_Canal_Esquerdo_Filtro_Notch", "NAO"}, {"Str_Canal_Direito_Filtro_Notch", "---"}}, {}},
+        {"empty rate and window stay empty", {{"Estimulo_Frequencia", nulo}, {"Janela_analise", nulo}},
+         {{"Str_Frequencia", nulo}, {"Str_Janela_Temporal", nulo}}, {}},
+    };
+    QList<QVariantHash> linhas;
+    for (const Caso& c : casos)
+        linhas << c.mudancas;
+    ASSERT_NO_FATAL_FAILURE(arquivo(linhas));
+    configuracao(1, "Tracado", "já instalada");
+
+    const QStringList sempre_nada = {
+        "Str_Paradigma", "Str_Tom_Raro_Envoltoria", "Str_Tom_Raro_Freq_Polaridade", "Str_Tom_Raro_Frequencia",
+        "Str_Tom_Raro_Ciclos", "Str_Tom_Raro_Subida", "Str_Tom_Raro_Descida", "Str_Tom_Raro_Plato",
+        "Str_Tom_Freq_Envoltoria", "Str_Tom_Freq_Frequencia", "Str_Tom_Freq_Ciclos", "Str_Tom_Freq_Subida",
+        "Str_Tom_Freq_Descida", "Str_Tom_Freq_Plato", "Str_Canal_3_Fundo_Escala", "Str_Canal_3_Filtro_Passa_Altas",
+        "Str_Canal_3_Filtro_Passa_Baixas", "Str_Canal_3_Filtro_Notch", "Str_Canal_4_Fundo_Escala",
+        "Str_Canal_4_Filtro_Passa_Altas", "Str_Canal_4_Filtro_Passa_Baixas", "Str_Canal_4_Filtro_Notch"};
+    int32_t id = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++id;
+        // Keys go on from the installed table's largest, never the archive's.
+        const int32_t chave = exchange::gfun__importa_configuracao_exame_versao_2_0(id, "Roteiro");
+        ASSERT_EQ(chave, id + 1);
+        const QVariantHash h = instalada(chave);
+        EXPECT_EQ(h.value("str_tipo_exame").toString(), "Roteiro");
+        EXPECT_EQ(h.value("str_tipo_de_fone").toString(), "TDH-39");
+        for (auto it = c.esperado.begin(); it != c.esperado.end(); ++it) {
+            const QVariant v = h.value(it.key().toLower());
+            EXPECT_EQ(v.isNull(), it.value().isNull()) << it.key().toStdString();
+            EXPECT_EQ(v.toString(), it.value().toString()) << it.key().toStdString();
+        }
+        for (const QString& col : sempre_nada + c.nada)
+            EXPECT_EQ(h.value(col.toLower()).toString(), "---") << col.toStdString();
+    }
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('\n').toStdString();
+}
+
+TEST_F(Configuracao20, TheGivenExamTypeIsStoredAndTheArchiveKeyIsNotReused)
+{
+    ASSERT_NO_FATAL_FAILURE(arquivo({{}}));
+    exec("DELETE FROM Configuracao_Exame");
+    EXPECT_EQ(exchange::gfun__importa_configuracao_exame_versao_2_0(1, "Tracado"), 1);
+    EXPECT_EQ(exchange::gfun__importa_configuracao_exame_versao_2_0(1, "Tracado"), 2);
+    EXPECT_EQ(instalada(2).value("str_tipo_exame").toString(), "Tracado");
+}
+
+struct Falha {
+    const char* nome;
+    QVariantHash mudancas;
+    const char* sem_coluna;
+};
+
+TEST_F(Configuracao20, FailuresGiveZeroOneBoxAndNoRow)
+{
+    const std::vector<Falha> falhas = {
+        {"click without polarity", {{"Polaridade_click", QVariant()}}, ""},
+        {"rate that is no number", {{"Estimulo_Frequencia", "depressa"}}, ""},
+        {"2.0 column missing", {}, "Tom_Plato"},
+    };
+    for (const Falha& f : falhas) {
+        SCOPED_TRACE(f.nome);
+        if (database::auxiliary_connection_open())
+            gsub__desconecta_bd_auxiliar();
+        QFile::remove(dir.file("IMPORT_ROT_101010/EX_ROTEIRO_QVR.MDB"));
+        ASSERT_NO_FATAL_FAILURE(arquivo({f.mudancas}, f.sem_coluna));
+        script.clear();
+        const QString antes = dump_main();
+        EXPECT_EQ(exchange::gfun__importa_configuracao_exame_versao_2_0(1, "Roteiro"), 0);
+        ASSERT_EQ(script.message_texts().size(), 1);
+        EXPECT_TRUE(script.message_texts()[0].contains("gfun__importa_configuracao_exame_versao_2_0"));
+        EXPECT_EQ(dump_main(), antes);
+    }
+}
+
+TEST_F(Configuracao20, AnIdNotInTheArchiveGivesZeroQuietly)
+{
+    ASSERT_NO_FATAL_FAILURE(arquivo({{}}));
+    const QString antes = dump_main();
+    EXPECT_EQ(exchange::gfun__importa_configuracao_exame_versao_2_0(2, "Roteiro"), 0);
+    EXPECT_TRUE(script.message_texts().isEmpty());
+    EXPECT_EQ(dump_main(), antes);
+}
+
+// A whole version 2.0 protocol archive: its exam rows carry only what the
+// older layout had, in another column order, and their configurations
+// are converted.
+TEST_F(Configuracao20, AVersion20ArchiveIsListedAndImported)
+{
+    const QString banco = dir.file("montagem/EX_ROTEIRO_QVR.MDB");
+    QDir().mkpath(dir.file("montagem"));
+    ASSERT_NO_FATAL_FAILURE(banco_20(
+        banco, {{}, {{"Estimulo_Tipo", "Tom"}, {"Tom_Tipo", "Trapézio Rarefação"}}, {{"Polaridade_click", QVariant()}}},
+        {},
+        {"CREATE TABLE roteiros (id_roteiro INTEGER, nome TEXT, id_tipo_exame INTEGER)",
+         "CREATE TABLE roteiros_dados (Numero_de_Vezes TEXT, id_canal INTEGER, id_configuracao_exame INTEGER, "
+         "id_exame INTEGER, id_roteiro INTEGER, id_roteiro_dados INTEGER)",
+         "INSERT INTO roteiros VALUES (4, 'Limiar', 1), (6, 'Vazio', 2), (8, 'Já aqui', 3)",
+         "INSERT INTO roteiros_dados VALUES ('2', 1, 2, 5, 4, 10), ('1', 2, 1, 7, 4, 11), ('3', 1, 3, 1, 8, 12), "
+         "('1', 1, 99, 2, 8, 13)"}));
+    const QString zip = dir.file("ex_roteiro_20.zip");
+    ASSERT_TRUE(write_zip(zip, {{"ex_roteiro_qvr.mdb", testsupport::read_file(banco)}}));
+
+    roteiro(3, "já AQUI", 1);
+    exec("INSERT INTO roteiros_dados (id_roteiro_dados, id_roteiro, id_exame, Id_Configuracao_Exame, id_canal, "
+         "Numero_de_vezes) VALUES (1, 3, 1, 1, 1, '1')");
+    configuracao(1, "Roteiro", "do velho");
+    const QString pasta = exchange::caminho_pasta(origem, "\\IMPORT_ROT_121212");
+    const exchange::arquivo_roteiros a = exchange::abre_arquivo_roteiros(zip, pasta);
+    ASSERT_EQ(a.situacao, exchange::arquivo_roteiros::listado);
+    EXPECT_FALSE(a.versao_2_1);
+    EXPECT_FALSE(exchange::banco_versao_2_1(a.arquivo_banco));
+    ASSERT_EQ(a.roteiros.size(), 3u);
+
+    script.answer_msgbox(platform::vbYes);
+    const int32_t r =
+        exchange::fun__importar_roteiro(pasta, a.arquivo_banco, a.roteiros, roteiros::fun__excluir_roteiro);
+    EXPECT_EQ(r, exchange::kImportacaoConcluida);
+    // The namesake was asked about and replaced (its configuration with
+    // it); the click row without polarity gave its box and configuration
+    // 0, an id not in the archive 0 quietly, and the run went on.
+    const QStringList mensagens = script.message_texts();
+    ASSERT_EQ(mensagens.size(), 2) << mensagens.join('\n').toStdString();
+    EXPECT_TRUE(mensagens[0].contains("gfun__importa_configuracao_exame_versao_2_0") ||
+                mensagens[1].contains("gfun__importa_configuracao_exame_versao_2_0"));
+    EXPECT_EQ(scalar("SELECT group_concat(id_roteiro||'='||Nome||'/'||id_tipo_exame, ';') FROM "
+                     "(SELECT * FROM roteiros ORDER BY id_roteiro)").toString(),
+              "1=Já aqui/3;2=Limiar/1;3=Vazio/2");
+    EXPECT_EQ(scalar("SELECT group_concat(id_roteiro_dados||':'||id_roteiro||','||id_exame||','||"
+                     "Id_Configuracao_Exame||','||id_canal||','||Numero_de_vezes, ';') FROM "
+                     "(SELECT * FROM roteiros_dados ORDER BY 1)").toString(),
+              "1:1,1,0,1,3;2:1,2,0,1,1;3:2,5,1,1,2;4:2,7,2,2,1");
+    EXPECT_EQ(scalar("SELECT group_concat(Id_Configuracao_Exame||'='||Str_Tipo_Exame||'/'||Str_Tipo_Estimulo||'/'||"
+                     "Str_Click_Polaridade||'/'||Str_Trapezio_Polaridade, ';') FROM "
+                     "(SELECT * FROM Configuracao_Exame ORDER BY 1)").toString(),
+              "1=Roteiro/Trapezio/---/Rarefacao;2=Roteiro/Click/Rarefacao/---");
+}
+
+} // namespace
