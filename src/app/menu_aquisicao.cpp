@@ -11,6 +11,8 @@
 #include "app/menu_cadastro.h"
 #include "acquisition/window/tipo_exame_atual.h"
 #include "options/frm__22_utilitarios.h"
+#include "protocols/roteiros_aquisicao.h"
+#include "reports/vista_janela_aquisicao.h"
 #include "reports/frm__22_imprimir.h"
 #include "records/frm__22_cadastro.h"
 #include "records/records_state.h"
@@ -122,10 +124,14 @@ void mdi__22_potencial::sub__abre_aquisicao()
             a->setVisible(v);
     };
     g.escrever_dica = [this](const QString& t) { sub__escreve_dica(t); };
-    g.volta_cadastro = [this] { sub__fecha_aquisicao(); };
-    // Options and printing over the acquisition window.
+    g.volta_cadastro = [this] {
+        sub__fecha_aquisicao();
+        // Copies printed from the acquisition window show at once.
+        if (cadastro_)
+            cadastro_->fsub__carrega_laudos(g_lng_id_paciente, g_str_data_consulta);
+    };
+    // Options over the acquisition window.
     g.utilitarios = opcoes::gancho_utilitarios_aquisicao([this]() -> QWidget* { return aquisicao_; });
-    g.imprimir = [this] { gsub__mostra_imprimir(aquisicao_ ? static_cast<QWidget*>(aquisicao_) : this, g_tipo_exame); };
     g.encerrar_programa = [this] { encerrar_programa(0); };
     if (QMenu* m = submenu(QStringLiteral("mnu__analise")))
         m->menuAction()->setVisible(true);
@@ -135,6 +141,10 @@ void mdi__22_potencial::sub__abre_aquisicao()
     auto* janela = new frm__22_aquisicao(g);
     janela->setAttribute(Qt::WA_DeleteOnClose);
     aquisicao_ = janela;
+    // Printing reads the window's state into the exam page; the protocol
+    // list and its include key.
+    liga_impressao_aquisicao(*janela);
+    roteiros::instala_roteiros_aquisicao(*janela);
     // The analysis inside the window (owned by it), and the Análise menu on it.
     auto* analise = new AnaliseJanela(*janela);
     ComandosAnalise comandos;
