@@ -24,6 +24,7 @@
 #include "display/display_globals.h"
 #include "display/display_scale.h"
 #include "display/signal_picture.h"
+#include "display/trace_view.h"
 #include "parameters/carga_painel.h"
 #include "parameters/limites_parametros.h"
 #include "parameters/painel_parametros_widget.h"
@@ -1746,10 +1747,33 @@ void frm__22_aquisicao::mostra_configuracao_do_tracado(uint8_t tracado)
     QString amplitude;
     gsub_carrega_valores_padroes_configuracao_exame(g_tipo_exame, copia, 1, painel_, &amplitude);
     const typ__ondas& o = g_ondas(g_tipo_exame, tracado);
-    painel_.key_esquerdo = o.Str_Ouvido == QLatin1String("Esquerdo") || o.Str_Ouvido == QLatin1String("Ambos");
-    painel_.key_direito = o.Str_Ouvido == QLatin1String("Direito") || o.Str_Ouvido == QLatin1String("Ambos");
+    // The ear keys: stimulated, shown and analysed ears of the trace.
+    teclas_ouvidos_tracado t;
+    QAction* analise_e = tecla("tlb__analise_Canal", "key_esquerdo");
+    QAction* analise_d = tecla("tlb__analise_Canal", "key_direito");
+    t.ver.key_esquerdo = analise_e && analise_e->isChecked();
+    t.ver.key_direito = analise_d && analise_d->isChecked();
+    if (!gfun__teclas_ouvidos_tracado(t, o.Str_Ouvido, o.Str_Ouvido_visualizado, o.boo_possui_sinal)) {
+        lbl__amplitude_tracado_valor->setText(amplitude);
+        platform::MsgBox(QStringLiteral("Situação não prevista em:")
+                             + QStringLiteral(" [sub__coloca_sinal_aquisitado_e_sua_configuracao_na_tela] ")
+                             + QStringLiteral("\r\n") + QStringLiteral(" Módulo: [frm__22_aquisicao]")
+                             + QStringLiteral("\r\n") + QStringLiteral("Local: 1"),
+                         platform::vbCritical, platform::app_title());
+        return;
+    }
+    painel_.key_esquerdo = t.key_esquerdo;
+    painel_.key_direito = t.key_direito;
     tecla("tlb__ouvido_estimular", "key_esquerdo")->setChecked(painel_.key_esquerdo);
     tecla("tlb__ouvido_estimular", "key_direito")->setChecked(painel_.key_direito);
+    tecla("tlb__ouvido_visualizar", "key_esquerdo_ver")->setChecked(t.ver.key_esquerdo_ver);
+    tecla("tlb__ouvido_visualizar", "key_direito_ver")->setChecked(t.ver.key_direito_ver);
+    execucao_.key_esquerdo_ver = painel_.key_esquerdo_ver = t.ver.key_esquerdo_ver;
+    execucao_.key_direito_ver = painel_.key_direito_ver = t.ver.key_direito_ver;
+    if (analise_e && analise_d) {
+        analise_e->setChecked(t.ver.key_esquerdo);
+        analise_d->setChecked(t.ver.key_direito);
+    }
     controlador_->sub__verifica_campos_mascaramento();
     lbl__amplitude_tracado_valor->setText(amplitude);
     if (atualiza_painel)

@@ -555,3 +555,45 @@ TEST_F(Vistas, EnlargeButtonRedrawsAtTheNewSize)
 }
 
 } // namespace janela_teste
+
+namespace janela_teste {
+
+// Choosing a trace puts its ears on the keys: a both-ears trace with a
+// signal presses both stimulated ears (masking off) and, with a shown ear
+// stored as "---", both shown ears without a message; an unknown
+// stimulated ear says "Local: 1" once.
+TEST_F(Vistas, ChosenTraceSetsItsEarKeys)
+{
+    ASSERT_NO_FATAL_FAILURE(traces_armazenados(1, 2));
+    g_ondas(1, 1).Str_Ouvido = QStringLiteral("Ambos");
+    g_ondas(1, 1).Str_Ouvido_visualizado = QStringLiteral("---");
+    g_ondas(1, 2).Str_Ouvido_visualizado = QStringLiteral("Esquerdo");
+    prompts.clear();
+    ASSERT_NO_FATAL_FAILURE(escolhe(QStringLiteral("2")));
+    EXPECT_TRUE(janela->tecla("tlb__ouvido_visualizar", "key_esquerdo_ver")->isChecked());
+    EXPECT_FALSE(janela->tecla("tlb__ouvido_visualizar", "key_direito_ver")->isChecked());
+    ASSERT_NO_FATAL_FAILURE(escolhe(QStringLiteral("1")));
+    EXPECT_TRUE(prompts.message_texts().isEmpty()) << prompts.message_texts().join('\n').toStdString();
+    EXPECT_TRUE(janela->tecla("tlb__ouvido_estimular", "key_esquerdo")->isChecked());
+    EXPECT_TRUE(janela->tecla("tlb__ouvido_estimular", "key_direito")->isChecked());
+    EXPECT_TRUE(janela->tecla("tlb__ouvido_visualizar", "key_esquerdo_ver")->isChecked());
+    EXPECT_TRUE(janela->tecla("tlb__ouvido_visualizar", "key_direito_ver")->isChecked());
+    QWidget* mascaramento = janela->findChild<QWidget*>(QStringLiteral("sld__mascaramento"));
+    ASSERT_NE(mascaramento, nullptr);
+    EXPECT_FALSE(mascaramento->isEnabled());
+    // Both channels drawn.
+    QList<qint64> cores;
+    for (const auto& op : janela->pic__sinal->picture().journal())
+        if (op.kind == platform::picture_op::polyline)
+            cores << op.color;
+    EXPECT_EQ(cores, (QList<qint64>{0xFF0000, 0x0000FF}));
+
+    g_ondas(1, 2).Str_Ouvido = QStringLiteral("---");
+    ASSERT_NO_FATAL_FAILURE(escolhe(QStringLiteral("2")));
+    ASSERT_EQ(prompts.message_texts().size(), 1);
+    EXPECT_TRUE(prompts.message_texts()[0].endsWith(QStringLiteral("Local: 1")));
+    EXPECT_TRUE(prompts.message_texts()[0].contains(
+        QStringLiteral("[sub__coloca_sinal_aquisitado_e_sua_configuracao_na_tela]")));
+}
+
+} // namespace janela_teste
