@@ -110,7 +110,8 @@ void gsub__desenha_grade_sinal(PictureBox& pic, const parametros_grade_sinal& p)
         const float x_lateral = std::max(
             0.0f, std::min(p.sng_x1 - float(p.str_titulo_lateral.size()) * largura_caracter - 10,
                            p.sng_x1 - largura_lateral - 10));
-        const float x_interno = std::max(102.0f, x_lateral + largura_lateral + 10);
+        const float folga = float(pic.TextWidth(QStringLiteral("  ")));
+        const float x_interno = std::max(102.0f, x_lateral + largura_lateral + folga);
         pic.setCurrentX(x_interno);
         pic.setCurrentY(p.sng_y1 + 5);
         pic.Print(p.str_titulo_interno);

@@ -260,7 +260,9 @@ TEST(TracePictureTitles, SideAndInnerTitlesNeverOverlap)
         pic.setFontBold(lateral.font_bold);
         const double fim_lateral = lateral.x1 + pic.TextWidth(p.str_titulo_lateral);
         EXPECT_GE(lateral.x1, 0.0) << c.px_largura << " " << c.largura_tela;
-        EXPECT_LT(fim_lateral, interno.x1) << c.px_largura << " " << c.largura_tela;
+        // At least a blank between them, in the side title's font.
+        EXPECT_GE(interno.x1 - fim_lateral, pic.TextWidth(QStringLiteral(" "))) << c.px_largura << " "
+                                                                                 << c.largura_tela;
         if (c.px_largura == 910) {
             const double caracter = c.largura_tela >= 1024 ? 14.5 : 19.0;
             EXPECT_DOUBLE_EQ(lateral.x1, 100.0 - 3 * caracter - 10.0);

@@ -375,6 +375,10 @@ void frm__22_aquisicao::monta_interface()
         });
     }
     escolha->addWidget(tlb__ouvido_visualizar);
+    // Both ear keys stay on screen at the 800 layout, never folded into
+    // the toolbar's overflow arrow.
+    for (QToolBar* t : {tlb__ouvido_estimular, tlb__ouvido_visualizar})
+        t->setMinimumWidth(t->sizeHint().width());
     escolha->addStretch(1);
     ls->addLayout(escolha);
 
