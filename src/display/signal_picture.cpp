@@ -6,6 +6,8 @@
 #include "platform/prompts.h"
 #include "platform/vb_numbers.h"
 
+#include <algorithm>
+
 using platform::PictureBox;
 
 void gsub__configura_picture(PictureBox& picture, float sng_altura_escala, float sng_largura_escala,
@@ -100,10 +102,20 @@ void gsub__desenha_grade_sinal(PictureBox& pic, const parametros_grade_sinal& p)
         pic.setCurrentX(p.sng_x2 - float(p.str_titulo_tempo.size()) * largura_caracter);
         pic.setCurrentY(p.sng_y2 - 160);
         pic.Print(p.str_titulo_tempo);
-        pic.setCurrentX(102);
+        // The side title stands left of the frame by its character count;
+        // on a picture drawn smaller than its scale the letters are wider
+        // than that count says, so it moves left by its real width (never
+        // past the edge) and the inner title moves right of it when it must.
+        const float largura_lateral = float(pic.TextWidth(p.str_titulo_lateral));
+        const float x_lateral = std::max(
+            0.0f, std::min(p.sng_x1 - float(p.str_titulo_lateral.size()) * largura_caracter - 10,
+                           p.sng_x1 - largura_lateral - 10));
+        const float folga = float(pic.TextWidth(QStringLiteral("  ")));
+        const float x_interno = std::max(102.0f, x_lateral + largura_lateral + folga);
+        pic.setCurrentX(x_interno);
         pic.setCurrentY(p.sng_y1 + 5);
         pic.Print(p.str_titulo_interno);
-        pic.setCurrentX(p.sng_x1 - float(p.str_titulo_lateral.size()) * largura_caracter - 10);
+        pic.setCurrentX(x_lateral);
         pic.setCurrentY(p.sng_y1);
         pic.Print(p.str_titulo_lateral);
 

@@ -377,3 +377,27 @@ QString tlb__ouvido_visualizar_ButtonClick(teclas_ver& t, uint8_t tipo, bool cli
         return QStringLiteral("Direito");
     return QStringLiteral("Ambos");
 }
+
+bool gfun__teclas_ouvidos_tracado(teclas_ouvidos_tracado& t, const QString& ouvido, const QString& visualizado,
+                                  bool possui_sinal)
+{
+    const bool esquerdo = ouvido == QLatin1String("Esquerdo");
+    const bool direito = ouvido == QLatin1String("Direito");
+    const bool ambos = ouvido == QLatin1String("Ambos");
+    if (!esquerdo && !direito && !ambos)
+        return false;
+    t.key_esquerdo = esquerdo || ambos;
+    t.key_direito = direito || ambos;
+    if (!possui_sinal) {
+        t.ver.key_esquerdo_ver = t.key_esquerdo;
+        t.ver.key_direito_ver = t.key_direito;
+        if (!(t.ver.key_esquerdo_ver && t.ver.key_direito_ver)) {
+            t.ver.key_esquerdo = t.ver.key_esquerdo_ver;
+            t.ver.key_direito = t.ver.key_direito_ver;
+        }
+        return true;
+    }
+    t.ver.key_esquerdo_ver = visualizado != QLatin1String("Direito");
+    t.ver.key_direito_ver = visualizado != QLatin1String("Esquerdo");
+    return true;
+}

@@ -154,3 +154,16 @@ struct teclas_ver {
 // the analysed channel. Returns the trace's new `Str_Ouvido_visualizado`:
 // "Esquerdo", "Direito" or "Ambos".
 QString tlb__ouvido_visualizar_ButtonClick(teclas_ver& t, uint8_t g_tipo_exame, bool clicou_esquerdo);
+
+// The ear keys a chosen trace puts on the window: the stimulated ears by
+// `Str_Ouvido` ("Esquerdo", "Direito", "Ambos"); without a signal the
+// shown ears follow them and, unless both are shown, so does the analysed
+// channel; with a signal the shown ears follow `Str_Ouvido_visualizado`
+// (both for "Ambos" or anything else) and the analysed channel is left
+// alone. False for any other `Str_Ouvido`: nothing is changed.
+struct teclas_ouvidos_tracado {
+    bool key_esquerdo = false, key_direito = false;  // tlb__ouvido_estimular
+    teclas_ver ver;                                  // shown ears, analysed channel
+};
+bool gfun__teclas_ouvidos_tracado(teclas_ouvidos_tracado& t, const QString& str_ouvido,
+                                  const QString& str_ouvido_visualizado, bool possui_sinal);

@@ -229,6 +229,48 @@ TEST_F(TracePicture, ScreenWidthSetsNumberOffsetAndTitleCharacterWidth)
     }
 }
 
+// The acquisition window's titles on pictures drawn smaller than their
+// scale, at both layouts: the side title ends left of the inner one and
+// neither leaves the picture; at full size they keep their places.
+TEST(TracePictureTitles, SideAndInnerTitlesNeverOverlap)
+{
+    struct Case { int px_largura; int largura_tela; } cases[] = {
+        {910, 1280}, {910, 800}, {456, 1280}, {456, 800}, {300, 800}, {220, 800},
+    };
+    for (const Case& c : cases) {
+        PictureBox pic{c.px_largura, c.px_largura * 430 / 910};
+        gsub__configura_picture(pic, 4295, 910, 0);
+        parametros_grade_sinal p = grade_padrao();
+        p.lng_largura_tela = c.largura_tela;
+        p.str_titulo_interno = QStringLiteral("por divisão");
+        p.str_titulo_lateral = QStringLiteral("1mV");
+        p.sng_fonte_titulos = 8;
+        gsub__desenha_grade_sinal(pic, p);
+        picture_op lateral, interno;
+        for (const picture_op& op : pic.journal()) {
+            if (op.kind == picture_op::text && op.str == p.str_titulo_lateral)
+                lateral = op;
+            if (op.kind == picture_op::text && op.str == p.str_titulo_interno)
+                interno = op;
+        }
+        ASSERT_EQ(lateral.str, p.str_titulo_lateral) << c.px_largura;
+        ASSERT_EQ(interno.str, p.str_titulo_interno) << c.px_largura;
+        pic.setFontName(lateral.font_name);
+        pic.setFontSize(lateral.font_size);
+        pic.setFontBold(lateral.font_bold);
+        const double fim_lateral = lateral.x1 + pic.TextWidth(p.str_titulo_lateral);
+        EXPECT_GE(lateral.x1, 0.0) << c.px_largura << " " << c.largura_tela;
+        // At least a blank between them, in the side title's font.
+        EXPECT_GE(interno.x1 - fim_lateral, pic.TextWidth(QStringLiteral(" "))) << c.px_largura << " "
+                                                                                 << c.largura_tela;
+        if (c.px_largura == 910) {
+            const double caracter = c.largura_tela >= 1024 ? 14.5 : 19.0;
+            EXPECT_DOUBLE_EQ(lateral.x1, 100.0 - 3 * caracter - 10.0);
+            EXPECT_DOUBLE_EQ(interno.x1, 102.0);
+        }
+    }
+}
+
 TEST_F(TracePicture, NoteTellsFilterAndInversion)
 {
     EXPECT_EQ(nota_grade_sinal(true, QStringLiteral("SIM")),

@@ -356,3 +356,49 @@ TEST(OuvidoVisualizar, ReleasingTheOnlyShownEarShowsTheOtherAndTheAnalysedChanne
         EXPECT_EQ(t.key_direito, c.depois.key_direito);
     }
 }
+
+namespace {
+
+// The ear keys a chosen trace puts on the window, before and after its
+// signal; the analysed channel starts as the right one.
+TEST(TeclasOuvidosTracado, StimulatedShownAndAnalysedEars)
+{
+    struct Caso {
+        const char* ouvido;
+        const char* visualizado;
+        bool sinal;
+        bool ok, e, d, e_ver, d_ver, e_analise, d_analise;
+    } casos[] = {
+        {"Esquerdo", "Direito", false, true, true, false, true, false, true, false},
+        {"Direito", "Esquerdo", false, true, false, true, false, true, false, true},
+        // Both shown: the analysed channel stays.
+        {"Ambos", "Esquerdo", false, true, true, true, true, true, false, true},
+        {"Esquerdo", "Direito", true, true, true, false, false, true, false, true},
+        {"Direito", "Esquerdo", true, true, false, true, true, false, false, true},
+        {"Ambos", "Ambos", true, true, true, true, true, true, false, true},
+        // An unexpected shown ear with a signal shows both, silently.
+        {"Esquerdo", "---", true, true, true, false, true, true, false, true},
+        // An unexpected stimulated ear changes nothing.
+        {"---", "Esquerdo", true, false, false, false, false, false, false, true},
+        {"", "Esquerdo", false, false, false, false, false, false, false, true},
+    };
+    for (const Caso& c : casos) {
+        teclas_ouvidos_tracado t;
+        t.ver.key_esquerdo_ver = t.ver.key_direito_ver = false;
+        t.ver.key_esquerdo = false;
+        t.ver.key_direito = true;
+        const QString rotulo = QString::fromLatin1(c.ouvido) + "/" + c.visualizado + (c.sinal ? " sinal" : "");
+        EXPECT_EQ(gfun__teclas_ouvidos_tracado(t, QString::fromLatin1(c.ouvido), QString::fromLatin1(c.visualizado),
+                                               c.sinal),
+                  c.ok)
+            << rotulo.toStdString();
+        EXPECT_EQ(t.key_esquerdo, c.e) << rotulo.toStdString();
+        EXPECT_EQ(t.key_direito, c.d) << rotulo.toStdString();
+        EXPECT_EQ(t.ver.key_esquerdo_ver, c.e_ver) << rotulo.toStdString();
+        EXPECT_EQ(t.ver.key_direito_ver, c.d_ver) << rotulo.toStdString();
+        EXPECT_EQ(t.ver.key_esquerdo, c.e_analise) << rotulo.toStdString();
+        EXPECT_EQ(t.ver.key_direito, c.d_analise) << rotulo.toStdString();
+    }
+}
+
+} // namespace

@@ -24,6 +24,7 @@
 #include "display/display_globals.h"
 #include "display/display_scale.h"
 #include "display/signal_picture.h"
+#include "display/trace_view.h"
 #include "parameters/carga_painel.h"
 #include "parameters/limites_parametros.h"
 #include "parameters/painel_parametros_widget.h"
@@ -312,10 +313,13 @@ void frm__22_aquisicao::monta_interface()
     cmd__amplia_area_sinal->setObjectName(QStringLiteral("cmd__amplia_area_sinal"));
     cmd__amplia_area_sinal->setFixedWidth(24);
     connect(cmd__amplia_area_sinal, &QPushButton::clicked, this, [this] {
-        // Enlarging hides the results column; shrinking gives it back.
+        // Enlarging hides the results column and gives its room, and the
+        // list's share of the height, to the signal; shrinking gives them back.
         const bool ampliar = cmd__amplia_area_sinal->text() == QLatin1String("+");
         cmd__amplia_area_sinal->setText(ampliar ? QStringLiteral("-") : QStringLiteral("+"));
         fra__resultados_analises_->setVisible(!ampliar);
+        corpo_->setColumnStretch(2, ampliar ? 0 : 2);
+        corpo_->setRowStretch(1, ampliar ? 0 : 1);
     });
     cabecalho->addWidget(cmd__amplia_area_sinal);
     ls->addLayout(cabecalho);
@@ -355,6 +359,8 @@ void frm__22_aquisicao::monta_interface()
     tlb__ouvido_visualizar = new QToolBar(this);
     tlb__ouvido_visualizar->setObjectName(QStringLiteral("tlb__ouvido_visualizar"));
     tlb__ouvido_visualizar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tlb__ouvido_visualizar->installEventFilter(this);
+    tlb__ouvido_visualizar->setMouseTracking(true);
     for (auto [k, d, s, t] :
          {std::tuple{"key_esquerdo_ver", 430, 472, "E"}, std::tuple{"key_direito_ver", 431, 450, "D"}}) {
         QAction* a = botao(tlb__ouvido_visualizar, QString::fromLatin1(k), d, s, true);
@@ -369,6 +375,10 @@ void frm__22_aquisicao::monta_interface()
         });
     }
     escolha->addWidget(tlb__ouvido_visualizar);
+    // Both ear keys stay on screen at the 800 layout, never folded into
+    // the toolbar's overflow arrow.
+    for (QToolBar* t : {tlb__ouvido_estimular, tlb__ouvido_visualizar})
+        t->setMinimumWidth(t->sizeHint().width());
     escolha->addStretch(1);
     ls->addLayout(escolha);
 
@@ -567,9 +577,16 @@ void frm__22_aquisicao::monta_interface()
             g_ondas(g_tipo_exame, c).boo_checked_lista_exames = it->checkState(0) == Qt::Checked;
         }
     });
-    connect(lsv__exames, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* it, int) {
+    // A double click makes the row's trace the selected one, never while
+    // an acquisition runs.
+    connect(lsv__exames, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* it, int) {
+        if (!it || lsv__exames->topLevelItemCount() == 0 || fboo_fazendo_aquisicao())
+            return;
         seleciona_tracado_por_texto(QString::number(gfun__codigo_do_item(it->text(0))));
     });
+    lsv__exames->header()->setSectionsClickable(true);
+    connect(lsv__exames->header(), &QHeaderView::sectionClicked, this,
+            [this](int i) { lsv__exames_ColumnClick(i + 1); });
     ll->addWidget(lsv__exames);
 
     corpo_->addWidget(fra__configuracao_exame_, 0, 0, 2, 1);
@@ -1090,9 +1107,10 @@ void frm__22_aquisicao::closeEvent(QCloseEvent* e)
 bool frm__22_aquisicao::eventFilter(QObject* o, QEvent* e)
 {
     if (e->type() == QEvent::MouseMove || e->type() == QEvent::Enter) {
-        if (o == tlb__aquisicao && e->type() == QEvent::MouseMove)
-            tlb__aquisicao_MouseMove(int(static_cast<QMouseEvent*>(e)->position().x()));
-        else if (auto* w = qobject_cast<QWidget*>(o); w && w != tlb__aquisicao && ganchos_.escrever_dica
+        if ((o == tlb__aquisicao || o == tlb__ouvido_visualizar) && e->type() == QEvent::MouseMove)
+            tlb__aquisicao_MouseMove(int(static_cast<QMouseEvent*>(e)->position().x()), static_cast<QToolBar*>(o));
+        else if (auto* w = qobject_cast<QWidget*>(o); w && w != tlb__aquisicao && w != tlb__ouvido_visualizar
+                                                       && ganchos_.escrever_dica
                                                        && !w->toolTip().isEmpty())
             ganchos_.escrever_dica(w->toolTip());
     }
@@ -1103,11 +1121,13 @@ bool frm__22_aquisicao::eventFilter(QObject* o, QEvent* e)
 // Toolbar (7.102)
 // ---------------------------------------------------------------------------
 
-void frm__22_aquisicao::tlb__aquisicao_MouseMove(int x)
+void frm__22_aquisicao::tlb__aquisicao_MouseMove(int x, QToolBar* barra)
 {
+    if (!barra)
+        barra = tlb__aquisicao;
     try {
-        for (QAction* a : tlb__aquisicao->actions()) {
-            QWidget* w = tlb__aquisicao->widgetForAction(a);
+        for (QAction* a : barra->actions()) {
+            QWidget* w = barra->widgetForAction(a);
             if (!w || !w->isVisible() || x < w->x() || x > w->x() + w->width())
                 continue;
             if (!a->statusTip().isEmpty()) {
@@ -1690,7 +1710,7 @@ void frm__22_aquisicao::sub__carrega_listagem_exames()
         return;
     listagem_exames l;
     gsub__carrega_listagem_exames(l, QStringLiteral("Listagem_Tela_Aquisicao"), lsv__exames->width() * 15.0,
-                                  g_ini.str_gerais_escala_dB, g_ondas, g_tipo_exame, 99, -1);
+                                  g_ini.str_gerais_escala_dB, g_ondas, g_tipo_exame, 99, -1, QString::number(coluna_ordem_));
     if (ordem_decrescente_)
         std::reverse(l.itens.begin(), l.itens.end());
     carregando_lista_ = true;
@@ -1709,6 +1729,16 @@ void frm__22_aquisicao::sub__carrega_listagem_exames()
 void frm__22_aquisicao::sub__ordena_lista(bool decrescente)
 {
     ordem_decrescente_ = decrescente;
+    coluna_ordem_ = 1;
+    sub__carrega_listagem_exames();
+}
+
+void frm__22_aquisicao::lsv__exames_ColumnClick(int coluna)
+{
+    if (coluna < 1 || coluna > 3)
+        return;
+    coluna_ordem_ = coluna;
+    ordem_decrescente_ = false;
     sub__carrega_listagem_exames();
 }
 
@@ -1721,10 +1751,33 @@ void frm__22_aquisicao::mostra_configuracao_do_tracado(uint8_t tracado)
     QString amplitude;
     gsub_carrega_valores_padroes_configuracao_exame(g_tipo_exame, copia, 1, painel_, &amplitude);
     const typ__ondas& o = g_ondas(g_tipo_exame, tracado);
-    painel_.key_esquerdo = o.Str_Ouvido == QLatin1String("Esquerdo") || o.Str_Ouvido == QLatin1String("Ambos");
-    painel_.key_direito = o.Str_Ouvido == QLatin1String("Direito") || o.Str_Ouvido == QLatin1String("Ambos");
+    // The ear keys: stimulated, shown and analysed ears of the trace.
+    teclas_ouvidos_tracado t;
+    QAction* analise_e = tecla("tlb__analise_Canal", "key_esquerdo");
+    QAction* analise_d = tecla("tlb__analise_Canal", "key_direito");
+    t.ver.key_esquerdo = analise_e && analise_e->isChecked();
+    t.ver.key_direito = analise_d && analise_d->isChecked();
+    if (!gfun__teclas_ouvidos_tracado(t, o.Str_Ouvido, o.Str_Ouvido_visualizado, o.boo_possui_sinal)) {
+        lbl__amplitude_tracado_valor->setText(amplitude);
+        platform::MsgBox(QStringLiteral("Situação não prevista em:")
+                             + QStringLiteral(" [sub__coloca_sinal_aquisitado_e_sua_configuracao_na_tela] ")
+                             + QStringLiteral("\r\n") + QStringLiteral(" Módulo: [frm__22_aquisicao]")
+                             + QStringLiteral("\r\n") + QStringLiteral("Local: 1"),
+                         platform::vbCritical, platform::app_title());
+        return;
+    }
+    painel_.key_esquerdo = t.key_esquerdo;
+    painel_.key_direito = t.key_direito;
     tecla("tlb__ouvido_estimular", "key_esquerdo")->setChecked(painel_.key_esquerdo);
     tecla("tlb__ouvido_estimular", "key_direito")->setChecked(painel_.key_direito);
+    tecla("tlb__ouvido_visualizar", "key_esquerdo_ver")->setChecked(t.ver.key_esquerdo_ver);
+    tecla("tlb__ouvido_visualizar", "key_direito_ver")->setChecked(t.ver.key_direito_ver);
+    execucao_.key_esquerdo_ver = painel_.key_esquerdo_ver = t.ver.key_esquerdo_ver;
+    execucao_.key_direito_ver = painel_.key_direito_ver = t.ver.key_direito_ver;
+    if (analise_e && analise_d) {
+        analise_e->setChecked(t.ver.key_esquerdo);
+        analise_d->setChecked(t.ver.key_direito);
+    }
     controlador_->sub__verifica_campos_mascaramento();
     lbl__amplitude_tracado_valor->setText(amplitude);
     if (atualiza_painel)

@@ -66,7 +66,9 @@ public:
     // ---- Toolbar and window commands -------------------------------------
     void tlb__aquisicao_ButtonClick(const QString& key);
     void tlb__aquisicao_ButtonMenuClick(const QString& key);  // "key_repete_tracado"
-    void tlb__aquisicao_MouseMove(int x);
+    // The hint of the key under x of `barra` (the main toolbar when none;
+    // also the ear-view toolbar) into status-bar panel 1.
+    void tlb__aquisicao_MouseMove(int x, QToolBar* barra = nullptr);
     void sub_key_comprar_acessorios();
     void sub_key_ultimas_noticias();
     void sub_key_agendar_calibracao();
@@ -101,6 +103,10 @@ public:
     // ascending or descending, from now on.
     void sub__ordena_lista(bool decrescente);
     bool ordem_decrescente() const { return ordem_decrescente_; }
+    // A column header clicked: the list rebuilt in ascending text order of
+    // that column (1..3) from now on; nothing redrawn, no record written.
+    void lsv__exames_ColumnClick(int coluna);
+    int coluna_ordem() const { return coluna_ordem_; }
     // The selected trace drawn again with the window's display state.
     void redesenha_tracado_selecionado();
 
@@ -232,6 +238,7 @@ private:
     bool silencio_tracados_ = false;
     bool carregando_lista_ = false;
     bool ordem_decrescente_ = false;
+    int coluna_ordem_ = 1;
 
     QGridLayout* corpo_ = nullptr;
     QWidget* fra__configuracao_exame_ = nullptr;

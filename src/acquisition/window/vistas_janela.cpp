@@ -22,6 +22,9 @@
 #include "records/records_state.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QStyle>
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
@@ -384,6 +387,29 @@ void instala_vistas_tracados(frm__22_aquisicao& j)
         };
     QObject::connect(j.cmd__exportar, &QPushButton::clicked, v, [v] { v->cmd__exportar_Click(); });
 
+    // The rare/frequent key shows image 23 pressed and 24 released (23 as
+    // the window opens), whoever changed its state.
+    if (QAction* rf = j.tecla(QStringLiteral("key_p300_raro_frequente"))) {
+        auto acerta = [rf, &j](bool pressionada) {
+            rf->setProperty("imagem", pressionada ? 23 : 24);
+            rf->setIcon(j.style()->standardIcon(pressionada ? QStyle::SP_MediaSeekForward
+                                                            : QStyle::SP_MediaSeekBackward));
+        };
+        acerta(true);
+        QObject::connect(rf, &QAction::toggled, v, acerta);
+    }
+
+    // Enlarging or restoring the signal area draws the chosen trace again
+    // at the new size, with the lines as tall as the picture, once the
+    // layout has settled; a trace without signal is only resized.
+    QObject::connect(j.cmd__amplia_area_sinal, &QPushButton::clicked, v, [&j, redesenho_amplitude] {
+        QTimer::singleShot(0, j.cbo__amplitudes, [&j, redesenho_amplitude] {
+            if (j.cbo__amplitudes->isEnabled() && j.cbo__amplitudes->count() > 0
+                && !j.cbo__amplitudes->currentText().isEmpty())
+                redesenho_amplitude();
+        });
+    });
+
     // The trace view of the selected trace with the current scale, once
     // after the events that asked for it.
     auto redesenho_lista = std::make_shared<bool>(false);
@@ -404,8 +430,31 @@ void instala_vistas_tracados(frm__22_aquisicao& j)
         a.str_inverte_sinal = g_ini.exame[g_tipo_exame].str_inverter_sinal;
         v->sub__coloca_sinal_aquisitado_e_faixa_analise(a);
     };
-    // A row checked or unchecked: the shown traces change.
-    QObject::connect(j.lsv__exames, &QTreeWidget::itemChanged, v, [&j, redesenho_lista, redesenha_selecionado] {
+    // The check-all box over the list's top-left corner: it ticks or clears
+    // every row; the rows' records and the picture follow once.
+    auto* chk = new QCheckBox(j.lsv__exames->header());
+    chk->setObjectName(QStringLiteral("chk__lsv_exames"));
+    chk->setFixedSize(15, 15);
+    chk->move(3, 3);
+    QObject::connect(chk, &QCheckBox::clicked, v, [&j, chk] {
+        if (!chk->isEnabled())
+            return;
+        const Qt::CheckState marca = chk->isChecked() ? Qt::Checked : Qt::Unchecked;
+        for (int i = 0; i < j.lsv__exames->topLevelItemCount(); ++i)
+            j.lsv__exames->topLevelItem(i)->setCheckState(0, marca);
+    });
+    // A row checked or unchecked: the shown traces change. Unticking a row
+    // of a selected trace with a signal clears the check-all box silently.
+    QObject::connect(j.lsv__exames, &QTreeWidget::itemChanged, v,
+                     [&j, chk, redesenho_lista, redesenha_selecionado](QTreeWidgetItem* it, int) {
+        if (it && it->checkState(0) == Qt::Unchecked && chk->isChecked()) {
+            const QString selecionado = j.cbo__tracados->currentText();
+            if (!selecionado.isEmpty() && g_ondas.dimensionada()
+                && g_ondas(g_tipo_exame, uint8_t(vb::Val(selecionado))).boo_possui_sinal) {
+                const QSignalBlocker silencio(chk);
+                chk->setChecked(false);
+            }
+        }
         if (*redesenho_lista)
             return;
         *redesenho_lista = true;

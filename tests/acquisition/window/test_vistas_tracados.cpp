@@ -17,11 +17,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QHeaderView>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -407,6 +410,190 @@ TEST_F(Vistas, MarkMeasureAndDeleteThroughThePictureMenus)
     QTest::mouseClick(janela->pic__sinal, Qt::RightButton, {}, px(500, 2000));
     EXPECT_EQ(testdb::count("Consulta_Resultados_analise", onde), 0);
     EXPECT_TRUE(prompts.message_texts().isEmpty()) << prompts.message_texts().join('\n').toStdString();
+}
+
+} // namespace janela_teste
+
+namespace janela_teste {
+
+// The trace list as the operator uses it: a column header orders the rows
+// as text without touching the records, a double click selects a trace,
+// the check-all box ticks every row and a row unticked clears it again.
+TEST_F(Vistas, ListHeaderSortDoubleClickAndCheckAll)
+{
+    ASSERT_NO_FATAL_FAILURE(traces_armazenados(1, 2));
+    ASSERT_NO_FATAL_FAILURE(escolhe(QStringLiteral("1")));
+    QTreeWidget* lista = janela->lsv__exames;
+    auto codigos = [lista] {
+        QStringList r;
+        for (int i = 0; i < lista->topLevelItemCount(); ++i)
+            r << lista->topLevelItem(i)->text(0);
+        return r;
+    };
+    auto clica_coluna = [lista](int c) {
+        QHeaderView* h = lista->header();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(c) + h->sectionSize(c) / 2, h->height() / 2));
+    };
+    // "10ms" sorts before "5ms" when the windows are compared as text.
+    g_ondas(1, 1).Str_Janela_Temporal = QStringLiteral("5ms");
+    ASSERT_EQ(codigos(), (QStringList{QStringLiteral("01"), QStringLiteral("02")}));
+    clica_coluna(1);
+    EXPECT_EQ(janela->coluna_ordem(), 2);
+    EXPECT_EQ(codigos(), (QStringList{QStringLiteral("02"), QStringLiteral("01")}));
+    EXPECT_FALSE(g_ondas(1, 1).boo_checked_lista_exames);
+    EXPECT_FALSE(g_ondas(1, 2).boo_checked_lista_exames);
+    clica_coluna(0);
+    EXPECT_EQ(codigos(), (QStringList{QStringLiteral("01"), QStringLiteral("02")}));
+    g_ondas(1, 1).Str_Janela_Temporal = QStringLiteral("10ms");
+
+    // A single click selects nothing; a double click selects the row's trace.
+    const QRect r2 = lista->visualItemRect(lista->topLevelItem(1));
+    QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, QPoint(r2.center().x(), r2.center().y()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(janela->fbyt_tracado_selecionado, 1);
+    QTest::mouseDClick(lista->viewport(), Qt::LeftButton, {}, QPoint(r2.center().x(), r2.center().y()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(janela->cbo__tracados->currentText(), QStringLiteral("2"));
+    EXPECT_EQ(janela->fbyt_tracado_selecionado, 2);
+
+    // Check all: both rows ticked, recorded, and both traces drawn.
+    auto* tudo = lista->findChild<QCheckBox*>(QStringLiteral("chk__lsv_exames"));
+    ASSERT_NE(tudo, nullptr);
+    EXPECT_FALSE(tudo->isChecked());
+    ASSERT_TRUE(tudo->isVisible());
+    QTest::mouseClick(tudo, Qt::LeftButton, {}, tudo->rect().center());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(tudo->isChecked());
+    EXPECT_EQ(lista->topLevelItem(0)->checkState(0), Qt::Checked);
+    EXPECT_EQ(lista->topLevelItem(1)->checkState(0), Qt::Checked);
+    EXPECT_TRUE(g_ondas(1, 1).boo_checked_lista_exames);
+    EXPECT_TRUE(g_ondas(1, 2).boo_checked_lista_exames);
+    QStringList rotulos;
+    for (const auto& op : janela->pic__sinal->picture().journal())
+        if (op.kind == platform::picture_op::text && op.str.endsWith(QStringLiteral("-080E")))
+            rotulos << op.str;
+    rotulos.sort();
+    EXPECT_EQ(rotulos, (QStringList{QStringLiteral("01-080E"), QStringLiteral("02-080E")}));
+    // A row unticked clears the box without unticking the others.
+    lista->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(tudo->isChecked());
+    EXPECT_EQ(lista->topLevelItem(1)->checkState(0), Qt::Checked);
+    EXPECT_FALSE(g_ondas(1, 1).boo_checked_lista_exames);
+    EXPECT_TRUE(g_ondas(1, 2).boo_checked_lista_exames);
+    // Unchecking the box clears every row.
+    QTest::mouseClick(tudo, Qt::LeftButton, {}, tudo->rect().center());
+    QTest::mouseClick(tudo, Qt::LeftButton, {}, tudo->rect().center());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(tudo->isChecked());
+    EXPECT_EQ(lista->topLevelItem(0)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(lista->topLevelItem(1)->checkState(0), Qt::Unchecked);
+    EXPECT_FALSE(g_ondas(1, 2).boo_checked_lista_exames);
+}
+
+// The rare/frequent key's picture follows its state; the ear-view keys
+// write their descriptions into the status bar as the mouse passes.
+TEST_F(Vistas, RareFrequentImagesAndEarViewHints)
+{
+    ASSERT_NO_FATAL_FAILURE(abre_janela());
+    QAction* rf = janela->tecla(QStringLiteral("key_p300_raro_frequente"));
+    ASSERT_NE(rf, nullptr);
+    EXPECT_EQ(rf->property("imagem").toInt(), 23);
+    rf->setChecked(true);
+    EXPECT_EQ(rf->property("imagem").toInt(), 23);
+    rf->setChecked(false);
+    EXPECT_EQ(rf->property("imagem").toInt(), 24);
+    EXPECT_NE(rf->icon().cacheKey(), QIcon().cacheKey());
+
+    QString dica;
+    janela->ganchos().escrever_dica = [&dica](const QString& t) { dica = t; };
+    QToolBar* ver = janela->tlb__ouvido_visualizar;
+    QCoreApplication::processEvents();
+    for (auto [key, texto] : {std::pair{"key_esquerdo_ver", "Liga/desliga o canal 1 para exibição do sinal durante "
+                                                            "a aquisição."},
+                              std::pair{"key_direito_ver", "Liga/desliga o canal 2 para exibição do sinal durante "
+                                                           "a aquisição."}}) {
+        QWidget* b = ver->widgetForAction(janela->tecla(QStringLiteral("tlb__ouvido_visualizar"),
+                                                        QString::fromLatin1(key)));
+        ASSERT_NE(b, nullptr);
+        dica.clear();
+        // The move as the toolbar receives it from the key under the mouse.
+        const QPointF onde = b->geometry().center();
+        QMouseEvent movimento(QEvent::MouseMove, onde, ver->mapToGlobal(onde), Qt::NoButton, Qt::NoButton,
+                              Qt::NoModifier);
+        QCoreApplication::sendEvent(ver, &movimento);
+        EXPECT_EQ(dica, QString::fromUtf8(texto)) << key;
+    }
+}
+
+// Enlarging the signal area draws the trace again at the larger size, the
+// lines as tall as the picture; restoring brings the results column back.
+TEST_F(Vistas, EnlargeButtonRedrawsAtTheNewSize)
+{
+    ASSERT_NO_FATAL_FAILURE(traces_armazenados(1, 1));
+    ASSERT_NO_FATAL_FAILURE(escolhe(QStringLiteral("1")));
+    ASSERT_NO_FATAL_FAILURE(clica("key_sinaliza_pico"));
+    const int largura = janela->pic__sinal->width();
+    QTest::mouseClick(janela->cmd__amplia_area_sinal, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(janela->cmd__amplia_area_sinal->text(), QStringLiteral("-"));
+    EXPECT_GT(janela->pic__sinal->width(), largura);
+    EXPECT_EQ(janela->pic__sinal->picture().image().width(), janela->pic__sinal->width());
+    EXPECT_EQ(v->linha(1)->height(), janela->pic__sinal->height());
+    bool rotulo = false;
+    for (const auto& op : janela->pic__sinal->picture().journal())
+        rotulo = rotulo || (op.kind == platform::picture_op::text && op.str == QStringLiteral("01-080E"));
+    EXPECT_TRUE(rotulo);
+    QTest::mouseClick(janela->cmd__amplia_area_sinal, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(janela->cmd__amplia_area_sinal->text(), QStringLiteral("+"));
+    EXPECT_EQ(janela->pic__sinal->width(), largura);
+    EXPECT_EQ(v->linha(1)->height(), janela->pic__sinal->height());
+}
+
+} // namespace janela_teste
+
+namespace janela_teste {
+
+// Choosing a trace puts its ears on the keys: a both-ears trace with a
+// signal presses both stimulated ears (masking off) and, with a shown ear
+// stored as "---", both shown ears without a message; an unknown
+// stimulated ear says "Local: 1" once.
+TEST_F(Vistas, ChosenTraceSetsItsEarKeys)
+{
+    ASSERT_NO_FATAL_FAILURE(traces_armazenados(1, 2));
+    g_ondas(1, 1).Str_Ouvido = QStringLiteral("Ambos");
+    g_ondas(1, 1).Str_Ouvido_visualizado = QStringLiteral("---");
+    g_ondas(1, 2).Str_Ouvido_visualizado = QStringLiteral("Esquerdo");
+    prompts.clear();
+    ASSERT_NO_FATAL_FAILURE(escolhe(QStringLiteral("2")));
+    EXPECT_TRUE(janela->tecla("tlb__ouvido_visualizar", "key_esquerdo_ver")->isChecked());
+    EXPECT_FALSE(janela->tecla("tlb__ouvido_visualizar", "key_direito_ver")->isChecked());
+    ASSERT_NO_FATAL_FAILURE(escolhe(QStringLiteral("1")));
+    EXPECT_TRUE(prompts.message_texts().isEmpty()) << prompts.message_texts().join('\n').toStdString();
+    EXPECT_TRUE(janela->tecla("tlb__ouvido_estimular", "key_esquerdo")->isChecked());
+    EXPECT_TRUE(janela->tecla("tlb__ouvido_estimular", "key_direito")->isChecked());
+    EXPECT_TRUE(janela->tecla("tlb__ouvido_visualizar", "key_esquerdo_ver")->isChecked());
+    EXPECT_TRUE(janela->tecla("tlb__ouvido_visualizar", "key_direito_ver")->isChecked());
+    QWidget* mascaramento = janela->findChild<QWidget*>(QStringLiteral("sld__mascaramento"));
+    ASSERT_NE(mascaramento, nullptr);
+    EXPECT_FALSE(mascaramento->isEnabled());
+    // Both channels drawn.
+    QList<qint64> cores;
+    for (const auto& op : janela->pic__sinal->picture().journal())
+        if (op.kind == platform::picture_op::polyline)
+            cores << op.color;
+    EXPECT_EQ(cores, (QList<qint64>{0xFF0000, 0x0000FF}));
+
+    g_ondas(1, 2).Str_Ouvido = QStringLiteral("---");
+    ASSERT_NO_FATAL_FAILURE(escolhe(QStringLiteral("2")));
+    ASSERT_EQ(prompts.message_texts().size(), 1);
+    EXPECT_TRUE(prompts.message_texts()[0].endsWith(QStringLiteral("Local: 1")));
+    EXPECT_TRUE(prompts.message_texts()[0].contains(
+        QStringLiteral("[sub__coloca_sinal_aquisitado_e_sua_configuracao_na_tela]")));
 }
 
 } // namespace janela_teste
