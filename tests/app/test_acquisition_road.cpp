@@ -8,6 +8,7 @@
 #include "platform/prompts.h"
 #include "records/frm__22_cadastro.h"
 #include "records/records_state.h"
+#include "reports/frm__22_imprimir.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTabBar>
+#include <QTreeWidget>
 #include <QTest>
 #include <QToolBar>
 #include <memory>
@@ -83,6 +85,50 @@ TEST_F(AcquisitionRoad, TheAcquisitionKeyOpensTheWindowAndItsRecordsKeyComesBack
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 0);
     EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join("\n").toStdString();
+}
+
+// The window the frame opens carries what other windows hang on it: the
+// protocol list of the exam type, and a print key that prints the window's
+// own traces (the exam frame of the print dialog), not the records window's.
+TEST_F(AcquisitionRoad, TheWindowTheFrameOpensListsProtocolsAndPrintsItsTraces)
+{
+    PromptScript script;
+    frame_ = std::make_unique<mdi__22_potencial>(opcoes());
+    ASSERT_TRUE(frame_->MDIForm_Initialize());
+    frame_->MDIForm_Load();
+    sql("INSERT INTO paciente (id_paciente, nome, id_Sexo, nascimento) VALUES (1, 'Ana Souza', 2, '1980-05-10')");
+    sql("INSERT INTO consulta (id_indice_consulta, id_consulta, id_paciente, data) VALUES (1, 1, 1, '2024-03-01')");
+    sql("INSERT INTO roteiros (id_roteiro, Nome, id_tipo_exame) VALUES (7, 'Limiar de BERA', 1)");
+    frame_->show();
+    frame_->MDIForm_Activate();
+    frame_->cadastro()->dtc__lista_pacientes_definir(QStringLiteral("Ana Souza"));
+    script.clear();
+
+    frame_->cadastro()->tlb__cadastro_ButtonClick(QStringLiteral("key_aquisicao"));
+    frm__22_aquisicao* janela = frame_->aquisicao();
+    ASSERT_NE(janela, nullptr);
+    ASSERT_NE(janela->dtc__lista_roteiros, nullptr);
+    EXPECT_NE(janela->dtc__lista_roteiros->findText(QStringLiteral("Limiar de BERA")), -1);
+
+    frame_->mnu(QStringLiteral("mnu__aquisicao__exame__incluir_direito"))->trigger();
+    ASSERT_EQ(janela->cbo__tracados->count(), 1);
+    bool viu_exames = false;
+    script.on_modal([&viu_exames](QDialog* d) {
+        auto* p = qobject_cast<frm__22_imprimir*>(d);
+        EXPECT_NE(p, nullptr);
+        if (p)
+            viu_exames = !p->fra__exames->isHidden();
+        return int(QDialog::Rejected);
+    });
+    janela->tlb__aquisicao_ButtonClick(QStringLiteral("key_imprimir"));
+    EXPECT_TRUE(script.all_answers_used());
+    EXPECT_TRUE(viu_exames);
+    EXPECT_EQ(g_modulo_ativo, 2);
+
+    janela->tlb__aquisicao_ButtonClick(QStringLiteral("key_modulo_cadastro"));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(frame_->aquisicao(), nullptr);
 }
 
 } // namespace
