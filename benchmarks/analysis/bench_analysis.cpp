@@ -52,7 +52,7 @@ constexpr uint8_t CANAL_ESTIMULADO = 2;  // the right ear is stimulated
 const QString ESCALA = QStringLiteral("1µV");
 
 struct Opcoes {
-    int tracados = 25;
+    int tracados = 100;
     double ruido_uv = 3.0;
     int promediacoes = 2000;
     bool detalhes = false;  // every miss on stderr

@@ -44,33 +44,71 @@ void gsub__valores_no_registro(typ__resultados_analise& r, uint8_t c, uint8_t s,
 
 namespace analise {
 
+namespace {
+const QString SQL_ALTERA_LINHA = QStringLiteral(
+    "UPDATE Consulta_Resultados_analise SET Analise=?, Latencia=?, Amplitude_resultante=?, "
+    "Amplitude_pico=?, Amplitude_vale=?, latencia_vale=? WHERE id_indice_resultados = "
+    "(SELECT id_indice_resultados FROM Consulta_Resultados_analise "
+    "WHERE Id_Sinais_Aquisitados=? AND Pico_analise=? AND id_canal=? LIMIT 1)");
+const QString SQL_INCLUI_LINHA = QStringLiteral(
+    "INSERT INTO Consulta_Resultados_analise (Id_Sinais_Aquisitados, id_canal, pico_analise, "
+    "Analise, Latencia, Amplitude_resultante, Amplitude_pico, Amplitude_vale, latencia_vale) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+} // namespace
+
+struct lote_linhas_resultado::comandos {
+    QSqlQuery altera{database::cnt_banco()};
+    QSqlQuery inclui{database::cnt_banco()};
+    bool preparados = false;
+};
+
+namespace {
+lote_linhas_resultado::comandos* g_lote = nullptr;
+
+int executa_linha(QSqlQuery& q, const QVariantList& vs)
+{
+    for (int i = 0; i < vs.size(); ++i)
+        q.bindValue(i, vs[i]);
+    if (!q.exec())
+        throw platform::RuntimeError(-2147467259, q.lastError().text());
+    return q.numRowsAffected();
+}
+} // namespace
+
+lote_linhas_resultado::lote_linhas_resultado() : anterior_(g_lote), proprios_(new comandos)
+{
+    proprios_->preparados = proprios_->altera.prepare(SQL_ALTERA_LINHA) && proprios_->inclui.prepare(SQL_INCLUI_LINHA);
+    g_lote = proprios_;
+}
+
+lote_linhas_resultado::~lote_linhas_resultado()
+{
+    g_lote = anterior_;
+    delete proprios_;
+}
+
 void grava_linha_resultado(int32_t id_sinal, uint8_t canal, uint8_t slot, const valores_resultado& v)
 {
     // Two bound statements at most: the analysis of one trace writes 28
     // rows, and the general recordset (which reads the table's layout at
-    // every open) would make that the slowest part of the analysis.
+    // every open) would make that the slowest part of the analysis. Inside
+    // a batch they are prepared once for all its rows.
     const QVariantList valores{int(v.Analise), double(v.Latencia), double(v.Amplitude_resultante),
                                double(v.Amplitude_pico), double(v.Amplitude_vale), double(v.Latencia_vale)};
-    auto executa = [](const QString& sql, const QVariantList& vs) {
-        QSqlQuery q(database::cnt_banco());
-        q.prepare(sql);
-        for (const QVariant& x : vs)
-            q.addBindValue(x);
-        if (!q.exec())
-            throw platform::RuntimeError(-2147467259, q.lastError().text());
-        return q.numRowsAffected();
-    };
-    const int alteradas =
-        executa(QStringLiteral("UPDATE Consulta_Resultados_analise SET Analise=?, Latencia=?, Amplitude_resultante=?, "
-                               "Amplitude_pico=?, Amplitude_vale=?, latencia_vale=? WHERE id_indice_resultados = "
-                               "(SELECT id_indice_resultados FROM Consulta_Resultados_analise "
-                               "WHERE Id_Sinais_Aquisitados=? AND Pico_analise=? AND id_canal=? LIMIT 1)"),
-                valores + QVariantList{id_sinal, int(slot), int(canal)});
-    if (alteradas == 0)
-        executa(QStringLiteral("INSERT INTO Consulta_Resultados_analise (Id_Sinais_Aquisitados, id_canal, pico_analise, "
-                               "Analise, Latencia, Amplitude_resultante, Amplitude_pico, Amplitude_vale, latencia_vale) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                QVariantList{id_sinal, int(canal), int(slot)} + valores);
+    const QVariantList chave{id_sinal, int(slot), int(canal)};
+    const QVariantList linha = QVariantList{id_sinal, int(canal), int(slot)} + valores;
+    if (g_lote && g_lote->preparados) {
+        if (executa_linha(g_lote->altera, valores + chave) == 0)
+            executa_linha(g_lote->inclui, linha);
+        return;
+    }
+    QSqlQuery altera(database::cnt_banco());
+    QSqlQuery inclui(database::cnt_banco());
+    altera.prepare(SQL_ALTERA_LINHA);
+    if (executa_linha(altera, valores + chave) == 0) {
+        inclui.prepare(SQL_INCLUI_LINHA);
+        executa_linha(inclui, linha);
+    }
 }
 
 } // namespace analise

@@ -63,4 +63,19 @@ namespace analise {
 // callers that store several results in one transaction. Throws on failure.
 void grava_linha_resultado(int32_t Id_Sinais_Aquisitados, uint8_t byt_canal, uint8_t byt_slot,
                            const valores_resultado& valores);
+// While one lives (inside the caller's transaction, on the connection of
+// that moment), grava_linha_resultado runs its two statements prepared once
+// instead of preparing them at every row. What is stored is the same.
+class lote_linhas_resultado {
+public:
+    lote_linhas_resultado();
+    ~lote_linhas_resultado();
+    lote_linhas_resultado(const lote_linhas_resultado&) = delete;
+    lote_linhas_resultado& operator=(const lote_linhas_resultado&) = delete;
+    struct comandos;
+
+private:
+    comandos* anterior_;
+    comandos* proprios_;
+};
 } // namespace analise

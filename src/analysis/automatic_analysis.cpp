@@ -81,9 +81,12 @@ resultado_analise_automatica sub__analisa_automaticamente_sinal(int32_t id_indic
             throw platform::RuntimeError(-2147467259, u.lastError().text());
 
         // Every peak slot gets its row, also one where nothing was found.
-        for (uint8_t slot = 1; slot <= 7; ++slot)
-            analise::grava_linha_resultado(id_sinal, canal, slot, gfun__valores_do_registro(r, canal, slot));
-        analise::grava_interlatencias(tipo, tracado, canal, ondas, id_sinal, limites);
+        {
+            const analise::lote_linhas_resultado lote;
+            for (uint8_t slot = 1; slot <= 7; ++slot)
+                analise::grava_linha_resultado(id_sinal, canal, slot, gfun__valores_do_registro(r, canal, slot));
+            analise::grava_interlatencias(tipo, tracado, canal, ondas, id_sinal, limites);
+        }
         transacao.commit();
         return resultado_analise_automatica::Armazenada;
     } catch (const std::exception& e) {

@@ -7,6 +7,7 @@
 #include "acquisition/window/analise_janela.h"
 #include "acquisition/window/frm__22_aquisicao.h"
 #include "acquisition/window/picture_widget.h"
+#include "acquisition/window/vistas_janela.h"
 #include "app/mdi__22_potencial.h"
 #include "app/menu_cadastro.h"
 #include "acquisition/window/tipo_exame_atual.h"
@@ -152,6 +153,10 @@ void mdi__22_potencial::sub__abre_aquisicao()
     comandos.apagar_todas = [analise] { analise->sub__key_analise_apagar_todas(); };
     comandos.selecionado = [analise](bool perguntar) { analise->sub__key_analise_selecionado(perguntar); };
     comandos.apagar = [analise](bool perguntar) { analise->sub__key_analise_apagar(perguntar); };
+    comandos.excluir_pico = [janela] {
+        menu_analise_da_janela(*janela, QStringLiteral("mnu__analise_avaliacao_manual_excluir_esquerdo"));
+    };
+    analise->menu_analisar = [this] { return submenu(QStringLiteral("mnu__analise_analisar")); };
     comandos.figura_aquisicao = [janela]() -> const platform::PictureBox* { return &janela->pic__sinal->picture(); };
     comandos.figura_tabela = [janela]() -> const platform::PictureBox* {
         return &janela->pic__resultados->picture();

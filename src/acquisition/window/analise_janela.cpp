@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <tuple>
@@ -98,7 +99,11 @@ AnaliseJanela::AnaliseJanela(frm__22_aquisicao& janela) : QObject(&janela), j_(j
             b->setCheckable(true);
             b->setToolTip(platform::LoadResString(dica));
             b->setStatusTip(platform::LoadResString(descricao));
-            connect(b, &QAction::triggered, this, [this, k = QString::fromLatin1(key)] {
+            connect(b, &QAction::triggered, this, [this, b, k = QString::fromLatin1(key)] {
+                // The keys may have been set by the views (a single shown
+                // ear); the click acts on their state before its own toggle.
+                le_canais();
+                (k == QLatin1String("key_esquerdo") ? controles_.key_esquerdo : controles_.key_direito) = !b->isChecked();
                 ::tlb__analise_Canal_ButtonClick(controles_, k);
                 espelha_controles();
             });
@@ -113,17 +118,24 @@ AnaliseJanela::AnaliseJanela(frm__22_aquisicao& janela) : QObject(&janela), j_(j
             v->insertWidget(v->indexOf(j_.tlb__analise_medida) + 1, lbl__analise_medida_informacao);
         for (QAction* a : j_.tlb__analise_picos->actions())
             connect(a, &QAction::triggered, this, [this, a] {
+                le_canais();
                 ::tlb__analise_picos_ButtonClick(controles_, g_tipo_exame, a->objectName());
                 espelha_controles();
             });
         if (QAction* a = j_.tecla(QStringLiteral("tlb__analise_medida"), QStringLiteral("key_amplitude")))
             connect(a, &QAction::triggered, this, [this, a] {
+                le_canais();
                 controles_.key_amplitude = a->isChecked();
                 ::tlb__analise_medida_ButtonClick(controles_);
                 espelha_controles();
             });
         g.situacao_amplitude = [this] { sub__situacao_amplitude(); };
         espelha_controles();
+        liga_dicas(tlb__analise_Canal);
+        liga_dicas(j_.tlb__analise_picos);
+        liga_dicas(j_.findChild<QToolBar*>(QStringLiteral("tlb__analise_medida")));
+        if (auto* abas = j_.findChild<QTabWidget*>(QStringLiteral("sst__configuracao_exame")))
+            connect(abas, &QTabWidget::currentChanged, this, [this](int aba) { sincroniza_ouvido(aba); });
     }
 
     // The report-texts key on the analysis page.
@@ -140,6 +152,7 @@ AnaliseJanela::AnaliseJanela(frm__22_aquisicao& janela) : QObject(&janela), j_(j
         a->setStatusTip(platform::LoadResString(9009));
         connect(a, &QAction::triggered, this, [this] { tlb__laudo_ButtonClick(); });
         l->addWidget(tlb__laudo);
+        liga_dicas(tlb__laudo);
         if (pagina->layout())
             pagina->layout()->addWidget(frm);
 
@@ -382,6 +395,26 @@ void AnaliseJanela::tlb__laudo_ButtonClick()
 
 void AnaliseJanela::popup_resultados(Qt::MouseButton)
 {
+    if (QMenu* menu = menu_analisar ? menu_analisar() : nullptr) {
+        // Over the results picture only the table's own save is offered.
+        std::vector<std::pair<QAction*, bool>> antes;
+        for (QAction* a : menu->actions()) {
+            antes.emplace_back(a, a->isVisible());
+            const QString nome = a->objectName();
+            if (nome == QLatin1String("mnu__analise_arquivo_salvar_figura_tabela"))
+                a->setVisible(true);
+            else if (nome == QLatin1String("mnu__analise_arquivo_salvar_figura_aquisicao") ||
+                     nome == QLatin1String("mnu__analise_avaliacao_manual_excluir_esquerdo") ||
+                     nome == QLatin1String("mnu__analise_cancela_marcacao") ||
+                     nome == QLatin1String("mnu__analise_normal") || nome == QLatin1String("mnu__analise_alterado"))
+                a->setVisible(false);
+        }
+        menu->exec(QCursor::pos());
+        // The same menu sits in the menu bar: it shows there as before.
+        for (auto [a, visivel] : antes)
+            a->setVisible(visivel);
+        return;
+    }
     QMenu menu(&j_);
     menu.setObjectName(QStringLiteral("mnu__analise_analisar"));
     QAction* salvar = menu.addAction(platform::LoadResString(95));
@@ -480,4 +513,45 @@ void AnaliseJanela::sub__situacao_amplitude()
     }
     ::sub__situacao_amplitude(controles_);
     espelha_controles();
+}
+
+void AnaliseJanela::le_canais()
+{
+    QAction* e = j_.tecla(QStringLiteral("tlb__analise_Canal"), QStringLiteral("key_esquerdo"));
+    QAction* d = j_.tecla(QStringLiteral("tlb__analise_Canal"), QStringLiteral("key_direito"));
+    if (e && d) {
+        controles_.key_esquerdo = e->isChecked();
+        controles_.key_direito = d->isChecked();
+    }
+}
+
+void AnaliseJanela::sincroniza_ouvido(int aba)
+{
+    if (aba != 3 || !tlb__analise_Canal)
+        return;
+    const QAction* e = j_.tecla(QStringLiteral("tlb__ouvido_estimular"), QStringLiteral("key_esquerdo"));
+    const QAction* d = j_.tecla(QStringLiteral("tlb__ouvido_estimular"), QStringLiteral("key_direito"));
+    le_canais();
+    controles_.key_esquerdo = e && e->isChecked();
+    controles_.key_direito = d && d->isChecked();
+    // Both ears stimulated, or none: the left one is analysed.
+    if (controles_.key_esquerdo == controles_.key_direito) {
+        controles_.key_esquerdo = true;
+        controles_.key_direito = false;
+    }
+    espelha_controles();
+}
+
+void AnaliseJanela::liga_dicas(QToolBar* barra)
+{
+    if (!barra)
+        return;
+    // The hint line of the main window: the button's description, the
+    // window's caption over a button without one.
+    for (QAction* a : barra->actions())
+        connect(a, &QAction::hovered, this, [this, a] {
+            if (!j_.ganchos().escrever_dica)
+                return;
+            j_.ganchos().escrever_dica(a->statusTip().isEmpty() ? j_.windowTitle() : a->statusTip());
+        });
 }

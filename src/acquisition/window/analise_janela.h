@@ -22,6 +22,7 @@
 class frm__22_aquisicao;
 class QToolBar;
 class QLabel;
+class QMenu;
 
 class AnaliseJanela : public QObject {
     Q_OBJECT
@@ -61,6 +62,9 @@ public:
     QToolBar* tlb__operacao = nullptr;
     // What the report-texts dialog needs from the records window (optional).
     std::function<void()> atualiza_cadastro;
+    // The main window's pop-up menu mnu__analise_analisar, shown over the
+    // results picture; empty (the window alone): a menu of its own.
+    std::function<QMenu*()> menu_analisar;
 
 private:
     uint8_t tracado_selecionado() const;
@@ -68,6 +72,9 @@ private:
     void espelha_combo(uint8_t tipo);
     void popup_resultados(Qt::MouseButton botao);
     void espelha_controles();
+    void le_canais();
+    void sincroniza_ouvido(int aba);
+    void liga_dicas(QToolBar* barra);
 
     frm__22_aquisicao& j_;
     estado_qualificacao qualificacao_;

@@ -233,6 +233,15 @@ void item_menu_padrao(frm__22_aquisicao& j, const QString& item)
 
 } // namespace
 
+void menu_analise_da_janela(frm__22_aquisicao& j, const QString& item)
+{
+    if (j.ganchos().menu_analise) {
+        j.ganchos().menu_analise(item);
+        return;
+    }
+    item_menu_padrao(j, item);
+}
+
 vistas_tracados* vistas_da_janela(const frm__22_aquisicao& janela)
 {
     return janela.findChild<vistas_tracados*>(NOME_VISTAS);
@@ -273,13 +282,7 @@ void instala_vistas_tracados(frm__22_aquisicao& j)
         if (j.ganchos().situacao_amplitude)
             j.ganchos().situacao_amplitude();
     };
-    g.item_menu = [&j](const QString& item) {
-        if (j.ganchos().menu_analise) {
-            j.ganchos().menu_analise(item);
-            return;
-        }
-        item_menu_padrao(j, item);
-    };
+    g.item_menu = [&j](const QString& item) { menu_analise_da_janela(j, item); };
     g.tabela_picos = [&j](uint8_t tipo, uint8_t tracado) {
         if (j.ganchos().tabela_picos)
             j.ganchos().tabela_picos(tipo, tracado, 0);

@@ -7,6 +7,7 @@
 #include "acquisition/signal_encoding.h"
 #include "acquisition/window/analise_janela.h"
 #include "acquisition/window/picture_widget.h"
+#include "acquisition/window/vistas_janela.h"
 #include "analysis/criteria_limits.h"
 #include "config/typ_ini.h"
 #include "platform/picture_box.h"
@@ -22,6 +23,9 @@
 #include <QTreeWidget>
 #include <QLabel>
 #include <QAction>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTimer>
 
 using namespace janela_teste;
 
@@ -299,13 +303,18 @@ TEST_F(AnaliseNaJanela, ManualControlsChooseChannelPeakAndMeasure)
     EXPECT_FALSE(direito->isChecked());
     EXPECT_EQ(analise->lbl__analise_medida_informacao->text(),
               QStringLiteral("Marque no traçado com o botão esquerdo do mouse a análise."));
-    // Clicking the pressed channel moves the analysis to the other one.
-    clica(QStringLiteral("key_esquerdo"), QStringLiteral("tlb__analise_Canal"));
-    EXPECT_FALSE(esquerdo->isChecked());
-    EXPECT_TRUE(direito->isChecked());
-    clica(QStringLiteral("key_esquerdo"), QStringLiteral("tlb__analise_Canal"));
-    EXPECT_TRUE(esquerdo->isChecked());
-    EXPECT_FALSE(direito->isChecked());
+    // Opening the tab follows the stimulated ear; clicking the pressed
+    // channel moves the analysis to the other one.
+    mostra_pagina_analise();
+    QAction* pressionado = esquerdo->isChecked() ? esquerdo : direito;
+    QAction* outro = pressionado == esquerdo ? direito : esquerdo;
+    EXPECT_FALSE(outro->isChecked());
+    clica(pressionado->objectName(), QStringLiteral("tlb__analise_Canal"));
+    EXPECT_FALSE(pressionado->isChecked());
+    EXPECT_TRUE(outro->isChecked());
+    clica(pressionado->objectName(), QStringLiteral("tlb__analise_Canal"));
+    EXPECT_TRUE(pressionado->isChecked());
+    EXPECT_FALSE(outro->isChecked());
     // A peak key: the peak in analysis, the measure key disabled until a marking.
     clica(QStringLiteral("key_bera_5"), QStringLiteral("tlb__analise_picos"));
     EXPECT_EQ(analise->fun__retorna_pico_em_analise(), 5);
@@ -332,3 +341,116 @@ TEST_F(AnaliseNaJanela, AtTheNarrowLayoutTheTableStillFits)
 }
 
 } // namespace
+
+TEST_F(AnaliseNaJanela, TheDeleteCommandRemovesThePeakMarkedOnTheChosenChannel)
+{
+    abre_janela();
+    escolhe_tracado_1();
+    prompts.answer_msgbox(platform::vbYes);
+    clica(QStringLiteral("key_analise_todos"));
+    ASSERT_EQ(testdb::count(QStringLiteral("Consulta_Resultados_analise")), 56);
+    auto linhas = [](int sinal, int pico) {
+        return testdb::scalar(QStringLiteral("SELECT COUNT(*) FROM Consulta_Resultados_analise WHERE "
+                                             "Id_Sinais_Aquisitados=%1 AND Pico_analise=%2")
+                                  .arg(sinal)
+                                  .arg(pico))
+            .toInt();
+    };
+    // The right channel (signal 22 of trace 1) and wave V.
+    mostra_pagina_analise();
+    if (!janela->tecla(QStringLiteral("tlb__analise_Canal"), QStringLiteral("key_direito"))->isChecked())
+        clica(QStringLiteral("key_esquerdo"), QStringLiteral("tlb__analise_Canal"));
+    clica(QStringLiteral("key_bera_5"), QStringLiteral("tlb__analise_picos"));
+    menu_analise_da_janela(*janela, QStringLiteral("mnu__analise_avaliacao_manual_excluir_esquerdo"));
+    EXPECT_EQ(linhas(22, 5), 0);
+    EXPECT_EQ(linhas(21, 5), 1);
+    EXPECT_EQ(linhas(22, 1), 1);
+    EXPECT_EQ(linhas(32, 5), 1);  // trace 2 untouched
+    EXPECT_EQ(testdb::count(QStringLiteral("Consulta_Resultados_analise")), 55);
+    EXPECT_EQ(g_ondas(EXAME_BERA, 1).resultados_analise.Analise(2, 5), 0);
+    // Back on the left channel, wave I.
+    clica(QStringLiteral("key_direito"), QStringLiteral("tlb__analise_Canal"));
+    clica(QStringLiteral("key_bera_1"), QStringLiteral("tlb__analise_picos"));
+    menu_analise_da_janela(*janela, QStringLiteral("mnu__analise_avaliacao_manual_excluir_esquerdo"));
+    EXPECT_EQ(linhas(21, 1), 0);
+    EXPECT_EQ(linhas(22, 1), 1);
+    EXPECT_EQ(testdb::count(QStringLiteral("Consulta_Resultados_analise")), 54);
+}
+
+TEST_F(AnaliseNaJanela, TheAnalysisTabFollowsTheStimulatedEarAndTheKeysWriteTheirHints)
+{
+    QStringList dicas;
+    antes_de_carregar = [this, &dicas](frm__22_aquisicao& j) {
+        j.ganchos().escrever_dica = [&dicas](const QString& t) { dicas << t; };
+        analise = new AnaliseJanela(j);
+    };
+    abre_janela();
+    escolhe_tracado_1();
+    auto* abas = janela->findChild<QTabWidget*>(QStringLiteral("sst__configuracao_exame"));
+    ASSERT_NE(abas, nullptr);
+    QAction* esquerdo = janela->tecla(QStringLiteral("tlb__analise_Canal"), QStringLiteral("key_esquerdo"));
+    QAction* direito = janela->tecla(QStringLiteral("tlb__analise_Canal"), QStringLiteral("key_direito"));
+    QAction* estimula_e = janela->tecla(QStringLiteral("tlb__ouvido_estimular"), QStringLiteral("key_esquerdo"));
+    QAction* estimula_d = janela->tecla(QStringLiteral("tlb__ouvido_estimular"), QStringLiteral("key_direito"));
+    ASSERT_TRUE(esquerdo && direito && estimula_e && estimula_d);
+    struct caso {
+        bool e, d, esperado_e, esperado_d;
+    };
+    for (const caso& c : {caso{false, true, false, true}, caso{true, false, true, false}, caso{true, true, true, false},
+                          caso{false, false, true, false}}) {
+        abas->setCurrentIndex(0);
+        estimula_e->setChecked(c.e);
+        estimula_d->setChecked(c.d);
+        abas->setCurrentIndex(3);
+        EXPECT_EQ(esquerdo->isChecked(), c.esperado_e) << c.e << c.d;
+        EXPECT_EQ(direito->isChecked(), c.esperado_d) << c.e << c.d;
+    }
+    // A channel chosen from the stimulated ear is what a peak click keeps.
+    abas->setCurrentIndex(0);
+    estimula_e->setChecked(false);
+    estimula_d->setChecked(true);
+    abas->setCurrentIndex(3);
+    clica(QStringLiteral("key_bera_3"), QStringLiteral("tlb__analise_picos"));
+    EXPECT_TRUE(direito->isChecked());
+    EXPECT_FALSE(esquerdo->isChecked());
+
+    direito->hover();
+    janela->tecla(QStringLiteral("tlb__laudo"), QStringLiteral("key_laudo"))->hover();
+    janela->tecla(QStringLiteral("tlb__analise_medida"), QStringLiteral("key_amplitude"))->hover();
+    janela->tecla(QStringLiteral("tlb__analise_picos"), QStringLiteral("key_bera_3"))->hover();
+    EXPECT_EQ(dicas, (QStringList{QStringLiteral("Seleciona a orelha direita para aplicar o estímulo."),
+                                  QStringLiteral("Realiza anotações no laudo do exame selecionado"),
+                                  QStringLiteral("Marcar o Pico selecionado no traçado"), QStringLiteral("Pico III")}));
+}
+
+TEST_F(AnaliseNaJanela, TheResultsPopUpIsTheMainWindowsAnalysisMenuWithOnlyTheTableSave)
+{
+    QMenu principal;
+    principal.setObjectName(QStringLiteral("mnu__analise_analisar"));
+    QStringList nomes{QStringLiteral("mnu__analise_avaliacao_manual_excluir_esquerdo"),
+                      QStringLiteral("mnu__analise_normal"),
+                      QStringLiteral("mnu__analise_alterado"),
+                      QStringLiteral("mnu__analise_cancela_marcacao"),
+                      QStringLiteral("mnu__analise_arquivo_salvar_figura_aquisicao"),
+                      QStringLiteral("mnu__analise_arquivo_salvar_figura_tabela")};
+    for (const QString& n : nomes)
+        principal.addAction(n)->setObjectName(n);
+    antes_de_carregar = [this, &principal](frm__22_aquisicao& j) {
+        analise = new AnaliseJanela(j);
+        analise->menu_analisar = [&principal] { return &principal; };
+    };
+    abre_janela();
+    escolhe_tracado_1();
+    QStringList visiveis;
+    QTimer::singleShot(0, &principal, [&] {
+        for (QAction* a : principal.actions())
+            if (a->isVisible())
+                visiveis << a->objectName();
+        principal.close();
+    });
+    QTest::mouseClick(janela->pic__resultados, Qt::RightButton, {}, QPoint(20, 20));
+    EXPECT_EQ(visiveis, QStringList{QStringLiteral("mnu__analise_arquivo_salvar_figura_tabela")});
+    // Shared with the menu bar: every item shows there again.
+    for (QAction* a : principal.actions())
+        EXPECT_TRUE(a->isVisible()) << a->objectName().toStdString();
+}
