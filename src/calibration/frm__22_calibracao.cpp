@@ -459,19 +459,34 @@ bool frm__22_calibracao::entra_modo_calibracao(bool pagina_hardware)
 
 void frm__22_calibracao::cmd__iniciar_Click()
 {
+    inicia_modo_calibracao({cmd__iniciar, cmd__sair, true}, QStringLiteral("cmd__iniciar_Click"));
+}
+
+// "Iniciar" of either page: the module goes into calibration mode, the
+// hardware page then sends the attenuations it shows, and the page's
+// controls come to life.
+void frm__22_calibracao::inicia_modo_calibracao(const BotoesPagina& p, const QString& procedimento)
+{
     try {
-        if (!entra_modo_calibracao(true))
+        if (!entra_modo_calibracao(p.hardware))
             return;
-        cmd__ajusta_atenuador_Click(0);
-        cmd__ajusta_atenuador_10db_Click(0);
-        cmd__ajusta_atenuador_Click(1);
-        cmd__ajusta_atenuador_10db_Click(1);
+        if (p.hardware) {
+            cmd__ajusta_atenuador_Click(0);
+            cmd__ajusta_atenuador_10db_Click(0);
+            cmd__ajusta_atenuador_Click(1);
+            cmd__ajusta_atenuador_10db_Click(1);
+        }
         boo_modo_calibracao = true;
-        sub__status_controles(true);
-        cmd__iniciar->setEnabled(false);
-        cmd__sair->setEnabled(true);
+        p.iniciar->setEnabled(false);
+        p.sair->setEnabled(true);
+        if (p.hardware) {
+            sub__status_controles(true);
+        } else {
+            cmd__inicia_seno_novo->setEnabled(true);
+            sub__status_controles_novo(true);
+        }
     } catch (const std::exception& e) {
-        erro(QStringLiteral("cmd__iniciar_Click"), e);
+        erro(procedimento, e);
     }
 }
 
@@ -627,13 +642,21 @@ void frm__22_calibracao::cmd__inicia_seno_Click()
     }
 }
 
+// Both pages end their tone with "F"; a failure is told, and each page
+// decides what stays at hand.
+bool frm__22_calibracao::finaliza_seno()
+{
+    if (gfun__porta_comunicacao_serial_enviar(msc__fones, QByteArray(1, comando_F_finaliza)))
+        return true;
+    platform::MsgBox(QStringLiteral("Erro ao finalizar o SENO."), platform::vbCritical);
+    return false;
+}
+
 void frm__22_calibracao::cmd__termina_seno_Click()
 {
     try {
-        if (!gfun__porta_comunicacao_serial_enviar(msc__fones, QByteArray(1, comando_F_finaliza))) {
-            platform::MsgBox(QStringLiteral("Erro ao finalizar o SENO."), platform::vbCritical);
+        if (!finaliza_seno())
             return;
-        }
         cmd__inicia_seno->setEnabled(true);
         cmd__termina_seno->setEnabled(false);
         habilita_seno_hardware(true);
@@ -893,17 +916,7 @@ void frm__22_calibracao::sub__status_controles_novo(bool e)
 
 void frm__22_calibracao::cmd__iniciar_novo_Click()
 {
-    try {
-        if (!entra_modo_calibracao(false))
-            return;
-        boo_modo_calibracao = true;
-        cmd__inicia_seno_novo->setEnabled(true);
-        cmd__iniciar_novo->setEnabled(false);
-        cmd__sair_novo->setEnabled(true);
-        sub__status_controles_novo(true);
-    } catch (const std::exception& e) {
-        erro(QStringLiteral("cmd__iniciar_novo_Click"), e);
-    }
+    inicia_modo_calibracao({cmd__iniciar_novo, cmd__sair_novo, false}, QStringLiteral("cmd__iniciar_novo_Click"));
 }
 
 void frm__22_calibracao::cmd__sair_novo_Click()
@@ -938,8 +951,7 @@ void frm__22_calibracao::cmd__termina_seno_novo_Click()
 {
     try {
         cmd__termina_seno_novo->setEnabled(false);
-        if (!gfun__porta_comunicacao_serial_enviar(msc__fones, QByteArray(1, comando_F_finaliza))) {
-            platform::MsgBox(QStringLiteral("Erro ao finalizar o SENO."), platform::vbCritical);
+        if (!finaliza_seno()) {
             // The tone may still play: the end stays at hand, and so does the way out.
             cmd__termina_seno_novo->setEnabled(true);
             cmd__sair_novo->setEnabled(true);

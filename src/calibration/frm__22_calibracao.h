@@ -148,7 +148,15 @@ private:
     void ajusta_tamanho();
     bool envia_bytes(const QByteArray& bytes, int* falhou);
     bool entra_modo_calibracao(bool pagina_hardware);
+    // A page's "Iniciar" and "Sair" buttons, and whether it is the hardware page.
+    struct BotoesPagina {
+        QPushButton* iniciar;
+        QPushButton* sair;
+        bool hardware;
+    };
+    void inicia_modo_calibracao(const BotoesPagina& p, const QString& procedimento);
     void sai_do_modo_calibracao(const QString& procedimento);
+    bool finaliza_seno();
     void mostra_celula(int linha, int coluna);
     void grava_celula(int linha, int coluna, const QString& texto, bool marcada);
     void valida_campo_ajuste(int fone);
