@@ -1,6 +1,89 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts Quorvel.
+#
+# Without a module: when the settings name no serial port for COM1 (or name
+# one that is gone) and no USB serial device is connected, the module
+# simulator is started on a pseudo-terminal, COM1 is pointed at it and the
+# demonstration device file is written when there is none; the simulator
+# ends with the program.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$ROOT/scripts/setup.sh"
-exec "$BUILD_DIR/bin/quorvel" "$@"
+
+PROGRAM="$BUILD_DIR/bin/quorvel"
+SIMULATOR="$BUILD_DIR/tools/quorvel_module_simulator"
+DEVICE_FILE_SAMPLE="$BUILD_DIR/tools/quorvel_device_file_sample"
+SETTINGS="${XDG_CONFIG_HOME:-$HOME/.config}/QUENDRALI/Quorvel 2.2.ini"
+GROUP='[Portas%20Seriais]'
+
+# The COM1 device the settings name ("" when none).
+com1_in_settings() {
+  [[ -f "$SETTINGS" ]] || return 0
+  awk -v g="$GROUP" '
+    /^\[/ { inside = ($0 == g); next }
+    inside && /^COM1=/ { sub(/^COM1=/, ""); print; exit }' "$SETTINGS"
+}
+
+# Writes COM1=<path> into the serial-port group, keeping every other line.
+point_com1_at() {
+  local path="$1" tmp
+  mkdir -p "$(dirname "$SETTINGS")"
+  touch "$SETTINGS"
+  tmp="$(mktemp "${SETTINGS}.XXXXXX")"
+  awk -v g="$GROUP" -v line="COM1=$path" '
+    /^\[/ {
+      if (inside && !done) { print line; done = 1 }
+      inside = ($0 == g)
+      if (inside) seen = 1
+      print; next
+    }
+    inside && /^COM1=/ { if (!done) { print line; done = 1 } next }
+    { print }
+    END {
+      if (inside && !done) { print line; done = 1 }
+      if (!seen) { print ""; print g; print line }
+    }' "$SETTINGS" > "$tmp"
+  mv "$tmp" "$SETTINGS"
+}
+
+usb_serial_present() {
+  compgen -G "/dev/ttyUSB*" > /dev/null || compgen -G "/dev/ttyACM*" > /dev/null
+}
+
+com1="$(com1_in_settings)"
+if [[ -n "$com1" && -e "$com1" ]] || usb_serial_present; then
+  exec "$PROGRAM" "$@"
+fi
+
+# No module: the simulator stands in for it.
+out="$(mktemp)"
+"$SIMULATOR" > "$out" 2>&1 &
+sim_pid=$!
+trap 'kill "$sim_pid" 2> /dev/null || true; wait "$sim_pid" 2> /dev/null || true; rm -f "$out"' EXIT
+pty=""
+for _ in $(seq 50); do
+  pty="$(head -n 1 "$out" 2> /dev/null || true)"
+  [[ "$pty" == /dev/* ]] && break
+  pty=""
+  sleep 0.1
+done
+if [[ -z "$pty" ]]; then
+  echo "The module simulator did not start: $(cat "$out")" >&2
+  exit 1
+fi
+point_com1_at "$pty"
+if [[ ! -f "$BUILD_DIR/bin/Quorvel.dat" ]]; then
+  "$DEVICE_FILE_SAMPLE" "$BUILD_DIR/bin/Quorvel.dat"
+fi
+echo "No module found: the module simulator answers on $pty (COM1)."
+# The program runs as a child so that an interrupted script ends it too.
+"$PROGRAM" "$@" &
+prog_pid=$!
+trap 'kill "$prog_pid" 2> /dev/null || true' INT TERM HUP
+status=0
+wait "$prog_pid" || status=$?
+# A signal interrupts the first wait: wait for the program to end.
+while kill -0 "$prog_pid" 2> /dev/null; do
+  wait "$prog_pid" || status=$?
+done
+exit "$status"

@@ -148,6 +148,7 @@ private:
     void saida_transmissao();
     void saida_preparacao();
     void saida_promediacao_zero();
+    void armazena_parcial();
 
     ControleAquisicao& c_;
     PainelExecucao& p_;
@@ -204,18 +205,25 @@ void ControleAquisicao::Execucao::executa()
             fim_sem_promediacoes();
         } else {
             armazena();
-            r_.fim = FimExecucao::Concluida;
-            analise_e_redesenho();
+            if (r_.armazenado) {
+                r_.fim = FimExecucao::Concluida;
+                analise_e_redesenho();
+            } else {
+                // A store that failed (reported) is no completed run.
+                r_.fim = FimExecucao::FalhaArmazenamento;
+                onda().boo_possui_sinal = false;
+                habilita(true, tipo_, true);
+            }
         }
         fim_execucao();
     } catch (const std::exception& e) {
-        // The error report: nothing is stored; the trace keeps its average in memory.
+        // The error report; what was averaged (two stimuli or more) is stored.
         r_.fim = FimExecucao::ErroExecucao;
         p_.ponteiro = 0;
         platform::gsub__erro_padrao(QStringLiteral("sub__gerencia_aquisicao"), kJanela, e);
         try {
             finaliza();
-            onda().boo_possui_sinal = r_.validos > 0;
+            armazena_parcial();
             habilita(true, tipo_, true);
             c_.fboo_fazendo_aquisicao = false;
             finaliza();
@@ -231,16 +239,8 @@ void ControleAquisicao::Execucao::executa()
 
 void ControleAquisicao::Execucao::preparacao()
 {
-    if (ev_.apaga_analise)
-        ev_.apaga_analise(tipo_, tracado_);
-    const int32_t lista = chave_lista_exames(c_.contexto.lng_id_indice_consulta, tipo_, tracado_);
-    if (lista > 0) {
-        // The trace's previous signal is gone from here on, whatever the run's outcome.
-        gfun__Abre_Tabela(QStringLiteral("qry_tabela"),
-                          QStringLiteral("DELETE FROM Consulta_Sinais_aquisitados WHERE Id_indice_lista_exames=?"),
-                          {lista});
-        gsub__fecha_tabela(QStringLiteral("qry_tabela"));
-    }
+    // The trace's stored signal and analysis stay until the new signal is
+    // stored (the store replaces both in one transaction).
     p_.lbl__amplitude_tracado_valor.clear();
     bool filtro_visivel = false;
     if (g_ini.str_aquisicao_filtro_digital == QLatin1String("SIM")) {
@@ -264,6 +264,16 @@ void ControleAquisicao::Execucao::preparacao()
 ControleAquisicao::Execucao::Saida ControleAquisicao::Execucao::ciclo()
 {
     ++r_.ciclos;
+    // The display scale, the gains and the time window are checked before
+    // the module is programmed and started, not at the first epoch.
+    if (!escala_visualizacao(p_.cbo__amplitudes_texto()) || !fundo_escala_ganho(p_.amplificadores.ganho_esquerdo.text)
+        || !fundo_escala_ganho(p_.amplificadores.ganho_direito.text)
+        || !calcula_geometria(tipo_, p_.estimulo.cbo__janela_temporal.text, p_.estimulo.sld__numero_promediacoes)
+        || janela_temporal_ms(p_.estimulo.cbo__janela_temporal.text) <= 0) {
+        r_.falha = true;
+        r_.motivo = MotivoErroAquisicao::EscalaOuGanho;
+        return Saida::ErroAquisicao;
+    }
     const bool perguntar = calibracao_ ? false : !c_.contexto.g_boo_inicio_automatico;
     preparo_ = prepara_modulo(c_.msc_, c_.tmr_, tipo_, p_, perguntar, [this] { atualiza(); });
     if (preparo_.falha)
@@ -468,6 +478,20 @@ void ControleAquisicao::Execucao::armazena()
         r_.falha = true;
 }
 
+void ControleAquisicao::Execucao::armazena_parcial()
+{
+    // No phantom signal: the average of an interrupted run is kept only
+    // when it was stored; otherwise the trace has no new signal.
+    r_.armazenado = false;
+    if (r_.validos > 1 && r_.n > 0) {
+        r_.lng_id_lista = chave_lista_exames(c_.contexto.lng_id_indice_consulta, tipo_, tracado_);
+        armazena();
+    }
+    onda().boo_possui_sinal = r_.armazenado;
+    if (r_.armazenado && ev_.carrega_listagem)
+        ev_.carrega_listagem(tipo_, -1, 99);
+}
+
 void ControleAquisicao::Execucao::fim_sem_promediacoes()
 {
     onda().boo_possui_sinal = false;
@@ -540,7 +564,9 @@ void ControleAquisicao::Execucao::sequencia_automatica()
         if (texto.isEmpty())
             continue;
         const uint8_t codigo = static_cast<uint8_t>(texto.toInt());
-        if (c_.ondas_(tipo_, codigo).boo_possui_sinal || !p_.key_aquisicao_automatica)
+        // Traces made by trace arithmetic ("---") are never acquired.
+        if (c_.ondas_(tipo_, codigo).boo_possui_sinal || !p_.key_aquisicao_automatica
+            || c_.ondas_(tipo_, codigo).Str_Canal_Esquerdo_Fundo_Escala == QLatin1String("---"))
             continue;
         p_.cbo__tracados_indice = k;
         if (ev_.seleciona_tracado)
@@ -585,8 +611,8 @@ void ControleAquisicao::Execucao::saida_transmissao()
     ponteiro(0);
     caixa_erro(QStringLiteral("Ocorreu erro durante a transmissão de dados para o Módulo de Aquisição de Sinais.")
                + kCrLf + QStringLiteral("Inicie o processo de aquisição novamente. ") + kCrLf);
-    onda().boo_possui_sinal = r_.validos >= 1;
     fecha_porta();
+    armazena_parcial();
     habilita(true, tipo_, true);
     c_.fboo_fazendo_aquisicao = false;
     fecha_tabelas();
@@ -618,11 +644,11 @@ void ControleAquisicao::Execucao::saida_promediacao_zero()
                                           "novamente."),
                      platform::vbInformation | platform::vbOKOnly, platform::app_title());
     finaliza();
-    onda().boo_possui_sinal = r_.validos >= 1;
-    habilita(true, tipo_, true);
-    c_.fboo_fazendo_aquisicao = false;
     finaliza();
     fecha_porta();
+    armazena_parcial();
+    habilita(true, tipo_, true);
+    c_.fboo_fazendo_aquisicao = false;
     fecha_tabelas();
     atualiza();
 }

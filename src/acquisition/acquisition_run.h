@@ -99,6 +99,7 @@ enum class FimExecucao {
     ErroPreparacao,
     PromediacaoZero,   // more than three empty epochs in a row
     ErroExecucao,      // run-time error report
+    FalhaArmazenamento, // averages obtained, but their store failed (reported)
 };
 
 // Why the acquisition-error exit was taken (Abandonada, or Concluida after it).

@@ -69,10 +69,11 @@ DecisaoEpoca processa_epoca(EpocaDecodificada& e, typ__ondas& onda, PainelExecuc
             c_freq = 1;
         if (c_raro == 0)
             c_raro = 1;
+        // The true counts are stored; 1 stands in only as a divisor.
         onda.Str_Estimulos_Gerados_canais_3_4 = QString::number(e.freq_gerados);
-        onda.Str_Estimulos_Gerados_canais_5_6 = QString::number(e.raros_gerados == 0 ? 1 : e.raros_gerados);
-        onda.Str_Estimulos_Promediados_canais_3_4 = QString::number(c_freq);
-        onda.Str_Estimulos_Promediados_canais_5_6 = QString::number(c_raro);
+        onda.Str_Estimulos_Gerados_canais_5_6 = QString::number(e.raros_gerados);
+        onda.Str_Estimulos_Promediados_canais_3_4 = QString::number(e.freq_promediados);
+        onda.Str_Estimulos_Promediados_canais_5_6 = QString::number(e.raros_promediados);
     }
 
     // Counters.

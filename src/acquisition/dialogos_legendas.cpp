@@ -34,4 +34,23 @@ ArranjoLegenda arranjo_legenda(uint8_t g_tipo_exame)
     }
 }
 
+const std::vector<TracoLegenda>& tracos_legenda()
+{
+    using T = TracoLegenda::Tipo;
+    static const std::vector<TracoLegenda> tracos = {
+        {T::Linha, 1395, 510, 1395, 1490, 0x000080, 1, "lin__legendas2(0)"},
+        {T::Linha, 1395, 1485, 3505, 1485, 0x000080, 1, "lin__legendas2(1)"},
+        {T::Linha, 1035, 510, 1035, 2630, 0x000080, 1, "lin__legendas2(2)"},
+        {T::Linha, 1035, 2625, 3505, 2625, 0x000080, 1, "lin__legendas2(3)"},
+        {T::Circulo, 1485, 600, 1635, 750, 0x008000, 2, "shp__automatica_normal"},
+        {T::Quadrado, 1485, 840, 1635, 990, 0x008000, 2, "shp__automatica_anormal"},
+        {T::Linha, 1620, 1220, 1545, 1100, 0x808080, 2, "shp__manual_normal_l(0)"},
+        {T::Linha, 1470, 1220, 1545, 1100, 0x808080, 2, "shp__manual_normal_l(1)"},
+        {T::Linha, 1470, 1220, 1620, 1220, 0x808080, 2, "shp__manual_normal_l(2)"},
+        {T::Linha, 1480, 1320, 1610, 1440, 0x808080, 2, "lin__manual_anormal(0)"},
+        {T::Linha, 1480, 1440, 1610, 1320, 0x808080, 2, "lin__manual_anormal(1)"},
+    };
+    return tracos;
+}
+
 } // namespace dialogos

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <vector>
 
 namespace dialogos {
 
@@ -27,5 +28,18 @@ struct ArranjoLegenda {
     int largura_janela, altura_janela;
 };
 ArranjoLegenda arranjo_legenda(uint8_t g_tipo_exame);
+
+// The mark symbols and the connector paths of the results frame, in twips
+// of the frame: a circle and a square (green outlines), a triangle and a
+// cross (grey lines), and the two dark-red paths from the notation sample
+// to the marks and to the result codes.
+struct TracoLegenda {
+    enum class Tipo { Circulo, Quadrado, Linha } tipo;
+    int x1, y1, x2, y2;   // box corners, or the line's ends
+    int64_t cor;          // system colour number (red in the low byte)
+    int largura;          // pen width in pixels
+    const char* nome;     // the system's control name
+};
+const std::vector<TracoLegenda>& tracos_legenda();
 
 } // namespace dialogos

@@ -103,6 +103,7 @@ private:
     bool sincroniza();
     bool laco_quadros();
     void finaliza();
+    void guarda_recebido();
     // The display's scroll range for a text and a plot width.
     void rolagem(int comprimento, int largura)
     {
@@ -163,6 +164,7 @@ void GravacaoEEG::Sessao::executa(int16_t taxa)
             finaliza();
         } catch (const ErroTransmissao&) {
             r.fim = FimEEG::ErroTransmissao;
+            guarda_recebido();
             g_.fboo_EEG_fazendo_aquisicao = false;
             gfun__porta_comunicacao_serial_fechar(g_.msc_);
             p_.ponteiro = 0;
@@ -175,6 +177,7 @@ void GravacaoEEG::Sessao::executa(int16_t taxa)
         }
     } catch (const std::exception& e) {
         r.fim = FimEEG::ErroExecucao;
+        guarda_recebido();
         g_.fboo_EEG_fazendo_aquisicao = false;
         gfun__porta_comunicacao_serial_fechar(g_.msc_);
         p_.ponteiro = 0;
@@ -276,13 +279,30 @@ bool GravacaoEEG::Sessao::laco_quadros()
     }
 }
 
+void GravacaoEEG::Sessao::guarda_recebido()
+{
+    // An interrupted recording still finishes the module and keeps what
+    // arrived (finaliza stores it when there is enough); the ending stays
+    // the error's.
+    ResultadoEEG& r = g_.resultado_;
+    const FimEEG fim = r.fim;
+    if (!buffer_.isEmpty()) {
+        try {
+            finaliza();
+        } catch (...) {
+        }
+    }
+    r.fim = fim;
+}
+
 void GravacaoEEG::Sessao::finaliza()
 {
     ResultadoEEG& r = g_.resultado_;
     g_.fboo_EEG_fazendo_aquisicao = false;
-    envia("F");
+    // A finishing "F" that cannot be sent does not lose the recording.
+    gfun__porta_comunicacao_serial_enviar(g_.msc_, "F");
     recebe(tempos_eeg().dreno_F, 0);
-    envia("F");
+    gfun__porta_comunicacao_serial_enviar(g_.msc_, "F");
     recebe(tempos_eeg().dreno_F, 0);
     gfun__porta_comunicacao_serial_enviar(g_.msc_, "F");
     recebe(tempos_eeg().dreno_F, 0);

@@ -2,14 +2,50 @@
 
 #include "platform/status_line.h"
 
+#include "platform/picture_box.h"
+
 #include <QGroupBox>
+#include <QPainter>
 #include <QLabel>
 
 namespace dialogos {
 
 namespace {
 int px(int twips) { return twips / 15; }
-}
+
+// The mark symbols and connector paths drawn over the results frame.
+class SimbolosLegenda : public QWidget {
+public:
+    explicit SimbolosLegenda(QWidget* pai) : QWidget(pai)
+    {
+        setObjectName(QStringLiteral("simbolos_legenda"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(pai->rect());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        for (const TracoLegenda& t : tracos_legenda()) {
+            p.setPen(QPen(platform::vb_color(t.cor), t.largura));
+            const QRect r(QPoint(px(t.x1), px(t.y1)), QPoint(px(t.x2), px(t.y2)));
+            switch (t.tipo) {
+            case TracoLegenda::Tipo::Linha: p.drawLine(px(t.x1), px(t.y1), px(t.x2), px(t.y2)); break;
+            case TracoLegenda::Tipo::Circulo:
+                p.setBrush(palette().button());
+                p.drawEllipse(r);
+                break;
+            case TracoLegenda::Tipo::Quadrado:
+                p.setBrush(palette().button());
+                p.drawRect(r);
+                break;
+            }
+            p.setBrush(Qt::NoBrush);
+        }
+    }
+};
+} // namespace
 
 frm__22_aquisicao_legendas::frm__22_aquisicao_legendas(uint8_t g_tipo_exame, QWidget* parent) : QDialog(parent)
 {
@@ -50,6 +86,7 @@ frm__22_aquisicao_legendas::frm__22_aquisicao_legendas(uint8_t g_tipo_exame, QWi
     const int topos_marca[4] = {570, 810, 1050, 1290};
     for (int k = 0; k < 4; ++k)
         lbl__geral__linha[7 + k] = rotulo(res, t.marcas[k], 1665, topos_marca[k]);
+    (new SimbolosLegenda(res))->lower();
     QLabel* notacao = rotulo(res, t.notacao, 180, 315);
     QFont f = notacao->font();
     f.setBold(true);

@@ -148,6 +148,22 @@ bool gfun__armazenar_sinal_tracado(typ__ondas_matriz& ondas, const pedido_armaze
         if (chave <= 0)
             throw platform::RuntimeError(3021, QStringLiteral("O traçado %1 não está na lista de exames da consulta.")
                                                    .arg(p.byt_cod_tracado));
+        // The trace's earlier signal and its analysis give way to the new
+        // signal here, in the same transaction: a run that fails before
+        // this point leaves the stored trace as it was.
+        gfun__Abre_Tabela(QRY_TABELA,
+                          QStringLiteral("DELETE FROM Consulta_Resultados_analise WHERE Id_Sinais_Aquisitados IN "
+                                         "(SELECT Id_Sinais_Aquisitados FROM Consulta_Sinais_aquisitados "
+                                         "WHERE Id_indice_lista_exames=?)"),
+                          {chave});
+        gsub__fecha_tabela(QRY_TABELA);
+        // Channels the new signal does not carry (a stale channel of an
+        // earlier signal) go; the others are rewritten in place.
+        gfun__Abre_Tabela(QRY_TABELA,
+                          QStringLiteral("DELETE FROM Consulta_Sinais_aquisitados WHERE Id_indice_lista_exames=? "
+                                         "AND (Id_Canal IS NULL OR Id_Canal < 1 OR Id_Canal > ?)"),
+                          {chave, sinal::canais_armazenados(p.byt_id_tipo_exame)});
+        gsub__fecha_tabela(QRY_TABELA);
         sub__gravar_sinais_aquisitados(ondas, p.byt_id_tipo_exame, p.byt_cod_tracado, chave, p.numero_amostras,
                                        p.str_fundo_escala);
         transacao.commit();

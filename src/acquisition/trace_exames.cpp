@@ -194,7 +194,8 @@ QString gsub__aquisicao_exame_incluir(int32_t consulta, uint8_t tipo, uint8_t ca
         rs.set_value(QStringLiteral("id_indice_consulta"), consulta);
         rs.set_value(QStringLiteral("id_exame"), codigo);
         rs.set_value(QStringLiteral("id_criterio_analise"), criterio);
-        rs.set_value(QStringLiteral("id_faixa"), criterio);
+        // The stimulus range is the analysis's choice: none yet.
+        rs.set_value(QStringLiteral("id_faixa"), 0);
         rs.set_value(QStringLiteral("id_tipo_exame"), int(tipo));
         rs.set_value(QStringLiteral("str_ouvido_visualizado"), ouvido);
         rs.set_value(QStringLiteral("str_Observacao_tracado"), observacao.left(TAMANHO_OBSERVACAO));
@@ -309,6 +310,15 @@ bool fun__apagar_exames_sem_sinal(int32_t paciente, int32_t consulta)
             }
             gsub__fecha_tabela(QRY_LISTA);
         }
+        // A trace counts as acquired when any of its signal rows holds a
+        // signal: only traces without one go.
+        std::set<std::pair<int, int>> com_sinal;
+        for (const linha& l : linhas)
+            if (l.tracado && !l.sem_sinal)
+                com_sinal.insert({l.tipo, l.exame});
+        for (linha& l : linhas)
+            if (com_sinal.count({l.tipo, l.exame}))
+                l.sem_sinal = false;
         bool perguntar = false;
         if (linhas.empty())
             return false;

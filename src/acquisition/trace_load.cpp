@@ -6,6 +6,9 @@
 #include "platform/error_box.h"
 #include "platform/vb_numbers.h"
 
+#include <QHash>
+#include <QPair>
+
 namespace {
 
 const QString QRY_TABELA = QStringLiteral("qry_tabela");
@@ -128,8 +131,63 @@ QString posicao_linha(const database::Recordset& rs, int linha)
     return t;
 }
 
-void carrega_resultados(typ__ondas& o, int64_t id_sinal, uint8_t canal)
+// The analysis results of a whole consultation, read once, by signal row
+// and channel (the loader of a full consultation; one statement instead of
+// one per channel).
+struct ResultadoLido {
+    int slot;
+    uint8_t analise;
+    float latencia, amplitude_resultante, amplitude_pico, latencia_vale, amplitude_vale;
+};
+using ResultadosConsulta = QHash<QPair<qlonglong, int>, std::vector<ResultadoLido>>;
+
+ResultadosConsulta le_resultados_consulta(int32_t paciente, int32_t consulta)
 {
+    ResultadosConsulta r;
+    gfun__Abre_Tabela(QRY_TABELA_AUX2,
+                      QStringLiteral("SELECT r.* FROM ((Consulta_Resultados_analise r INNER JOIN Consulta_Sinais_aquisitados s "
+                                     "ON r.Id_Sinais_Aquisitados = s.Id_Sinais_Aquisitados) "
+                                     "INNER JOIN Consulta_Lista_de_exames l ON s.Id_indice_lista_exames = l.Id_indice_lista_exames) "
+                                     "INNER JOIN Consulta c ON l.Id_indice_consulta = c.Id_indice_consulta "
+                                     "WHERE c.Id_paciente=? AND c.Id_indice_consulta=? "
+                                     "ORDER BY r.Id_Sinais_Aquisitados, r.Id_canal, r.Pico_analise"),
+                      {paciente, consulta});
+    database::Recordset& rs = database::recordset(QRY_TABELA_AUX2);
+    if (!rs.is_open())
+        return r;
+    for (rs.move_first(); !rs.eof(); rs.move_next()) {
+        ResultadoLido x;
+        x.slot = int(inteiro(rs, QStringLiteral("Pico_analise")));
+        x.analise = byte(rs, QStringLiteral("Analise"));
+        x.latencia = simples(rs, QStringLiteral("latencia"));
+        x.amplitude_resultante = simples(rs, QStringLiteral("Amplitude_resultante"));
+        x.amplitude_pico = simples(rs, QStringLiteral("Amplitude_pico"));
+        x.latencia_vale = simples(rs, QStringLiteral("latencia_vale"));
+        x.amplitude_vale = simples(rs, QStringLiteral("Amplitude_vale"));
+        r[{qlonglong(inteiro(rs, QStringLiteral("Id_Sinais_Aquisitados"))), int(inteiro(rs, QStringLiteral("Id_canal")))}]
+            .push_back(x);
+    }
+    gsub__fecha_tabela(QRY_TABELA_AUX2);
+    return r;
+}
+
+void carrega_resultados(typ__ondas& o, int64_t id_sinal, uint8_t canal, const ResultadosConsulta* lidos)
+{
+    if (lidos) {
+        typ__resultados_analise& r = o.resultados_analise;
+        const auto it = lidos->constFind({qlonglong(id_sinal), int(canal)});
+        if (it == lidos->constEnd())
+            return;
+        for (const ResultadoLido& x : *it) {
+            r.Analise(canal, x.slot) = x.analise;
+            r.Latencia(canal, x.slot) = x.latencia;
+            r.Amplitude_resultante(canal, x.slot) = x.amplitude_resultante;
+            r.Amplitude_pico(canal, x.slot) = x.amplitude_pico;
+            r.Latencia_vale(canal, x.slot) = x.latencia_vale;
+            r.Amplitude_vale(canal, x.slot) = x.amplitude_vale;
+        }
+        return;
+    }
     gfun__Abre_Tabela(QRY_TABELA_AUX2,
                       QStringLiteral("SELECT * from Consulta_Resultados_analise WHERE Id_Sinais_Aquisitados=? "
                                      "AND id_canal=? ORDER BY pico_analise"),
@@ -148,7 +206,7 @@ void carrega_resultados(typ__ondas& o, int64_t id_sinal, uint8_t canal)
     gsub__fecha_tabela(QRY_TABELA_AUX2);
 }
 
-void carrega_sinal(typ__ondas& o, uint8_t tipo, const database::Recordset& rs)
+void carrega_sinal(typ__ondas& o, uint8_t tipo, const database::Recordset& rs, const ResultadosConsulta* lidos)
 {
     const uint8_t canal = byte(rs, QStringLiteral("Id_Canal"));
     if (canal >= NUM_CANAIS_ONDA)
@@ -187,10 +245,18 @@ void carrega_sinal(typ__ondas& o, uint8_t tipo, const database::Recordset& rs)
     o.Str_Fundo_Escala_Visualizacao_Aquisicao[canal] =
         visualizacao.isEmpty() ? o.Str_Fundo_Escala_Sinal_Aquisitado[canal] : visualizacao;
 
-    carrega_resultados(o, inteiro(rs, QStringLiteral("Id_Sinais_Aquisitados")), canal);
+    carrega_resultados(o, inteiro(rs, QStringLiteral("Id_Sinais_Aquisitados")), canal, lidos);
 }
 
-void carrega_exame(typ__ondas_matriz& ondas, uint8_t tipo, const database::Recordset& rs)
+// The signal rows of a whole consultation, read once and walked in the
+// order of the trace rows (exam type, trace code, channel).
+struct SinaisConsulta {
+    database::Recordset* rs = nullptr;
+    const ResultadosConsulta* resultados = nullptr;
+};
+const QString QRY_SINAIS = QStringLiteral("qry_consulta_sinais_aquisitados");
+
+void carrega_exame(typ__ondas_matriz& ondas, uint8_t tipo, const database::Recordset& rs, SinaisConsulta* lidos)
 {
     const uint8_t codigo = byte(rs, QStringLiteral("Id_exame"));
     typ__ondas& o = ondas(tipo, codigo);
@@ -216,19 +282,37 @@ void carrega_exame(typ__ondas_matriz& ondas, uint8_t tipo, const database::Recor
                                                                    : o.Str_Estimulo) +
                            texto(rs, QStringLiteral("Str_Ouvido")).left(1);
 
+    const qlonglong chave = qlonglong(inteiro(rs, QStringLiteral("Id_indice_lista_exames")));
+    if (lidos && lidos->rs) {
+        database::Recordset& s = *lidos->rs;
+        // Rows of traces before this one (not listed) are passed over.
+        auto ordem = [&](const database::Recordset& r) {
+            return std::make_pair(static_cast<long long>(r.integer(QStringLiteral("Id_Tipo_Exame"))),
+                                  static_cast<long long>(r.integer(QStringLiteral("Id_Exame"))));
+        };
+        const auto esta = std::make_pair(static_cast<long long>(tipo), static_cast<long long>(codigo));
+        while (!s.eof() && ordem(s) < esta)
+            s.move_next();
+        o.boo_possui_sinal = false;
+        for (; !s.eof() && qlonglong(s.integer(QStringLiteral("Id_indice_lista_exames"))) == chave; s.move_next()) {
+            o.boo_possui_sinal = true;
+            carrega_sinal(o, tipo, s, lidos->resultados);
+        }
+        return;
+    }
     gfun__Abre_Tabela(QRY_TABELA_AUX,
                       QStringLiteral("SELECT * FROM Consulta_Sinais_Aquisitados WHERE Id_Indice_Lista_Exames=? "
                                      "ORDER BY Id_Canal ASC"),
-                      {qlonglong(inteiro(rs, QStringLiteral("Id_indice_lista_exames")))});
+                      {chave});
     database::Recordset& sinais = database::recordset(QRY_TABELA_AUX);
     o.boo_possui_sinal = sinais.is_open() && sinais.record_count() > 0;
     if (!sinais.is_open())
         return;
     for (sinais.move_first(); !sinais.eof(); sinais.move_next())
-        carrega_sinal(o, tipo, sinais);
+        carrega_sinal(o, tipo, sinais, nullptr);
 }
 
-void carrega(int32_t paciente, int32_t consulta, uint8_t exame, uint8_t& tipo_inicial, typ__ondas_matriz& ondas,
+bool carrega(int32_t paciente, int32_t consulta, uint8_t exame, uint8_t& tipo_inicial, typ__ondas_matriz& ondas,
              const std::function<void()>& progresso)
 {
     const bool um_tracado = exame >= 1 && exame <= 99 && tipo_inicial != 0;
@@ -245,6 +329,27 @@ void carrega(int32_t paciente, int32_t consulta, uint8_t exame, uint8_t& tipo_in
     } else {
         filtro = QStringLiteral(" AND Consulta_Lista_de_exames.Id_Exame = ?");
     }
+    // A whole consultation reads its signal rows and results in one
+    // statement each, not one per trace and channel.
+    ResultadosConsulta resultados;
+    SinaisConsulta lidos;
+    if (!um_tracado) {
+        resultados = le_resultados_consulta(paciente, consulta);
+        gfun__Abre_Tabela(QRY_SINAIS,
+                          QStringLiteral("SELECT s.*, l.Id_Tipo_Exame, l.Id_Exame FROM (Consulta_Sinais_aquisitados s "
+                                         "INNER JOIN Consulta_Lista_de_exames l ON s.Id_indice_lista_exames = l.Id_indice_lista_exames) "
+                                         "INNER JOIN Consulta c ON l.Id_indice_consulta = c.Id_indice_consulta "
+                                         "WHERE c.Id_paciente=? AND c.Id_indice_consulta=? "
+                                         "ORDER BY l.Id_Tipo_Exame, l.Id_Exame, s.Id_indice_lista_exames, s.Id_Canal"),
+                          {paciente, consulta});
+        database::Recordset& s = database::recordset(QRY_SINAIS);
+        if (s.is_open()) {
+            s.move_first();
+            lidos.rs = &s;
+            lidos.resultados = &resultados;
+        }
+    }
+    int falhas = 0;
     for (int t = tipo_inicial; t <= ultimo_tipo; ++t) {
         QVariantList valores{paciente, consulta, t};
         if (um_tracado)
@@ -267,11 +372,22 @@ void carrega(int32_t paciente, int32_t consulta, uint8_t exame, uint8_t& tipo_in
         for (rs.move_first(); !rs.eof(); rs.move_next()) {
             if (progresso)
                 progresso();
-            carrega_exame(ondas, uint8_t(t), rs);
+            // A malformed row is passed over (one message for the whole
+            // load); every other trace still loads.
+            try {
+                carrega_exame(ondas, uint8_t(t), rs, lidos.rs ? &lidos : nullptr);
+            } catch (const std::exception& erro) {
+                if (falhas++ == 0)
+                    platform::gsub__erro_padrao(QStringLiteral("gfun__carrega_exames"), QStringLiteral("bas__aquisicao2"),
+                                                erro, true);
+            }
         }
     }
     gsub__fecha_tabela(QRY_TABELA);
     gsub__fecha_tabela(QRY_TABELA_AUX);
+    if (lidos.rs)
+        gsub__fecha_tabela(QRY_SINAIS);
+    return falhas == 0;
 }
 
 } // namespace
@@ -295,23 +411,13 @@ bool gfun__carrega_exames(int32_t lng_id_paciente, int32_t lng_id_indice_consult
                           uint8_t& byt_id_tipo_exame, typ__ondas_matriz& typ_ondas,
                           const std::function<void()>& progresso)
 {
-    for (int tentativa = 0;; ++tentativa) {
-        try {
-            carrega(lng_id_paciente, lng_id_indice_consulta, byt_id_exame, byt_id_tipo_exame, typ_ondas, progresso);
-            return true;
-        } catch (const platform::RuntimeError& erro) {
-            if (erro.number == 3265 && tentativa == 0) {
-                gsub__fecha_tabela(QRY_TABELA);
-                continue;
-            }
-            platform::gsub__erro_padrao(QStringLiteral("gfun__carrega_exames"), QStringLiteral("bas__aquisicao2"), erro,
-                                        true);
-            return false;
-        } catch (const std::exception& erro) {
-            platform::gsub__erro_padrao(QStringLiteral("gfun__carrega_exames"), QStringLiteral("bas__aquisicao2"), erro,
-                                        true);
-            return false;
-        }
+    // No retry from the start: a malformed row is skipped where it stands.
+    try {
+        return carrega(lng_id_paciente, lng_id_indice_consulta, byt_id_exame, byt_id_tipo_exame, typ_ondas, progresso);
+    } catch (const std::exception& erro) {
+        gsub__fecha_tabela(QRY_TABELA);
+        platform::gsub__erro_padrao(QStringLiteral("gfun__carrega_exames"), QStringLiteral("bas__aquisicao2"), erro, true);
+        return false;
     }
 }
 

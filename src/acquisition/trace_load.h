@@ -27,8 +27,9 @@ void definir_filtro_digital(filtro_digital_procedimento filtro);
 // with empty records and `byt_id_tipo_exame` is set to 1.
 // `progresso`, when given, runs once per exam row read (the loading
 // notice raises its bar there).
-// A missing column is retried once from the start. Any other failure shows
-// the standard error box and returns false; records filled so far stay.
+// A malformed trace row is passed over: one standard error box for the
+// whole load, every other trace loaded, and the result false. Any other
+// failure shows the box and returns false; records filled so far stay.
 bool gfun__carrega_exames(int32_t lng_id_paciente, int32_t lng_id_indice_consulta, uint8_t byt_id_exame,
                           uint8_t& byt_id_tipo_exame, typ__ondas_matriz& typ_ondas,
                           const std::function<void()>& progresso = {});

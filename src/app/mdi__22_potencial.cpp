@@ -105,6 +105,7 @@ mdi__22_potencial::mdi__22_potencial(const opcoes_inicio& opcoes, QWidget* paren
     entry_hooks::mostrar_relatorio = [](QWidget* dono) { relatorio::gsub__mostra_relatorio_tipo(g_tipo_relatorio, dono); };
     ligar_menu_cadastro();
     ligar_menu_ajuda_utilitarios();
+    ligar_aquisicao();
     ligar_menu_analise();
     criar_barra_de_status();
 

@@ -26,6 +26,7 @@ class QPrinter;
 class QMdiArea;
 class QMdiSubWindow;
 class QTimer;
+class frm__22_aquisicao;
 class frm__22_cadastro;
 class frm__22_iniciar;
 
@@ -161,6 +162,8 @@ public:
     void sub__abre_cadastro();
     frm__22_cadastro* cadastro() const;
     QMdiArea* area() const { return mdi_area_; }
+    // The acquisition window while it is open (nullptr otherwise).
+    frm__22_aquisicao* aquisicao() const;
     // The exit of the acquisition window, installed while it exists.
     void definir_saida_aquisicao(std::function<void()> saida) { saida_aquisicao_ = std::move(saida); }
     // The acquisition window's options command (sub__key_utilitarios), installed while it exists.
@@ -191,6 +194,11 @@ private:
     void validar_configuracoes();
     void ligar_menu_cadastro();
     void ligar_menu_ajuda_utilitarios();
+    // The acquisition window: its opening from the records window, its
+    // hooks into this frame and the Aquisição menu.
+    void ligar_aquisicao();
+    void sub__abre_aquisicao();
+    void sub__fecha_aquisicao();
     void ligar_menu_analise();
     // The hand-over around a maintenance dialog: the records window's texts
     // stored (false: the command ends), the window closed, the dialog, the
@@ -220,6 +228,8 @@ private:
     QPointer<frm__22_cadastro> cadastro_;
     QPointer<QMdiSubWindow> sub_cadastro_;
     QPointer<QMdiSubWindow> ultima_ativa_;
+    QPointer<frm__22_aquisicao> aquisicao_;
+    QPointer<QMdiSubWindow> sub_aquisicao_;
     std::function<void()> saida_aquisicao_;
     std::function<void()> opcoes_aquisicao_;
     std::function<void()> modulo_cadastro_aquisicao_;

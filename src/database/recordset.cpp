@@ -140,8 +140,14 @@ bool Recordset::open(const QSqlDatabase& db, const QString& sql, const QVariantL
     const QSqlRecord rec = q.record();
     const int n = rec.count();
     columns_.reserve(n);
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
         columns_ << rec.fieldName(i);
+        // A name found by one look-up instead of a scan; the first of two
+        // equal names wins, as the scan found it.
+        const QString chave = rec.fieldName(i).toLower();
+        if (!indice_colunas_.contains(chave))
+            indice_colunas_.insert(chave, i);
+    }
     while (q.next()) {
         QVariantList row;
         row.reserve(n);
@@ -167,6 +173,7 @@ void Recordset::close()
 {
     open_ = false;
     columns_.clear();
+    indice_colunas_.clear();
     rows_.clear();
     original_.clear();
     dirty_.clear();
@@ -262,6 +269,14 @@ QString Recordset::field_name(int index) const
 }
 
 int Recordset::column_index(const QString& column) const
+{
+    const auto it = indice_colunas_.constFind(column.toLower());
+    if (it != indice_colunas_.constEnd() && columns_.at(*it).compare(column, Qt::CaseInsensitive) == 0)
+        return *it;
+    return column_index_scan(column);
+}
+
+int Recordset::column_index_scan(const QString& column) const
 {
     for (int i = 0; i < columns_.size(); ++i)
         if (columns_.at(i).compare(column, Qt::CaseInsensitive) == 0)

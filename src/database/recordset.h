@@ -11,6 +11,7 @@
 // the same case (3021 no current row, 3265 unknown column, 3219 operation
 // not allowed, 3704 closed), so ported code keeps its error handling.
 #include <QSqlDatabase>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -92,6 +93,7 @@ public:
 
 private:
     int column_index(const QString& column) const;
+    int column_index_scan(const QString& column) const;
     int require_column(const QString& column) const;
     void require_row() const;
     void load_table_key();
@@ -102,6 +104,7 @@ private:
     QString last_error_;
     int last_error_code_ = 0;
     QStringList columns_;
+    QHash<QString, int> indice_colunas_;  // lower-case name -> first column of that name
     std::vector<QVariantList> rows_;
     std::vector<QVariantList> original_;  // values as read, to find the row again
     std::vector<QList<bool>> dirty_;

@@ -73,15 +73,25 @@ void procura_frequencia(PainelParametros& p, Combo& c, const QString& t)
 {
     if (t == TRACOS)
         return;
+    // By value: "100" is not the "Tom 1000 Hz" it is part of.
+    bool ok = false;
+    const int hz = t.trimmed().toInt(&ok);
+    if (!ok)
+        return;
     for (int i = 0; i < c.ListCount(); ++i)
-        if (c.itens[i].contains(t)) {
+        if (retorna_freq_tom(c.itens[i]) == hz) {
             p.selecionar(c, i);
             return;
         }
 }
 
 QString valor(const Slider& s) { return QString::number(s.Value); }
-QString frequencia(const Combo& c) { return QString::number(retorna_freq_tom(c.Text())); }
+// A list without a chosen tone stores "not applicable", never "0" Hz.
+QString frequencia(const Combo& c)
+{
+    const int hz = c.Text().isEmpty() ? 0 : retorna_freq_tom(c.Text());
+    return hz > 0 ? QString::number(hz) : TRACOS;
+}
 QString constante(const Combo& c) { return gfun__converte_res_constante(c.Text()); }
 
 QStringList frequencias_tom()

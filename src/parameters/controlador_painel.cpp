@@ -11,6 +11,8 @@
 #include "platform/string_table.h"
 #include "platform/vb_numbers.h"
 
+#include <algorithm>
+
 namespace parametros {
 
 namespace {
@@ -344,6 +346,18 @@ void ControladorPainel::limite_estimulo(const QString& sinal)
     p.definir_maximo(p.sld__estimulo, maximo_calibrado(c));
 }
 
+void ControladorPainel::limite_estimulo_raro_frequente()
+{
+    // Both tones of the odd-ball sequence play at the slider's intensity:
+    // the stricter of their two corrections caps it (stimulus safety).
+    const QString lado = lado_estimulo(p.key_esquerdo, p.key_direito);
+    const int rara = gfun__correcao_db(p.cbo__tipo_de_fone.Text(),
+                                       QString::number(retorna_freq_tom(p.cbo__frequencia_tom_raro.Text())), lado);
+    const int frequente = gfun__correcao_db(
+        p.cbo__tipo_de_fone.Text(), QString::number(retorna_freq_tom(p.cbo__frequencia_tom_frequente.Text())), lado);
+    p.definir_maximo(p.sld__estimulo, std::min(maximo_calibrado(rara), maximo_calibrado(frequente)));
+}
+
 void ControladorPainel::limite_mascaramento()
 {
     const int c = gfun__correcao_db(p.cbo__tipo_de_fone.Text(), QStringLiteral("ruido_branco"),
@@ -367,7 +381,10 @@ void ControladorPainel::sst__tipos_estimulo_Click()
                 const int16_t f = retorna_freq_tom(cbo->Text());
                 QString fone = p.cbo__tipo_de_fone.Text();
                 ini.sng_gerais_relacao_db_NHL = gfun__correcao_db_nhl(fone, QStringLiteral("tom"), f);
-                limite_estimulo(QString::number(f));
+                if (t == 0)
+                    limite_estimulo(QString::number(f));
+                else
+                    limite_estimulo_raro_frequente();
             }
         }
         limite_mascaramento();
@@ -385,7 +402,10 @@ void ControladorPainel::tom_escolhido(Combo& cbo, Slider& ciclos, QString& rotul
     gsub__tom_ajusta_configuracao(ciclos, p.sld__frequencia_estimulo, f, p.cbo__janela_temporal.Text(), g_tipo_exame,
                                   p);
     if (limites) {
-        limite_estimulo(QString::number(f));
+        if (&cbo == &p.cbo__frequencia_tom)
+            limite_estimulo(QString::number(f));
+        else
+            limite_estimulo_raro_frequente();
         limite_mascaramento();
         if (ini.str_gerais_escala_dB == QLatin1String("NHL")) {
             if (primeiro_fone && p.cbo__tipo_de_fone.Text().isEmpty() && p.cbo__tipo_de_fone.ListCount() > 0)
@@ -412,6 +432,9 @@ void ControladorPainel::cbo__frequencia_tom_raro_Click()
 {
     try {
         tom_escolhido(p.cbo__frequencia_tom_raro, p.sld__ciclos_tom_raro, p.lbl__valor_ciclos_tom_raro, false, false);
+        // The rare tone's correction may be the stricter one.
+        if (p.sst__tipos_estimulo.Tab == 2 && p.sst__tipos_tom.Tab != 0)
+            limite_estimulo_raro_frequente();
     } catch (const std::exception& e) {
         erro_padrao(QStringLiteral("cbo__frequencia_tom_raro_Click"), e);
     }
@@ -541,6 +564,8 @@ void ControladorPainel::tlb__ouvido_estimular_ButtonClick(const QString& key)
         p.key_esquerdo_ver = p.key_esquerdo;
         p.key_direito_ver = p.key_direito;
         sub__verifica_campos_mascaramento();
+        // The calibrated maxima of intensity and masking belong to the ear.
+        sst__tipos_estimulo_Click();
     } catch (const std::exception& e) {
         erro_padrao(QStringLiteral("tlb__ouvido_estimular_ButtonClick"), e);
     }
@@ -624,6 +649,8 @@ void ControladorPainel::teste(bool frequente)
             sub__gera_estimulo_teste_raro_freq(frequente ? QStringLiteral("0") : QStringLiteral("1"), g_tipo_exame);
         habilitado = true;
     } catch (const std::exception& e) {
+        // The button comes back after a failed test too, so the tone can be tried again.
+        habilitado = true;
         erro_padrao(frequente ? QStringLiteral("cmd_teste_estimulo_frequente_Click")
                               : QStringLiteral("cmd_teste_estimulo_raro_Click"),
                     e);

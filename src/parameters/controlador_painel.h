@@ -126,6 +126,7 @@ private:
     void ajuste_frequencia();
     void limite_estimulo(const QString& sinal);
     void limite_mascaramento();
+    void limite_estimulo_raro_frequente();
     void tom_escolhido(Combo& cbo, Slider& ciclos, QString& rotulo_ciclos, bool limites, bool primeiro_fone);
     void teste(bool frequente);
     void erro_padrao(const QString& procedimento, const std::exception& e);

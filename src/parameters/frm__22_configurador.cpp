@@ -225,8 +225,13 @@ void frm__22_configurador::keyPressEvent(QKeyEvent* ev)
         reject();
         return;
     }
-    if (ev->key() == Qt::Key_Return || ev->key() == Qt::Key_Enter)
-        return;  // never the default-button behaviour
+    if (ev->key() == Qt::Key_Return || ev->key() == Qt::Key_Enter) {
+        // Enter on the focused OK confirms, as a click would; nowhere else
+        // does it act as a default button.
+        if (focusWidget() == cmd__ok)
+            cmd__ok_Click();
+        return;
+    }
     QDialog::keyPressEvent(ev);
 }
 

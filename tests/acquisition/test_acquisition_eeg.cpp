@@ -320,3 +320,28 @@ TEST(EEGSelecao, TheLast180SecondsEndOneFrameBeforeTheLast)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GravacaoEEGTeste, ARunTimeErrorStillFinishesTheModuleAndStoresWhatArrived)
+{
+    testsupport::SimulatorProcess sim;
+    aponta_porta_1(sim.path());
+    exec("UPDATE consulta SET str_eeg_sinal_ouvido_esquerdo = 'antes' WHERE id_indice_consulta = 1");
+    gravacao->eventos.apos_quadro = [](int32_t quadros) {
+        if (quadros >= 30)
+            throw platform::RuntimeError(5, QStringLiteral("Invalid procedure call or argument"));
+    };
+    platform::PromptScript script;
+    gravacao->sub__EEG_iniciar_aquisicao();
+    const auto& r = gravacao->resultado();
+    EXPECT_EQ(r.fim, FimEEG::ErroExecucao);
+    ASSERT_EQ(script.message_texts().size(), 1);
+    EXPECT_TRUE(script.message_texts().first().contains("[sub__EEG_gerencia_aquisicao]"));
+    const QByteArray guardado = coluna_banco("str_eeg_sinal_ouvido_esquerdo");
+    EXPECT_NE(guardado, "antes");
+    EXPECT_GT(guardado.size(), 2 * 5);
+    EXPECT_FALSE(gravacao->fboo_EEG_fazendo_aquisicao);
+}
+
+} // namespace

@@ -273,7 +273,8 @@ TEST(EpocaPromediacao, OddBallCountsRareSideAndDifferences)
     x.epoca(8, 11, {5, 5, 6, 6, 0, 0, 0, 0}, 4, {8, 9, 0, 2});
     EXPECT_EQ(x.painel.lbl__estimulos_raros_promediados2, "0");
     EXPECT_EQ(x.painel.lbl__estimulos_raros_gerados2, "2");
-    EXPECT_EQ(x.onda.Str_Estimulos_Promediados_canais_5_6, "1");
+    EXPECT_EQ(x.onda.Str_Estimulos_Promediados_canais_5_6, "0");  // the true count; 1 only divides
+    EXPECT_EQ(x.onda.Str_Estimulos_Gerados_canais_5_6, "2");
     EXPECT_EQ(x.onda.Str_Estimulos_Promediados_canais_3_4, "8");
     EXPECT_EQ(x.onda.Str_Estimulos_Gerados_canais_3_4, "9");
     EXPECT_EQ(x.onda.Str_Promediacoes, "8");

@@ -217,3 +217,30 @@ INSTANTIATE_TEST_SUITE_P(Vazias, EpocasVazias,
                          [](const auto& info) { return std::string(info.param.nome); });
 
 } // namespace
+
+namespace {
+
+TEST_F(AquisicaoFixture, AnUnknownGainOrWindowStopsTheRunBeforeTheModuleIsStarted)
+{
+    struct Caso {
+        const char* nome;
+        std::function<void(aquisicao::PainelExecucao&)> estraga;
+    } casos[] = {
+        {"ganho", [](aquisicao::PainelExecucao& p) { p.amplificadores.ganho_direito.text = "7µV"; }},
+        {"janela", [](aquisicao::PainelExecucao& p) { p.estimulo.cbo__janela_temporal.text = "ms"; }},
+    };
+    for (const Caso& c : casos) {
+        aquisicao_teste::SimuladorLocal sim;
+        aponta_porta_1(sim.caminho());
+        painel_bera(100);
+        c.estraga(painel);
+        platform::PromptScript script;
+        controle->sub__iniciar_aquisicao(1, 1);
+        EXPECT_EQ(controle->resultado().motivo, aquisicao::MotivoErroAquisicao::EscalaOuGanho) << c.nome;
+        EXPECT_FALSE(sim.recebido().contains('I')) << c.nome << ": the module was started";
+        EXPECT_FALSE(controle->fboo_fazendo_aquisicao);
+        EXPECT_EQ(script.message_texts().size(), 1) << c.nome;
+    }
+}
+
+} // namespace

@@ -42,3 +42,33 @@ TEST(Legendas, LayoutByExamType)
         EXPECT_EQ(j.lbl__geral__linha[6]->text(), QStringLiteral("ND = Não Disponível"));
     }
 }
+
+namespace {
+
+TEST(Legendas, MarkSymbolsAndConnectorsAreDrawnInTheirColours)
+{
+    const auto& t = dialogos::tracos_legenda();
+    EXPECT_EQ(t.size(), 11u);  // 4 connector lines, circle, square, 3 triangle sides, 2 cross lines
+    dialogos::frm__22_aquisicao_legendas j(1);
+    j.show();
+    QWidget* simbolos = j.findChild<QWidget*>(QStringLiteral("simbolos_legenda"));
+    ASSERT_NE(simbolos, nullptr);
+    const QImage img = simbolos->grab().toImage();
+    auto tem_cor = [&](QRect area, QColor cor) {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (x >= 0 && y >= 0 && x < img.width() && y < img.height()) {
+                    const QColor c = img.pixelColor(x, y);
+                    if (std::abs(c.red() - cor.red()) < 40 && std::abs(c.green() - cor.green()) < 40
+                        && std::abs(c.blue() - cor.blue()) < 40)
+                        return true;
+                }
+        return false;
+    };
+    // The circle's green outline, the grey cross, the dark-red path.
+    EXPECT_TRUE(tem_cor(QRect(99, 40, 11, 11), QColor(0, 128, 0)));
+    EXPECT_TRUE(tem_cor(QRect(99, 88, 10, 8), QColor(128, 128, 128)));
+    EXPECT_TRUE(tem_cor(QRect(91, 40, 4, 40), QColor(128, 0, 0)));
+}
+
+} // namespace

@@ -66,7 +66,7 @@ TEST_F(trace_exames, an_included_trace_has_its_rows_and_loads_without_signal)
     EXPECT_EQ(l.value(QStringLiteral("Id_indice_consulta")).toInt(), 10);
     EXPECT_EQ(l.value(QStringLiteral("Id_Tipo_Exame")).toInt(), EXAME_BERA);
     EXPECT_EQ(l.value(QStringLiteral("Id_Criterio_Analise")).toInt(), 1);
-    EXPECT_EQ(l.value(QStringLiteral("Id_faixa")).toInt(), 1);
+    EXPECT_EQ(l.value(QStringLiteral("Id_faixa")).toInt(), 0);  // no stimulus range chosen yet
     EXPECT_EQ(l.value(QStringLiteral("str_ouvido_visualizado")).toString(), QStringLiteral("Direito"));
     EXPECT_EQ(l.value(QStringLiteral("boo_checked_lista_exames")).toInt(), 0);
     const QVariantMap c = row(QStringLiteral("SELECT * FROM Configuracao_Exame WHERE Id_Configuracao_Exame=?"),
@@ -277,7 +277,7 @@ TEST_F(trace_exames, leaving_with_traces_without_signal_asks_and_yes_deletes_onl
 {
     acquire(add_trace(10, EXAME_BERA, 1));
     add_trace(10, EXAME_MLR, 2);
-    acquire(add_trace(10, EXAME_LLR, 3), QByteArray(""));  // one channel stored empty
+    acquire(add_trace(10, EXAME_LLR, 3), QByteArray(""));  // one channel stored empty: still acquired
     PromptScript script;
     script.answer_msgbox(vbYes);
     EXPECT_FALSE(fun__apagar_exames_sem_sinal(1, 10));
@@ -285,9 +285,11 @@ TEST_F(trace_exames, leaving_with_traces_without_signal_asks_and_yes_deletes_onl
     EXPECT_EQ(script.messages()[0].prompt, QStringLiteral("Existem exames na lista sem aquisição de sinal.\rDesejas continuar?"));
     EXPECT_EQ(script.messages()[0].style, vbYesNo | vbQuestion);
     EXPECT_EQ(script.messages()[0].title, QStringLiteral("Aquisição"));
-    EXPECT_EQ(traces(10), 1);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Id_Tipo_Exame FROM Consulta_Lista_de_exames WHERE Id_indice_consulta=10")).toInt(), EXAME_BERA);
-    EXPECT_EQ(count(QStringLiteral("Consulta_Sinais_aquisitados")), 2);
+    EXPECT_EQ(traces(10), 2);
+    EXPECT_EQ(count(QStringLiteral("Consulta_Lista_de_exames"), QStringLiteral("Id_indice_consulta=10 AND Id_Tipo_Exame=?"),
+                    {EXAME_MLR}),
+              0);
+    EXPECT_EQ(count(QStringLiteral("Consulta_Sinais_aquisitados")), 4);
 }
 
 TEST_F(trace_exames, leaving_and_answering_no_keeps_everything)

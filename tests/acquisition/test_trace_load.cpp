@@ -231,7 +231,7 @@ void PrintTo(const SinalInvalido& s, std::ostream* os) { *os << s.nome; }
 
 class trace_load_errors : public trace_load, public ::testing::WithParamInterface<SinalInvalido> {};
 
-TEST_P(trace_load_errors, are_reported_and_stop_the_load)
+TEST_P(trace_load_errors, are_reported_once_and_skip_only_that_trace)
 {
     const SinalInvalido& c = GetParam();
     const qint64 lista = add_trace(10, EXAME_LLR, 1);
@@ -246,8 +246,10 @@ TEST_P(trace_load_errors, are_reported_and_stop_the_load)
     EXPECT_TRUE(m.contains(QStringLiteral("%1 (").arg(c.erro))) << m.toStdString();
     EXPECT_TRUE(m.contains(QStringLiteral("[gfun__carrega_exames]"))) << m.toStdString();
     EXPECT_TRUE(m.contains(QStringLiteral("Módulo: [bas__aquisicao2]"))) << m.toStdString();
-    // The types before it were loaded.
+    // The types before it were loaded, and those after it too.
     EXPECT_EQ(g_ondas(EXAME_BERA, 1).Id_exame, QStringLiteral("1"));
+    EXPECT_EQ(g_ondas(EXAME_P300, 1).Id_exame, QStringLiteral("1"));
+    EXPECT_TRUE(g_ondas(EXAME_P300, 1).boo_possui_sinal);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -282,6 +284,17 @@ TEST_F(trace_load, a_missing_configuration_row_is_invalid_use_of_null)
     EXPECT_FALSE(gfun__carrega_exames(1, 10, 1, tipo, g_ondas));
     ASSERT_EQ(prompts_.message_texts().size(), 1);
     EXPECT_TRUE(prompts_.message_texts().first().contains(QStringLiteral("94 ("))) << prompts_.message_texts().first().toStdString();
+    // Only that trace is missing; the others are there.
+    EXPECT_EQ(g_ondas(EXAME_BERA, 3).Id_exame, QStringLiteral("3"));
+    EXPECT_EQ(g_ondas(EXAME_MLR, 2).Id_exame, QStringLiteral("2"));
+}
+
+TEST_F(trace_load, a_whole_consultation_advances_the_progress_once_per_trace_row)
+{
+    int avancos = 0;
+    uint8_t tipo = 0;
+    ASSERT_TRUE(gfun__carrega_exames(1, 10, 0, tipo, g_ondas, [&] { ++avancos; }));
+    EXPECT_EQ(avancos, gfun__numero_exames_consulta(10));
 }
 
 } // namespace

@@ -419,16 +419,13 @@ TEST_F(RecordsMenu, RecordsPopUpsAndTrayPopUpShowTheMenusOwnItems)
 TEST_F(RecordsMenu, ItemsWhoseWindowIsMissingStayDisabledAndInert)
 {
     iniciar();
-    // A patient and a consultation are current: the records window asks for
-    // the acquisition item, which has no window to open.
+    // A patient and a consultation are current.
     cadastro().sub__seta_controles_cadastro_consulta(1);
-    for (const char* nome : {"mnu__cadastro__abrir"}) {
-        const QString n = QString::fromLatin1(nome);
-        frame().habilitar_menu(n, true);
-        EXPECT_TRUE(frame().item_sem_janela(n)) << nome;
-        EXPECT_FALSE(frame().mnu(n)->isEnabled()) << nome;
-        frame().mnu(n)->trigger();
-    }
+    // The return from the acquisition window has its window now; with none
+    // open it does nothing.
+    EXPECT_FALSE(frame().item_sem_janela(QStringLiteral("mnu__cadastro__abrir")));
+    frame().mnu(QStringLiteral("mnu__cadastro__abrir"))->trigger();
+    EXPECT_EQ(g_modulo_ativo, 1);
     EXPECT_FALSE(frame().mnu(QStringLiteral("mnu__cadastro__mapa"))->isVisible());
     EXPECT_TRUE(script_.asked().empty()) << perguntas(script_).join(u'|').toStdString();
     // The print item has its window now: it opens the print dialog.

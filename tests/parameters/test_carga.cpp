@@ -380,3 +380,35 @@ TEST_F(Tracado, IndiceForaDosLimitesMostraErro)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Carga, ToneFrequenciesMatchByValueAndAListWithoutAToneNeverStoresZero)
+{
+    PainelParametros p;
+    prepara_painel(p, EXAME_BERA);
+    typ__ini ini = g_ini_fabrica;
+    struct Caso {
+        const char* guardado;
+        const char* mostrado;
+    } casos[] = {{"1000", "Tom 1000 Hz"}, {"8000", "Tom 8000 Hz"}, {"500", "Tom 500 Hz"}};
+    for (const Caso& k : casos) {
+        p.definir_texto(p.cbo__frequencia_tom, "Tom 250 Hz");
+        ini.exame[EXAME_BERA].str_tipo_estimulo[1] = "Tom";
+        ini.exame[EXAME_BERA].str_tom_frequencia[1] = k.guardado;
+        gsub_carrega_valores_padroes_configuracao_exame(EXAME_BERA, ini, 1, p);
+        EXPECT_EQ(p.cbo__frequencia_tom.Text(), k.mostrado) << k.guardado;
+    }
+    // "100" is no tone of the list: the choice stays.
+    ini.exame[EXAME_BERA].str_tom_frequencia[1] = "100";
+    gsub_carrega_valores_padroes_configuracao_exame(EXAME_BERA, ini, 1, p);
+    EXPECT_EQ(p.cbo__frequencia_tom.Text(), "Tom 500 Hz");
+
+    p.selecionar(p.cbo__frequencia_tom, -1);
+    p.sst__tipos_estimulo.Tab = 2;
+    typ__ini volta = ini;
+    gsub__carrega_type_ini_configuracao_exame_controles(EXAME_BERA, volta, 1, p);
+    EXPECT_NE(volta.exame[EXAME_BERA].str_tom_frequencia[1], "0");
+}
+
+} // namespace

@@ -251,6 +251,22 @@ TEST_F(Configurador, EscapeECampoDesconhecido)
     EXPECT_TRUE(script.messages().empty());
 }
 
+TEST_F(Configurador, EnterNoOkConfirma)
+{
+    prepara("Promediações", "2000", 2, 20000);
+    const int r = mostra([](frm__22_configurador* f) {
+        f->txt__campo->setText("500");
+        tecla(f->txt__campo, Qt::Key_Return);  // the field hands the focus to OK
+        f->cmd__ok->setFocus();
+        ASSERT_EQ(f->focusWidget(), f->cmd__ok);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(f->cmd__ok, &enter);
+    });
+    EXPECT_EQ(r, QDialog::Accepted);
+    EXPECT_EQ(g_str_configurador_valor, "500");
+    EXPECT_EQ(g_boo_configurador_confirmado, -1);
+}
+
 TEST_F(Configurador, FiltroDeTeclas)
 {
     struct Caso {

@@ -419,7 +419,7 @@ TEST_F(Controlador, TomDeTeste)
         throw platform::RuntimeError(8020, QStringLiteral("Error reading comm device"));
     };
     c.cmd_teste_estimulo_frequente_Click();
-    EXPECT_FALSE(p.cmd_teste_estimulo_frequente_Enabled);
+    EXPECT_TRUE(p.cmd_teste_estimulo_frequente_Enabled);  // usable again after the error
     ASSERT_EQ(script.messages().size(), 1u);
     EXPECT_TRUE(script.messages()[0].prompt.contains("[cmd_teste_estimulo_frequente_Click]"));
 }
@@ -438,6 +438,41 @@ TEST_F(Controlador, PainelParaOsBlocosDoModulo)
     EXPECT_EQ(amp.ganho_direito.text, "50µV");
     EXPECT_EQ(amp.notch_esquerdo.text, "NÃO");
     EXPECT_EQ(amp.notch_esquerdo.list_count, 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Controlador, ChangingTheEarRefitsTheCalibratedMaxima)
+{
+    escolhe(0, 0, true, false, "TDH-39");
+    EXPECT_EQ(p.sld__estimulo.Max, 118);  // left click correction 12
+    EXPECT_EQ(p.sld__mascaramento.Max, 125);  // left noise correction 5
+    c.clica_ouvido("key_esquerdo");  // left off: the right ear alone
+    EXPECT_FALSE(p.key_esquerdo);
+    EXPECT_TRUE(p.key_direito);
+    EXPECT_EQ(p.sld__estimulo.Max, 115);
+    EXPECT_EQ(p.sld__mascaramento.Max, 110);
+}
+
+TEST_F(Controlador, TheOddBallPageCapsWithTheStricterOfTheTwoTones)
+{
+    struct Caso {
+        const char* raro;
+        const char* frequente;
+        int max_estimulo;
+    } casos[] = {
+        {"Tom 1000 Hz", "Tom 4000 Hz", 100},  // the rare tone's 30 dB wins
+        {"Tom 4000 Hz", "Tom 1000 Hz", 100},
+        {"Tom 4000 Hz", "Tom 4000 Hz", 130},
+    };
+    for (const Caso& k : casos) {
+        p.definir_texto(p.cbo__frequencia_tom_raro, k.raro);
+        p.definir_texto(p.cbo__frequencia_tom_frequente, k.frequente);
+        escolhe(2, 1, true, false, "TDH-39");
+        EXPECT_EQ(p.sld__estimulo.Max, k.max_estimulo) << k.raro << " / " << k.frequente;
+    }
 }
 
 } // namespace

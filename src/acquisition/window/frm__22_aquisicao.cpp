@@ -20,11 +20,14 @@
 #include "database/database.h"
 #include "device/intensity.h"
 #include "display/curve_plot.h"
+#include "display/digital_filter.h"
 #include "display/display_globals.h"
 #include "display/display_scale.h"
 #include "display/signal_picture.h"
 #include "parameters/carga_painel.h"
 #include "parameters/limites_parametros.h"
+#include "parameters/painel_parametros_widget.h"
+#include "device/test_tone.h"
 #include "platform/app_info.h"
 #include "platform/error_box.h"
 #include "platform/largura_tela.h"
@@ -37,6 +40,7 @@
 #include "records/records_state.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -170,6 +174,18 @@ frm__22_aquisicao::frm__22_aquisicao(GanchosAquisicao ganchos, QWidget* parent)
     };
     monta_interface();
     liga_execucao();
+    controlador_->sub__gera_estimulo_teste_raro_freq = [this](const QString& kind, uint8_t tipo) {
+        ::sub__gera_estimulo_teste_raro_freq(msc_, tmr_, kind, tipo, parametros::para_painel_aquisicao(painel_),
+                                             [this](const QString& t) { lbl__nome_procedimento->setText(t); });
+    };
+    // The parameter panel; its ear keys are the window's own toolbars beside the trace combo.
+    painel_widget_ = new parametros::PainelParametrosWidget(painel_, controlador_.get(), this);
+    painel_widget_->mostra_parte(parametros::PainelParametrosWidget::Parte::ouvido_estimular, false);
+    painel_widget_->mostra_parte(parametros::PainelParametrosWidget::Parte::ouvido_visualizar, false);
+    connect(painel_widget_, &parametros::PainelParametrosWidget::recomendados_eeg_clicado, this,
+            [this] { cmd__seta_configuracoes_padroes_amplificadores_eeg_Click(); });
+    hospeda_painel(painel_widget_);
+    atualiza_painel = [this] { painel_widget_->atualiza(); };
     instala_vistas_tracados(*this);
     // 15 twips to a pixel: the design size 15240 x 8145 is where the window starts.
     resize(1016, 543);
@@ -447,9 +463,12 @@ void frm__22_aquisicao::monta_interface()
     fra__status_aquisicao = new QFrame(fra__resultados_analises_);
     fra__status_aquisicao->setObjectName(QStringLiteral("fra__status_aquisicao"));
     fra__status_aquisicao->setFrameShape(QFrame::StyledPanel);
+    // The counters' small font ("Verdana" 6.75 pt maps to DejaVu Sans).
+    fra__status_aquisicao->setFont(QFont(QStringLiteral("DejaVu Sans"), 7));
     auto* lc = new QGridLayout(fra__status_aquisicao);
     lc->setContentsMargins(3, 2, 3, 2);
     lc->setVerticalSpacing(1);
+    lc->setHorizontalSpacing(4);
     auto valor = [&](const char* nome) {
         QLabel* l = rotulo(fra__status_aquisicao, QString::fromLatin1(nome));
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -627,6 +646,10 @@ QWidget* frm__22_aquisicao::controle_por_nome(const QString& nome) const
 {
     if (objectName() == nome)
         return const_cast<frm__22_aquisicao*>(this);
+    // The window's own toolbars win over the panel's hidden twins of the same name.
+    if (nome.startsWith(QLatin1String("tlb__")))
+        if (QToolBar* t = findChild<QToolBar*>(nome))
+            return t;
     return findChild<QWidget*>(nome);
 }
 
@@ -756,6 +779,12 @@ void frm__22_aquisicao::sub__habilita_desabilita_controles_para_aquisicao_de_sin
         else
             s.tracado_com_sinal = tracado_com_sinal(byt_id_tipo_exame, t);
         aplica(estados::controles_para_aquisicao(s, boo_processo_aquisicao_sinal));
+        // Stop must be usable while the run it stops goes on (the switch of
+        // exam type leaves it disabled).
+        if (boo_processo_aquisicao_sinal && !boo_enable) {
+            tecla("key_parar")->setEnabled(true);
+            execucao_.key_parar_habilitado = true;
+        }
         execucao_.key_iniciar_visivel = tecla("key_iniciar")->isVisible();
         execucao_.key_parar_visivel = tecla("key_parar")->isVisible();
     } catch (const std::exception& e) {
@@ -1424,6 +1453,8 @@ void frm__22_aquisicao::pagina_eeg()
     tecla("key_p300_raro_frequente")->setEnabled(false);
     tecla("key_linha_amplitude")->setEnabled(false);
     gsub__carrega_controles_EEG(g_ini, painel_.eeg);
+    if (atualiza_painel)
+        atualiza_painel();
     lbl__tipo_exame->setEnabled(true);
     classe_tela_ = platform::classe_tela(platform::largura_tela());
     sub__monta_tela_aquisicao(classe_tela_, 9);
@@ -1594,6 +1625,9 @@ void frm__22_aquisicao::sub__monta_tela_aquisicao(int lng_resolucao_video, uint8
         // The 800 layout puts the trace list under the signal and results
         // panels, beside the parameter panel; the 1024 layout spans it
         // under all three.
+        // The EEG page takes the room of the results column and the list.
+        corpo_->setColumnStretch(2, eeg ? 0 : 2);
+        corpo_->setRowStretch(1, eeg ? 0 : 1);
         corpo_->removeWidget(fra__configuracao_exame_);
         corpo_->removeWidget(fra__lista_exames);
         if (lng_resolucao_video >= 1024) {
@@ -1607,6 +1641,8 @@ void frm__22_aquisicao::sub__monta_tela_aquisicao(int lng_resolucao_video, uint8
         linhas_raras_->setVisible(g_tipo_exame == 4 || g_tipo_exame == 5);
         if (QWidget* f = findChild<QWidget*>(QStringLiteral("fra__est_tom_raro_freq_polaridade")))
             f->setVisible(byt_id_tipo_exame == 4 || byt_id_tipo_exame == 5);
+        if (painel_widget_)
+            painel_widget_->define_largura_tela(lng_resolucao_video);
         fint_largura_padrao_sinal = int16_t(fra__sinal_tipos_exames_->width() * 15);
         fint_altura_padrao_sinal = int16_t(fra__sinal_tipos_exames_->height() * 15);
         gsub__configura_picture(pic__sinal->picture(), 4295, 910, 0);
@@ -1655,6 +1691,8 @@ void frm__22_aquisicao::sub__carrega_listagem_exames()
     listagem_exames l;
     gsub__carrega_listagem_exames(l, QStringLiteral("Listagem_Tela_Aquisicao"), lsv__exames->width() * 15.0,
                                   g_ini.str_gerais_escala_dB, g_ondas, g_tipo_exame, 99, -1);
+    if (ordem_decrescente_)
+        std::reverse(l.itens.begin(), l.itens.end());
     carregando_lista_ = true;
     lsv__exames->clear();
     for (const item_listagem_exames& it : l.itens) {
@@ -1666,6 +1704,12 @@ void frm__22_aquisicao::sub__carrega_listagem_exames()
         if (l.larguras[size_t(c)] > 0)
             lsv__exames->setColumnWidth(c, l.larguras[size_t(c)] / 15);
     carregando_lista_ = false;
+}
+
+void frm__22_aquisicao::sub__ordena_lista(bool decrescente)
+{
+    ordem_decrescente_ = decrescente;
+    sub__carrega_listagem_exames();
 }
 
 void frm__22_aquisicao::mostra_configuracao_do_tracado(uint8_t tracado)
@@ -1731,7 +1775,8 @@ void frm__22_aquisicao::cbo__tracados_Click()
         if (ganchos_.posiciona_linhas)
             ganchos_.posiciona_linhas(novo);
         sub__habilita_desabilita_controles_para_aquisicao_de_sinal(!o.boo_possui_sinal, g_tipo_exame, false);
-        if (o.boo_possui_sinal) {
+        // Without the trace views the stored counts are shown as they are.
+        if (o.boo_possui_sinal && !ganchos_.desenha_tracado) {
             lbl__nome_procedimento->setText(QString());
             lbl__estimulos_gerados2->setText(o.Str_Estimulos_Gerados_canais_1_2);
             lbl__estimulos_promediados2->setText(o.Str_Promediacoes);
@@ -1878,11 +1923,7 @@ void frm__22_aquisicao::sub__key_configuracao_padrao()
 {
     try {
         if (g_tipo_exame == 9) {
-            gsub__carrega_controles_configuracao_exame_EEG(9, g_ini_fabrica, 1, painel_.eeg);
-            if (fboo_EEG_fazendo_aquisicao())
-                painel_eeg_.amplificadores = parametros::para_amplificadores(painel_.eeg);
-            if (atualiza_painel)
-                atualiza_painel();
+            cmd__seta_configuracoes_padroes_amplificadores_eeg_Click();
             return;
         }
         // With no trace chosen there is no trace to protect: the defaults load.
@@ -1903,6 +1944,19 @@ void frm__22_aquisicao::sub__key_configuracao_padrao()
             atualiza_painel();
     } catch (const std::exception& e) {
         erro(QStringLiteral("sub__key_configuracao_padrao"), e);
+    }
+}
+
+void frm__22_aquisicao::cmd__seta_configuracoes_padroes_amplificadores_eeg_Click()
+{
+    try {
+        gsub__carrega_controles_configuracao_exame_EEG(9, g_ini_fabrica, 1, painel_.eeg);
+        // While a recording runs the module takes the new amplifier block.
+        painel_eeg_.amplificadores = parametros::para_amplificadores(painel_.eeg);
+        if (atualiza_painel)
+            atualiza_painel();
+    } catch (const std::exception& e) {
+        erro(QStringLiteral("cmd__seta_configuracoes_padroes_amplificadores_eeg_Click"), e);
     }
 }
 
@@ -2035,6 +2089,11 @@ void frm__22_aquisicao::liga_execucao()
             ganchos_.apaga_analise(t, c);
     };
     ev.desenha_grade = [this](double janela, bool) { desenha_grade(float(janela)); };
+    // The display copy of each epoch's average goes through the digital filter.
+    ev.filtro_digital = [](matriz_amostras& m, int16_t n, uint8_t coluna) {
+        int16_t pontos = n;
+        gfun__filtro_digital(m, pontos, coluna);
+    };
     ev.carrega_listagem = [this](uint8_t, int, int) { sub__carrega_listagem_exames(); };
     ev.redesenha = [this](const aquisicao::ParametrosRedesenho& r) {
         DesenhoTracado d;
@@ -2083,6 +2142,7 @@ void frm__22_aquisicao::liga_execucao()
             ganchos_.habilitar_menu(QStringLiteral("mnu__aquisicao__terminar"), !livre);
         }
     };
+    ee.apos_quadro = [this](int32_t) { pic__eeg->update(); };
     ee.carrega_sinal_bd = [this](QByteArray& e, QByteArray& d) {
         const bool ok = eeg::fun__EEG_carrega_sinal_BD(g_lng_id_paciente, g_lng_id_indice_consulta, e, d);
         eeg_esquerdo_ = e;
@@ -2203,6 +2263,15 @@ void frm__22_aquisicao::inicia_aquisicao()
         tecla("key_iniciar")->setVisible(true);
         tecla("key_parar")->setVisible(false);
         return;
+    }
+    // A run that stored nothing leaves the trace as the database holds it
+    // (its earlier signal, if any, is still there).
+    if (!controle_->resultado().armazenado) {
+        uint8_t tipo = t;
+        g_ondas(t, n).boo_possui_sinal = false;
+        gfun__carrega_exames(g_lng_id_paciente, g_lng_id_indice_consulta, n, tipo, g_ondas);
+        if (g_ondas(t, n).boo_possui_sinal)
+            sub__habilita_desabilita_controles_para_aquisicao_de_sinal(false, t, false);
     }
     // The stored trace is shown as the list and the combo hold it now.
     sub__carrega_listagem_exames();

@@ -27,6 +27,9 @@
 #include <memory>
 
 class PictureWidget;
+namespace parametros {
+class PainelParametrosWidget;
+}
 class QAction;
 class QComboBox;
 class QFrame;
@@ -74,6 +77,8 @@ public:
     void sub__key_imprimir();
     void sub__key_configuracao_padrao();
     void sub__key_parar();
+    // "CARREGA VALORES RECOMENDADOS" of the EEG page.
+    void cmd__seta_configuracoes_padroes_amplificadores_eeg_Click();
 
     // ---- Exam type, layout, captions, control states ----------------------
     void sst__tipos_exames_Click(int PreviousTab);
@@ -92,6 +97,10 @@ public:
     void sub__coloca_sinal_aquisitado_e_sua_configuracao_na_tela(const DesenhoTracado& d);
     // The trace list of the current exam type rebuilt, check marks kept.
     void sub__carrega_listagem_exames();
+    // "Ordem Crescente" / "Ordem Decrescente": the list by its first column,
+    // ascending or descending, from now on.
+    void sub__ordena_lista(bool decrescente);
+    bool ordem_decrescente() const { return ordem_decrescente_; }
     // The selected trace drawn again with the window's display state.
     void redesenha_tracado_selecionado();
 
@@ -120,6 +129,7 @@ public:
     // "sst__configuracao_exame", the analysis page becomes its tab 3.
     void hospeda_painel(QWidget* painel_widget);
     QWidget* fra__configuracao_analise() const { return fra__configuracao_analise_; }
+    parametros::PainelParametrosWidget* painel_widget() const { return painel_widget_; }
     // Shows the record's values in the bound widgets (after a change by program).
     std::function<void()> atualiza_painel;
 
@@ -221,11 +231,13 @@ private:
     bool silencio_abas_ = false;
     bool silencio_tracados_ = false;
     bool carregando_lista_ = false;
+    bool ordem_decrescente_ = false;
 
     QGridLayout* corpo_ = nullptr;
     QWidget* fra__configuracao_exame_ = nullptr;
     QVBoxLayout* layout_painel_ = nullptr;
     QWidget* marcador_painel_ = nullptr;
+    parametros::PainelParametrosWidget* painel_widget_ = nullptr;
     QWidget* fra__configuracao_analise_ = nullptr;
     QWidget* fra__sinal_tipos_exames_ = nullptr;
     QStackedWidget* paginas_sinal_ = nullptr;

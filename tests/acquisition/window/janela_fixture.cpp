@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QToolBar>
 #include <QComboBox>
+#include <QTabBar>
+#include <QTabWidget>
 
 namespace janela_teste {
 
@@ -91,9 +93,20 @@ void JanelaFixture::abre_janela(int largura_tela)
 
 void JanelaFixture::clica(const QString& key, const QString& barra)
 {
+    // The toolbar lays out shown and hidden buttons in the event loop.
+    QCoreApplication::processEvents();
     QAction* a = janela->tecla(barra, key);
     ASSERT_NE(a, nullptr) << key.toStdString();
     auto* tb = janela->findChild<QToolBar*>(barra);
+    // A key of the analysis page: the operator first opens the "Análise" tab.
+    if (!tb->isVisible() && janela->fra__configuracao_analise()->isAncestorOf(tb))
+        if (auto* abas = janela->findChild<QTabWidget*>(QStringLiteral("sst__configuracao_exame"))) {
+            const int i = abas->indexOf(janela->fra__configuracao_analise());
+            if (i >= 0) {
+                QTest::mouseClick(abas->tabBar(), Qt::LeftButton, {}, abas->tabBar()->tabRect(i).center());
+                QCoreApplication::processEvents();
+            }
+        }
     QWidget* w = tb->widgetForAction(a);
     ASSERT_NE(w, nullptr) << key.toStdString();
     ASSERT_TRUE(w->isVisible() && w->isEnabled()) << key.toStdString() << " not clickable";
@@ -113,6 +126,17 @@ void JanelaFixture::liga_simulador(const QStringList& opcoes)
     testsupport::configure_no_ports();
     testsupport::configure_port(1, simulador->path());
     g_ini.byt_gerais_porta_serial = 1;
+}
+
+void JanelaFixture::mostra_pagina_analise()
+{
+    auto* abas = janela->findChild<QTabWidget*>(QStringLiteral("sst__configuracao_exame"));
+    if (!abas)
+        return;
+    const int i = abas->indexOf(janela->fra__configuracao_analise());
+    if (i >= 0 && abas->currentIndex() != i)
+        QTest::mouseClick(abas->tabBar(), Qt::LeftButton, {}, abas->tabBar()->tabRect(i).center());
+    QCoreApplication::processEvents();
 }
 
 QStringList JanelaFixture::itens_combo() const

@@ -30,6 +30,8 @@ protected:
     // The module simulator on a pseudo-terminal behind COM1.
     void liga_simulador(const QStringList& opcoes = {});
     QStringList itens_combo() const;
+    // Clicks the "Análise" tab of the settings tabs (the page of the peak keys).
+    void mostra_pagina_analise();
 
     // Runs on the new window before its Form_Load (other parts install their hooks).
     std::function<void(frm__22_aquisicao&)> antes_de_carregar;

@@ -1,6 +1,8 @@
 // Opening the acquisition window on a consultation, as the operator meets it.
 #include "janela_fixture.h"
 
+#include "common/window_fit.h"
+
 #include "acquisition/window/tipo_exame_atual.h"
 #include "records/records_state.h"
 
@@ -106,6 +108,51 @@ TEST_F(Abertura, SwitchingTabsSetsTheVocabularyAndThePeakButtons)
     EXPECT_EQ(g_tipo_exame, 1);
     EXPECT_FALSE(janela->tlb__analise_medida->isHidden());
     EXPECT_TRUE(prompts.message_texts().isEmpty()) << prompts.message_texts().join("\n").toStdString();
+}
+
+} // namespace
+
+namespace {
+
+class Ajuste : public JanelaFixture {};
+
+TEST_F(Ajuste, TheWindowFitsBothLayoutsWithAndWithoutTraces)
+{
+    for (auto [largura, tela] : {std::pair{1280, testsupport::kScreen1024}, std::pair{800, testsupport::kScreen800}}) {
+        ASSERT_NO_FATAL_FAILURE(abre_janela(largura));
+        testsupport::expect_window_fits(janela.get(), tela, QStringLiteral("frm__22_aquisicao %1").arg(largura));
+        ASSERT_NO_FATAL_FAILURE(clica("key_exame_incluir_direito"));
+        testsupport::expect_window_fits(janela.get(), tela, QStringLiteral("with a trace %1").arg(largura));
+        clica_aba(8);
+        testsupport::expect_window_fits(janela.get(), tela, QStringLiteral("EEG %1").arg(largura));
+        clica_aba(3);
+        testsupport::expect_window_fits(janela.get(), tela, QStringLiteral("P300 %1").arg(largura));
+        janela.reset();
+        testdb::exec("DELETE FROM Consulta_Lista_de_exames");
+        testdb::exec("DELETE FROM Configuracao_Exame");
+    }
+}
+
+} // namespace
+
+namespace {
+
+class Ordem : public JanelaFixture {};
+
+TEST_F(Ordem, DescendingOrderListsTheHighestTraceFirst)
+{
+    ASSERT_NO_FATAL_FAILURE(abre_janela());
+    for (int k = 0; k < 3; ++k)
+        ASSERT_NO_FATAL_FAILURE(clica("key_exame_incluir_direito"));
+    // The list shows acquired traces: mark all three as acquired in memory.
+    for (int k = 1; k <= 3; ++k)
+        g_ondas(1, k).boo_possui_sinal = true;
+    janela->sub__ordena_lista(true);
+    ASSERT_EQ(janela->lsv__exames->topLevelItemCount(), 3);
+    EXPECT_TRUE(janela->lsv__exames->topLevelItem(0)->text(0).startsWith("03"));
+    EXPECT_TRUE(janela->lsv__exames->topLevelItem(2)->text(0).startsWith("01"));
+    janela->sub__ordena_lista(false);
+    EXPECT_TRUE(janela->lsv__exames->topLevelItem(0)->text(0).startsWith("01"));
 }
 
 } // namespace

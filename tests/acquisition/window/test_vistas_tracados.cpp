@@ -111,6 +111,7 @@ protected:
     float x_de(const QPoint& p) const { return float(janela->pic__sinal->picture().from_px_x(p.x())); }
     void pico(const char* key)
     {
+        mostra_pagina_analise();  // the peak keys live on the "Análise" page
         QAction* a = janela->tecla(QStringLiteral("tlb__analise_picos"), QString::fromLatin1(key));
         ASSERT_NE(a, nullptr);
         for (QAction* b : janela->tlb__analise_picos->actions())

@@ -1,0 +1,88 @@
+// The records window's acquisition key opens the acquisition window inside
+// the frame, and the acquisition window's records key brings the records
+// window back.
+#include "acquisition/window/frm__22_aquisicao.h"
+#include "app/mdi__22_potencial.h"
+#include "app_fixture.h"
+#include "database/database.h"
+#include "platform/prompts.h"
+#include "records/frm__22_cadastro.h"
+#include "records/records_state.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTabBar>
+#include <QTest>
+#include <QToolBar>
+#include <memory>
+
+using namespace platform;
+
+namespace {
+
+class AcquisitionRoad : public StartFixture {
+protected:
+    void TearDown() override
+    {
+        frame_.reset();
+        StartFixture::TearDown();
+    }
+    void sql(const char* texto)
+    {
+        QSqlQuery q(database::cnt_banco());
+        ASSERT_TRUE(q.exec(QString::fromUtf8(texto))) << texto << q.lastError().text().toStdString();
+    }
+    std::unique_ptr<mdi__22_potencial> frame_;
+};
+
+TEST_F(AcquisitionRoad, TheAcquisitionKeyOpensTheWindowAndItsRecordsKeyComesBack)
+{
+    PromptScript script;
+    frame_ = std::make_unique<mdi__22_potencial>(opcoes());
+    ASSERT_TRUE(frame_->MDIForm_Initialize());
+    frame_->MDIForm_Load();
+    sql("INSERT INTO paciente (id_paciente, nome, id_Sexo, nascimento) VALUES (1, 'Ana Souza', 2, '1980-05-10')");
+    sql("INSERT INTO consulta (id_indice_consulta, id_consulta, id_paciente, data) VALUES (1, 1, 1, '2024-03-01')");
+    frame_->show();
+    frame_->MDIForm_Activate();
+    ASSERT_NE(frame_->cadastro(), nullptr);
+    frame_->cadastro()->dtc__lista_pacientes_definir(QStringLiteral("Ana Souza"));
+    ASSERT_EQ(g_lng_id_indice_consulta, 1);
+    script.clear();
+
+    frame_->cadastro()->tlb__cadastro_ButtonClick(QStringLiteral("key_aquisicao"));
+    frm__22_aquisicao* janela = frame_->aquisicao();
+    ASSERT_NE(janela, nullptr);
+    EXPECT_EQ(g_modulo_ativo, 2);
+    EXPECT_FALSE(frame_->cadastro()->isEnabled());
+    EXPECT_TRUE(frame_->submenu(QStringLiteral("mnu__analise"))->menuAction()->isVisible());
+    EXPECT_EQ(janela->sst__tipos_exames->currentIndex(), 0);  // a new consultation opens on BERA
+    EXPECT_TRUE(janela->isVisible());
+
+    // The Aquisição menu reaches the window: a right-ear trace.
+    QAction* incluir = frame_->mnu(QStringLiteral("mnu__aquisicao__exame__incluir_direito"));
+    ASSERT_TRUE(incluir->isEnabled());
+    incluir->trigger();
+    EXPECT_EQ(janela->cbo__tracados->count(), 1);
+    EXPECT_TRUE(frame_->mnu(QStringLiteral("mnu__aquisicao__iniciar"))->isEnabled());
+    EXPECT_FALSE(frame_->mnu(QStringLiteral("mnu__aquisicao__abrir"))->isEnabled());
+
+    // Back: the trace never acquired goes, the records window returns.
+    janela->tlb__aquisicao_ButtonClick(QStringLiteral("key_modulo_cadastro"));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(frame_->aquisicao(), nullptr);
+    EXPECT_EQ(g_modulo_ativo, 1);
+    EXPECT_TRUE(frame_->cadastro()->isEnabled());
+    EXPECT_FALSE(frame_->submenu(QStringLiteral("mnu__analise"))->menuAction()->isVisible());
+    QSqlQuery q(database::cnt_banco());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM Consulta_Lista_de_exames")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join("\n").toStdString();
+}
+
+} // namespace
