@@ -60,6 +60,18 @@ bool sub_carrega_arquivo_calib(const QString& caminho, QStringList& linhas, Falh
     return true;
 }
 
+bool carrega_arquivo_calib_janela(const QString& caminho, const QString& janela)
+{
+    FalhaArquivo falha;
+    QStringList linhas;
+    if (!sub_carrega_arquivo_calib(caminho, linhas, &falha)) {
+        erro_servico(QStringLiteral("sub_carrega_arquivo_calib"), janela, falha.numero, falha.descricao);
+        return false;
+    }
+    mstr__arquivo_calib = linhas;
+    return true;
+}
+
 CargaAjust aplica_linhas_ajust(const QStringList& linhas, AjustesArquivo& destino,
                                std::array<std::array<bool, 5>, 10>* preenchidas, const QString* serie_esperada)
 {

@@ -48,6 +48,11 @@ bool grava_arquivo_ajust(const QString& caminho, const AjustesArquivo& ajustes, 
 // A missing or unreadable file gives false and leaves `linhas` as it was.
 bool sub_carrega_arquivo_calib(const QString& caminho, QStringList& linhas, FalhaArquivo* falha);
 
+// The windows' loading: the file's lines go to mstr__arquivo_calib; a file
+// that cannot be read loads nothing (not the lines of an earlier reading)
+// and shows the service error box of `janela` instead.
+bool carrega_arquivo_calib_janela(const QString& caminho, const QString& janela);
+
 // Outcome of applying the lines.
 struct CargaAjust {
     enum Situacao { completa, serie_diferente, linha_invalida } situacao = completa;

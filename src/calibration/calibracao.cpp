@@ -34,6 +34,25 @@ std::optional<long long> inteiro(const QString& texto)
     return v;
 }
 
+// What every adjustment field checks first: an empty one reads as 0, and
+// what is no 16-bit whole number is refused as typed. Either way the verdict
+// is left in v and no number comes back.
+std::optional<long long> inteiro_do_campo(const QString& texto, bool vazio, ValidacaoCampo& v)
+{
+    if (vazio) {
+        v.situacao = ValidacaoCampo::substituido;
+        v.texto = QStringLiteral("0");
+        return std::nullopt;
+    }
+    const auto n = inteiro(texto);
+    if (!n || *n < -32768 || *n > 32767) {
+        v.situacao = ValidacaoCampo::invalido;
+        v.texto = texto;
+        return std::nullopt;
+    }
+    return n;
+}
+
 } // namespace
 
 // ---- Fixed-tone page ----
@@ -197,17 +216,9 @@ ValidacaoCampo valida_ajuste(FoneAjuste fone, const QString& texto)
     const QString t = texto.trimmed();
     // The TDH-39 field tests its untrimmed text for a lone minus.
     const bool menos_so = fone == FONE_TDH39 ? texto == QLatin1String("-") : t == QLatin1String("-");
-    if (t.isEmpty() || menos_so) {
-        v.situacao = ValidacaoCampo::substituido;
-        v.texto = QStringLiteral("0");
+    const auto n = inteiro_do_campo(texto, t.isEmpty() || menos_so, v);
+    if (!n)
         return v;
-    }
-    const auto n = inteiro(texto);
-    if (!n || *n < -32768 || *n > 32767) {
-        v.situacao = ValidacaoCampo::invalido;
-        v.texto = texto;
-        return v;
-    }
     const FaixaAjuste f = faixa_ajuste(fone);
     if (*n < f.minimo || *n > f.maximo) {
         v.situacao = ValidacaoCampo::fora_da_faixa;
@@ -225,17 +236,9 @@ ValidacaoCampo valida_ajuste(FoneAjuste fone, const QString& texto)
 ValidacaoCampo valida_intensidade(const QString& texto)
 {
     ValidacaoCampo v;
-    if (texto.trimmed().isEmpty()) {
-        v.situacao = ValidacaoCampo::substituido;
-        v.texto = QStringLiteral("0");
+    const auto n = inteiro_do_campo(texto, texto.trimmed().isEmpty(), v);
+    if (!n)
         return v;
-    }
-    const auto n = inteiro(texto);
-    if (!n || *n < -32768 || *n > 32767) {
-        v.situacao = ValidacaoCampo::invalido;
-        v.texto = texto;
-        return v;
-    }
     if (*n > 130) {
         v.situacao = ValidacaoCampo::fora_da_faixa;
         v.texto = texto;

@@ -93,6 +93,13 @@ const char* kNomesBarraAjuste[3] = {"vsc__tdh39", "vsc__3a", "vsc__b71"};
 const char* kNomesTabelar[3] = {"cmd__tabelar_tdh", "cmd__tabelar_3a", "cmd__tabelar_b71"};
 const char* kFones[3] = {"TDH-39", "3A", "B-71"};
 
+// A yes/no question whose default answer is "No".
+bool confirma(const QString& pergunta)
+{
+    return platform::MsgBox(pergunta, platform::vbQuestion | platform::vbYesNo | platform::vbDefaultButton2) ==
+           platform::vbYes;
+}
+
 } // namespace
 
 frm__22_calibracao::frm__22_calibracao(QWidget* parent) : QDialog(parent)
@@ -229,21 +236,25 @@ QWidget* frm__22_calibracao::monta_pagina_hardware()
     auto* pag = new QWidget;
     pag->setObjectName(QStringLiteral("pagina_hardware"));
     auto* g = new QGridLayout(pag);
+    // Most frames hold a left row over a right one, two controls each.
+    const auto esquerdo_sobre_direito = [](QGroupBox* q, QWidget* e1, QWidget* e2, QWidget* d1, QWidget* d2) {
+        auto* l = new QGridLayout(q);
+        l->addWidget(e1, 0, 0);
+        l->addWidget(e2, 0, 1);
+        l->addWidget(d1, 1, 0);
+        l->addWidget(d2, 1, 1);
+    };
     // 1-dB attenuators.
     auto* b1 = quadro(QStringLiteral("Ajusta atenuador 1dB (0 a 80)"), "fra__borda_1");
-    auto* l1 = new QGridLayout(b1);
     txt__esquerdo_ajusta_atenuador = campo(QStringLiteral("16"), "txt__esquerdo_ajusta_atenuador");
     txt__direito_ajusta_atenuador = campo(QStringLiteral("16"), "txt__direito_ajusta_atenuador");
     cmd__esquerdo_ajusta_atenuador = botao(QStringLiteral("Esquerdo"), "cmd__esquerdo_ajusta_atenuador");
     cmd__direito_ajusta_atenuador = botao(QStringLiteral("Direito"), "cmd__direito_ajusta_atenuador");
-    l1->addWidget(txt__esquerdo_ajusta_atenuador, 0, 0);
-    l1->addWidget(cmd__esquerdo_ajusta_atenuador, 0, 1);
-    l1->addWidget(txt__direito_ajusta_atenuador, 1, 0);
-    l1->addWidget(cmd__direito_ajusta_atenuador, 1, 1);
+    esquerdo_sobre_direito(b1, txt__esquerdo_ajusta_atenuador, cmd__esquerdo_ajusta_atenuador,
+                           txt__direito_ajusta_atenuador, cmd__direito_ajusta_atenuador);
     g->addWidget(b1, 0, 0);
     // 10-dB attenuators.
     auto* b2 = quadro(QStringLiteral("Ajusta atenuador 10dB (0 a 40)"), "fra__borda_2");
-    auto* l2 = new QGridLayout(b2);
     const QStringList itens = {"0", "10", "20", "30", "40", "MUDO"};
     cbo__esquerdo_ajusta_atenuador = new QComboBox;
     cbo__esquerdo_ajusta_atenuador->setObjectName(QStringLiteral("cbo__esquerdo_ajusta_atenuador"));
@@ -253,10 +264,8 @@ QWidget* frm__22_calibracao::monta_pagina_hardware()
     cbo__direito_ajusta_atenuador->addItems(itens);
     cmd__esquerdo_ajusta_atenuador_10db = botao(QStringLiteral("Esquerdo"), "cmd__esquerdo_ajusta_atenuador_10db");
     cmd__direito_ajusta_atenuador_10db = botao(QStringLiteral("Direito"), "cmd__direito_ajusta_atenuador_10db");
-    l2->addWidget(cbo__esquerdo_ajusta_atenuador, 0, 0);
-    l2->addWidget(cmd__esquerdo_ajusta_atenuador_10db, 0, 1);
-    l2->addWidget(cbo__direito_ajusta_atenuador, 1, 0);
-    l2->addWidget(cmd__direito_ajusta_atenuador_10db, 1, 1);
+    esquerdo_sobre_direito(b2, cbo__esquerdo_ajusta_atenuador, cmd__esquerdo_ajusta_atenuador_10db,
+                           cbo__direito_ajusta_atenuador, cmd__direito_ajusta_atenuador_10db);
     g->addWidget(b2, 1, 0);
     // Resulting level.
     auto* b3 = quadro(QStringLiteral("Estimulo Resultante"), "fra__borda_3");
@@ -284,29 +293,23 @@ QWidget* frm__22_calibracao::monta_pagina_hardware()
     g->addWidget(b3, 0, 1, 2, 1);
     // DACs.
     auto* b4 = quadro(QStringLiteral("Escreve nos DACs (0 a 4095)"), "fra__borda_4");
-    auto* l4 = new QGridLayout(b4);
     txt__escreve_dac_esquerdo = campo(QStringLiteral("2048"), "txt__escreve_dac_esquerdo");
     txt__escreve_dac_direito = campo(QStringLiteral("2048"), "txt__escreve_dac_direito");
     cmd__escreve_dac_esquerdo = botao(QStringLiteral("Esquerdo"), "cmd__escreve_dac_esquerdo");
     cmd__escreve_dac_direito = botao(QStringLiteral("Direito"), "cmd__escreve_dac_direito");
-    l4->addWidget(txt__escreve_dac_esquerdo, 0, 0);
-    l4->addWidget(cmd__escreve_dac_esquerdo, 0, 1);
-    l4->addWidget(txt__escreve_dac_direito, 1, 0);
-    l4->addWidget(cmd__escreve_dac_direito, 1, 1);
+    esquerdo_sobre_direito(b4, txt__escreve_dac_esquerdo, cmd__escreve_dac_esquerdo, txt__escreve_dac_direito,
+                           cmd__escreve_dac_direito);
     g->addWidget(b4, 2, 0);
     // Temperatures.
     auto* b5 = quadro(QStringLiteral("Lê temperatura (ºC)"), "fra__borda_5");
-    auto* l5 = new QGridLayout(b5);
     cmd__le_temperatura_esquerdo = botao(QStringLiteral("Esquerdo"), "cmd__le_temperatura_esquerdo");
     cmd__le_temperatura_direito = botao(QStringLiteral("Direito"), "cmd__le_temperatura_direito");
     txt__le_temperatura_esquerdo = campo(QStringLiteral("0"), "txt__le_temperatura_esquerdo");
     txt__le_temperatura_direito = campo(QStringLiteral("0"), "txt__le_temperatura_direito");
     txt__le_temperatura_esquerdo->setReadOnly(true);
     txt__le_temperatura_direito->setReadOnly(true);
-    l5->addWidget(cmd__le_temperatura_esquerdo, 0, 0);
-    l5->addWidget(txt__le_temperatura_esquerdo, 0, 1);
-    l5->addWidget(cmd__le_temperatura_direito, 1, 0);
-    l5->addWidget(txt__le_temperatura_direito, 1, 1);
+    esquerdo_sobre_direito(b5, cmd__le_temperatura_esquerdo, txt__le_temperatura_esquerdo,
+                           cmd__le_temperatura_direito, txt__le_temperatura_direito);
     g->addWidget(b5, 2, 1);
     // Sine.
     auto* b6 = quadro(QStringLiteral("Gera seno contínuo"), "fra__borda_6");
@@ -456,23 +459,45 @@ bool frm__22_calibracao::entra_modo_calibracao(bool pagina_hardware)
 
 void frm__22_calibracao::cmd__iniciar_Click()
 {
+    inicia_modo_calibracao({cmd__iniciar, cmd__sair, true}, QStringLiteral("cmd__iniciar_Click"));
+}
+
+// "Iniciar" of either page: the module goes into calibration mode, the
+// hardware page then sends the attenuations it shows, and the page's
+// controls come to life.
+void frm__22_calibracao::inicia_modo_calibracao(const BotoesPagina& p, const QString& procedimento)
+{
     try {
-        if (!entra_modo_calibracao(true))
+        if (!entra_modo_calibracao(p.hardware))
             return;
-        cmd__ajusta_atenuador_Click(0);
-        cmd__ajusta_atenuador_10db_Click(0);
-        cmd__ajusta_atenuador_Click(1);
-        cmd__ajusta_atenuador_10db_Click(1);
+        if (p.hardware) {
+            cmd__ajusta_atenuador_Click(0);
+            cmd__ajusta_atenuador_10db_Click(0);
+            cmd__ajusta_atenuador_Click(1);
+            cmd__ajusta_atenuador_10db_Click(1);
+        }
         boo_modo_calibracao = true;
-        sub__status_controles(true);
-        cmd__iniciar->setEnabled(false);
-        cmd__sair->setEnabled(true);
+        p.iniciar->setEnabled(false);
+        p.sair->setEnabled(true);
+        if (p.hardware) {
+            sub__status_controles(true);
+        } else {
+            cmd__inicia_seno_novo->setEnabled(true);
+            sub__status_controles_novo(true);
+        }
     } catch (const std::exception& e) {
-        erro(QStringLiteral("cmd__iniciar_Click"), e);
+        erro(procedimento, e);
     }
 }
 
 void frm__22_calibracao::cmd__sair_Click()
+{
+    sai_do_modo_calibracao(QStringLiteral("cmd__sair_Click"));
+}
+
+// Both pages leave the same way: the module is told to quit the mode it was
+// put in, and the user to power-cycle it; the window closes even on an error.
+void frm__22_calibracao::sai_do_modo_calibracao(const QString& procedimento)
 {
     try {
         platform::MsgBox(QStringLiteral("Desligue o módulo KELTO e torne a ligá-lo novamente para utilizá-lo novamente."),
@@ -480,7 +505,7 @@ void frm__22_calibracao::cmd__sair_Click()
         if (boo_modo_calibracao)
             gfun__porta_comunicacao_serial_enviar(msc__fones, QByteArray(1, comando_B_sai_modo_calibracao));
     } catch (const std::exception& e) {
-        erro(QStringLiteral("cmd__sair_Click"), e);
+        erro(procedimento, e);
     }
     sair();
 }
@@ -617,13 +642,21 @@ void frm__22_calibracao::cmd__inicia_seno_Click()
     }
 }
 
+// Both pages end their tone with "F"; a failure is told, and each page
+// decides what stays at hand.
+bool frm__22_calibracao::finaliza_seno()
+{
+    if (gfun__porta_comunicacao_serial_enviar(msc__fones, QByteArray(1, comando_F_finaliza)))
+        return true;
+    platform::MsgBox(QStringLiteral("Erro ao finalizar o SENO."), platform::vbCritical);
+    return false;
+}
+
 void frm__22_calibracao::cmd__termina_seno_Click()
 {
     try {
-        if (!gfun__porta_comunicacao_serial_enviar(msc__fones, QByteArray(1, comando_F_finaliza))) {
-            platform::MsgBox(QStringLiteral("Erro ao finalizar o SENO."), platform::vbCritical);
+        if (!finaliza_seno())
             return;
-        }
         cmd__inicia_seno->setEnabled(true);
         cmd__termina_seno->setEnabled(false);
         habilita_seno_hardware(true);
@@ -883,30 +916,12 @@ void frm__22_calibracao::sub__status_controles_novo(bool e)
 
 void frm__22_calibracao::cmd__iniciar_novo_Click()
 {
-    try {
-        if (!entra_modo_calibracao(false))
-            return;
-        boo_modo_calibracao = true;
-        cmd__inicia_seno_novo->setEnabled(true);
-        cmd__iniciar_novo->setEnabled(false);
-        cmd__sair_novo->setEnabled(true);
-        sub__status_controles_novo(true);
-    } catch (const std::exception& e) {
-        erro(QStringLiteral("cmd__iniciar_novo_Click"), e);
-    }
+    inicia_modo_calibracao({cmd__iniciar_novo, cmd__sair_novo, false}, QStringLiteral("cmd__iniciar_novo_Click"));
 }
 
 void frm__22_calibracao::cmd__sair_novo_Click()
 {
-    try {
-        platform::MsgBox(QStringLiteral("Desligue o módulo KELTO e torne a ligá-lo novamente para utilizá-lo novamente."),
-                         platform::vbInformation);
-        if (boo_modo_calibracao)
-            gfun__porta_comunicacao_serial_enviar(msc__fones, QByteArray(1, comando_B_sai_modo_calibracao));
-    } catch (const std::exception& e) {
-        erro(QStringLiteral("cmd__sair_novo_Click"), e);
-    }
-    sair();
+    sai_do_modo_calibracao(QStringLiteral("cmd__sair_novo_Click"));
 }
 
 void frm__22_calibracao::cmd__inicia_seno_novo_Click()
@@ -936,8 +951,7 @@ void frm__22_calibracao::cmd__termina_seno_novo_Click()
 {
     try {
         cmd__termina_seno_novo->setEnabled(false);
-        if (!gfun__porta_comunicacao_serial_enviar(msc__fones, QByteArray(1, comando_F_finaliza))) {
-            platform::MsgBox(QStringLiteral("Erro ao finalizar o SENO."), platform::vbCritical);
+        if (!finaliza_seno()) {
             // The tone may still play: the end stays at hand, and so does the way out.
             cmd__termina_seno_novo->setEnabled(true);
             cmd__sair_novo->setEnabled(true);
@@ -1300,10 +1314,22 @@ void frm__22_calibracao::opt__fone_ajustar_Click(int)
 
 void frm__22_calibracao::valida_campo_ajuste(int i)
 {
-    const QString proc = QString::fromLatin1(kNomesCampoAjuste[i]) + QStringLiteral("_Change");
+    aplica_validacao(txt__ajuste_db[size_t(i)], vsc__ajuste[size_t(i)],
+                     QString::fromLatin1(kNomesCampoAjuste[i]) + QStringLiteral("_Change"),
+                     [i](const QString& texto) { return valida_ajuste(FoneAjuste(i), texto); });
+}
+
+void frm__22_calibracao::valida_campo_intensidade()
+{
+    aplica_validacao(txt__intensidade_dB, vsc__db, QStringLiteral("txt__intensidade_dB_Change"), valida_intensidade);
+}
+
+// A field and its scroll bar follow the verdict on the field's text.
+void frm__22_calibracao::aplica_validacao(QLineEdit* e, QScrollBar* barra, const QString& procedimento,
+                                          const std::function<ValidacaoCampo(const QString&)>& valida)
+{
     try {
-        QLineEdit* e = txt__ajuste_db[size_t(i)];
-        const ValidacaoCampo v = valida_ajuste(FoneAjuste(i), e->text());
+        const ValidacaoCampo v = valida(e->text());
         switch (v.situacao) {
         case ValidacaoCampo::substituido:
             e->setText(v.texto);
@@ -1317,36 +1343,11 @@ void frm__22_calibracao::valida_campo_ajuste(int i)
         case ValidacaoCampo::aceito:
             if (e->text() != v.texto)
                 e->setText(v.texto);
-            vsc__ajuste[size_t(i)]->setValue(v.valor);
+            barra->setValue(v.valor);
             break;
         }
     } catch (const std::exception& ex) {
-        erro(proc, ex);
-    }
-}
-
-void frm__22_calibracao::valida_campo_intensidade()
-{
-    try {
-        const ValidacaoCampo v = valida_intensidade(txt__intensidade_dB->text());
-        switch (v.situacao) {
-        case ValidacaoCampo::substituido:
-            txt__intensidade_dB->setText(v.texto);
-            break;
-        case ValidacaoCampo::fora_da_faixa:
-            platform::MsgBox(v.mensagem, platform::vbInformation);
-            txt__intensidade_dB->setFocus();
-            break;
-        case ValidacaoCampo::invalido:
-            throw platform::RuntimeError(13, QStringLiteral("Type mismatch"));
-        case ValidacaoCampo::aceito:
-            if (txt__intensidade_dB->text() != v.texto)
-                txt__intensidade_dB->setText(v.texto);
-            vsc__db->setValue(v.valor);
-            break;
-        }
-    } catch (const std::exception& ex) {
-        erro(QStringLiteral("txt__intensidade_dB_Change"), ex);
+        erro(procedimento, ex);
     }
 }
 
@@ -1428,6 +1429,14 @@ void frm__22_calibracao::cmd__tabelar_Click(int fone)
     cmd__tabelar[size_t(fone)]->setFocus();
 }
 
+// Grid rows and columns count from 1 past the headings; the table's from 0.
+void frm__22_calibracao::grava_celula(int r, int c, const QString& texto, bool marcada)
+{
+    tabela.texto[size_t(r - 1)][size_t(c - 1)] = texto;
+    tabela.marcada[size_t(r - 1)][size_t(c - 1)] = marcada;
+    mostra_celula(r, c);
+}
+
 void frm__22_calibracao::sub_tabelar(const QString& fone, const QString& lado, const QString& sinal, const QString& valor)
 {
     try {
@@ -1437,12 +1446,9 @@ void frm__22_calibracao::sub_tabelar(const QString& fone, const QString& lado, c
             return;
         fgrid__tabela->setCurrentCell(r, c);
         if (tabela.marcada[size_t(r - 1)][size_t(c - 1)] &&
-            platform::MsgBox(QStringLiteral("Você deseja sobrescrever o valor de ajuste?"),
-                             platform::vbQuestion | platform::vbYesNo | platform::vbDefaultButton2) != platform::vbYes)
+            !confirma(QStringLiteral("Você deseja sobrescrever o valor de ajuste?")))
             return;
-        tabela.marcada[size_t(r - 1)][size_t(c - 1)] = true;
-        tabela.texto[size_t(r - 1)][size_t(c - 1)] = valor;
-        mostra_celula(r, c);
+        grava_celula(r, c, valor, true);
     } catch (const std::exception& e) {
         erro(QStringLiteral("sub_tabelar"), e);
     }
@@ -1473,12 +1479,9 @@ void frm__22_calibracao::fgrid__tabela_DblClick(int r, int c)
     if (r < 1 || c < 1)
         return;
     try {
-        if (platform::MsgBox(QStringLiteral("Desejas zerar o valor desta célula?"),
-                             platform::vbQuestion | platform::vbYesNo | platform::vbDefaultButton2) != platform::vbYes)
+        if (!confirma(QStringLiteral("Desejas zerar o valor desta célula?")))
             return;
-        tabela.texto[size_t(r - 1)][size_t(c - 1)] = QStringLiteral("0");
-        tabela.marcada[size_t(r - 1)][size_t(c - 1)] = false;
-        mostra_celula(r, c);
+        grava_celula(r, c, QStringLiteral("0"), false);
     } catch (const std::exception& e) {
         erro(QStringLiteral("fgrid__tabela_DblClick"), e);
     }
@@ -1487,8 +1490,7 @@ void frm__22_calibracao::fgrid__tabela_DblClick(int r, int c)
 void frm__22_calibracao::cmd__limpar_tabela_Click()
 {
     try {
-        if (platform::MsgBox(QStringLiteral("Você deseja limpar todos os campos da tabela?"),
-                             platform::vbQuestion | platform::vbYesNo | platform::vbDefaultButton2) != platform::vbYes)
+        if (!confirma(QStringLiteral("Você deseja limpar todos os campos da tabela?")))
             return;
         setCursor(Qt::WaitCursor);
         tabela.limpa();
@@ -1640,21 +1642,14 @@ void frm__22_calibracao::cmd__gerar_arquivo_calib_Click()
 void frm__22_calibracao::cmd__ler_arq_calib_Click()
 {
     try {
-        if (platform::MsgBox(QStringLiteral("Esta ação vai sobrescrever todos os campos. Você deseja continuar?"),
-                             platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2) != platform::vbYes)
+        if (!confirma(QStringLiteral("Esta ação vai sobrescrever todos os campos. Você deseja continuar?")))
             return;
         const QString caminho = escolhe_arquivo_ajust(
             false, ultimo_arquivo_.isEmpty() ? QCoreApplication::applicationDirPath() : ultimo_arquivo_);
         if (caminho.isEmpty())
             return;
-        FalhaArquivo falha;
-        QStringList linhas;
-        // A file that cannot be read loads nothing (not the lines of an earlier reading).
-        if (!sub_carrega_arquivo_calib(caminho, linhas, &falha)) {
-            erro_servico(QStringLiteral("sub_carrega_arquivo_calib"), kJanela, falha.numero, falha.descricao);
+        if (!carrega_arquivo_calib_janela(caminho, kJanela))
             return;
-        }
-        mstr__arquivo_calib = linhas;
         const std::array<QLineEdit*, 5> campos = {txt__tdh_esq, txt__tdh_dir, txt__3a_esq, txt__3a_dir, txt__b71};
         AjustesArquivo destino;
         for (size_t i = 0; i < 5; ++i)

@@ -10,6 +10,7 @@
 
 #include <QDialog>
 #include <array>
+#include <functional>
 
 class QButtonGroup;
 class QComboBox;
@@ -147,9 +148,21 @@ private:
     void ajusta_tamanho();
     bool envia_bytes(const QByteArray& bytes, int* falhou);
     bool entra_modo_calibracao(bool pagina_hardware);
+    // A page's "Iniciar" and "Sair" buttons, and whether it is the hardware page.
+    struct BotoesPagina {
+        QPushButton* iniciar;
+        QPushButton* sair;
+        bool hardware;
+    };
+    void inicia_modo_calibracao(const BotoesPagina& p, const QString& procedimento);
+    void sai_do_modo_calibracao(const QString& procedimento);
+    bool finaliza_seno();
     void mostra_celula(int linha, int coluna);
+    void grava_celula(int linha, int coluna, const QString& texto, bool marcada);
     void valida_campo_ajuste(int fone);
     void valida_campo_intensidade();
+    void aplica_validacao(QLineEdit* e, QScrollBar* barra, const QString& procedimento,
+                          const std::function<calibracao::ValidacaoCampo(const QString&)>& valida);
     QString escolhe_arquivo_ajust(bool salvar, const QString& proposto);
     void habilita_seno_hardware(bool habilitado);
     bool fechando_ = false;

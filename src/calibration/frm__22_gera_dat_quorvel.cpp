@@ -404,13 +404,8 @@ void frm__22_gera_dat_quorvel::cmd_ler_arq_calib_Click()
             QStringLiteral("Somente arquivo *.ajust do software Quorvel 2.2 poderá ser aberto."));
         if (caminho.isEmpty())
             return;
-        FalhaArquivo falha;
-        QStringList linhas;
-        if (!sub_carrega_arquivo_calib(caminho, linhas, &falha)) {
-            erro_servico(QStringLiteral("sub_carrega_arquivo_calib"), kJanela, falha.numero, falha.descricao);
+        if (!carrega_arquivo_calib_janela(caminho, kJanela))
             return;
-        }
-        mstr__arquivo_calib = linhas;
         CamposGeraDat c = campos();
         const CargaAjust carga = importa_ajust(mstr__arquivo_calib, c);
         define_campos(c);

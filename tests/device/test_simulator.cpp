@@ -4,6 +4,7 @@
 #include "device/module_protocol.h"
 #include "device/oddball.h"
 #include "module_simulator.h"
+#include "simulador_teste.h"
 
 #include <gtest/gtest.h>
 
@@ -12,21 +13,8 @@ using simulator::Options;
 
 namespace {
 
-QByteArray junta(const QList<simulator::Reply>& r)
-{
-    QByteArray b;
-    for (const auto& x : r)
-        b += x.bytes;
-    return b;
-}
-
-Options opcoes(const QStringList& args)
-{
-    QString erro;
-    auto o = simulator::parse_options(args, &erro);
-    EXPECT_TRUE(o.has_value()) << erro.toStdString();
-    return o.value_or(Options{});
-}
+using simulador_teste::junta;
+using simulador_teste::opcoes;
 
 // A stimulation block for the simulator: exam type, intensity, ear, window.
 QByteArray bloco_c(uint8_t exame, int db, char ouvido, int janela_ms)

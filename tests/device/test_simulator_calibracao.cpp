@@ -4,6 +4,7 @@
 #include "common/test_support.h"
 #include "device/module_protocol.h"
 #include "module_simulator.h"
+#include "simulador_teste.h"
 
 #include <gtest/gtest.h>
 
@@ -11,20 +12,11 @@ using simulator::ModuleSimulator;
 
 namespace {
 
-QByteArray junta(const QList<simulator::Reply>& r)
-{
-    QByteArray b;
-    for (const auto& x : r)
-        b += x.bytes;
-    return b;
-}
+using simulador_teste::junta;
 
 ModuleSimulator simulador(const QStringList& args)
 {
-    QString erro;
-    const auto o = simulator::parse_options(args, &erro);
-    EXPECT_TRUE(o.has_value()) << erro.toStdString();
-    return ModuleSimulator(o.value_or(simulator::Options{}));
+    return ModuleSimulator(simulador_teste::opcoes(args));
 }
 
 QByteArray bytes(std::initializer_list<int> b)

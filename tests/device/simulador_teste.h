@@ -1,0 +1,26 @@
+#pragma once
+// What the simulator tests share: the replies' bytes laid end to end, and
+// options from a command line that must parse.
+#include "module_simulator.h"
+
+#include <gtest/gtest.h>
+
+namespace simulador_teste {
+
+inline QByteArray junta(const QList<simulator::Reply>& r)
+{
+    QByteArray b;
+    for (const auto& x : r)
+        b += x.bytes;
+    return b;
+}
+
+inline simulator::Options opcoes(const QStringList& args)
+{
+    QString erro;
+    auto o = simulator::parse_options(args, &erro);
+    EXPECT_TRUE(o.has_value()) << erro.toStdString();
+    return o.value_or(simulator::Options{});
+}
+
+} // namespace simulador_teste
