@@ -227,4 +227,23 @@ QString texto_arquivo_com_problemas(const QString& arquivo)
     return QDir::toNativeSeparators(arquivo).toUpper() + platform::LoadResString(1134);
 }
 
+bool exporta_arquivo(const QString& pasta_dados, const QString& nome_pasta, const QString& arquivo,
+                     const QString& entrada, const std::function<void(const QString& banco)>& monta, QString* erro)
+{
+    try {
+        const QString pasta = caminho_pasta(pasta_dados, nome_pasta);
+        if (!prepara_pasta_trabalho(pasta))
+            throw platform::RuntimeError(75, QStringLiteral("Path/File access error: ") + pasta);
+        const QString banco = QDir(pasta).filePath(entrada);
+        monta(banco);
+        if (!grava_arquivo(arquivo, banco))
+            throw platform::RuntimeError(0, QStringLiteral("Falha na compactação: ") + arquivo);
+        return true;
+    } catch (const std::exception& e) {
+        if (erro)
+            *erro = QString::fromStdString(e.what());
+        return false;
+    }
+}
+
 } // namespace exchange

@@ -66,6 +66,12 @@ private:
 bool grava_arquivo(const QString& arquivo, const QString& banco,
                    const platform::ZipProgressHandler& progresso = {});
 
+// An export job: prepares the work folder `nome_pasta` of `pasta_dados`,
+// has `monta` build the archive database `entrada` inside it, and stores it
+// in `arquivo`. False with the failure's text in `erro` (when given).
+bool exporta_arquivo(const QString& pasta_dados, const QString& nome_pasta, const QString& arquivo,
+                     const QString& entrada, const std::function<void(const QString& banco)>& monta, QString* erro);
+
 // The single entry of an archive.
 struct EntradaUnica {
     QString nome;          // the stored name

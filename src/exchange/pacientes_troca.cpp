@@ -245,20 +245,8 @@ void monta_banco_pacientes(const QString& caminho, const std::vector<int32_t>& i
 bool exporta_pacientes(const QString& pasta_dados, const QString& nome_pasta, const QString& arquivo,
                        const std::vector<int32_t>& ids, QString* erro)
 {
-    try {
-        const QString pasta = caminho_pasta(pasta_dados, nome_pasta);
-        if (!prepara_pasta_trabalho(pasta))
-            throw platform::RuntimeError(75, QStringLiteral("Path/File access error: ") + pasta);
-        const QString banco = QDir(pasta).filePath(QString::fromLatin1(kEntradaPacientes21));
-        monta_banco_pacientes(banco, ids);
-        if (!grava_arquivo(arquivo, banco))
-            throw platform::RuntimeError(0, QStringLiteral("Falha na compactação: ") + arquivo);
-        return true;
-    } catch (const std::exception& e) {
-        if (erro)
-            *erro = QString::fromStdString(e.what());
-        return false;
-    }
+    return exporta_arquivo(pasta_dados, nome_pasta, arquivo, QString::fromLatin1(kEntradaPacientes21),
+                           [&ids](const QString& banco) { monta_banco_pacientes(banco, ids); }, erro);
 }
 
 arquivo_pacientes abre_arquivo_pacientes(const QString& arquivo, const QString& pasta)

@@ -72,20 +72,8 @@ void monta_banco_roteiros(const QString& caminho_banco, const std::vector<int32_
 bool exporta_roteiros(const QString& pasta_dados, const QString& nome_pasta, const QString& arquivo,
                       const std::vector<int32_t>& ids, QString* erro)
 {
-    try {
-        const QString pasta = caminho_pasta(pasta_dados, nome_pasta);
-        if (!prepara_pasta_trabalho(pasta))
-            throw platform::RuntimeError(75, QStringLiteral("Path/File access error: ") + pasta);
-        const QString banco = QDir(pasta).filePath(QString::fromLatin1(kEntradaRoteiros21));
-        monta_banco_roteiros(banco, ids);
-        if (!grava_arquivo(arquivo, banco))
-            throw platform::RuntimeError(0, QStringLiteral("Falha na compactação: ") + arquivo);
-        return true;
-    } catch (const std::exception& e) {
-        if (erro)
-            *erro = QString::fromStdString(e.what());
-        return false;
-    }
+    return exporta_arquivo(pasta_dados, nome_pasta, arquivo, QString::fromLatin1(kEntradaRoteiros21),
+                           [&ids](const QString& banco) { monta_banco_roteiros(banco, ids); }, erro);
 }
 
 std::optional<std::vector<item_roteiro>> roteiros_do_arquivo()
