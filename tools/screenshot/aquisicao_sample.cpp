@@ -1,9 +1,11 @@
 // Shows the acquisition window on a demonstration consultation, for
 // looking at it and taking screenshots:
 //   quorvel_aquisicao_sample <work folder> <screen width> [exam type] [module port]
-// With a module port (the simulator's pseudo-terminal) one trace of the
-// exam type is added and acquired with the window's own keys first.
+// With a module port (the simulator's pseudo-terminal) a right-ear and a
+// left-ear trace of the exam type are added and acquired with the window's
+// own keys first, and the analysis page is shown.
 #include "acquisition/trace_load.h"
+#include "acquisition/window/analise_janela.h"
 #include "acquisition/window/frm__22_aquisicao.h"
 #include "acquisition/window/tipo_exame_atual.h"
 #include "config/config.h"
@@ -11,6 +13,7 @@
 #include "config/settings_store.h"
 #include "database/database.h"
 #include "platform/largura_tela.h"
+#include "platform/prompts.h"
 #include "platform/registry.h"
 #include "records/records_state.h"
 
@@ -20,6 +23,7 @@
 #include <QSettings>
 #include <QSqlQuery>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
 
@@ -72,19 +76,29 @@ int main(int argc, char** argv)
     uint8_t t = 0;
     gfun__carrega_exames(1, 1, 0, t, g_ondas);
 
+    // Questions take their default answer, so that the screen is not held by one.
+    platform::PromptScript respostas;
     frm__22_aquisicao janela;
+    // The analysis controls the main window installs (owned by the window).
+    new AnaliseJanela(janela);
     janela.resize(largura >= 1024 ? 1280 : 800, largura >= 1024 ? 1000 : 580);
     janela.move(0, 0);
     janela.show();
     janela.Form_Load();
     if (!porta.isEmpty() && tipo != 9) {
         QTimer::singleShot(300, &janela, [&janela] {
-            janela.tlb__aquisicao_ButtonClick(QStringLiteral("key_exame_incluir_direito"));
-            auto& p = janela.painel();
-            p.definir_valor(p.sld__numero_promediacoes, 400);
-            if (janela.atualiza_painel)
-                janela.atualiza_painel();
-            janela.tlb__aquisicao_ButtonClick(QStringLiteral("key_iniciar"));
+            // A right-ear and a left-ear trace, each run to its end, then the
+            // analysis page of the settings tabs.
+            for (const char* key : {"key_exame_incluir_direito", "key_exame_incluir_esquerdo"}) {
+                janela.tlb__aquisicao_ButtonClick(QString::fromLatin1(key));
+                auto& p = janela.painel();
+                p.definir_valor(p.sld__numero_promediacoes, 400);
+                if (janela.atualiza_painel)
+                    janela.atualiza_painel();
+                janela.tlb__aquisicao_ButtonClick(QStringLiteral("key_iniciar"));
+            }
+            if (auto* abas = janela.findChild<QTabWidget*>(QStringLiteral("sst__configuracao_exame")))
+                abas->setCurrentWidget(janela.fra__configuracao_analise());
         });
     } else if (!porta.isEmpty()) {
         QTimer::singleShot(300, &janela, [&janela] { janela.tlb__aquisicao_ButtonClick(QStringLiteral("key_iniciar")); });

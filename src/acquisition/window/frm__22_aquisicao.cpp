@@ -302,7 +302,7 @@ void frm__22_aquisicao::monta_interface()
     });
     ls->addWidget(sst__tipos_exames);
 
-    auto* cabecalho = new QHBoxLayout;
+    auto* cabecalho = cabecalho_ = new QHBoxLayout;
     lbl__tipo_exame = rotulo(this, QStringLiteral("lbl__tipo_exame"));
     lbl__tipo_exame->setProperty("Tag", 8113);
     QFont f = lbl__tipo_exame->font();
@@ -324,7 +324,7 @@ void frm__22_aquisicao::monta_interface()
     cabecalho->addWidget(cmd__amplia_area_sinal);
     ls->addLayout(cabecalho);
 
-    auto* escolha = new QHBoxLayout;
+    auto* escolha = escolha_ = new QHBoxLayout;
     lbl__exame = rotulo(this, QStringLiteral("lbl__exame"), QStringLiteral("Traçado:"));
     escolha->addWidget(lbl__exame);
     cbo__tracados = new QComboBox(this);
@@ -1443,6 +1443,7 @@ void frm__22_aquisicao::sst__tipos_exames_Click(int PreviousTab)
         for (QAction* a : tlb__analise_picos->actions())
             if (a->statusTip().isEmpty() && a->property("descricao").toInt() == 0)
                 a->setVisible(false);
+        ajusta_largura_teclas_picos();
 
         if (g_tipo_exame == 9)
             pagina_eeg();
@@ -1663,12 +1664,42 @@ void frm__22_aquisicao::sub__monta_tela_aquisicao(int lng_resolucao_video, uint8
             f->setVisible(byt_id_tipo_exame == 4 || byt_id_tipo_exame == 5);
         if (painel_widget_)
             painel_widget_->define_largura_tela(lng_resolucao_video);
+        dispoe_layout_teclas(lng_resolucao_video >= 1024);
         fint_largura_padrao_sinal = int16_t(fra__sinal_tipos_exames_->width() * 15);
         fint_altura_padrao_sinal = int16_t(fra__sinal_tipos_exames_->height() * 15);
         gsub__configura_picture(pic__sinal->picture(), 4295, 910, 0);
     } catch (const std::exception& e) {
         erro(QStringLiteral("sub_monta_tela_aquisicao"), e);
     }
+}
+
+void frm__22_aquisicao::dispoe_layout_teclas(bool larga)
+{
+    // Every key of every toolbar stays on screen, never folded behind an
+    // overflow arrow. At the 800 layout the main toolbar's images shrink
+    // and the protocol list narrows; the ear keys move up to the title row,
+    // so that the parameter column keeps the width of its peak keys.
+    tlb__aquisicao->setIconSize(larga ? QSize(20, 20) : QSize(16, 16));
+    tlb__aquisicao->setStyleSheet(larga ? QString() : QStringLiteral("QToolButton { padding: 0px; }"));
+    dtc__lista_roteiros->setMinimumContentsLength(larga ? 12 : 6);
+    QWidget* ouvidos[] = {lbl__ouvido, tlb__ouvido_estimular, lbl__ver, tlb__ouvido_visualizar};
+    for (QWidget* w : ouvidos) {
+        cabecalho_->removeWidget(w);
+        escolha_->removeWidget(w);
+    }
+    QHBoxLayout* destino = larga ? escolha_ : cabecalho_;
+    int i = destino->indexOf(larga ? static_cast<QWidget*>(cbo__tracados) : static_cast<QWidget*>(lbl__tipo_exame)) + 1;
+    for (QWidget* w : ouvidos)
+        destino->insertWidget(i++, w);
+    ajusta_largura_teclas_picos();
+}
+
+void frm__22_aquisicao::ajusta_largura_teclas_picos()
+{
+    // The column of the analysis page is as wide as the exam type's peak keys.
+    tlb__analise_picos->setMinimumWidth(0);
+    tlb__analise_picos->updateGeometry();
+    tlb__analise_picos->setMinimumWidth(tlb__analise_picos->sizeHint().width());
 }
 
 // ---------------------------------------------------------------------------

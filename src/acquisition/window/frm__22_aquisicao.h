@@ -34,6 +34,7 @@ class QAction;
 class QComboBox;
 class QFrame;
 class QGridLayout;
+class QHBoxLayout;
 class QGroupBox;
 class QLabel;
 class QProgressBar;
@@ -241,6 +242,12 @@ private:
     int coluna_ordem_ = 1;
 
     QGridLayout* corpo_ = nullptr;
+    // The signal panel's title row and trace-choice row; the ear keys sit
+    // on the one or the other by the screen layout.
+    QHBoxLayout* cabecalho_ = nullptr;
+    QHBoxLayout* escolha_ = nullptr;
+    void dispoe_layout_teclas(bool larga);
+    void ajusta_largura_teclas_picos();
     QWidget* fra__configuracao_exame_ = nullptr;
     QVBoxLayout* layout_painel_ = nullptr;
     QWidget* marcador_painel_ = nullptr;

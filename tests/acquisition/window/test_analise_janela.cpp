@@ -4,8 +4,11 @@
 // report-texts key, the differences key and the saving of the table.
 #include "janela_fixture.h"
 
+#include "common/window_fit.h"
+
 #include "acquisition/signal_encoding.h"
 #include "acquisition/window/analise_janela.h"
+#include "acquisition/window/tipo_exame_atual.h"
 #include "acquisition/window/picture_widget.h"
 #include "acquisition/window/vistas_janela.h"
 #include "analysis/criteria_limits.h"
@@ -454,3 +457,59 @@ TEST_F(AnaliseNaJanela, TheResultsPopUpIsTheMainWindowsAnalysisMenuWithOnlyTheTa
     for (QAction* a : principal.actions())
         EXPECT_TRUE(a->isVisible()) << a->objectName().toStdString();
 }
+
+namespace {
+
+// The visible keys of every toolbar of the window that a folded overflow
+// arrow would hide, one line each ("tlb__analise_picos:key_bera_7").
+QStringList teclas_fora_da_tela(frm__22_aquisicao& janela)
+{
+    QCoreApplication::processEvents();
+    QStringList r;
+    for (QToolBar* barra : janela.findChildren<QToolBar*>()) {
+        if (!barra->isVisible())
+            continue;
+        for (QAction* a : barra->actions()) {
+            if (a->isSeparator() || !a->isVisible())
+                continue;
+            QWidget* w = barra->widgetForAction(a);
+            if (!w || !w->isVisible())
+                r << barra->objectName() + QLatin1Char(':') + a->objectName();
+        }
+    }
+    return r;
+}
+
+class TeclasNaTela : public AnaliseNaJanela, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TeclasNaTela, EveryPeakKeyOfEveryExamTypeIsOnScreen)
+{
+    const int largura = GetParam();
+    abre_janela(largura);
+    escolhe_tracado_1();
+    mostra_pagina_analise();
+    const QSize tela = largura >= 1024 ? testsupport::kScreen1024 : testsupport::kScreen800;
+    testsupport::expect_window_fits(janela.get(), tela, QStringLiteral("BERA, analysis page"));
+    // Every evoked-potential exam type in turn, its own peak keys shown.
+    for (int aba = 0; aba < janela->sst__tipos_exames->count(); ++aba) {
+        if (aba > 0) {
+            clica_aba(aba);
+            mostra_pagina_analise();
+        }
+        if (g_tipo_exame == 9)
+            continue;
+        QStringList visiveis;
+        for (QAction* a : janela->tlb__analise_picos->actions())
+            if (a->isVisible())
+                visiveis << a->text();
+        EXPECT_FALSE(visiveis.isEmpty()) << "exam type " << int(g_tipo_exame);
+        EXPECT_EQ(teclas_fora_da_tela(*janela).join(' ').toStdString(), "")
+            << "exam type " << int(g_tipo_exame) << " keys " << visiveis.join(' ').toStdString();
+        testsupport::expect_window_fits(janela.get(), tela,
+                                        QStringLiteral("analysis page of exam type %1").arg(g_tipo_exame));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Larguras, TeclasNaTela, ::testing::Values(1280, 800));
+
+} // namespace
