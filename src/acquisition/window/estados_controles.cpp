@@ -176,6 +176,31 @@ Estados controles_para_aquisicao(const Situacao& s, bool aquisicao)
     return r;
 }
 
+Estados travas_tracado_com_sinal(const QString& str_tipo_estimulo)
+{
+    Lista l;
+    l.enabled({"tlb__ouvido_estimular", "fra__configuracao_estimulo", "fra__est_tom_raro_freq_polaridade"}, false);
+    struct Regra {
+        const char* tipo;
+        bool click, trapezio, tom;
+    };
+    static const Regra regras[] = {
+        {"Click", true, false, false},
+        {"Trapezio", false, true, true},
+        {"Tom", false, false, true},
+        {"Tom_Raro_Freq", false, false, true},
+    };
+    for (const Regra& r : regras)
+        if (str_tipo_estimulo == QLatin1String(r.tipo)) {
+            l.aba(QStringLiteral("sst__tipos_estimulo"), 0, r.click);
+            l.aba(QStringLiteral("sst__tipos_estimulo"), 1, r.trapezio);
+            l.aba(QStringLiteral("sst__tipos_estimulo"), 2, r.tom);
+        }
+    Estados e;
+    e.alteracoes = std::move(l.v);
+    return e;
+}
+
 Estados controles_modulo_aquisicao(const Situacao& s)
 {
     Lista l;

@@ -62,6 +62,13 @@ Estados controles_para_aquisicao(const Situacao& s, bool aquisicao);
 // sub__habilita_desabilita_modulo_aquisicao.
 Estados controles_modulo_aquisicao(const Situacao& s);
 
+// The locks of a chosen trace that holds a signal: the stimulated-ear keys
+// and the stimulus frames disabled, and the stimulus-type tabs (0 click,
+// 1 trapezoid, 2 tone) enabled by the trace's `Str_Tipo_Estimulo`: "Click"
+// only the click tab; "Trapezio" the trapezoid and the tone tabs; "Tom"
+// and "Tom_Raro_Freq" only the tone tab; any other value leaves the tabs.
+Estados travas_tracado_com_sinal(const QString& str_tipo_estimulo);
+
 // The last value a list gives a control's property (tab: -1 any), or an
 // invalid QVariant when the list leaves it alone.
 QVariant valor_final(const std::vector<Alteracao>& lista, const QString& controle, Propriedade p, int aba = -1);

@@ -1327,7 +1327,17 @@ void frm__22_aquisicao::sub__atualiza_opcoes_na_aquisicao()
         if (fbyt_tracado_selecionado != 0) {
             if (ganchos_.carrega_limites && g_tipo_exame >= 1 && g_tipo_exame <= 9)
                 ganchos_.carrega_limites(g_ini.analise[g_tipo_exame].lng_id_criterio_analise);
-            redesenha_tracado_selecionado();
+            // The trace with its configuration again, at its own display scale.
+            if (g_tipo_exame >= 1 && g_tipo_exame <= 8) {
+                DesenhoTracado d;
+                d.byt_cod_tracado = fbyt_tracado_selecionado;
+                d.str_fundo_escala = g_ondas(g_tipo_exame, fbyt_tracado_selecionado).Str_Fundo_Escala_Visualizacao_Aquisicao[1];
+                d.boo_usar_filtro_digital = pressionada("key_filtro_digital");
+                d.boo_mostrar_raro_frequente = pressionada("key_p300_raro_frequente");
+                d.boo_linha_amplitude = pressionada("key_linha_amplitude");
+                d.str_inverte_sinal = g_ini.exame[g_tipo_exame].str_inverter_sinal;
+                sub__coloca_sinal_aquisitado_e_sua_configuracao_na_tela(d);
+            }
         }
         // The ticks follow the traces (by trace code), not the row positions.
         sub__carrega_listagem_exames();
@@ -1773,29 +1783,46 @@ void frm__22_aquisicao::lsv__exames_ColumnClick(int coluna)
     sub__carrega_listagem_exames();
 }
 
-void frm__22_aquisicao::mostra_configuracao_do_tracado(uint8_t tracado)
+bool frm__22_aquisicao::mostra_configuracao_do_tracado(uint8_t tracado)
 {
-    // The trace's stored configuration through a scratch settings record.
-    typ__ini copia;
-    if (!gsub__transferencia_de_dados_configuracao_exame_entre_types(g_ondas, copia, g_tipo_exame, 1, tracado))
-        return;
-    QString amplitude;
-    gsub_carrega_valores_padroes_configuracao_exame(g_tipo_exame, copia, 1, painel_, &amplitude);
     const typ__ondas& o = g_ondas(g_tipo_exame, tracado);
+    const bool sinal = o.boo_possui_sinal;
     // The ear keys: stimulated, shown and analysed ears of the trace.
     teclas_ouvidos_tracado t;
     QAction* analise_e = tecla("tlb__analise_Canal", "key_esquerdo");
     QAction* analise_d = tecla("tlb__analise_Canal", "key_direito");
     t.ver.key_esquerdo = analise_e && analise_e->isChecked();
     t.ver.key_direito = analise_d && analise_d->isChecked();
-    if (!gfun__teclas_ouvidos_tracado(t, o.Str_Ouvido, o.Str_Ouvido_visualizado, o.boo_possui_sinal)) {
-        lbl__amplitude_tracado_valor->setText(amplitude);
+    auto local_1 = [] {
         platform::MsgBox(QStringLiteral("Situação não prevista em:")
                              + QStringLiteral(" [sub__coloca_sinal_aquisitado_e_sua_configuracao_na_tela] ")
                              + QStringLiteral("\r\n") + QStringLiteral(" Módulo: [frm__22_aquisicao]")
                              + QStringLiteral("\r\n") + QStringLiteral("Local: 1"),
                          platform::vbCritical, platform::app_title());
-        return;
+    };
+    if (!sinal) {
+        // A trace still to be acquired: its ears first; an unknown ear ends the view there.
+        tlb__ouvido_estimular->setEnabled(!fboo_fazendo_aquisicao());
+        if (!gfun__teclas_ouvidos_tracado(t, o.Str_Ouvido, o.Str_Ouvido_visualizado, false)) {
+            local_1();
+            return false;
+        }
+    }
+    // The trace's stored configuration through a scratch settings record.
+    typ__ini copia;
+    QString amplitude;
+    if (gsub__transferencia_de_dados_configuracao_exame_entre_types(g_ondas, copia, g_tipo_exame, 1, tracado))
+        gsub_carrega_valores_padroes_configuracao_exame(g_tipo_exame, copia, 1, painel_, &amplitude);
+    lbl__amplitude_tracado_valor->setText(amplitude);
+    if (sinal) {
+        // Panel and counters are filled before the ears are checked.
+        mostra_contadores(o);
+        if (!gfun__teclas_ouvidos_tracado(t, o.Str_Ouvido, o.Str_Ouvido_visualizado, true)) {
+            if (atualiza_painel)
+                atualiza_painel();
+            local_1();
+            return false;
+        }
     }
     painel_.key_esquerdo = t.key_esquerdo;
     painel_.key_direito = t.key_direito;
@@ -1810,9 +1837,27 @@ void frm__22_aquisicao::mostra_configuracao_do_tracado(uint8_t tracado)
         analise_d->setChecked(t.ver.key_direito);
     }
     controlador_->sub__verifica_campos_mascaramento();
-    lbl__amplitude_tracado_valor->setText(amplitude);
     if (atualiza_painel)
         atualiza_painel();
+    if (sinal)
+        aplica(estados::travas_tracado_com_sinal(o.Str_Tipo_Estimulo));
+    return true;
+}
+
+void frm__22_aquisicao::mostra_contadores(const typ__ondas& o)
+{
+    const contadores_estimulos k =
+        gfun__contadores_estimulos(o.Str_Estimulos_Gerados_canais_1_2, o.Str_Promediacoes, o.Str_Frequencia,
+                                   o.Str_Estimulos_Gerados_canais_5_6, o.Str_Estimulos_Promediados_canais_5_6);
+    lbl__estimulos_gerados2->setText(k.gerados);
+    lbl__estimulos_promediados2->setText(k.promediados);
+    lbl__duracao_exame2->setText(k.duracao);
+    lbl__valor_rejeitados->setText(k.rejeitados);
+    lbl__estimulos_raros_gerados2->setText(k.raros_gerados);
+    lbl__estimulos_raros_promediados2->setText(k.raros_promediados);
+    lbl__valor_raros_rejeitados->setText(k.raros_rejeitados);
+    prg__estimulos_gerados->setValue(int(k.barra_gerados));
+    prg__estimulos_promediados->setValue(int(k.barra_promediados));
 }
 
 void frm__22_aquisicao::cbo__tracados_Click()
@@ -1827,7 +1872,6 @@ void frm__22_aquisicao::cbo__tracados_Click()
                                                                   painel_);
         fbyt_tracado_selecionado = novo;
         const typ__ondas& o = g_ondas(g_tipo_exame, novo);
-        mostra_configuracao_do_tracado(novo);
         gsub__seta_val_max_min_freq_estimulo(g_tipo_exame, painel_.sld__frequencia_estimulo, o.Str_Janela_Temporal,
                                              painel_);
         gsub__seta_val_max_min_promediacoes(g_tipo_exame, painel_.sld__numero_promediacoes, painel_);
@@ -2114,6 +2158,10 @@ void frm__22_aquisicao::desenho_proprio(const DesenhoTracado& d)
 void frm__22_aquisicao::sub__coloca_sinal_aquisitado_e_sua_configuracao_na_tela(const DesenhoTracado& d)
 {
     try {
+        // An unknown stimulated ear ends the view after its message: no
+        // grid, no curves, no table of peaks.
+        if (!mostra_configuracao_do_tracado(d.byt_cod_tracado))
+            return;
         if (ganchos_.desenha_tracado)
             ganchos_.desenha_tracado(d);
         else

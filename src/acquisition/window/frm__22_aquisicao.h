@@ -98,6 +98,8 @@ public:
     void sub__key_exame_incluir(uint8_t byt_canal);
     void sub__key_exame_excluir();
     void sub__coloca_sinal_aquisitado_e_sua_configuracao_na_tela(const DesenhoTracado& d);
+    // The stimulus counters of a trace with a signal, with their bars.
+    void mostra_contadores(const typ__ondas& o);
     // The trace list of the current exam type rebuilt, check marks kept.
     void sub__carrega_listagem_exames();
     // "Ordem Crescente" / "Ordem Decrescente": the list by its first column,
@@ -204,7 +206,10 @@ private:
     void inicia_eeg();
     void desenha_grade(float janela_ms);
     void desenho_proprio(const DesenhoTracado& d);
-    void mostra_configuracao_do_tracado(uint8_t tracado);
+    // The panel steps of the single-trace view: panel, counters, ear keys,
+    // locks and stimulus tabs. False after the message of an unknown
+    // stimulated ear, which ends the view.
+    bool mostra_configuracao_do_tracado(uint8_t tracado);
     void desenha_eeg_armazenado(int segundo);
     void pagina_eeg();
     void pagina_potencial_evocado();

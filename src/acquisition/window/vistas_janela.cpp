@@ -177,22 +177,6 @@ void desenha_durante_aquisicao(frm__22_aquisicao& j, const DesenhoTracado& d)
     j.pic__sinal->update();
 }
 
-void mostra_contadores(frm__22_aquisicao& j, const typ__ondas& o)
-{
-    const contadores_estimulos k =
-        gfun__contadores_estimulos(o.Str_Estimulos_Gerados_canais_1_2, o.Str_Promediacoes, o.Str_Frequencia,
-                                   o.Str_Estimulos_Gerados_canais_5_6, o.Str_Estimulos_Promediados_canais_5_6);
-    j.lbl__estimulos_gerados2->setText(k.gerados);
-    j.lbl__estimulos_promediados2->setText(k.promediados);
-    j.lbl__duracao_exame2->setText(k.duracao);
-    j.lbl__valor_rejeitados->setText(k.rejeitados);
-    j.lbl__estimulos_raros_gerados2->setText(k.raros_gerados);
-    j.lbl__estimulos_raros_promediados2->setText(k.raros_promediados);
-    j.lbl__valor_raros_rejeitados->setText(k.raros_rejeitados);
-    j.prg__estimulos_gerados->setValue(int(k.barra_gerados));
-    j.prg__estimulos_promediados->setValue(int(k.barra_promediados));
-}
-
 // The items' Clicks when the main window does not take them: "Normal" and
 // "Alterada" free the amplitude measure, the delete item removes the chosen
 // peak's result of the analysed channel, the save item writes the picture.
@@ -316,7 +300,7 @@ void instala_vistas_tracados(frm__22_aquisicao& j)
             g_boo_manter_offset_sinal = manter;
             const typ__ondas& o = g_ondas(g_tipo_exame, d.byt_cod_tracado);
             if (o.boo_possui_sinal && !d.durante_aquisicao)
-                mostra_contadores(j, o);
+                j.mostra_contadores(o);
         };
     if (!h.key_filtro_digital)
         h.key_filtro_digital = [&j, redesenho_amplitude] {

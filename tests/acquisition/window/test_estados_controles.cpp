@@ -205,3 +205,37 @@ TEST(Vocabulario, TypesSetTheirNamesAndSspAndEegKeepThem)
 }
 
 } // namespace
+
+namespace {
+
+struct CasoAbas {
+    const char* tipo_estimulo;
+    QVariant click, trapezio, tom;  // invalid: left as it was
+};
+
+class AbasDoTracado : public ::testing::TestWithParam<CasoAbas> {};
+
+// A chosen trace with a signal: its stimulus type decides the stimulus tabs;
+// a trapezoid keeps the tone tab enabled too; an unknown type leaves them.
+TEST_P(AbasDoTracado, StimulusTabsFollowTheTracesStimulusType)
+{
+    const CasoAbas& c = GetParam();
+    const Estados e = travas_tracado_com_sinal(QString::fromLatin1(c.tipo_estimulo));
+    EXPECT_EQ(v(e, "sst__tipos_estimulo", Propriedade::TabEnabled, 0), c.click);
+    EXPECT_EQ(v(e, "sst__tipos_estimulo", Propriedade::TabEnabled, 1), c.trapezio);
+    EXPECT_EQ(v(e, "sst__tipos_estimulo", Propriedade::TabEnabled, 2), c.tom);
+    for (const char* locked : {"tlb__ouvido_estimular", "fra__configuracao_estimulo", "fra__est_tom_raro_freq_polaridade"})
+        EXPECT_EQ(v(e, locked), QVariant(false)) << locked;
+    EXPECT_TRUE(e.mensagem.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tipos, AbasDoTracado,
+                         ::testing::Values(CasoAbas{"Click", true, false, false},
+                                           CasoAbas{"Trapezio", false, true, true},
+                                           CasoAbas{"Tom", false, false, true},
+                                           CasoAbas{"Tom_Raro_Freq", false, false, true},
+                                           CasoAbas{"---", QVariant(), QVariant(), QVariant()},
+                                           CasoAbas{"", QVariant(), QVariant(), QVariant()},
+                                           CasoAbas{"click", QVariant(), QVariant(), QVariant()}));
+
+} // namespace

@@ -11,6 +11,7 @@
 #include "config/typ_ini.h"
 #include "display/display_globals.h"
 #include "display/trace_views.h"
+#include "options/estado_opcoes.h"
 #include "platform/startup_globals.h"
 #include "platform/vb_numbers.h"
 #include "records/records_state.h"
@@ -26,6 +27,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -594,6 +596,73 @@ TEST_F(Vistas, ChosenTraceSetsItsEarKeys)
     EXPECT_TRUE(prompts.message_texts()[0].endsWith(QStringLiteral("Local: 1")));
     EXPECT_TRUE(prompts.message_texts()[0].contains(
         QStringLiteral("[sub__coloca_sinal_aquisitado_e_sua_configuracao_na_tela]")));
+}
+
+// A chosen trace with a signal: the trace choice leaves only the shown
+// stimulus tab usable; shown again with its configuration (the options
+// window closed with OK) a trapezoid trace keeps the trapezoid and the tone
+// tabs, a click trace only the click tab, and the stimulated ears stay locked.
+TEST_F(Vistas, StimulusTabsFollowTheChosenTracesStimulusType)
+{
+    ASSERT_NO_FATAL_FAILURE(traces_armazenados(1, 2));
+    g_ondas(1, 1).Str_Tipo_Estimulo = QStringLiteral("Click");
+    g_ondas(1, 2).Str_Tipo_Estimulo = QStringLiteral("Trapezio");
+    auto* abas = janela->findChild<QTabWidget*>(QStringLiteral("sst__tipos_estimulo"));
+    ASSERT_NE(abas, nullptr);
+    auto habilitadas = [abas] {
+        QList<bool> r;
+        for (int k = 0; k < 3; ++k)
+            r << abas->isTabEnabled(k);
+        return r;
+    };
+    ASSERT_NO_FATAL_FAILURE(escolhe(QStringLiteral("2")));
+    EXPECT_EQ(abas->currentIndex(), 1);
+    EXPECT_EQ(habilitadas(), (QList<bool>{false, true, false}));
+
+    const uint8_t antes = g_byt_estado_opcoes;
+    g_byt_estado_opcoes = ESTADO_OPCOES_CONFIRMADA;
+    janela->sub__atualiza_opcoes_na_aquisicao();
+    EXPECT_EQ(habilitadas(), (QList<bool>{false, true, true}));
+    EXPECT_FALSE(janela->tlb__ouvido_estimular->isEnabled());
+
+    ASSERT_NO_FATAL_FAILURE(escolhe(QStringLiteral("1")));
+    janela->sub__atualiza_opcoes_na_aquisicao();
+    EXPECT_EQ(abas->currentIndex(), 0);
+    EXPECT_EQ(habilitadas(), (QList<bool>{true, false, false}));
+    g_byt_estado_opcoes = antes;
+    EXPECT_TRUE(prompts.message_texts().isEmpty()) << prompts.message_texts().join('\n').toStdString();
+}
+
+// An unknown stimulated ear on a trace with a signal: its panel and
+// counters are filled, one "Local: 1" message, and the view ends there,
+// before the table of peaks, on a trace choice as after the options.
+TEST_F(Vistas, UnknownStimulatedEarEndsTheViewAfterItsCounters)
+{
+    ASSERT_NO_FATAL_FAILURE(traces_armazenados(1, 2));
+    QList<int> tabelas;
+    janela->ganchos().tabela_picos = [&tabelas](uint8_t, uint8_t tracado, float) { tabelas << tracado; };
+    ASSERT_NO_FATAL_FAILURE(escolhe(QStringLiteral("2")));
+    EXPECT_TRUE(tabelas.contains(2));
+    typ__ondas& o = g_ondas(1, 1);
+    o.Str_Ouvido = QStringLiteral("---");
+    o.Str_Estimulos_Gerados_canais_1_2 = QStringLiteral("3000");
+    o.Str_Promediacoes = QStringLiteral("2700");
+    prompts.clear();
+    tabelas.clear();
+    ASSERT_NO_FATAL_FAILURE(escolhe(QStringLiteral("1")));
+    const QString local_1 = QStringLiteral("Situação não prevista em: [sub__coloca_sinal_aquisitado_e_sua_configuracao_na_tela] \r\n"
+                                           " Módulo: [frm__22_aquisicao]\r\nLocal: 1");
+    EXPECT_EQ(prompts.message_texts(), QStringList{local_1});
+    EXPECT_EQ(janela->lbl__estimulos_gerados2->text(), QStringLiteral("3000 - 100,00%"));
+    EXPECT_EQ(janela->lbl__estimulos_promediados2->text(), QStringLiteral("2700 - 90,00%"));
+    EXPECT_EQ(tabelas, QList<int>{});
+
+    const uint8_t estado = g_byt_estado_opcoes;
+    g_byt_estado_opcoes = ESTADO_OPCOES_CONFIRMADA;
+    janela->sub__atualiza_opcoes_na_aquisicao();
+    g_byt_estado_opcoes = estado;
+    EXPECT_EQ(prompts.message_texts(), (QStringList{local_1, local_1}));
+    EXPECT_EQ(tabelas, QList<int>{});
 }
 
 } // namespace janela_teste
