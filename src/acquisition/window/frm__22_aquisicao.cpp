@@ -569,14 +569,6 @@ void frm__22_aquisicao::monta_interface()
     lsv__exames->setColumnCount(3);
     lsv__exames->setHeaderLabels({QStringLiteral("    Traçado:"), QStringLiteral("J.T"), QStringLiteral("Propriedades")});
     lsv__exames->setMinimumHeight(60);
-    connect(lsv__exames, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* it, int) {
-        if (carregando_lista_)
-            return;
-        const uint8_t c = gfun__codigo_do_item(it->text(0));
-        if (c >= 1 && c <= 99 && g_tipo_exame >= 1 && g_tipo_exame <= 8 && g_ondas.dimensionada()) {
-            g_ondas(g_tipo_exame, c).boo_checked_lista_exames = it->checkState(0) == Qt::Checked;
-        }
-    });
     // A double click makes the row's trace the selected one, never while
     // an acquisition runs.
     connect(lsv__exames, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* it, int) {
@@ -958,10 +950,8 @@ QStringList frm__22_aquisicao::textos_lista() const
     return r;
 }
 
-void frm__22_aquisicao::grava_estado(uint8_t tipo)
+estado_controles_aquisicao frm__22_aquisicao::controles_estado() const
 {
-    if (tipo < 1 || tipo > 8 || !g_ondas.dimensionada())
-        return;
     estado_controles_aquisicao c;
     for (int i = 0; i < lsv__exames->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* it = lsv__exames->topLevelItem(i);
@@ -976,7 +966,21 @@ void frm__22_aquisicao::grava_estado(uint8_t tipo)
     c.key_sinaliza_pico = pressionada("key_sinaliza_pico");
     c.key_esquerdo = painel_.key_esquerdo;
     c.key_direito = painel_.key_direito;
-    sub__estado_aquisicao_atualizar_type_ondas(c, tipo, g_ondas);
+    return c;
+}
+
+void frm__22_aquisicao::sub__estado_aquisicao_atualizar_type_ondas()
+{
+    if (g_tipo_exame < 1 || g_tipo_exame > 8 || !g_ondas.dimensionada())
+        return;
+    ::sub__estado_aquisicao_atualizar_type_ondas(controles_estado(), g_tipo_exame, g_ondas);
+}
+
+void frm__22_aquisicao::grava_estado(uint8_t tipo)
+{
+    if (tipo < 1 || tipo > 8 || !g_ondas.dimensionada())
+        return;
+    ::sub__estado_aquisicao_atualizar_type_ondas(controles_estado(), tipo, g_ondas);
     sub__estado_aquisicao_gravar_BD(g_lng_id_paciente, g_lng_id_indice_consulta, tipo, fbyt_tracado_selecionado,
                                     textos_lista(), g_ondas);
 }

@@ -27,6 +27,7 @@
 #include <memory>
 
 class PictureWidget;
+struct estado_controles_aquisicao;
 namespace parametros {
 class PainelParametrosWidget;
 }
@@ -112,6 +113,11 @@ public:
     int coluna_ordem() const { return coluna_ordem_; }
     // The selected trace drawn again with the window's display state.
     void redesenha_tracado_selecionado();
+    // The list is being rebuilt by the program (its check marks come from the records).
+    bool carregando_lista() const { return carregando_lista_; }
+    // Every listed trace's check mark, and the selected trace's shown ears,
+    // view flags and display scale, into the records of the current exam type.
+    void sub__estado_aquisicao_atualizar_type_ondas();
 
     // ---- EEG ---------------------------------------------------------------
     void hsb__sinal_eeg_Change();
@@ -220,6 +226,7 @@ private:
     uint8_t tracado_do_combo() const;
     bool tracado_com_sinal(uint8_t tipo, uint8_t tracado) const;
     estados::Situacao situacao(bool E, uint8_t tipo) const;
+    estado_controles_aquisicao controles_estado() const;
     void grava_estado(uint8_t tipo);
     void restaura_estado(uint8_t tipo);
     bool apagar_sem_sinal();

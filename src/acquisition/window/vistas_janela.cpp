@@ -397,11 +397,8 @@ void instala_vistas_tracados(frm__22_aquisicao& j)
         });
     });
 
-    // The trace view of the selected trace with the current scale, once
-    // after the events that asked for it.
-    auto redesenho_lista = std::make_shared<bool>(false);
-    auto redesenha_selecionado = [v, &j, redesenho_lista](const QString& escala) {
-        *redesenho_lista = false;
+    // The trace view of the selected trace (one with a signal) at a scale.
+    auto redesenha_selecionado = [v, &j](const QString& escala) {
         const estado_vistas e = estado_da_janela(j);
         if (e.vista.cbo_tracados.isEmpty() || e.vista.itens_cbo_tracados == 0 || e.vista.fboo_fazendo_aquisicao)
             return;
@@ -418,36 +415,45 @@ void instala_vistas_tracados(frm__22_aquisicao& j)
         v->sub__coloca_sinal_aquisitado_e_faixa_analise(a);
     };
     // The check-all box over the list's top-left corner: it ticks or clears
-    // every row; the rows' records and the picture follow once.
+    // every row; the rows' records and the picture follow once, after all rows.
     auto* chk = new QCheckBox(j.lsv__exames->header());
     chk->setObjectName(QStringLiteral("chk__lsv_exames"));
     chk->setFixedSize(15, 15);
     chk->move(3, 3);
-    QObject::connect(chk, &QCheckBox::clicked, v, [&j, chk] {
+    auto marcando_todas = std::make_shared<bool>(false);
+    QObject::connect(chk, &QCheckBox::clicked, v, [&j, chk, marcando_todas, redesenha_selecionado] {
         if (!chk->isEnabled())
             return;
         const Qt::CheckState marca = chk->isChecked() ? Qt::Checked : Qt::Unchecked;
+        *marcando_todas = true;
         for (int i = 0; i < j.lsv__exames->topLevelItemCount(); ++i)
             j.lsv__exames->topLevelItem(i)->setCheckState(0, marca);
-    });
-    // A row checked or unchecked: the shown traces change. Unticking a row
-    // of a selected trace with a signal clears the check-all box silently.
-    QObject::connect(j.lsv__exames, &QTreeWidget::itemChanged, v,
-                     [&j, chk, redesenho_lista, redesenha_selecionado](QTreeWidgetItem* it, int) {
-        if (it && it->checkState(0) == Qt::Unchecked && chk->isChecked()) {
-            const QString selecionado = j.cbo__tracados->currentText();
-            if (!selecionado.isEmpty() && g_ondas.dimensionada()
-                && g_ondas(g_tipo_exame, uint8_t(vb::Val(selecionado))).boo_possui_sinal) {
-                const QSignalBlocker silencio(chk);
-                chk->setChecked(false);
-            }
-        }
-        if (*redesenho_lista)
-            return;
-        *redesenho_lista = true;
-        QTimer::singleShot(0, j.lsv__exames, [&j, redesenha_selecionado] {
+        *marcando_todas = false;
+        j.sub__estado_aquisicao_atualizar_type_ondas();
+        if (!j.cbo__tracados->currentText().isEmpty())
             redesenha_selecionado(j.cbo__amplitudes->currentText());
-        });
+    });
+    // The operator ticked or unticked one row. Only while the selected trace
+    // holds a signal is the mark recorded and drawn; otherwise it stays on
+    // the screen alone until the next redraw. Unticking a row clears the
+    // check-all box without running its click.
+    QObject::connect(j.lsv__exames, &QTreeWidget::itemChanged, v,
+                     [&j, chk, marcando_todas, redesenha_selecionado](QTreeWidgetItem* it, int coluna) {
+        if (!it || coluna != 0 || j.carregando_lista() || *marcando_todas)
+            return;
+        const QString selecionado = j.cbo__tracados->currentText();
+        if (selecionado.isEmpty() || !g_ondas.dimensionada() || g_tipo_exame < 1 || g_tipo_exame > 8)
+            return;
+        const uint8_t tracado = uint8_t(vb::Val(selecionado));
+        if (tracado == 0 || !g_ondas(g_tipo_exame, tracado).boo_possui_sinal)
+            return;
+        if (it->checkState(0) == Qt::Unchecked) {
+            chk->setEnabled(false);
+            chk->setChecked(false);
+            chk->setEnabled(true);
+        }
+        j.sub__estado_aquisicao_atualizar_type_ondas();
+        redesenha_selecionado(j.cbo__amplitudes->currentText());
     });
     // The shown ears: at least one stays shown, the analysed channel
     // follows a single shown ear, the trace keeps its choice.

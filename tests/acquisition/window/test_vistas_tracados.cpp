@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -663,6 +664,78 @@ TEST_F(Vistas, UnknownStimulatedEarEndsTheViewAfterItsCounters)
     g_byt_estado_opcoes = estado;
     EXPECT_EQ(prompts.message_texts(), (QStringList{local_1, local_1}));
     EXPECT_EQ(tabelas, QList<int>{});
+}
+
+// The operator ticks a row's box with the mouse. With a selected trace
+// still to be acquired the tick stays on the screen only: no record, no
+// drawing. With a selected trace holding a signal the next tick records
+// every row's mark and draws the ticked traces; unticking a row clears the
+// check-all box. What the window stores on leaving is the list's marks.
+TEST_F(Vistas, ItemCheckOfATraceWithoutSignalNeitherRecordsNorDraws)
+{
+    ASSERT_NO_FATAL_FAILURE(traces_armazenados(1, 2));
+    QTreeWidget* lista = janela->lsv__exames;
+    ASSERT_EQ(lista->topLevelItemCount(), 2);
+    auto clica_marca = [lista](int linha) {
+        QTreeWidgetItem* it = lista->topLevelItem(linha);
+        QStyleOptionViewItem opcao;
+        opcao.initFrom(lista->viewport());
+        opcao.rect = lista->visualItemRect(it);
+        opcao.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QRect caixa = lista->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opcao, lista);
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, caixa.center());
+        QCoreApplication::processEvents();
+    };
+    auto rotulos = [this] {
+        QStringList r;
+        for (const auto& op : janela->pic__sinal->picture().journal())
+            if (op.kind == platform::picture_op::text && op.str.endsWith(QStringLiteral("-080E")))
+                r << op.str;
+        r.sort();
+        return r.join('|').toStdString();
+    };
+    // A third trace, still without a signal, becomes the selected one.
+    ASSERT_NO_FATAL_FAILURE(clica("key_exame_incluir_esquerdo"));
+    ASSERT_EQ(janela->cbo__tracados->currentText(), QStringLiteral("3"));
+    ASSERT_FALSE(g_ondas(1, 3).boo_possui_sinal);
+    const size_t desenhado = janela->pic__sinal->picture().journal().size();
+    clica_marca(0);
+    ASSERT_EQ(lista->topLevelItem(0)->checkState(0), Qt::Checked) << "the click missed the row's box";
+    EXPECT_FALSE(g_ondas(1, 1).boo_checked_lista_exames);
+    EXPECT_EQ(janela->pic__sinal->picture().journal().size(), desenhado);
+    EXPECT_EQ(rotulos(), "");
+
+    // Trace 2 (with a signal) selected: its view draws the rows ticked on
+    // the screen; ticking its own row records both marks.
+    ASSERT_NO_FATAL_FAILURE(escolhe(QStringLiteral("2")));
+    EXPECT_EQ(rotulos(), "01-080E|02-080E");
+    EXPECT_FALSE(g_ondas(1, 1).boo_checked_lista_exames);
+    clica_marca(1);
+    EXPECT_TRUE(g_ondas(1, 1).boo_checked_lista_exames);
+    EXPECT_TRUE(g_ondas(1, 2).boo_checked_lista_exames);
+    EXPECT_EQ(rotulos(), "01-080E|02-080E");
+
+    // Check all, then untick row 1: the box clears, trace 1 leaves the picture.
+    auto* tudo = lista->findChild<QCheckBox*>(QStringLiteral("chk__lsv_exames"));
+    ASSERT_NE(tudo, nullptr);
+    QTest::mouseClick(tudo, Qt::LeftButton, {}, tudo->rect().center());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(tudo->isChecked());
+    clica_marca(0);
+    EXPECT_FALSE(tudo->isChecked());
+    EXPECT_TRUE(tudo->isEnabled());
+    EXPECT_EQ(lista->topLevelItem(1)->checkState(0), Qt::Checked);
+    EXPECT_FALSE(g_ondas(1, 1).boo_checked_lista_exames);
+    EXPECT_EQ(rotulos(), "02-080E");
+
+    // Back to the records window (yes to leaving trace 3 without a signal):
+    // the stored rows carry the list's marks.
+    prompts.answer_msgbox(platform::vbYes);
+    ASSERT_NO_FATAL_FAILURE(clica("key_modulo_cadastro"));
+    EXPECT_TRUE(voltou_cadastro);
+    EXPECT_EQ(testdb::scalar("SELECT boo_checked_lista_exames FROM Consulta_Lista_de_exames WHERE id_exame=1").toInt(), 0);
+    EXPECT_NE(testdb::scalar("SELECT boo_checked_lista_exames FROM Consulta_Lista_de_exames WHERE id_exame=2").toInt(), 0);
+    EXPECT_EQ(prompts.message_texts().size(), 1) << prompts.message_texts().join('\n').toStdString();
 }
 
 } // namespace janela_teste
