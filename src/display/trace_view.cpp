@@ -12,6 +12,8 @@
 #include "platform/error_box.h"
 #include "platform/vb_numbers.h"
 
+#include <algorithm>
+
 using platform::PictureBox;
 
 namespace {
@@ -400,4 +402,23 @@ bool gfun__teclas_ouvidos_tracado(teclas_ouvidos_tracado& t, const QString& ouvi
     t.ver.key_esquerdo_ver = visualizado != QLatin1String("Direito");
     t.ver.key_direito_ver = visualizado != QLatin1String("Esquerdo");
     return true;
+}
+
+area_ampliada gfun__area_sinal_ampliada(double Fw, double Fh, double largura_janela, double altura_janela,
+                                        double esquerda, double topo, double S, double twips_por_unidade)
+{
+    area_ampliada r;
+    if (Fw <= 0 || Fh <= 0)
+        return r;
+    const double t = twips_por_unidade > 0 ? twips_por_unidade : 1.0;
+    const double fator_largura =
+        Fw * 1.75 > largura_janela - (esquerda + 150 / t) ? (largura_janela - (esquerda + 225 / t)) / Fw : 1.75;
+    const double fator_altura = Fh * 1.75 / 1.09375 > altura_janela - (S + topo + 150 / t)
+                                    ? (altura_janela - (S + topo + 150 / t)) * 1.09375 / Fh
+                                    : 1.75;
+    r.fator = std::min(fator_largura, fator_altura);
+    r.largura = Fw * r.fator;
+    r.altura = Fh * r.fator / 1.09375;
+    r.largura_amplitudes = 800 / t * r.fator;
+    return r;
 }

@@ -167,3 +167,19 @@ struct teclas_ouvidos_tracado {
 };
 bool gfun__teclas_ouvidos_tracado(teclas_ouvidos_tracado& t, const QString& str_ouvido,
                                   const QString& str_ouvido_visualizado, bool possui_sinal);
+
+// ---- Enlarged signal area ------------------------------------------------------
+
+// The enlarged size of the signal area: the normal size Fw x Fh grown by
+// 1.75 across and 1.75 / 1.09375 (1.6) down, the display-scale combo
+// 1400 twips wide instead of 800. A window too narrow leaves the area 225
+// twips short of its right edge; too short, 150 twips above its bottom
+// (less the height `S` of a status bar below). When both limits apply the
+// smaller factor is taken, so that the area never runs past the window.
+// All sizes in one unit (twips or pixels).
+struct area_ampliada {
+    double fator = 1.75;
+    double largura = 0, altura = 0, largura_amplitudes = 0;
+};
+area_ampliada gfun__area_sinal_ampliada(double Fw, double Fh, double largura_janela, double altura_janela,
+                                        double esquerda, double topo, double S, double twips_por_unidade = 1.0);

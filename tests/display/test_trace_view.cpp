@@ -402,3 +402,52 @@ TEST(TeclasOuvidosTracado, StimulatedShownAndAnalysedEars)
 }
 
 } // namespace
+
+namespace {
+
+struct CasoArea {
+    const char* nome;
+    double largura_janela, altura_janela, S;
+    double fator, largura, altura;
+};
+
+class AreaAmpliada : public ::testing::TestWithParam<CasoArea> {};
+
+// Normal area 6000 x 4000 twips at left 3000, top 500 of the window.
+TEST_P(AreaAmpliada, EnlargedSizeWithinTheWindow)
+{
+    const CasoArea& c = GetParam();
+    const area_ampliada a = gfun__area_sinal_ampliada(6000, 4000, c.largura_janela, c.altura_janela, 3000, 500, c.S);
+    EXPECT_DOUBLE_EQ(a.fator, c.fator) << c.nome;
+    EXPECT_DOUBLE_EQ(a.largura, c.largura) << c.nome;
+    EXPECT_DOUBLE_EQ(a.altura, c.altura) << c.nome;
+    EXPECT_DOUBLE_EQ(a.largura_amplitudes, 800 * c.fator) << c.nome;
+    EXPECT_LE(3000 + a.largura, c.largura_janela - 225 + 1e-9) << c.nome;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Janelas, AreaAmpliada,
+    ::testing::Values(
+        // Room enough: 1.75 across, 1.6 down, the scale combo 1400 wide.
+        CasoArea{"room", 20000, 12000, 0, 1.75, 10500, 6400},
+        // Too narrow: 225 twips short of the right edge.
+        CasoArea{"narrow", 12000, 12000, 0, 8775.0 / 6000, 8775, 4000 * (8775.0 / 6000) / 1.09375},
+        // Too short (a status bar of 300 below): 150 twips above it.
+        CasoArea{"short", 20000, 6000, 300, 5050 * 1.09375 / 4000, 6000 * (5050 * 1.09375 / 4000), 5050},
+        // Both, the height the tighter: its factor.
+        CasoArea{"both, height tighter", 12000, 6000, 300, 5050 * 1.09375 / 4000, 6000 * (5050 * 1.09375 / 4000),
+                 5050},
+        // Both, the width the tighter: never past the window's right edge.
+        CasoArea{"both, width tighter", 10000, 6000, 300, 6775.0 / 6000, 6775, 4000 * (6775.0 / 6000) / 1.09375}));
+
+TEST(AreaAmpliadaPixels, PixelsAtFifteenTwipsEach)
+{
+    // 400 x 300 pixels at left 200, top 40 of a 1260 x 900 window.
+    const area_ampliada a = gfun__area_sinal_ampliada(400, 300, 1260, 900, 200, 40, 0, 15);
+    EXPECT_DOUBLE_EQ(a.fator, 1.75);
+    EXPECT_DOUBLE_EQ(a.largura, 700);
+    EXPECT_DOUBLE_EQ(a.altura, 480);
+    EXPECT_DOUBLE_EQ(a.largura_amplitudes, 1400.0 / 15);
+}
+
+} // namespace

@@ -312,15 +312,7 @@ void frm__22_aquisicao::monta_interface()
     cmd__amplia_area_sinal = new QPushButton(QStringLiteral("+"), this);
     cmd__amplia_area_sinal->setObjectName(QStringLiteral("cmd__amplia_area_sinal"));
     cmd__amplia_area_sinal->setFixedWidth(24);
-    connect(cmd__amplia_area_sinal, &QPushButton::clicked, this, [this] {
-        // Enlarging hides the results column and gives its room, and the
-        // list's share of the height, to the signal; shrinking gives them back.
-        const bool ampliar = cmd__amplia_area_sinal->text() == QLatin1String("+");
-        cmd__amplia_area_sinal->setText(ampliar ? QStringLiteral("-") : QStringLiteral("+"));
-        fra__resultados_analises_->setVisible(!ampliar);
-        corpo_->setColumnStretch(2, ampliar ? 0 : 2);
-        corpo_->setRowStretch(1, ampliar ? 0 : 1);
-    });
+    connect(cmd__amplia_area_sinal, &QPushButton::clicked, this, [this] { cmd__amplia_area_sinal_Click(); });
     cabecalho->addWidget(cmd__amplia_area_sinal);
     ls->addLayout(cabecalho);
 
@@ -1108,6 +1100,14 @@ void frm__22_aquisicao::closeEvent(QCloseEvent* e)
         QWidget::closeEvent(e);
 }
 
+void frm__22_aquisicao::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    // The enlarged area stays within the window at its new size.
+    if (cmd__amplia_area_sinal && cmd__amplia_area_sinal->text() == QLatin1String("-"))
+        dimensiona_area_sinal();
+}
+
 bool frm__22_aquisicao::eventFilter(QObject* o, QEvent* e)
 {
     if (e->type() == QEvent::MouseMove || e->type() == QEvent::Enter) {
@@ -1654,6 +1654,8 @@ void frm__22_aquisicao::sub__monta_tela_aquisicao(int lng_resolucao_video, uint8
     try {
         lbl__coordenada->clear();
         cmd__amplia_area_sinal->setText(QStringLiteral("+"));
+        dimensiona_area_sinal();
+        fra__lista_exames->setVisible(true);
         const bool eeg = byt_id_tipo_exame == 9;
         cmd__amplia_area_sinal->setVisible(!eeg);
         fra__resultados_analises_->setVisible(!eeg);
@@ -1685,6 +1687,40 @@ void frm__22_aquisicao::sub__monta_tela_aquisicao(int lng_resolucao_video, uint8
     } catch (const std::exception& e) {
         erro(QStringLiteral("sub_monta_tela_aquisicao"), e);
     }
+}
+
+void frm__22_aquisicao::cmd__amplia_area_sinal_Click()
+{
+    const bool ampliar = cmd__amplia_area_sinal->text() == QLatin1String("+");
+    if (ampliar) {
+        // The normal size is the one the layout gives the area now.
+        fint_largura_padrao_sinal = int16_t(fra__sinal_tipos_exames_->width() * 15);
+        fint_altura_padrao_sinal = int16_t(fra__sinal_tipos_exames_->height() * 15);
+    }
+    cmd__amplia_area_sinal->setText(ampliar ? QStringLiteral("-") : QStringLiteral("+"));
+    // The enlarged area lies over the results column and the trace list.
+    fra__resultados_analises_->setVisible(!ampliar && g_tipo_exame != 9);
+    fra__lista_exames->setVisible(!ampliar);
+    dimensiona_area_sinal();
+}
+
+void frm__22_aquisicao::dimensiona_area_sinal()
+{
+    QWidget* f = fra__sinal_tipos_exames_;
+    corpo_->removeWidget(f);
+    f->setMinimumSize(0, 0);
+    f->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (cmd__amplia_area_sinal->text() != QLatin1String("-")) {
+        corpo_->addWidget(f, 0, 1);
+        cbo__amplitudes->setMinimumWidth(800 / 15);
+        return;
+    }
+    // Within the window as it stands: no status bar of its own below it.
+    const area_ampliada a = gfun__area_sinal_ampliada(fint_largura_padrao_sinal / 15.0, fint_altura_padrao_sinal / 15.0,
+                                                      width(), height(), f->x(), f->y(), 0, 15);
+    f->setFixedSize(std::max(1, int(a.largura)), std::max(1, int(a.altura)));
+    cbo__amplitudes->setMinimumWidth(int(a.largura_amplitudes));
+    corpo_->addWidget(f, 0, 1, 2, 2, Qt::AlignLeft | Qt::AlignTop);
 }
 
 void frm__22_aquisicao::dispoe_layout_teclas(bool larga)

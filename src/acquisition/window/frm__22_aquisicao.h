@@ -80,6 +80,8 @@ public:
     void sub__atualiza_opcoes_na_aquisicao();
     void sub__key_imprimir();
     void sub__key_configuracao_padrao();
+    // "+" enlarges the signal area over the results column and the list, "-" restores it.
+    void cmd__amplia_area_sinal_Click();
     void sub__key_parar();
     // "CARREGA VALORES RECOMENDADOS" of the EEG page.
     void cmd__seta_configuracoes_padroes_amplificadores_eeg_Click();
@@ -199,6 +201,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
@@ -259,6 +262,8 @@ private:
     QHBoxLayout* cabecalho_ = nullptr;
     QHBoxLayout* escolha_ = nullptr;
     void dispoe_layout_teclas(bool larga);
+    // The signal area at its normal or enlarged size, by the enlarge key's caption.
+    void dimensiona_area_sinal();
     void ajusta_largura_teclas_picos();
     QWidget* fra__configuracao_exame_ = nullptr;
     QVBoxLayout* layout_painel_ = nullptr;

@@ -392,8 +392,10 @@ void instala_vistas_tracados(frm__22_aquisicao& j)
     QObject::connect(j.cmd__amplia_area_sinal, &QPushButton::clicked, v, [&j, redesenho_amplitude] {
         QTimer::singleShot(0, j.cbo__amplitudes, [&j, redesenho_amplitude] {
             if (j.cbo__amplitudes->isEnabled() && j.cbo__amplitudes->count() > 0
-                && !j.cbo__amplitudes->currentText().isEmpty())
+                && !j.cbo__amplitudes->currentText().isEmpty()) {
                 redesenho_amplitude();
+                j.sub__estado_aquisicao_atualizar_type_ondas();
+            }
         });
     });
 

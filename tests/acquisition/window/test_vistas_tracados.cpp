@@ -3,6 +3,8 @@
 // checked against the rows the database keeps.
 #include "janela_fixture.h"
 
+#include "common/window_fit.h"
+
 #include "acquisition/signal_storage.h"
 #include "analysis/criteria_limits.h"
 #include "acquisition/window/picture_widget.h"
@@ -323,6 +325,57 @@ TEST_P(VistasTela, TwoTracesWithLinesAndPropertiesFitTheWindow)
     const int espera = qEnvironmentVariableIntValue("QUORVEL_SCREENS_WAIT");
     if (espera > 0)
         QTest::qWait(espera * 1000);
+}
+
+// The enlarge key: the signal area grows by 1.75 across and 1.6 down from
+// the size the layout gave it, as far as the window allows, over the
+// results column and the list; the scale combo grows from 800 to 1400
+// twips; the chosen scale is drawn again and kept as the trace's own. The
+// window still fits its screen; "-" brings everything back.
+TEST_P(VistasTela, EnlargeKeyGrowsTheAreaWithinTheWindow)
+{
+    const int largura = GetParam();
+    ASSERT_NO_FATAL_FAILURE(traces_armazenados(1, 1));
+    janela.reset();
+    ASSERT_NO_FATAL_FAILURE(abre_janela(largura));
+    v = vistas_da_janela(*janela);
+    ASSERT_NO_FATAL_FAILURE(escolhe(QStringLiteral("1")));
+    const QSize tela = largura >= 1024 ? testsupport::kScreen1024 : testsupport::kScreen800;
+    testsupport::expect_window_fits(janela.get(), tela, QStringLiteral("normal area"));
+    auto* area = janela->findChild<QWidget*>(QStringLiteral("fra__sinal_tipos_exames"));
+    ASSERT_NE(area, nullptr);
+    const QSize normal = area->size();
+    const QPoint canto = area->pos();
+    // A scale chosen in the combo without its Click: the enlarge redraw applies and keeps it.
+    janela->cbo__amplitudes->setCurrentText(QStringLiteral("2µV"));
+    ASSERT_EQ(janela->cbo__amplitudes->currentText(), QStringLiteral("2µV"));
+
+    QTest::mouseClick(janela->cmd__amplia_area_sinal, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(janela->cmd__amplia_area_sinal->text(), QStringLiteral("-"));
+    const area_ampliada a = gfun__area_sinal_ampliada(normal.width(), normal.height(), janela->width(),
+                                                      janela->height(), canto.x(), canto.y(), 0, 15);
+    EXPECT_GT(a.fator, 1.0);
+    EXPECT_LE(a.fator, 1.75);
+    EXPECT_EQ(area->pos(), canto);
+    EXPECT_EQ(area->width(), int(a.largura));
+    EXPECT_EQ(area->height(), int(a.altura));
+    EXPECT_LE(area->geometry().right(), janela->width() - 15);
+    EXPECT_GE(janela->cbo__amplitudes->width(), int(a.largura_amplitudes));
+    EXPECT_FALSE(janela->fra__lista_exames->isVisible());
+    EXPECT_EQ(v->linha(1)->height(), janela->pic__sinal->height());
+    EXPECT_EQ(g_ondas(1, 1).Str_Fundo_Escala_Visualizacao_Aquisicao[1], QStringLiteral("2µV"));
+    testsupport::expect_window_fits(janela.get(), tela, QStringLiteral("enlarged area"));
+
+    QTest::mouseClick(janela->cmd__amplia_area_sinal, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(janela->cmd__amplia_area_sinal->text(), QStringLiteral("+"));
+    EXPECT_EQ(area->size(), normal);
+    EXPECT_TRUE(janela->fra__lista_exames->isVisible());
+    EXPECT_EQ(janela->cbo__amplitudes->minimumWidth(), 800 / 15);
+    testsupport::expect_window_fits(janela.get(), tela, QStringLiteral("restored area"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Larguras, VistasTela, ::testing::Values(1280, 800));
