@@ -53,6 +53,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -280,6 +281,19 @@ void frm__22_aquisicao::monta_interface()
     tlb__analise_medida->setObjectName(QStringLiteral("tlb__analise_medida"));
     botao(tlb__analise_medida, QStringLiteral("key_amplitude"), 427, 461, true)->setText(QStringLiteral("A"));
     la->addWidget(tlb__analise_medida);
+    lbl__obs_tracado = rotulo(fra__configuracao_analise_, QStringLiteral("lbl__obs_tracado"),
+                              QStringLiteral("Observação do Traçado"));
+    la->addWidget(lbl__obs_tracado);
+    txt__obs_tracado = new QPlainTextEdit(fra__configuracao_analise_);
+    txt__obs_tracado->setObjectName(QStringLiteral("txt__obs_tracado"));
+    txt__obs_tracado->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txt__obs_tracado->setTabChangesFocus(true);
+    // As wide as the column its neighbours give, a few lines high.
+    txt__obs_tracado->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    txt__obs_tracado->setMinimumHeight(40);
+    txt__obs_tracado->setMaximumHeight(80);
+    txt__obs_tracado->installEventFilter(this);
+    la->addWidget(txt__obs_tracado);
     layout_painel_->addWidget(fra__configuracao_analise_);
 
     // Signal panel.
@@ -1110,6 +1124,8 @@ void frm__22_aquisicao::resizeEvent(QResizeEvent* e)
 
 bool frm__22_aquisicao::eventFilter(QObject* o, QEvent* e)
 {
+    if (o == txt__obs_tracado && e->type() == QEvent::FocusOut)
+        txt__obs_tracado_LostFocus();
     if (e->type() == QEvent::MouseMove || e->type() == QEvent::Enter) {
         if ((o == tlb__aquisicao || o == tlb__ouvido_visualizar) && e->type() == QEvent::MouseMove)
             tlb__aquisicao_MouseMove(int(static_cast<QMouseEvent*>(e)->position().x()), static_cast<QToolBar*>(o));
@@ -1704,6 +1720,14 @@ void frm__22_aquisicao::cmd__amplia_area_sinal_Click()
     dimensiona_area_sinal();
 }
 
+void frm__22_aquisicao::txt__obs_tracado_LostFocus()
+{
+    if (cbo__tracados->count() == 0 || cbo__tracados->currentText().isEmpty())
+        return;
+    gsub__grava_observacao_tracado(g_lng_id_indice_consulta, g_tipo_exame, cbo__tracados->currentText(),
+                                   txt__obs_tracado->toPlainText(), g_ondas);
+}
+
 void frm__22_aquisicao::dimensiona_area_sinal()
 {
     QWidget* f = fra__sinal_tipos_exames_;
@@ -1907,9 +1931,11 @@ void frm__22_aquisicao::cbo__tracados_Click()
         if (novo == 0 || !g_ondas.dimensionada())
             return;
         if (fbyt_tracado_selecionado > 0 && fbyt_tracado_selecionado != novo
-            && !tracado_com_sinal(g_tipo_exame, fbyt_tracado_selecionado))
+            && !tracado_com_sinal(g_tipo_exame, fbyt_tracado_selecionado)) {
+            fra__status_aquisicao->setVisible(true);
             gsub__carrega_type_ondas_configuracao_exame_controles(g_tipo_exame, fbyt_tracado_selecionado, g_ondas,
                                                                   painel_);
+        }
         fbyt_tracado_selecionado = novo;
         const typ__ondas& o = g_ondas(g_tipo_exame, novo);
         gsub__seta_val_max_min_freq_estimulo(g_tipo_exame, painel_.sld__frequencia_estimulo, o.Str_Janela_Temporal,
@@ -1940,9 +1966,27 @@ void frm__22_aquisicao::cbo__tracados_Click()
         d.boo_linha_amplitude = pressionada("key_linha_amplitude");
         d.str_inverte_sinal = g_ini.exame[g_tipo_exame].str_inverter_sinal;
         sub__coloca_sinal_aquisitado_e_sua_configuracao_na_tela(d);
+        QAction* ve = tecla("tlb__ouvido_visualizar", "key_esquerdo_ver");
+        QAction* vd = tecla("tlb__ouvido_visualizar", "key_direito_ver");
+        if (g_tipo_exame == 7) {
+            // EcochG shows the stimulated ears; only a shown one stays clickable.
+            ve->setChecked(tecla("tlb__ouvido_estimular", "key_esquerdo")->isChecked());
+            vd->setChecked(tecla("tlb__ouvido_estimular", "key_direito")->isChecked());
+            vd->setEnabled(vd->isChecked());
+            ve->setEnabled(ve->isChecked());
+            execucao_.key_esquerdo_ver = painel_.key_esquerdo_ver = ve->isChecked();
+            execucao_.key_direito_ver = painel_.key_direito_ver = vd->isChecked();
+        }
+        // The analysed channels are the shown ears.
+        if (QAction* ae = tecla("tlb__analise_Canal", "key_esquerdo"))
+            ae->setChecked(ve->isChecked());
+        if (QAction* ad = tecla("tlb__analise_Canal", "key_direito"))
+            ad->setChecked(vd->isChecked());
         if (ganchos_.posiciona_linhas)
             ganchos_.posiciona_linhas(novo);
         sub__habilita_desabilita_controles_para_aquisicao_de_sinal(!o.boo_possui_sinal, g_tipo_exame, false);
+        txt__obs_tracado->setPlainText(o.str_Observacao_tracado);
+        lbl__obs_tracado->setText(QStringLiteral("Observação do Traçado ") + cbo__tracados->currentText());
         // Without the trace views the stored counts are shown as they are.
         if (o.boo_possui_sinal && !ganchos_.desenha_tracado) {
             lbl__nome_procedimento->setText(QString());

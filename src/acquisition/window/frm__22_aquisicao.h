@@ -38,6 +38,7 @@ class QGridLayout;
 class QHBoxLayout;
 class QGroupBox;
 class QLabel;
+class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QScrollBar;
@@ -82,6 +83,8 @@ public:
     void sub__key_configuracao_padrao();
     // "+" enlarges the signal area over the results column and the list, "-" restores it.
     void cmd__amplia_area_sinal_Click();
+    // The note box left: its text stored on the chosen trace.
+    void txt__obs_tracado_LostFocus();
     void sub__key_parar();
     // "CARREGA VALORES RECOMENDADOS" of the EEG page.
     void cmd__seta_configuracoes_padroes_amplificadores_eeg_Click();
@@ -191,6 +194,8 @@ public:
     QLabel* lbl__nome_procedimento = nullptr;
     QGroupBox* fra__lista_exames = nullptr;
     QTreeWidget* lsv__exames = nullptr;
+    QLabel* lbl__obs_tracado = nullptr;
+    QPlainTextEdit* txt__obs_tracado = nullptr;
     QGroupBox* fra__Calibrador = nullptr;
     QLabel* txt__ajustar_ouvido_esquerdo = nullptr;
     QLabel* txt__ajustar_ouvido_direito = nullptr;

@@ -7,6 +7,7 @@
 
 #include "acquisition/signal_storage.h"
 #include "analysis/criteria_limits.h"
+#include "acquisition/window/analise_janela.h"
 #include "acquisition/window/picture_widget.h"
 #include "acquisition/window/tipo_exame_atual.h"
 #include "acquisition/window/vistas_janela.h"
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
@@ -789,6 +791,51 @@ TEST_F(Vistas, ItemCheckOfATraceWithoutSignalNeitherRecordsNorDraws)
     EXPECT_EQ(testdb::scalar("SELECT boo_checked_lista_exames FROM Consulta_Lista_de_exames WHERE id_exame=1").toInt(), 0);
     EXPECT_NE(testdb::scalar("SELECT boo_checked_lista_exames FROM Consulta_Lista_de_exames WHERE id_exame=2").toInt(), 0);
     EXPECT_EQ(prompts.message_texts().size(), 1) << prompts.message_texts().join('\n').toStdString();
+}
+
+// Choosing a trace shows its note under "Observação do Traçado <code>" on
+// the analysis page, and makes the shown ears the analysed channels;
+// leaving the note box stores what the operator typed on that trace.
+// Leaving a trace still to be acquired shows the acquisition counters.
+TEST_F(Vistas, ChosenTraceShowsItsNoteAndAnalysesItsShownEars)
+{
+    // The analysis controls, as the main window installs them.
+    antes_de_carregar = [](frm__22_aquisicao& j) { new AnaliseJanela(j); };
+    ASSERT_NO_FATAL_FAILURE(traces_armazenados(1, 2));
+    ASSERT_NE(janela->tecla("tlb__analise_Canal", "key_esquerdo"), nullptr);
+    g_ondas(1, 2).str_Observacao_tracado = QStringLiteral("Onda V clara");
+    g_ondas(1, 1).Str_Ouvido_visualizado = QStringLiteral("Esquerdo");
+    g_ondas(1, 2).Str_Ouvido_visualizado = QStringLiteral("Ambos");
+    ASSERT_NO_FATAL_FAILURE(escolhe(QStringLiteral("2")));
+    EXPECT_EQ(janela->txt__obs_tracado->toPlainText(), QStringLiteral("Onda V clara"));
+    EXPECT_EQ(janela->lbl__obs_tracado->text(), QStringLiteral("Observação do Traçado 2"));
+    EXPECT_TRUE(janela->tecla("tlb__analise_Canal", "key_esquerdo")->isChecked());
+    EXPECT_TRUE(janela->tecla("tlb__analise_Canal", "key_direito")->isChecked());
+
+    // The operator writes a note and leaves the box.
+    mostra_pagina_analise();
+    janela->txt__obs_tracado->clear();
+    QTest::keyClicks(janela->txt__obs_tracado, QStringLiteral("Repetir 'amanha'"));
+    QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(janela->txt__obs_tracado, &saida);
+    EXPECT_EQ(g_ondas(1, 2).str_Observacao_tracado, QStringLiteral("Repetir 'amanha'"));
+    EXPECT_EQ(testdb::scalar("SELECT str_Observacao_tracado FROM Consulta_Lista_de_exames WHERE Id_Exame=2 AND "
+                             "Id_Tipo_Exame=1")
+                  .toString(),
+              QStringLiteral("Repetir 'amanha'"));
+
+    ASSERT_NO_FATAL_FAILURE(escolhe(QStringLiteral("1")));
+    EXPECT_TRUE(janela->txt__obs_tracado->toPlainText().isEmpty());
+    EXPECT_EQ(janela->lbl__obs_tracado->text(), QStringLiteral("Observação do Traçado 1"));
+    EXPECT_TRUE(janela->tecla("tlb__analise_Canal", "key_esquerdo")->isChecked());
+    EXPECT_FALSE(janela->tecla("tlb__analise_Canal", "key_direito")->isChecked());
+
+    // A new trace without a signal, then back to trace 1: the counters frame shows.
+    ASSERT_NO_FATAL_FAILURE(clica("key_exame_incluir_esquerdo"));
+    ASSERT_EQ(janela->cbo__tracados->currentText(), QStringLiteral("3"));
+    janela->fra__status_aquisicao->setVisible(false);
+    ASSERT_NO_FATAL_FAILURE(escolhe(QStringLiteral("1")));
+    EXPECT_TRUE(janela->fra__status_aquisicao->isVisible());
 }
 
 } // namespace janela_teste
