@@ -44,8 +44,8 @@ bool exporta_pacientes(const QString& pasta_dados, const QString& nome_pasta, co
 
 // Opening a patient archive into the work folder `pasta`, with the
 // refusals' messages shown (path + 1134, "Este não é um arquivo de
-// Exportação.", or the notice that archives of the versions 1.0 and 2.0 are
-// not read by this program).
+// Exportação.", or the notice that archives of version 2.0 are not read by
+// this program); an archive of more than two entries is one of version 1.0.
 struct arquivo_pacientes {
     enum situacao { listado, problema, nao_exportacao, versao_antiga } situacao = problema;
     QDateTime data_hora;
