@@ -142,6 +142,7 @@ struct execucao_10 {
     int contador = 0;
     int maximo = 0;
     int32_t id_paciente = 0;  // 0: no patient to attach consultations to
+    QString codigo;           // the five digits of the patient database read last
     bool existente = false;
     bool recusado = false;
     QSet<qint64> consultas_importadas;
@@ -173,11 +174,12 @@ void conecta(const QString& pasta, const QString& arquivo)
         throw platform::RuntimeError(3024, QStringLiteral("Could not find file: ") + arquivo);
 }
 
-void etapa_paciente(execucao_10& e)
+void etapa_paciente(execucao_10& e, const QString& str_nome_arquivo_mdb)
 {
     e.existente = false;
     e.recusado = false;
     e.id_paciente = 0;
+    e.codigo = str_nome_arquivo_mdb.mid(3, 5);
     const std::vector<QSqlRecord> dados = linhas(QStringLiteral("SELECT * FROM \"Dados gerais do paciente\""));
     if (dados.empty())
         throw platform::RuntimeError(3021, QStringLiteral("No current record."));
@@ -309,9 +311,9 @@ void fun__inclui_Sinais_aquisitados_versao_1_0(execucao_10& e, const QSqlRecord&
 
 void etapa_consulta(execucao_10& e, const QString& str_nome_arquivo_mdb)
 {
-    // Declined, or no patient database before it: nothing of it is
+    // Declined, or its own patient database missing: nothing of it is
     // attached to another patient.
-    if (e.recusado || e.id_paciente == 0)
+    if (e.recusado || e.id_paciente == 0 || str_nome_arquivo_mdb.mid(3, 5) != e.codigo)
         return;
     const std::vector<QSqlRecord> dados = linhas(QStringLiteral("SELECT * FROM \"Dados gerais da consulta\""));
     const QSqlRecord* consulta = dados.empty() ? nullptr : &dados.front();
@@ -418,7 +420,7 @@ void sub__processa_importacao_versao_1_0(execucao_10& e, const QString& str_nome
     e.rotina("sub__processa_importacao_versao_1_0");
     conecta(e.pasta, legivel);
     if (tipo == QLatin1String("PEP"))
-        etapa_paciente(e);
+        etapa_paciente(e, str_nome_arquivo_mdb);
     else
         etapa_consulta(e, str_nome_arquivo_mdb);
 }
