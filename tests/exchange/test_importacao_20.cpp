@@ -263,6 +263,63 @@ TEST_F(Importacao20, AConfigurationTheConverterRefusesIsStoredAsZeroAndTheRunGoe
     EXPECT_EQ(count("Consulta_Sinais_aquisitados"), 1);
 }
 
+TEST_F(Importacao20, APatientWithoutConsultationsGetsOnlyItsRow)
+{
+    const QString zip = monta([](QSqlDatabase& db) {
+        EXPECT_TRUE(QSqlQuery(db).exec("INSERT INTO paciente VALUES (40, 'Davi', '2001-01-01', '1', 'Rua D', 1)"));
+    });
+    EXPECT_EQ(importa(zip, {"Davi"}), exchange::kImportacaoConcluida);
+    EXPECT_EQ(texto("SELECT group_concat(nome||'/'||Endereco||'/'||Bairro) FROM paciente"), "Davi/Rua D/?");
+    for (const char* t : {"consulta", "clinica", "Consulta_Historicos", "Consulta_Lista_de_exames",
+                          "Configuracao_Exame", "Consulta_Sinais_aquisitados", "Consulta_Resultados_analise"})
+        EXPECT_EQ(count(t), 0) << t;
+    EXPECT_EQ(status, QStringList{"Realizando Importação:\rPaciente: [Davi] \r"});
+}
+
+TEST_F(Importacao20, SameDayReplacementTakesOneInstalledConsultationPerArchiveConsultation)
+{
+    struct caso {
+        const char* nome;
+        int locais;    // installed consultations of Ana on 01/03/2012
+        int arquivo;   // archive consultations of Ana on that day
+        const char* ficam;  // installed keys left of that day, before the imported ones
+    } casos[] = {
+        {"one and one", 1, 1, ""},
+        {"two installed, one in the archive", 2, 1, "41"},
+        {"one installed, two in the archive", 1, 2, ""},
+        {"two and two", 2, 2, ""},
+    };
+    for (const caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec("DELETE FROM consulta");
+        exec("DELETE FROM paciente");
+        exec("DELETE FROM clinica");
+        exec("INSERT INTO paciente (id_paciente, nome) VALUES (4, 'Ana Souza')");
+        for (int k = 0; k < c.locais; ++k)
+            exec("INSERT INTO consulta (id_indice_consulta, id_consulta, id_paciente, data) VALUES (?, ?, 4, '2012-03-01')",
+                 {40 + k, 1 + k});
+        const bool dois = c.arquivo == 2;
+        const QString zip = monta([dois](QSqlDatabase& db) {
+            if (dois)
+                EXPECT_TRUE(QSqlQuery(db).exec("UPDATE Consulta SET Data='2012-03-01' WHERE id_indice_consulta=101"));
+        });
+        script.clear();
+        script.answer_msgbox(platform::vbYes);
+        EXPECT_EQ(importa(zip, {"Ana Souza"}), exchange::kImportacaoConcluida);
+        QStringList ficam;
+        QSqlQuery q = testdb::run("SELECT id_indice_consulta FROM consulta WHERE id_indice_consulta IN (40, 41) ORDER BY 1");
+        while (q.next())
+            ficam << q.value(0).toString();
+        EXPECT_EQ(ficam.join(','), c.ficam);
+        EXPECT_EQ(count("consulta"), ficam.size() + 2);  // the two archive consultations added
+        exec("DELETE FROM Consulta_Resultados_analise");
+        exec("DELETE FROM Consulta_Sinais_aquisitados");
+        exec("DELETE FROM Consulta_Lista_de_exames");
+        exec("DELETE FROM Configuracao_Exame");
+        exec("DELETE FROM Consulta_Historicos");
+    }
+}
+
 TEST(Conversoes20, FullScalesChannelsAndAnalysisCodes)
 {
     const std::pair<double, const char*> escalas[] = {
