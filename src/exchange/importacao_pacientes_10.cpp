@@ -3,6 +3,7 @@
 #include "database/database.h"
 #include "exchange/arquivo_troca.h"
 #include "exchange/configuracao_10.h"
+#include "exchange/importacao_pacientes.h"
 #include "exchange/sql_troca.h"
 #include "platform/app_info.h"
 #include "platform/codec_1252.h"
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
@@ -26,6 +28,7 @@ namespace exchange {
 namespace {
 
 using sql::executa;
+using importacao::ja_informado;
 
 const QString kJanelaImportar = QStringLiteral("frm__22_cadastro_paciente_importar");
 // The name the old routines of this window gave in their error boxes.
@@ -38,20 +41,13 @@ constexpr int kListaMaior = 30402;        // more patients listed than databases
 constexpr int kArquivoMaior = 30403;      // more databases than patients listed
 constexpr int kImportarMesmoAssim = 30404;
 
-// A failure already shown in its own box (a deletion that did not happen).
-struct ja_informado {};
-
 QString caixa_alta_caminho(const QString& arquivo) { return QDir::toNativeSeparators(arquivo).toUpper(); }
 
 QString codigo_5(int32_t codigo) { return QStringLiteral("%1").arg(codigo, 5, 10, QLatin1Char('0')); }
 
 std::vector<QSqlRecord> linhas(const QString& sql_texto, const QVariantList& valores = {})
 {
-    QSqlQuery q = executa(database::cnt_importa(), sql_texto, valores);
-    std::vector<QSqlRecord> r;
-    while (q.next())
-        r.push_back(q.record());
-    return r;
+    return importacao::linhas(sql_texto, valores);
 }
 
 bool tem_tabela(const QString& tabela)
@@ -132,34 +128,19 @@ const QString kJuncaoExames = QStringLiteral(
     "SELECT * FROM \"Lista de exames\" AS l INNER JOIN \"Sinais aquisitados\" AS s "
     "ON l.\"Código do Exame\" = s.\"Código do Exame\" ORDER BY l.\"Código do Exame\", s.\"Código do Canal\"");
 
-// The run's state between databases: the patient whose databases follow,
-// whether it existed (merge) or was declined, and the consultations this
-// run added (never replaced by a later one of the same day).
-struct execucao_10 {
-    const ganchos_importacao* ganchos = nullptr;
+// The run's state between databases (beside what every import run keeps):
+// the patient whose databases follow, whether it existed (merge) or was
+// declined.
+struct execucao_10 : importacao::execucao {
     QHash<QString, QString> nomes;  // list names by five-digit code
     QString pasta;
-    int contador = 0;
-    int maximo = 0;
     int32_t id_paciente = 0;  // 0: no patient to attach consultations to
     QString codigo;           // the five digits of the patient database read last
     bool existente = false;
     bool recusado = false;
-    QSet<qint64> consultas_importadas;
     QString procedimento = QStringLiteral("fun__importar");
     QString formulario = kJanelaImportar;
 
-    void passo()
-    {
-        ++contador;
-        if (contador <= maximo && ganchos->valor)
-            ganchos->valor(contador);
-    }
-    void status(const QString& t) const
-    {
-        if (ganchos->status)
-            ganchos->status(t);
-    }
     void rotina(const char* nome)
     {
         procedimento = QString::fromLatin1(nome);
@@ -204,7 +185,7 @@ void etapa_paciente(execucao_10& e, const QString& str_nome_arquivo_mdb)
         }
         e.existente = true;
         e.id_paciente = id_local;
-        e.passo();
+        e.avanca();
         return;
     }
     local.finish();
@@ -219,28 +200,17 @@ void etapa_paciente(execucao_10& e, const QString& str_nome_arquivo_mdb)
                  coluna(r, QStringLiteral("Paciente Telefone")), QStringLiteral("?"), QStringLiteral("?"),
                  QStringLiteral("?"), QStringLiteral("?")});
     e.id_paciente = id;
-    e.passo();
+    e.avanca();
 }
 
-// The local consultation an imported one of the same day replaces: the
-// first of that day that this run did not bring in.
+// The local consultation an imported one of the same day replaces, as
+// every import run finds it (never one this run brought in).
 void substitui_consulta_do_dia(execucao_10& e, const QVariant& data)
 {
-    QSqlQuery q = executa(database::cnt_banco(),
-                          QStringLiteral("SELECT id_indice_consulta FROM consulta WHERE id_paciente=? "
-                                         "AND substr(data,1,10)=? ORDER BY id_indice_consulta"),
-                          {e.id_paciente, data});
-    int32_t alvo = 0;
-    while (!alvo && q.next())
-        if (!e.consultas_importadas.contains(q.value(0).toLongLong()))
-            alvo = int32_t(q.value(0).toLongLong());
-    q.finish();
-    if (!alvo)
-        return;
-    bool excluido = false;
-    gfun__exluir_consultas(e.id_paciente, alvo, 1, &excluido);
-    if (!excluido)
-        throw ja_informado{};
+    QSqlRecord consulta;
+    consulta.append(QSqlField(QStringLiteral("data"), QMetaType(QMetaType::QString)));
+    consulta.setValue(0, data);
+    importacao::substitui_mesma_data(e, e.id_paciente, {consulta});
 }
 
 void fun__inclui_Sinais_aquisitados_versao_1_0(execucao_10& e, const QSqlRecord& l, int32_t lng_id_lista_exames,
@@ -333,11 +303,7 @@ void etapa_consulta(execucao_10& e, const QString& str_nome_arquivo_mdb)
     int32_t id_consulta = 0;
     if (consulta) {
         id_consulta = sql::proxima_chave(QStringLiteral("consulta"), QStringLiteral("id_indice_consulta"));
-        QSqlQuery n = executa(database::cnt_banco(),
-                              QStringLiteral("SELECT COALESCE(MAX(id_consulta),0)+1 FROM consulta WHERE id_paciente=?"),
-                              {e.id_paciente});
-        const qint64 numero = n.next() ? n.value(0).toLongLong() : 1;
-        n.finish();
+        const qint64 numero = importacao::numero_consulta(e.id_paciente);
         status += QStringLiteral("Consulta: [") + QDate::fromString(data.toString(), Qt::ISODate).toString("dd/MM/yyyy") +
                   QStringLiteral("] ");
         QVariant eeg_esquerdo = QByteArray(" ");
@@ -368,7 +334,7 @@ void etapa_consulta(execucao_10& e, const QString& str_nome_arquivo_mdb)
                     {sql::proxima_chave(QStringLiteral("Consulta_Historicos"), QStringLiteral("id_consulta_historicos")),
                      platform::LoadResString(5080), ou_interrogacao(coluna(*consulta, QStringLiteral("História Clínica"))),
                      ou_interrogacao(coluna(*consulta, QStringLiteral("Avaliação Final"))), 1, id_consulta});
-        e.passo();
+        e.avanca();
     }
     e.status(status);
     if (exames.empty() || id_consulta <= 0)
@@ -408,7 +374,7 @@ void etapa_consulta(execucao_10& e, const QString& str_nome_arquivo_mdb)
         e.rotina("fun__inclui_Sinais_aquisitados_versao_1_0");
         fun__inclui_Sinais_aquisitados_versao_1_0(e, l, id_lista, codigo);
         e.rotina("sub__processa_importacao_versao_1_0");
-        e.passo();
+        e.avanca();
     }
 }
 
