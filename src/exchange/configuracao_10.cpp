@@ -15,7 +15,7 @@ namespace {
 
 const QString kNada = QStringLiteral("---");
 // "Outro": a stimulus other than a click, which the tone text names.
-constexpr int kTextoOutro = 30406;
+constexpr int kTextoOutro = 418;
 
 // A byte past the end of a coded text is the error the old program met
 // taking the code of a missing character.

@@ -35,11 +35,11 @@ const QString kJanelaImportar = QStringLiteral("frm__22_cadastro_paciente_import
 const QString kFormularioRotinas = QStringLiteral("frm__importar");
 
 // Texts of the opening of a 1.0 archive.
-constexpr int kSemLista = 30400;          // no patient list in the archive
-constexpr int kListaIncorreta = 30401;
-constexpr int kListaMaior = 30402;        // more patients listed than databases
-constexpr int kArquivoMaior = 30403;      // more databases than patients listed
-constexpr int kImportarMesmoAssim = 30404;
+constexpr int kSemLista = 1131;          // no patient list in the archive
+constexpr int kListaIncorreta = 1132;
+constexpr int kListaMaior = 1133;        // more patients listed than databases
+constexpr int kArquivoMaior = 1135;      // more databases than patients listed
+constexpr int kImportarMesmoAssim = 1136;
 
 QString caixa_alta_caminho(const QString& arquivo) { return QDir::toNativeSeparators(arquivo).toUpper(); }
 

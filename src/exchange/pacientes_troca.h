@@ -47,7 +47,7 @@ bool exporta_pacientes(const QString& pasta_dados, const QString& nome_pasta, co
 // Exportação."). A 2.1 or 2.0 archive is listed; an archive of more than
 // two entries is one of version 1.0.
 struct arquivo_pacientes {
-    enum situacao { listado, problema, nao_exportacao, versao_antiga } situacao = problema;
+    enum situacao { listado, problema, nao_exportacao } situacao = problema;
     QDateTime data_hora;
     QString arquivo_banco;
     std::vector<item_paciente> pacientes;

@@ -346,24 +346,24 @@ TEST_F(Importacao10, AConsultationDatabaseWithoutItsRowImportsNothingOfItsOwn)
 TEST_F(Importacao10, TheListIsCheckedAgainstTheArchive)
 {
     const QString caminho = QDir::toNativeSeparators(zip).toUpper();
-    const QString lista_incorreta = platform::LoadResString(30401) + "\n" + caminho;
+    const QString lista_incorreta = platform::LoadResString(1132) + "\n" + caminho;
 
     // No patient list: the work folder goes.
     ASSERT_TRUE(extest::write_zip(zip, {{"PEP00007.MDB", "a"}, {"PEC00007A.MDB", "b"}, {"X.MDB", "c"}}));
     EXPECT_NE(exchange::abre_arquivo_pacientes(zip, pasta).situacao, exchange::arquivo_pacientes::listado);
-    EXPECT_EQ(script.message_texts(), QStringList{caminho + platform::LoadResString(30400)});
+    EXPECT_EQ(script.message_texts(), QStringList{caminho + platform::LoadResString(1131)});
     EXPECT_FALSE(QDir(pasta).exists());
 
     // Two patients listed, one database.
     script.clear();
     arquivo({{7, zeca.nome}, {12, bruno.nome}}, {zeca}, {});
     EXPECT_NE(exchange::abre_arquivo_pacientes(zip, pasta).situacao, exchange::arquivo_pacientes::listado);
-    EXPECT_EQ(script.message_texts(), QStringList{lista_incorreta + platform::LoadResString(30402)});
+    EXPECT_EQ(script.message_texts(), QStringList{lista_incorreta + platform::LoadResString(1133)});
     EXPECT_TRUE(QDir(pasta).exists());
     EXPECT_TRUE(files_below(pasta).isEmpty());
 
     // One listed, two databases: the question, No then Yes.
-    const QString pergunta = lista_incorreta + platform::LoadResString(30403) + "\n" + platform::LoadResString(30404);
+    const QString pergunta = lista_incorreta + platform::LoadResString(1135) + "\n" + platform::LoadResString(1136);
     arquivo({{7, zeca.nome}}, {zeca, bruno}, {});
     script.clear();
     script.answer_msgbox(platform::vbNo);
