@@ -331,12 +331,9 @@ void instala_vistas_tracados(frm__22_aquisicao& j)
             if (!j.cbo__amplitudes->isEnabled())
                 return;
             redesenho_amplitude();
-            // The chosen scale becomes the selected trace's own.
-            if (j.fbyt_tracado_selecionado != 0) {
-                typ__ondas& o = g_ondas(g_tipo_exame, j.fbyt_tracado_selecionado);
-                o.Str_Fundo_Escala_Visualizacao_Aquisicao[1] = o.Str_Fundo_Escala_Visualizacao_Aquisicao[2] =
-                    j.cbo__amplitudes->currentText();
-            }
+            // The chosen scale becomes the selected trace's own, with the
+            // rest of the view state (the list's marks among it).
+            j.sub__estado_aquisicao_atualizar_type_ondas();
         };
     if (!h.cbo__latencia_Click)
         h.cbo__latencia_Click = [v, &j] {

@@ -838,4 +838,29 @@ TEST_F(Vistas, ChosenTraceShowsItsNoteAndAnalysesItsShownEars)
     EXPECT_TRUE(janela->fra__status_aquisicao->isVisible());
 }
 
+// A scale picked in the combo by the operator becomes the chosen trace's
+// own (both ear channels); the other trace keeps its stored scale and
+// brings it back to the combo when chosen.
+TEST_F(Vistas, AmplitudeChoiceIsKeptByTheChosenTraceOnly)
+{
+    ASSERT_NO_FATAL_FAILURE(traces_armazenados(1, 2));
+    ASSERT_NO_FATAL_FAILURE(escolhe(QStringLiteral("2")));
+    ASSERT_NO_FATAL_FAILURE(escolhe(QStringLiteral("1")));
+    QComboBox* escala = janela->cbo__amplitudes;
+    ASSERT_TRUE(escala->isEnabled());
+    ASSERT_EQ(escala->currentText(), QStringLiteral("1µV"));
+    escala->setFocus();
+    QTest::keyClick(escala, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    const QString nova = escala->currentText();
+    ASSERT_EQ(escala->currentIndex(), escala->findText(QStringLiteral("1µV")) + 1);
+    EXPECT_EQ(g_ondas(1, 1).Str_Fundo_Escala_Visualizacao_Aquisicao[1], nova);
+    EXPECT_EQ(g_ondas(1, 1).Str_Fundo_Escala_Visualizacao_Aquisicao[2], nova);
+    EXPECT_EQ(g_ondas(1, 2).Str_Fundo_Escala_Visualizacao_Aquisicao[1], QStringLiteral("1µV"));
+    ASSERT_NO_FATAL_FAILURE(escolhe(QStringLiteral("2")));
+    EXPECT_EQ(escala->currentText(), QStringLiteral("1µV"));
+    ASSERT_NO_FATAL_FAILURE(escolhe(QStringLiteral("1")));
+    EXPECT_EQ(escala->currentText(), nova);
+}
+
 } // namespace janela_teste
