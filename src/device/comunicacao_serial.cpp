@@ -7,6 +7,7 @@
 #include "platform/prompts.h"
 #include "platform/registry.h"
 #include "platform/startup_globals.h"
+#include "platform/string_table.h"
 
 #include <QDateTime>
 #include <QEventLoop>
@@ -91,10 +92,8 @@ bool gfun__porta_comunicacao_serial_abrir(platform::SerialPort& msc, int porta, 
         return true;
     } catch (const platform::RuntimeError& e) {
         if (porta > 16) {
-            platform::MsgBox(QStringLiteral("Porta Serial COM") + QString::number(porta)
-                                 + QStringLiteral(" não é valida. É possível redefinir o número da porta serial "
-                                                  "no painel de controle do Windows, o número máximo possível é "
-                                                  "COM16. Para auxílio contacte o suporte da Quendrali."),
+            platform::MsgBox(platform::LoadResString(30772) + QString::number(porta)
+                                 + platform::LoadResString(30773),
                              platform::vbExclamation | platform::vbOKOnly, platform::app_title());
         } else if (!erro_do_controle(e.number)) {
             platform::gsub__erro_padrao(QStringLiteral("gfun__porta_comunicacao_serial_abrir"), kModulo, e.number,

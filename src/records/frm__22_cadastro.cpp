@@ -744,8 +744,7 @@ QAction* frm__22_cadastro::tecla(const QString& key) const
 void frm__22_cadastro::pagina_fabricante(const QString& procedimento, const QString& frase, int id_pagina)
 {
     try {
-        platform::MsgBox(frase + QStringLiteral("\n\nO site só será acessado se a conexão com a internet estiver "
-                                                "estabelecida."),
+        platform::MsgBox(frase + platform::LoadResString(30796),
                          platform::vbOKOnly | platform::vbInformation, platform::app_title());
         const QString endereco = endereco_pagina_fabricante(host_fabricante(), id_pagina);
         if (m_hooks.abrir_endereco)
@@ -753,28 +752,27 @@ void frm__22_cadastro::pagina_fabricante(const QString& procedimento, const QStr
         else
             QDesktopServices::openUrl(QUrl(endereco));
     } catch (const std::exception& e) {
-        platform::MsgBox(QStringLiteral("Error 0 (") + QString::fromLocal8Bit(e.what()) + QStringLiteral(") in procedure ")
-                         + procedimento + QStringLiteral(" of Formulário frm__22_cadastro"));
+        platform::MsgBox(platform::LoadResString(30797) + QString::fromLocal8Bit(e.what()) + platform::LoadResString(30781)
+                         + procedimento + platform::LoadResString(30798) + k_janela);
     }
 }
 
 void frm__22_cadastro::sub_key_comprar_acessorios()
 {
     pagina_fabricante(QStringLiteral("sub_key_comprar_acessorios"),
-                      QStringLiteral("Você será direcionado ao site da QUENDRALI para realizar pedido de acessórios."), 2);
+                      platform::LoadResString(30799), 2);
 }
 
 void frm__22_cadastro::sub_key_ultimas_noticias()
 {
     pagina_fabricante(QStringLiteral("sub_key_ultimas_noticias"),
-                      QStringLiteral("Você será direcionado ao site da QUENDRALI para ler as últimas notícias."), 1);
+                      platform::LoadResString(30800), 1);
 }
 
 void frm__22_cadastro::sub_key_agendar_calibracao()
 {
     pagina_fabricante(QStringLiteral("sub_key_agendar_calibracao"),
-                      QStringLiteral("Você será direcionado ao site da QUENDRALI para agendar a calibração do seu "
-                                     "equipamento."),
+                      platform::LoadResString(30801),
                       3);
 }
 
@@ -1650,16 +1648,14 @@ bool frm__22_cadastro::verificar_restauracao_automatica()
         return false;
     g_restauracao_verificada = true;
     if (!m_hooks.restaurar_banco) {
-        platform::MsgBox(QStringLiteral("Foi encontrado o arquivo de restauração automática [") + arquivo
-                             + QStringLiteral("], mas a restauração automática do banco de dados ainda não "
-                                              "está disponível nesta versão."),
+        platform::MsgBox(platform::LoadResString(30802) + arquivo
+                             + platform::LoadResString(30803),
                          platform::vbOKOnly | platform::vbInformation);
         return false;
     }
     const int resposta = platform::MsgBox(
-        QStringLiteral("Foi encontrado o arquivo de restauração automática [") + arquivo
-            + QStringLiteral("].\n\nDeseja restaurar o banco de dados a partir dele agora? Os dados atuais serão "
-                             "substituídos."),
+        platform::LoadResString(30802) + arquivo
+            + platform::LoadResString(30804),
         platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2);
     if (resposta != platform::vbYes)
         return false;
@@ -1670,9 +1666,8 @@ bool frm__22_cadastro::verificar_restauracao_automatica()
     for (int n = 2; QFileInfo::exists(destino); ++n)
         destino = arquivo + QStringLiteral(".restaurado%1").arg(n);
     if (!QFile::rename(arquivo, destino))
-        platform::MsgBox(QStringLiteral("Não foi possível renomear o arquivo [") + arquivo
-                             + QStringLiteral("]; remova-o da pasta de dados para que a restauração não seja "
-                                              "oferecida novamente."),
+        platform::MsgBox(platform::LoadResString(30805) + arquivo
+                             + platform::LoadResString(30806),
                          platform::vbOKOnly | platform::vbExclamation);
     return true;
 }

@@ -241,7 +241,7 @@ void frm__22_cadastro_solicitante::cmd__excluir_Click()
             platform::MsgBox(platform::LoadResString(7074), platform::vbExclamation | platform::vbOKOnly);
             return;
         }
-        if (platform::MsgBox(QStringLiteral("Deseja excluir o cadastro deste solicitante de exames ?"),
+        if (platform::MsgBox(platform::LoadResString(30780),
                              platform::vbQuestion | platform::vbYesNo) != platform::vbYes)
             return;
         requester::requester_delete(db, shown->id_clinica);

@@ -684,8 +684,7 @@ resultado desenha_pagina_exame(platform::PictureBox& pic, vista_aquisicao& v, co
 {
     const selecao s = selecao_tracados(v);
     if (s.tracados == 0) {
-        platform::MsgBox(QStringLiteral("Selecione pelo menos um traçado da lista de traçados com sinais aquisitados "
-                                        "para que seja possível gerar o laudo do paciente."),
+        platform::MsgBox(platform::LoadResString(30831),
                          platform::vbInformation);
         return resultado::sem_tracado;
     }
@@ -746,7 +745,7 @@ resultado desenha_pagina_exame(platform::PictureBox& pic, vista_aquisicao& v, co
     const par_canais par = canais_resultado(tipo, g_ini.exame[tipo].str_tracado_em_analise);
     const std::optional<QString> colunas = colunas_resultado(tipo, nomes);
     if (!colunas) {
-        platform::MsgBox(QStringLiteral("Rotina em desenvolvimento em [cmd__ok_click] do [frm__22_imprimir]"),
+        platform::MsgBox(platform::LoadResString(30832),
                          platform::vbOKOnly);
         return resultado::sem_tabela;
     }
