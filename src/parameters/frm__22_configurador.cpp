@@ -211,10 +211,10 @@ void frm__22_configurador::Form_Load()
 void frm__22_configurador::Form_Activate()
 {
     if (modo_porcentagem()) {
-        setWindowTitle(QStringLiteral("Digite os valores desejados"));
+        setWindowTitle(platform::LoadResString(30863));
         txt__subida->setFocus();
     } else {
-        setWindowTitle(QStringLiteral("Digite o valor desejado"));
+        setWindowTitle(platform::LoadResString(30864));
         txt__campo->setFocus();
     }
 }

@@ -607,7 +607,7 @@ void sub__imprimi_sinal_aquisitado_e_faixa_analise(platform::PictureBox& pic, vi
                 canal_de = 1;
                 canal_ate = 2;
             } else {
-                platform::gsub__situacao_nao_prevista(PROC_PAINEL, FORM, QStringLiteral("Local: 2"));
+                platform::gsub__situacao_nao_prevista(PROC_PAINEL, FORM, platform::LoadResString(30862));
             }
             for (uint8_t c = canal_de; c <= canal_ate; ++c) {
                 const int64_t cor = boo_impressao_colorida ? (c == 1 ? 0xFF0000 : 0x0000FF) : PRETO;
