@@ -166,6 +166,68 @@ void pintar(QWidget* w, Cor fundo, Cor frente = Cor::Inalterada)
     w->setPalette(p);
 }
 
+void negrito(QWidget* w, bool sim)
+{
+    QFont f = w->font();
+    f.setBold(sim);
+    w->setFont(f);
+}
+
+// A bold frame of data, its caption's entry in Tag.
+QGroupBox* quadro_dados(QWidget* pai, const QString& nome, int tag)
+{
+    auto* q = new QGroupBox(pai);
+    q->setObjectName(nome);
+    q->setProperty("Tag", tag);
+    negrito(q, true);
+    return q;
+}
+
+// One line of a data frame: widgets with the stretch factors that keep the
+// design's proportions; a null widget is a stretch.
+using LinhaDados = std::vector<std::pair<QWidget*, int>>;
+
+// The rows of a data frame: a caption in the first column, the line of
+// values beside it.
+void grade_dados(QWidget* quadro, const std::vector<std::pair<QLabel*, LinhaDados>>& linhas)
+{
+    auto* g = new QGridLayout(quadro);
+    g->setContentsMargins(6, 4, 6, 4);
+    g->setHorizontalSpacing(4);
+    g->setVerticalSpacing(4);
+    int r = 0;
+    for (const auto& [rotulo_linha, itens] : linhas) {
+        g->addWidget(rotulo_linha, r, 0);
+        auto* h = new QHBoxLayout;
+        h->setSpacing(4);
+        for (auto [w, s] : itens) {
+            if (w)
+                h->addWidget(w, s);
+            else
+                h->addStretch(s);
+        }
+        g->addLayout(h, r, 1);
+        ++r;
+    }
+    g->setColumnStretch(1, 1);
+}
+
+// A tab bar over its framed page, filling `area`; returns the page.
+QFrame* abas_sobre_pagina(QWidget* area, QTabBar* abas, const QString& nome_pagina)
+{
+    auto* v = new QVBoxLayout(area);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    abas->setExpanding(false);
+    abas->setDrawBase(true);
+    v->addWidget(abas);
+    auto* pagina = new QFrame(area);
+    pagina->setObjectName(nome_pagina);
+    pagina->setFrameShape(QFrame::StyledPanel);
+    v->addWidget(pagina, 1);
+    return pagina;
+}
+
 } // namespace
 
 // ============================================================================
@@ -315,23 +377,15 @@ void frm__22_cadastro::criar_controles()
     fra__cadastro_quadro_paciente->setObjectName(QStringLiteral("fra__cadastro_quadro_paciente"));
     auto* lq = new QVBoxLayout(fra__cadastro_quadro_paciente);
     lq->setContentsMargins(6, 2, 6, 2);
-    fra__cadastro_dados_paciente = new QGroupBox(fra__cadastro_quadro_paciente);
-    fra__cadastro_dados_paciente->setObjectName(QStringLiteral("fra__cadastro_dados_paciente"));
-    fra__cadastro_dados_paciente->setProperty("Tag", 130);
-    {
-        QFont f = fra__cadastro_dados_paciente->font();
-        f.setBold(true);
-        fra__cadastro_dados_paciente->setFont(f);
-    }
+    fra__cadastro_dados_paciente =
+        quadro_dados(fra__cadastro_quadro_paciente, QStringLiteral("fra__cadastro_dados_paciente"), 130);
     fra__cadastro_dados_paciente->installEventFilter(this);
     lq->addWidget(fra__cadastro_dados_paciente);
 
     QWidget* gp = fra__cadastro_dados_paciente;
     for (int i = 0; i < 18; ++i) {
         lbl__cadastro[i] = rotulo(k_tags_rotulos[i], gp, QStringLiteral("lbl__cadastro(%1)").arg(i));
-        QFont f = lbl__cadastro[i]->font();
-        f.setBold(false);
-        lbl__cadastro[i]->setFont(f);
+        negrito(lbl__cadastro[i], false);
         lbl__cadastro[i]->installEventFilter(this);
     }
     lbl__cadastro[17]->setVisible(false);
@@ -341,11 +395,7 @@ void frm__22_cadastro::criar_controles()
     dtc__lista_pacientes->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     dtc__lista_pacientes->installEventFilter(this);
     dtc__lista_pacientes->setMouseTracking(true);
-    {
-        QFont f = dtc__lista_pacientes->font();
-        f.setBold(false);
-        dtc__lista_pacientes->setFont(f);
-    }
+    negrito(dtc__lista_pacientes, false);
     connect(dtc__lista_pacientes, &QComboBox::activated, this, [this](int i) {
         definir_texto_combo(dtc__lista_pacientes->itemText(i), true);
     });
@@ -360,41 +410,20 @@ void frm__22_cadastro::criar_controles()
     lbd__paciente__estado = dado(gp, QStringLiteral("lbd__paciente__estado"), false, true);
     for (QLabel* l : {lbd__paciente__sexo, lbd__paciente__nascimento, lbd__paciente__idade, lbd__paciente__endereco,
                       lbd__paciente__fone, lbd__paciente__bairro, lbd__paciente__cidade, lbd__paciente__cep,
-                      lbd__paciente__estado}) {
-        QFont f = l->font();
-        f.setBold(false);
-        l->setFont(f);
-    }
-    {
-        // Three rows as designed; widths keep the design's proportions.
-        auto* g = new QGridLayout(gp);
-        g->setContentsMargins(6, 4, 6, 4);
-        g->setHorizontalSpacing(4);
-        g->setVerticalSpacing(4);
-        g->addWidget(lbl__cadastro[0], 0, 0);
-        g->addWidget(lbl__cadastro[4], 1, 0);
-        g->addWidget(lbl__cadastro[16], 2, 0);
-        auto linha = [gp, g](int r, std::initializer_list<std::pair<QWidget*, int>> itens) {
-            auto* h = new QHBoxLayout;
-            h->setSpacing(4);
-            for (auto [w, s] : itens) {
-                if (w)
-                    h->addWidget(w, s);
-                else
-                    h->addStretch(s);
-            }
-            g->addLayout(h, r, 1);
-            (void)gp;
-        };
-        linha(0, {{dtc__lista_pacientes, 333}, {lbl__cadastro[1], 0}, {lbd__paciente__sexo, 66},
-                  {lbl__cadastro[2], 0}, {lbd__paciente__nascimento, 76}, {lbl__cadastro[3], 0},
-                  {lbd__paciente__idade, 58}});
-        linha(1, {{lbd__paciente__endereco, 333}, {lbl__cadastro[5], 0}, {lbd__paciente__fone, 113}, {nullptr, 210}});
-        linha(2, {{lbd__paciente__bairro, 222}, {lbl__cadastro[11], 0}, {lbd__paciente__cidade, 222},
-                  {lbl__cadastro[10], 0}, {lbd__paciente__cep, 78}, {lbl__cadastro[9], 0},
-                  {lbd__paciente__estado, 24}});
-        g->setColumnStretch(1, 1);
-    }
+                      lbd__paciente__estado})
+        negrito(l, false);
+    // Three rows as designed; widths keep the design's proportions.
+    grade_dados(gp, {{lbl__cadastro[0],
+                      {{dtc__lista_pacientes, 333}, {lbl__cadastro[1], 0}, {lbd__paciente__sexo, 66},
+                       {lbl__cadastro[2], 0}, {lbd__paciente__nascimento, 76}, {lbl__cadastro[3], 0},
+                       {lbd__paciente__idade, 58}}},
+                     {lbl__cadastro[4],
+                      {{lbd__paciente__endereco, 333}, {lbl__cadastro[5], 0}, {lbd__paciente__fone, 113},
+                       {nullptr, 210}}},
+                     {lbl__cadastro[16],
+                      {{lbd__paciente__bairro, 222}, {lbl__cadastro[11], 0}, {lbd__paciente__cidade, 222},
+                       {lbl__cadastro[10], 0}, {lbd__paciente__cep, 78}, {lbl__cadastro[9], 0},
+                       {lbd__paciente__estado, 24}}}});
     raiz->addWidget(fra__cadastro_quadro_paciente);
 
     // ---- Consultation panel
@@ -402,14 +431,7 @@ void frm__22_cadastro::criar_controles()
     fra__cadastro_quadro_consultas->setObjectName(QStringLiteral("fra__cadastro_quadro_consultas"));
     auto* lc = new QVBoxLayout(fra__cadastro_quadro_consultas);
     lc->setContentsMargins(6, 2, 6, 4);
-    fra__cadastro_consultas = new QGroupBox(fra__cadastro_quadro_consultas);
-    fra__cadastro_consultas->setObjectName(QStringLiteral("fra__cadastro_consultas"));
-    fra__cadastro_consultas->setProperty("Tag", 132);
-    {
-        QFont f = fra__cadastro_consultas->font();
-        f.setBold(true);
-        fra__cadastro_consultas->setFont(f);
-    }
+    fra__cadastro_consultas = quadro_dados(fra__cadastro_quadro_consultas, QStringLiteral("fra__cadastro_consultas"), 132);
     lc->addWidget(fra__cadastro_consultas, 1);
     raiz->addWidget(fra__cadastro_quadro_consultas, 1);
     rolagem->setWidget(paineis);
@@ -421,43 +443,23 @@ void frm__22_cadastro::criar_controles()
     // Date tabs with their page.
     auto* area_datas = new QWidget(fra__cadastro_consultas);
     area_datas->setObjectName(QStringLiteral("area_datas"));
-    QFont normal = area_datas->font();
-    normal.setBold(false);
-    area_datas->setFont(normal);
-    auto* vd = new QVBoxLayout(area_datas);
-    vd->setContentsMargins(0, 0, 0, 0);
-    vd->setSpacing(0);
+    negrito(area_datas, false);
+    const QFont normal = area_datas->font();
     tab__data_consultas = new QTabBar(area_datas);
     tab__data_consultas->setObjectName(QStringLiteral("tab__data_consultas"));
-    tab__data_consultas->setExpanding(false);
     tab__data_consultas->setUsesScrollButtons(true);
-    tab__data_consultas->setDrawBase(true);
     tab__data_consultas->installEventFilter(this);
-    connect(tab__data_consultas, &QTabBar::currentChanged, this, [this](int) {
-        const int anterior = m_aba_datas_atual;
-        m_aba_datas_atual = tab__data_consultas->currentIndex();
-        tab__data_consultas_Click(anterior);
-    });
-    vd->addWidget(tab__data_consultas);
-    auto* pagina_datas = new QFrame(area_datas);
-    pagina_datas->setObjectName(QStringLiteral("pagina_datas"));
-    pagina_datas->setFrameShape(QFrame::StyledPanel);
-    vd->addWidget(pagina_datas, 1);
+    ligar_abas(tab__data_consultas, m_aba_datas_atual, &frm__22_cadastro::tab__data_consultas_Click);
+    QFrame* pagina_datas = abas_sobre_pagina(area_datas, tab__data_consultas, QStringLiteral("pagina_datas"));
     auto* vp = new QVBoxLayout(pagina_datas);
     vp->setContentsMargins(6, 6, 6, 6);
     vp->setSpacing(4);
 
-    fra__cadastro_solicitante_exame = new QGroupBox(pagina_datas);
-    fra__cadastro_solicitante_exame->setObjectName(QStringLiteral("fra__cadastro_solicitante_exame"));
-    fra__cadastro_solicitante_exame->setProperty("Tag", 7060);
-    {
-        QFont f = fra__cadastro_solicitante_exame->font();
-        f.setBold(true);
-        fra__cadastro_solicitante_exame->setFont(f);
-        for (int i : {6, 7, 8, 12, 13, 14, 15}) {
-            lbl__cadastro[i]->setParent(fra__cadastro_solicitante_exame);
-            lbl__cadastro[i]->setFont(normal);
-        }
+    fra__cadastro_solicitante_exame =
+        quadro_dados(pagina_datas, QStringLiteral("fra__cadastro_solicitante_exame"), 7060);
+    for (int i : {6, 7, 8, 12, 13, 14, 15}) {
+        lbl__cadastro[i]->setParent(fra__cadastro_solicitante_exame);
+        lbl__cadastro[i]->setFont(normal);
     }
     QWidget* gs = fra__cadastro_solicitante_exame;
     lbd__solicitante_nome = dado(gs, QStringLiteral("lbd__solicitante_nome"), true);
@@ -471,53 +473,24 @@ void frm__22_cadastro::criar_controles()
     for (auto [l, amostra] : {std::pair{lbd__solicitante_fone, "(00) 00000-0000"},
                               std::pair{lbd__solicitante_cep, "00000-000"}, std::pair{lbd__solicitante_estado, "WW"}})
         l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QLatin1String(amostra)) + 2 * l->frameWidth() + 8);
-    {
-        auto* g = new QGridLayout(gs);
-        g->setContentsMargins(6, 4, 6, 4);
-        g->setHorizontalSpacing(4);
-        g->setVerticalSpacing(4);
-        g->addWidget(lbl__cadastro[6], 0, 0);
-        g->addWidget(lbl__cadastro[7], 1, 0);
-        g->addWidget(lbl__cadastro[15], 2, 0);
-        auto linha = [g](int r, std::initializer_list<std::pair<QWidget*, int>> itens) {
-            auto* h = new QHBoxLayout;
-            h->setSpacing(4);
-            for (auto [w, s] : itens) {
-                if (w)
-                    h->addWidget(w, s);
-                else
-                    h->addStretch(s);
-            }
-            g->addLayout(h, r, 1);
-        };
-        linha(0, {{lbd__solicitante_nome, 333}, {lbl__cadastro[8], 0}, {lbd__solicitante_fone, 113}, {nullptr, 20}});
-        linha(1, {{lbd__solicitante_endereco, 333}, {lbl__cadastro[14], 0}, {lbd__solicitante_cep, 78},
-                  {lbl__cadastro[12], 0}, {lbd__solicitante_estado, 24}});
-        linha(2, {{lbd__solicitante_bairro, 190}, {lbl__cadastro[13], 0}, {lbd__solicitante_cidade, 222},
-                  {nullptr, 60}});
-        g->setColumnStretch(1, 1);
-    }
+    grade_dados(gs, {{lbl__cadastro[6],
+                      {{lbd__solicitante_nome, 333}, {lbl__cadastro[8], 0}, {lbd__solicitante_fone, 113},
+                       {nullptr, 20}}},
+                     {lbl__cadastro[7],
+                      {{lbd__solicitante_endereco, 333}, {lbl__cadastro[14], 0}, {lbd__solicitante_cep, 78},
+                       {lbl__cadastro[12], 0}, {lbd__solicitante_estado, 24}}},
+                     {lbl__cadastro[15],
+                      {{lbd__solicitante_bairro, 190}, {lbl__cadastro[13], 0}, {lbd__solicitante_cidade, 222},
+                       {nullptr, 60}}}});
     vp->addWidget(fra__cadastro_solicitante_exame);
 
     // Exam-type tabs with the texts of the pair.
     auto* area_exames = new QWidget(pagina_datas);
-    auto* ve = new QVBoxLayout(area_exames);
-    ve->setContentsMargins(0, 0, 0, 0);
-    ve->setSpacing(0);
     tab__exames = new QTabBar(area_exames);
     tab__exames->setObjectName(QStringLiteral("tab__exames"));
-    tab__exames->setExpanding(false);
-    tab__exames->setDrawBase(true);
-    connect(tab__exames, &QTabBar::currentChanged, this, [this](int) {
-        const int anterior = m_aba_exames_atual;
-        m_aba_exames_atual = tab__exames->currentIndex();
-        tab__exames_Click(anterior);
-    });
-    ve->addWidget(tab__exames);
-    fra__cadastro_exame_anotacoes = new QFrame(area_exames);
-    fra__cadastro_exame_anotacoes->setObjectName(QStringLiteral("fra__cadastro_exame_anotacoes"));
-    fra__cadastro_exame_anotacoes->setFrameShape(QFrame::StyledPanel);
-    ve->addWidget(fra__cadastro_exame_anotacoes, 1);
+    ligar_abas(tab__exames, m_aba_exames_atual, &frm__22_cadastro::tab__exames_Click);
+    fra__cadastro_exame_anotacoes =
+        abas_sobre_pagina(area_exames, tab__exames, QStringLiteral("fra__cadastro_exame_anotacoes"));
     vp->addWidget(area_exames, 1);
 
     auto* va = new QVBoxLayout(fra__cadastro_exame_anotacoes);
@@ -537,9 +510,7 @@ void frm__22_cadastro::criar_controles()
         auto valor = [this](const char* nome) {
             auto* l = new QLabel(fra__cadastro_exame_detalhes);
             l->setObjectName(QString::fromLatin1(nome));
-            QFont f = l->font();
-            f.setBold(true);
-            l->setFont(f);
+            negrito(l, true);
             return l;
         };
         lbe__detalhe_data = valor("lbe__detalhe_data");
@@ -580,24 +551,22 @@ void frm__22_cadastro::criar_controles()
     lbl__cadastro_historia_clinica->setObjectName(QStringLiteral("lbl__cadastro_historia_clinica"));
     QFont mono(QStringLiteral("Liberation Mono"));
     mono.setPointSizeF(8.25);
-    txt__historia_clinica = new QPlainTextEdit(fra__cadastro_exame_anotacoes);
-    txt__historia_clinica->setObjectName(QStringLiteral("txt__historia_clinica"));
-    txt__historia_clinica->setFont(mono);
-    txt__historia_clinica->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txt__historia_clinica->installEventFilter(this);
-    txt__historia_clinica->viewport()->installEventFilter(this);
+    auto caixa_texto = [this, &mono](const char* nome) {
+        auto* t = new QPlainTextEdit(fra__cadastro_exame_anotacoes);
+        t->setObjectName(QString::fromLatin1(nome));
+        t->setFont(mono);
+        t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        t->setMinimumHeight(0);
+        t->installEventFilter(this);
+        t->viewport()->installEventFilter(this);
+        return t;
+    };
+    txt__historia_clinica = caixa_texto("txt__historia_clinica");
     cmd__historia_clinica = botao_lista("cmd__historia_clinica", 126);
     lbl__cadastro_avaliacao = new QLabel(fra__cadastro_exame_anotacoes);
     lbl__cadastro_avaliacao->setObjectName(QStringLiteral("lbl__cadastro_avaliacao"));
-    txt__avaliacao_final = new QPlainTextEdit(fra__cadastro_exame_anotacoes);
-    txt__avaliacao_final->setObjectName(QStringLiteral("txt__avaliacao_final"));
-    txt__avaliacao_final->setFont(mono);
-    txt__avaliacao_final->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txt__avaliacao_final->installEventFilter(this);
-    txt__avaliacao_final->viewport()->installEventFilter(this);
+    txt__avaliacao_final = caixa_texto("txt__avaliacao_final");
     cmd__avaliacao_final = botao_lista("cmd__avaliacao_final", 127);
-    for (QPlainTextEdit* t : {txt__historia_clinica, txt__avaliacao_final})
-        t->setMinimumHeight(0);
 
     auto par = [](QWidget* caixa, QWidget* botao) {
         auto* h = new QHBoxLayout;
@@ -654,6 +623,16 @@ void frm__22_cadastro::criar_controles()
     connect(cmd__diagnostico, &QPushButton::clicked, this, &frm__22_cadastro::cmd__diagnostico_Click);
     connect(cmd__historia_clinica, &QPushButton::clicked, this, &frm__22_cadastro::cmd__historia_clinica_Click);
     connect(cmd__avaliacao_final, &QPushButton::clicked, this, &frm__22_cadastro::cmd__avaliacao_final_Click);
+}
+
+void frm__22_cadastro::ligar_abas(QTabBar* abas, int& atual, void (frm__22_cadastro::*clique)(int))
+{
+    // The tab strip's Click received the tab that was current before.
+    connect(abas, &QTabBar::currentChanged, this, [this, abas, &atual, clique](int) {
+        const int anterior = atual;
+        atual = abas->currentIndex();
+        (this->*clique)(anterior);
+    });
 }
 
 void frm__22_cadastro::sub__posicionar_paineis()
