@@ -219,18 +219,8 @@ TEST_F(PainelWidget, EnvoltoriaMostraOuEscondeARampaDoSeuTom)
 
 TEST_F(PainelWidget, TeclasDeOuvidoEMascaramento)
 {
-    struct Caso {
-        bool esq, dir;
-        const char* clique;
-        bool esq_depois, dir_depois;
-    };
-    const Caso casos[] = {
-        {true, false, "key_esquerdo", false, true}, {true, false, "key_direito", true, true},
-        {false, true, "key_direito", true, false},  {false, true, "key_esquerdo", true, true},
-        {true, true, "key_esquerdo", false, true},  {true, true, "key_direito", true, false},
-    };
     QSignalSpy espiao(w.get(), &PainelParametrosWidget::ouvido_clicado);
-    for (const Caso& k : casos) {
+    for (const teste_parametros::CasoOuvido& k : teste_parametros::k_casos_ouvido) {
         p.key_esquerdo = k.esq;
         p.key_direito = k.dir;
         c->sub__verifica_campos_mascaramento();
