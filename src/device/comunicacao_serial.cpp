@@ -21,6 +21,18 @@ bool erro_do_controle(int numero)
     return numero >= 8001 && numero <= 8020;
 }
 
+// Sets the port's number, buffers, settings and input mode, then opens it.
+void abre_com(platform::SerialPort& msc, int porta, int tamanho_entrada, int tamanho_saida,
+              const QString& configuracao, int modo_entrada)
+{
+    msc.setCommPort(porta);
+    msc.setInBufferSize(tamanho_entrada);
+    msc.setOutBufferSize(tamanho_saida);
+    msc.setSettings(configuracao);
+    msc.setInputMode(modo_entrada);
+    msc.setPortOpen(true);
+}
+
 } // namespace
 
 namespace device {
@@ -83,12 +95,7 @@ bool gfun__porta_comunicacao_serial_abrir(platform::SerialPort& msc, int porta, 
             if (!device::anexa_log_debug(linhas))
                 throw platform::RuntimeError(76, QStringLiteral("Path not found"));
         }
-        msc.setCommPort(porta);
-        msc.setInBufferSize(tamanho_entrada);
-        msc.setOutBufferSize(tamanho_saida);
-        msc.setSettings(configuracao);
-        msc.setInputMode(modo_entrada);
-        msc.setPortOpen(true);
+        abre_com(msc, porta, tamanho_entrada, tamanho_saida, configuracao, modo_entrada);
         return true;
     } catch (const platform::RuntimeError& e) {
         if (porta > 16) {
@@ -185,12 +192,7 @@ bool gfun__porta_comunicacao_serial_validar(platform::SerialPort& msc, int porta
 {
     try {
         device::instala_portas_configuradas();
-        msc.setCommPort(porta);
-        msc.setInBufferSize(tamanho_entrada);
-        msc.setOutBufferSize(tamanho_saida);
-        msc.setSettings(configuracao);
-        msc.setInputMode(modo_entrada);
-        msc.setPortOpen(true);
+        abre_com(msc, porta, tamanho_entrada, tamanho_saida, configuracao, modo_entrada);
         if (!gfun__porta_comunicacao_serial_enviar(msc, comando)) {
             msc.setPortOpen(false);
             return false;

@@ -8,7 +8,11 @@
 #include "device/device_data.h"
 #include "device/intensity.h"
 #include "platform/prompts.h"
+#include "platform/string_table.h"
+#include "protocols/frm__22_roteiros.h"
 #include "protocols/roteiros_dados.h"
+
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 #include <ostream>
@@ -79,5 +83,16 @@ protected:
     testsupport::TempDir dir;
     platform::PromptScript script;
 };
+
+inline QString res(int n) { return platform::LoadResString(n); }
+
+// The rows of the protocol window's exam list, as shown.
+inline QStringList linhas(const frm__22_roteiros& w)
+{
+    QStringList l;
+    for (int i = 0; i < w.lsv__exames_roteiro->topLevelItemCount(); ++i)
+        l << w.lsv__exames_roteiro->topLevelItem(i)->text(0);
+    return l;
+}
 
 } // namespace teste_roteiros

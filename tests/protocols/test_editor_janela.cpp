@@ -27,19 +27,10 @@ using namespace teste_roteiros;
 
 namespace {
 
-QString res(int n) { return platform::LoadResString(n); }
-
 using Editor = frm__22_roteiros_incluir_exame;
 
 class EditorJanela : public RoteirosDb {
 protected:
-    static QStringList linhas(const frm__22_roteiros& w)
-    {
-        QStringList l;
-        for (int i = 0; i < w.lsv__exames_roteiro->topLevelItemCount(); ++i)
-            l << w.lsv__exames_roteiro->topLevelItem(i)->text(0);
-        return l;
-    }
     // The next editor is handled by `f`, which returns the dialog's result.
     void no_editor(std::function<int(Editor&)> f)
     {
