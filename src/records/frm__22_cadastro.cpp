@@ -777,38 +777,30 @@ void frm__22_cadastro::tlb__cadastro_ButtonClick(const QString& key)
         break;
     }
 
-    if (key == QLatin1String("key_sair"))
-        sub__key_sair(true);
-    else if (key == QLatin1String("key_paciente_incluir"))
-        sub__key_paciente_incluir();
-    else if (key == QLatin1String("key_paciente_excluir"))
-        sub__key_exclui_dados(0);
-    else if (key == QLatin1String("key_paciente_alterar"))
-        sub__key_paciente_alterar();
-    else if (key == QLatin1String("key_consulta_incluir"))
-        sub__key_consulta_incluir();
-    else if (key == QLatin1String("key_consulta_excluir"))
-        sub__key_exclui_dados(1);
-    else if (key == QLatin1String("key_move_anterior"))
-        sub__key_paciente_mover(1);
-    else if (key == QLatin1String("key_move_proximo"))
-        sub__key_paciente_mover(0);
-    else if (key == QLatin1String("key_paciente_procurar"))
-        sub__key_paciente_procurar();
-    else if (key == QLatin1String("key_paciente_mapa"))
-        sub__key_mapa();
-    else if (key == QLatin1String("key_salvar_dados"))
-        sub__key_salvar_dados();
-    else if (key == QLatin1String("key_aquisicao"))
-        sub__key_aquisicao();
-    else if (key == QLatin1String("key_imprimir"))
-        sub__key_imprimir();
-    else if (key == QLatin1String("key_comprar_acessorios"))
-        sub_key_comprar_acessorios();
-    else if (key == QLatin1String("key_ultimas_noticias"))
-        sub_key_ultimas_noticias();
-    else if (key == QLatin1String("key_agendar_calibracao"))
-        sub_key_agendar_calibracao();
+    // What each key runs.
+    static const std::pair<const char*, void (*)(frm__22_cadastro&)> acoes[] = {
+        {"key_sair", [](frm__22_cadastro& w) { w.sub__key_sair(true); }},
+        {"key_paciente_incluir", [](frm__22_cadastro& w) { w.sub__key_paciente_incluir(); }},
+        {"key_paciente_excluir", [](frm__22_cadastro& w) { w.sub__key_exclui_dados(0); }},
+        {"key_paciente_alterar", [](frm__22_cadastro& w) { w.sub__key_paciente_alterar(); }},
+        {"key_consulta_incluir", [](frm__22_cadastro& w) { w.sub__key_consulta_incluir(); }},
+        {"key_consulta_excluir", [](frm__22_cadastro& w) { w.sub__key_exclui_dados(1); }},
+        {"key_move_anterior", [](frm__22_cadastro& w) { w.sub__key_paciente_mover(1); }},
+        {"key_move_proximo", [](frm__22_cadastro& w) { w.sub__key_paciente_mover(0); }},
+        {"key_paciente_procurar", [](frm__22_cadastro& w) { w.sub__key_paciente_procurar(); }},
+        {"key_paciente_mapa", [](frm__22_cadastro& w) { w.sub__key_mapa(); }},
+        {"key_salvar_dados", [](frm__22_cadastro& w) { w.sub__key_salvar_dados(); }},
+        {"key_aquisicao", [](frm__22_cadastro& w) { w.sub__key_aquisicao(); }},
+        {"key_imprimir", [](frm__22_cadastro& w) { w.sub__key_imprimir(); }},
+        {"key_comprar_acessorios", [](frm__22_cadastro& w) { w.sub_key_comprar_acessorios(); }},
+        {"key_ultimas_noticias", [](frm__22_cadastro& w) { w.sub_key_ultimas_noticias(); }},
+        {"key_agendar_calibracao", [](frm__22_cadastro& w) { w.sub_key_agendar_calibracao(); }},
+    };
+    for (const auto& [nome, acao] : acoes)
+        if (key == QLatin1String(nome)) {
+            acao(*this);
+            break;
+        }
 
     if (a && comando->em_volta == TeclaEmVolta::DesabilitaEHabilita)
         a->setEnabled(true);
