@@ -992,28 +992,27 @@ void frm__22_cadastro::dtc__lista_pacientes_definir(const QString& nome)
     definir_texto_combo(nome, true);
 }
 
+void frm__22_cadastro::selecionar_aba(QTabBar* abas, int& atual, void (frm__22_cadastro::*clique)(int), int indice)
+{
+    // Chosen by code, the tab raises its Click only when it really changed.
+    const int anterior = abas->currentIndex();
+    {
+        const QSignalBlocker b(abas);
+        abas->setCurrentIndex(indice);
+    }
+    atual = abas->currentIndex();
+    if (atual != anterior)
+        (this->*clique)(anterior);
+}
+
 void frm__22_cadastro::selecionar_aba_exames(int indice)
 {
-    const int anterior = tab__exames->currentIndex();
-    {
-        const QSignalBlocker b(tab__exames);
-        tab__exames->setCurrentIndex(indice);
-    }
-    m_aba_exames_atual = tab__exames->currentIndex();
-    if (m_aba_exames_atual != anterior)
-        tab__exames_Click(anterior);
+    selecionar_aba(tab__exames, m_aba_exames_atual, &frm__22_cadastro::tab__exames_Click, indice);
 }
 
 void frm__22_cadastro::selecionar_aba_datas(int indice)
 {
-    const int anterior = tab__data_consultas->currentIndex();
-    {
-        const QSignalBlocker b(tab__data_consultas);
-        tab__data_consultas->setCurrentIndex(indice);
-    }
-    m_aba_datas_atual = tab__data_consultas->currentIndex();
-    if (m_aba_datas_atual != anterior)
-        tab__data_consultas_Click(anterior);
+    selecionar_aba(tab__data_consultas, m_aba_datas_atual, &frm__22_cadastro::tab__data_consultas_Click, indice);
 }
 
 void frm__22_cadastro::restaurar_combo()
