@@ -17,13 +17,9 @@ protected:
     void SetUp() override
     {
         ParametrosTeste::SetUp();
-        auto& t = g_mstr_calibracao_fones;
-        t[0] = {"TDH-39", "click", "12", "15"};
-        t[1] = {"TDH-39", "rbr", "5", "20"};
-        t[2] = {"TDH-39", "1000", "30", "20"};
-        t[3] = {"TDH-39", "4000", "-3", "-3"};
-        t[4] = {"E-A-RTONE", "click", "8", "8"};
-        t[5] = {"B-71", "click", "40", "40"};
+        teste_parametros::calibra_fones({{"TDH-39", "click", "12", "15"}, {"TDH-39", "rbr", "5", "20"},
+                                         {"TDH-39", "1000", "30", "20"}, {"TDH-39", "4000", "-3", "-3"},
+                                         {"E-A-RTONE", "click", "8", "8"}, {"B-71", "click", "40", "40"}});
         teste_parametros::prepara_painel(p, EXAME_BERA);
         p.definir_texto(p.cbo__janela_temporal, "10ms");
         script.clear();

@@ -35,10 +35,8 @@ protected:
     void SetUp() override
     {
         ParametrosTeste::SetUp();
-        auto& t = g_mstr_calibracao_fones;
-        t[0] = {"TDH-39", "click", "12", "15"};
-        t[1] = {"TDH-39", "rbr", "5", "20"};
-        t[2] = {"TDH-39", "250", "22", "25"};
+        teste_parametros::calibra_fones({{"TDH-39", "click", "12", "15"}, {"TDH-39", "rbr", "5", "20"},
+                                         {"TDH-39", "250", "22", "25"}});
         c = std::make_unique<ControladorPainel>(p);
         c->g_tipo_exame = EXAME_BERA;
         teste_parametros::prepara_painel(p, EXAME_BERA);

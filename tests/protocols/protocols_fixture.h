@@ -79,6 +79,21 @@ protected:
                      "id_canal, Numero_de_vezes) VALUES (?,?,?,?,?,?)",
                      {id_dados, id_roteiro, id_exame, id_config, canal, QString::number(vezes)});
     }
+    // A BERA trace `codigo` of consultation 10 with a configuration row of
+    // its own (made as a protocol's, the protocol row then removed).
+    static void tracado_da_consulta(int codigo)
+    {
+        exame(900, codigo, 1, 1);
+        const int id_config = scalar("SELECT MAX(Id_Configuracao_Exame) FROM Configuracao_Exame").toInt();
+        testdb::exec("DELETE FROM roteiros_dados WHERE id_roteiro=900");
+        testdb::exec("UPDATE Configuracao_Exame SET Str_Tipo_Exame='Tracado' WHERE Id_Configuracao_Exame=?",
+                     {id_config});
+        testdb::exec("INSERT INTO Consulta_Lista_de_exames (Id_indice_consulta, Id_Tipo_Exame, Id_Exame, "
+                     "Id_Configuracao_Exame, Id_Criterio_Analise, Id_faixa, str_ouvido_visualizado, "
+                     "boo_checked_lista_exames, boo_filtro_digital, boo_linhas_comparacao, "
+                     "boo_mostrar_raro_frequente) VALUES (10, 1, ?, ?, 1, 2, 'Esquerdo', 0, 0, 0, 0)",
+                     {codigo, id_config});
+    }
 
     testsupport::TempDir dir;
     platform::PromptScript script;
