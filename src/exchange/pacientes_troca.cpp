@@ -3,6 +3,7 @@
 #include "database/database.h"
 #include "exchange/arquivo_troca.h"
 #include "exchange/importacao_pacientes.h"
+#include "exchange/importacao_pacientes_10.h"
 #include "exchange/importacao_pacientes_20.h"
 #include "exchange/sql_troca.h"
 #include "platform/app_info.h"
@@ -261,11 +262,8 @@ arquivo_pacientes abre_arquivo_pacientes(const QString& arquivo, const QString& 
     zip.ZIPFile = arquivo;
     if (!zip.contar())
         return recusa();
-    if (zip.ReturnCount > 2) {
-        platform::MsgBox(platform::LoadResString(17101));
-        r.situacao = arquivo_pacientes::versao_antiga;
-        return r;
-    }
+    if (zip.ReturnCount > 2)
+        return abre_arquivo_pacientes_10(arquivo, pasta);
     const std::optional<EntradaUnica> entrada = entrada_unica(arquivo);
     if (!entrada)
         return recusa();

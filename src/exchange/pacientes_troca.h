@@ -44,10 +44,10 @@ bool exporta_pacientes(const QString& pasta_dados, const QString& nome_pasta, co
 
 // Opening a patient archive into the work folder `pasta`, with the
 // refusals' messages shown (path + 1134, "Este não é um arquivo de
-// Exportação.", or the notice that archives of version 1.0 are not read by
-// this program). A 2.1 or 2.0 archive is listed.
+// Exportação."). A 2.1 or 2.0 archive is listed; an archive of more than
+// two entries is one of version 1.0.
 struct arquivo_pacientes {
-    enum situacao { listado, problema, nao_exportacao, versao_antiga } situacao = problema;
+    enum situacao { listado, problema, nao_exportacao } situacao = problema;
     QDateTime data_hora;
     QString arquivo_banco;
     std::vector<item_paciente> pacientes;
