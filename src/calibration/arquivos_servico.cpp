@@ -3,6 +3,7 @@
 #include "platform/app_info.h"
 #include "platform/codec_1252.h"
 #include "platform/prompts.h"
+#include "platform/simple_error.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -77,9 +78,9 @@ FalhaArquivo falha_valor_invalido(int indice, const QString& motivo)
 QString texto_erro_servico(const QString& procedimento, const QString& janela, int numero,
                            const QString& descricao, bool modulo)
 {
-    return QStringLiteral("Error ") + QString::number(numero) + QStringLiteral(" (") + descricao
-           + QStringLiteral(") in procedure ") + procedimento
-           + (modulo ? QStringLiteral(" of Módulo ") : QStringLiteral(" of Formulário ")) + janela;
+    return platform::simple_error_text(procedimento, janela, numero, descricao,
+                                       modulo ? platform::SimpleErrorWords::Modulo
+                                              : platform::SimpleErrorWords::Formulario);
 }
 
 void erro_servico(const QString& procedimento, const QString& janela, int numero, const QString& descricao,

@@ -1,6 +1,7 @@
 #include "calibration/offset_file.h"
 
 #include "device/device_data.h"
+#include "platform/string_table.h"
 
 #include <algorithm>
 
@@ -103,7 +104,7 @@ CargaOffset sub_carrega_controles_interface_OFFSETs(const QStringList& linhas, c
 
 QString mensagem_offset_serie_diferente(const QString& num_serie_campo, const QString& num_serie_arquivo)
 {
-    return QStringLiteral("Este arquivo de offsets não pertence ao número de série: ") + num_serie_campo.toUpper()
-           + QStringLiteral("\r\n\r\n") + QStringLiteral("O número de série lido no arquivo de offsets é: ")
+    return platform::LoadResString(30590) + num_serie_campo.toUpper()
+           + QStringLiteral("\r\n\r\n") + platform::LoadResString(30591)
            + num_serie_arquivo.toUpper();
 }

@@ -5,6 +5,7 @@
 #include "database/database_internal.h"
 
 #include "platform/error_box.h"
+#include "platform/string_table.h"
 
 #include <QDir>
 #include <QFile>
@@ -205,7 +206,7 @@ FirstStartResult prepare_first_start_database(const QString& data_folder)
     if (!QDir().mkpath(data_folder) || !create_installed_database(file)) {
         platform::gsub__erro_padrao(QStringLiteral("prepare_first_start_database"),
                                     QStringLiteral("bas__22_banco_dados"), 75,
-                                    QStringLiteral("Não foi possível criar o banco de dados ") +
+                                    platform::LoadResString(30514) +
                                         QDir::toNativeSeparators(file),
                                     true);
         return FirstStartResult::Failed;

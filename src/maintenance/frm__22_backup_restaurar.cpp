@@ -26,7 +26,6 @@ namespace maintenance {
 
 namespace {
 const QString kJanela = QStringLiteral("frm__22_backup_restaurar");
-const QString kTituloDialogo = QStringLiteral("Escolha do arquivo de consultas a serem restauradas");
 
 // The data-folder files the restore replaces, with their leading separator.
 QStringList arquivos_dados()
@@ -110,7 +109,7 @@ void frm__22_backup_restaurar::tmr__status_Timer()
             return;
         }
         const QString arquivo =
-            escolher_arquivo_copia(kTituloDialogo, platform::LoadResString(1204), pasta, windowTitle());
+            escolher_arquivo_copia(platform::LoadResString(30522), platform::LoadResString(1204), pasta, windowTitle());
         if (arquivo.isEmpty()) {
             fim_com_falha(QString());
             return;

@@ -27,7 +27,6 @@ namespace maintenance {
 
 namespace {
 const QString kJanela = QStringLiteral("frm__22_configuracoes_registro_restaurar");
-const QString kTituloDialogo = QStringLiteral("Escolha do arquivo de consultas a serem restauradas");
 
 void apagar_textos_registro(const QString& pasta)
 {
@@ -134,15 +133,15 @@ void frm__22_configuracoes_registro_restaurar::tmr__status_Timer()
     QString arquivo;
     try {
         tmr__status->stop();
-        if (platform::MsgBox(QStringLiteral("Você está prestes a alterar todas as configurações do software. ") +
-                                 QStringLiteral("\r\n") + QStringLiteral("Deseja continuar ?"),
+        if (platform::MsgBox(platform::LoadResString(30523) +
+                                 QStringLiteral("\r\n") + platform::LoadResString(30524),
                              platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2,
                              windowTitle()) != platform::vbYes) {
             sair(false, arquivo);
             return;
         }
         const QString pasta = g_ini.str_path_banco_dados;
-        arquivo = escolher_arquivo_copia(kTituloDialogo, platform::LoadResString(8230), pasta, windowTitle());
+        arquivo = escolher_arquivo_copia(platform::LoadResString(30522), platform::LoadResString(8230), pasta, windowTitle());
         if (arquivo.isEmpty()) {
             sair(false, arquivo);
             return;

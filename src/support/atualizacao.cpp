@@ -6,6 +6,7 @@
 #include "platform/codec_1252.h"
 #include "platform/error_box.h"
 #include "platform/registry.h"
+#include "platform/string_table.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -104,8 +105,7 @@ ResultadoAssinatura confere_assinatura(const QString& arquivo, const QByteArray&
 
 QString texto_assinatura_recusada()
 {
-    return QStringLiteral("O arquivo recebido não tem a assinatura digital do fabricante (ausente ou "
-                          "inválida) e não será executado.");
+    return platform::LoadResString(30580);
 }
 
 void definir_encerrar_programa(std::function<void()> encerrar) { g_encerrar = std::move(encerrar); }

@@ -2,6 +2,7 @@
 
 #include "platform/error_box.h"
 #include "platform/prompts.h"
+#include "platform/string_table.h"
 #include "platform/vb_numbers.h"
 #include "support/atualizacao.h"
 
@@ -60,15 +61,15 @@ void janela_download::sub__mensagem(const QString& texto)
 void janela_download::ligar_familia(cls__winsock* obj, const QString& nome_objeto, const QString& texto_inicio)
 {
     objetos_ << obj;
-    connect(obj, &cls__winsock::ContactingServer, this, [this] { sub__mensagem(QStringLiteral("Conectando Servidor...")); });
-    connect(obj, &cls__winsock::Connected, this, [this] { sub__mensagem(QStringLiteral("Conectado")); });
+    connect(obj, &cls__winsock::ContactingServer, this, [this] { sub__mensagem(platform::LoadResString(30565)); });
+    connect(obj, &cls__winsock::Connected, this, [this] { sub__mensagem(platform::LoadResString(30566)); });
     connect(obj, &cls__winsock::SendingServerRequest, this,
-            [this] { sub__mensagem(QStringLiteral("Verificando Atualização...")); });
+            [this] { sub__mensagem(platform::LoadResString(30567)); });
     connect(obj, &cls__winsock::SendProgress, this, [this](int32_t enviados, int32_t restantes) {
-        sub__mensagem(QStringLiteral("Enviando Dados...") + fun__bytes_to_kbytes(enviados) + QStringLiteral(" / ") +
+        sub__mensagem(platform::LoadResString(30568) + fun__bytes_to_kbytes(enviados) + QStringLiteral(" / ") +
                       fun__bytes_to_kbytes(enviados + restantes));
     });
-    connect(obj, &cls__winsock::SendCompleted, this, [this] { sub__mensagem(QStringLiteral("Envio Completo")); });
+    connect(obj, &cls__winsock::SendCompleted, this, [this] { sub__mensagem(platform::LoadResString(30569)); });
     connect(obj, &cls__winsock::DownloadStarted, this, [this, texto_inicio] {
         sub__mensagem(texto_inicio);
         g_boo_download_iniciado = true;
@@ -77,15 +78,15 @@ void janela_download::ligar_familia(cls__winsock* obj, const QString& nome_objet
         pgb__download->setMaximum(std::max(1, recebidos + restantes));
         pgb__download->setValue(recebidos);
     });
-    connect(obj, &cls__winsock::Disconnected, this, [this] { sub__mensagem(QStringLiteral("Desconectado")); });
+    connect(obj, &cls__winsock::Disconnected, this, [this] { sub__mensagem(platform::LoadResString(30571)); });
     connect(obj, &cls__winsock::Error, this, [this, nome_objeto](int32_t numero, const QString&, const QString&) {
         try {
             if (numero == 53) {
-                platform::MsgBox(QStringLiteral("ERRO: 53 - Arquivo não foi encontrado"), platform::vbCritical);
+                platform::MsgBox(platform::LoadResString(30553), platform::vbCritical);
                 return;
             }
             tmr_conexao->stop();
-            platform::MsgBox(QStringLiteral("Não há comunicação com a internet. \r\nA atualização foi cancelada."),
+            platform::MsgBox(platform::LoadResString(30555),
                              platform::vbCritical);
             cmd_iniciar->setEnabled(true);
         } catch (const std::exception& e) {
@@ -101,12 +102,12 @@ void janela_download::tmr_conexao_Timer()
     tmr_conexao->stop();
     if (g_boo_download_iniciado)
         return;
-    platform::MsgBox(QStringLiteral("Não foi possivel estabelecer conexão.  Cancelando atualização"),
+    platform::MsgBox(platform::LoadResString(30556),
                      platform::vbOKOnly);
     pgb__download->setValue(0);
     cmd_Cancelar->setEnabled(false);
     for (cls__winsock* obj : objetos_)
         obj->Cancel();
     cmd_iniciar->setEnabled(true);
-    sub__mensagem(QStringLiteral("Esperando ação."));
+    sub__mensagem(platform::LoadResString(30557));
 }
