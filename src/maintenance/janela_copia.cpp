@@ -56,6 +56,28 @@ void janela_copia::fechar()
     done(QDialog::Accepted);
 }
 
+std::optional<DestinoCopia> janela_copia::pedir_destino(int titulo, int filtro, const QString& pasta,
+                                                        const QString& nome)
+{
+    const DestinoCopia destino = escolher_destino_copia(platform::LoadResString(titulo),
+                                                        platform::LoadResString(filtro), pasta, nome, windowTitle());
+    if (destino.situacao == DestinoCopia::Escolhido)
+        return destino;
+    if (destino.situacao == DestinoCopia::Cancelado)
+        Tag.clear();
+    fechar();
+    return std::nullopt;
+}
+
+ContadorMensagens janela_copia::contador_mensagens(const long& esperadas)
+{
+    return [this, &esperadas](const platform::ZipMessage&, uint8_t falha) {
+        if (falha == 1)
+            Tag = QStringLiteral("ERRO");
+        contar_mensagem(esperadas);
+    };
+}
+
 void janela_copia::contar_mensagem(long esperadas)
 {
     ++mensagens_;
