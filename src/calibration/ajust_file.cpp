@@ -137,7 +137,7 @@ CargaAjust aplica_linhas_ajust(const QStringList& linhas, AjustesArquivo& destin
             const int n = b71 ? 1 : 2;
             for (int v = 0; v < n; ++v)
                 if (!numero_inteiro_servico(c.at(3 + v)))
-                    return para(i, falha_valor_invalido(i, QStringLiteral("ajuste que não é um número inteiro de dB")));
+                    return para(i, falha_valor_invalido(i, platform::LoadResString(30682)));
             const size_t col = b71 ? static_cast<size_t>(COL_B71) : 2 * fone;
             for (int v = 0; v < n; ++v) {
                 destino.valores[r][col + static_cast<size_t>(v)] = c.at(3 + v);

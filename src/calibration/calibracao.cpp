@@ -225,7 +225,7 @@ ValidacaoCampo valida_ajuste(FoneAjuste fone, const QString& texto)
         v.texto = texto;
         v.mensagem = platform::LoadResString(30622) + CRLF +
                      platform::LoadResString(30623) + QString::number(f.minimo) +
-                     QStringLiteral(" a ") + QString::number(f.maximo) + QStringLiteral(" dB.");
+                     platform::LoadResString(30686) + QString::number(f.maximo) + platform::LoadResString(30687);
         return v;
     }
     v.valor = int(*n);

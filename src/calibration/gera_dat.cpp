@@ -119,7 +119,7 @@ FalhaArquivo sub_carrega_controles_interface_gera_dat(const QStringList& linhas,
             if (faltam(3))
                 return falha_campos_faltando(i);
             if (!padrao_num_serie().match(c.at(1)).hasMatch())
-                return falha_valor_invalido(i, QStringLiteral("número de série fora do padrão KELTOC"));
+                return falha_valor_invalido(i, platform::LoadResString(30683));
             // The serial field turns the letter position to a capital.
             campos.num_serie = c.at(1).toUpper();
             campos.data_vencimento_calib = c.at(2);
@@ -147,7 +147,7 @@ FalhaArquivo sub_carrega_controles_interface_gera_dat(const QStringList& linhas,
                 return falha_campos_faltando(i);
             for (int v = 2; v <= 3; ++v)
                 if (!valor_lido_aceito(c.at(v)) || c.at(v).size() > TAMANHO_CAMPO_OFFSET)
-                    return falha_valor_invalido(i, QStringLiteral("offset que não é um número inteiro de até seis caracteres"));
+                    return falha_valor_invalido(i, platform::LoadResString(30681));
             const auto r = static_cast<size_t>(f - g_faixas_ganho_arquivo.begin());
             campos.offsets[r] = {c.at(2), c.at(3)};
         } else if (tipo == QLatin1String("7")) {
@@ -163,7 +163,7 @@ FalhaArquivo sub_carrega_controles_interface_gera_dat(const QStringList& linhas,
             const int n = b71 ? 1 : 2;
             for (int v = 0; v < n; ++v)
                 if (!valor_lido_aceito(c.at(3 + v)))
-                    return falha_valor_invalido(i, QStringLiteral("ajuste que não é um número inteiro de dB"));
+                    return falha_valor_invalido(i, platform::LoadResString(30682));
             const auto r = static_cast<size_t>(s - g_sinais_calibracao.begin());
             if (b71)
                 campos.b71[r] = c.at(3);

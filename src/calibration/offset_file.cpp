@@ -55,7 +55,7 @@ CargaOffset sub_carrega_controles_interface_OFFSETs(const QStringList& linhas, c
         return carga;
     };
     if (linhas.isEmpty())
-        return para({ERRO_CAMPOS_FALTANDO, QStringLiteral("arquivo sem linhas"), 0});
+        return para({ERRO_CAMPOS_FALTANDO, platform::LoadResString(30680), 0});
     // Another module's file changes nothing: its serial line is looked for
     // before any line is applied, wherever it stands.
     for (int i = 0; i < linhas.size(); ++i) {
@@ -94,7 +94,7 @@ CargaOffset sub_carrega_controles_interface_OFFSETs(const QStringList& linhas, c
             for (int v = 2; v <= 3; ++v)
                 if (!numero_inteiro_servico(c.at(v)) || c.at(v).size() > TAMANHO_CAMPO_OFFSET_ARQUIVO)
                     return para(falha_valor_invalido(
-                        i, QStringLiteral("offset que não é um número inteiro de até seis caracteres")));
+                        i, platform::LoadResString(30681)));
             offsets[static_cast<size_t>(f - g_faixas_ganho.begin())] = {c.at(2), c.at(3)};
         }
         // Other types are passed over.

@@ -1,3 +1,4 @@
+#include "platform/app_info.h"
 #include "platform/error_box.h"
 #include "platform/simple_error.h"
 #include "platform/string_table.h"
@@ -56,7 +57,7 @@ TEST(StringTable, MenuCaptionsTakeTheEntryOrTheFallback)
 // line or an editor that trims blanks would change what the operator reads.
 TEST(StringTable, PromptEntriesAreCompiledInWithTheirExactTexts)
 {
-    for (int entry = 30500; entry <= 30679; ++entry)
+    for (int entry = 30500; entry <= 30687; ++entry)
         EXPECT_FALSE(LoadResString(entry).isEmpty()) << "entry " << entry;
 
     const struct { int entry; const char* text; } casos[] = {
@@ -79,6 +80,7 @@ TEST(StringTable, PromptEntriesAreCompiledInWithTheirExactTexts)
     };
     for (const auto& c : casos)
         EXPECT_EQ(LoadResString(c.entry), QString::fromUtf8(c.text)) << "entry " << c.entry;
+    EXPECT_EQ(main_window_caption(), QStringLiteral("Software de Audiometria de Tronco Cerebral"));
 }
 
 TEST(StringTable, ShortErrorBoxTextsAreAssembledFromTheirEntries)
