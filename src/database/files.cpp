@@ -53,16 +53,6 @@ struct ScopedConnection {
     }
 };
 
-void exec_on(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {})
-{
-    QSqlQuery q(db);
-    if (!q.prepare(sql))
-        throw platform::RuntimeError(q.lastError().nativeErrorCode().toInt(), q.lastError().databaseText());
-    bind_values(q, values);
-    if (!q.exec())
-        throw platform::RuntimeError(q.lastError().nativeErrorCode().toInt(), q.lastError().databaseText());
-}
-
 // Replaces `target` with `source` in one step (rename over it).
 void replace_file(const QString& source, const QString& target)
 {

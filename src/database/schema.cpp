@@ -128,16 +128,6 @@ const TipoExame kInstalledExamTypes[] = {
     {7, "EcochG", "key_ecochg"}, {8, "VEMP", "key_vemp"},
 };
 
-void exec_on(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {})
-{
-    QSqlQuery q(db);
-    if (!q.prepare(sql))
-        throw platform::RuntimeError(q.lastError().nativeErrorCode().toInt(), q.lastError().databaseText());
-    bind_values(q, values);
-    if (!q.exec())
-        throw platform::RuntimeError(q.lastError().nativeErrorCode().toInt(), q.lastError().databaseText());
-}
-
 } // namespace
 
 void exec_sql(const QString& sql, const QVariantList& values)
@@ -222,6 +212,16 @@ QString current_create_statement(const QString& table)
     if (q.exec() && q.next())
         return q.value(0).toString();
     return QString();
+}
+
+void exec_on(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(sql))
+        throw platform::RuntimeError(q.lastError().nativeErrorCode().toInt(), q.lastError().databaseText());
+    bind_values(q, values);
+    if (!q.exec())
+        throw platform::RuntimeError(q.lastError().nativeErrorCode().toInt(), q.lastError().databaseText());
 }
 
 } // namespace database

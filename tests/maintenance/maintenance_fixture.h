@@ -5,6 +5,9 @@
 // control.
 #include "../common/test_support.h"
 
+#include "platform/prompts.h"
+
+#include <QLabel>
 #include <QSqlDatabase>
 #include <QStringList>
 #include <functional>
@@ -47,6 +50,21 @@ protected:
     double espaco_livre = 1000.0;
     int tipo_unidade = 3;
 };
+
+// Runs the job of a backup window (`Janela`) with `destino` answering its
+// save dialog: the status line it ends with, and in `mensagens` the boxes
+// it showed.
+template <class Janela>
+QString run_backup(const QString& destino, QStringList* mensagens = nullptr)
+{
+    platform::PromptScript script;
+    script.answer_file(destino);
+    Janela janela;
+    janela.tmr__status_Timer();
+    if (mensagens)
+        *mensagens = script.message_texts();
+    return janela.lbl__status->text();
+}
 
 // Entry names of an archive, in order.
 QStringList entry_names(const QString& archive);

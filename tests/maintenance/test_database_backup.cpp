@@ -79,13 +79,7 @@ TEST_F(maintenance_database, BackupWithoutTheLogoIsReportedAsNotDone)
 TEST_F(maintenance_database, RestoreRoundTripPutsTheBackedUpRowsBack)
 {
     const QString destino = dir.file(QStringLiteral("cs050326.zip"));
-    {
-        platform::PromptScript script;
-        script.answer_file(destino);
-        frm__22_backup_criar janela;
-        janela.tmr__status_Timer();
-        ASSERT_EQ(janela.lbl__status->text(), LoadResString(1205));
-    }
+    ASSERT_EQ(run_backup<frm__22_backup_criar>(destino), LoadResString(1205));
     const QStringList antes = patient_names();
     const QByteArray arquivo_antes = hash_of(destino);
     const QByteArray logo_antes = testsupport::read_file(logo());
@@ -405,13 +399,7 @@ TEST_F(maintenance_database, BackupTakesRowsStillBesideTheFileAndTheRestoredFile
     ASSERT_TRUE(antes.contains(QStringLiteral("Recente")));
 
     const QString destino = dir.file(QStringLiteral("cs_wal.zip"));
-    {
-        platform::PromptScript script;
-        script.answer_file(destino);
-        frm__22_backup_criar janela;
-        janela.tmr__status_Timer();
-        ASSERT_EQ(janela.lbl__status->text(), LoadResString(1205));
-    }
+    ASSERT_EQ(run_backup<frm__22_backup_criar>(destino), LoadResString(1205));
     EXPECT_EQ(entry_names(destino), (QStringList{"QUORVEL.MDB", "LogoPag.bmp"}));
     // No temporary copy is left in the data folder.
     for (const QString& nome : QDir(g_ini.str_path_banco_dados).entryList(QDir::Dirs | QDir::NoDotAndDotDot))

@@ -188,14 +188,9 @@ TEST_F(maintenance_settings, BackupThenChangeThenRestoreGivesTheSameSettings)
 {
     const typ__ini original = g_ini;
     const QString zip = dir.file(QStringLiteral("cs_reg_050312.zip"));
-    {
-        platform::PromptScript script;
-        script.answer_file(zip);
-        frm__22_configuracoes_registro_criar janela;
-        janela.tmr__status_Timer();
-        EXPECT_EQ(janela.lbl__status->text(), LoadResString(1205));
-        EXPECT_TRUE(script.message_texts().isEmpty());
-    }
+    QStringList mensagens;
+    EXPECT_EQ(run_backup<frm__22_configuracoes_registro_criar>(zip, &mensagens), LoadResString(1205));
+    EXPECT_TRUE(mensagens.isEmpty());
     EXPECT_EQ(entry_names(zip), QStringList{"REG_QVR_22.RCO"});
 
     // Everything changes after the backup.
