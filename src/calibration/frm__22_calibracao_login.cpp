@@ -136,31 +136,19 @@ void frm__22_calibracao_login::sub__mensagem(const QString& texto)
 
 void frm__22_calibracao_login::liga(cls__winsock* o, bool versao)
 {
-    connect(o, &cls__winsock::ContactingServer, this, [this] { sub__mensagem(platform::LoadResString(30565)); });
-    connect(o, &cls__winsock::Connected, this, [this] { sub__mensagem(QStringLiteral("Conectado")); });
-    connect(o, &cls__winsock::SendingServerRequest, this,
-            [this] { sub__mensagem(platform::LoadResString(30567)); });
-    connect(o, &cls__winsock::SendProgress, this, [this](int32_t enviado, int32_t restante) {
-        sub__mensagem(platform::LoadResString(30568) + fun__bytes_to_kbytes(enviado) + QStringLiteral(" / ") +
-                      fun__bytes_to_kbytes(enviado + restante));
-    });
-    connect(o, &cls__winsock::SendCompleted, this, [this] { sub__mensagem(platform::LoadResString(30569)); });
+    liga_mensagens_download(o, this, [this](const QString& t) { sub__mensagem(t); });
+    connect(o, &cls__winsock::Connected, this, [this] { sub__mensagem(platform::LoadResString(30566)); });
     connect(o, &cls__winsock::DownloadStarted, this, [this] {
         sub__mensagem(platform::LoadResString(30577));
         g_boo_download_iniciado = true;
     });
     connect(o, &cls__winsock::DownloadProgress, this, [this](int32_t recebido, int32_t restante) {
-        pgb__download->setMaximum(std::max(1, recebido + restante));
-        pgb__download->setValue(recebido);
+        mostra_progresso_download(pgb__download, recebido, restante);
     });
-    connect(o, &cls__winsock::Disconnected, this, [this] { sub__mensagem(QStringLiteral("Desconectado")); });
     connect(o, &cls__winsock::Error, this, [this](int32_t numero, const QString&, const QString& descricao) {
         // Whatever landed of a failed download goes at once.
         descarta_pasta();
-        platform::MsgBox(numero == 53 ? platform::LoadResString(30553)
-                                      : platform::LoadResString(30554) + QString::number(numero) + QStringLiteral(" - ") +
-                                            descricao,
-                         platform::vbCritical);
+        platform::MsgBox(texto_erro_download(numero, descricao), platform::vbCritical);
     });
     if (versao)
         connect(o, &cls__winsock::DownloadCompleted, this,

@@ -162,28 +162,19 @@ frm__22_suporte::frm__22_suporte(QWidget* parent) : QDialog(parent)
         obj__Download_sistema = criar(ARQUIVO_REMOTO);
         obj__Download_assinatura = criar(ARQUIVO_REMOTO + SUFIXO_ASSINATURA);
         auto* o = obj__Download_sistema;
-        connect(o, &cls__winsock::ContactingServer, this, [this] { sub__mensagem(platform::LoadResString(30565)); });
+        liga_mensagens_download(o, this, [this](const QString& t) { sub__mensagem(t); });
         connect(o, &cls__winsock::Connected, this, [this] {
             int_contador_inatividade = -1;
             tmr_time_out->start();
             sub__mensagem(platform::LoadResString(30566));
         });
-        connect(o, &cls__winsock::SendingServerRequest, this,
-                [this] { sub__mensagem(platform::LoadResString(30567)); });
-        connect(o, &cls__winsock::SendProgress, this, [this](int32_t a, int32_t b) {
-            sub__mensagem(platform::LoadResString(30568) + fun__bytes_to_kbytes(a) + QStringLiteral(" / ") +
-                          fun__bytes_to_kbytes(a + b));
-        });
-        connect(o, &cls__winsock::SendCompleted, this, [this] { sub__mensagem(platform::LoadResString(30569)); });
         connect(o, &cls__winsock::DownloadStarted, this, [this] {
             sub__mensagem(platform::LoadResString(30570));
         });
         connect(o, &cls__winsock::DownloadProgress, this, [this](int32_t recebidos, int32_t restantes) {
             int_contador_inatividade = 0;
-            pgb__download->setMaximum(std::max(1, recebidos + restantes));
-            pgb__download->setValue(recebidos);
+            mostra_progresso_download(pgb__download, recebidos, restantes);
         });
-        connect(o, &cls__winsock::Disconnected, this, [this] { sub__mensagem(platform::LoadResString(30571)); });
         connect(o, &cls__winsock::DownloadCompleted, this, &frm__22_suporte::obj__Download_sistema_DownloadCompleted);
         connect(o, &cls__winsock::Error, this,
                 [this](int32_t n, const QString&, const QString& d) { obj__Download_sistema_Error(n, d); });
@@ -445,11 +436,7 @@ void frm__22_suporte::executar_remoto(QWidget* dono)
 void frm__22_suporte::obj__Download_sistema_Error(int32_t numero, const QString& descricao)
 {
     unsetCursor();
-    if (numero == 53)
-        platform::MsgBox(platform::LoadResString(30553), platform::vbCritical);
-    else
-        platform::MsgBox(platform::LoadResString(30554) + QString::number(numero) + QStringLiteral(" - ") + descricao,
-                         platform::vbCritical);
+    platform::MsgBox(texto_erro_download(numero, descricao), platform::vbCritical);
     boo_download_em_andamento = 0;
     tmr_time_out->stop();
     cmd__assistencia_remota->setEnabled(true);

@@ -58,27 +58,47 @@ void janela_download::sub__mensagem(const QString& texto)
     lblStatus->repaint();
 }
 
+void liga_mensagens_download(cls__winsock* obj, QObject* contexto, const std::function<void(const QString&)>& mensagem)
+{
+    QObject::connect(obj, &cls__winsock::ContactingServer, contexto,
+                     [mensagem] { mensagem(platform::LoadResString(30565)); });
+    QObject::connect(obj, &cls__winsock::SendingServerRequest, contexto,
+                     [mensagem] { mensagem(platform::LoadResString(30567)); });
+    QObject::connect(obj, &cls__winsock::SendProgress, contexto, [mensagem](int32_t enviados, int32_t restantes) {
+        mensagem(platform::LoadResString(30568) + fun__bytes_to_kbytes(enviados) + QStringLiteral(" / ") +
+                 fun__bytes_to_kbytes(enviados + restantes));
+    });
+    QObject::connect(obj, &cls__winsock::SendCompleted, contexto,
+                     [mensagem] { mensagem(platform::LoadResString(30569)); });
+    QObject::connect(obj, &cls__winsock::Disconnected, contexto,
+                     [mensagem] { mensagem(platform::LoadResString(30571)); });
+}
+
+QString texto_erro_download(int32_t numero, const QString& descricao)
+{
+    if (numero == 53)
+        return platform::LoadResString(30553);
+    return platform::LoadResString(30554) + QString::number(numero) + QStringLiteral(" - ") + descricao;
+}
+
+void mostra_progresso_download(QProgressBar* barra, int32_t recebidos, int32_t restantes)
+{
+    barra->setMaximum(std::max(1, recebidos + restantes));
+    barra->setValue(recebidos);
+}
+
 void janela_download::ligar_familia(cls__winsock* obj, const QString& nome_objeto, const QString& texto_inicio)
 {
     objetos_ << obj;
-    connect(obj, &cls__winsock::ContactingServer, this, [this] { sub__mensagem(platform::LoadResString(30565)); });
+    liga_mensagens_download(obj, this, [this](const QString& t) { sub__mensagem(t); });
     connect(obj, &cls__winsock::Connected, this, [this] { sub__mensagem(platform::LoadResString(30566)); });
-    connect(obj, &cls__winsock::SendingServerRequest, this,
-            [this] { sub__mensagem(platform::LoadResString(30567)); });
-    connect(obj, &cls__winsock::SendProgress, this, [this](int32_t enviados, int32_t restantes) {
-        sub__mensagem(platform::LoadResString(30568) + fun__bytes_to_kbytes(enviados) + QStringLiteral(" / ") +
-                      fun__bytes_to_kbytes(enviados + restantes));
-    });
-    connect(obj, &cls__winsock::SendCompleted, this, [this] { sub__mensagem(platform::LoadResString(30569)); });
     connect(obj, &cls__winsock::DownloadStarted, this, [this, texto_inicio] {
         sub__mensagem(texto_inicio);
         g_boo_download_iniciado = true;
     });
     connect(obj, &cls__winsock::DownloadProgress, this, [this](int32_t recebidos, int32_t restantes) {
-        pgb__download->setMaximum(std::max(1, recebidos + restantes));
-        pgb__download->setValue(recebidos);
+        mostra_progresso_download(pgb__download, recebidos, restantes);
     });
-    connect(obj, &cls__winsock::Disconnected, this, [this] { sub__mensagem(platform::LoadResString(30571)); });
     connect(obj, &cls__winsock::Error, this, [this, nome_objeto](int32_t numero, const QString&, const QString&) {
         try {
             if (numero == 53) {
