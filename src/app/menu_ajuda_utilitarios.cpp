@@ -272,10 +272,8 @@ void mdi__22_potencial::mnu__revalidar_calibracao_Click()
         if (!pasta.isValid())
             throw RuntimeError(75, QStringLiteral("Path/File access error"));
         cls__winsock pagina;
-        pagina.setRemoteHost(support::host_atualizacao());
-        pagina.setRemotePort(support::porta_atualizacao());
-        pagina.setRemoteFile(gfun__endereco_data_calibracao(g_str_num_serie_modulo));
-        pagina.setLocalPath(pasta.path());
+        support::aponta_servidor_atualizacao(pagina, gfun__endereco_data_calibracao(g_str_num_serie_modulo),
+                                             pasta.path());
         pagina.setTempoLimite(ESPERA_PAGINA_MS);
         QEventLoop espera;
         QTimer limite;

@@ -41,7 +41,7 @@ QStringList arquivos_dados()
 }
 } // namespace
 
-frm__22_backup_restaurar::frm__22_backup_restaurar(QWidget* parent) : janela_copia(1251, 1253, 100, parent)
+frm__22_backup_restaurar::frm__22_backup_restaurar(QWidget* parent) : janela_restauracao(1251, 1253, 100, parent)
 {
     setObjectName(kJanela);
     hora_carga_ = QTime::currentTime();
@@ -71,17 +71,6 @@ frm__22_backup_restaurar::frm__22_backup_restaurar(QWidget* parent) : janela_cop
     layout_->insertWidget(0, fra__consultas);
     platform::instala_dica(this, platform::LoadResString(dicas[0]));
     resize(372, 194);
-}
-
-frm__22_backup_restaurar::~frm__22_backup_restaurar()
-{
-    g_int_restauracao_automatica = 0;
-}
-
-void frm__22_backup_restaurar::done(int r)
-{
-    g_int_restauracao_automatica = 0;
-    janela_copia::done(r);
 }
 
 void frm__22_backup_restaurar::fim_com_falha(const QString& arquivo)

@@ -39,7 +39,7 @@ void apagar_textos_registro(const QString& pasta)
 } // namespace
 
 frm__22_configuracoes_registro_restaurar::frm__22_configuracoes_registro_restaurar(QWidget* parent)
-    : janela_copia(1251, 8233, 100, parent)
+    : janela_restauracao(1251, 8233, 100, parent)
 {
     setObjectName(kJanela);
     fra__consultas = new QGroupBox(platform::LoadResString(1102), this);
@@ -60,17 +60,6 @@ frm__22_configuracoes_registro_restaurar::frm__22_configuracoes_registro_restaur
     layout_->insertWidget(0, fra__consultas);
     platform::instala_dica(this, platform::LoadResString(1254));
     resize(372, 170);
-}
-
-frm__22_configuracoes_registro_restaurar::~frm__22_configuracoes_registro_restaurar()
-{
-    g_int_restauracao_automatica = 0;
-}
-
-void frm__22_configuracoes_registro_restaurar::done(int r)
-{
-    g_int_restauracao_automatica = 0;
-    janela_copia::done(r);
 }
 
 void frm__22_configuracoes_registro_restaurar::sair(bool arquivo_escolhido, const QString& arquivo)

@@ -99,4 +99,15 @@ void janela_copia::status_vermelho(const QString& texto)
     lbl__status->setText(texto);
 }
 
+janela_restauracao::~janela_restauracao()
+{
+    g_int_restauracao_automatica = 0;
+}
+
+void janela_restauracao::done(int r)
+{
+    g_int_restauracao_automatica = 0;
+    janela_copia::done(r);
+}
+
 } // namespace maintenance

@@ -68,4 +68,13 @@ private:
     bool fechada_ = false;
 };
 
+// The two restore windows: however they close, an automatic restore ends.
+class janela_restauracao : public janela_copia {
+    Q_OBJECT
+public:
+    using janela_copia::janela_copia;
+    ~janela_restauracao() override;
+    void done(int r) override;
+};
+
 } // namespace maintenance

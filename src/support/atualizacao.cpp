@@ -3,6 +3,7 @@
 #include "platform/assinatura.h"
 
 #include "config/settings_keys.h"
+#include "support/cls__winsock.h"
 #include "platform/codec_1252.h"
 #include "platform/error_box.h"
 #include "platform/registry.h"
@@ -50,6 +51,14 @@ int porta_atualizacao()
                                               QStringLiteral("80"))
                       .toInt(&ok);
     return ok && p > 0 && p < 65536 ? p : 80;
+}
+
+void aponta_servidor_atualizacao(cls__winsock& obj, const QString& remoto, const QString& pasta_local)
+{
+    obj.setRemoteHost(host_atualizacao());
+    obj.setRemotePort(porta_atualizacao());
+    obj.setRemoteFile(remoto);
+    obj.setLocalPath(pasta_local);
 }
 
 std::optional<QString> ler_arquivo_versao(const QString& caminho)

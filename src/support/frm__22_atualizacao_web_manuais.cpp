@@ -82,10 +82,7 @@ frm__22_atualizacao_web_manuais::frm__22_atualizacao_web_manuais(QWidget* parent
     pgb__download->setValue(0);
     auto criar = [this](const QString& remoto) {
         auto* obj = new cls__winsock(this);
-        obj->setRemoteHost(host_atualizacao());
-        obj->setRemotePort(porta_atualizacao());
-        obj->setRemoteFile(remoto);
-        obj->setLocalPath(pasta_dados());
+        aponta_servidor_atualizacao(*obj, remoto, pasta_dados());
         return obj;
     };
     obj__Download_versao = criar(ARQUIVO_VERSAO_MANUAIS);

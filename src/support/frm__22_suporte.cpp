@@ -153,10 +153,7 @@ frm__22_suporte::frm__22_suporte(QWidget* parent) : QDialog(parent)
         pgb__download->setValue(0);
         auto criar = [this](const QString& remoto) {
             auto* obj = new cls__winsock(this);
-            obj->setRemoteHost(host_atualizacao());
-            obj->setRemotePort(porta_atualizacao());
-            obj->setRemoteFile(remoto);
-            obj->setLocalPath(g_ini.str_path_banco_dados);
+            aponta_servidor_atualizacao(*obj, remoto, g_ini.str_path_banco_dados);
             return obj;
         };
         obj__Download_sistema = criar(ARQUIVO_REMOTO);
