@@ -45,6 +45,18 @@ QString texto_padrao_extrair(int16_t id)
     return QString();
 }
 
+// Hands one message with its default text to the handler, when there is one.
+void envia_mensagem(const ZipMessageHandler& handler, int16_t id, const QString& texto, const QString& item)
+{
+    if (!handler)
+        return;
+    ZipMessage m;
+    m.id = id;
+    m.texto = texto;
+    m.item = item;
+    handler(m);
+}
+
 struct ZipHandle {
     zip_t* za = nullptr;
     ~ZipHandle()
@@ -170,12 +182,7 @@ std::optional<QString> zip_nome_seguro(const QString& nome)
 
 void ZipCreator::mensagem(int16_t id, const QString& item)
 {
-    ZipMessage m;
-    m.id = id;
-    m.texto = texto_padrao_criar(id);
-    m.item = item;
-    if (on_message)
-        on_message(m);
+    envia_mensagem(on_message, id, texto_padrao_criar(id), item);
 }
 
 namespace {
@@ -267,12 +274,7 @@ bool ZipCreator::criar()
 
 void ZipExtractor::mensagem(int16_t id, const QString& item)
 {
-    ZipMessage m;
-    m.id = id;
-    m.texto = texto_padrao_extrair(id);
-    m.item = item;
-    if (on_message)
-        on_message(m);
+    envia_mensagem(on_message, id, texto_padrao_extrair(id), item);
 }
 
 bool ZipExtractor::contar()
