@@ -130,7 +130,8 @@ void frm__22_configuracoes_registro_restaurar::tmr__status_Timer()
             return;
         }
         const QString pasta = g_ini.str_path_banco_dados;
-        arquivo = escolher_arquivo_copia(platform::LoadResString(30522), platform::LoadResString(8230), pasta, windowTitle());
+        arquivo = escolher_arquivo_copia(platform::LoadResString(30522), platform::LoadResString(8230), pasta,
+                                         windowTitle());
         if (arquivo.isEmpty()) {
             sair(false, arquivo);
             return;

@@ -93,14 +93,17 @@ TEST(StringTable, ShortErrorBoxTextsAreAssembledFromTheirEntries)
               QStringLiteral("Error 5 (d) in procedure gsub_x of Módulo bas__22_DAT"));
     EXPECT_EQ(simple_error_text(QStringLiteral("mnu__utilitarios__opcoes_Click"), QStringLiteral("mdi__22_potencial"),
                                 0, QStringLiteral("d"), SimpleErrorWords::Portugues),
-              QStringLiteral("Error 0 (d) no procedimento mnu__utilitarios__opcoes_Click de Formulário mdi__22_potencial"));
-    EXPECT_EQ(simple_error_text(QStringLiteral("p"), QStringLiteral("Form1"), RuntimeError(13, QStringLiteral("Type mismatch")),
-                                -1),
+              QStringLiteral("Error 0 (d) no procedimento mnu__utilitarios__opcoes_Click de Formulário "
+                             "mdi__22_potencial"));
+    EXPECT_EQ(simple_error_text(QStringLiteral("p"), QStringLiteral("Form1"),
+                                RuntimeError(13, QStringLiteral("Type mismatch")), -1),
               QStringLiteral("Error 13 (Type mismatch) in procedure p of Formulário Form1"));
     EXPECT_EQ(simple_error_text(QStringLiteral("p"), QStringLiteral("Form1"), std::runtime_error("boom"), -1),
               QStringLiteral("Error -1 (boom) in procedure p of Formulário Form1"));
-    EXPECT_EQ(situacao_nao_prevista_text(QStringLiteral("gfun__retorna_codigo_exame"), QStringLiteral("bas__22_funcoes_gerais")),
-              QStringLiteral("Situação não prevista em: [gfun__retorna_codigo_exame] \r\n Módulo: [bas__22_funcoes_gerais]"));
+    EXPECT_EQ(situacao_nao_prevista_text(QStringLiteral("gfun__retorna_codigo_exame"),
+                                         QStringLiteral("bas__22_funcoes_gerais"), QStringLiteral("Local: 1")),
+              QStringLiteral("Situação não prevista em: [gfun__retorna_codigo_exame] \r\n Módulo: "
+                             "[bas__22_funcoes_gerais] Local: 1"));
     EXPECT_EQ(standard_error_text(QStringLiteral("p"), QStringLiteral("w"), 5, QStringLiteral("d")),
               QStringLiteral("Erro:5 (d) no procedimento [p] do Formulário Formulário: [w]"));
 }
