@@ -174,6 +174,13 @@ ResultadoZip criar_copia_banco(const QString& pasta_dados, const QString& arquiv
     zip.MultiVolumeControl = multi_volume;
     // A missing database is left to the archiver, which reports it as before.
     zip.itens = {QFileInfo::exists(original) ? banco : original, caminho_em(pasta_dados, QLatin1String(kArquivoLogo))};
+    zip.on_progress = progresso;
+    return criar_arquivo_zip(zip, ao_mensagem);
+}
+
+ResultadoZip criar_arquivo_zip(platform::ZipCreator& zip, const ContadorMensagens& ao_mensagem)
+{
+    ResultadoZip r;
     zip.on_message = [&](platform::ZipMessage& m) {
         const uint8_t falha = responder_compactador(m);
         if (falha == 1)
@@ -181,8 +188,9 @@ ResultadoZip criar_copia_banco(const QString& pasta_dados, const QString& arquiv
         if (ao_mensagem)
             ao_mensagem(m, falha);
     };
-    zip.on_progress = progresso;
-    if (!zip.criar()) {
+    const bool criado = zip.criar();
+    zip.on_message = {};  // it refers to this call's result
+    if (!criado) {
         r.falhou = true;
         r.erro = zip.erro();
     }

@@ -150,16 +150,10 @@ void frm__22_backup_restaurar::tmr__status_Timer()
         lbl__estado_valor[2]->setText(QString::number(analise.consultas));
         fra__consultas->setEnabled(true);
 
-        if (platform::MsgBox(arquivo.toUpper() + platform::LoadResString(1267), platform::vbYesNo | platform::vbQuestion,
-                             windowTitle()) != platform::vbYes) {
+        if (!confirma_restauracao(arquivo, automatico)) {
             descartar_preparo(analise);
-            lbl__status->setText(platform::LoadResString(1268));
-            if (!automatico)
-                cmd__ok->setVisible(true);
             return;
         }
-        if (!automatico)
-            cmd__ok->setVisible(true);
         QString erro;
         bool anterior = true;
         if (!concluir_restauracao(analise, pasta, &erro, &anterior)) {

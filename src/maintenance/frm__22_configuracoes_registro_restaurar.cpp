@@ -172,15 +172,8 @@ void frm__22_configuracoes_registro_restaurar::tmr__status_Timer()
         lbl__estado_valor[1]->setText(QStringLiteral("1"));
         fra__consultas->setEnabled(true);
 
-        if (platform::MsgBox(arquivo.toUpper() + platform::LoadResString(1267), platform::vbYesNo | platform::vbQuestion,
-                             windowTitle()) != platform::vbYes) {
-            lbl__status->setText(platform::LoadResString(1268));
-            if (!automatico)
-                cmd__ok->setVisible(true);
+        if (!confirma_restauracao(arquivo, automatico))
             return;
-        }
-        if (!automatico)
-            cmd__ok->setVisible(true);
         if (fun_restaurar_copia(arquivo, textos) == 1) {
             sair(true, arquivo);
             return;

@@ -1,5 +1,6 @@
 #include "maintenance/janela_copia.h"
 
+#include "platform/prompts.h"
 #include "platform/status_line.h"
 #include "platform/string_table.h"
 
@@ -108,6 +109,17 @@ void janela_restauracao::done(int r)
 {
     g_int_restauracao_automatica = 0;
     janela_copia::done(r);
+}
+
+bool janela_restauracao::confirma_restauracao(const QString& arquivo, bool automatico)
+{
+    const bool sim = platform::MsgBox(arquivo.toUpper() + platform::LoadResString(1267),
+                                      platform::vbYesNo | platform::vbQuestion, windowTitle()) == platform::vbYes;
+    if (!sim)
+        lbl__status->setText(platform::LoadResString(1268));
+    if (!automatico)
+        cmd__ok->setVisible(true);
+    return sim;
 }
 
 } // namespace maintenance

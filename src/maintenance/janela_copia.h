@@ -75,6 +75,12 @@ public:
     using janela_copia::janela_copia;
     ~janela_restauracao() override;
     void done(int r) override;
+
+protected:
+    // The closing question before `arquivo` replaces the current data; on
+    // No the status line says nothing was restored. Either way the OK
+    // button shows, unless the restore runs by itself.
+    bool confirma_restauracao(const QString& arquivo, bool automatico);
 };
 
 } // namespace maintenance

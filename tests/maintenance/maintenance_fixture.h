@@ -11,6 +11,7 @@
 #include <QSqlDatabase>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <QVariantList>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -65,6 +66,30 @@ QString run_backup(const QString& destino, QStringList* mensagens = nullptr)
         *mensagens = script.message_texts();
     return janela.lbl__status->text();
 }
+
+// The answers of a restore: Yes to the opening question, `arquivo` to the
+// file dialog and, when given, `confirmacao` to the closing question.
+struct RestoreAnswers : platform::PromptScript {
+    RestoreAnswers(const QString& arquivo, std::optional<int> confirmacao)
+    {
+        answer_msgbox(platform::vbYes).answer_file(arquivo);
+        if (confirmacao)
+            answer_msgbox(*confirmacao);
+    }
+};
+
+// A restore window (`Janela`) whose job has run with those answers; the
+// script keeps what was asked. Taken apart as `auto& [script, janela]`.
+template <class Janela>
+struct RestoreRun {
+    RestoreAnswers script;
+    Janela janela;
+    explicit RestoreRun(const QString& arquivo, std::optional<int> confirmacao = platform::vbYes)
+        : script(arquivo, confirmacao)
+    {
+        janela.tmr__status_Timer();
+    }
+};
 
 // Entry names of an archive, in order.
 QStringList entry_names(const QString& archive);

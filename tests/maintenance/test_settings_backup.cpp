@@ -69,10 +69,8 @@ protected:
     // Runs the restore window with Yes, the archive, Yes.
     QStringList restore(const QString& zip, QString* status = nullptr, bool* fechada = nullptr)
     {
-        platform::PromptScript script;
-        script.answer_msgbox(platform::vbYes).answer_file(zip).answer_msgbox(platform::vbYes);
-        frm__22_configuracoes_registro_restaurar janela;
-        janela.tmr__status_Timer();
+        RestoreRun<frm__22_configuracoes_registro_restaurar> run(zip);
+        auto& [script, janela] = run;
         if (status)
             *status = janela.lbl__status->text();
         if (fechada)
@@ -329,10 +327,8 @@ TEST_F(maintenance_settings, NoAtTheSecondQuestionLeavesTheSettings)
     QByteArray outro = antes;
     outro.replace("byt_gerais_porta_serial=3", "byt_gerais_porta_serial=4");
     const QString zip = settings_archive({{"REG_QVR_22.RCO", outro}});
-    platform::PromptScript script;
-    script.answer_msgbox(platform::vbYes).answer_file(zip).answer_msgbox(platform::vbNo);
-    frm__22_configuracoes_registro_restaurar janela;
-    janela.tmr__status_Timer();
+    RestoreRun<frm__22_configuracoes_registro_restaurar> run(zip, platform::vbNo);
+    auto& [script, janela] = run;
     EXPECT_EQ(janela.lbl__status->text(), LoadResString(1268));
     EXPECT_FALSE(janela.cmd__ok->isHidden());
     EXPECT_EQ(janela.lbl__estado_valor[1]->text(), QStringLiteral("1"));
