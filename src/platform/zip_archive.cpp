@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
+#include <utility>
 #include <zip.h>
 
 #include <sys/stat.h>
@@ -334,14 +335,21 @@ bool ZipExtractor::indice_valido(zip_t* za)
     return false;
 }
 
+zip_t* ZipExtractor::abrir_no_indice()
+{
+    ZipHandle h;
+    h.za = abrir();
+    if (!h.za || !indice_valido(h.za))
+        return nullptr;
+    return std::exchange(h.za, nullptr);
+}
+
 bool ZipExtractor::informar(ZipEntryInfo& info)
 {
     erro_.clear();
     ZipHandle h;
-    h.za = abrir();
+    h.za = abrir_no_indice();
     if (!h.za)
-        return false;
-    if (!indice_valido(h.za))
         return false;
     bool ok = false;
     info = descrever(h.za, zip_uint64_t(UnZIPIndex), &ok);
@@ -359,10 +367,8 @@ bool ZipExtractor::extrair()
     erro_.clear();
     extraido_.clear();
     ZipHandle h;
-    h.za = abrir();
+    h.za = abrir_no_indice();
     if (!h.za)
-        return false;
-    if (!indice_valido(h.za))
         return false;
     // The caps hold for the archive as a whole as well as for each entry.
     quint64 total = 0;
