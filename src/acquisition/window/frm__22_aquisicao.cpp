@@ -1756,6 +1756,10 @@ void frm__22_aquisicao::dispoe_layout_teclas(bool larga)
     tlb__aquisicao->setIconSize(larga ? QSize(20, 20) : QSize(16, 16));
     tlb__aquisicao->setStyleSheet(larga ? QString() : QStringLiteral("QToolButton { padding: 0px; }"));
     dtc__lista_roteiros->setMinimumContentsLength(larga ? 12 : 6);
+    // The exam-type tabs too: at the 800 layout their padding shrinks so
+    // that all of them sit in the signal column without scroll arrows.
+    sst__tipos_exames->setStyleSheet(larga ? QString() : QStringLiteral("QTabBar::tab { padding: 3px 2px; }"));
+    sst__tipos_exames->setUsesScrollButtons(larga);
     QWidget* ouvidos[] = {lbl__ouvido, tlb__ouvido_estimular, lbl__ver, tlb__ouvido_visualizar};
     for (QWidget* w : ouvidos) {
         cabecalho_->removeWidget(w);

@@ -22,7 +22,9 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
+#include <QTabBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QLabel>
 #include <QAction>
@@ -476,6 +478,17 @@ QStringList teclas_fora_da_tela(frm__22_aquisicao& janela)
             if (!w || !w->isVisible())
                 r << barra->objectName() + QLatin1Char(':') + a->objectName();
         }
+    }
+    // Tabs folded behind a tab bar's scroll arrows are as hidden as keys.
+    for (QTabBar* abas : janela.findChildren<QTabBar*>()) {
+        if (!abas->isVisible())
+            continue;
+        bool setas = false;
+        for (QToolButton* seta : abas->findChildren<QToolButton*>())
+            setas = setas || seta->isVisible();
+        for (int i = 0; i < abas->count(); ++i)
+            if (abas->isTabVisible(i) && (setas || !abas->rect().contains(abas->tabRect(i))))
+                r << abas->objectName() + QLatin1Char(':') + abas->tabText(i);
     }
     return r;
 }
