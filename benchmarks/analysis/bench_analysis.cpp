@@ -12,7 +12,9 @@
 // of the truth on the stimulated channel, and the time of the analysis per
 // trace (both channels, with the storage of their rows).
 //
-//   bench_analysis [--tracados=N] [--ruido=UV] [--promediacoes=N] [--detalhes] [benchmark options]
+//   bench_analysis [--tracados=N] [--ruido=UV] [--promediacoes=N] [--detalhes] [--despejo=FILE]
+//                  [--intensidades=40,50,...]
+//                  [benchmark options]
 #include "common/simulador_local.h"
 #include "common/simulator_process.h"
 #include "common/test_database.h"
@@ -37,6 +39,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <gtest/gtest.h>
@@ -56,6 +59,8 @@ struct Opcoes {
     double ruido_uv = 3.0;
     int promediacoes = 2000;
     bool detalhes = false;  // every miss on stderr
+    QString despejo;        // file that receives every trace, for study of the misses
+    std::vector<int> intensidades{40, 50, 60, 70, 80, 90, 100, 110};
 };
 
 // One consultation with one BERA trace, the simulator on port 1, and the
@@ -208,11 +213,43 @@ struct Contagem {
     int falhas = 0;
 };
 
+// One line per trace: intensity, truth of I, III, V, what the analysis
+// found (latency and code of I, III, V on the stimulated channel), the
+// channel's vertical offset, then its display values before and after the
+// display filter.
+void despeja(QFile& f, int db, const simulator::OndasBera& verdade, typ__ondas& onda)
+{
+    const int16_t n = int16_t(onda.str_numero_de_amostras.toInt());
+    const typ__resultados_analise& r = onda.resultados_analise;
+    QByteArray linha = QByteArray::number(db);
+    for (double l : verdade.latencia)
+        linha += ' ' + QByteArray::number(l, 'f', 4);
+    for (int slot : {1, 3, 5})
+        linha += ' ' + QByteArray::number(double(r.Latencia(CANAL_ESTIMULADO, slot)), 'f', 3) + ' '
+                 + QByteArray::number(int(r.Analise(CANAL_ESTIMULADO, slot)));
+    matriz_amostras bruto, filtrado;
+    gsub__aplica_relacao_fundo_escala(bruto, onda.sng_sinal, n, ESCALA,
+                                      onda.Str_Fundo_Escala_Sinal_Aquisitado.at(CANAL_ESTIMULADO), CANAL_ESTIMULADO,
+                                      onda);
+    gsub__aplica_relacao_fundo_escala(filtrado, onda.sng_sinal_filtrado, n, ESCALA,
+                                      onda.Str_Fundo_Escala_Sinal_Aquisitado.at(CANAL_ESTIMULADO),
+                                      CANAL_ESTIMULADO, onda);
+    linha += ' ' + QByteArray::number(double(onda.Sng_Offset_Sinal.at(CANAL_ESTIMULADO)), 'f', 2);
+    linha += ' ' + QByteArray::number(int(n));
+    for (const matriz_amostras* m : {&bruto, &filtrado})
+        for (int i = 1; i <= n; ++i)
+            linha += ' ' + QByteArray::number(double((*m)(CANAL_ESTIMULADO, i)), 'f', 2);
+    f.write(linha + '\n');
+}
+
 void tabela_precisao(Ambiente& amb, const Opcoes& o)
 {
     const int posicoes[3] = {1, 3, 5};
     std::map<int, Contagem> por_db;
-    for (int db = 40; db <= 110; db += 10) {
+    QFile despejo(o.despejo);
+    if (!o.despejo.isEmpty() && !despejo.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(o.despejo));
+    for (int db : o.intensidades) {
         Contagem& c = por_db[db];
         for (int k = 0; k < o.tracados; ++k) {
             const auto verdade = amb.adquire(db);
@@ -229,6 +266,8 @@ void tabela_precisao(Ambiente& amb, const Opcoes& o)
                 continue;
             }
             ++c.tracados;
+            if (despejo.isOpen())
+                despeja(despejo, db, *verdade, amb.ondas()(BERA, 1));
             const typ__resultados_analise& r = amb.ondas()(BERA, 1).resultados_analise;
             for (int w = 0; w < 3; ++w) {
                 if (verdade->latencia[w] <= 0)
@@ -308,6 +347,12 @@ int main(int argc, char** argv)
             o.tracados = a.section(QLatin1Char('='), 1).toInt();
         else if (a.startsWith(QLatin1String("--ruido=")))
             o.ruido_uv = a.section(QLatin1Char('='), 1).toDouble();
+        else if (a.startsWith(QLatin1String("--intensidades="))) {
+            o.intensidades.clear();
+            for (const QString& t : a.section(QLatin1Char('='), 1).split(QLatin1Char(',')))
+                o.intensidades.push_back(t.toInt());
+        } else if (a.startsWith(QLatin1String("--despejo=")))
+            o.despejo = a.section(QLatin1Char('='), 1);
         else if (a == QLatin1String("--detalhes"))
             o.detalhes = true;
         else if (a.startsWith(QLatin1String("--promediacoes=")))

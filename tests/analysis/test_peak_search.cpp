@@ -148,8 +148,10 @@ TEST_F(PeakSearch, EdgeCasesOfOneWindow)
         {"lower norm bound", vale(127, 500), {1, 1, 1.27f, 1.22f, 1.22f, 1.32f, 0.0f}},
         {"upper norm bound", vale(159, 500), {1, 1, 1.59f, 1.22f, 1.22f, 1.64f, 0.0f}},
         {"just above the norm", vale(160, 500), {1, 2, 1.60f, 1.22f, 1.22f, 1.65f, 0.0f}},
-        // A dip whose two lowest samples are equal: the crest is the first of them.
-        {"flat bottom", {{95, 2048}, {100, 1548}, {101, 1548}, {106, 2048}}, {1, 2, 1.00f, 1.22f, 1.22f, 1.06f, 0.0f}},
+        // A dip whose two lowest samples are equal: the crest is midway
+        // between them; its amplitude and valley are measured from the
+        // nearer even sample, 100.
+        {"flat bottom", {{95, 2048}, {100, 1548}, {101, 1548}, {106, 2048}}, {1, 2, 1.005f, 1.22f, 1.22f, 1.06f, 0.0f}},
         // Only falling to the end of the window: no candidate.
         {"only falling", {{200, 2048}, {260, 1448}}, {1, 0, 0, 0, 0, 0, 0}},
     };
