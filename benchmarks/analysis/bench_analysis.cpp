@@ -9,8 +9,10 @@
 // analysis of both channels with the built-in adult criterion as the
 // analysis of every trace runs it (range chosen by the search). Printed per
 // intensity: the share of traces whose wave V, I and III lie within 0.1 ms
-// of the truth on the stimulated channel, and the time of the analysis per
-// trace (both channels, with the storage of their rows).
+// of the truth on the stimulated channel, and the time per trace of the
+// search alone (both channels) and of the analysis with the storage of its
+// rows (the first commit after the acquisition's own writes, so it carries
+// the disk's synchronisation).
 //
 //   bench_analysis [--tracados=N] [--ruido=UV] [--promediacoes=N] [--detalhes] [--despejo=FILE]
 //                  [--intensidades=40,50,...]
@@ -190,6 +192,21 @@ public:
         return ok;
     }
 
+    // The search alone on both channels, rescaled as the analysis does it,
+    // without storage (the analysis that follows replaces its results).
+    void busca()
+    {
+        typ__ondas& onda = ondas_(BERA, 1);
+        const int16_t n = int16_t(onda.str_numero_de_amostras.toInt());
+        matriz_amostras trabalho;
+        for (uint8_t canal : {1, 2}) {
+            gsub__aplica_relacao_fundo_escala(trabalho, onda.sng_sinal_filtrado, n, ESCALA,
+                                              onda.Str_Fundo_Escala_Sinal_Aquisitado.at(canal), canal, onda);
+            sub__analisar_sinal(trabalho, BERA, 1, g_limites_analise, n, ondas_, canal, 0, 4096, 100.0f, 898.0f,
+                                ESCALA);
+        }
+    }
+
 private:
     Opcoes opcoes_;
     QTemporaryDir dir_;
@@ -210,6 +227,7 @@ struct Contagem {
     int acertos[3] = {0, 0, 0};
     double pior[3] = {0, 0, 0};
     double ms_total = 0;
+    double ms_busca = 0;
     int falhas = 0;
 };
 
@@ -259,6 +277,9 @@ void tabela_precisao(Ambiente& amb, const Opcoes& o)
             }
             QElapsedTimer t;
             t.start();
+            amb.busca();
+            c.ms_busca += double(t.nsecsElapsed()) / 1e6;
+            t.start();
             const bool ok = amb.analisa();
             c.ms_total += double(t.nsecsElapsed()) / 1e6;
             if (!ok) {
@@ -290,16 +311,16 @@ void tabela_precisao(Ambiente& amb, const Opcoes& o)
     std::printf("\nAutomatic analysis against the simulator's truth: %d traces per intensity, %d averages, "
                 "noise %.1f uV rms, click, right ear, TDH-39, 10 ms, display scale 1uV, adult criterion\n",
                 o.tracados, o.promediacoes, o.ruido_uv);
-    std::printf("| dB  | traces | V within 0.1 ms | I within 0.1 ms | III within 0.1 ms | worst V error (ms) | ms per trace |\n");
-    std::printf("|-----|--------|-----------------|-----------------|-------------------|--------------------|--------------|\n");
+    std::printf("| dB  | traces | V within 0.1 ms | I within 0.1 ms | III within 0.1 ms | worst V error (ms) | ms per trace, search | ms per trace, analysis with storage |\n");
+    std::printf("|-----|--------|-----------------|-----------------|-------------------|--------------------|----------------------|-------------------------------------|\n");
     auto share = [](int a, int n) {
         return n == 0 ? QStringLiteral("no wave") : QStringLiteral("%1 % (%2/%3)").arg(100.0 * a / n, 0, 'f', 1).arg(a).arg(n);
     };
     for (const auto& [intensidade, c] : por_db) {
-        std::printf("| %3d | %6d | %-15s | %-15s | %-17s | %18.2f | %12.3f |\n", intensidade, c.tracados,
+        std::printf("| %3d | %6d | %-15s | %-15s | %-17s | %18.2f | %20.3f | %35.3f |\n", intensidade, c.tracados,
                     qPrintable(share(c.acertos[2], c.com_onda[2])), qPrintable(share(c.acertos[0], c.com_onda[0])),
                     qPrintable(share(c.acertos[1], c.com_onda[1])), c.pior[2] > 90 ? -1.0 : c.pior[2],
-                    c.tracados ? c.ms_total / c.tracados : 0.0);
+                    c.tracados ? c.ms_busca / c.tracados : 0.0, c.tracados ? c.ms_total / c.tracados : 0.0);
         if (c.falhas)
             std::printf("|     | %d traces not acquired or not analysed |\n", c.falhas);
     }
