@@ -61,15 +61,16 @@ topo_crista topo_da_crista(const std::function<float(int)>& Y, int f, int n, int
         return {float(f), float(f), float(f)};
     const float meia = Y(f) + altura / 2;
     // Each walk ends at the first sample above half the height, which the
-    // highest trough on that side guarantees within the reach.
+    // highest trough on that side puts within the reach (the bound only
+    // guards against rounding).
     int i = f;
-    while (Y(i - 1) <= meia)
+    while (i > primeiro && Y(i - 1) <= meia)
         --i;
-    const float inicio = float(i - 1) + (Y(i - 1) - meia) / (Y(i - 1) - Y(i));
+    const float inicio = i > primeiro ? float(i - 1) + (Y(i - 1) - meia) / (Y(i - 1) - Y(i)) : float(i);
     int j = f;
-    while (Y(j + 1) <= meia)
+    while (j < ultimo && Y(j + 1) <= meia)
         ++j;
-    const float fim = float(j + 1) - (Y(j + 1) - meia) / (Y(j + 1) - Y(j));
+    const float fim = j < ultimo ? float(j + 1) - (Y(j + 1) - meia) / (Y(j + 1) - Y(j)) : float(j);
     return {(inicio + fim) / 2, inicio, fim};
 }
 
