@@ -1,8 +1,10 @@
 // Patient archive: export of N patients (one consultation with four traces
-// of two 1024-sample channels each) and their import into a new database.
+// of two 1024-sample channels each) and their import into a new database;
+// the import of N patients of a version 2.0 archive of the same size.
 #include "database/database.h"
 #include "exchange/arquivo_troca.h"
 #include "exchange/pacientes_troca.h"
+#include "platform/codec_1252.h"
 #include "platform/prompts.h"
 
 #include <QCoreApplication>
@@ -90,6 +92,114 @@ void BM_ExportaImportaPacientes(benchmark::State& state)
     state.counters["pacientes"] = n;
 }
 BENCHMARK(BM_ExportaImportaPacientes)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// A 2.0 archive database of N patients, each with one consultation of four
+// traces (a click configuration each) of two 1024-sample channels with two
+// results, zipped as "EX_QVR.MDB".
+void arquivo_20(const QString& pasta, const QString& arquivo, int pacientes)
+{
+    const QString banco = pasta + "/EX_QVR.MDB";
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "bench20");
+        db.setDatabaseName(banco);
+        db.open();
+        QSqlQuery q(db);
+        for (const char* t :
+             {"CREATE TABLE paciente (id_paciente INTEGER, Nome TEXT, nascimento TEXT, telefone TEXT, Endereco TEXT, "
+              "id_Sexo INTEGER)",
+              "CREATE TABLE Clinica (Id_Clinica INTEGER, Nome TEXT, Endereco TEXT, Telefone TEXT)",
+              "CREATE TABLE Consulta (id_indice_consulta INTEGER, id_paciente INTEGER, Id_Clinica INTEGER, "
+              "id_consulta INTEGER, Data TEXT, id_ultimo_tipo_exame INTEGER, EEG_Sinal_aquisitado_C1 TEXT, "
+              "EEG_Sinal_aquisitado_C2 TEXT)",
+              "CREATE TABLE consulta_historicos (id_indice_consulta INTEGER, Id_Tipo_Exame INTEGER, diagnostico TEXT, "
+              "Historia_clinica TEXT, Avaliacao_final TEXT)",
+              "CREATE TABLE consulta_lista_de_exames (id_indice_lista_exames INTEGER, id_indice_consulta INTEGER, "
+              "id_exame INTEGER, id_criterio_analise INTEGER, Id_Tipo_Exame INTEGER, Id_canal_visualizado INTEGER, "
+              "id_configuracao_exame INTEGER)",
+              "CREATE TABLE consulta_sinais_aquisitados (id_sinais_aquisitados INTEGER, id_indice_lista_exames INTEGER, "
+              "Id_Canal INTEGER, Fundo_Escala REAL, Sinal_Aquisitado TEXT, Aquisicao_Offset REAL, "
+              "Aquisicao_Fundo_Escala REAL, Estimulos_Gerados INTEGER, Estimulos_Promediados INTEGER)",
+              "CREATE TABLE consulta_resultados_analise (id_sinais_aquisitados INTEGER, id_canal INTEGER, "
+              "id_resultado INTEGER, Tipo_Resultado INTEGER, Forma_Resultado INTEGER, latencia REAL, amplitude REAL)",
+              "CREATE TABLE configuracao_exame (id_Configuracao_exame INTEGER, Estimulo_Ouvido TEXT, "
+              "Estimulo_Frequencia REAL, Estimulo_Numero REAL, Estimulo_Intensidade REAL, Ruido_Intensidade REAL, "
+              "Estimulo_Tipo TEXT, Polaridade_click TEXT, Estimulo_Duracao TEXT, Tom_Tipo TEXT, Tom_Frequencia REAL, "
+              "Tom_Duracao REAL, Tom_Subida REAL, Tom_Descida REAL, Tom_Plato REAL, Canal_1_Ganho REAL, "
+              "Canal_1_Passa_Altas REAL, Canal_1_Passa_Baixas REAL, Canal_1_Notch REAL, Canal_2_Ganho REAL, "
+              "Canal_2_Passa_Altas REAL, Canal_2_Passa_Baixas REAL, Canal_2_Notch REAL, Ruido_Limite REAL, "
+              "Janela_analise TEXT, Promediacao_Interna REAL, Taxa_Aquisicao REAL)"})
+            q.exec(t);
+        q.exec("BEGIN");
+        q.exec("INSERT INTO Clinica VALUES (1, 'Clínica', 'Rua', '555')");
+        const QString amostras = platform::from_cp1252(QByteArray(2048, '\x81'));
+        int lista = 0, sinal = 0;
+        for (int p = 1; p <= pacientes; ++p) {
+            q.prepare("INSERT INTO paciente VALUES (?, ?, '1980-01-02', '555', 'Rua', 1)");
+            q.addBindValue(p);
+            q.addBindValue(QString("Paciente %1").arg(p));
+            q.exec();
+            q.prepare("INSERT INTO Consulta VALUES (?, ?, 1, 1, '2012-03-07', 1, NULL, NULL)");
+            q.addBindValue(p);
+            q.addBindValue(p);
+            q.exec();
+            for (int t = 1; t <= 4; ++t) {
+                ++lista;
+                q.prepare("INSERT INTO configuracao_exame VALUES (?, 'Direito', 21.1, 2000, 80, 40, 'Click', "
+                          "'Rarefação', '100', 'Blackman', 1000, 4, 2, 2, 0, 50, 100, 3000, 1, 25, 30, 1500, 0, 90, "
+                          "'10', 4, 20000)");
+                q.addBindValue(lista);
+                q.exec();
+                q.prepare("INSERT INTO consulta_lista_de_exames VALUES (?, ?, ?, 1, 1, 3, ?)");
+                q.addBindValue(lista);
+                q.addBindValue(p);
+                q.addBindValue(t);
+                q.addBindValue(lista);
+                q.exec();
+                for (int c = 1; c <= 2; ++c) {
+                    q.prepare("INSERT INTO consulta_sinais_aquisitados VALUES (?, ?, ?, 0.5, ?, 0, 2, 2000, 1990)");
+                    q.addBindValue(++sinal);
+                    q.addBindValue(lista);
+                    q.addBindValue(c);
+                    q.addBindValue(amostras);
+                    q.exec();
+                    q.prepare("INSERT INTO consulta_resultados_analise VALUES (?, ?, 1, 0, 0, 1.5, 0.25), "
+                              "(?, ?, 5, 0, 1, 5.5, 0.5)");
+                    q.addBindValue(sinal);
+                    q.addBindValue(c);
+                    q.addBindValue(sinal);
+                    q.addBindValue(c);
+                    q.exec();
+                }
+            }
+        }
+        q.exec("COMMIT");
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("bench20");
+    exchange::grava_arquivo(arquivo, banco);
+}
+
+void BM_ImportaPacientes20(benchmark::State& state)
+{
+    platform::PromptScript silencio;
+    QTemporaryDir dir;
+    const QString destino = dir.filePath("destino");
+    const QString arquivo = dir.filePath("ex20.zip");
+    const int n = int(state.range(0));
+    QDir().mkpath(dir.filePath("montagem"));
+    arquivo_20(dir.filePath("montagem"), arquivo, n);
+    for (auto _ : state) {
+        state.PauseTiming();
+        instala(destino);
+        const QString pasta = exchange::caminho_pasta(destino, "\\IMPORT_000000");
+        state.ResumeTiming();
+        const exchange::arquivo_pacientes a = exchange::abre_arquivo_pacientes(arquivo, pasta);
+        if (exchange::fun__importar(pasta, a.arquivo_banco, a.pacientes) != exchange::kImportacaoConcluida)
+            state.SkipWithError("import failed");
+    }
+    state.counters["pacientes"] = n;
+}
+BENCHMARK(BM_ImportaPacientes20)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -178,12 +178,12 @@ tipo_banco tipo_do_banco(const QString& caminho)
     return tipo_banco::outro;
 }
 
-QString extrai_entrada(const QString& arquivo, const QString& pasta)
+QString extrai_entrada(const QString& arquivo, const QString& pasta, int indice)
 {
     platform::ZipExtractor zip;
     zip.ZIPFile = arquivo;
     zip.Destination = pasta;
-    zip.UnZIPIndex = 0;
+    zip.UnZIPIndex = indice;
     bool falhou = false;
     zip.on_message = [&](platform::ZipMessage& m) {
         if (maintenance::responder_descompactador(m) == 1)

@@ -85,9 +85,10 @@ std::optional<EntradaUnica> entrada_unica(const QString& arquivo);
 enum class tipo_banco { sqlite, jet, outro };
 tipo_banco tipo_do_banco(const QString& caminho);
 
-// Extracts the single entry into the work folder (bare names only, inside
-// the folder, within the caps). The extracted path, or "" on failure.
-QString extrai_entrada(const QString& arquivo, const QString& pasta);
+// Extracts the entry of index `indice` (the single entry by default) into
+// the work folder (bare names only, inside the folder, within the caps).
+// The extracted path, or "" on failure.
+QString extrai_entrada(const QString& arquivo, const QString& pasta, int indice = 0);
 
 // The extracted database as a SQLite file the readers can open: a SQLite
 // file as it is, a Jet file copied beside it through the legacy source

@@ -1,5 +1,6 @@
 #include "exchange/frm__22_cadastro_paciente_importar.h"
 
+#include "exchange/importacao_pacientes_10.h"
 #include "exchange/pacientes_troca.h"
 #include "platform/string_table.h"
 
@@ -9,6 +10,9 @@ QString g_str_paciente_importado;
 QString frm__22_cadastro_paciente_importar::fstr_pasta_importacao;
 
 namespace {
+
+// The archive last opened: a version 1.0 import extracts from it.
+QString farquivo_aberto;
 
 exchange::config_importacao configuracao()
 {
@@ -21,6 +25,7 @@ exchange::config_importacao configuracao()
     c.titulo_dialogo = 1130;
     c.prefixo_pasta = QString::fromLatin1(exchange::kPrefixoImportarPacientes);
     c.abre = [](const QString& arquivo, const QString& pasta) {
+        farquivo_aberto = arquivo;
         const exchange::arquivo_pacientes a = exchange::abre_arquivo_pacientes(arquivo, pasta);
         exchange::arquivo_listado r;
         r.listado = a.situacao == exchange::arquivo_pacientes::listado;
@@ -35,6 +40,8 @@ exchange::config_importacao configuracao()
         std::vector<exchange::item_paciente> marcados;
         for (const exchange::linha_lista& l : linhas)
             marcados.push_back({l.id, l.textos.value(0)});
+        if (exchange::banco_versao_1_0(banco))
+            return exchange::fun__importar_10(farquivo_aberto, pasta, marcados, ganchos);
         return exchange::fun__importar(pasta, banco, marcados, ganchos);
     };
     c.antes_de_importar = [](const QString& nome) { g_str_paciente_importado = nome; };

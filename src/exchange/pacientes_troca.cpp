@@ -2,6 +2,9 @@
 
 #include "database/database.h"
 #include "exchange/arquivo_troca.h"
+#include "exchange/importacao_pacientes.h"
+#include "exchange/importacao_pacientes_10.h"
+#include "exchange/importacao_pacientes_20.h"
 #include "exchange/sql_troca.h"
 #include "platform/app_info.h"
 #include "platform/error_box.h"
@@ -21,8 +24,6 @@ using sql::executa;
 
 const QString kJanelaImportar = QStringLiteral("frm__22_cadastro_paciente_importar");
 
-struct ja_informado {};
-
 // Rows of the consultations of the patients being exported, as a condition
 // on a table that has `coluna` naming a consultation.
 const QString kConsultasDoPaciente =
@@ -35,6 +36,10 @@ const QString kSinaisDoPaciente = QStringLiteral(
     "(SELECT Id_indice_lista_exames FROM main.Consulta_Lista_de_exames WHERE Id_indice_consulta IN "
     "(SELECT id_indice_consulta FROM main.consulta WHERE id_paciente=?)))");
 
+} // namespace
+
+namespace importacao {
+
 std::vector<QSqlRecord> linhas(const QString& sql_texto, const QVariantList& valores)
 {
     QSqlQuery q = executa(database::cnt_importa(), sql_texto, valores);
@@ -44,32 +49,14 @@ std::vector<QSqlRecord> linhas(const QString& sql_texto, const QVariantList& val
     return r;
 }
 
-// The run's state: requesters found or added by archive key, and the
-// consultations this run added (never replaced by a later patient).
-struct execucao {
-    QHash<qint64, int32_t> clinicas;
-    QSet<qint64> consultas_importadas;
-    const ganchos_importacao* ganchos = nullptr;
-    int contador = 0;
-    int maximo = 0;
-    void avanca()
-    {
-        ++contador;
-        if (contador <= maximo && ganchos->valor)
-            ganchos->valor(contador);
-    }
-};
-
-// The local requester of the archive's requester `id` (by name; added when
-// no local one has it); 0 for a consultation without a requester row.
-int32_t clinica_local(execucao& e, qint64 id)
+int32_t clinica_local(execucao& e, qint64 id, const QString& colunas)
 {
     if (id == 0)
         return 0;
     if (auto it = e.clinicas.constFind(id); it != e.clinicas.cend())
         return *it;
     const std::vector<QSqlRecord> arq =
-        linhas(QStringLiteral("SELECT * FROM Clinica WHERE Id_Clinica=? LIMIT 1"), {id});
+        linhas(QStringLiteral("SELECT ") + colunas + QStringLiteral(" FROM Clinica WHERE Id_Clinica=? LIMIT 1"), {id});
     int32_t local = 0;
     if (!arq.empty()) {
         const QString nome = arq.front().value(QStringLiteral("nome")).toString();
@@ -88,6 +75,42 @@ int32_t clinica_local(execucao& e, qint64 id)
     return local;
 }
 
+void substitui_mesma_data(execucao& e, int32_t lng_id_paciente, const std::vector<QSqlRecord>& consultas)
+{
+    for (const QSqlRecord& c : consultas) {
+        QSqlQuery q = executa(database::cnt_banco(),
+                              QStringLiteral("SELECT id_indice_consulta FROM consulta WHERE id_paciente=? "
+                                             "AND data=? ORDER BY id_indice_consulta"),
+                              {lng_id_paciente, c.value(QStringLiteral("data"))});
+        int32_t alvo = 0;
+        while (q.next() && !alvo)
+            if (!e.consultas_importadas.contains(q.value(0).toLongLong()))
+                alvo = int32_t(q.value(0).toLongLong());
+        q.finish();
+        if (!alvo)
+            continue;
+        bool excluido = false;
+        gfun__exluir_consultas(lng_id_paciente, alvo, 1, &excluido);
+        if (!excluido)
+            throw ja_informado{};
+    }
+}
+
+qint64 numero_consulta(int32_t lng_id_paciente)
+{
+    // The next free number, so the merged patient's numbering stays unique.
+    QSqlQuery n = executa(database::cnt_banco(),
+                          QStringLiteral("SELECT COALESCE(MAX(id_consulta),0)+1 FROM consulta WHERE id_paciente=?"),
+                          {lng_id_paciente});
+    return n.next() ? n.value(0).toLongLong() : 1;
+}
+
+} // namespace importacao
+
+namespace {
+
+using namespace importacao;
+
 void sub__processa_importacao_versao_2_1(execucao& e, int32_t lng_id_paciente, int32_t lng_id_paciente_importacao,
                                          bool existente)
 {
@@ -98,39 +121,14 @@ void sub__processa_importacao_versao_2_1(execucao& e, int32_t lng_id_paciente, i
     for (const QSqlRecord& c : consultas)
         clinicas << clinica_local(e, c.value(QStringLiteral("id_clinica")).toLongLong());
 
-    if (existente) {
-        // One local consultation of the same date per archive consultation;
-        // those this run brought in are not replaced.
-        for (const QSqlRecord& c : consultas) {
-            QSqlQuery q = executa(database::cnt_banco(),
-                                  QStringLiteral("SELECT id_indice_consulta FROM consulta WHERE id_paciente=? "
-                                                 "AND data=? ORDER BY id_indice_consulta"),
-                                  {lng_id_paciente, c.value(QStringLiteral("data"))});
-            int32_t alvo = 0;
-            while (q.next() && !alvo)
-                if (!e.consultas_importadas.contains(q.value(0).toLongLong()))
-                    alvo = int32_t(q.value(0).toLongLong());
-            q.finish();
-            if (!alvo)
-                continue;
-            bool excluido = false;
-            gfun__exluir_consultas(lng_id_paciente, alvo, 1, &excluido);
-            if (!excluido)
-                throw ja_informado{};
-        }
-    }
+    if (existente)
+        substitui_mesma_data(e, lng_id_paciente, consultas);
 
     for (size_t i = 0; i < consultas.size(); ++i) {
         const QSqlRecord& c = consultas[i];
         const qint64 id_arquivo = c.value(QStringLiteral("id_indice_consulta")).toLongLong();
         const int32_t id_consulta = sql::proxima_chave(QStringLiteral("consulta"), QStringLiteral("id_indice_consulta"));
-        // The consultation's number within the patient: the next free one,
-        // so the merged patient's numbering stays unique.
-        QSqlQuery n = executa(database::cnt_banco(),
-                              QStringLiteral("SELECT COALESCE(MAX(id_consulta),0)+1 FROM consulta WHERE id_paciente=?"),
-                              {lng_id_paciente});
-        const qint64 numero = n.next() ? n.value(0).toLongLong() : 1;
-        n.finish();
+        const qint64 numero = numero_consulta(lng_id_paciente);
         sql::insere_de(QStringLiteral("consulta"), c,
                        {{QStringLiteral("id_indice_consulta"), id_consulta},
                         {QStringLiteral("id_consulta"), numero},
@@ -264,21 +262,13 @@ arquivo_pacientes abre_arquivo_pacientes(const QString& arquivo, const QString& 
     zip.ZIPFile = arquivo;
     if (!zip.contar())
         return recusa();
-    if (zip.ReturnCount > 2) {
-        platform::MsgBox(platform::LoadResString(17101));
-        r.situacao = arquivo_pacientes::versao_antiga;
-        return r;
-    }
+    if (zip.ReturnCount > 2)
+        return abre_arquivo_pacientes_10(arquivo, pasta);
     const std::optional<EntradaUnica> entrada = entrada_unica(arquivo);
     if (!entrada)
         return recusa();
     const QString nome = entrada->nome.toUpper();
-    if (nome == QString::fromLatin1(kEntradaPacientes20)) {
-        platform::MsgBox(platform::LoadResString(17101));
-        r.situacao = arquivo_pacientes::versao_antiga;
-        return r;
-    }
-    if (nome != QString::fromLatin1(kEntradaPacientes21)) {
+    if (nome != QString::fromLatin1(kEntradaPacientes21) && nome != QString::fromLatin1(kEntradaPacientes20)) {
         platform::MsgBox(QStringLiteral("Este não é um arquivo de Exportação."));
         r.situacao = arquivo_pacientes::nao_exportacao;
         return r;
@@ -321,6 +311,7 @@ int32_t fun__importar(const QString& pasta, const QString& arquivo_banco, const 
     } fecha;
 
     QString procedimento = QStringLiteral("fun__importar");
+    const bool versao_2_0 = banco_pacientes_2_0(arquivo_banco);
     execucao e;
     e.ganchos = &ganchos;
     try {
@@ -332,6 +323,8 @@ int32_t fun__importar(const QString& pasta, const QString& arquivo_banco, const 
                                                  "IN (SELECT id_indice_consulta FROM consulta WHERE id_paciente=?))"),
                                   {p.id_paciente, p.id_paciente});
             e.maximo += 1 + (q.next() ? q.value(0).toInt() : 0);
+            if (versao_2_0)
+                e.maximo += contagem_resultados_2_0(p.id_paciente);
         }
         e.maximo += 2;
         if (ganchos.maximo)
@@ -339,14 +332,18 @@ int32_t fun__importar(const QString& pasta, const QString& arquivo_banco, const 
         if (ganchos.valor)
             ganchos.valor(0);
 
-        const QStringList colunas_paciente{QStringLiteral("nome"),   QStringLiteral("nascimento"), QStringLiteral("Telefone"),
-                                           QStringLiteral("Endereco"), QStringLiteral("id_Sexo"),  QStringLiteral("Bairro"),
-                                           QStringLiteral("Cidade"), QStringLiteral("CEP"),        QStringLiteral("Estado")};
+        // A 2.0 archive has no address parts: a merge keeps the installed
+        // ones, a new patient gets "?" in them.
+        QStringList colunas_paciente{QStringLiteral("nome"), QStringLiteral("nascimento"), QStringLiteral("Telefone"),
+                                     QStringLiteral("Endereco"), QStringLiteral("id_Sexo")};
+        if (!versao_2_0)
+            colunas_paciente << QStringLiteral("Bairro") << QStringLiteral("Cidade") << QStringLiteral("CEP")
+                             << QStringLiteral("Estado");
         database::TransactionGuard transacao;
         for (const item_paciente& p : marcados) {
             procedimento = QStringLiteral("fun__importar");
-            if (ganchos.status)
-                ganchos.status(QStringLiteral("Realizando Importação:\rPaciente: [") + p.nome + "] \r");
+            e.status_paciente = QStringLiteral("Realizando Importação:\rPaciente: [") + p.nome + "] \r";
+            e.status(e.status_paciente);
             const std::vector<QSqlRecord> origem =
                 linhas(QStringLiteral("SELECT * FROM paciente WHERE id_paciente=?"), {p.id_paciente});
             if (origem.empty())
@@ -371,7 +368,8 @@ int32_t fun__importar(const QString& pasta, const QString& arquivo_banco, const 
                     platform::vbYesNo | platform::vbDefaultButton2, platform::app_title());
                 if (resposta != platform::vbYes) {
                     transacao.commit();
-                    return kImportacaoInterrompida;
+                    // The 2.0 run ends there without a message of its own.
+                    return versao_2_0 ? kImportacaoConcluida : kImportacaoInterrompida;
                 }
                 QStringList atribuicoes;
                 QVariantList valores;
@@ -385,13 +383,20 @@ int32_t fun__importar(const QString& pasta, const QString& arquivo_banco, const 
                 executa(database::cnt_banco(),
                         QStringLiteral("UPDATE paciente SET ") + atribuicoes.join(',') + QStringLiteral(" WHERE id_paciente=?"),
                         valores);
+            } else if (versao_2_0) {
+                id_local = grava_paciente_2_0(linha);
             } else {
                 id_local = sql::proxima_chave(QStringLiteral("paciente"), QStringLiteral("id_paciente"));
                 sql::insere_de(QStringLiteral("paciente"), linha, {{QStringLiteral("id_paciente"), id_local}});
             }
             e.avanca();
-            procedimento = QStringLiteral("sub__processa_importacao_versao_2_1");
-            sub__processa_importacao_versao_2_1(e, id_local, p.id_paciente, existente);
+            if (versao_2_0) {
+                procedimento = QStringLiteral("sub__processa_importacao_versao_2_0");
+                sub__processa_importacao_versao_2_0(e, id_local, p.id_paciente, existente);
+            } else {
+                procedimento = QStringLiteral("sub__processa_importacao_versao_2_1");
+                sub__processa_importacao_versao_2_1(e, id_local, p.id_paciente, existente);
+            }
         }
         transacao.commit();
         if (ganchos.valor)

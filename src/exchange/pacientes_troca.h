@@ -44,10 +44,10 @@ bool exporta_pacientes(const QString& pasta_dados, const QString& nome_pasta, co
 
 // Opening a patient archive into the work folder `pasta`, with the
 // refusals' messages shown (path + 1134, "Este não é um arquivo de
-// Exportação.", or the notice that archives of the versions 1.0 and 2.0 are
-// not read by this program).
+// Exportação."). A 2.1 or 2.0 archive is listed; an archive of more than
+// two entries is one of version 1.0.
 struct arquivo_pacientes {
-    enum situacao { listado, problema, nao_exportacao, versao_antiga } situacao = problema;
+    enum situacao { listado, problema, nao_exportacao } situacao = problema;
     QDateTime data_hora;
     QString arquivo_banco;
     std::vector<item_paciente> pacientes;
@@ -55,9 +55,10 @@ struct arquivo_pacientes {
 arquivo_pacientes abre_arquivo_pacientes(const QString& arquivo, const QString& pasta);
 
 // Imports `marcados` (archive ids and names, in list order) from the 2.1
-// archive database `arquivo_banco` in folder `pasta`, read-only. A local
-// patient of the same name is merged into only when the operator answers
-// Yes; No ends the run keeping the patients before it (2). One
+// or 2.0 archive database `arquivo_banco` (its name tells the version) in
+// folder `pasta`, read-only. A local patient of the same name is merged
+// into only when the operator answers Yes; No ends the run keeping the
+// patients before it (2; 0 for a 2.0 archive, which says nothing). One
 // transaction: a failure rolls the whole run back after its error box (1).
 int32_t fun__importar(const QString& pasta, const QString& arquivo_banco, const std::vector<item_paciente>& marcados,
                       const ganchos_importacao& ganchos = {});

@@ -4,6 +4,7 @@
 #include "app/mdi__22_potencial.h"
 #include "exchange/frm__22_cadastro_paciente_exportar.h"
 #include "exchange/frm__22_cadastro_paciente_importar.h"
+#include "exchange/arquivo_10_fixture.h"
 #include "app/menu_ajuda_utilitarios.h"
 #include "app_fixture.h"
 #include "calibration/calibracao.h"
@@ -26,6 +27,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QLineEdit>
 #include <QPointer>
@@ -687,4 +690,69 @@ TEST_F(HelpUtilities, DeviceFileToolButtonWithTheAdjustSwitchOpensTheTool)
     script.on_modal([](QDialog*) { return int(QDialog::Rejected); });
     QTest::mouseClick(botao, Qt::LeftButton);
     EXPECT_EQ(modais(script), QStringList{QStringLiteral("frm__22_gera_dat_quorvel")});
+}
+
+// ---- A version 1.0 patient archive, from the menu to the records window --------------------
+
+TEST_F(HelpUtilities, AVersionOneArchiveImportedFromTheMenuIsShownInTheRecordsWindow)
+{
+    iniciar();
+    arq10::paciente zeca{7, QStringLiteral("Zeca Prado"), 1};
+    zeca.endereco = QStringLiteral("Rua Velha, 10");
+    arq10::consulta c7;
+    c7.arquivo = QStringLiteral("PEC00007001.MDB");
+    c7.data = QStringLiteral("2002-01-02");
+    c7.historia = QStringLiteral("História antiga");
+    c7.exames = {{1, 3, arq10::codigos({9, 12, 0, 1, 15, 8, 1, 0}), arq10::texto_exame(), QVariant()}};
+    c7.sinais = {{1, 1, QByteArray(1500, '\x81')}, {1, 2, QByteArray(1500, '\x7f')}};
+    const QString zip = tmp(QStringLiteral("pacientes v1.zip"));
+    ASSERT_NO_FATAL_FAILURE(arq10::monta_arquivo(tmp(QStringLiteral("fontes10")), zip,
+                                                 {{7, zeca.nome}, {3, QStringLiteral("Outro Paciente")}},
+                                                 {zeca, arq10::paciente{3, QStringLiteral("Outro Paciente")}}, {c7}));
+    PromptScript script;
+    script.answer_file(zip);
+    int listados = -1;
+    script.on_modal([&](QDialog* d) {
+        auto* w = qobject_cast<frm__22_cadastro_paciente_importar*>(d);
+        if (!w)
+            return int(QDialog::Rejected);
+        w->show();  // as the modal loop would
+        QTest::mouseClick(w->cmd__abrir_arquivo, Qt::LeftButton);
+        QTreeWidget* lista = w->lvw__importacao_paciente;
+        listados = lista->topLevelItemCount();
+        for (int i = 0; i < listados; ++i)
+            if (lista->topLevelItem(i)->text(0) == QStringLiteral("Zeca Prado")) {
+                const QRect r = lista->visualItemRect(lista->topLevelItem(i));
+                QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 8, r.center().y()));
+            }
+        QTest::mouseClick(w->cmd__importar, Qt::LeftButton);
+        return int(QDialog::Rejected);
+    });
+    escolher("mnu__utilitarios__pacientes__importar");
+    EXPECT_EQ(listados, 2);
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('\n').toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM paciente")).toInt(), 3);
+
+    frm__22_cadastro* cadastro = frame_->cadastro();
+    ASSERT_NE(cadastro, nullptr);
+    EXPECT_EQ(cadastro->dtc__lista_pacientes_texto(), QStringLiteral("Zeca Prado"));
+    EXPECT_EQ(g_lng_id_paciente, 3);
+    auto filho = [&](auto* tipo, const char* nome) {
+        auto* w = cadastro->findChild<std::remove_pointer_t<decltype(tipo)>*>(QString::fromLatin1(nome));
+        EXPECT_NE(w, nullptr) << nome;
+        return w;
+    };
+    QLabel* endereco = filho(static_cast<QLabel*>(nullptr), "lbd__paciente__endereco");
+    QLabel* bairro = filho(static_cast<QLabel*>(nullptr), "lbd__paciente__bairro");
+    QTabBar* datas = filho(static_cast<QTabBar*>(nullptr), "tab__data_consultas");
+    QPlainTextEdit* historia = filho(static_cast<QPlainTextEdit*>(nullptr), "txt__historia_clinica");
+    ASSERT_TRUE(endereco && bairro && datas && historia);
+    EXPECT_EQ(endereco->text(), QStringLiteral("Rua Velha, 10"));
+    EXPECT_EQ(bairro->text(), QStringLiteral("?"));
+    ASSERT_EQ(datas->count(), 1);
+    EXPECT_TRUE(datas->tabText(0).contains(QStringLiteral("02/01/2002"))) << datas->tabText(0).toStdString();
+    EXPECT_EQ(historia->toPlainText(), QStringLiteral("História antiga"));
+    QLineEdit* diagnostico = filho(static_cast<QLineEdit*>(nullptr), "txt__diagnostico");
+    ASSERT_NE(diagnostico, nullptr);
+    EXPECT_EQ(diagnostico->text(), QStringLiteral("ND"));
 }

@@ -13,6 +13,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariantHash>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -35,6 +36,14 @@ QString dump_main();
 QSqlDatabase open_file(const QString& caminho, const QString& nome);
 // Every file below `pasta`, relative, sorted.
 QStringList files_below(const QString& pasta);
+
+// A click configuration row of a 2.0 archive as the old program stored it
+// (column -> value).
+QVariantHash linha_click_20();
+// The 2.0 table configuracao_exame in `db` (without column `sem_coluna`)
+// with one row per change set, keys 1, 2, ..., each the click row with
+// its changes.
+bool cria_configuracao_20(QSqlDatabase& db, const QList<QVariantHash>& mudancas, const QString& sem_coluna = {});
 
 class ExchangeDb : public ::testing::Test {
 protected:

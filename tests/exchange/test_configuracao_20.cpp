@@ -20,29 +20,6 @@ using namespace extest;
 
 namespace {
 
-const char* const kColunas20[] = {
-    "Estimulo_Ouvido",     "Estimulo_Frequencia", "Estimulo_Numero",      "Estimulo_Intensidade",
-    "Ruido_Intensidade",   "Estimulo_Tipo",       "Polaridade_click",     "Estimulo_Duracao",
-    "Tom_Tipo",            "Tom_Frequencia",      "Tom_Duracao",          "Tom_Subida",
-    "Tom_Descida",         "Tom_Plato",           "Canal_1_Ganho",        "Canal_1_Passa_Altas",
-    "Canal_1_Passa_Baixas", "Canal_1_Notch",      "Canal_2_Ganho",        "Canal_2_Passa_Altas",
-    "Canal_2_Passa_Baixas", "Canal_2_Notch",      "Ruido_Limite",         "Janela_analise",
-    "Promediacao_Interna", "Taxa_Aquisicao"};
-
-// A click row of a 2.0 archive as the old program stored it.
-QVariantHash linha_click()
-{
-    return {{"Estimulo_Ouvido", "Direito"}, {"Estimulo_Frequencia", 21.1}, {"Estimulo_Numero", 2000},
-            {"Estimulo_Intensidade", 80},  {"Ruido_Intensidade", 40},     {"Estimulo_Tipo", "Click"},
-            {"Polaridade_click", "Rarefação"}, {"Estimulo_Duracao", "100"}, {"Tom_Tipo", "Blackman"},
-            {"Tom_Frequencia", 1000},      {"Tom_Duracao", 4},            {"Tom_Subida", 2},
-            {"Tom_Descida", 2},            {"Tom_Plato", 0},              {"Canal_1_Ganho", 50},
-            {"Canal_1_Passa_Altas", 100},  {"Canal_1_Passa_Baixas", 3000}, {"Canal_1_Notch", 1},
-            {"Canal_2_Ganho", 25},         {"Canal_2_Passa_Altas", 30},   {"Canal_2_Passa_Baixas", 1500},
-            {"Canal_2_Notch", 0},          {"Ruido_Limite", 90},          {"Janela_analise", "10"},
-            {"Promediacao_Interna", 4},    {"Taxa_Aquisicao", 20000}};
-}
-
 const QStringList kTom = {"Str_Tom_Envoltoria", "Str_Tom_Polaridade", "Str_Tom_Frequencia", "Str_Tom_Ciclos",
                           "Str_Tom_Subida",     "Str_Tom_Descida",    "Str_Tom_Plato"};
 const QStringList kTrapezio = {"Str_Trapezio_Polaridade", "Str_Trapezio_Duracao", "Str_Trapezio_Subida",
@@ -61,29 +38,8 @@ protected:
             QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "ex20");
             db.setDatabaseName(caminho);
             ASSERT_TRUE(db.open());
+            ASSERT_TRUE(cria_configuracao_20(db, mudancas, sem_coluna));
             QSqlQuery q(db);
-            QStringList defs{"id_Configuracao_exame INTEGER"};
-            QStringList nomes;
-            for (const char* c : kColunas20) {
-                if (sem_coluna == c)
-                    continue;
-                const QVariant exemplo = linha_click().value(c);
-                defs << QString(c) + (exemplo.typeId() == QMetaType::QString ? " TEXT" : " REAL");
-                nomes << c;
-            }
-            ASSERT_TRUE(q.exec("CREATE TABLE configuracao_exame (" + defs.join(',') + ")"));
-            int id = 0;
-            for (const QVariantHash& m : mudancas) {
-                QVariantHash linha = linha_click();
-                for (auto it = m.begin(); it != m.end(); ++it)
-                    linha[it.key()] = it.value();
-                ASSERT_TRUE(q.prepare("INSERT INTO configuracao_exame VALUES (?" + QString(",?").repeated(nomes.size()) +
-                                      ")"));
-                q.addBindValue(++id);
-                for (const QString& c : nomes)
-                    q.addBindValue(linha.value(c));
-                ASSERT_TRUE(q.exec());
-            }
             for (const QString& e : extra)
                 ASSERT_TRUE(q.exec(e)) << e.toStdString();
             db.close();

@@ -277,9 +277,10 @@ TEST_F(Pacientes, BadPatientArchivesAreRefusedWithTheirMessage)
     } casos[] = {
         {"duas", {{"EX_QVR_21.MDB", "a"}, {"B.MDB", "b"}}, "%1" + platform::LoadResString(1134)},
         {"outro_nome", {{"EX_ROTEIRO_QVR_21.MDB", "a"}}, "Este não é um arquivo de Exportação."},
-        {"versao_20", {{"EX_QVR.MDB", "a"}}, platform::LoadResString(17101)},
-        {"versao_10", {{"PEEXLISPAC.MDB", "a"}, {"PEP00007.MDB", "b"}, {"PEC00007A.MDB", "c"}},
-         platform::LoadResString(17101)},
+        // Archives of 2.0 and 1.0 are read now: unreadable databases make bad archives.
+        {"versao_20_ilegivel", {{"EX_QVR.MDB", "a"}}, "%1" + platform::LoadResString(1134)},
+        {"versao_10_lista_sem_banco", {{"PEEXLISPAC.MDB", "a"}, {"PEP00007.MDB", "b"}, {"PEC00007A.MDB", "c"}},
+         "%1" + platform::LoadResString(1134)},
         {"texto", {{"EX_QVR_21.MDB", "não é banco"}}, "%1" + platform::LoadResString(1134)},
     };
     for (const caso& c : casos) {

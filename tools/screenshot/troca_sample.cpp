@@ -2,6 +2,7 @@
 // folder with sample protocols and patients, for looking at them under a
 // virtual screen. The import windows open an archive of those records.
 //   quorvel_troca_sample exportar_roteiros|importar_roteiros|exportar_pacientes|importar_pacientes
+//                        |importar_pacientes_20 (an archive of version 2.0)
 #include "database/database.h"
 #include "exchange/arquivo_troca.h"
 #include "exchange/frm__22_cadastro_paciente_exportar.h"
@@ -47,6 +48,26 @@ int main(int argc, char** argv)
     } else if (modo == QLatin1String("importar_roteiros")) {
         exchange::exporta_roteiros(pasta.path(), QStringLiteral("\\EXPORT_ROT_000000"), arquivo, {1, 2, 3, 4});
         auto* w = new frm__22_roteiros_importar([](int32_t) { return false; });
+        script.answer_file(arquivo);
+        w->cmd__abrir_arquivo_Click();
+        janela.reset(w);
+    } else if (modo == QLatin1String("importar_pacientes_20")) {
+        // The patient list of a 2.0 archive database, as its SQLite copy.
+        const QString banco = pasta.filePath(QStringLiteral("EX_QVR.MDB"));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("arq20"));
+            db.setDatabaseName(banco);
+            db.open();
+            QSqlQuery a(db);
+            a.exec(QStringLiteral("CREATE TABLE paciente (id_paciente INTEGER, Nome TEXT, nascimento TEXT, "
+                                  "telefone TEXT, Endereco TEXT, id_Sexo INTEGER)"));
+            a.exec(QStringLiteral("INSERT INTO paciente (id_paciente, Nome) VALUES (10, 'Ana Souza'), "
+                                  "(20, 'Bruno D''Ângelo'), (30, 'Carla Menezes'), (31, 'Joaquim Guimarães')"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("arq20"));
+        exchange::grava_arquivo(arquivo, banco);
+        auto* w = new frm__22_cadastro_paciente_importar;
         script.answer_file(arquivo);
         w->cmd__abrir_arquivo_Click();
         janela.reset(w);

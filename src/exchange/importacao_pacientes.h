@@ -1,0 +1,59 @@
+#pragma once
+// What the imports of the 2.1 and 2.0 patient archives share inside one
+// run: the archive's rows (auxiliary connection, read-only), the run's
+// progress, the archive requesters already mapped to installed ones (kept
+// in memory: the archive is never written), the consultations the run
+// added, and the replacement of a merged patient's same-day consultations.
+#include "exchange/roteiros_troca.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariantList>
+#include <cstdint>
+#include <vector>
+
+namespace exchange::importacao {
+
+// Thrown after a failure whose message was already shown.
+struct ja_informado {};
+
+// The archive's rows of a statement with bound values.
+std::vector<QSqlRecord> linhas(const QString& sql_texto, const QVariantList& valores);
+
+struct execucao {
+    QHash<qint64, int32_t> clinicas;           // archive requester -> installed one
+    QSet<qint64> consultas_importadas;         // never replaced by a later patient
+    const ganchos_importacao* ganchos = nullptr;
+    QString status_paciente;                   // the patient line of the status text
+    int contador = 0;
+    int maximo = 0;
+    void avanca()
+    {
+        ++contador;
+        if (contador <= maximo && ganchos && ganchos->valor)
+            ganchos->valor(contador);
+    }
+    void status(const QString& texto) const
+    {
+        if (ganchos && ganchos->status)
+            ganchos->status(texto);
+    }
+};
+
+// The installed requester of the archive's requester `id`, found by name
+// (name collation) or added with the archive columns `colunas` (a fixed
+// list chosen by the code, "*" for all); 0 for no requester or a key the
+// archive holds no row for.
+int32_t clinica_local(execucao& e, qint64 id, const QString& colunas = QStringLiteral("*"));
+
+// Merging into an installed patient: per archive consultation (in order),
+// the first older installed consultation of the same date is deleted with
+// everything that hangs on it; those this run added stay.
+void substitui_mesma_data(execucao& e, int32_t lng_id_paciente, const std::vector<QSqlRecord>& consultas);
+
+// The next consultation number of an installed patient.
+qint64 numero_consulta(int32_t lng_id_paciente);
+
+} // namespace exchange::importacao
