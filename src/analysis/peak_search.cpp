@@ -205,6 +205,8 @@ bool sub__analisar_sinal(const matriz_amostras& valores, uint8_t tipo, uint8_t e
         // longer free for an earlier one: two waves never share a crest and
         // keep their order.
         float limite = std::numeric_limits<float>::max();
+        // (No window read: the failure that stopped the reading is reported below.)
+        const int alcance = lidas > 0 ? pontos(kAlcanceValeMs, n, janela) : 0;
         for (int k = lidas; k >= 1; --k) {
             const janela_pico& jp = janelas[size_t(k)];
             std::vector<candidato> livres;
@@ -218,15 +220,18 @@ bool sub__analisar_sinal(const matriz_amostras& valores, uint8_t tipo, uint8_t e
                 const int16_t T = *std::max_element(jp.vales.begin(), jp.vales.end());
                 // A crest within the norm is this peak; a larger one beside it
                 // is a neighbouring wave reaching into the window (V into the
-                // window of III at low intensities). The norm reaches as far
-                // as the window does beyond it, so that a wave at its norm's
+                // window of III at low intensities). A crest stands where
+                // the centre of its top is, and the norm reaches as far as
+                // the window does beyond it, so that a wave at its norm's
                 // edge, moved a little by the noise, is not passed over for a
                 // smaller crest inside. Only when the norm holds no crest is
                 // the whole window considered.
                 std::vector<candidato> na_norma;
-                for (const candidato& c : livres)
-                    if (jp.lo - jp.margem <= c.indice - atraso && c.indice - atraso <= jp.hi + jp.margem)
+                for (const candidato& c : livres) {
+                    const float e = topo_da_crista(Yc, c.indice, n, alcance).centro - float(atraso);
+                    if (float(jp.lo - jp.margem) <= e && e <= float(jp.hi + jp.margem))
                         na_norma.push_back(c);
+                }
                 const std::vector<candidato>& escolha = na_norma.empty() ? livres : na_norma;
                 escolhido = escolha.front();
                 for (const candidato& c : escolha)
@@ -235,7 +240,7 @@ bool sub__analisar_sinal(const matriz_amostras& valores, uint8_t tipo, uint8_t e
                 achado = escolhido.x > 0;
             }
             if (achado) {
-                const topo_crista topo = topo_da_crista(Yc, escolhido.indice, n, pontos(kAlcanceValeMs, n, janela));
+                const topo_crista topo = topo_da_crista(Yc, escolhido.indice, n, alcance);
                 limite = std::min(limite, topo.inicio);
                 const float e = topo.centro - float(atraso);
                 r.Analise(canal, k) = (float(jp.lo) <= e && e <= float(jp.hi)) ? 1 : 2;

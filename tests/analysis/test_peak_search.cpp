@@ -223,6 +223,11 @@ TEST_F(PeakSearch, EmptyCriterionAndBadTextsStopWithTheErrorBox)
     ASSERT_EQ(prompts_.message_texts().size(), 3);
     for (const QString& m : prompts_.message_texts())
         EXPECT_TRUE(m.contains(QStringLiteral("[sub__analisar_sinal]"))) << m.toStdString();
+    // Each stop reports its own error: type mismatch, division by zero, no ranges.
+    const char* erros[3] = {"Erro:13 ", "Erro:11 ", "Erro:9 "};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(prompts_.message_texts()[i].startsWith(QLatin1String(erros[i])))
+            << prompts_.message_texts()[i].toStdString();
     EXPECT_EQ(o.resultados_analise.Analise(1, 1), 0);
 }
 
@@ -306,6 +311,12 @@ TEST_F(PeakSearch, NeighbouringWavesOfOverlappingNormsKeepTheirOwnCrests)
         // norm; III stands inside V's norm. V is still the larger crest
         // just past the norm, judged outside it.
         {"V at the edge of its norm", junta({vale(659, 250), vale(822, 1000)}), {1, 6.59f}, {2, 8.22f}},
+        // A wave with a slow rise and a steep fall whose lowest sample, 833,
+        // lies farther past the norm than the window reaches (829): the
+        // centre of its top (796.8..836.5) is within the norm, so it is
+        // wave V, at 8.167 ms, ahead of its lowest sample.
+        {"slow rise, steep fall", junta({vale(700, 250), {{760, 2048}, {830, 1098}, {833, 1048}, {840, 2048}}}),
+         {0, 0.0f}, {1, 8.1667f}},
         // Farther than the window reaches past the norm, a crest is a
         // neighbour and the one inside the norm wins.
         {"crest beyond the norm's reach", junta({vale(700, 250), vale(835, 1000)}), {0, 0.0f}, {1, 7.00f}},
@@ -317,9 +328,9 @@ TEST_F(PeakSearch, NeighbouringWavesOfOverlappingNormsKeepTheirOwnCrests)
                                         100.0f, 898.0f, QStringLiteral("1µV")));
         const typ__resultados_analise& r = o.resultados_analise;
         EXPECT_EQ(r.Analise(1, 3), c.III.analise) << c.nome;
-        EXPECT_FLOAT_EQ(r.Latencia(1, 3), c.III.latencia) << c.nome;
+        EXPECT_NEAR(r.Latencia(1, 3), c.III.latencia, 1e-4) << c.nome;
         EXPECT_EQ(r.Analise(1, 5), c.V.analise) << c.nome;
-        EXPECT_FLOAT_EQ(r.Latencia(1, 5), c.V.latencia) << c.nome;
+        EXPECT_NEAR(r.Latencia(1, 5), c.V.latencia, 1e-4) << c.nome;
     }
 }
 
