@@ -1,6 +1,7 @@
 // Speed of the device link: building the largest stimulus tables, and a
 // whole link check plus the set-up exchange of an acquisition against the
 // module simulator on a pseudo-terminal.
+#include "../common/bench_main.h"
 #include "config/settings_keys.h"
 #include "config/typ_ini.h"
 #include "device/amplifier_block.h"
@@ -122,11 +123,7 @@ BENCHMARK(BM_EnlaceEConfiguracao)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("QUENDRALI"));
     QCoreApplication::setApplicationName(QStringLiteral("Quorvel 2.2"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::executa<QCoreApplication>(argc, argv);
 }

@@ -3,6 +3,7 @@
 // type, settings written, limits of every criterion reloaded), the
 // transducer corrections written in one transaction, and one redraw of the
 // range editor's example, which runs at every keystroke in a complete row.
+#include "../common/bench_main.h"
 #include "config/config.h"
 #include "database/database.h"
 #include "options/desenho_exemplo.h"
@@ -87,10 +88,5 @@ BENCHMARK(BM_RedesenhaExemplo)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::executa<QApplication>(argc, argv, {.offscreen = true});
 }

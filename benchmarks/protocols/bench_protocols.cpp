@@ -2,6 +2,7 @@
 // loading a full protocol (99 exams) into the exam list's records, saving
 // one exam from the editor (configuration and exam rows in one
 // transaction), and deleting a full protocol.
+#include "../common/bench_main.h"
 #include "config/typ_ini.h"
 #include "database/database.h"
 #include "protocols/roteiros_comandos.h"
@@ -93,10 +94,5 @@ BENCHMARK(BM_ExcluiRoteiroDe99Exames)->Unit(benchmark::kMillisecond)->Iterations
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    platform::PromptScript quiet;  // no box may wait for an answer here
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::executa<QCoreApplication>(argc, argv, {.prompts_mudos = true});
 }

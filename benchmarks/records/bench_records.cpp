@@ -2,6 +2,7 @@
 // into the search box of a database of 100,000 patients, the list and the
 // summary table refreshed at every key. The "CPU" column is the process's
 // processor time of one whole word; "ms_per_key" divides it by its keys.
+#include "../common/bench_main.h"
 #include "config/typ_ini.h"
 #include "database/database.h"
 #include "platform/prompts.h"
@@ -105,10 +106,5 @@ BENCHMARK(BM_TypeMariaIntoTheSearch)->Arg(100000)->Iterations(10)->MeasureProces
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    platform::PromptScript quiet;  // no box may wait for an answer here
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::executa<QApplication>(argc, argv, {.prompts_mudos = true});
 }

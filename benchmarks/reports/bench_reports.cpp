@@ -1,6 +1,8 @@
 // Time of the exam page (eleven BERA traces with results into the page
 // picture), of its PNG file at 192 dpi, and of a two-page report written
 // as a PDF copy.
+#include "../common/bench_main.h"
+#include "../../tests/reports/exam_page_traces.h"
 #include "config/typ_ini.h"
 #include "platform/prompts.h"
 #include "reports/exam_page.h"
@@ -25,21 +27,7 @@ void onze_tracados(pagina_exame::vista_aquisicao& v)
     v.g_nome_tipo_exame = QStringLiteral("BERA");
     for (int i = 1; i <= 11; ++i) {
         typ__ondas& t = g_ondas(1, i);
-        t.Id_exame = QString::number(i);
-        t.Str_Ouvido = t.Str_Ouvido_visualizado = QStringLiteral("Esquerdo");
-        t.Str_Janela_Temporal = QStringLiteral("10ms");
-        t.Str_Estimulo = QString::number(20 + 10 * (i % 9));
-        t.Str_Frequencia = QStringLiteral("171");
-        t.Str_Estimulos_Gerados_canais_1_2 = QStringLiteral("2210");
-        t.Str_Promediacoes = QStringLiteral("2000");
-        t.Str_Mascaramento = QStringLiteral("---");
-        t.Str_Tipo_Estimulo = QStringLiteral("Click");
-        t.Str_Click_Polaridade = QStringLiteral("Alternada");
-        t.str_tipo_de_fone = QStringLiteral("TDH-39");
-        t.str_rotulo_tracado = QStringLiteral("%1-080E").arg(i, 2, 10, QLatin1Char('0'));
-        t.str_numero_de_amostras = QStringLiteral("500");
-        t.boo_possui_sinal = true;
-        t.Str_Fundo_Escala_Sinal_Aquisitado[1] = QStringLiteral("1µV");
+        preenche_tracado_click(t, i, QStringLiteral("Esquerdo"), QString::number(20 + 10 * (i % 9)));
         t.Sng_Offset_Sinal[1] = float(-1800 + 320 * i);
         for (int k = 1; k <= 500; ++k)
             t.sng_sinal(1, k) = t.sng_sinal_filtrado(1, k) = 2047 + float(200 * std::sin(k / 15.0));
@@ -53,6 +41,18 @@ void onze_tracados(pagina_exame::vista_aquisicao& v)
     v.cbo__tracados_itens = 11;
     v.cbo__janela_temporal = QStringLiteral("10ms");
 }
+
+// The page of the eleven traces, drawn once.
+struct PaginaDesenhada {
+    platform::PromptScript script;
+    pagina_exame::vista_aquisicao v;
+    platform::PictureBox pic{pagina_exame::LARGURA_PIXELS, pagina_exame::ALTURA_PIXELS};
+    PaginaDesenhada()
+    {
+        onze_tracados(v);
+        pagina_exame::desenha_pagina_exame(pic, v, {});
+    }
+};
 
 void BM_PaginaExame(benchmark::State& state)
 {
@@ -70,31 +70,23 @@ BENCHMARK(BM_PaginaExame)->Unit(benchmark::kMillisecond);
 
 void BM_ArquivoPng192(benchmark::State& state)
 {
-    platform::PromptScript script;
-    pagina_exame::vista_aquisicao v;
-    onze_tracados(v);
-    platform::PictureBox pic(pagina_exame::LARGURA_PIXELS, pagina_exame::ALTURA_PIXELS);
-    pagina_exame::desenha_pagina_exame(pic, v, {});
+    const PaginaDesenhada pagina;
     QTemporaryDir dir;
     for (auto _ : state)
-        benchmark::DoNotOptimize(gfun__salva_picture_png(pic.image(), dir.filePath(QStringLiteral("picondas.png"))));
+        benchmark::DoNotOptimize(gfun__salva_picture_png(pagina.pic.image(), dir.filePath(QStringLiteral("picondas.png"))));
 }
 BENCHMARK(BM_ArquivoPng192)->Unit(benchmark::kMillisecond);
 
 void BM_CopiaPdf(benchmark::State& state)
 {
-    platform::PromptScript script;
-    pagina_exame::vista_aquisicao v;
-    onze_tracados(v);
-    platform::PictureBox pic(pagina_exame::LARGURA_PIXELS, pagina_exame::ALTURA_PIXELS);
-    pagina_exame::desenha_pagina_exame(pic, v, {});
+    const PaginaDesenhada pagina;
     relatorio::modelo_relatorio m;
     m.versao = QStringLiteral("Quorvel-Versão 2.2.0");
     m.nome_copia = QStringLiteral("Laudo:[X.PDF]");
     m.cabecalho_1 = QStringLiteral("Centro de Audiologia");
     m.paciente = {{QStringLiteral("Nome:"), QStringLiteral("Ana Beatriz Lima")}};
     m.historia_clinica = {QStringLiteral("HISTÓRIA CLÍNICA:"), QString(2000, QLatin1Char('x')), 20};
-    m.grafico = pic.image();
+    m.grafico = pagina.pic.image();
     for (const char* s : {"detal_paciente", "detal_historia_clinica", "detal_grafico_analise", "detal_assinatura"})
         m.visivel[QString::fromLatin1(s)] = true;
     QTemporaryDir dir;
@@ -107,10 +99,5 @@ BENCHMARK(BM_CopiaPdf)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::executa<QApplication>(argc, argv, {.offscreen = true});
 }

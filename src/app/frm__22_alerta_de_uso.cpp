@@ -4,6 +4,8 @@
 #include "platform/error_box.h"
 #include "platform/font_map.h"
 #include "platform/prompts.h"
+#include "platform/simple_error.h"
+#include "platform/string_table.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -18,16 +20,10 @@ namespace {
 constexpr int TWIPS = 15;
 int px(int twips) { return twips / TWIPS; }
 
+// The alert's own error boxes name the window by its design name.
 QString texto_erro(const std::exception& e, const QString& procedimento)
 {
-    int numero = -1;
-    QString descricao = QString::fromLocal8Bit(e.what());
-    if (const auto* re = dynamic_cast<const RuntimeError*>(&e)) {
-        numero = re->number;
-        descricao = re->description();
-    }
-    return QStringLiteral("Error ") + QString::number(numero) + QStringLiteral(" (") + descricao +
-           QStringLiteral(") in procedure ") + procedimento + QStringLiteral(" of Formulário Form1");
+    return simple_error_text(procedimento, QStringLiteral("Form1"), e, -1);
 }
 } // namespace
 
@@ -101,7 +97,7 @@ frm__22_alerta_de_uso::frm__22_alerta_de_uso(QWidget* parent)
 void frm__22_alerta_de_uso::cmd__ainda_nao_li_Click()
 {
     try {
-        MsgBox(QStringLiteral("Este alerta será exibido na próxima vez que você iniciar o software Quorvel."),
+        MsgBox(LoadResString(30549),
                vbInformation);
         done(QDialog::Rejected);
     } catch (const std::exception& e) {
@@ -112,9 +108,9 @@ void frm__22_alerta_de_uso::cmd__ainda_nao_li_Click()
 void frm__22_alerta_de_uso::cmd_li_entendi_Click()
 {
     try {
-        if (MsgBox(QStringLiteral("Você confirma o entendimento dos itens descritos na tela anterior ?"),
+        if (MsgBox(LoadResString(30550),
                    vbYesNo | vbQuestion) != vbYes) {
-            MsgBox(QStringLiteral("Este aviso será exibido novamente ao iniciar o software Quorvel"), vbInformation);
+            MsgBox(LoadResString(30551), vbInformation);
             done(QDialog::Rejected);
             return;
         }

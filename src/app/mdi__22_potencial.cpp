@@ -170,7 +170,7 @@ void mdi__22_potencial::criar_barra_de_status()
         else
             stb->addPermanentWidget(l);
     }
-    paineis_[1]->setText(QStringLiteral("db SPL"));
+    paineis_[1]->setText(platform::LoadResString(30552));
     paineis_[2]->setAlignment(Qt::AlignCenter);
     paineis_[3]->setAlignment(Qt::AlignCenter);
     relogio_ = new QTimer(this);

@@ -18,6 +18,8 @@
 #include "platform/error_box.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"
+#include "platform/simple_error.h"
+#include "platform/string_table.h"
 #include "records/frm__22_cadastro.h"
 #include "records/records_state.h"
 #include "support/atualizacao.h"
@@ -103,14 +105,13 @@ QString gfun__caminho_manual(const QString& pasta_programa, const QString& pasta
 
 QString gfun__texto_erro_simples(const QString& procedimento, int numero, const QString& descricao)
 {
-    return QStringLiteral("Error ") + QString::number(numero) + QStringLiteral(" (") + descricao +
-           QStringLiteral(") in procedure ") + procedimento + QStringLiteral(" of Formulário ") + JANELA;
+    return simple_error_text(procedimento, JANELA, numero, descricao);
 }
 
 QString gfun__texto_erro_opcoes(int numero, const QString& descricao)
 {
-    return QStringLiteral("Error ") + QString::number(numero) + QStringLiteral(" (") + descricao +
-           QStringLiteral(") no procedimento mnu__utilitarios__opcoes_Click de Formulário ") + JANELA;
+    return simple_error_text(QStringLiteral("mnu__utilitarios__opcoes_Click"), JANELA, numero, descricao,
+                             SimpleErrorWords::Portugues);
 }
 
 QString gfun__endereco_data_calibracao(const QString& num_serie)
@@ -181,8 +182,7 @@ void mdi__22_potencial::sub__abrir_manual(const QString& arquivo)
         gsub__abrir_arquivo_shell(this, caminho);
         return;
     }
-    if (MsgBox(QStringLiteral("O manual não foi encontrado.\nDesejas verificar se há uma versão disponível para "
-                              "download agora?\n(requer conexão com a internet)"),
+    if (MsgBox(LoadResString(30544),
                vbYesNo | vbQuestion) == vbYes) {
         frm__22_atualizacao_web_manuais janela(this);
         ShowModal(&janela);
@@ -247,8 +247,7 @@ void mdi__22_potencial::mnu__calibracao_Click()
 void mdi__22_potencial::mnu__revalidar_calibracao_Click()
 {
     executa_comando_simples(QStringLiteral("mnu__revalidar_calibracao_Click"), [this] {
-        if (MsgBox(QStringLiteral("Aguarde enquanto verificamos se o seu software Quorvel está atualizado e se há "
-                                  "nova atualização para o seu período de calibração."),
+        if (MsgBox(LoadResString(30545),
                    vbOKCancel | vbQuestion) != vbOK)
             return;
 
@@ -273,10 +272,8 @@ void mdi__22_potencial::mnu__revalidar_calibracao_Click()
         if (!pasta.isValid())
             throw RuntimeError(75, QStringLiteral("Path/File access error"));
         cls__winsock pagina;
-        pagina.setRemoteHost(support::host_atualizacao());
-        pagina.setRemotePort(support::porta_atualizacao());
-        pagina.setRemoteFile(gfun__endereco_data_calibracao(g_str_num_serie_modulo));
-        pagina.setLocalPath(pasta.path());
+        support::aponta_servidor_atualizacao(pagina, gfun__endereco_data_calibracao(g_str_num_serie_modulo),
+                                             pasta.path());
         pagina.setTempoLimite(ESPERA_PAGINA_MS);
         QEventLoop espera;
         QTimer limite;
@@ -307,15 +304,13 @@ void mdi__22_potencial::mnu__revalidar_calibracao_Click()
             throw RuntimeError(13, QStringLiteral("Type mismatch"));
         if (data_guardada < *data_pagina) {
             QApplication::beep();
-            MsgBox(QStringLiteral("A data de calibração do esquipamento foi atualizada para: ") +
+            MsgBox(LoadResString(30546) +
                        data_pagina->toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char('.'),
                    vbOKOnly | vbInformation);
         } else {
-            MsgBox(QStringLiteral("Não há atualização disponível referente ao período de calibração do seu "
-                                  "equipamento número de série: ") +
+            MsgBox(LoadResString(30547) +
                        g_str_num_serie_modulo +
-                       QStringLiteral("\nPara agendar a verificação de calibração do seu equipamento entre em "
-                                      "contato com a QUENDRALI."),
+                       LoadResString(30548),
                    vbOKOnly | vbInformation);
         }
     });

@@ -1,6 +1,7 @@
 #include "calibration/ajust_file.h"
 
 #include "device/device_data.h"
+#include "platform/string_table.h"
 
 #include <QDate>
 #include <algorithm>
@@ -136,7 +137,7 @@ CargaAjust aplica_linhas_ajust(const QStringList& linhas, AjustesArquivo& destin
             const int n = b71 ? 1 : 2;
             for (int v = 0; v < n; ++v)
                 if (!numero_inteiro_servico(c.at(3 + v)))
-                    return para(i, falha_valor_invalido(i, QStringLiteral("ajuste que não é um número inteiro de dB")));
+                    return para(i, falha_valor_invalido(i, platform::LoadResString(30682)));
             const size_t col = b71 ? static_cast<size_t>(COL_B71) : 2 * fone;
             for (int v = 0; v < n; ++v) {
                 destino.valores[r][col + static_cast<size_t>(v)] = c.at(3 + v);
@@ -156,27 +157,26 @@ CargaAjust aplica_linhas_ajust(const QStringList& linhas, AjustesArquivo& destin
 QString mensagem_ajust_serie_diferente(const QString& num_serie_arquivo, const QString& num_serie_campo)
 {
     const QString quebra = QStringLiteral("\r\n\r\n");
-    return QStringLiteral("O número de série do equipamento KELTO que consta no arquivo de calibração, é diferente "
-                          "do número de série informado nesta interface.")
-           + quebra + QStringLiteral("Número de série que consta no arquivo de calibração: ") + num_serie_arquivo
-           + quebra + QStringLiteral("Número de série informado nesta interface: ") + num_serie_campo + quebra
-           + QStringLiteral("A leitura do arquivo de calibração será cancelada.");
+    return platform::LoadResString(30671)
+           + quebra + platform::LoadResString(30592) + num_serie_arquivo
+           + quebra + platform::LoadResString(30593) + num_serie_campo + quebra
+           + platform::LoadResString(30594);
 }
 
 ValidacaoAjust fun_valida_campos_para_gerar_arq_calib(const QString& data_mascara,
                                                       const std::array<QString, 5>& num_serie_fones)
 {
     if (data_mascara == QLatin1String("__/__/____") || data_mascara.isEmpty())
-        return {false, QStringLiteral("Informe a data de calibração."), -1};
+        return {false, platform::LoadResString(30595), -1};
     if (!QDate::fromString(data_mascara, QStringLiteral("dd/MM/yyyy")).isValid())
-        return {false, QStringLiteral("A data de calibração informada é inválida. Informe uma nova data."), -1};
+        return {false, platform::LoadResString(30596), -1};
     for (int k = 0; k < 5; ++k) {
         const QString& s = num_serie_fones[static_cast<size_t>(k)];
         if (s.trimmed().size() != 7)
-            return {false, QStringLiteral("Este campo requer preenchimento com 7 caracteres."), k};
+            return {false, platform::LoadResString(30597), k};
         // The file has no escape: a ";" would shift the line's fields.
         if (s.contains(QLatin1Char(';')))
-            return {false, QStringLiteral("O caractere \";\" não é permitido neste campo."), k};
+            return {false, platform::LoadResString(30598), k};
     }
     return {};
 }

@@ -3,6 +3,8 @@
 #include "platform/app_info.h"
 #include "platform/codec_1252.h"
 #include "platform/prompts.h"
+#include "platform/simple_error.h"
+#include "platform/string_table.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -66,20 +68,20 @@ bool numero_inteiro_servico(const QString& texto)
 
 FalhaArquivo falha_campos_faltando(int indice)
 {
-    return {ERRO_CAMPOS_FALTANDO, QStringLiteral("linha %1 com campos faltando").arg(indice + 1), indice};
+    return {ERRO_CAMPOS_FALTANDO, platform::LoadResString(30684).arg(indice + 1), indice};
 }
 
 FalhaArquivo falha_valor_invalido(int indice, const QString& motivo)
 {
-    return {ERRO_VALOR_INVALIDO, QStringLiteral("linha %1: %2").arg(indice + 1).arg(motivo), indice};
+    return {ERRO_VALOR_INVALIDO, platform::LoadResString(30685).arg(indice + 1).arg(motivo), indice};
 }
 
 QString texto_erro_servico(const QString& procedimento, const QString& janela, int numero,
                            const QString& descricao, bool modulo)
 {
-    return QStringLiteral("Error ") + QString::number(numero) + QStringLiteral(" (") + descricao
-           + QStringLiteral(") in procedure ") + procedimento
-           + (modulo ? QStringLiteral(" of Módulo ") : QStringLiteral(" of Formulário ")) + janela;
+    return platform::simple_error_text(procedimento, janela, numero, descricao,
+                                       modulo ? platform::SimpleErrorWords::Modulo
+                                              : platform::SimpleErrorWords::Formulario);
 }
 
 void erro_servico(const QString& procedimento, const QString& janela, int numero, const QString& descricao,

@@ -87,13 +87,13 @@ QByteArray bytes_tom_fixo(int lado, int fone, int nivel, int f)
 QString mensagem_falha_tom_fixo(int i)
 {
     switch (i) {
-    case 0: case 2: return QStringLiteral("Ajusta atenuador 10dB: Erro ao programar primeiro parâmetro.");
-    case 1: case 3: return QStringLiteral("Ajusta atenuador 10dB: Erro ao programar segundo parâmetro.");
-    case 4: case 6: return QStringLiteral("Ajusta atenuador: Erro ao programar primeiro parâmetro.");
-    case 5: case 7: return QStringLiteral("Ajusta atenuador: Erro ao programar segundo parâmetro.");
-    case 8: return QStringLiteral("Gera Seno: Erro ao programar primeiro parâmetro.");
-    case 9: return QStringLiteral("Gera Seno: Erro ao programar segundo parâmetro.");
-    default: return QStringLiteral("Gera Seno: Erro ao programar terceiro parâmetro.");
+    case 0: case 2: return platform::LoadResString(30615);
+    case 1: case 3: return platform::LoadResString(30616);
+    case 4: case 6: return platform::LoadResString(30617);
+    case 5: case 7: return platform::LoadResString(30618);
+    case 8: return platform::LoadResString(30619);
+    case 9: return platform::LoadResString(30620);
+    default: return platform::LoadResString(30621);
     }
 }
 
@@ -223,9 +223,9 @@ ValidacaoCampo valida_ajuste(FoneAjuste fone, const QString& texto)
     if (*n < f.minimo || *n > f.maximo) {
         v.situacao = ValidacaoCampo::fora_da_faixa;
         v.texto = texto;
-        v.mensagem = QStringLiteral("O valor informado é inválido.") + CRLF +
-                     QStringLiteral("A faixa de valores válida é de ") + QString::number(f.minimo) +
-                     QStringLiteral(" a ") + QString::number(f.maximo) + QStringLiteral(" dB.");
+        v.mensagem = platform::LoadResString(30622) + CRLF +
+                     platform::LoadResString(30623) + QString::number(f.minimo) +
+                     platform::LoadResString(30686) + QString::number(f.maximo) + platform::LoadResString(30687);
         return v;
     }
     v.valor = int(*n);
@@ -242,8 +242,8 @@ ValidacaoCampo valida_intensidade(const QString& texto)
     if (*n > 130) {
         v.situacao = ValidacaoCampo::fora_da_faixa;
         v.texto = texto;
-        v.mensagem = QStringLiteral("O valor informado é inválido") + CRLF +
-                     QStringLiteral("A faixa de valores válida é de 0 a 130 dB");
+        v.mensagem = platform::LoadResString(30624) + CRLF +
+                     platform::LoadResString(30625);
         return v;
     }
     v.texto = QString::number(*n);
@@ -333,13 +333,13 @@ PlanoEstimulo planeja_estimulo(TipoEstimulo tipo, const QString& sinal, bool esq
     PlanoEstimulo p;
     const int soma = vb::CInt(vb::CDbl(nominal)) + vb::CInt(vb::CDbl(ajuste));
     if (soma > 130) {
-        p.recusa = QStringLiteral("A soma dos valores de intensidade não pode ser superior a 130 dB.");
+        p.recusa = platform::LoadResString(30626);
         return p;
     }
     // A sum of 0 is refused with the same message as a negative one: the
     // module plays nothing below 1 dB and the message names 1 dB.
     if (soma < 1) {
-        p.recusa = QStringLiteral("A soma dos valores de intensidade não pode ser menor que 1 dB.");
+        p.recusa = platform::LoadResString(30627);
         return p;
     }
     CamposBloco& c = p.campos;
@@ -439,10 +439,10 @@ QString mensagem_etapa(EtapaEstimulo etapa)
 QString mensagem_resposta_i(const QByteArray& resposta)
 {
     if (resposta == "X")
-        return QStringLiteral("Ação: Aquisição de Sinal.") + CRLF + QStringLiteral("Ocorreu timeout na comunicação com SOM.") +
-               CRLF + QStringLiteral("Por favor, inicie a aquisição de sinais novamente. ");
-    return QStringLiteral("Ação: Aquisição de sinal.") + CRLF + QStringLiteral("Ocorreu um erro desconhecido.") + CRLF +
-           QStringLiteral("Por favor, inicie a aquisição de sinais novamente.");
+        return platform::LoadResString(30628) + CRLF + platform::LoadResString(30629) +
+               CRLF + platform::LoadResString(30630);
+    return platform::LoadResString(30631) + CRLF + platform::LoadResString(30632) + CRLF +
+           platform::LoadResString(30633);
 }
 
 // ---- Login ----

@@ -413,9 +413,8 @@ bool frm__22_calibracao::entra_modo_calibracao(bool pagina_hardware)
     if (!ligado) {
         sub__status_controles(false);
         platform::MsgBox(pagina_hardware
-                             ? QStringLiteral("Não foi possível estabelecer com o módulo KELTO, verifique as conexões.")
-                             : QStringLiteral("Não foi possível estabelecer comunicação com o módulo KELTO, verifique "
-                                              "as conexões."),
+                             ? platform::LoadResString(30634)
+                             : platform::LoadResString(30672),
                          platform::vbCritical);
         return false;
     }
@@ -424,36 +423,36 @@ bool frm__22_calibracao::entra_modo_calibracao(bool pagina_hardware)
         platform::MsgBox(m, platform::vbCritical);
         return false;
     };
-    const QString desligue = QChar(13) + QStringLiteral("Desligue o módulo KELTO e volte a ligá-lo em seguida.");
+    const QString desligue = QChar(13) + platform::LoadResString(30635);
     if (!gfun__porta_comunicacao_serial_enviar(msc__fones, QByteArray(1, comando_S_status_modulo)))
-        return falha(QStringLiteral("Erro ao verificar o status do módulo KELTO."));
+        return falha(platform::LoadResString(30636));
     const QByteArray s = gfun__porta_comunicacao_serial_receber(msc__fones, tmr__fones, 600, 1);
     if (s == "O") {
-        platform::MsgBox(QStringLiteral("O módulo KELTO econtra-se em status OCUPADO.") + desligue, platform::vbInformation);
+        platform::MsgBox(platform::LoadResString(30637) + desligue, platform::vbInformation);
         return false;
     }
     if (s == "C") {
-        platform::MsgBox(QStringLiteral("O módulo KELTO já encontra-se em modo de CALIBRAÇÃO."), platform::vbInformation);
+        platform::MsgBox(platform::LoadResString(30638), platform::vbInformation);
         return false;
     }
     if (s != "L") {
-        platform::MsgBox(QStringLiteral("O módulo KELTO não respondeu ao teste de status.") + desligue,
+        platform::MsgBox(platform::LoadResString(30639) + desligue,
                          platform::vbInformation);
         return false;
     }
     if (!gfun__porta_comunicacao_serial_enviar(msc__fones, QByteArray(1, comando_N_numero_serie)))
-        return falha(QStringLiteral("Erro ao ler número de série do módulo KELTO."));
+        return falha(platform::LoadResString(30640));
     painel[0]->setText(QStringLiteral("Número de série: ") +
                        QString::fromLatin1(gfun__porta_comunicacao_serial_receber(msc__fones, tmr__fones, 5000, 11)));
     if (!gfun__porta_comunicacao_serial_enviar(msc__fones, QByteArray(1, comando_V_versao_firmware)))
-        return falha(QStringLiteral("Erro ao ler número de série do módulo KELTO."));
+        return falha(platform::LoadResString(30640));
     painel[1]->setText(QStringLiteral("Firmware: ") + QString::fromLatin1(gfun__porta_comunicacao_serial_receber(
                                                           msc__fones, tmr__fones, 10000, 44)
                                                                               .mid(31, 4)));
     if (!gfun__porta_comunicacao_serial_enviar(msc__fones, QByteArray(1, comando_L_modo_calibracao)))
-        return falha(QStringLiteral("Erro ao tentar entrar no modo de calibração."));
+        return falha(platform::LoadResString(30641));
     if (gfun__porta_comunicacao_serial_receber(msc__fones, tmr__fones, 5000, 1) != "L")
-        return falha(QStringLiteral("Erro ao receber a confirmação de operação em modo calibração."));
+        return falha(platform::LoadResString(30642));
     return true;
 }
 
@@ -500,7 +499,7 @@ void frm__22_calibracao::cmd__sair_Click()
 void frm__22_calibracao::sai_do_modo_calibracao(const QString& procedimento)
 {
     try {
-        platform::MsgBox(QStringLiteral("Desligue o módulo KELTO e torne a ligá-lo novamente para utilizá-lo novamente."),
+        platform::MsgBox(platform::LoadResString(30643),
                          platform::vbInformation);
         if (boo_modo_calibracao)
             gfun__porta_comunicacao_serial_enviar(msc__fones, QByteArray(1, comando_B_sai_modo_calibracao));
@@ -519,12 +518,12 @@ void frm__22_calibracao::cmd__ajusta_atenuador_Click(int lado)
         const QString texto = (lado == 0 ? txt__esquerdo_ajusta_atenuador : txt__direito_ajusta_atenuador)->text();
         const std::optional<uint8_t> valor = parametro_byte(texto);
         if (lado == 0 && valor && *valor > 80) {
-            platform::MsgBox(QStringLiteral("Utilize apenas valores entre 1 e  80dB"), platform::vbOKOnly);
+            platform::MsgBox(platform::LoadResString(30644), platform::vbOKOnly);
             return;
         }
         // Refused before the command byte, so no command goes out without its value.
         if (!valor) {
-            platform::MsgBox(lado == 0 ? QStringLiteral("Utilize apenas valores entre 1 e  80dB")
+            platform::MsgBox(lado == 0 ? platform::LoadResString(30644)
                                        : platform::LoadResString(19107),
                              platform::vbOKOnly);
             return;
@@ -535,8 +534,8 @@ void frm__22_calibracao::cmd__ajusta_atenuador_Click(int lado)
         const uint8_t cmd = lado == 0 ? comando_D1_atenuador_1db_esquerdo : comando_D5_atenuador_1db_direito;
         if (!envia_bytes(QByteArray(1, char(cmd)) + char(*valor), &falhou)) {
             sub__status_controles(false);
-            platform::MsgBox(falhou == 0 ? QStringLiteral("Ajusta atenuador: Erro ao programar primeiro parâmetro.")
-                                         : QStringLiteral("Ajusta atenuador: Erro ao programar segundo parâmetro."),
+            platform::MsgBox(falhou == 0 ? platform::LoadResString(30617)
+                                         : platform::LoadResString(30618),
                              platform::vbCritical);
             return;
         }
@@ -558,8 +557,8 @@ void frm__22_calibracao::cmd__ajusta_atenuador_10db_Click(int lado)
         int falhou = -1;
         if (!envia_bytes(QByteArray(1, char(cmd)) + char(v), &falhou)) {
             sub__status_controles(false);
-            platform::MsgBox(falhou == 0 ? QStringLiteral("Ajusta atenuador 10dB: Erro ao programar primeiro parâmetro.")
-                                         : QStringLiteral("Ajusta atenuador 10dB: Erro ao programar segundo parâmetro."),
+            platform::MsgBox(falhou == 0 ? platform::LoadResString(30615)
+                                         : platform::LoadResString(30616),
                              platform::vbCritical);
             return;
         }
@@ -573,12 +572,12 @@ void frm__22_calibracao::cmd__ajusta_atenuador_10db_Click(int lado)
 
 void frm__22_calibracao::cmd__escreve_dac_Click(int lado)
 {
-    const QString prefixo = lado == 0 ? QStringLiteral("Escreve DAC Esquerdo: ") : QStringLiteral("Escreve DAC Direito: ");
+    const QString prefixo = lado == 0 ? platform::LoadResString(30645) : platform::LoadResString(30646);
     try {
         const auto p = parametros_dac((lado == 0 ? txt__escreve_dac_esquerdo : txt__escreve_dac_direito)->text());
         if (!p) {
             sub__status_controles(false);
-            platform::MsgBox(prefixo + QStringLiteral("Digite um valor entre 0 e 4095."), platform::vbCritical);
+            platform::MsgBox(prefixo + platform::LoadResString(30647), platform::vbCritical);
             return;
         }
         const uint8_t cmd = lado == 0 ? comando_D9_dac_esquerdo : comando_DD_dac_direito;
@@ -586,8 +585,8 @@ void frm__22_calibracao::cmd__escreve_dac_Click(int lado)
         if (!envia_bytes(QByteArray(1, char(cmd)) + *p, &falhou)) {
             static const char* posicoes[3] = {"primeiro", "segundo", "terceiro"};
             sub__status_controles(false);
-            platform::MsgBox(prefixo + QStringLiteral("Erro ao programar ") + QString::fromLatin1(posicoes[falhou]) +
-                                 QStringLiteral(" parâmetro."),
+            platform::MsgBox(prefixo + platform::LoadResString(30648) + QString::fromLatin1(posicoes[falhou]) +
+                                 platform::LoadResString(30649),
                              platform::vbCritical);
         }
     } catch (const std::exception& e) {
@@ -627,9 +626,9 @@ void frm__22_calibracao::cmd__inicia_seno_Click()
         int falhou = -1;
         if (!envia_bytes(QByteArray(1, char(comando_EA_inicia_seno)) + *p, &falhou)) {
             sub__status_controles(false);
-            platform::MsgBox(falhou == 0   ? QStringLiteral("Gera Seno: Erro ao programar primeiro parâmetro.")
-                             : falhou == 1 ? QStringLiteral("Gera Seno: Erro ao programar segundo parâmetro.")
-                                           : QStringLiteral("Gera Seno: Erro ao programar terceiro parâmetro."),
+            platform::MsgBox(falhou == 0   ? platform::LoadResString(30619)
+                             : falhou == 1 ? platform::LoadResString(30620)
+                                           : platform::LoadResString(30621),
                              platform::vbCritical);
             return;
         }
@@ -648,7 +647,7 @@ bool frm__22_calibracao::finaliza_seno()
 {
     if (gfun__porta_comunicacao_serial_enviar(msc__fones, QByteArray(1, comando_F_finaliza)))
         return true;
-    platform::MsgBox(QStringLiteral("Erro ao finalizar o SENO."), platform::vbCritical);
+    platform::MsgBox(platform::LoadResString(30650), platform::vbCritical);
     return false;
 }
 
@@ -672,8 +671,8 @@ void frm__22_calibracao::cmd__le_temperatura_Click(int lado)
         gfun__porta_comunicacao_serial_receber(msc__fones, tmr__fones, 100, 0);
         const uint8_t cmd = lado == 0 ? comando_EE_temperatura_esquerdo : comando_F3_temperatura_direito;
         if (!gfun__porta_comunicacao_serial_enviar(msc__fones, QByteArray(1, char(cmd)))) {
-            platform::MsgBox(QStringLiteral("Lê temperatura ") + nome +
-                                 QStringLiteral(": Erro ao solicitar dados de temperatura."),
+            platform::MsgBox(platform::LoadResString(30651) + nome +
+                                 platform::LoadResString(30652),
                              platform::vbCritical);
             return;
         }
@@ -683,8 +682,8 @@ void frm__22_calibracao::cmd__le_temperatura_Click(int lado)
             caixa->setText(texto_temperatura(r));
         } else {
             caixa->setText(QStringLiteral("0"));
-            platform::MsgBox(QStringLiteral("Ler Temperatua ") + nome +
-                                 QStringLiteral(": Erro ao receber dados de temperatura."),
+            platform::MsgBox(platform::LoadResString(30653) + nome +
+                                 platform::LoadResString(30654),
                              platform::vbCritical);
         }
     } catch (const std::exception& e) {
@@ -699,7 +698,7 @@ void frm__22_calibracao::cmd__le_retorno_paciente_Click()
     try {
         gfun__porta_comunicacao_serial_receber(msc__fones, tmr__fones, 100, 0);
         if (!gfun__porta_comunicacao_serial_enviar(msc__fones, QByteArray(1, char(comando_FF_retorno_paciente)))) {
-            platform::MsgBox(QStringLiteral("Lê retorno do paciente: Erro ao solicitar dados."), platform::vbCritical);
+            platform::MsgBox(platform::LoadResString(30655), platform::vbCritical);
             return;
         }
         const QByteArray r = gfun__porta_comunicacao_serial_receber(msc__fones, tmr__fones, 600, 1);
@@ -716,7 +715,7 @@ void frm__22_calibracao::cmd__dispara_estimulo_Click()
     try {
         if (!gfun__porta_comunicacao_serial_enviar(msc__fones, QByteArray(1, char(comando_F7_dispara_estimulo)))) {
             sub__status_controles(false);
-            platform::MsgBox(QStringLiteral("Dispara Estímulo: Erro ao programar parâmetro."), platform::vbCritical);
+            platform::MsgBox(platform::LoadResString(30656), platform::vbCritical);
         }
     } catch (const std::exception& e) {
         erro(QStringLiteral("cmd__dispara_estimulo_Click"), e);
@@ -725,7 +724,7 @@ void frm__22_calibracao::cmd__dispara_estimulo_Click()
 
 void frm__22_calibracao::cmd__desliga_rele_saida_Click()
 {
-    const QString falha = QStringLiteral("Liga/Desl. Relé: Erro ao programar primeiro parâmetro.");
+    const QString falha = platform::LoadResString(30657);
     try {
         if (!gfun__porta_comunicacao_serial_enviar(msc__fones, QByteArray(1, char(comando_FB_rele_saida)))) {
             sub__status_controles(false);
@@ -1250,8 +1249,7 @@ void frm__22_calibracao::cmd__ler_num_serie_Click()
             unsetCursor();
             sub__status_controles(false);
             cmd__ler_num_serie->setEnabled(true);
-            platform::MsgBox(QStringLiteral("Não foi possível estabelecer comunicação com o módulo KELTO, verifique as "
-                                            "conexões."),
+            platform::MsgBox(platform::LoadResString(30672),
                              platform::vbCritical);
             return;
         }
@@ -1262,13 +1260,13 @@ void frm__22_calibracao::cmd__ler_num_serie_Click()
             platform::MsgBox(m, platform::vbCritical);
         };
         if (!gfun__porta_comunicacao_serial_enviar(msc__fones, QByteArray(1, comando_N_numero_serie)))
-            return falha(QStringLiteral("Erro ao verificar o status do módulo KELTO."));
+            return falha(platform::LoadResString(30636));
         const QString serie =
             QString::fromLatin1(gfun__porta_comunicacao_serial_receber(msc__fones, tmr__fones, 600, 11));
         txt__num_serie->setText(serie);
         painel[0]->setText(QStringLiteral("Número de série: ") + serie);
         if (!gfun__porta_comunicacao_serial_enviar(msc__fones, QByteArray(1, comando_V_versao_firmware)))
-            return falha(QStringLiteral("Erro ao ler número de série do módulo KELTO."));
+            return falha(platform::LoadResString(30640));
         painel[1]->setText(QStringLiteral("Firmware: ") + QString::fromLatin1(gfun__porta_comunicacao_serial_receber(
                                                               msc__fones, tmr__fones, 10000, 44)
                                                                                   .mid(31, 4)));
@@ -1417,7 +1415,7 @@ void frm__22_calibracao::cmd__tabelar_Click(int fone)
         const QString lado = opt__fone_ajustar[0]->isChecked() ? QStringLiteral("ESQ") : QStringLiteral("DIR");
         const QString valor = txt__ajuste_db[size_t(fone)]->text();
         if (fone == FONE_TDH39 && !vb::IsNumeric(valor)) {
-            platform::MsgBox(QStringLiteral("Valor informado é inválido"), platform::vbOKOnly);
+            platform::MsgBox(platform::LoadResString(30658), platform::vbOKOnly);
         } else {
             sub_tabelar(QString::fromLatin1(kFones[fone]), lado, cbo__sinal->currentText(), valor);
         }
@@ -1446,7 +1444,7 @@ void frm__22_calibracao::sub_tabelar(const QString& fone, const QString& lado, c
             return;
         fgrid__tabela->setCurrentCell(r, c);
         if (tabela.marcada[size_t(r - 1)][size_t(c - 1)] &&
-            !confirma(QStringLiteral("Você deseja sobrescrever o valor de ajuste?")))
+            !confirma(platform::LoadResString(30659)))
             return;
         grava_celula(r, c, valor, true);
     } catch (const std::exception& e) {
@@ -1479,7 +1477,7 @@ void frm__22_calibracao::fgrid__tabela_DblClick(int r, int c)
     if (r < 1 || c < 1)
         return;
     try {
-        if (!confirma(QStringLiteral("Desejas zerar o valor desta célula?")))
+        if (!confirma(platform::LoadResString(30660)))
             return;
         grava_celula(r, c, QStringLiteral("0"), false);
     } catch (const std::exception& e) {
@@ -1490,7 +1488,7 @@ void frm__22_calibracao::fgrid__tabela_DblClick(int r, int c)
 void frm__22_calibracao::cmd__limpar_tabela_Click()
 {
     try {
-        if (!confirma(QStringLiteral("Você deseja limpar todos os campos da tabela?")))
+        if (!confirma(platform::LoadResString(30661)))
             return;
         setCursor(Qt::WaitCursor);
         tabela.limpa();
@@ -1588,11 +1586,11 @@ void frm__22_calibracao::cmd__parar_Click()
 
 QString frm__22_calibracao::escolhe_arquivo_ajust(bool salvar, const QString& proposto)
 {
-    const QString filtro = QStringLiteral("Arquivo AJUST (*.AJUST)");
-    const QString titulo = salvar ? QStringLiteral("Gerar arquivo de ajustes do software Quorvel 2.2")
-                                  : QStringLiteral("Abrir arquivo de ajustes do software Quorvel 2.2");
-    const QString frase = salvar ? QStringLiteral("É obrigatório o uso de extensão .AJUST")
-                                 : QStringLiteral("Somente arquivo de ajustes do software Quorvel 2.2 poderá ser aberto.");
+    const QString filtro = platform::LoadResString(30662);
+    const QString titulo = salvar ? platform::LoadResString(30663)
+                                  : platform::LoadResString(30606);
+    const QString frase = salvar ? platform::LoadResString(30664)
+                                 : platform::LoadResString(30665);
     QString inicio = proposto;
     for (;;) {
         QString caminho = salvar ? platform::GetSaveFileName(titulo, inicio, filtro)
@@ -1642,7 +1640,7 @@ void frm__22_calibracao::cmd__gerar_arquivo_calib_Click()
 void frm__22_calibracao::cmd__ler_arq_calib_Click()
 {
     try {
-        if (!confirma(QStringLiteral("Esta ação vai sobrescrever todos os campos. Você deseja continuar?")))
+        if (!confirma(platform::LoadResString(30666)))
             return;
         const QString caminho = escolhe_arquivo_ajust(
             false, ultimo_arquivo_.isEmpty() ? QCoreApplication::applicationDirPath() : ultimo_arquivo_);

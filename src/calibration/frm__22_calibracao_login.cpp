@@ -4,6 +4,7 @@
 #include "calibration/calibracao.h"
 #include "platform/error_box.h"
 #include "platform/prompts.h"
+#include "platform/string_table.h"
 #include "platform/vb_numbers.h"
 #include "support/atualizacao.h"
 #include "support/cls__winsock.h"
@@ -29,7 +30,6 @@ namespace {
 const QString kJanela = QStringLiteral("frm__22_calibracao_login");
 const QString kArquivoVersao = QStringLiteral("/dowloads/software/quorvel22/versao.txt");
 const QString kArquivoUsuarios = QStringLiteral("/dowloads/software/quorvel22/usuarios.auth");
-const QString kInvalido = QStringLiteral("Usuário ou senha inválido.");
 
 } // namespace
 
@@ -136,31 +136,19 @@ void frm__22_calibracao_login::sub__mensagem(const QString& texto)
 
 void frm__22_calibracao_login::liga(cls__winsock* o, bool versao)
 {
-    connect(o, &cls__winsock::ContactingServer, this, [this] { sub__mensagem(QStringLiteral("Conectando Servidor...")); });
-    connect(o, &cls__winsock::Connected, this, [this] { sub__mensagem(QStringLiteral("Conectado")); });
-    connect(o, &cls__winsock::SendingServerRequest, this,
-            [this] { sub__mensagem(QStringLiteral("Verificando Atualização...")); });
-    connect(o, &cls__winsock::SendProgress, this, [this](int32_t enviado, int32_t restante) {
-        sub__mensagem(QStringLiteral("Enviando Dados...") + fun__bytes_to_kbytes(enviado) + QStringLiteral(" / ") +
-                      fun__bytes_to_kbytes(enviado + restante));
-    });
-    connect(o, &cls__winsock::SendCompleted, this, [this] { sub__mensagem(QStringLiteral("Envio Completo")); });
+    liga_mensagens_download(o, this, [this](const QString& t) { sub__mensagem(t); });
+    connect(o, &cls__winsock::Connected, this, [this] { sub__mensagem(platform::LoadResString(30566)); });
     connect(o, &cls__winsock::DownloadStarted, this, [this] {
-        sub__mensagem(QStringLiteral("Recebendo informações..."));
+        sub__mensagem(platform::LoadResString(30577));
         g_boo_download_iniciado = true;
     });
     connect(o, &cls__winsock::DownloadProgress, this, [this](int32_t recebido, int32_t restante) {
-        pgb__download->setMaximum(std::max(1, recebido + restante));
-        pgb__download->setValue(recebido);
+        mostra_progresso_download(pgb__download, recebido, restante);
     });
-    connect(o, &cls__winsock::Disconnected, this, [this] { sub__mensagem(QStringLiteral("Desconectado")); });
     connect(o, &cls__winsock::Error, this, [this](int32_t numero, const QString&, const QString& descricao) {
         // Whatever landed of a failed download goes at once.
         descarta_pasta();
-        platform::MsgBox(numero == 53 ? QStringLiteral("ERRO: 53 - Arquivo não foi encontrado")
-                                      : QStringLiteral("ERRO: ") + QString::number(numero) + QStringLiteral(" - ") +
-                                            descricao,
-                         platform::vbCritical);
+        platform::MsgBox(texto_erro_download(numero, descricao), platform::vbCritical);
     });
     if (versao)
         connect(o, &cls__winsock::DownloadCompleted, this,
@@ -178,7 +166,7 @@ void frm__22_calibracao_login::cmd__ok_Click()
         // Nobody has an empty name or password: no need to ask the server.
         if (txt__usuario->text().isEmpty() || txt__senha->text().isEmpty()) {
             g_boo_calibracao_autorizada = 0;
-            sub__mensagem(kInvalido);
+            sub__mensagem(platform::LoadResString(30586));
             return;
         }
         descarta_pasta();
@@ -205,7 +193,7 @@ void frm__22_calibracao_login::obj__Download_versao_DownloadCompleted()
 {
     try {
         const QString programa = gfun__texto_versao();
-        sub__mensagem(QStringLiteral("Verificando se é a última versão do software Quorvel."));
+        sub__mensagem(platform::LoadResString(30587));
         tmr_conexao->stop();
         pgb__download->setValue(0);
         const QString arquivo = obj__Download_versao->caminho_local();
@@ -217,10 +205,9 @@ void frm__22_calibracao_login::obj__Download_versao_DownloadCompleted()
         }
         if (versao.isEmpty()) {
             descarta_pasta();
-            platform::MsgBox(QStringLiteral("Não foi possível verificar se a sua versão do Quorvel está atualizada.") +
+            platform::MsgBox(platform::LoadResString(30678) +
                                  QChar(13) +
-                                 QStringLiteral("Se o problema persistir entre em contato com o suporte técnico da "
-                                                "Quendrali."),
+                                 platform::LoadResString(30673),
                              platform::vbInformation);
             cmd__ok->setEnabled(true);
             return;
@@ -239,11 +226,9 @@ void frm__22_calibracao_login::obj__Download_versao_DownloadCompleted()
         }
         if (nosso < servidor) {
             descarta_pasta();
-            platform::MsgBox(QStringLiteral("Para ter acesso ao módulo de calibração é necessário atualizar a sua "
-                                            "versão do Quorvel.") +
+            platform::MsgBox(platform::LoadResString(30674) +
                                  QChar(13) +
-                                 QStringLiteral("Clique no menu 'Utilitários' ítem 'Atualização de Software' e "
-                                                "escolha a opção 'Internet'. "),
+                                 platform::LoadResString(30675),
                              platform::vbInformation);
             cmd__cancelar->setEnabled(true);
             cmd__ok->setEnabled(true);
@@ -285,18 +270,18 @@ void frm__22_calibracao_login::obj__Download_auth_DownloadCompleted()
         descarta_pasta();
         if (!existe)
             return;
-        sub__mensagem(QStringLiteral("Validando seu nome de usuário e senha."));
+        sub__mensagem(platform::LoadResString(30588));
         const calibracao::ResultadoUsuarios r =
             calibracao::confere_usuarios(conteudo, txt__usuario->text(), txt__senha->text());
         conteudo.fill('\0');
         if (!r.aceito) {
-            sub__mensagem(kInvalido);
+            sub__mensagem(platform::LoadResString(30586));
             g_boo_calibracao_autorizada = 0;
             cmd__ok->setEnabled(true);
             cmd__cancelar->setEnabled(true);
             return;
         }
-        sub__mensagem(QStringLiteral("Usuário e senha validados"));
+        sub__mensagem(platform::LoadResString(30589));
         g_boo_calibracao_autorizada = -1;
         g_boo_calibracao_acesso_total = r.acesso_total ? -1 : 0;
         fechando_ = true;
@@ -318,15 +303,14 @@ void frm__22_calibracao_login::tmr_conexao_Timer()
         }
         tmr_conexao->stop();
         descarta_pasta();
-        platform::MsgBox(QStringLiteral("Não foi possivel autenticar seu nome de usuário e senha no servidor da "
-                                        "Quendrali."),
+        platform::MsgBox(platform::LoadResString(30676),
                          platform::vbOKOnly);
         pgb__download->setValue(0);
         cmd__cancelar->setEnabled(false);
         obj__Download_versao->Cancel();
         obj__Download_auth->Cancel();
         cmd__ok->setEnabled(true);
-        sub__mensagem(QStringLiteral("Esperando ação."));
+        sub__mensagem(platform::LoadResString(30557));
     } catch (const std::exception& e) {
         const auto* re = dynamic_cast<const platform::RuntimeError*>(&e);
         platform::gsub__erro_padrao(QStringLiteral("tmr_conexao_Timer"), kJanela, re ? re->number : -1,

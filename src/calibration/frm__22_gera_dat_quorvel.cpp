@@ -3,6 +3,7 @@
 #include "calibration/offset_file.h"
 #include "device/device_data.h"
 #include "platform/prompts.h"
+#include "platform/string_table.h"
 #include "support/program_version.h"
 
 #include <QButtonGroup>
@@ -23,7 +24,6 @@ QStringList frm__22_gera_dat_quorvel::mstr__linhas_dat;
 namespace {
 
 const QString kJanela = QStringLiteral("frm__22_gera_dat_quorvel");
-const QString kSerieIncompleta = QStringLiteral("Informe o número de série.");
 
 QLabel* rotulo_lado(const QString& texto, bool esquerdo)
 {
@@ -312,7 +312,7 @@ bool frm__22_gera_dat_quorvel::num_serie_completo()
 {
     if (!num_serie_incompleto(meb__num_serie->displayText()))
         return true;
-    platform::MsgBox(kSerieIncompleta, platform::vbCritical);
+    platform::MsgBox(platform::LoadResString(30585), platform::vbCritical);
     meb__num_serie->setFocus();
     return false;
 }
@@ -339,9 +339,9 @@ void frm__22_gera_dat_quorvel::cmd__gerar_arquivo_dat_Click()
         if (!num_serie_completo() || !fun_valida_campos_gera_dat())
             return;
         const QString caminho = escolhe_arquivo(
-            true, QStringLiteral("Gerar arquivo DAT do software Quorvel 2.2"), QStringLiteral("Arquivo DAT (*.dat)"),
+            true, platform::LoadResString(30599), platform::LoadResString(30600),
             QStringLiteral("DAT"), pasta_programa() + QStringLiteral("/QuorvelNum.DAT"),
-            QStringLiteral("É obrigatório o uso de extensão .DAT"));
+            platform::LoadResString(30601));
         if (caminho.isEmpty())
             return;
         FalhaArquivo falha;
@@ -356,9 +356,9 @@ void frm__22_gera_dat_quorvel::cmd__ler_arquivo_dat_Click()
 {
     try {
         const QString caminho = escolhe_arquivo(
-            false, QStringLiteral("Abrir arquivo DAT do software Quorvel 2.2"), QStringLiteral("Arquivo DAT (*.dat)"),
+            false, platform::LoadResString(30602), platform::LoadResString(30600),
             QStringLiteral("DAT"), cdl__dat_FileName.isEmpty() ? pasta_programa() : cdl__dat_FileName,
-            QStringLiteral("Somente arquivo DAT do software Quorvel 2.2 poderá ser aberto."));
+            platform::LoadResString(30603));
         if (caminho.isEmpty())
             return;
         // The reader reports a file it cannot open; nothing is filled then.
@@ -370,7 +370,7 @@ void frm__22_gera_dat_quorvel::cmd__ler_arquivo_dat_Click()
         const FalhaArquivo falha = sub_carrega_controles_interface_gera_dat(mstr__linhas_dat, c);
         define_campos(c);
         if (falha.houve())
-            platform::MsgBox(QStringLiteral("Erro na leitura do arquivo DAT selecionado."), platform::vbCritical);
+            platform::MsgBox(platform::LoadResString(30604), platform::vbCritical);
     } catch (const std::exception& e) {
         erro_servico(QStringLiteral("cmd__ler_arquivo_dat_Click"), kJanela, 5, QString::fromUtf8(e.what()));
     }
@@ -379,7 +379,7 @@ void frm__22_gera_dat_quorvel::cmd__ler_arquivo_dat_Click()
 void frm__22_gera_dat_quorvel::cmd__limpar_campos_Click()
 {
     try {
-        if (platform::MsgBox(QStringLiteral("Desejas limpar todos os campos deste formulário?"),
+        if (platform::MsgBox(platform::LoadResString(30605),
                              platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2)
             != platform::vbYes)
             return;
@@ -398,10 +398,10 @@ void frm__22_gera_dat_quorvel::cmd_ler_arq_calib_Click()
         if (!num_serie_completo())
             return;
         const QString caminho = escolhe_arquivo(
-            false, QStringLiteral("Abrir arquivo de ajustes do software Quorvel 2.2"),
-            QStringLiteral("Arquivo AJUST (*.ajust)"), QStringLiteral("AJUST"),
+            false, platform::LoadResString(30606),
+            platform::LoadResString(30607), QStringLiteral("AJUST"),
             cdl__dat_FileName.isEmpty() ? pasta_programa() : cdl__dat_FileName,
-            QStringLiteral("Somente arquivo *.ajust do software Quorvel 2.2 poderá ser aberto."));
+            platform::LoadResString(30608));
         if (caminho.isEmpty())
             return;
         if (!carrega_arquivo_calib_janela(caminho, kJanela))
@@ -431,15 +431,15 @@ void frm__22_gera_dat_quorvel::cmd__gravar_arq_offset_Click()
         const CamposGeraDat c = campos();
         const ValidacaoOffset v = fun__valida_gera_arq_offset(c.offsets);
         if (!v.ok) {
-            platform::MsgBox(MSG_OFFSET_INVALIDO, platform::vbCritical);
+            platform::MsgBox(platform::LoadResString(30584), platform::vbCritical);
             txt__offset[static_cast<size_t>(v.faixa)][static_cast<size_t>(v.lado)]->setFocus();
             return;
         }
         const QString caminho = escolhe_arquivo(
-            true, QStringLiteral("Gerar arquivo OFFSETS do software Quorvel 2.2"),
-            QStringLiteral("Arquivo de OFFSET (*.offset)"), QStringLiteral("OFFSET"),
+            true, platform::LoadResString(30609),
+            platform::LoadResString(30610), QStringLiteral("OFFSET"),
             pasta_programa() + QLatin1Char('/') + c.num_serie + QStringLiteral(".OFFSET"),
-            QStringLiteral("É obrigatório o uso de extensão .OFFSET"));
+            platform::LoadResString(30611));
         if (caminho.isEmpty())
             return;
         FalhaArquivo falha;
@@ -456,10 +456,10 @@ void frm__22_gera_dat_quorvel::cmd__ler_arq_offset_Click()
         if (!num_serie_completo())
             return;
         const QString caminho = escolhe_arquivo(
-            false, QStringLiteral("Abrir arquivo de OFFSETs do software Quorvel 2.2"),
-            QStringLiteral("Arquivo OFFSET (*.offset)"), QStringLiteral("OFFSET"),
+            false, platform::LoadResString(30612),
+            platform::LoadResString(30613), QStringLiteral("OFFSET"),
             cdl__dat_FileName.isEmpty() ? pasta_programa() : cdl__dat_FileName,
-            QStringLiteral("Somente arquivo de OFFSETs do software Quorvel 2.2 poderá ser aberto."));
+            platform::LoadResString(30614));
         if (caminho.isEmpty())
             return;
         FalhaArquivo falha;

@@ -1,6 +1,7 @@
 #include "calibration/gera_dat.h"
 
 #include "device/device_data.h"
+#include "platform/string_table.h"
 
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -35,21 +36,20 @@ ValidacaoGeraDat fun_valida_campos_gera_dat(const CamposGeraDat& c)
 {
     auto falha = [](const QString& m, CampoGeraDat foco) { return ValidacaoGeraDat{false, m, foco}; };
     if (c.num_serie.isEmpty())
-        return falha(QStringLiteral("Campo de preenchimento obrigatório"), {CampoGeraDat::num_serie});
+        return falha(platform::LoadResString(30667), {CampoGeraDat::num_serie});
     if (c.fone_padrao == FonePadrao::nenhum)
-        return falha(QStringLiteral("Escolha o fone padrão que o software Quorvel irá utilizar."),
+        return falha(platform::LoadResString(30668),
                      {CampoGeraDat::opt_fone_tdh39});
     for (int r = 0; r < 7; ++r)
         for (int l = 0; l < 2; ++l)
             if (!numero_inteiro_servico(c.offsets[r][l]))
-                return falha(QStringLiteral("Informe valor de offset."), {CampoGeraDat::offset, r, l});
+                return falha(platform::LoadResString(30669), {CampoGeraDat::offset, r, l});
     if (c.data_vencimento_calib.trimmed().isEmpty())
-        return falha(QStringLiteral("É necessário informar os dados de calibração dos fones, para poder gerar o "
-                                    "arquivo DAT"),
+        return falha(platform::LoadResString(30677),
                      {CampoGeraDat::cmd_ler_arq_calib});
     // The program refuses, at start-up, a calibration line whose value is
     // not a whole number of dB; a file it would refuse is not written.
-    const QString ajuste = QStringLiteral("Informe valor de ajuste.");
+    const QString ajuste = platform::LoadResString(30670);
     for (int s = 0; s < 10; ++s)
         for (int l = 0; l < 2; ++l)
             if (!numero_inteiro_servico(c.tdh39[s][l]))
@@ -62,7 +62,7 @@ ValidacaoGeraDat fun_valida_campos_gera_dat(const CamposGeraDat& c)
         if (!numero_inteiro_servico(c.b71[s]))
             return falha(ajuste, {CampoGeraDat::b71, s});
     // The file has no escape: a ";" inside a value would shift the fields.
-    const QString separador = QStringLiteral("O caractere \";\" não é permitido neste campo.");
+    const QString separador = platform::LoadResString(30598);
     if (c.data_vencimento_calib.contains(QLatin1Char(';')))
         return falha(separador, {CampoGeraDat::data_vencimento_calib});
     const std::array<const QString*, 5> series = {&c.num_serie_tdh_esq, &c.num_serie_tdh_dir, &c.num_serie_eartone_esq,
@@ -119,7 +119,7 @@ FalhaArquivo sub_carrega_controles_interface_gera_dat(const QStringList& linhas,
             if (faltam(3))
                 return falha_campos_faltando(i);
             if (!padrao_num_serie().match(c.at(1)).hasMatch())
-                return falha_valor_invalido(i, QStringLiteral("número de série fora do padrão KELTOC"));
+                return falha_valor_invalido(i, platform::LoadResString(30683));
             // The serial field turns the letter position to a capital.
             campos.num_serie = c.at(1).toUpper();
             campos.data_vencimento_calib = c.at(2);
@@ -147,7 +147,7 @@ FalhaArquivo sub_carrega_controles_interface_gera_dat(const QStringList& linhas,
                 return falha_campos_faltando(i);
             for (int v = 2; v <= 3; ++v)
                 if (!valor_lido_aceito(c.at(v)) || c.at(v).size() > TAMANHO_CAMPO_OFFSET)
-                    return falha_valor_invalido(i, QStringLiteral("offset que não é um número inteiro de até seis caracteres"));
+                    return falha_valor_invalido(i, platform::LoadResString(30681));
             const auto r = static_cast<size_t>(f - g_faixas_ganho_arquivo.begin());
             campos.offsets[r] = {c.at(2), c.at(3)};
         } else if (tipo == QLatin1String("7")) {
@@ -163,7 +163,7 @@ FalhaArquivo sub_carrega_controles_interface_gera_dat(const QStringList& linhas,
             const int n = b71 ? 1 : 2;
             for (int v = 0; v < n; ++v)
                 if (!valor_lido_aceito(c.at(3 + v)))
-                    return falha_valor_invalido(i, QStringLiteral("ajuste que não é um número inteiro de dB"));
+                    return falha_valor_invalido(i, platform::LoadResString(30682));
             const auto r = static_cast<size_t>(s - g_sinais_calibracao.begin());
             if (b71)
                 campos.b71[r] = c.at(3);

@@ -1,6 +1,7 @@
 #include "calibration/offset_file.h"
 
 #include "device/device_data.h"
+#include "platform/string_table.h"
 
 #include <algorithm>
 
@@ -54,7 +55,7 @@ CargaOffset sub_carrega_controles_interface_OFFSETs(const QStringList& linhas, c
         return carga;
     };
     if (linhas.isEmpty())
-        return para({ERRO_CAMPOS_FALTANDO, QStringLiteral("arquivo sem linhas"), 0});
+        return para({ERRO_CAMPOS_FALTANDO, platform::LoadResString(30680), 0});
     // Another module's file changes nothing: its serial line is looked for
     // before any line is applied, wherever it stands.
     for (int i = 0; i < linhas.size(); ++i) {
@@ -93,7 +94,7 @@ CargaOffset sub_carrega_controles_interface_OFFSETs(const QStringList& linhas, c
             for (int v = 2; v <= 3; ++v)
                 if (!numero_inteiro_servico(c.at(v)) || c.at(v).size() > TAMANHO_CAMPO_OFFSET_ARQUIVO)
                     return para(falha_valor_invalido(
-                        i, QStringLiteral("offset que não é um número inteiro de até seis caracteres")));
+                        i, platform::LoadResString(30681)));
             offsets[static_cast<size_t>(f - g_faixas_ganho.begin())] = {c.at(2), c.at(3)};
         }
         // Other types are passed over.
@@ -103,7 +104,7 @@ CargaOffset sub_carrega_controles_interface_OFFSETs(const QStringList& linhas, c
 
 QString mensagem_offset_serie_diferente(const QString& num_serie_campo, const QString& num_serie_arquivo)
 {
-    return QStringLiteral("Este arquivo de offsets não pertence ao número de série: ") + num_serie_campo.toUpper()
-           + QStringLiteral("\r\n\r\n") + QStringLiteral("O número de série lido no arquivo de offsets é: ")
+    return platform::LoadResString(30590) + num_serie_campo.toUpper()
+           + QStringLiteral("\r\n\r\n") + platform::LoadResString(30591)
            + num_serie_arquivo.toUpper();
 }

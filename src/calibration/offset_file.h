@@ -26,7 +26,6 @@ struct ValidacaoOffset {
 };
 // The fourteen fields row by row, left before right: all whole numbers?
 ValidacaoOffset fun__valida_gera_arq_offset(const OffsetsCampos& offsets);
-inline const QString MSG_OFFSET_INVALIDO = QStringLiteral("Valor inválido");
 
 QStringList gera_linhas_offset(const QString& num_serie, const OffsetsCampos& offsets);
 bool grava_arquivo_offset(const QString& caminho, const QString& num_serie, const OffsetsCampos& offsets,

@@ -3,6 +3,7 @@
 #include "config/exam_validation.h"
 #include "database/database.h"
 #include "platform/error_box.h"
+#include "platform/string_table.h"
 
 #include <optional>
 
@@ -94,7 +95,7 @@ bool gsub__gravar_dados_typ_configuracao_banco(int32_t& lng_id_configuracao_exam
         gsub__fecha_tabela(QRY_TABELA);
         if (falha.resultado == 2)
             platform::gsub__erro_padrao(PROCEDIMENTO, MODULO, -2147217865,
-                                        QStringLiteral("Tabela ou coluna não encontrada"), true);
+                                        platform::LoadResString(30679), true);
         return false;
     } catch (const std::exception& erro) {
         gsub__fecha_tabela(QRY_TABELA);

@@ -9,6 +9,17 @@ typ__ini g_ini;
 typ__ini g_ini_fabrica;
 
 #define CAMPO(nome, coluna) campo_canal_exame{#nome, &typ__configuracao_exame::nome, coluna}
+// The amplifier fields of the two ear channels, in the exam table and again
+// as all that the EEG amplifier keeps.
+#define CAMPOS_AMPLIFICADOR_ORELHAS                                                              \
+    CAMPO(str_canal_esquerdo_fundo_escala, "Str_Canal_Esquerdo_Fundo_Escala"),                   \
+    CAMPO(str_canal_esquerdo_filtro_passa_altas, "Str_Canal_Esquerdo_Filtro_Passa_Altas"),       \
+    CAMPO(str_canal_esquerdo_filtro_passa_baixas, "Str_Canal_Esquerdo_Filtro_Passa_Baixas"),     \
+    CAMPO(str_canal_esquerdo_filtro_notch, "Str_Canal_Esquerdo_Filtro_Notch"),                   \
+    CAMPO(str_canal_direito_fundo_escala, "Str_Canal_Direito_Fundo_Escala"),                     \
+    CAMPO(str_canal_direito_filtro_passa_altas, "Str_Canal_Direito_Filtro_Passa_Altas"),         \
+    CAMPO(str_canal_direito_filtro_passa_baixas, "Str_Canal_Direito_Filtro_Passa_Baixas"),       \
+    CAMPO(str_canal_direito_filtro_notch, "Str_Canal_Direito_Filtro_Notch"),
 
 const std::array<campo_canal_exame, 51> g_campos_canal_exame = {{
     CAMPO(str_frequencia, "Str_Frequencia"),
@@ -44,14 +55,7 @@ const std::array<campo_canal_exame, 51> g_campos_canal_exame = {{
     CAMPO(str_tom_freq_descida, "Str_Tom_Freq_Descida"),
     CAMPO(str_tom_freq_plato, "Str_Tom_Freq_Plato"),
     CAMPO(str_tom_raro_freq_polaridade, "Str_Tom_Raro_Freq_Polaridade"),
-    CAMPO(str_canal_esquerdo_fundo_escala, "Str_Canal_Esquerdo_Fundo_Escala"),
-    CAMPO(str_canal_esquerdo_filtro_passa_altas, "Str_Canal_Esquerdo_Filtro_Passa_Altas"),
-    CAMPO(str_canal_esquerdo_filtro_passa_baixas, "Str_Canal_Esquerdo_Filtro_Passa_Baixas"),
-    CAMPO(str_canal_esquerdo_filtro_notch, "Str_Canal_Esquerdo_Filtro_Notch"),
-    CAMPO(str_canal_direito_fundo_escala, "Str_Canal_Direito_Fundo_Escala"),
-    CAMPO(str_canal_direito_filtro_passa_altas, "Str_Canal_Direito_Filtro_Passa_Altas"),
-    CAMPO(str_canal_direito_filtro_passa_baixas, "Str_Canal_Direito_Filtro_Passa_Baixas"),
-    CAMPO(str_canal_direito_filtro_notch, "Str_Canal_Direito_Filtro_Notch"),
+    CAMPOS_AMPLIFICADOR_ORELHAS
     CAMPO(str_canal_3_fundo_escala, "Str_Canal_3_Fundo_Escala"),
     CAMPO(str_canal_3_filtro_passa_altas, "Str_Canal_3_Filtro_Passa_Altas"),
     CAMPO(str_canal_3_filtro_passa_baixas, "Str_Canal_3_Filtro_Passa_Baixas"),
@@ -65,16 +69,10 @@ const std::array<campo_canal_exame, 51> g_campos_canal_exame = {{
 }};
 
 const std::array<campo_canal_exame, 8> g_campos_amplificador_eeg = {{
-    CAMPO(str_canal_esquerdo_fundo_escala, "Str_Canal_Esquerdo_Fundo_Escala"),
-    CAMPO(str_canal_esquerdo_filtro_passa_altas, "Str_Canal_Esquerdo_Filtro_Passa_Altas"),
-    CAMPO(str_canal_esquerdo_filtro_passa_baixas, "Str_Canal_Esquerdo_Filtro_Passa_Baixas"),
-    CAMPO(str_canal_esquerdo_filtro_notch, "Str_Canal_Esquerdo_Filtro_Notch"),
-    CAMPO(str_canal_direito_fundo_escala, "Str_Canal_Direito_Fundo_Escala"),
-    CAMPO(str_canal_direito_filtro_passa_altas, "Str_Canal_Direito_Filtro_Passa_Altas"),
-    CAMPO(str_canal_direito_filtro_passa_baixas, "Str_Canal_Direito_Filtro_Passa_Baixas"),
-    CAMPO(str_canal_direito_filtro_notch, "Str_Canal_Direito_Filtro_Notch"),
+    CAMPOS_AMPLIFICADOR_ORELHAS
 }};
 
+#undef CAMPOS_AMPLIFICADOR_ORELHAS
 #undef CAMPO
 
 namespace {

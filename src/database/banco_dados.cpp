@@ -64,6 +64,27 @@ QString box_name(const QString& slot)
     return slot.mid(4).toUpper();
 }
 
+// Warning for a name that is no slot: "A Tabela: [NAME" and the rest of
+// the sentence (entry `ending`), exclamation icon.
+void aviso_slot_invalido(const QString& slot, int ending)
+{
+    platform::MsgBox(platform::LoadResString(30500) + box_name(slot) + platform::LoadResString(ending),
+                     platform::vbExclamation);
+}
+
+// The slot of `slot` closed and ready to open again, or nullptr after the
+// warning that it is no slot.
+Recordset* slot_fechado_para_abrir(const QString& slot)
+{
+    Recordset* rs = find_recordset(slot);
+    if (!rs) {
+        aviso_slot_invalido(slot, 30501);
+        return nullptr;
+    }
+    rs->close();
+    return rs;
+}
+
 void close_connection(const QString& name)
 {
     if (!QSqlDatabase::contains(name))
@@ -173,15 +194,13 @@ FileKind inspect_file(const QString& path)
 QString not_a_database_text(const QString& path, FileKind kind)
 {
     if (kind == FileKind::Jet)
-        return QStringLiteral("O arquivo de banco de dados ") + QDir::toNativeSeparators(path) +
-               QStringLiteral(" é de uma instalação antiga (formato Microsoft Access) e não pode ser "
-                              "aberto por esta versão.  O arquivo não foi alterado.");
+        return platform::LoadResString(30508) + QDir::toNativeSeparators(path) +
+               platform::LoadResString(30509);
     if (kind == FileKind::Unreadable)
-        return QStringLiteral("O arquivo de banco de dados ") + QDir::toNativeSeparators(path) +
-               QStringLiteral(" não pode ser lido (verifique as permissões de acesso).  O arquivo não foi alterado.");
-    return QStringLiteral("O arquivo ") + QDir::toNativeSeparators(path) +
-           QStringLiteral(" não é um banco de dados válido (está danificado ou é de outro tipo).  "
-                          "O arquivo não foi alterado.");
+        return platform::LoadResString(30508) + QDir::toNativeSeparators(path) +
+               platform::LoadResString(30510);
+    return platform::LoadResString(30511) + QDir::toNativeSeparators(path) +
+           platform::LoadResString(30512);
 }
 
 bool open_sqlite_connection(const QString& connection, const QString& path, QString* error, bool* not_a_db,
@@ -242,7 +261,7 @@ database::ConnectResult gsub__conecta_bd(const QString& data_folder)
             for (;;) {
                 const QString chosen = folder_locator()
                                            ? folder_locator()(folder)
-                                           : platform::GetExistingDirectory(QStringLiteral("Procurar Banco de Dados"), folder);
+                                           : platform::GetExistingDirectory(platform::LoadResString(30504), folder);
                 if (chosen.isEmpty()) {
                     result.status = ConnectResult::FolderDialogCancelled;
                     return result;
@@ -317,7 +336,7 @@ void gsub__conecta_bd_auxiliar(const QString& data_folder, const QString& nome)
             name.contains(QLatin1Char(':')) || name.contains(QLatin1String("..")) ||
             name.contains(QChar(0)))
             throw platform::RuntimeError(
-                52, QStringLiteral("Nome de arquivo inválido: ") + nome);
+                52, platform::LoadResString(30513) + nome);
         const QString file = strip_trailing_separator(data_folder) + QLatin1Char('/') + name;
         if (!QFileInfo::exists(file)) {
             platform::MsgBox(platform::LoadResString(6850), platform::vbInformation,
@@ -364,14 +383,9 @@ void gsub__desconecta_bd_auxiliar()
 int16_t gfun__Abre_Tabela(const QString& slot, const QString& sql, const QVariantList& values,
                           const QString& coluna)
 {
-    Recordset* rs = find_recordset(slot);
-    if (!rs) {
-        platform::MsgBox(QStringLiteral("A Tabela: [") + box_name(slot) +
-                             QStringLiteral("] não foi encontrada para ser aberta, ou está inválida."),
-                         platform::vbExclamation);
+    Recordset* rs = slot_fechado_para_abrir(slot);
+    if (!rs)
         return 1;
-    }
-    rs->close();
     if (!rs->open(cnt_banco(), sql, values)) {
         if (is_missing_object_error(rs->last_error()))
             return 2;
@@ -393,14 +407,9 @@ int16_t gfun__Abre_Tabela(const QString& slot, const QString& sql, const QVarian
 
 int16_t gfun__Abre_Tabela_auxiliar(const QString& slot, const QString& sql, const QVariantList& values)
 {
-    Recordset* rs = find_recordset(slot);
-    if (!rs) {
-        platform::MsgBox(QStringLiteral("A Tabela: [") + box_name(slot) +
-                             QStringLiteral("] não foi encontrada para ser aberta, ou está inválida."),
-                         platform::vbExclamation);
+    Recordset* rs = slot_fechado_para_abrir(slot);
+    if (!rs)
         return 1;
-    }
-    rs->close();
     if (!rs->open(cnt_importa(), sql, values)) {
         // Archives of version 1.0 are probed for this table; its absence is expected.
         if (sql != QLatin1String("select * from [Sinais aquisitados EEG]"))
@@ -415,9 +424,7 @@ void gsub__fecha_tabela(const QString& slot)
 {
     Recordset* rs = find_recordset(slot);
     if (!rs) {
-        platform::MsgBox(QStringLiteral("A Tabela: [") + box_name(slot) +
-                             QStringLiteral("] não foi fechada pois não foi encontrada ou é inválida."),
-                         platform::vbExclamation);
+        aviso_slot_invalido(slot, 30502);
         return;
     }
     rs->close();
@@ -432,9 +439,7 @@ int16_t gfun__Registro_Adiciona(const QString& slot, const QString& tabela, cons
 {
     Recordset* rs = find_recordset(slot);
     if (!rs) {
-        platform::MsgBox(QStringLiteral("A Tabela: [") + box_name(slot) +
-                             QStringLiteral("] não foi encontrada para adicionar um novo registro, ou está inválida."),
-                         platform::vbExclamation);
+        aviso_slot_invalido(slot, 30503);
         return 0;
     }
     try {

@@ -4,6 +4,7 @@
 #include "database/database_internal.h"
 
 #include "platform/error_box.h"
+#include "platform/string_table.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -61,7 +62,7 @@ void delete_consultation_traces(int32_t paciente, qint64 consulta)
         const auto exame = static_cast<uint8_t>(t.id_exame);
         if (exam_delete_procedure()) {
             if (!exam_delete_procedure()(paciente, static_cast<int32_t>(consulta), tipo, exame))
-                throw platform::RuntimeError(3021, QStringLiteral("Não foi possível excluir o exame %1 do tipo %2.")
+                throw platform::RuntimeError(3021, platform::LoadResString(30520)
                                                        .arg(t.id_exame)
                                                        .arg(t.id_tipo_exame));
         } else {

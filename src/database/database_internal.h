@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariantList>
 
+class QSqlDatabase;
+
 namespace database {
 
 enum class FileKind { Missing, Unreadable, Sqlite, Jet, Other };
@@ -15,6 +17,9 @@ QString not_a_database_text(const QString& path, FileKind kind);
 bool open_sqlite_connection(const QString& connection, const QString& path, QString* error,
                             bool* not_a_db, bool read_only = false);
 
+// Runs one statement on `db`; throws platform::RuntimeError with the
+// store's message when it fails.
+void exec_on(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
 // Runs one statement on the main connection; throws platform::RuntimeError
 // with the store's message when it fails.
 void exec_sql(const QString& sql, const QVariantList& values = {});

@@ -53,16 +53,6 @@ struct ScopedConnection {
     }
 };
 
-void exec_on(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {})
-{
-    QSqlQuery q(db);
-    if (!q.prepare(sql))
-        throw platform::RuntimeError(q.lastError().nativeErrorCode().toInt(), q.lastError().databaseText());
-    bind_values(q, values);
-    if (!q.exec())
-        throw platform::RuntimeError(q.lastError().nativeErrorCode().toInt(), q.lastError().databaseText());
-}
-
 // Replaces `target` with `source` in one step (rename over it).
 void replace_file(const QString& source, const QString& target)
 {
@@ -99,7 +89,7 @@ uint8_t gfun__cria_BD(const QString& caminho, const std::function<bool(const QSt
     try {
         const QFileInfo target(caminho);
         if (!target.absoluteDir().exists())
-            throw platform::RuntimeError(-2147467259, QStringLiteral("Não foi possível encontrar a pasta ") +
+            throw platform::RuntimeError(-2147467259, platform::LoadResString(30517) +
                                                           QDir::toNativeSeparators(target.absolutePath()));
         QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.QUORVEL-criacao-XXXXXX"));
         if (!temp.open())
@@ -165,7 +155,7 @@ bool gsub_compacta_banco_dados(const QString& caminho)
             throw platform::RuntimeError(5, QStringLiteral("Invalid procedure call or argument"));
         const FileKind kind = inspect_file(caminho);
         if (kind == FileKind::Missing)
-            throw platform::RuntimeError(-2147467259, QStringLiteral("Não foi possível encontrar o arquivo ") +
+            throw platform::RuntimeError(-2147467259, platform::LoadResString(30518) +
                                                           QDir::toNativeSeparators(caminho));
         if (kind != FileKind::Sqlite)
             throw platform::RuntimeError(-2147467259, not_a_database_text(caminho, kind));
@@ -184,16 +174,16 @@ bool gsub_compacta_banco_dados(const QString& caminho)
             QSqlQuery check(cdb);
             if (!check.exec(QStringLiteral("PRAGMA integrity_check")) || !check.next() ||
                 check.value(0).toString() != QLatin1String("ok"))
-                throw platform::RuntimeError(-2147467259, QStringLiteral("A cópia compactada não está íntegra."));
+                throw platform::RuntimeError(-2147467259, platform::LoadResString(30515));
             check.finish();
             if (table_counts(cdb) != before)
                 throw platform::RuntimeError(-2147467259,
-                                             QStringLiteral("A cópia compactada não confere com o banco de dados."));
+                                             platform::LoadResString(30516));
             copy.close();
         }
         replace_file(temp_path, caminho);
-        platform::MsgBox(QStringLiteral("Compactação do Banco de Dados ") + caminho + QStringLiteral(" executada com sucesso."),
-                         platform::vbInformation, QStringLiteral("Compactação"));
+        platform::MsgBox(platform::LoadResString(30505) + caminho + platform::LoadResString(30506),
+                         platform::vbInformation, platform::LoadResString(30507));
         return true;
     } catch (const std::exception& e) {
         QFile::remove(temp_path);

@@ -458,20 +458,7 @@ void Recordset::update()
         for (int i = 0; i < names.size(); ++i)
             sql += (i ? QStringLiteral(",") : QString()) + names[i] + QStringLiteral("=?");
         QVariantList where;
-        if (!key_column_.isEmpty()) {
-            sql += QStringLiteral(" WHERE ") + quoted(key_column_) + QStringLiteral("=?");
-            where << original_[current_][column_index(key_column_)];
-        } else {
-            // No key among the columns: the first row holding the values read.
-            QStringList conds;
-            for (int i = 0; i < columns_.size(); ++i) {
-                conds << quoted(columns_.at(i)) + QStringLiteral(" IS ?");
-                where << original_[current_][i];
-            }
-            sql += QStringLiteral(" WHERE rowid=(SELECT rowid FROM ") + quoted(table_) +
-                   QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND ")) +
-                   QStringLiteral(" LIMIT 1)");
-        }
+        sql += where_current_row(where);
         if (!q.prepare(sql))
             raise(error_code(q.lastError()), error_text(q.lastError()));
         bind_values(q, values + where);
@@ -483,6 +470,22 @@ void Recordset::update()
     }
     original_[current_] = row;
     dirty.fill(false);
+}
+
+QString Recordset::where_current_row(QVariantList& where) const
+{
+    if (!key_column_.isEmpty()) {
+        where << original_[current_][column_index(key_column_)];
+        return QStringLiteral(" WHERE ") + quoted(key_column_) + QStringLiteral("=?");
+    }
+    // No key among the columns: the first row holding the values read.
+    QStringList conds;
+    for (int i = 0; i < columns_.size(); ++i) {
+        conds << quoted(columns_.at(i)) + QStringLiteral(" IS ?");
+        where << original_[current_][i];
+    }
+    return QStringLiteral(" WHERE rowid=(SELECT rowid FROM ") + quoted(table_) + QStringLiteral(" WHERE ") +
+           conds.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1)");
 }
 
 void Recordset::delete_current()
@@ -499,19 +502,7 @@ void Recordset::delete_current()
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     QSqlQuery q(db);
     QVariantList where;
-    QString sql = QStringLiteral("DELETE FROM ") + quoted(table_);
-    if (!key_column_.isEmpty()) {
-        sql += QStringLiteral(" WHERE ") + quoted(key_column_) + QStringLiteral("=?");
-        where << original_[current_][column_index(key_column_)];
-    } else {
-        QStringList conds;
-        for (int i = 0; i < columns_.size(); ++i) {
-            conds << quoted(columns_.at(i)) + QStringLiteral(" IS ?");
-            where << original_[current_][i];
-        }
-        sql += QStringLiteral(" WHERE rowid=(SELECT rowid FROM ") + quoted(table_) + QStringLiteral(" WHERE ") +
-               conds.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1)");
-    }
+    const QString sql = QStringLiteral("DELETE FROM ") + quoted(table_) + where_current_row(where);
     if (!q.prepare(sql))
         raise(error_code(q.lastError()), error_text(q.lastError()));
     bind_values(q, where);

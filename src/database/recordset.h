@@ -97,6 +97,9 @@ private:
     int require_column(const QString& column) const;
     void require_row() const;
     void load_table_key();
+    // " WHERE ..." naming the current row as it was read (by its key, or
+    // the first row holding all the values read); its values go to `where`.
+    QString where_current_row(QVariantList& where) const;
 
     QString name_;
     QString connection_;

@@ -5,6 +5,7 @@
 #include "database/database_internal.h"
 
 #include "platform/error_box.h"
+#include "platform/string_table.h"
 
 #include <QDir>
 #include <QFile>
@@ -127,16 +128,6 @@ const TipoExame kInstalledExamTypes[] = {
     {7, "EcochG", "key_ecochg"}, {8, "VEMP", "key_vemp"},
 };
 
-void exec_on(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {})
-{
-    QSqlQuery q(db);
-    if (!q.prepare(sql))
-        throw platform::RuntimeError(q.lastError().nativeErrorCode().toInt(), q.lastError().databaseText());
-    bind_values(q, values);
-    if (!q.exec())
-        throw platform::RuntimeError(q.lastError().nativeErrorCode().toInt(), q.lastError().databaseText());
-}
-
 } // namespace
 
 void exec_sql(const QString& sql, const QVariantList& values)
@@ -205,7 +196,7 @@ FirstStartResult prepare_first_start_database(const QString& data_folder)
     if (!QDir().mkpath(data_folder) || !create_installed_database(file)) {
         platform::gsub__erro_padrao(QStringLiteral("prepare_first_start_database"),
                                     QStringLiteral("bas__22_banco_dados"), 75,
-                                    QStringLiteral("Não foi possível criar o banco de dados ") +
+                                    platform::LoadResString(30514) +
                                         QDir::toNativeSeparators(file),
                                     true);
         return FirstStartResult::Failed;
@@ -221,6 +212,16 @@ QString current_create_statement(const QString& table)
     if (q.exec() && q.next())
         return q.value(0).toString();
     return QString();
+}
+
+void exec_on(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(sql))
+        throw platform::RuntimeError(q.lastError().nativeErrorCode().toInt(), q.lastError().databaseText());
+    bind_values(q, values);
+    if (!q.exec())
+        throw platform::RuntimeError(q.lastError().nativeErrorCode().toInt(), q.lastError().databaseText());
 }
 
 } // namespace database

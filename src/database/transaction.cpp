@@ -2,6 +2,7 @@
 
 #include "database/database.h"
 #include "platform/error_box.h"
+#include "platform/string_table.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -19,7 +20,7 @@ TransactionGuard::TransactionGuard(const QSqlDatabase& db)
       savepoint_(QStringLiteral("quorvel_sp_%1").arg(++g_savepoint_counter))
 {
     if (!db.isValid() || !db.isOpen())
-        throw platform::RuntimeError(3704, QStringLiteral("A conexão com o banco de dados está fechada."));
+        throw platform::RuntimeError(3704, platform::LoadResString(30519));
     exec(QStringLiteral("SAVEPOINT ") + savepoint_);
 }
 

@@ -6,6 +6,7 @@
 #include "database/database_internal.h"
 
 #include "platform/error_box.h"
+#include "platform/string_table.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -307,7 +308,7 @@ void step_exam_types_9_and_8()
     if (!has9) {
         if (gfun__Registro_Adiciona(QStringLiteral("qry_tabela_aux3"), QStringLiteral("Tipo_Exame"),
                                     QStringLiteral("Id_Tipo_Exame")) != -1)
-            throw platform::RuntimeError(3251, QStringLiteral("Não foi possível adicionar o tipo de exame 9."));
+            throw platform::RuntimeError(3251, platform::LoadResString(30521));
         Recordset& rs = recordset(QStringLiteral("qry_tabela_aux3"));
         rs.set_value(QStringLiteral("Id_Tipo_Exame"), 9);
         rs.set_value(QStringLiteral("Tipo_Exame"), QStringLiteral("EEG"));

@@ -7,6 +7,7 @@
 #include "platform/prompts.h"
 #include "platform/registry.h"
 #include "platform/startup_globals.h"
+#include "platform/string_table.h"
 
 #include <QDateTime>
 #include <QEventLoop>
@@ -18,6 +19,18 @@ const QString kModulo = QStringLiteral("bas__22_comunicacao_serial");
 bool erro_do_controle(int numero)
 {
     return numero >= 8001 && numero <= 8020;
+}
+
+// Sets the port's number, buffers, settings and input mode, then opens it.
+void abre_com(platform::SerialPort& msc, int porta, int tamanho_entrada, int tamanho_saida,
+              const QString& configuracao, int modo_entrada)
+{
+    msc.setCommPort(porta);
+    msc.setInBufferSize(tamanho_entrada);
+    msc.setOutBufferSize(tamanho_saida);
+    msc.setSettings(configuracao);
+    msc.setInputMode(modo_entrada);
+    msc.setPortOpen(true);
 }
 
 } // namespace
@@ -82,19 +95,12 @@ bool gfun__porta_comunicacao_serial_abrir(platform::SerialPort& msc, int porta, 
             if (!device::anexa_log_debug(linhas))
                 throw platform::RuntimeError(76, QStringLiteral("Path not found"));
         }
-        msc.setCommPort(porta);
-        msc.setInBufferSize(tamanho_entrada);
-        msc.setOutBufferSize(tamanho_saida);
-        msc.setSettings(configuracao);
-        msc.setInputMode(modo_entrada);
-        msc.setPortOpen(true);
+        abre_com(msc, porta, tamanho_entrada, tamanho_saida, configuracao, modo_entrada);
         return true;
     } catch (const platform::RuntimeError& e) {
         if (porta > 16) {
-            platform::MsgBox(QStringLiteral("Porta Serial COM") + QString::number(porta)
-                                 + QStringLiteral(" não é valida. É possível redefinir o número da porta serial "
-                                                  "no painel de controle do Windows, o número máximo possível é "
-                                                  "COM16. Para auxílio contacte o suporte da Quendrali."),
+            platform::MsgBox(platform::LoadResString(30772) + QString::number(porta)
+                                 + platform::LoadResString(30773),
                              platform::vbExclamation | platform::vbOKOnly, platform::app_title());
         } else if (!erro_do_controle(e.number)) {
             platform::gsub__erro_padrao(QStringLiteral("gfun__porta_comunicacao_serial_abrir"), kModulo, e.number,
@@ -186,12 +192,7 @@ bool gfun__porta_comunicacao_serial_validar(platform::SerialPort& msc, int porta
 {
     try {
         device::instala_portas_configuradas();
-        msc.setCommPort(porta);
-        msc.setInBufferSize(tamanho_entrada);
-        msc.setOutBufferSize(tamanho_saida);
-        msc.setSettings(configuracao);
-        msc.setInputMode(modo_entrada);
-        msc.setPortOpen(true);
+        abre_com(msc, porta, tamanho_entrada, tamanho_saida, configuracao, modo_entrada);
         if (!gfun__porta_comunicacao_serial_enviar(msc, comando)) {
             msc.setPortOpen(false);
             return false;

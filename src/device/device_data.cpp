@@ -6,6 +6,7 @@
 #include "platform/error_box.h"
 #include "platform/prompts.h"
 #include "platform/vb_numbers.h"
+#include "platform/string_table.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,9 +51,9 @@ QByteArray mistura(QByteArray bytes)
 // "Error <n> (<description>) in procedure <proc> of Módulo bas__22_DAT", OK only.
 void erro_dat(const QString& procedimento, int numero, const QString& descricao)
 {
-    platform::MsgBox(QStringLiteral("Error ") + QString::number(numero) + QStringLiteral(" (") + descricao
-                         + QStringLiteral(") in procedure ") + procedimento
-                         + QStringLiteral(" of Módulo bas__22_DAT"),
+    platform::MsgBox(platform::LoadResString(30778) + QString::number(numero) + QStringLiteral(" (") + descricao
+                         + platform::LoadResString(30781) + procedimento
+                         + platform::LoadResString(30779) + QStringLiteral("bas__22_DAT"),
                      platform::vbOKOnly, platform::app_title());
 }
 
@@ -150,18 +151,18 @@ void aplica_linhas_dat(const QStringList& linhas, DadosDispositivo& d, QStringLi
 {
     auto rejeita = [&](int indice, const QString& motivo) {
         if (rejeitadas)
-            rejeitadas->append(QStringLiteral("linha %1: %2").arg(indice + 1).arg(motivo));
+            rejeitadas->append(platform::LoadResString(30782).arg(indice + 1).arg(motivo));
     };
     for (int i = 0; i < linhas.size(); ++i) {
         if (ilegiveis.contains(i)) {
-            rejeita(i, QStringLiteral("ilegível"));
+            rejeita(i, platform::LoadResString(30783));
             continue;
         }
         const QString& linha = linhas.at(i);
         // The writer never leaves a line empty: one that is (an empty file
         // included) is a damaged file, and the operator must hear of it.
         if (linha.trimmed().isEmpty()) {
-            rejeita(i, QStringLiteral("linha vazia"));
+            rejeita(i, platform::LoadResString(30784));
             continue;
         }
         const QStringList c = linha.split(QLatin1Char(';'));
@@ -169,7 +170,7 @@ void aplica_linhas_dat(const QStringList& linhas, DadosDispositivo& d, QStringLi
         auto campos_minimos = [&](int n) {
             if (c.size() >= n)
                 return true;
-            rejeita(i, QStringLiteral("tipo %1 com campos faltando").arg(tipo));
+            rejeita(i, platform::LoadResString(30785).arg(tipo));
             return false;
         };
         if (tipo == QLatin1String("0")) {
@@ -200,7 +201,7 @@ void aplica_linhas_dat(const QStringList& linhas, DadosDispositivo& d, QStringLi
             if (it == g_faixas_ganho_arquivo.end())
                 continue;
             if (!vb::IsNumeric(c.at(2)) || !vb::IsNumeric(c.at(3))) {
-                rejeita(i, QStringLiteral("offset que não é número"));
+                rejeita(i, platform::LoadResString(30786));
                 continue;
             }
             const auto r = static_cast<size_t>(it - g_faixas_ganho_arquivo.begin());
@@ -220,7 +221,7 @@ void aplica_linhas_dat(const QStringList& linhas, DadosDispositivo& d, QStringLi
             // A calibration value sets the stimulus intensity; one that is
             // not a whole number of dB must not reach the module.
             if (!numero_inteiro(esq) || !numero_inteiro(dir)) {
-                rejeita(i, QStringLiteral("calibração que não é um número inteiro de dB"));
+                rejeita(i, platform::LoadResString(30787));
                 continue;
             }
             const auto row = static_cast<size_t>(10 * (f - g_fones_calibracao.begin()) + (s - g_sinais_calibracao.begin()));
@@ -244,7 +245,7 @@ bool gsub__carrega_informacoes_do_dat(const QString& caminho)
         gsub__define_fone_padrao_fabrica(g_str_fone_padrao);
     if (!rejeitadas.isEmpty())
         erro_dat(QStringLiteral("gsub__carrega_informacoes_do_dat"), 13,
-                 QStringLiteral("linhas inválidas ignoradas: ") + rejeitadas.join(QStringLiteral("; ")));
+                 platform::LoadResString(30788) + rejeitadas.join(QStringLiteral("; ")));
     return true;
 }
 

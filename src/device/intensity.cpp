@@ -63,8 +63,8 @@ const QString kFuncoesGerais = QStringLiteral("bas__22_funcoes_gerais");
 
 void erro_funcoes_gerais(const QString& procedimento, int numero, const QString& descricao)
 {
-    platform::MsgBox(QStringLiteral("Error ") + QString::number(numero) + QStringLiteral(" (") + descricao
-                         + QStringLiteral(") in procedure ") + procedimento + QStringLiteral(" of Módulo ")
+    platform::MsgBox(platform::LoadResString(30778) + QString::number(numero) + QStringLiteral(" (") + descricao
+                         + platform::LoadResString(30781) + procedimento + platform::LoadResString(30779)
                          + kFuncoesGerais,
                      platform::vbOKOnly, platform::app_title());
 }

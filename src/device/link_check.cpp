@@ -9,6 +9,7 @@
 #include "platform/error_box.h"
 #include "platform/prompts.h"
 #include "platform/registry.h"
+#include "platform/string_table.h"
 
 namespace {
 
@@ -21,19 +22,17 @@ void mensagem(const QString& texto, int estilo)
 
 QString texto_sem_modulo()
 {
-    return QStringLiteral("Por favor, verifique se o módulo está ligado e se os cabos estão bem conectados.") + kCrLf
-           + QStringLiteral("Adicionalmente certifique-se que o número serial constante na parte traseira de seu "
-                            "módulo seja: ")
+    return platform::LoadResString(30750) + kCrLf
+           + platform::LoadResString(30751)
            + g_str_num_serie_modulo + QStringLiteral(".") + kCrLf
-           + QStringLiteral("Se o problema persistir, por favor, entre em contato o nosso suporte técnico.");
+           + platform::LoadResString(30752);
 }
 
 QString texto_falha_envio()
 {
-    return QStringLiteral("Erro ao enviar dados pela porta serial.") + kCrLf
-           + QStringLiteral("Por favor, verifique se o Módulo KELTO está ligado.") + kCrLf
-           + QStringLiteral("Adicionalmente verifique se o cabo de conexão serial está conectado entre o computador "
-                            "e o Módulo");
+    return platform::LoadResString(30753) + kCrLf
+           + platform::LoadResString(30754) + kCrLf
+           + platform::LoadResString(30755);
 }
 
 } // namespace
@@ -78,7 +77,7 @@ bool gfun__rotinas_comunicao_serial_basicas(platform::SerialPort& msc, platform:
                     g_ini.byt_gerais_porta_serial = static_cast<uint8_t>(encontrada);
                     if (!gfun__porta_comunicacao_serial_abrir(msc, encontrada)) {
                         if (mensagens)
-                            mensagem(QStringLiteral("Erro durante a inicialização da porta de comunicação serial ")
+                            mensagem(platform::LoadResString(30756)
                                          + QStringLiteral("COM") + QString::number(encontrada) + QStringLiteral(".")
                                          + kCrLf + texto_sem_modulo(),
                                      platform::vbCritical);
@@ -111,8 +110,8 @@ bool gfun__rotinas_comunicao_serial_basicas(platform::SerialPort& msc, platform:
                     break;
                 }
                 const int resposta = platform::MsgBox(
-                    QStringLiteral("O módulo ainda não atingiu a temperatura ideal de operação.") + kCrLf
-                        + QStringLiteral("Desejas continuar ?"),
+                    platform::LoadResString(30757) + kCrLf
+                        + platform::LoadResString(30758),
                     platform::vbInformation | platform::vbYesNo, platform::app_title());
                 if (resposta == platform::vbYes)
                     break;
@@ -120,13 +119,11 @@ bool gfun__rotinas_comunicao_serial_basicas(platform::SerialPort& msc, platform:
             }
             if (estado == "X") {
                 if (mensagens)
-                    mensagem(QStringLiteral("Ocorreu um 'TimeOut' na comunicação com a placa de som do módulo de "
-                                            "aquisição.")
+                    mensagem(platform::LoadResString(30759)
                                  + kCrLf
-                                 + QStringLiteral("Desligue o módulo de aquisição de sinais e ligue-o novamente.")
+                                 + platform::LoadResString(30760)
                                  + kCrLf
-                                 + QStringLiteral("Se o problema persistir entre em contato com o nosso suporte "
-                                                  "técnico."),
+                                 + platform::LoadResString(30761),
                              platform::vbCritical);
                 return falha();
             }
@@ -137,10 +134,9 @@ bool gfun__rotinas_comunicao_serial_basicas(platform::SerialPort& msc, platform:
                 continue;
             }
             if (mensagens)
-                mensagem(QStringLiteral("Erro ao receber dados pela porta serial.") + kCrLf
-                             + QStringLiteral("Por favor, verifique se o módulo KELTO está ligado.") + kCrLf
-                             + QStringLiteral("Adicionalmente verifique se o cabo de conexão serial está conectado "
-                                              "entre o computador e o Módulo"),
+                mensagem(platform::LoadResString(30762) + kCrLf
+                             + platform::LoadResString(30763) + kCrLf
+                             + platform::LoadResString(30755),
                          platform::vbInformation);
             return falha();
         }
@@ -153,11 +149,10 @@ bool gfun__rotinas_comunicao_serial_basicas(platform::SerialPort& msc, platform:
                 return true;
             if (ocupado_repetido) {
                 // Shown whatever the options say: the module must be restarted.
-                mensagem(QStringLiteral("O módulo de aquisição não está pronto para realizar o teste de impedância "
-                                        "nos eletrodos.")
-                             + kCrLf + QStringLiteral("Desligue o módulo de aquisição de sinais e ligue-o novamente.")
+                mensagem(platform::LoadResString(30764)
+                             + kCrLf + platform::LoadResString(30760)
                              + kCrLf
-                             + QStringLiteral("Se o problema persistir entre em contato com o nosso suporte técnico."),
+                             + platform::LoadResString(30761),
                          platform::vbCritical);
                 return falha();
             }

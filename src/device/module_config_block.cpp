@@ -36,8 +36,7 @@ const QString kJanela = QStringLiteral("frm__22_aquisicao");
 
 bool falha_configuracao()
 {
-    platform::MsgBox(QStringLiteral("Erro: Configuração dos parâmetros de estimulação e aquisição.\r\n"
-                                    "Procedimento fun__monta_configuracao_modulo de Formulário frm__22_aquisicao."),
+    platform::MsgBox(platform::LoadResString(30774),
                      platform::vbCritical | platform::vbOKOnly, platform::app_title());
     return false;
 }
@@ -135,7 +134,7 @@ bool fun__monta_configuracao_modulo(uint8_t codigo, const device::PainelAquisica
         anexa_word(bloco, vb::CInt(vb::CDbl(janela)));
         anexa_byte(bloco, exame->codigo_exame);
         if (exame->delay_inicio_conversao < 0) {
-            platform::MsgBox(QStringLiteral("Os tempos de atraso do exame SSP não estão definidos."),
+            platform::MsgBox(platform::LoadResString(30775),
                              platform::vbCritical | platform::vbOKOnly, platform::app_title());
             return falha_configuracao();
         }

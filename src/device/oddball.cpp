@@ -2,6 +2,7 @@
 
 #include "platform/app_info.h"
 #include "platform/prompts.h"
+#include "platform/string_table.h"
 
 #include <array>
 #include <initializer_list>
@@ -48,7 +49,7 @@ QByteArray fun__oddbal_gera_amostras(const QString& str_paradigma, uint8_t& byt_
         break;
     }
     if (!encontrado)
-        platform::MsgBox(QStringLiteral("Situação não prevista em: fun__oddbal_gera_amostras em frm__22_aquisicao"),
+        platform::MsgBox(platform::LoadResString(30776),
                          platform::vbInformation | platform::vbOKOnly, platform::app_title());
     byt_num_raros = 0;
     byt_num_freq = 0;

@@ -171,7 +171,7 @@ bool fun__gera_amostras_tabela_estimulacao(QByteArray& str_tabela_amostras, cons
                                             &envoltoria_ok, &polaridade_ok);
             if (!polaridade_ok) {
                 // A flat table would play silence as if it were the stimulus.
-                platform::MsgBox(QStringLiteral("Polaridade Inválida."), platform::vbOKOnly, platform::app_title());
+                platform::MsgBox(platform::LoadResString(30777), platform::vbOKOnly, platform::app_title());
                 return false;
             }
             if (!envoltoria_ok)

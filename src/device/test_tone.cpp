@@ -9,6 +9,7 @@
 #include "platform/app_info.h"
 #include "platform/error_box.h"
 #include "platform/prompts.h"
+#include "platform/string_table.h"
 
 using device::ResultadoTesteTom;
 
@@ -31,15 +32,14 @@ ResultadoTesteTom sub__gera_estimulo_teste_raro_freq(platform::SerialPort& msc, 
         device::gsub__ponteiro_padrao();
         device::gsub__finaliza_modulo(msc, tmr);
         gfun__porta_comunicacao_serial_fechar(msc);
-        caixa_erro(QStringLiteral("Erro durante a preparação da configuração do módulo de aquisição de sinais."));
+        caixa_erro(platform::LoadResString(30765));
         return ResultadoTesteTom::FalhaPreparacao;
     };
     auto falha_transmissao = [&] {
         device::gsub__finaliza_modulo(msc, tmr);
         gfun__porta_comunicacao_serial_fechar(msc);
         device::gsub__ponteiro_padrao();
-        caixa_erro(QStringLiteral("Ocorreu erro durante a transmissão de dados para o Módulo de Aquisição de "
-                                  "Sinais.\r\nTente novamente. \r\n"));
+        caixa_erro(platform::LoadResString(30766));
         return ResultadoTesteTom::FalhaTransmissao;
     };
     try {
@@ -49,13 +49,12 @@ ResultadoTesteTom sub__gera_estimulo_teste_raro_freq(platform::SerialPort& msc, 
         if (!gfun__rotinas_comunicao_serial_basicas(msc, tmr, false)) {
             device::gsub__ponteiro_padrao();
             gfun__porta_comunicacao_serial_fechar(msc);
-            caixa_erro(QStringLiteral("Erro ao tentar estabelecer comunicação com o módulo de aquisição de sinais.\r\n"
-                                      "Por favor, desligue o módulo e ligue-o novamente."));
+            caixa_erro(platform::LoadResString(30767));
             return ResultadoTesteTom::FalhaConexao;
         }
         gfun__porta_comunicacao_serial_receber(msc, tmr, t.dreno_curto, 0);
         if (status)
-            status(QStringLiteral("Configuração da estimulação."));
+            status(platform::LoadResString(30768));
 
         QByteArray bloco;
         if (!fun__monta_configuracao_modulo(byt_id_tipo_exame, painel, bloco) || bloco.size() != 32)
@@ -85,7 +84,7 @@ ResultadoTesteTom sub__gera_estimulo_teste_raro_freq(platform::SerialPort& msc, 
         case device::ResultadoTroca::FalhaTransmissao: return falha_transmissao();
         case device::ResultadoTroca::FalhaPreparacao:
             // A short or wrong checksum reply alike.
-            platform::MsgBox(QStringLiteral("erro checksum comando P"), platform::vbOKOnly, platform::app_title());
+            platform::MsgBox(platform::LoadResString(30769), platform::vbOKOnly, platform::app_title());
             return falha_preparacao();
         case device::ResultadoTroca::Ok: break;
         }
@@ -97,10 +96,10 @@ ResultadoTesteTom sub__gera_estimulo_teste_raro_freq(platform::SerialPort& msc, 
         if (resposta == "00" || resposta == "11") {
             resultado = ResultadoTesteTom::Tocado;
         } else if (resposta == "XX") {
-            caixa_erro(QStringLiteral("Ocorreu um timeout no início do teste."));
+            caixa_erro(platform::LoadResString(30770));
             resultado = ResultadoTesteTom::TimeoutInicio;
         } else if (resposta == "0X" || resposta == "1X") {
-            caixa_erro(QStringLiteral("Ocorreu um timeout no final do teste."));
+            caixa_erro(platform::LoadResString(30771));
             resultado = ResultadoTesteTom::TimeoutFim;
         }
         device::gsub__finaliza_modulo(msc, tmr);

@@ -174,6 +174,13 @@ ResultadoZip criar_copia_banco(const QString& pasta_dados, const QString& arquiv
     zip.MultiVolumeControl = multi_volume;
     // A missing database is left to the archiver, which reports it as before.
     zip.itens = {QFileInfo::exists(original) ? banco : original, caminho_em(pasta_dados, QLatin1String(kArquivoLogo))};
+    zip.on_progress = progresso;
+    return criar_arquivo_zip(zip, ao_mensagem);
+}
+
+ResultadoZip criar_arquivo_zip(platform::ZipCreator& zip, const ContadorMensagens& ao_mensagem)
+{
+    ResultadoZip r;
     zip.on_message = [&](platform::ZipMessage& m) {
         const uint8_t falha = responder_compactador(m);
         if (falha == 1)
@@ -181,8 +188,9 @@ ResultadoZip criar_copia_banco(const QString& pasta_dados, const QString& arquiv
         if (ao_mensagem)
             ao_mensagem(m, falha);
     };
-    zip.on_progress = progresso;
-    if (!zip.criar()) {
+    const bool criado = zip.criar();
+    zip.on_message = {};  // it refers to this call's result
+    if (!criado) {
         r.falhou = true;
         r.erro = zip.erro();
     }
@@ -213,8 +221,8 @@ bool copia_compativel(const QVariant& versao, const QVariant& tipo)
 
 QString texto_copia_incompativel(const QString& versao)
 {
-    return QStringLiteral("Cópia de Segurança não é compatível com a verão do sistema.") + QLatin1Char('\r') +
-           QStringLiteral("Versão do Sistema: 2.1") + QLatin1Char('\r') + QStringLiteral("Versão do Banco de Dados: ") +
+    return platform::LoadResString(30525) + QLatin1Char('\r') +
+           platform::LoadResString(30526) + QLatin1Char('\r') + platform::LoadResString(30527) +
            versao;
 }
 
@@ -329,13 +337,13 @@ bool concluir_restauracao(AnaliseCopia& analise, const QString& pasta_dados, QSt
         return false;
     };
     if (analise.situacao != AnaliseCopia::Valida || analise.pasta_preparo.isEmpty())
-        return falha(QStringLiteral("no checked copy to restore"));
+        return falha(platform::LoadResString(30528));
 
     const QString pasta = analise.pasta_preparo;
     const QString guarda = caminho_em(pasta, QStringLiteral("anterior"));
     if (!QDir().mkpath(guarda)) {
         descartar_preparo(analise);
-        return falha(QStringLiteral("cannot create ") + guarda);
+        return falha(platform::LoadResString(30529) + guarda);
     }
     // The files to put in place, with the data folder's files they replace.
     struct Troca { QString novo, alvo, guardado; bool existia = false; };
@@ -363,7 +371,7 @@ bool concluir_restauracao(AnaliseCopia& analise, const QString& pasta_dados, QSt
         if (t.existia && !guardar(t.alvo, t.guardado)) {
             reconectar(pasta_dados);
             descartar_preparo(analise);
-            return falha(QStringLiteral("cannot keep ") + t.alvo);
+            return falha(platform::LoadResString(30530) + t.alvo);
         }
     }
     for (auto& t : anexos) {
@@ -374,7 +382,7 @@ bool concluir_restauracao(AnaliseCopia& analise, const QString& pasta_dados, QSt
                     renomear_sobre(v.guardado, v.alvo);
             reconectar(pasta_dados);
             descartar_preparo(analise);
-            return falha(QStringLiteral("cannot move ") + t.alvo);
+            return falha(platform::LoadResString(30531) + t.alvo);
         }
     }
 
@@ -385,7 +393,7 @@ bool concluir_restauracao(AnaliseCopia& analise, const QString& pasta_dados, QSt
     for (; feitos < trocas.size(); ++feitos) {
         if (!renomear_sobre(trocas[feitos].novo, trocas[feitos].alvo)) {
             trocado = false;
-            motivo = QStringLiteral("cannot replace ") + trocas[feitos].alvo;
+            motivo = platform::LoadResString(30532) + trocas[feitos].alvo;
             break;
         }
     }
@@ -394,7 +402,7 @@ bool concluir_restauracao(AnaliseCopia& analise, const QString& pasta_dados, QSt
             descartar_preparo(analise);
             return true;
         }
-        motivo = QStringLiteral("the restored database could not be connected or upgraded");
+        motivo = platform::LoadResString(30533);
         gsub__desconecta_bd();
     }
 
@@ -419,7 +427,7 @@ bool concluir_restauracao(AnaliseCopia& analise, const QString& pasta_dados, QSt
         if (restaurado_anterior)
             *restaurado_anterior = false;
         // The kept files stay where they are, for the operator to recover.
-        return falha(motivo + QStringLiteral("; the previous files are kept in ") + QDir::toNativeSeparators(guarda));
+        return falha(motivo + platform::LoadResString(30534) + QDir::toNativeSeparators(guarda));
     }
     descartar_preparo(analise);
     return falha(motivo);

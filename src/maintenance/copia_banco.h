@@ -27,6 +27,10 @@ struct ResultadoZip {
 // passes it on (for the window's progress bar).
 using ContadorMensagens = std::function<void(const platform::ZipMessage&, uint8_t falha)>;
 
+// Runs `zip`, answering each message through the creating-side table (a
+// failing one marks the result) and passing it on to `ao_mensagem`.
+ResultadoZip criar_arquivo_zip(platform::ZipCreator& zip, const ContadorMensagens& ao_mensagem);
+
 // Writes the backup archive `arquivo_zip` of `pasta_dados`: entries
 // "QUORVEL.MDB" and "LogoPag.bmp", in that order.
 ResultadoZip criar_copia_banco(const QString& pasta_dados, const QString& arquivo_zip, int16_t multi_volume,

@@ -225,24 +225,12 @@ bool sub__gera_arquivo_texto_registro(const QString& pasta_dados, const typ__ini
 ResultadoZip criar_copia_registro(const QString& pasta_dados, const QString& arquivo_zip, int16_t multi_volume,
                                   const ContadorMensagens& ao_mensagem)
 {
-    ResultadoZip r;
     platform::ZipCreator zip;
     zip.ZIPFile = arquivo_zip;
     zip.MultiVolumeControl = multi_volume;
     zip.itens = platform::zip_item_list(QLatin1Char('"') + QDir(pasta_dados).filePath(g_str_arquivo_registro) +
                                         QLatin1Char('"'));
-    zip.on_message = [&](platform::ZipMessage& m) {
-        const uint8_t falha = responder_compactador(m);
-        if (falha == 1)
-            r.falhou = true;
-        if (ao_mensagem)
-            ao_mensagem(m, falha);
-    };
-    if (!zip.criar()) {
-        r.falhou = true;
-        r.erro = zip.erro();
-    }
-    return r;
+    return criar_arquivo_zip(zip, ao_mensagem);
 }
 
 // ---- Reading -------------------------------------------------------------

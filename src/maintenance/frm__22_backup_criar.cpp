@@ -32,28 +32,14 @@ void frm__22_backup_criar::tmr__status_Timer()
         long esperadas = 0;
         tmr__status->stop();
         const QString pasta = g_ini.str_path_banco_dados;
-        const DestinoCopia destino =
-            escolher_destino_copia(platform::LoadResString(1203), platform::LoadResString(1204), pasta,
-                                   nome_padrao_copia_banco(QDate::currentDate()), windowTitle());
-        if (destino.situacao == DestinoCopia::Cancelado) {
-            Tag.clear();
-            fechar();
+        const auto destino = pedir_destino(1203, 1204, pasta, nome_padrao_copia_banco(QDate::currentDate()));
+        if (!destino)
             return;
-        }
-        if (destino.situacao == DestinoCopia::Recusado) {
-            fechar();
-            return;
-        }
-        arquivo_ = destino.caminho;
+        arquivo_ = destino->caminho;
         esperadas = 1;
-        const ResultadoZip r = criar_copia_banco(
-            pasta, destino.caminho, destino.multi_volume,
-            [&](const platform::ZipMessage&, uint8_t falha) {
-                if (falha == 1)
-                    Tag = QStringLiteral("ERRO");
-                contar_mensagem(esperadas);
-            },
-            [](double) { manter_responsiva(); });
+        const ResultadoZip r = criar_copia_banco(pasta, destino->caminho, destino->multi_volume,
+                                                 contador_mensagens(esperadas),
+                                                 [](double) { manter_responsiva(); });
         const bool falhou = Tag == QLatin1String("ERRO") || r.falhou;
         cmd__ok->setVisible(true);
         lbl__status->setText(platform::LoadResString(falhou ? 1206 : 1205));

@@ -26,7 +26,6 @@ namespace maintenance {
 
 namespace {
 const QString kJanela = QStringLiteral("frm__22_backup_restaurar");
-const QString kTituloDialogo = QStringLiteral("Escolha do arquivo de consultas a serem restauradas");
 
 // The data-folder files the restore replaces, with their leading separator.
 QStringList arquivos_dados()
@@ -42,7 +41,7 @@ QStringList arquivos_dados()
 }
 } // namespace
 
-frm__22_backup_restaurar::frm__22_backup_restaurar(QWidget* parent) : janela_copia(1251, 1253, 100, parent)
+frm__22_backup_restaurar::frm__22_backup_restaurar(QWidget* parent) : janela_restauracao(1251, 1253, 100, parent)
 {
     setObjectName(kJanela);
     hora_carga_ = QTime::currentTime();
@@ -74,17 +73,6 @@ frm__22_backup_restaurar::frm__22_backup_restaurar(QWidget* parent) : janela_cop
     resize(372, 194);
 }
 
-frm__22_backup_restaurar::~frm__22_backup_restaurar()
-{
-    g_int_restauracao_automatica = 0;
-}
-
-void frm__22_backup_restaurar::done(int r)
-{
-    g_int_restauracao_automatica = 0;
-    janela_copia::done(r);
-}
-
 void frm__22_backup_restaurar::fim_com_falha(const QString& arquivo)
 {
     if (!arquivo.isEmpty()) {
@@ -110,7 +98,7 @@ void frm__22_backup_restaurar::tmr__status_Timer()
             return;
         }
         const QString arquivo =
-            escolher_arquivo_copia(kTituloDialogo, platform::LoadResString(1204), pasta, windowTitle());
+            escolher_arquivo_copia(platform::LoadResString(30522), platform::LoadResString(1204), pasta, windowTitle());
         if (arquivo.isEmpty()) {
             fim_com_falha(QString());
             return;
@@ -162,16 +150,10 @@ void frm__22_backup_restaurar::tmr__status_Timer()
         lbl__estado_valor[2]->setText(QString::number(analise.consultas));
         fra__consultas->setEnabled(true);
 
-        if (platform::MsgBox(arquivo.toUpper() + platform::LoadResString(1267), platform::vbYesNo | platform::vbQuestion,
-                             windowTitle()) != platform::vbYes) {
+        if (!confirma_restauracao(arquivo, automatico)) {
             descartar_preparo(analise);
-            lbl__status->setText(platform::LoadResString(1268));
-            if (!automatico)
-                cmd__ok->setVisible(true);
             return;
         }
-        if (!automatico)
-            cmd__ok->setVisible(true);
         QString erro;
         bool anterior = true;
         if (!concluir_restauracao(analise, pasta, &erro, &anterior)) {

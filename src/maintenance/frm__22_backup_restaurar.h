@@ -13,13 +13,11 @@ class QGroupBox;
 
 namespace maintenance {
 
-class frm__22_backup_restaurar : public janela_copia {
+class frm__22_backup_restaurar : public janela_restauracao {
     Q_OBJECT
 public:
     explicit frm__22_backup_restaurar(QWidget* parent = nullptr);
-    ~frm__22_backup_restaurar() override;
     void tmr__status_Timer() override;
-    void done(int r) override;
 
     QGroupBox* fra__consultas = nullptr;
     std::array<QLabel*, 3> lbl__estado{};        // captions: 0 patients, 1 consultations, 2 date

@@ -34,31 +34,18 @@ void frm__22_configuracoes_registro_criar::tmr__status_Timer()
         long esperadas = 0;
         tmr__status->stop();
         const QString pasta = g_ini.str_path_banco_dados;
-        const DestinoCopia destino =
-            escolher_destino_copia(platform::LoadResString(8231), platform::LoadResString(8230), pasta,
-                                   nome_padrao_copia_registro(QDate::currentDate()), windowTitle());
-        if (destino.situacao == DestinoCopia::Cancelado) {
-            Tag.clear();
-            fechar();
+        const auto destino = pedir_destino(8231, 8230, pasta, nome_padrao_copia_registro(QDate::currentDate()));
+        if (!destino)
             return;
-        }
-        if (destino.situacao == DestinoCopia::Recusado) {
-            fechar();
-            return;
-        }
-        arquivo_ = destino.caminho;
+        arquivo_ = destino->caminho;
         g_str_arquivo_registro = QString::fromLatin1(kArquivoRegistro);
         esperadas = 1;
         // A settings text that could not be written is never archived in
         // place of the current one (an older file may stand there).
         bool falhou = !texto_gravado_;
         if (!falhou) {
-            const ResultadoZip r = criar_copia_registro(pasta, destino.caminho, destino.multi_volume,
-                                                        [&](const platform::ZipMessage&, uint8_t falha) {
-                                                            if (falha == 1)
-                                                                Tag = QStringLiteral("ERRO");
-                                                            contar_mensagem(esperadas);
-                                                        });
+            const ResultadoZip r = criar_copia_registro(pasta, destino->caminho, destino->multi_volume,
+                                                        contador_mensagens(esperadas));
             falhou = Tag == QLatin1String("ERRO") || r.falhou;
         }
         cmd__ok->setVisible(true);

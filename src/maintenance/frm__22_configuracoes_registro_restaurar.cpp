@@ -27,7 +27,6 @@ namespace maintenance {
 
 namespace {
 const QString kJanela = QStringLiteral("frm__22_configuracoes_registro_restaurar");
-const QString kTituloDialogo = QStringLiteral("Escolha do arquivo de consultas a serem restauradas");
 
 void apagar_textos_registro(const QString& pasta)
 {
@@ -40,7 +39,7 @@ void apagar_textos_registro(const QString& pasta)
 } // namespace
 
 frm__22_configuracoes_registro_restaurar::frm__22_configuracoes_registro_restaurar(QWidget* parent)
-    : janela_copia(1251, 8233, 100, parent)
+    : janela_restauracao(1251, 8233, 100, parent)
 {
     setObjectName(kJanela);
     fra__consultas = new QGroupBox(platform::LoadResString(1102), this);
@@ -61,17 +60,6 @@ frm__22_configuracoes_registro_restaurar::frm__22_configuracoes_registro_restaur
     layout_->insertWidget(0, fra__consultas);
     platform::instala_dica(this, platform::LoadResString(1254));
     resize(372, 170);
-}
-
-frm__22_configuracoes_registro_restaurar::~frm__22_configuracoes_registro_restaurar()
-{
-    g_int_restauracao_automatica = 0;
-}
-
-void frm__22_configuracoes_registro_restaurar::done(int r)
-{
-    g_int_restauracao_automatica = 0;
-    janela_copia::done(r);
 }
 
 void frm__22_configuracoes_registro_restaurar::sair(bool arquivo_escolhido, const QString& arquivo)
@@ -134,15 +122,16 @@ void frm__22_configuracoes_registro_restaurar::tmr__status_Timer()
     QString arquivo;
     try {
         tmr__status->stop();
-        if (platform::MsgBox(QStringLiteral("Você está prestes a alterar todas as configurações do software. ") +
-                                 QStringLiteral("\r\n") + QStringLiteral("Deseja continuar ?"),
+        if (platform::MsgBox(platform::LoadResString(30523) +
+                                 QStringLiteral("\r\n") + platform::LoadResString(30524),
                              platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2,
                              windowTitle()) != platform::vbYes) {
             sair(false, arquivo);
             return;
         }
         const QString pasta = g_ini.str_path_banco_dados;
-        arquivo = escolher_arquivo_copia(kTituloDialogo, platform::LoadResString(8230), pasta, windowTitle());
+        arquivo = escolher_arquivo_copia(platform::LoadResString(30522), platform::LoadResString(8230), pasta,
+                                         windowTitle());
         if (arquivo.isEmpty()) {
             sair(false, arquivo);
             return;
@@ -183,15 +172,8 @@ void frm__22_configuracoes_registro_restaurar::tmr__status_Timer()
         lbl__estado_valor[1]->setText(QStringLiteral("1"));
         fra__consultas->setEnabled(true);
 
-        if (platform::MsgBox(arquivo.toUpper() + platform::LoadResString(1267), platform::vbYesNo | platform::vbQuestion,
-                             windowTitle()) != platform::vbYes) {
-            lbl__status->setText(platform::LoadResString(1268));
-            if (!automatico)
-                cmd__ok->setVisible(true);
+        if (!confirma_restauracao(arquivo, automatico))
             return;
-        }
-        if (!automatico)
-            cmd__ok->setVisible(true);
         if (fun_restaurar_copia(arquivo, textos) == 1) {
             sair(true, arquivo);
             return;

@@ -11,13 +11,11 @@ class QGroupBox;
 
 namespace maintenance {
 
-class frm__22_configuracoes_registro_restaurar : public janela_copia {
+class frm__22_configuracoes_registro_restaurar : public janela_restauracao {
     Q_OBJECT
 public:
     explicit frm__22_configuracoes_registro_restaurar(QWidget* parent = nullptr);
-    ~frm__22_configuracoes_registro_restaurar() override;
     void tmr__status_Timer() override;
-    void done(int r) override;
 
     QGroupBox* fra__consultas = nullptr;
     std::array<QLabel*, 2> lbl__estado{};        // 0 date, 1 number of records

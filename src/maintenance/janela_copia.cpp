@@ -1,5 +1,6 @@
 #include "maintenance/janela_copia.h"
 
+#include "platform/prompts.h"
 #include "platform/status_line.h"
 #include "platform/string_table.h"
 
@@ -56,6 +57,28 @@ void janela_copia::fechar()
     done(QDialog::Accepted);
 }
 
+std::optional<DestinoCopia> janela_copia::pedir_destino(int titulo, int filtro, const QString& pasta,
+                                                        const QString& nome)
+{
+    const DestinoCopia destino = escolher_destino_copia(platform::LoadResString(titulo),
+                                                        platform::LoadResString(filtro), pasta, nome, windowTitle());
+    if (destino.situacao == DestinoCopia::Escolhido)
+        return destino;
+    if (destino.situacao == DestinoCopia::Cancelado)
+        Tag.clear();
+    fechar();
+    return std::nullopt;
+}
+
+ContadorMensagens janela_copia::contador_mensagens(const long& esperadas)
+{
+    return [this, &esperadas](const platform::ZipMessage&, uint8_t falha) {
+        if (falha == 1)
+            Tag = QStringLiteral("ERRO");
+        contar_mensagem(esperadas);
+    };
+}
+
 void janela_copia::contar_mensagem(long esperadas)
 {
     ++mensagens_;
@@ -75,6 +98,28 @@ void janela_copia::status_vermelho(const QString& texto)
     p.setColor(QPalette::WindowText, QColor(0xFF, 0, 0));
     lbl__status->setPalette(p);
     lbl__status->setText(texto);
+}
+
+janela_restauracao::~janela_restauracao()
+{
+    g_int_restauracao_automatica = 0;
+}
+
+void janela_restauracao::done(int r)
+{
+    g_int_restauracao_automatica = 0;
+    janela_copia::done(r);
+}
+
+bool janela_restauracao::confirma_restauracao(const QString& arquivo, bool automatico)
+{
+    const bool sim = platform::MsgBox(arquivo.toUpper() + platform::LoadResString(1267),
+                                      platform::vbYesNo | platform::vbQuestion, windowTitle()) == platform::vbYes;
+    if (!sim)
+        lbl__status->setText(platform::LoadResString(1268));
+    if (!automatico)
+        cmd__ok->setVisible(true);
+    return sim;
 }
 
 } // namespace maintenance

@@ -3,9 +3,13 @@
 // status line, the OK button, the one-shot timer that starts the job, the
 // Tag that a failed zip message sets to "ERRO", and the hint texts of the
 // main window's status bar.
+#include "maintenance/copia_banco.h"
+#include "maintenance/destino_copia.h"
+
 #include <QDialog>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 class QLabel;
 class QProgressBar;
@@ -49,12 +53,34 @@ protected:
     // Keeps the window painted while a job runs, without taking input.
     static void manter_responsiva();
     void status_vermelho(const QString& texto);
+    // The save dialog of the backup windows (title and filter entries, the
+    // proposed file name in `pasta`): the destination, or nullopt once the
+    // window has closed (cancelled, which also clears Tag, or refused).
+    std::optional<DestinoCopia> pedir_destino(int titulo, int filtro, const QString& pasta, const QString& nome);
+    // The zip messages of a backup: a failed one sets Tag to "ERRO"; each
+    // one moves the bar towards `esperadas`.
+    ContadorMensagens contador_mensagens(const long& esperadas);
 
     QVBoxLayout* layout_ = nullptr;
     long mensagens_ = 0;
 
 private:
     bool fechada_ = false;
+};
+
+// The two restore windows: however they close, an automatic restore ends.
+class janela_restauracao : public janela_copia {
+    Q_OBJECT
+public:
+    using janela_copia::janela_copia;
+    ~janela_restauracao() override;
+    void done(int r) override;
+
+protected:
+    // The closing question before `arquivo` replaces the current data; on
+    // No the status line says nothing was restored. Either way the OK
+    // button shows, unless the restore runs by itself.
+    bool confirma_restauracao(const QString& arquivo, bool automatico);
 };
 
 } // namespace maintenance

@@ -164,10 +164,10 @@ void gsub_carrega_valores_padroes_configuracao_exame(uint8_t tipo, const typ__in
             else if (tipo_estimulo.left(4) == QLatin1String("Soma") || tipo_estimulo.left(4) == QLatin1String("Subt"))
                 p.selecionar_pagina(p.sst__tipos_estimulo, 0);
             else
-                platform::MsgBox(QStringLiteral("Situação não prevista em:") +
+                platform::MsgBox(platform::LoadResString(30825) +
                                      QStringLiteral(" [gsub_carrega_valores_padroes_configuracao_exame] ") +
-                                     QStringLiteral("\r\n") + QStringLiteral(" Módulo: [bas__22_aquisicao]") +
-                                     QStringLiteral("\r\n") + QStringLiteral("Local: 1"),
+                                     QStringLiteral("\r\n") + platform::LoadResString(30826) +
+                                     QStringLiteral("\r\n") + platform::LoadResString(30830),
                                  platform::vbCritical);
         }
 

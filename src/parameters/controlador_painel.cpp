@@ -124,8 +124,8 @@ void ControladorPainel::erro_simples(const QString& procedimento, const std::exc
 {
     int n = 0;
     const QString d = descricao(e, &n);
-    platform::MsgBox(QStringLiteral("Error ") + QString::number(n) + QStringLiteral(" (") + d +
-                         QStringLiteral(") in procedure ") + procedimento + QStringLiteral(" of Formulário ") +
+    platform::MsgBox(platform::LoadResString(30778) + QString::number(n) + QStringLiteral(" (") + d +
+                         platform::LoadResString(30781) + procedimento + platform::LoadResString(30798) +
                          formulario,
                      platform::vbOKOnly);
 }
@@ -507,8 +507,8 @@ void ControladorPainel::cbo__janela_temporal_Click()
             if (desenha_grade)
                 desenha_grade(ms);
         } else {
-            platform::MsgBox(QStringLiteral("Situação não prevista em: ") + QStringLiteral("[cbo__janela_temporal_Click]") +
-                                 CRLF + QStringLiteral("Formulário: [frm__22_aquisicao]"),
+            platform::MsgBox(platform::LoadResString(30828) + QStringLiteral("[cbo__janela_temporal_Click]") +
+                                 CRLF + platform::LoadResString(30829),
                              platform::vbOKOnly);
         }
         gsub__seta_val_max_min_freq_estimulo(g_tipo_exame, p.sld__frequencia_estimulo, p.cbo__janela_temporal.Text(),

@@ -4,6 +4,7 @@
 #include "platform/error_box.h"
 #include "platform/prompts.h"
 #include "platform/vb_numbers.h"
+#include "platform/string_table.h"
 
 #include <QFrame>
 #include <algorithm>
@@ -30,8 +31,8 @@ namespace {
 
 const QString FORMULARIO = QStringLiteral("frm__22_configurador");
 const QString CRLF = QStringLiteral("\r\n");
-const QString INVALIDO = QStringLiteral("O valor informado é inválido.");
-const QString FORA_DA_FAIXA = QStringLiteral("O valor informado está fora da faixa de valores aceitáveis.");
+QString texto_invalido() { return platform::LoadResString(30812); }
+QString texto_fora_da_faixa() { return platform::LoadResString(30813); }
 
 const QString FREQUENCIA = QStringLiteral("Frequência");
 const QString PROMEDIACOES = QStringLiteral("Promediações");
@@ -210,10 +211,10 @@ void frm__22_configurador::Form_Load()
 void frm__22_configurador::Form_Activate()
 {
     if (modo_porcentagem()) {
-        setWindowTitle(QStringLiteral("Digite os valores desejados"));
+        setWindowTitle(platform::LoadResString(30863));
         txt__subida->setFocus();
     } else {
-        setWindowTitle(QStringLiteral("Digite o valor desejado"));
+        setWindowTitle(platform::LoadResString(30864));
         txt__campo->setFocus();
     }
 }
@@ -293,31 +294,31 @@ void frm__22_configurador::ok_valor_unico()
             texto.replace(u'.', u',');
             txt__campo->setText(texto);
             if (texto.contains(u'_')) {
-                recusa(txt__campo, INVALIDO);
+                recusa(txt__campo, texto_invalido());
                 return;
             }
             numero = vb::CInt(vb::CDbl(texto) * 10.0);
         } else {
             texto.remove(u'_');
             if (texto.isEmpty()) {
-                recusa(txt__campo, INVALIDO);
+                recusa(txt__campo, texto_invalido());
                 return;
             }
             numero = vb::CInt(vb::CDbl(texto));
         }
     } catch (const platform::RuntimeError& e) {
         if (e.number == 6) {
-            recusa(txt__campo, FORA_DA_FAIXA);
+            recusa(txt__campo, texto_fora_da_faixa());
             return;
         }
         if (e.number == 13) {
-            recusa(txt__campo, INVALIDO);
+            recusa(txt__campo, texto_invalido());
             return;
         }
         throw;
     }
     if (float(numero) < g_sng_configurador_minimo || float(numero) > g_sng_configurador_maximo) {
-        recusa(txt__campo, FORA_DA_FAIXA);
+        recusa(txt__campo, texto_fora_da_faixa());
         return;
     }
     const float correcao = correcao_nhl(campo);
@@ -331,8 +332,8 @@ void frm__22_configurador::ok_porcentagens()
     QLineEdit* campos[3] = {txt__subida, txt__descida, txt__plato};
     for (QLineEdit* c : campos)
         if (c->text().trimmed().isEmpty()) {
-            platform::MsgBox(QStringLiteral("Preencha com algum valor em todos os campos.") + CRLF +
-                                 QStringLiteral(" Por favor, faça a correção dos valores informados."),
+            platform::MsgBox(platform::LoadResString(30814) + CRLF +
+                                 platform::LoadResString(30815),
                              platform::vbCritical);
             g_boo_configurador_confirmado = 0;
             txt__subida->setFocus();
@@ -345,14 +346,14 @@ void frm__22_configurador::ok_porcentagens()
         } catch (const platform::RuntimeError& e) {
             if (e.number != 6 && e.number != 13)
                 throw;
-            recusa(campos[i], e.number == 6 ? FORA_DA_FAIXA : INVALIDO);
+            recusa(campos[i], e.number == 6 ? texto_fora_da_faixa() : texto_invalido());
             return;
         }
     }
     const QString mensagens[3] = {
-        QStringLiteral("Valor de subida inválido.") + CRLF + QStringLiteral(" Por favor, faça a correção dos valor informado."),
-        QStringLiteral("Valor de descida inválido.") + CRLF + QStringLiteral(" Por favor, faça a correção dos valor informado."),
-        QStringLiteral("Valor de platô inválido.") + CRLF + QStringLiteral(" Por favor, faça a correção do valore informado.")};
+        platform::LoadResString(30816) + CRLF + platform::LoadResString(30817),
+        platform::LoadResString(30818) + CRLF + platform::LoadResString(30817),
+        platform::LoadResString(30819) + CRLF + platform::LoadResString(30820)};
     for (int i = 0; i < 3; ++i)
         if (v[i] == 0) {
             recusa(campos[i], mensagens[i]);
@@ -360,9 +361,9 @@ void frm__22_configurador::ok_porcentagens()
         }
     const float soma = float(v[0]) + float(v[1]) + float(v[2]);
     if (soma != 100.0f) {
-        platform::MsgBox(QStringLiteral("A soma dos três valores não coincide com 100%.") + CRLF +
-                             QStringLiteral(" Por favor, faça a correção dos valores informados.") + CRLF +
-                             QStringLiteral("O valor totalizado é de: ") + vb::CStr(soma) + QStringLiteral("%"),
+        platform::MsgBox(platform::LoadResString(30821) + CRLF +
+                             platform::LoadResString(30815) + CRLF +
+                             platform::LoadResString(30822) + vb::CStr(soma) + QStringLiteral("%"),
                          platform::vbCritical);
         g_boo_configurador_confirmado = 0;
         txt__subida->setFocus();
@@ -385,12 +386,12 @@ void frm__22_configurador::cmd__ok_Click()
         else
             reject();
     } catch (const platform::RuntimeError& e) {
-        platform::MsgBox(QStringLiteral("Error ") + QString::number(e.number) + QStringLiteral(" (") + e.description() +
-                             QStringLiteral(") in procedure cmd__ok_Click of Formulário frm__22_configurador"),
+        platform::MsgBox(platform::LoadResString(30778) + QString::number(e.number) + QStringLiteral(" (") + e.description() +
+                             platform::LoadResString(30823),
                          platform::vbOKOnly);
     } catch (const std::exception& e) {
-        platform::MsgBox(QStringLiteral("Error -1 (") + QString::fromLocal8Bit(e.what()) +
-                             QStringLiteral(") in procedure cmd__ok_Click of Formulário frm__22_configurador"),
+        platform::MsgBox(platform::LoadResString(30824) + QString::fromLocal8Bit(e.what()) +
+                             platform::LoadResString(30823),
                          platform::vbOKOnly);
     }
 }

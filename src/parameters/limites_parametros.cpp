@@ -26,8 +26,8 @@ void erro(const QString& procedimento, const std::exception& e)
 
 QString nao_prevista(const QString& procedimento, const QString& condicao)
 {
-    QString t = QStringLiteral("Situação não prevista em:") + QStringLiteral(" [") + procedimento +
-                QStringLiteral("] ") + CRLF + QStringLiteral(" Módulo: [bas__22_aquisicao]");
+    QString t = platform::LoadResString(30825) + QStringLiteral(" [") + procedimento +
+                QStringLiteral("] ") + CRLF + platform::LoadResString(30826);
     if (!condicao.isEmpty())
         t += CRLF + condicao;
     return t;

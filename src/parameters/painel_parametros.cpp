@@ -273,32 +273,33 @@ device::PainelAquisicao para_painel_aquisicao(const PainelParametros& p)
     return a;
 }
 
-device::PainelAmplificadores para_amplificadores(const PainelParametros& p)
+namespace {
+
+// Gain, high-pass, low-pass and notch of the left channel, then of the right.
+device::PainelAmplificadores amplificadores(const std::array<const Combo*, 8>& c)
 {
     device::PainelAmplificadores a;
-    a.ganho_esquerdo = para_estado(p.cbo__ganho_canal_esquerdo_aquisicao);
-    a.passa_altas_esquerdo = para_estado(p.cbo__passa_altas_canal_esquerdo_aquisicao);
-    a.passa_baixas_esquerdo = para_estado(p.cbo__passa_baixas_canal_esquerdo_aquisicao);
-    a.notch_esquerdo = para_estado(p.cbo__notch_canal_esquerdo_aquisicao);
-    a.ganho_direito = para_estado(p.cbo__ganho_canal_direito_aquisicao);
-    a.passa_altas_direito = para_estado(p.cbo__passa_altas_canal_direito_aquisicao);
-    a.passa_baixas_direito = para_estado(p.cbo__passa_baixas_canal_direito_aquisicao);
-    a.notch_direito = para_estado(p.cbo__notch_canal_direito_aquisicao);
+    a.ganho_esquerdo = para_estado(*c[0]);
+    a.passa_altas_esquerdo = para_estado(*c[1]);
+    a.passa_baixas_esquerdo = para_estado(*c[2]);
+    a.notch_esquerdo = para_estado(*c[3]);
+    a.ganho_direito = para_estado(*c[4]);
+    a.passa_altas_direito = para_estado(*c[5]);
+    a.passa_baixas_direito = para_estado(*c[6]);
+    a.notch_direito = para_estado(*c[7]);
     return a;
 }
 
-device::PainelAmplificadores para_amplificadores(const ListasEEG& l)
+} // namespace
+
+device::PainelAmplificadores para_amplificadores(const PainelParametros& p)
 {
-    device::PainelAmplificadores a;
-    a.ganho_esquerdo = para_estado(l.cbo__ganho_canal_esquerdo_eeg);
-    a.passa_altas_esquerdo = para_estado(l.cbo__passa_altas_canal_esquerdo_eeg);
-    a.passa_baixas_esquerdo = para_estado(l.cbo__passa_baixas_canal_esquerdo_eeg);
-    a.notch_esquerdo = para_estado(l.cbo__notch_canal_esquerdo_eeg);
-    a.ganho_direito = para_estado(l.cbo__ganho_canal_direito_eeg);
-    a.passa_altas_direito = para_estado(l.cbo__passa_altas_canal_direito_eeg);
-    a.passa_baixas_direito = para_estado(l.cbo__passa_baixas_canal_direito_eeg);
-    a.notch_direito = para_estado(l.cbo__notch_canal_direito_eeg);
-    return a;
+    return amplificadores({&p.cbo__ganho_canal_esquerdo_aquisicao, &p.cbo__passa_altas_canal_esquerdo_aquisicao,
+                           &p.cbo__passa_baixas_canal_esquerdo_aquisicao, &p.cbo__notch_canal_esquerdo_aquisicao,
+                           &p.cbo__ganho_canal_direito_aquisicao, &p.cbo__passa_altas_canal_direito_aquisicao,
+                           &p.cbo__passa_baixas_canal_direito_aquisicao, &p.cbo__notch_canal_direito_aquisicao});
 }
+
+device::PainelAmplificadores para_amplificadores(const ListasEEG& l) { return amplificadores(l.em_ordem()); }
 
 } // namespace parametros

@@ -57,6 +57,16 @@ QWidget* quadro_vazio(const QString& nome, QWidget* parent = nullptr)
     return w;
 }
 
+// The grid of an amplifier page: a caption and its box a row.
+QGridLayout* grade_amplificadores(QWidget* pagina)
+{
+    auto* g = new QGridLayout(pagina);
+    g->setContentsMargins(3, 3, 3, 3);
+    g->setHorizontalSpacing(4);
+    g->setVerticalSpacing(2);
+    return g;
+}
+
 // The two ear keys' pictures: blue for the left ear, red for the right,
 // the colours the adjust panel gives the two ears.
 QIcon icone_ouvido(bool esquerdo, bool ver)
@@ -434,10 +444,7 @@ QWidget* PainelParametrosWidget::monta_tom(int pagina)
 QWidget* PainelParametrosWidget::monta_aquisicao()
 {
     auto* pag = quadro_vazio(QStringLiteral("fra__configuracao_aquisicao"));
-    auto* g = new QGridLayout(pag);
-    g->setContentsMargins(3, 3, 3, 3);
-    g->setHorizontalSpacing(4);
-    g->setVerticalSpacing(2);
+    auto* g = grade_amplificadores(pag);
     int r = 0;
     auto* titulo = new QLabel(QStringLiteral("Configuração dos Amplificadores"));
     titulo->setObjectName(QStringLiteral("lbl__configuracao_amplificadores"));
@@ -446,42 +453,17 @@ QWidget* PainelParametrosWidget::monta_aquisicao()
     negrito.setBold(true);
     titulo->setFont(negrito);
     g->addWidget(titulo, r++, 0, 1, 2);
-    struct Canal {
-        const char* rotulo;
-        int legenda;
-        const char* rotulos[4];
-        Combo* combos[4];
-    };
     PainelParametros& q = p_;
-    const Canal canais[2] = {
-        {"lbl__canal_esquerdo", 428,
-         {"lbl__fundo_escala_canal_esquerdo", "lbl__passa_altas_canal_esquerdo", "lbl__passa_baixas_canal",
-          "lbl__filtro_notch_canal_esquerdo"},
-         {&q.cbo__ganho_canal_esquerdo_aquisicao, &q.cbo__passa_altas_canal_esquerdo_aquisicao,
-          &q.cbo__passa_baixas_canal_esquerdo_aquisicao, &q.cbo__notch_canal_esquerdo_aquisicao}},
-        {"lbl__canal_direito", 427,
-         {"lbl__fundo_escala_canal_direito", "lbl__passa_altas_canal_direito", "lbl__passa_baixas_canal_direito",
-          "lbl__filtro_notch_canal_direito"},
-         {&q.cbo__ganho_canal_direito_aquisicao, &q.cbo__passa_altas_canal_direito_aquisicao,
-          &q.cbo__passa_baixas_canal_direito_aquisicao, &q.cbo__notch_canal_direito_aquisicao}},
-    };
-    const QString legendas[4] = {QStringLiteral("Fundo de Escala:"), QStringLiteral("Filtro Passa-Altas:"),
-                                 QStringLiteral("Filtro Passa-Baixas:"), QStringLiteral("Filtro Notch (60Hz):")};
-    for (const Canal& c : canais) {
-        auto* l = new QLabel(LoadResString(c.legenda));
-        l->setObjectName(QString::fromLatin1(c.rotulo));
-        l->setStyleSheet(c.legenda == 428 ? QStringLiteral("color: #0000C0;") : QStringLiteral("color: #C00000;"));
-        g->addWidget(l, r++, 0, 1, 2);
-        for (int i = 0; i < 4; ++i) {
-            auto* nome = new QLabel(legendas[i]);
-            nome->setObjectName(QString::fromLatin1(c.rotulos[i]));
-            auto* cb = new QComboBox;
-            cb->setObjectName(c.combos[i]->nome);
-            g->addWidget(nome, r, 0);
-            g->addWidget(cb, r++, 1);
-            vinculo_->liga(cb, *c.combos[i]);
-        }
-    }
+    canal_amplificador(g, r, 428, QStringLiteral("lbl__canal_esquerdo"), true,
+                       {QStringLiteral("lbl__fundo_escala_canal_esquerdo"), QStringLiteral("lbl__passa_altas_canal_esquerdo"),
+                        QStringLiteral("lbl__passa_baixas_canal"), QStringLiteral("lbl__filtro_notch_canal_esquerdo")},
+                       {&q.cbo__ganho_canal_esquerdo_aquisicao, &q.cbo__passa_altas_canal_esquerdo_aquisicao,
+                        &q.cbo__passa_baixas_canal_esquerdo_aquisicao, &q.cbo__notch_canal_esquerdo_aquisicao});
+    canal_amplificador(g, r, 427, QStringLiteral("lbl__canal_direito"), false,
+                       {QStringLiteral("lbl__fundo_escala_canal_direito"), QStringLiteral("lbl__passa_altas_canal_direito"),
+                        QStringLiteral("lbl__passa_baixas_canal_direito"), QStringLiteral("lbl__filtro_notch_canal_direito")},
+                       {&q.cbo__ganho_canal_direito_aquisicao, &q.cbo__passa_altas_canal_direito_aquisicao,
+                        &q.cbo__passa_baixas_canal_direito_aquisicao, &q.cbo__notch_canal_direito_aquisicao});
     auto* caixa = quadro_vazio(QStringLiteral("fra__container_botao_valores_padroes_amplificadores_aquisicao"));
     auto* ch = new QHBoxLayout(caixa);
     ch->setContentsMargins(0, 4, 0, 4);
@@ -516,30 +498,19 @@ QWidget* PainelParametrosWidget::monta_aquisicao()
 QWidget* PainelParametrosWidget::monta_eeg()
 {
     auto* pag = quadro_vazio(QStringLiteral("fra__configuracao__eeg"));
-    auto* g = new QGridLayout(pag);
-    g->setContentsMargins(3, 3, 3, 3);
-    g->setHorizontalSpacing(4);
-    g->setVerticalSpacing(2);
+    auto* g = grade_amplificadores(pag);
     int r = 0;
     const auto l = p_.eeg.em_ordem();
-    const QString legendas[4] = {QStringLiteral("Fundo de Escala:"), QStringLiteral("Filtro Passa-Altas:"),
-                                 QStringLiteral("Filtro Passa-Baixas:"), QStringLiteral("Filtro Notch (60Hz):")};
     const char* cabecalhos[2] = {"lbl__canal_esquerdo_eeg", "lbl__canal_direito_eeg"};
     for (int canal = 0; canal < 2; ++canal) {
-        auto* cab = new QLabel(LoadResString(canal == 0 ? 8213 : 8214));
-        cab->setObjectName(QString::fromLatin1(cabecalhos[canal]));
-        cab->setStyleSheet(canal == 0 ? QStringLiteral("color: #0000C0;") : QStringLiteral("color: #C00000;"));
-        g->addWidget(cab, r++, 0, 1, 2);
+        std::array<QString, 4> rotulos;
+        std::array<Combo*, 4> combos{};
         for (int i = 0; i < 4; ++i) {
-            Combo* c = l[size_t(canal * 4 + i)];
-            auto* nome = new QLabel(legendas[i]);
-            nome->setObjectName(QStringLiteral("lbl__") + c->nome.mid(5));
-            auto* cb = new QComboBox;
-            cb->setObjectName(c->nome);
-            g->addWidget(nome, r, 0);
-            g->addWidget(cb, r++, 1);
-            vinculo_->liga(cb, *c);
+            combos[size_t(i)] = l[size_t(canal * 4 + i)];
+            rotulos[size_t(i)] = QStringLiteral("lbl__") + combos[size_t(i)]->nome.mid(5);
         }
+        canal_amplificador(g, r, canal == 0 ? 8213 : 8214, QString::fromLatin1(cabecalhos[canal]), canal == 0,
+                           rotulos, combos);
     }
     auto* rec = new QPushButton(QStringLiteral("CARREGA VALORES RECOMENDADOS"));
     rec->setObjectName(QStringLiteral("cmd__seta_configuracoes_padroes_amplificadores_eeg"));
@@ -551,6 +522,27 @@ QWidget* PainelParametrosWidget::monta_eeg()
     g->setRowStretch(r, 1);
     g->setColumnStretch(1, 1);
     return pag;
+}
+
+void PainelParametrosWidget::canal_amplificador(QGridLayout* g, int& linha, int legenda, const QString& nome_cabecalho,
+                                                bool esquerdo, const std::array<QString, 4>& nomes_rotulos,
+                                                const std::array<Combo*, 4>& combos)
+{
+    static const QString legendas[4] = {QStringLiteral("Fundo de Escala:"), QStringLiteral("Filtro Passa-Altas:"),
+                                        QStringLiteral("Filtro Passa-Baixas:"), QStringLiteral("Filtro Notch (60Hz):")};
+    auto* cab = new QLabel(LoadResString(legenda));
+    cab->setObjectName(nome_cabecalho);
+    cab->setStyleSheet(esquerdo ? QStringLiteral("color: #0000C0;") : QStringLiteral("color: #C00000;"));
+    g->addWidget(cab, linha++, 0, 1, 2);
+    for (size_t i = 0; i < 4; ++i) {
+        auto* nome = new QLabel(legendas[i]);
+        nome->setObjectName(nomes_rotulos[i]);
+        auto* cb = new QComboBox;
+        cb->setObjectName(combos[i]->nome);
+        g->addWidget(nome, linha, 0);
+        g->addWidget(cb, linha++, 1);
+        vinculo_->liga(cb, *combos[i]);
+    }
 }
 
 // ---- Handling ----

@@ -25,6 +25,7 @@
 #include "parameters/vinculo_painel.h"
 
 #include <QWidget>
+#include <array>
 
 class QAbstractButton;
 class QComboBox;
@@ -97,6 +98,10 @@ private:
     QWidget* monta_aquisicao();
     QWidget* monta_eeg();
     QWidget* monta_tom(int pagina);
+    // One channel's four amplifier settings under its heading (blue for the
+    // left channel, red for the right).
+    void canal_amplificador(QGridLayout* g, int& linha, int legenda, const QString& nome_cabecalho, bool esquerdo,
+                            const std::array<QString, 4>& nomes_rotulos, const std::array<Combo*, 4>& combos);
     void liga_nome(QLabel* rotulo);
     void linha_combo(QGridLayout* g, int linha, const char* nome_rotulo, const QString& legenda, Combo& c,
                      int dica);

@@ -58,7 +58,7 @@ void gsub__slider_exibe_valor_no_label(const parametros::Slider& sld, QString& r
     try {
         const QString t = texto_rotulo_slider(sld.nome, sld.Value, ini);
         if (t.isEmpty()) {
-            platform::MsgBox(QStringLiteral("Condição não prevista em: gsub__slider_exibe_valor_no_label"),
+            platform::MsgBox(platform::LoadResString(30827),
                              platform::vbOKOnly);
             return;
         }

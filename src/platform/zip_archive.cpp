@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
+#include <utility>
 #include <zip.h>
 
 #include <sys/stat.h>
@@ -43,6 +44,18 @@ QString texto_padrao_extrair(int16_t id)
     case zip_msg_extrair::EXTRAINDO: return QStringLiteral("Extraindo: %s");
     }
     return QString();
+}
+
+// Hands one message with its default text to the handler, when there is one.
+void envia_mensagem(const ZipMessageHandler& handler, int16_t id, const QString& texto, const QString& item)
+{
+    if (!handler)
+        return;
+    ZipMessage m;
+    m.id = id;
+    m.texto = texto;
+    m.item = item;
+    handler(m);
 }
 
 struct ZipHandle {
@@ -170,12 +183,7 @@ std::optional<QString> zip_nome_seguro(const QString& nome)
 
 void ZipCreator::mensagem(int16_t id, const QString& item)
 {
-    ZipMessage m;
-    m.id = id;
-    m.texto = texto_padrao_criar(id);
-    m.item = item;
-    if (on_message)
-        on_message(m);
+    envia_mensagem(on_message, id, texto_padrao_criar(id), item);
 }
 
 namespace {
@@ -267,12 +275,7 @@ bool ZipCreator::criar()
 
 void ZipExtractor::mensagem(int16_t id, const QString& item)
 {
-    ZipMessage m;
-    m.id = id;
-    m.texto = texto_padrao_extrair(id);
-    m.item = item;
-    if (on_message)
-        on_message(m);
+    envia_mensagem(on_message, id, texto_padrao_extrair(id), item);
 }
 
 bool ZipExtractor::contar()
@@ -332,14 +335,21 @@ bool ZipExtractor::indice_valido(zip_t* za)
     return false;
 }
 
+zip_t* ZipExtractor::abrir_no_indice()
+{
+    ZipHandle h;
+    h.za = abrir();
+    if (!h.za || !indice_valido(h.za))
+        return nullptr;
+    return std::exchange(h.za, nullptr);
+}
+
 bool ZipExtractor::informar(ZipEntryInfo& info)
 {
     erro_.clear();
     ZipHandle h;
-    h.za = abrir();
+    h.za = abrir_no_indice();
     if (!h.za)
-        return false;
-    if (!indice_valido(h.za))
         return false;
     bool ok = false;
     info = descrever(h.za, zip_uint64_t(UnZIPIndex), &ok);
@@ -357,10 +367,8 @@ bool ZipExtractor::extrair()
     erro_.clear();
     extraido_.clear();
     ZipHandle h;
-    h.za = abrir();
+    h.za = abrir_no_indice();
     if (!h.za)
-        return false;
-    if (!indice_valido(h.za))
         return false;
     // The caps hold for the archive as a whole as well as for each entry.
     quint64 total = 0;

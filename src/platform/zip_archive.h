@@ -147,6 +147,9 @@ private:
     ::zip* abrir();
     // Reports and refuses an UnZIPIndex outside the archive's entries.
     bool indice_valido(::zip* za);
+    // abrir() for the entry UnZIPIndex: nullptr (the archive closed again)
+    // when the archive cannot be read or has no such entry.
+    ::zip* abrir_no_indice();
     QString erro_;
     QString extraido_;
 };

@@ -118,7 +118,7 @@ bool gfun__consulta_incluir_permitida(const QSqlDatabase& db, int32_t id_pacient
 {
     try {
         if (consultation_limit_reached(consultation_count(db, id_paciente))) {
-            platform::MsgBox(QStringLiteral("O número máximo de consultas por paciente é 12."),
+            platform::MsgBox(platform::LoadResString(30795),
                              platform::vbInformation);
             return false;
         }

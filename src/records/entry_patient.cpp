@@ -59,7 +59,7 @@ std::optional<patient_refusal> patient_check(const QSqlDatabase& db, const patie
 
     try {
         if (patient_name_taken(db, data.nome, self))
-            return patient_refusal{QStringLiteral("Já existe um paciente cadastrado com este nome"), vbExclamation,
+            return patient_refusal{platform::LoadResString(30811), vbExclamation,
                                    patient_box::nome};
     } catch (const entry_db::sql_error& e) {
         // The check is skipped when its query cannot run, as the system did.

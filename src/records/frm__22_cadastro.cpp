@@ -166,6 +166,68 @@ void pintar(QWidget* w, Cor fundo, Cor frente = Cor::Inalterada)
     w->setPalette(p);
 }
 
+void negrito(QWidget* w, bool sim)
+{
+    QFont f = w->font();
+    f.setBold(sim);
+    w->setFont(f);
+}
+
+// A bold frame of data, its caption's entry in Tag.
+QGroupBox* quadro_dados(QWidget* pai, const QString& nome, int tag)
+{
+    auto* q = new QGroupBox(pai);
+    q->setObjectName(nome);
+    q->setProperty("Tag", tag);
+    negrito(q, true);
+    return q;
+}
+
+// One line of a data frame: widgets with the stretch factors that keep the
+// design's proportions; a null widget is a stretch.
+using LinhaDados = std::vector<std::pair<QWidget*, int>>;
+
+// The rows of a data frame: a caption in the first column, the line of
+// values beside it.
+void grade_dados(QWidget* quadro, const std::vector<std::pair<QLabel*, LinhaDados>>& linhas)
+{
+    auto* g = new QGridLayout(quadro);
+    g->setContentsMargins(6, 4, 6, 4);
+    g->setHorizontalSpacing(4);
+    g->setVerticalSpacing(4);
+    int r = 0;
+    for (const auto& [rotulo_linha, itens] : linhas) {
+        g->addWidget(rotulo_linha, r, 0);
+        auto* h = new QHBoxLayout;
+        h->setSpacing(4);
+        for (auto [w, s] : itens) {
+            if (w)
+                h->addWidget(w, s);
+            else
+                h->addStretch(s);
+        }
+        g->addLayout(h, r, 1);
+        ++r;
+    }
+    g->setColumnStretch(1, 1);
+}
+
+// A tab bar over its framed page, filling `area`; returns the page.
+QFrame* abas_sobre_pagina(QWidget* area, QTabBar* abas, const QString& nome_pagina)
+{
+    auto* v = new QVBoxLayout(area);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    abas->setExpanding(false);
+    abas->setDrawBase(true);
+    v->addWidget(abas);
+    auto* pagina = new QFrame(area);
+    pagina->setObjectName(nome_pagina);
+    pagina->setFrameShape(QFrame::StyledPanel);
+    v->addWidget(pagina, 1);
+    return pagina;
+}
+
 } // namespace
 
 // ============================================================================
@@ -315,23 +377,15 @@ void frm__22_cadastro::criar_controles()
     fra__cadastro_quadro_paciente->setObjectName(QStringLiteral("fra__cadastro_quadro_paciente"));
     auto* lq = new QVBoxLayout(fra__cadastro_quadro_paciente);
     lq->setContentsMargins(6, 2, 6, 2);
-    fra__cadastro_dados_paciente = new QGroupBox(fra__cadastro_quadro_paciente);
-    fra__cadastro_dados_paciente->setObjectName(QStringLiteral("fra__cadastro_dados_paciente"));
-    fra__cadastro_dados_paciente->setProperty("Tag", 130);
-    {
-        QFont f = fra__cadastro_dados_paciente->font();
-        f.setBold(true);
-        fra__cadastro_dados_paciente->setFont(f);
-    }
+    fra__cadastro_dados_paciente =
+        quadro_dados(fra__cadastro_quadro_paciente, QStringLiteral("fra__cadastro_dados_paciente"), 130);
     fra__cadastro_dados_paciente->installEventFilter(this);
     lq->addWidget(fra__cadastro_dados_paciente);
 
     QWidget* gp = fra__cadastro_dados_paciente;
     for (int i = 0; i < 18; ++i) {
         lbl__cadastro[i] = rotulo(k_tags_rotulos[i], gp, QStringLiteral("lbl__cadastro(%1)").arg(i));
-        QFont f = lbl__cadastro[i]->font();
-        f.setBold(false);
-        lbl__cadastro[i]->setFont(f);
+        negrito(lbl__cadastro[i], false);
         lbl__cadastro[i]->installEventFilter(this);
     }
     lbl__cadastro[17]->setVisible(false);
@@ -341,11 +395,7 @@ void frm__22_cadastro::criar_controles()
     dtc__lista_pacientes->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     dtc__lista_pacientes->installEventFilter(this);
     dtc__lista_pacientes->setMouseTracking(true);
-    {
-        QFont f = dtc__lista_pacientes->font();
-        f.setBold(false);
-        dtc__lista_pacientes->setFont(f);
-    }
+    negrito(dtc__lista_pacientes, false);
     connect(dtc__lista_pacientes, &QComboBox::activated, this, [this](int i) {
         definir_texto_combo(dtc__lista_pacientes->itemText(i), true);
     });
@@ -360,41 +410,20 @@ void frm__22_cadastro::criar_controles()
     lbd__paciente__estado = dado(gp, QStringLiteral("lbd__paciente__estado"), false, true);
     for (QLabel* l : {lbd__paciente__sexo, lbd__paciente__nascimento, lbd__paciente__idade, lbd__paciente__endereco,
                       lbd__paciente__fone, lbd__paciente__bairro, lbd__paciente__cidade, lbd__paciente__cep,
-                      lbd__paciente__estado}) {
-        QFont f = l->font();
-        f.setBold(false);
-        l->setFont(f);
-    }
-    {
-        // Three rows as designed; widths keep the design's proportions.
-        auto* g = new QGridLayout(gp);
-        g->setContentsMargins(6, 4, 6, 4);
-        g->setHorizontalSpacing(4);
-        g->setVerticalSpacing(4);
-        g->addWidget(lbl__cadastro[0], 0, 0);
-        g->addWidget(lbl__cadastro[4], 1, 0);
-        g->addWidget(lbl__cadastro[16], 2, 0);
-        auto linha = [gp, g](int r, std::initializer_list<std::pair<QWidget*, int>> itens) {
-            auto* h = new QHBoxLayout;
-            h->setSpacing(4);
-            for (auto [w, s] : itens) {
-                if (w)
-                    h->addWidget(w, s);
-                else
-                    h->addStretch(s);
-            }
-            g->addLayout(h, r, 1);
-            (void)gp;
-        };
-        linha(0, {{dtc__lista_pacientes, 333}, {lbl__cadastro[1], 0}, {lbd__paciente__sexo, 66},
-                  {lbl__cadastro[2], 0}, {lbd__paciente__nascimento, 76}, {lbl__cadastro[3], 0},
-                  {lbd__paciente__idade, 58}});
-        linha(1, {{lbd__paciente__endereco, 333}, {lbl__cadastro[5], 0}, {lbd__paciente__fone, 113}, {nullptr, 210}});
-        linha(2, {{lbd__paciente__bairro, 222}, {lbl__cadastro[11], 0}, {lbd__paciente__cidade, 222},
-                  {lbl__cadastro[10], 0}, {lbd__paciente__cep, 78}, {lbl__cadastro[9], 0},
-                  {lbd__paciente__estado, 24}});
-        g->setColumnStretch(1, 1);
-    }
+                      lbd__paciente__estado})
+        negrito(l, false);
+    // Three rows as designed; widths keep the design's proportions.
+    grade_dados(gp, {{lbl__cadastro[0],
+                      {{dtc__lista_pacientes, 333}, {lbl__cadastro[1], 0}, {lbd__paciente__sexo, 66},
+                       {lbl__cadastro[2], 0}, {lbd__paciente__nascimento, 76}, {lbl__cadastro[3], 0},
+                       {lbd__paciente__idade, 58}}},
+                     {lbl__cadastro[4],
+                      {{lbd__paciente__endereco, 333}, {lbl__cadastro[5], 0}, {lbd__paciente__fone, 113},
+                       {nullptr, 210}}},
+                     {lbl__cadastro[16],
+                      {{lbd__paciente__bairro, 222}, {lbl__cadastro[11], 0}, {lbd__paciente__cidade, 222},
+                       {lbl__cadastro[10], 0}, {lbd__paciente__cep, 78}, {lbl__cadastro[9], 0},
+                       {lbd__paciente__estado, 24}}}});
     raiz->addWidget(fra__cadastro_quadro_paciente);
 
     // ---- Consultation panel
@@ -402,14 +431,7 @@ void frm__22_cadastro::criar_controles()
     fra__cadastro_quadro_consultas->setObjectName(QStringLiteral("fra__cadastro_quadro_consultas"));
     auto* lc = new QVBoxLayout(fra__cadastro_quadro_consultas);
     lc->setContentsMargins(6, 2, 6, 4);
-    fra__cadastro_consultas = new QGroupBox(fra__cadastro_quadro_consultas);
-    fra__cadastro_consultas->setObjectName(QStringLiteral("fra__cadastro_consultas"));
-    fra__cadastro_consultas->setProperty("Tag", 132);
-    {
-        QFont f = fra__cadastro_consultas->font();
-        f.setBold(true);
-        fra__cadastro_consultas->setFont(f);
-    }
+    fra__cadastro_consultas = quadro_dados(fra__cadastro_quadro_consultas, QStringLiteral("fra__cadastro_consultas"), 132);
     lc->addWidget(fra__cadastro_consultas, 1);
     raiz->addWidget(fra__cadastro_quadro_consultas, 1);
     rolagem->setWidget(paineis);
@@ -421,43 +443,23 @@ void frm__22_cadastro::criar_controles()
     // Date tabs with their page.
     auto* area_datas = new QWidget(fra__cadastro_consultas);
     area_datas->setObjectName(QStringLiteral("area_datas"));
-    QFont normal = area_datas->font();
-    normal.setBold(false);
-    area_datas->setFont(normal);
-    auto* vd = new QVBoxLayout(area_datas);
-    vd->setContentsMargins(0, 0, 0, 0);
-    vd->setSpacing(0);
+    negrito(area_datas, false);
+    const QFont normal = area_datas->font();
     tab__data_consultas = new QTabBar(area_datas);
     tab__data_consultas->setObjectName(QStringLiteral("tab__data_consultas"));
-    tab__data_consultas->setExpanding(false);
     tab__data_consultas->setUsesScrollButtons(true);
-    tab__data_consultas->setDrawBase(true);
     tab__data_consultas->installEventFilter(this);
-    connect(tab__data_consultas, &QTabBar::currentChanged, this, [this](int) {
-        const int anterior = m_aba_datas_atual;
-        m_aba_datas_atual = tab__data_consultas->currentIndex();
-        tab__data_consultas_Click(anterior);
-    });
-    vd->addWidget(tab__data_consultas);
-    auto* pagina_datas = new QFrame(area_datas);
-    pagina_datas->setObjectName(QStringLiteral("pagina_datas"));
-    pagina_datas->setFrameShape(QFrame::StyledPanel);
-    vd->addWidget(pagina_datas, 1);
+    ligar_abas(tab__data_consultas, m_aba_datas_atual, &frm__22_cadastro::tab__data_consultas_Click);
+    QFrame* pagina_datas = abas_sobre_pagina(area_datas, tab__data_consultas, QStringLiteral("pagina_datas"));
     auto* vp = new QVBoxLayout(pagina_datas);
     vp->setContentsMargins(6, 6, 6, 6);
     vp->setSpacing(4);
 
-    fra__cadastro_solicitante_exame = new QGroupBox(pagina_datas);
-    fra__cadastro_solicitante_exame->setObjectName(QStringLiteral("fra__cadastro_solicitante_exame"));
-    fra__cadastro_solicitante_exame->setProperty("Tag", 7060);
-    {
-        QFont f = fra__cadastro_solicitante_exame->font();
-        f.setBold(true);
-        fra__cadastro_solicitante_exame->setFont(f);
-        for (int i : {6, 7, 8, 12, 13, 14, 15}) {
-            lbl__cadastro[i]->setParent(fra__cadastro_solicitante_exame);
-            lbl__cadastro[i]->setFont(normal);
-        }
+    fra__cadastro_solicitante_exame =
+        quadro_dados(pagina_datas, QStringLiteral("fra__cadastro_solicitante_exame"), 7060);
+    for (int i : {6, 7, 8, 12, 13, 14, 15}) {
+        lbl__cadastro[i]->setParent(fra__cadastro_solicitante_exame);
+        lbl__cadastro[i]->setFont(normal);
     }
     QWidget* gs = fra__cadastro_solicitante_exame;
     lbd__solicitante_nome = dado(gs, QStringLiteral("lbd__solicitante_nome"), true);
@@ -471,53 +473,24 @@ void frm__22_cadastro::criar_controles()
     for (auto [l, amostra] : {std::pair{lbd__solicitante_fone, "(00) 00000-0000"},
                               std::pair{lbd__solicitante_cep, "00000-000"}, std::pair{lbd__solicitante_estado, "WW"}})
         l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QLatin1String(amostra)) + 2 * l->frameWidth() + 8);
-    {
-        auto* g = new QGridLayout(gs);
-        g->setContentsMargins(6, 4, 6, 4);
-        g->setHorizontalSpacing(4);
-        g->setVerticalSpacing(4);
-        g->addWidget(lbl__cadastro[6], 0, 0);
-        g->addWidget(lbl__cadastro[7], 1, 0);
-        g->addWidget(lbl__cadastro[15], 2, 0);
-        auto linha = [g](int r, std::initializer_list<std::pair<QWidget*, int>> itens) {
-            auto* h = new QHBoxLayout;
-            h->setSpacing(4);
-            for (auto [w, s] : itens) {
-                if (w)
-                    h->addWidget(w, s);
-                else
-                    h->addStretch(s);
-            }
-            g->addLayout(h, r, 1);
-        };
-        linha(0, {{lbd__solicitante_nome, 333}, {lbl__cadastro[8], 0}, {lbd__solicitante_fone, 113}, {nullptr, 20}});
-        linha(1, {{lbd__solicitante_endereco, 333}, {lbl__cadastro[14], 0}, {lbd__solicitante_cep, 78},
-                  {lbl__cadastro[12], 0}, {lbd__solicitante_estado, 24}});
-        linha(2, {{lbd__solicitante_bairro, 190}, {lbl__cadastro[13], 0}, {lbd__solicitante_cidade, 222},
-                  {nullptr, 60}});
-        g->setColumnStretch(1, 1);
-    }
+    grade_dados(gs, {{lbl__cadastro[6],
+                      {{lbd__solicitante_nome, 333}, {lbl__cadastro[8], 0}, {lbd__solicitante_fone, 113},
+                       {nullptr, 20}}},
+                     {lbl__cadastro[7],
+                      {{lbd__solicitante_endereco, 333}, {lbl__cadastro[14], 0}, {lbd__solicitante_cep, 78},
+                       {lbl__cadastro[12], 0}, {lbd__solicitante_estado, 24}}},
+                     {lbl__cadastro[15],
+                      {{lbd__solicitante_bairro, 190}, {lbl__cadastro[13], 0}, {lbd__solicitante_cidade, 222},
+                       {nullptr, 60}}}});
     vp->addWidget(fra__cadastro_solicitante_exame);
 
     // Exam-type tabs with the texts of the pair.
     auto* area_exames = new QWidget(pagina_datas);
-    auto* ve = new QVBoxLayout(area_exames);
-    ve->setContentsMargins(0, 0, 0, 0);
-    ve->setSpacing(0);
     tab__exames = new QTabBar(area_exames);
     tab__exames->setObjectName(QStringLiteral("tab__exames"));
-    tab__exames->setExpanding(false);
-    tab__exames->setDrawBase(true);
-    connect(tab__exames, &QTabBar::currentChanged, this, [this](int) {
-        const int anterior = m_aba_exames_atual;
-        m_aba_exames_atual = tab__exames->currentIndex();
-        tab__exames_Click(anterior);
-    });
-    ve->addWidget(tab__exames);
-    fra__cadastro_exame_anotacoes = new QFrame(area_exames);
-    fra__cadastro_exame_anotacoes->setObjectName(QStringLiteral("fra__cadastro_exame_anotacoes"));
-    fra__cadastro_exame_anotacoes->setFrameShape(QFrame::StyledPanel);
-    ve->addWidget(fra__cadastro_exame_anotacoes, 1);
+    ligar_abas(tab__exames, m_aba_exames_atual, &frm__22_cadastro::tab__exames_Click);
+    fra__cadastro_exame_anotacoes =
+        abas_sobre_pagina(area_exames, tab__exames, QStringLiteral("fra__cadastro_exame_anotacoes"));
     vp->addWidget(area_exames, 1);
 
     auto* va = new QVBoxLayout(fra__cadastro_exame_anotacoes);
@@ -537,9 +510,7 @@ void frm__22_cadastro::criar_controles()
         auto valor = [this](const char* nome) {
             auto* l = new QLabel(fra__cadastro_exame_detalhes);
             l->setObjectName(QString::fromLatin1(nome));
-            QFont f = l->font();
-            f.setBold(true);
-            l->setFont(f);
+            negrito(l, true);
             return l;
         };
         lbe__detalhe_data = valor("lbe__detalhe_data");
@@ -580,24 +551,22 @@ void frm__22_cadastro::criar_controles()
     lbl__cadastro_historia_clinica->setObjectName(QStringLiteral("lbl__cadastro_historia_clinica"));
     QFont mono(QStringLiteral("Liberation Mono"));
     mono.setPointSizeF(8.25);
-    txt__historia_clinica = new QPlainTextEdit(fra__cadastro_exame_anotacoes);
-    txt__historia_clinica->setObjectName(QStringLiteral("txt__historia_clinica"));
-    txt__historia_clinica->setFont(mono);
-    txt__historia_clinica->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txt__historia_clinica->installEventFilter(this);
-    txt__historia_clinica->viewport()->installEventFilter(this);
+    auto caixa_texto = [this, &mono](const char* nome) {
+        auto* t = new QPlainTextEdit(fra__cadastro_exame_anotacoes);
+        t->setObjectName(QString::fromLatin1(nome));
+        t->setFont(mono);
+        t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        t->setMinimumHeight(0);
+        t->installEventFilter(this);
+        t->viewport()->installEventFilter(this);
+        return t;
+    };
+    txt__historia_clinica = caixa_texto("txt__historia_clinica");
     cmd__historia_clinica = botao_lista("cmd__historia_clinica", 126);
     lbl__cadastro_avaliacao = new QLabel(fra__cadastro_exame_anotacoes);
     lbl__cadastro_avaliacao->setObjectName(QStringLiteral("lbl__cadastro_avaliacao"));
-    txt__avaliacao_final = new QPlainTextEdit(fra__cadastro_exame_anotacoes);
-    txt__avaliacao_final->setObjectName(QStringLiteral("txt__avaliacao_final"));
-    txt__avaliacao_final->setFont(mono);
-    txt__avaliacao_final->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txt__avaliacao_final->installEventFilter(this);
-    txt__avaliacao_final->viewport()->installEventFilter(this);
+    txt__avaliacao_final = caixa_texto("txt__avaliacao_final");
     cmd__avaliacao_final = botao_lista("cmd__avaliacao_final", 127);
-    for (QPlainTextEdit* t : {txt__historia_clinica, txt__avaliacao_final})
-        t->setMinimumHeight(0);
 
     auto par = [](QWidget* caixa, QWidget* botao) {
         auto* h = new QHBoxLayout;
@@ -654,6 +623,16 @@ void frm__22_cadastro::criar_controles()
     connect(cmd__diagnostico, &QPushButton::clicked, this, &frm__22_cadastro::cmd__diagnostico_Click);
     connect(cmd__historia_clinica, &QPushButton::clicked, this, &frm__22_cadastro::cmd__historia_clinica_Click);
     connect(cmd__avaliacao_final, &QPushButton::clicked, this, &frm__22_cadastro::cmd__avaliacao_final_Click);
+}
+
+void frm__22_cadastro::ligar_abas(QTabBar* abas, int& atual, void (frm__22_cadastro::*clique)(int))
+{
+    // The tab strip's Click received the tab that was current before.
+    connect(abas, &QTabBar::currentChanged, this, [this, abas, &atual, clique](int) {
+        const int anterior = atual;
+        atual = abas->currentIndex();
+        (this->*clique)(anterior);
+    });
 }
 
 void frm__22_cadastro::sub__posicionar_paineis()
@@ -744,8 +723,7 @@ QAction* frm__22_cadastro::tecla(const QString& key) const
 void frm__22_cadastro::pagina_fabricante(const QString& procedimento, const QString& frase, int id_pagina)
 {
     try {
-        platform::MsgBox(frase + QStringLiteral("\n\nO site só será acessado se a conexão com a internet estiver "
-                                                "estabelecida."),
+        platform::MsgBox(frase + platform::LoadResString(30796),
                          platform::vbOKOnly | platform::vbInformation, platform::app_title());
         const QString endereco = endereco_pagina_fabricante(host_fabricante(), id_pagina);
         if (m_hooks.abrir_endereco)
@@ -753,28 +731,27 @@ void frm__22_cadastro::pagina_fabricante(const QString& procedimento, const QStr
         else
             QDesktopServices::openUrl(QUrl(endereco));
     } catch (const std::exception& e) {
-        platform::MsgBox(QStringLiteral("Error 0 (") + QString::fromLocal8Bit(e.what()) + QStringLiteral(") in procedure ")
-                         + procedimento + QStringLiteral(" of Formulário frm__22_cadastro"));
+        platform::MsgBox(platform::LoadResString(30797) + QString::fromLocal8Bit(e.what()) + platform::LoadResString(30781)
+                         + procedimento + platform::LoadResString(30798) + k_janela);
     }
 }
 
 void frm__22_cadastro::sub_key_comprar_acessorios()
 {
     pagina_fabricante(QStringLiteral("sub_key_comprar_acessorios"),
-                      QStringLiteral("Você será direcionado ao site da QUENDRALI para realizar pedido de acessórios."), 2);
+                      platform::LoadResString(30799), 2);
 }
 
 void frm__22_cadastro::sub_key_ultimas_noticias()
 {
     pagina_fabricante(QStringLiteral("sub_key_ultimas_noticias"),
-                      QStringLiteral("Você será direcionado ao site da QUENDRALI para ler as últimas notícias."), 1);
+                      platform::LoadResString(30800), 1);
 }
 
 void frm__22_cadastro::sub_key_agendar_calibracao()
 {
     pagina_fabricante(QStringLiteral("sub_key_agendar_calibracao"),
-                      QStringLiteral("Você será direcionado ao site da QUENDRALI para agendar a calibração do seu "
-                                     "equipamento."),
+                      platform::LoadResString(30801),
                       3);
 }
 
@@ -800,38 +777,30 @@ void frm__22_cadastro::tlb__cadastro_ButtonClick(const QString& key)
         break;
     }
 
-    if (key == QLatin1String("key_sair"))
-        sub__key_sair(true);
-    else if (key == QLatin1String("key_paciente_incluir"))
-        sub__key_paciente_incluir();
-    else if (key == QLatin1String("key_paciente_excluir"))
-        sub__key_exclui_dados(0);
-    else if (key == QLatin1String("key_paciente_alterar"))
-        sub__key_paciente_alterar();
-    else if (key == QLatin1String("key_consulta_incluir"))
-        sub__key_consulta_incluir();
-    else if (key == QLatin1String("key_consulta_excluir"))
-        sub__key_exclui_dados(1);
-    else if (key == QLatin1String("key_move_anterior"))
-        sub__key_paciente_mover(1);
-    else if (key == QLatin1String("key_move_proximo"))
-        sub__key_paciente_mover(0);
-    else if (key == QLatin1String("key_paciente_procurar"))
-        sub__key_paciente_procurar();
-    else if (key == QLatin1String("key_paciente_mapa"))
-        sub__key_mapa();
-    else if (key == QLatin1String("key_salvar_dados"))
-        sub__key_salvar_dados();
-    else if (key == QLatin1String("key_aquisicao"))
-        sub__key_aquisicao();
-    else if (key == QLatin1String("key_imprimir"))
-        sub__key_imprimir();
-    else if (key == QLatin1String("key_comprar_acessorios"))
-        sub_key_comprar_acessorios();
-    else if (key == QLatin1String("key_ultimas_noticias"))
-        sub_key_ultimas_noticias();
-    else if (key == QLatin1String("key_agendar_calibracao"))
-        sub_key_agendar_calibracao();
+    // What each key runs.
+    static const std::pair<const char*, void (*)(frm__22_cadastro&)> acoes[] = {
+        {"key_sair", [](frm__22_cadastro& w) { w.sub__key_sair(true); }},
+        {"key_paciente_incluir", [](frm__22_cadastro& w) { w.sub__key_paciente_incluir(); }},
+        {"key_paciente_excluir", [](frm__22_cadastro& w) { w.sub__key_exclui_dados(0); }},
+        {"key_paciente_alterar", [](frm__22_cadastro& w) { w.sub__key_paciente_alterar(); }},
+        {"key_consulta_incluir", [](frm__22_cadastro& w) { w.sub__key_consulta_incluir(); }},
+        {"key_consulta_excluir", [](frm__22_cadastro& w) { w.sub__key_exclui_dados(1); }},
+        {"key_move_anterior", [](frm__22_cadastro& w) { w.sub__key_paciente_mover(1); }},
+        {"key_move_proximo", [](frm__22_cadastro& w) { w.sub__key_paciente_mover(0); }},
+        {"key_paciente_procurar", [](frm__22_cadastro& w) { w.sub__key_paciente_procurar(); }},
+        {"key_paciente_mapa", [](frm__22_cadastro& w) { w.sub__key_mapa(); }},
+        {"key_salvar_dados", [](frm__22_cadastro& w) { w.sub__key_salvar_dados(); }},
+        {"key_aquisicao", [](frm__22_cadastro& w) { w.sub__key_aquisicao(); }},
+        {"key_imprimir", [](frm__22_cadastro& w) { w.sub__key_imprimir(); }},
+        {"key_comprar_acessorios", [](frm__22_cadastro& w) { w.sub_key_comprar_acessorios(); }},
+        {"key_ultimas_noticias", [](frm__22_cadastro& w) { w.sub_key_ultimas_noticias(); }},
+        {"key_agendar_calibracao", [](frm__22_cadastro& w) { w.sub_key_agendar_calibracao(); }},
+    };
+    for (const auto& [nome, acao] : acoes)
+        if (key == QLatin1String(nome)) {
+            acao(*this);
+            break;
+        }
 
     if (a && comando->em_volta == TeclaEmVolta::DesabilitaEHabilita)
         a->setEnabled(true);
@@ -1023,28 +992,27 @@ void frm__22_cadastro::dtc__lista_pacientes_definir(const QString& nome)
     definir_texto_combo(nome, true);
 }
 
+void frm__22_cadastro::selecionar_aba(QTabBar* abas, int& atual, void (frm__22_cadastro::*clique)(int), int indice)
+{
+    // Chosen by code, the tab raises its Click only when it really changed.
+    const int anterior = abas->currentIndex();
+    {
+        const QSignalBlocker b(abas);
+        abas->setCurrentIndex(indice);
+    }
+    atual = abas->currentIndex();
+    if (atual != anterior)
+        (this->*clique)(anterior);
+}
+
 void frm__22_cadastro::selecionar_aba_exames(int indice)
 {
-    const int anterior = tab__exames->currentIndex();
-    {
-        const QSignalBlocker b(tab__exames);
-        tab__exames->setCurrentIndex(indice);
-    }
-    m_aba_exames_atual = tab__exames->currentIndex();
-    if (m_aba_exames_atual != anterior)
-        tab__exames_Click(anterior);
+    selecionar_aba(tab__exames, m_aba_exames_atual, &frm__22_cadastro::tab__exames_Click, indice);
 }
 
 void frm__22_cadastro::selecionar_aba_datas(int indice)
 {
-    const int anterior = tab__data_consultas->currentIndex();
-    {
-        const QSignalBlocker b(tab__data_consultas);
-        tab__data_consultas->setCurrentIndex(indice);
-    }
-    m_aba_datas_atual = tab__data_consultas->currentIndex();
-    if (m_aba_datas_atual != anterior)
-        tab__data_consultas_Click(anterior);
+    selecionar_aba(tab__data_consultas, m_aba_datas_atual, &frm__22_cadastro::tab__data_consultas_Click, indice);
 }
 
 void frm__22_cadastro::restaurar_combo()
@@ -1650,16 +1618,14 @@ bool frm__22_cadastro::verificar_restauracao_automatica()
         return false;
     g_restauracao_verificada = true;
     if (!m_hooks.restaurar_banco) {
-        platform::MsgBox(QStringLiteral("Foi encontrado o arquivo de restauração automática [") + arquivo
-                             + QStringLiteral("], mas a restauração automática do banco de dados ainda não "
-                                              "está disponível nesta versão."),
+        platform::MsgBox(platform::LoadResString(30802) + arquivo
+                             + platform::LoadResString(30803),
                          platform::vbOKOnly | platform::vbInformation);
         return false;
     }
     const int resposta = platform::MsgBox(
-        QStringLiteral("Foi encontrado o arquivo de restauração automática [") + arquivo
-            + QStringLiteral("].\n\nDeseja restaurar o banco de dados a partir dele agora? Os dados atuais serão "
-                             "substituídos."),
+        platform::LoadResString(30802) + arquivo
+            + platform::LoadResString(30804),
         platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2);
     if (resposta != platform::vbYes)
         return false;
@@ -1670,9 +1636,8 @@ bool frm__22_cadastro::verificar_restauracao_automatica()
     for (int n = 2; QFileInfo::exists(destino); ++n)
         destino = arquivo + QStringLiteral(".restaurado%1").arg(n);
     if (!QFile::rename(arquivo, destino))
-        platform::MsgBox(QStringLiteral("Não foi possível renomear o arquivo [") + arquivo
-                             + QStringLiteral("]; remova-o da pasta de dados para que a restauração não seja "
-                                              "oferecida novamente."),
+        platform::MsgBox(platform::LoadResString(30805) + arquivo
+                             + platform::LoadResString(30806),
                          platform::vbOKOnly | platform::vbExclamation);
     return true;
 }

@@ -135,6 +135,8 @@ protected:
 private:
     void Form_Load();
     void criar_controles();
+    void ligar_abas(QTabBar* abas, int& atual, void (frm__22_cadastro::*clique)(int));
+    void selecionar_aba(QTabBar* abas, int& atual, void (frm__22_cadastro::*clique)(int), int indice);
     void ligar_dialogos();
     void sub_carrega_botoes_cadastro();
     void sub__cores_ambiente();

@@ -165,8 +165,8 @@ bool frm__22_consulta_incluir::Form_Activate()
         return true;
     asking_ = true;
     const int answer = platform::MsgBox(
-        QStringLiteral("Cadastro de solicitantes de exames está vazio.") + QChar(13) +
-            QStringLiteral("É necessário que seja incluido pelo menos um solicitante do exame."),
+        platform::LoadResString(30791) + QChar(13) +
+            platform::LoadResString(30792),
         platform::vbExclamation | platform::vbOKCancel);
     if (answer == platform::vbOK) {
         cmd__incluir_solicitante_Click();
@@ -209,8 +209,8 @@ bool frm__22_consulta_incluir::checks(QDate& date, int32_t& id_clinica)
     // operator's to correct, never a consultation without requester.
     const auto key = entry::requester_key(db, cbo__clinica->currentText());
     if (!key) {
-        platform::MsgBox(QStringLiteral("O solicitante da consulta não foi encontrado no cadastro de solicitantes.") +
-                             QChar(10) + QStringLiteral("Escolha um solicitante da lista."),
+        platform::MsgBox(platform::LoadResString(30793) +
+                             QChar(10) + platform::LoadResString(30794),
                          platform::vbExclamation, windowTitle());
         cbo__clinica->setFocus();
         return false;

@@ -20,53 +20,90 @@ namespace {
 const QString kList = QStringLiteral("frm__22_cadastro_solicitante");
 const QString kEntry = QStringLiteral("frm__22_cadastro_solicitante_dados");
 
-// The seven boxes of a requester, with their labels, in a grid.
-template <class Form>
-void build_boxes(Form* f, QWidget* frame)
+// An empty or a taken name is refused with the system's messages and the
+// name box keeps the focus.
+bool name_accepted(const QSqlDatabase& db, QLineEdit* name_box, std::optional<int32_t> self)
 {
-    f->txt__nome = new QLineEdit(frame);
-    f->txt__endereco = new QLineEdit(frame);
-    f->txt__telefone = new QLineEdit(frame);
-    f->txt__bairro = new QLineEdit(frame);
-    f->txt__cidade = new QLineEdit(frame);
-    f->txt__cep = new QLineEdit(frame);
-    f->txt__estado = new QLineEdit(frame);
-    QLineEdit* boxes[7] = {f->txt__nome, f->txt__endereco, f->txt__telefone, f->txt__bairro,
-                           f->txt__cidade, f->txt__cep, f->txt__estado};
+    switch (requester::requester_check_name(db, name_box->text(), self)) {
+    case requester::name_check::empty:
+        platform::MsgBox(platform::LoadResString(7075), platform::vbInformation | platform::vbOKOnly);
+        name_box->setFocus();
+        return false;
+    case requester::name_check::taken:
+        platform::MsgBox(platform::LoadResString(7076), platform::vbExclamation | platform::vbOKOnly);
+        name_box->setFocus();
+        return false;
+    case requester::name_check::ok:
+        break;
+    }
+    return true;
+}
+
+} // namespace
+
+// ---- requester boxes ------------------------------------------------------
+
+void requester_boxes::build_boxes()
+{
+    QWidget* frame = fra__dados;
+    txt__nome = new QLineEdit(frame);
+    txt__endereco = new QLineEdit(frame);
+    txt__telefone = new QLineEdit(frame);
+    txt__bairro = new QLineEdit(frame);
+    txt__cidade = new QLineEdit(frame);
+    txt__cep = new QLineEdit(frame);
+    txt__estado = new QLineEdit(frame);
+    QLineEdit* boxes[7] = {txt__nome, txt__endereco, txt__telefone, txt__bairro, txt__cidade, txt__cep, txt__estado};
     const int limits[7] = {40, 40, 15, 30, 30, 9, 2};
     const int captions[7] = {140, 144, 145, 230, 231, 232, 233};
     auto* grid = new QGridLayout(frame);
     for (int i = 0; i < 7; ++i) {
         boxes[i]->setMaxLength(limits[i]);
-        f->lbl__solicitante[i] = new QLabel(platform::LoadResString(captions[i]), frame);
-        f->lbl__solicitante[i]->setBuddy(boxes[i]);
+        lbl__solicitante[i] = new QLabel(platform::LoadResString(captions[i]), frame);
+        lbl__solicitante[i]->setBuddy(boxes[i]);
     }
     // Each caption beside its box, so that the list below keeps its room
     // at the 800 layout; postal code and state share the last row.
     for (int i = 0; i < 5; ++i) {
-        grid->addWidget(f->lbl__solicitante[i], i, 0);
+        grid->addWidget(lbl__solicitante[i], i, 0);
         grid->addWidget(boxes[i], i, 1, 1, 3);
     }
-    grid->addWidget(f->lbl__solicitante[5], 5, 0);
+    grid->addWidget(lbl__solicitante[5], 5, 0);
     grid->addWidget(boxes[5], 5, 1);
-    grid->addWidget(f->lbl__solicitante[6], 5, 2);
+    grid->addWidget(lbl__solicitante[6], 5, 2);
     grid->addWidget(boxes[6], 5, 3);
     grid->setColumnStretch(1, 1);
     boxes[6]->setMaximumWidth(boxes[6]->fontMetrics().horizontalAdvance(QStringLiteral("WWW")) + 16);
 }
 
-template <class Form>
-void show_row(Form* f, const requester::requester_row& r)
+void requester_boxes::show_row(const requester::requester_row& r)
 {
-    f->txt__endereco->setText(r.endereco);
-    f->txt__telefone->setText(r.telefone);
-    f->txt__bairro->setText(r.bairro);
-    f->txt__cidade->setText(r.cidade);
-    f->txt__cep->setText(r.cep);
-    f->txt__estado->setText(r.estado);
+    txt__endereco->setText(r.endereco);
+    txt__telefone->setText(r.telefone);
+    txt__bairro->setText(r.bairro);
+    txt__cidade->setText(r.cidade);
+    txt__cep->setText(r.cep);
+    txt__estado->setText(r.estado);
 }
 
-} // namespace
+requester::requester_row requester_boxes::typed() const
+{
+    requester::requester_row r;
+    r.nome = txt__nome->text();
+    r.endereco = txt__endereco->text();
+    r.telefone = txt__telefone->text();
+    r.bairro = txt__bairro->text();
+    r.cidade = txt__cidade->text();
+    r.cep = txt__cep->text();
+    r.estado = txt__estado->text();
+    return r;
+}
+
+void requester_boxes::copy_boxes(const requester_boxes& from)
+{
+    txt__nome->setText(from.txt__nome->text());
+    show_row(from.typed());
+}
 
 // ---- requester list -------------------------------------------------------
 
@@ -79,7 +116,7 @@ frm__22_cadastro_solicitante::frm__22_cadastro_solicitante(requester::requester_
     Tag = QStringLiteral("7070");
 
     fra__dados = new QGroupBox(this);
-    build_boxes(this, fra__dados);
+    build_boxes();
     fra__dados->setEnabled(false);  // its boxes only show the data
     fra__lista = new QGroupBox(this);
     dtl__solicitante = new QListWidget(fra__lista);
@@ -187,7 +224,7 @@ void frm__22_cadastro_solicitante::dtl__solicitante_Click()
         txt__nome->setText(selected_name());
         if (const auto row = requester::requester_by_name(entry_db::connection(), txt__nome->text())) {
             flng_id_clinica = row->id_clinica;
-            show_row(this, *row);
+            show_row(*row);
         }
     } catch (const std::exception& e) {
         platform::gsub__erro_padrao(QStringLiteral("dtl__solicitante_Click"), kList, e);
@@ -241,7 +278,7 @@ void frm__22_cadastro_solicitante::cmd__excluir_Click()
             platform::MsgBox(platform::LoadResString(7074), platform::vbExclamation | platform::vbOKOnly);
             return;
         }
-        if (platform::MsgBox(QStringLiteral("Deseja excluir o cadastro deste solicitante de exames ?"),
+        if (platform::MsgBox(platform::LoadResString(30780),
                              platform::vbQuestion | platform::vbYesNo) != platform::vbYes)
             return;
         requester::requester_delete(db, shown->id_clinica);
@@ -271,7 +308,7 @@ frm__22_cadastro_solicitante_dados::frm__22_cadastro_solicitante_dados(frm__22_c
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setMinimumSize(6405 / 15, 3435 / 15);
     fra__dados = new QGroupBox(this);
-    build_boxes(this, fra__dados);
+    build_boxes();
     cmd__incluir = new QPushButton(platform::LoadResString(12), this);
     cmd__alterar = new QPushButton(platform::LoadResString(14), this);
     cmd__cancelar = new QPushButton(platform::LoadResString(2001), this);
@@ -297,47 +334,17 @@ void frm__22_cadastro_solicitante_dados::Form_Activate()
     fra__dados->setTitle(platform::LoadResString(alter ? 7080 : 7079));
     cmd__alterar->setVisible(alter);
     cmd__incluir->setVisible(!alter);
-    if (alter) {
-        txt__nome->setText(list_.txt__nome->text());
-        txt__endereco->setText(list_.txt__endereco->text());
-        txt__telefone->setText(list_.txt__telefone->text());
-        txt__bairro->setText(list_.txt__bairro->text());
-        txt__cidade->setText(list_.txt__cidade->text());
-        txt__cep->setText(list_.txt__cep->text());
-        txt__estado->setText(list_.txt__estado->text());
-    }
+    if (alter)
+        copy_boxes(list_);
     txt__nome->setFocus();
-}
-
-requester::requester_row frm__22_cadastro_solicitante_dados::typed() const
-{
-    requester::requester_row r;
-    r.nome = txt__nome->text();
-    r.endereco = txt__endereco->text();
-    r.telefone = txt__telefone->text();
-    r.bairro = txt__bairro->text();
-    r.cidade = txt__cidade->text();
-    r.cep = txt__cep->text();
-    r.estado = txt__estado->text();
-    return r;
 }
 
 void frm__22_cadastro_solicitante_dados::cmd__incluir_Click()
 {
     try {
         const QSqlDatabase db = entry_db::connection();
-        switch (requester::requester_check_name(db, txt__nome->text(), std::nullopt)) {
-        case requester::name_check::empty:
-            platform::MsgBox(platform::LoadResString(7075), platform::vbInformation | platform::vbOKOnly);
-            txt__nome->setFocus();
+        if (!name_accepted(db, txt__nome, std::nullopt))
             return;
-        case requester::name_check::taken:
-            platform::MsgBox(platform::LoadResString(7076), platform::vbExclamation | platform::vbOKOnly);
-            txt__nome->setFocus();
-            return;
-        case requester::name_check::ok:
-            break;
-        }
         requester::requester_include(db, typed());
         list_.Tag = txt__nome->text();
         list_.handover().fboo_incluir_clinica = false;
@@ -353,18 +360,8 @@ void frm__22_cadastro_solicitante_dados::cmd__alterar_Click()
 {
     try {
         const QSqlDatabase db = entry_db::connection();
-        switch (requester::requester_check_name(db, txt__nome->text(), list_.flng_id_clinica)) {
-        case requester::name_check::empty:
-            platform::MsgBox(platform::LoadResString(7075), platform::vbInformation | platform::vbOKOnly);
-            txt__nome->setFocus();
+        if (!name_accepted(db, txt__nome, list_.flng_id_clinica))
             return;
-        case requester::name_check::taken:
-            platform::MsgBox(platform::LoadResString(7076), platform::vbExclamation | platform::vbOKOnly);
-            txt__nome->setFocus();
-            return;
-        case requester::name_check::ok:
-            break;
-        }
         // A requester deleted meanwhile is an error the operator sees; the
         // dialog stays open and nothing is written.
         if (!requester::requester_alter(db, list_.flng_id_clinica, typed()))

@@ -14,7 +14,28 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-class frm__22_cadastro_solicitante : public QDialog {
+// The data frame of the list and of the entry dialog: the seven boxes of
+// a requester with their captions.
+struct requester_boxes {
+    QGroupBox* fra__dados = nullptr;
+    std::array<QLabel*, 7> lbl__solicitante{};
+    QLineEdit* txt__nome = nullptr;
+    QLineEdit* txt__endereco = nullptr;
+    QLineEdit* txt__telefone = nullptr;
+    QLineEdit* txt__bairro = nullptr;
+    QLineEdit* txt__cidade = nullptr;
+    QLineEdit* txt__cep = nullptr;
+    QLineEdit* txt__estado = nullptr;
+
+    // Builds the boxes and their captions in a grid on fra__dados.
+    void build_boxes();
+    // Shows a row's data but its name (the list selects the name).
+    void show_row(const requester::requester_row& r);
+    requester::requester_row typed() const;
+    void copy_boxes(const requester_boxes& from);
+};
+
+class frm__22_cadastro_solicitante : public QDialog, public requester_boxes {
     Q_OBJECT
 public:
     frm__22_cadastro_solicitante(requester::requester_handover& handover, QWidget* parent = nullptr);
@@ -24,16 +45,7 @@ public:
     // Key of the requester whose data the window shows (0: none).
     int32_t flng_id_clinica = 0;
 
-    QGroupBox* fra__dados = nullptr;
     QGroupBox* fra__lista = nullptr;
-    std::array<QLabel*, 7> lbl__solicitante{};
-    QLineEdit* txt__nome = nullptr;
-    QLineEdit* txt__endereco = nullptr;
-    QLineEdit* txt__telefone = nullptr;
-    QLineEdit* txt__bairro = nullptr;
-    QLineEdit* txt__cidade = nullptr;
-    QLineEdit* txt__cep = nullptr;
-    QLineEdit* txt__estado = nullptr;
     QListWidget* dtl__solicitante = nullptr;
     QPushButton* cmd__selecionar = nullptr;
     QPushButton* cmd__incluir = nullptr;
@@ -64,20 +76,11 @@ private:
     requester::requester_handover& handover_;
 };
 
-class frm__22_cadastro_solicitante_dados : public QDialog {
+class frm__22_cadastro_solicitante_dados : public QDialog, public requester_boxes {
     Q_OBJECT
 public:
     frm__22_cadastro_solicitante_dados(frm__22_cadastro_solicitante& list, QWidget* parent = nullptr);
 
-    QGroupBox* fra__dados = nullptr;
-    std::array<QLabel*, 7> lbl__solicitante{};
-    QLineEdit* txt__nome = nullptr;
-    QLineEdit* txt__endereco = nullptr;
-    QLineEdit* txt__telefone = nullptr;
-    QLineEdit* txt__bairro = nullptr;
-    QLineEdit* txt__cidade = nullptr;
-    QLineEdit* txt__cep = nullptr;
-    QLineEdit* txt__estado = nullptr;
     QPushButton* cmd__incluir = nullptr;
     QPushButton* cmd__alterar = nullptr;
     QPushButton* cmd__cancelar = nullptr;
@@ -86,8 +89,6 @@ public:
     void cmd__incluir_Click();
     void cmd__alterar_Click();
     void cmd__cancelar_Click();
-
-    requester::requester_row typed() const;
 
 private:
     frm__22_cadastro_solicitante& list_;

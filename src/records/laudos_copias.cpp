@@ -3,6 +3,7 @@
 #include "database/database.h"
 #include "platform/error_box.h"
 #include "platform/shell.h"
+#include "platform/string_table.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,13 +48,13 @@ std::optional<QString> caminho_copia(const QString& pasta_dados, const QString& 
 
 QString pergunta_excluir(const QString& caminho)
 {
-    return QStringLiteral("Excluir o arquivo de laudo [") + caminho + QStringLiteral("] ?");
+    return platform::LoadResString(30808) + caminho + QStringLiteral("] ?");
 }
 
 QString pergunta_sem_arquivo(const QString& caminho)
 {
-    return QStringLiteral("Arquivo:[") + caminho
-           + QStringLiteral("] não foi encontrado para ser excluído. Deseja remover este registro ?");
+    return platform::LoadResString(30809) + caminho
+           + platform::LoadResString(30810);
 }
 
 exclusao exclui_copia(qint64 id, const std::optional<QString>& caminho)

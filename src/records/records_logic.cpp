@@ -261,7 +261,7 @@ std::optional<CoresPrefixo> cores_por_prefixo(const QString& nome_controle)
 
 QString aviso_modo_debug(const QString& arquivo)
 {
-    return QStringLiteral("Quorvel em modo de Debug, os logs serão armazenados no arquivo [") + arquivo
+    return platform::LoadResString(30807) + arquivo
            + QStringLiteral("]");
 }
 

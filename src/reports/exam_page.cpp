@@ -607,7 +607,7 @@ void sub__imprimi_sinal_aquisitado_e_faixa_analise(platform::PictureBox& pic, vi
                 canal_de = 1;
                 canal_ate = 2;
             } else {
-                platform::gsub__situacao_nao_prevista(PROC_PAINEL, FORM, QStringLiteral("Local: 2"));
+                platform::gsub__situacao_nao_prevista(PROC_PAINEL, FORM, platform::LoadResString(30862));
             }
             for (uint8_t c = canal_de; c <= canal_ate; ++c) {
                 const int64_t cor = boo_impressao_colorida ? (c == 1 ? 0xFF0000 : 0x0000FF) : PRETO;
@@ -684,8 +684,7 @@ resultado desenha_pagina_exame(platform::PictureBox& pic, vista_aquisicao& v, co
 {
     const selecao s = selecao_tracados(v);
     if (s.tracados == 0) {
-        platform::MsgBox(QStringLiteral("Selecione pelo menos um traçado da lista de traçados com sinais aquisitados "
-                                        "para que seja possível gerar o laudo do paciente."),
+        platform::MsgBox(platform::LoadResString(30831),
                          platform::vbInformation);
         return resultado::sem_tracado;
     }
@@ -746,7 +745,7 @@ resultado desenha_pagina_exame(platform::PictureBox& pic, vista_aquisicao& v, co
     const par_canais par = canais_resultado(tipo, g_ini.exame[tipo].str_tracado_em_analise);
     const std::optional<QString> colunas = colunas_resultado(tipo, nomes);
     if (!colunas) {
-        platform::MsgBox(QStringLiteral("Rotina em desenvolvimento em [cmd__ok_click] do [frm__22_imprimir]"),
+        platform::MsgBox(platform::LoadResString(30832),
                          platform::vbOKOnly);
         return resultado::sem_tabela;
     }

@@ -381,8 +381,7 @@ void frm__22_imprimir::cmd__ok_Click()
         if (aquisicao) {
             if (pagina_exame::selecao_tracados(*m_vista).tracados == 0) {
                 QApplication::restoreOverrideCursor();
-                platform::MsgBox(QStringLiteral("Selecione pelo menos um traçado da lista de traçados com sinais "
-                                                "aquisitados para que seja possível gerar o laudo do paciente."),
+                platform::MsgBox(platform::LoadResString(30831),
                                  platform::vbInformation);
                 return;
             }

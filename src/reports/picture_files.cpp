@@ -2,6 +2,7 @@
 
 #include "platform/error_box.h"
 #include "platform/prompts.h"
+#include "platform/string_table.h"
 
 #include <QImageWriter>
 #include <QSaveFile>
@@ -48,22 +49,17 @@ void gsub__Escreve_Picture(platform::PictureBox& picture, int32_t x, int32_t y, 
 
 QString fun__texto_erro_gdiplus(int32_t status)
 {
-    static const char* const textos[] = {
-        "Generic Error.", "Invalid Parameter.", "Out Of Memory.", "Object Busy.", "Insufficient Buffer.",
-        "Not Implemented.", "Win32 Error.", "Wrong State.", "Aborted.", "File Not Found.", "Value Overflow.",
-        "Access Denied.", "Unknown Image Format.", "FontFamily Not Found.", "FontStyle Not Found.",
-        "Not TrueType Font.", "Unsupported Gdiplus Version.", "Gdiplus Not Initialized.",
-        "Property Not Found.", "Property Not Supported."};
+    // Entries 30842-30861 hold the status names 1 to 20 in order.
     if (status >= 1 && status <= 20)
-        return QString::fromLatin1(textos[status - 1]);
-    return QStringLiteral("Unknown GDI+ Error.");
+        return platform::LoadResString(30842 + status - 1);
+    return platform::LoadResString(30839);
 }
 
 int32_t gfun__gdiplus_verifica_status(int32_t status)
 {
     if (status != 0)
-        platform::MsgBox(fun__texto_erro_gdiplus(status) + QStringLiteral(" GDI+ Error:") + QString::number(status),
-                         platform::vbOKOnly, QStringLiteral("GDI Error"));
+        platform::MsgBox(fun__texto_erro_gdiplus(status) + platform::LoadResString(30840) + QString::number(status),
+                         platform::vbOKOnly, platform::LoadResString(30841));
     return status;
 }
 

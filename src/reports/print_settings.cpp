@@ -52,28 +52,36 @@ bool imprimir_habilitado(const escolhas& e)
 
 void copia_campos_pagina(const typ__ini& de, typ__ini& para)
 {
-    para.str_impressao_imprimir_cabecalho = de.str_impressao_imprimir_cabecalho;
-    para.str_impressao_logotipo = de.str_impressao_logotipo;
-    para.str_impressao_dados_paciente = de.str_impressao_dados_paciente;
-    para.str_impressao_dados_clinica = de.str_impressao_dados_clinica;
-    para.str_impressao_dados_profissionais = de.str_impressao_dados_profissionais;
-    para.str_impressao_historia_clinica = de.str_impressao_historia_clinica;
-    para.str_impressao_diagnostico = de.str_impressao_diagnostico;
-    para.str_impressao_avaliacao_final = de.str_impressao_avaliacao_final;
-    para.str_impressao_exames = de.str_impressao_exames;
-    para.str_impressao_filtro_digital = de.str_impressao_filtro_digital;
-    para.str_impressao_impressao_colorida = de.str_impressao_impressao_colorida;
-    para.str_impressao_utilizar_grade = de.str_impressao_utilizar_grade;
+    static QString typ__ini::* const campos[] = {
+        &typ__ini::str_impressao_imprimir_cabecalho,
+        &typ__ini::str_impressao_logotipo,
+        &typ__ini::str_impressao_dados_paciente,
+        &typ__ini::str_impressao_dados_clinica,
+        &typ__ini::str_impressao_dados_profissionais,
+        &typ__ini::str_impressao_historia_clinica,
+        &typ__ini::str_impressao_diagnostico,
+        &typ__ini::str_impressao_avaliacao_final,
+        &typ__ini::str_impressao_exames,
+        &typ__ini::str_impressao_filtro_digital,
+        &typ__ini::str_impressao_impressao_colorida,
+        &typ__ini::str_impressao_utilizar_grade,
+    };
+    for (QString typ__ini::*campo : campos)
+        para.*campo = de.*campo;
 }
 
 void copia_campos_rotulos(const typ__ini& de, typ__ini& para)
 {
-    para.str_impressao_primeira_linha_cabecalho = de.str_impressao_primeira_linha_cabecalho;
-    para.str_impressao_segunda_linha_cabecalho = de.str_impressao_segunda_linha_cabecalho;
-    para.str_impressao_rotulo_medico = de.str_impressao_rotulo_medico;
-    para.str_impressao_rotulo_fono = de.str_impressao_rotulo_fono;
-    para.str_impressao_profissional_avaliacao = de.str_impressao_profissional_avaliacao;
-    para.str_impressao_profissional_realizacao = de.str_impressao_profissional_realizacao;
+    static QString typ__ini::* const campos[] = {
+        &typ__ini::str_impressao_primeira_linha_cabecalho,
+        &typ__ini::str_impressao_segunda_linha_cabecalho,
+        &typ__ini::str_impressao_rotulo_medico,
+        &typ__ini::str_impressao_rotulo_fono,
+        &typ__ini::str_impressao_profissional_avaliacao,
+        &typ__ini::str_impressao_profissional_realizacao,
+    };
+    for (QString typ__ini::*campo : campos)
+        para.*campo = de.*campo;
 }
 
 } // namespace impressao

@@ -284,11 +284,11 @@ QString texto_versao_relatorio()
 QString aviso_limite_linhas(int16_t linhas_avaliacao, int16_t linhas_historia)
 {
     const QString crlf = QStringLiteral("\r\n");
-    return QStringLiteral("Atenção: ") + crlf
-           + QStringLiteral("O limite de texto para os campos de história clínica ou avaliação final é de 220 linhas por campo.")
-           + crlf + QStringLiteral("Avaliação Final: ") + QString::number(linhas_avaliacao) + QStringLiteral(" Linha(s)")
-           + crlf + QStringLiteral("História Clínica: ") + QString::number(linhas_historia) + QStringLiteral(" Linha(s)")
-           + crlf + QStringLiteral("Somente as primeiras 220 linhas de cada campo serão impressas.");
+    return platform::LoadResString(30833) + crlf
+           + platform::LoadResString(30834)
+           + crlf + platform::LoadResString(30835) + QString::number(linhas_avaliacao) + platform::LoadResString(30836)
+           + crlf + platform::LoadResString(30837) + QString::number(linhas_historia) + platform::LoadResString(30836)
+           + crlf + platform::LoadResString(30838);
 }
 
 QString sql_mapa_consultas(uint8_t tipo)

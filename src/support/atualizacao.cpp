@@ -3,9 +3,11 @@
 #include "platform/assinatura.h"
 
 #include "config/settings_keys.h"
+#include "support/cls__winsock.h"
 #include "platform/codec_1252.h"
 #include "platform/error_box.h"
 #include "platform/registry.h"
+#include "platform/string_table.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -49,6 +51,14 @@ int porta_atualizacao()
                                               QStringLiteral("80"))
                       .toInt(&ok);
     return ok && p > 0 && p < 65536 ? p : 80;
+}
+
+void aponta_servidor_atualizacao(cls__winsock& obj, const QString& remoto, const QString& pasta_local)
+{
+    obj.setRemoteHost(host_atualizacao());
+    obj.setRemotePort(porta_atualizacao());
+    obj.setRemoteFile(remoto);
+    obj.setLocalPath(pasta_local);
 }
 
 std::optional<QString> ler_arquivo_versao(const QString& caminho)
@@ -104,8 +114,7 @@ ResultadoAssinatura confere_assinatura(const QString& arquivo, const QByteArray&
 
 QString texto_assinatura_recusada()
 {
-    return QStringLiteral("O arquivo recebido não tem a assinatura digital do fabricante (ausente ou "
-                          "inválida) e não será executado.");
+    return platform::LoadResString(30580);
 }
 
 void definir_encerrar_programa(std::function<void()> encerrar) { g_encerrar = std::move(encerrar); }

@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+class cls__winsock;
+
 namespace support {
 
 // The update server is a setting of section "Atualizacao": host name and
@@ -16,6 +18,8 @@ inline const QString CHAVE_PORTA_ATUALIZACAO = QStringLiteral("Porta");
 inline const QString SERVIDOR_ATUALIZACAO_PADRAO = QStringLiteral("www.quendrali.com.br");
 QString host_atualizacao();
 int porta_atualizacao();
+// Points `obj` at `remoto` on the update server, saving into `pasta_local`.
+void aponta_servidor_atualizacao(cls__winsock& obj, const QString& remoto, const QString& pasta_local);
 
 // Server paths.
 inline const QString ARQUIVO_VERSAO = QStringLiteral("/dowloads/software/quorvel22/versao.txt");

@@ -2,6 +2,7 @@
 
 #include "platform/codec_1252.h"
 #include "platform/error_box.h"
+#include "platform/string_table.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,7 +86,7 @@ cls__winsock::cls__winsock(QObject* parent) : QObject(parent)
     relogio_ = new QTimer(this);
     relogio_->setSingleShot(true);
     connect(relogio_, &QTimer::timeout, this, [this] {
-        falha(winsock_erro::TEMPO_ESGOTADO, k_origem, QStringLiteral("Tempo de conexão esgotado."));
+        falha(winsock_erro::TEMPO_ESGOTADO, k_origem, platform::LoadResString(30581));
     });
 }
 
@@ -285,7 +286,7 @@ void cls__winsock::trata_bloco(QByteArray bloco)
         const int n = std::min<int>(cabecalho_.size(), prefixo.size());
         const int fim = cabecalho_.indexOf("\r\n\r\n");
         if (cabecalho_.left(n) != prefixo.left(n) || (fim < 0 && cabecalho_.size() > k_maximo_cabecalho))
-            throw platform::RuntimeError(winsock_erro::ERRO_APLICACAO, QStringLiteral("Erro iniciando download."));
+            throw platform::RuntimeError(winsock_erro::ERRO_APLICACAO, platform::LoadResString(30582));
         if (fim < 0)
             return;
         const QByteArray cabecalho = cabecalho_.left(fim + 2);
@@ -295,12 +296,12 @@ void cls__winsock::trata_bloco(QByteArray bloco)
         const bool aceito = cabecalho.size() >= 12 && cabecalho.startsWith("HTTP/1.") &&
                             cabecalho[7] >= '0' && cabecalho[7] <= '9' && cabecalho.mid(8, 4) == " 200";
         if (!aceito)
-            throw platform::RuntimeError(winsock_erro::ERRO_APLICACAO, QStringLiteral("Erro iniciando download."));
+            throw platform::RuntimeError(winsock_erro::ERRO_APLICACAO, platform::LoadResString(30582));
         const auto texto = texto_tamanho(cabecalho);
         tamanho_conhecido_ = texto.has_value();
         mlngFileLength = texto ? tamanho_tolerante(*texto) : 0;
         if (mlngFileLength > limite_bytes_)
-            throw platform::RuntimeError(winsock_erro::ERRO_APLICACAO, QStringLiteral("Arquivo maior que o permitido."));
+            throw platform::RuntimeError(winsock_erro::ERRO_APLICACAO, platform::LoadResString(30583));
         OpenLocalFile();
         cabecalho_lido_ = true;
         emit FileInfoRetrieved();
@@ -315,7 +316,7 @@ void cls__winsock::trata_bloco(QByteArray bloco)
         return;
     if (!bloco.isEmpty()) {
         if (mlngFileNumber->size() + bloco.size() > limite_bytes_)
-            throw platform::RuntimeError(winsock_erro::ERRO_APLICACAO, QStringLiteral("Arquivo maior que o permitido."));
+            throw platform::RuntimeError(winsock_erro::ERRO_APLICACAO, platform::LoadResString(30583));
         if (mlngFileNumber->write(bloco) != bloco.size() || !mlngFileNumber->flush())
             throw platform::RuntimeError(winsock_erro::ERRO_ARQUIVO, mlngFileNumber->errorString());
         const qint64 tamanho = mlngFileNumber->size();

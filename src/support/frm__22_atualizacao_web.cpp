@@ -45,9 +45,9 @@ frm__22_atualizacao_web::frm__22_atualizacao_web(QWidget* parent) : janela_downl
     obj__Download_sistema = criar(ARQUIVO_SISTEMA);
     obj__Download_assinatura = criar(ARQUIVO_SISTEMA + SUFIXO_ASSINATURA);
     ligar_familia(obj__Download_versao, QStringLiteral("obj__Download_versao"),
-                  QStringLiteral("Recebendo informações..."));
+                  platform::LoadResString(30577));
     ligar_familia(obj__Download_sistema, QStringLiteral("obj__Download_sistema"),
-                  QStringLiteral("Recebendo informações..."));
+                  platform::LoadResString(30577));
     // The signature fetch only needs the watchdog; any failure refuses the archive.
     objetos_ << obj__Download_assinatura;
     connect(obj__Download_assinatura, &cls__winsock::Error, this, &frm__22_atualizacao_web::recusar_instalador);
@@ -114,7 +114,7 @@ void frm__22_atualizacao_web::obj__Download_versao_DownloadCompleted()
 {
     try {
         const QString programa = gfun__texto_versao();
-        sub__mensagem(QStringLiteral("Verificando a versão"));
+        sub__mensagem(platform::LoadResString(30576));
         tmr_conexao->stop();
         pgb__download->setValue(0);
         obj__Download_versao->Cancel();
@@ -124,7 +124,7 @@ void frm__22_atualizacao_web::obj__Download_versao_DownloadCompleted()
         const QString digitos_programa = digitos_versao(programa);
         if (versao_mais_nova(fstr_versao_servidor, digitos_programa)) {
             const int resposta = platform::MsgBox(
-                QStringLiteral("Foi identificada uma nova versão do software Quorvel.  Deseja continuar ?"),
+                platform::LoadResString(30578),
                 platform::vbInformation | platform::vbYesNo);
             if (resposta == platform::vbYes) {
                 g_boo_download_iniciado = false;

@@ -6,6 +6,8 @@
 #include "maintenance/zip_mensagens.h"
 #include "platform/error_box.h"
 #include "platform/prompts.h"
+#include "platform/simple_error.h"
+#include "platform/string_table.h"
 #include "platform/zip_archive.h"
 #include "support/atualizacao.h"
 
@@ -25,18 +27,6 @@ namespace {
 const QString k_janela = QStringLiteral("frm__22_atualizacao_web_manuais");
 const QString k_versao_local = QStringLiteral("versao_manuais.txt");
 const QString k_arquivo_local = QStringLiteral("update_manuais.zip");
-
-QString erro_simples(const QString& procedimento, const std::exception& e)
-{
-    int numero = 0;
-    QString descricao = QString::fromStdString(e.what());
-    if (const auto* r = dynamic_cast<const platform::RuntimeError*>(&e)) {
-        numero = r->number;
-        descricao = r->description();
-    }
-    return QStringLiteral("Error ") + QString::number(numero) + QStringLiteral(" (") + descricao +
-           QStringLiteral(") in procedure ") + procedimento + QStringLiteral(" of Formulário ") + k_janela;
-}
 } // namespace
 
 namespace support {
@@ -92,18 +82,15 @@ frm__22_atualizacao_web_manuais::frm__22_atualizacao_web_manuais(QWidget* parent
     pgb__download->setValue(0);
     auto criar = [this](const QString& remoto) {
         auto* obj = new cls__winsock(this);
-        obj->setRemoteHost(host_atualizacao());
-        obj->setRemotePort(porta_atualizacao());
-        obj->setRemoteFile(remoto);
-        obj->setLocalPath(pasta_dados());
+        aponta_servidor_atualizacao(*obj, remoto, pasta_dados());
         return obj;
     };
     obj__Download_versao = criar(ARQUIVO_VERSAO_MANUAIS);
     obj__Download_sistema = criar(ARQUIVO_MANUAIS);
     ligar_familia(obj__Download_versao, QStringLiteral("obj__Download_versao"),
-                  QStringLiteral("Consultando versão disponível dos manuais.."));
+                  platform::LoadResString(30574));
     ligar_familia(obj__Download_sistema, QStringLiteral("obj__Download_sistema"),
-                  QStringLiteral("Realizando download dos manuais.."));
+                  platform::LoadResString(30575));
     connect(obj__Download_versao, &cls__winsock::DownloadCompleted, this,
             &frm__22_atualizacao_web_manuais::obj__Download_versao_DownloadCompleted);
     connect(obj__Download_sistema, &cls__winsock::DownloadCompleted, this,
@@ -162,7 +149,7 @@ void frm__22_atualizacao_web_manuais::obj__Download_versao_DownloadCompleted()
             armazenada = rs.text(QStringLiteral("versao_manuais")).trimmed();
         }
         gsub__fecha_tabela(slot);
-        sub__mensagem(QStringLiteral("Verificando a versão"));
+        sub__mensagem(platform::LoadResString(30576));
         tmr_conexao->stop();
         pgb__download->setValue(0);
         obj__Download_versao->Cancel();
@@ -203,12 +190,13 @@ void frm__22_atualizacao_web_manuais::obj__Download_sistema_DownloadCompleted()
             gfun__Abre_Tabela(QStringLiteral("qry_tabela"), QStringLiteral("update informacoes_gerais set versao_manuais=?"),
                               {fstr_versao_servidor});
             gsub__fecha_tabela(QStringLiteral("qry_tabela"));
-            platform::MsgBox(QStringLiteral("Os manuais foram atualizados com sucesso."), platform::vbInformation);
+            platform::MsgBox(platform::LoadResString(30572), platform::vbInformation);
         } else {
-            platform::MsgBox(QStringLiteral("Erro ao descompactar os manuais."), platform::vbCritical);
+            platform::MsgBox(platform::LoadResString(30573), platform::vbCritical);
         }
         accept();
     } catch (const std::exception& e) {
-        platform::MsgBox(erro_simples(QStringLiteral("obj__Download_sistema_DownloadCompleted"), e));
+        platform::MsgBox(
+            platform::simple_error_text(QStringLiteral("obj__Download_sistema_DownloadCompleted"), k_janela, e, 0));
     }
 }

@@ -289,7 +289,7 @@ void frm__22_sobre::lbl__web_Click() { platform::gsub__abrir_arquivo_shell(this,
 
 void frm__22_sobre::pic__icone_DblClick()
 {
-    platform::MsgBox(QStringLiteral("Quorvel\nDesenvolvimento: equipe de software da QUENDRALI."),
+    platform::MsgBox(platform::LoadResString(30579),
                      platform::vbInformation);
 }
 

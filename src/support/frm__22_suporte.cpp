@@ -10,7 +10,9 @@
 #include "platform/error_box.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"
+#include "platform/simple_error.h"
 #include "platform/startup_globals.h"
+#include "platform/string_table.h"
 #include "platform/system_info.h"
 #include "platform/window_size.h"
 #include "support/atualizacao.h"
@@ -35,18 +37,6 @@ using namespace support;
 namespace {
 const QString k_janela = QStringLiteral("frm__22_suporte");
 const QString k_remoto = QStringLiteral("remoto");
-
-QString erro_simples(const QString& procedimento, const std::exception& e)
-{
-    int numero = 0;
-    QString descricao = QString::fromStdString(e.what());
-    if (const auto* r = dynamic_cast<const platform::RuntimeError*>(&e)) {
-        numero = r->number;
-        descricao = r->description();
-    }
-    return QStringLiteral("Error ") + QString::number(numero) + QStringLiteral(" (") + descricao +
-           QStringLiteral(") in procedure ") + procedimento + QStringLiteral(" of Formulário frm__22_suporte");
-}
 } // namespace
 
 namespace support {
@@ -139,7 +129,7 @@ frm__22_suporte::frm__22_suporte(QWidget* parent) : QDialog(parent)
     pic__aviso->setStyleSheet(QStringLiteral("background: rgb(128,0,0); color: white; font-size: 12pt; font-weight: bold;"));
     pic__aviso->setGeometry(64, 104, 553, 129);
     Label1 = new QLabel(QStringLiteral("Situação:"), this);
-    lblStatus = new QLabel(QStringLiteral("Esperando ação"), this);
+    lblStatus = new QLabel(platform::LoadResString(30563), this);
     lblStatus->setStyleSheet(QStringLiteral("background: white; color: rgb(0,0,192); font-weight: bold;"));
     pgb__download = new QProgressBar(this);
     pgb__download->setTextVisible(false);
@@ -163,37 +153,25 @@ frm__22_suporte::frm__22_suporte(QWidget* parent) : QDialog(parent)
         pgb__download->setValue(0);
         auto criar = [this](const QString& remoto) {
             auto* obj = new cls__winsock(this);
-            obj->setRemoteHost(host_atualizacao());
-            obj->setRemotePort(porta_atualizacao());
-            obj->setRemoteFile(remoto);
-            obj->setLocalPath(g_ini.str_path_banco_dados);
+            aponta_servidor_atualizacao(*obj, remoto, g_ini.str_path_banco_dados);
             return obj;
         };
         obj__Download_sistema = criar(ARQUIVO_REMOTO);
         obj__Download_assinatura = criar(ARQUIVO_REMOTO + SUFIXO_ASSINATURA);
         auto* o = obj__Download_sistema;
-        connect(o, &cls__winsock::ContactingServer, this, [this] { sub__mensagem(QStringLiteral("Conectando Servidor...")); });
+        liga_mensagens_download(o, this, [this](const QString& t) { sub__mensagem(t); });
         connect(o, &cls__winsock::Connected, this, [this] {
             int_contador_inatividade = -1;
             tmr_time_out->start();
-            sub__mensagem(QStringLiteral("Conectado"));
+            sub__mensagem(platform::LoadResString(30566));
         });
-        connect(o, &cls__winsock::SendingServerRequest, this,
-                [this] { sub__mensagem(QStringLiteral("Verificando Atualização...")); });
-        connect(o, &cls__winsock::SendProgress, this, [this](int32_t a, int32_t b) {
-            sub__mensagem(QStringLiteral("Enviando Dados...") + fun__bytes_to_kbytes(a) + QStringLiteral(" / ") +
-                          fun__bytes_to_kbytes(a + b));
-        });
-        connect(o, &cls__winsock::SendCompleted, this, [this] { sub__mensagem(QStringLiteral("Envio Completo")); });
         connect(o, &cls__winsock::DownloadStarted, this, [this] {
-            sub__mensagem(QStringLiteral("Realizando download do software para acesso remoto..."));
+            sub__mensagem(platform::LoadResString(30570));
         });
         connect(o, &cls__winsock::DownloadProgress, this, [this](int32_t recebidos, int32_t restantes) {
             int_contador_inatividade = 0;
-            pgb__download->setMaximum(std::max(1, recebidos + restantes));
-            pgb__download->setValue(recebidos);
+            mostra_progresso_download(pgb__download, recebidos, restantes);
         });
-        connect(o, &cls__winsock::Disconnected, this, [this] { sub__mensagem(QStringLiteral("Desconectado")); });
         connect(o, &cls__winsock::DownloadCompleted, this, &frm__22_suporte::obj__Download_sistema_DownloadCompleted);
         connect(o, &cls__winsock::Error, this,
                 [this](int32_t n, const QString&, const QString& d) { obj__Download_sistema_Error(n, d); });
@@ -216,7 +194,7 @@ frm__22_suporte::frm__22_suporte(QWidget* parent) : QDialog(parent)
     } catch (const std::exception& e) {
         gfun__porta_comunicacao_serial_fechar(msc_suporte);
         unsetCursor();
-        platform::MsgBox(erro_simples(QStringLiteral("Form_Load"), e));
+        platform::MsgBox(platform::simple_error_text(QStringLiteral("Form_Load"), k_janela, e, 0));
     }
 }
 
@@ -344,7 +322,7 @@ void frm__22_suporte::closeEvent(QCloseEvent* e)
 {
     if (boo_download_em_andamento == -1) {
         e->ignore();
-        platform::MsgBox(QStringLiteral("Aguarde o término do download para fechar esta janela."), platform::vbInformation);
+        platform::MsgBox(platform::LoadResString(30558), platform::vbInformation);
         return;
     }
     QDialog::closeEvent(e);
@@ -353,7 +331,7 @@ void frm__22_suporte::closeEvent(QCloseEvent* e)
 void frm__22_suporte::reject()
 {
     if (boo_download_em_andamento == -1) {
-        platform::MsgBox(QStringLiteral("Aguarde o término do download para fechar esta janela."), platform::vbInformation);
+        platform::MsgBox(platform::LoadResString(30558), platform::vbInformation);
         return;
     }
     QDialog::reject();
@@ -367,9 +345,7 @@ void frm__22_suporte::cmd__assistencia_remota_Click()
         pgb__download->setValue(0);
         cmd__assistencia_remota->setEnabled(false);
         if (QFile::exists(caminho_remoto())) {
-            const int r = platform::MsgBox(QStringLiteral("Já existe uma versão do remoto neste computador.\n"
-                                                          "Uma nova versão pode estar disponível.\n"
-                                                          "Desejas realizar atualização?"),
+            const int r = platform::MsgBox(platform::LoadResString(30559),
                                            platform::vbQuestion | platform::vbYesNo);
             if (r == platform::vbNo) {
                 cmd__assistencia_remota->setEnabled(true);
@@ -378,8 +354,7 @@ void frm__22_suporte::cmd__assistencia_remota_Click()
             }
             iniciar_download();
         } else {
-            const int r = platform::MsgBox(QStringLiteral("Não foi encontrado em seu computador o software de acesso "
-                                                          "remoto.\n Desejas fazer o download agora?"),
+            const int r = platform::MsgBox(platform::LoadResString(30560),
                                            platform::vbQuestion | platform::vbYesNo);
             if (r == platform::vbYes) {
                 iniciar_download();
@@ -393,7 +368,8 @@ void frm__22_suporte::cmd__assistencia_remota_Click()
         boo_download_em_andamento = 0;
         unsetCursor();
         cmd__assistencia_remota->setEnabled(true);
-        platform::MsgBox(erro_simples(QStringLiteral("cmd__assistencia_remota_Click"), e));
+        platform::MsgBox(
+            platform::simple_error_text(QStringLiteral("cmd__assistencia_remota_Click"), k_janela, e, 0));
     }
 }
 
@@ -439,29 +415,25 @@ void frm__22_suporte::executar_remoto(QWidget* dono)
         // Nothing unverified stays to be run later.
         QFile::remove(caminho_remoto());
         platform::MsgBox(texto_assinatura_recusada(), platform::vbCritical);
-        sub__mensagem(QStringLiteral("Esperando ação"));
+        sub__mensagem(platform::LoadResString(30563));
         return;
     }
-    if (platform::MsgBox(QStringLiteral("Deseja iniciar agora o software para acesso remoto?"),
+    if (platform::MsgBox(platform::LoadResString(30561),
                          platform::vbQuestion | platform::vbYesNo) != platform::vbYes) {
-        sub__mensagem(QStringLiteral("Esperando ação"));
+        sub__mensagem(platform::LoadResString(30563));
         return;
     }
-    sub__mensagem(QStringLiteral("Iniciando o sofware para acesso remoto."));
+    sub__mensagem(platform::LoadResString(30564));
     // Made runnable only now that its signature was verified.
     QFile::setPermissions(caminho_remoto(), QFile::permissions(caminho_remoto()) | QFileDevice::ExeOwner);
     platform::gsub__executar_programa(dono, caminho_remoto());
-    sub__mensagem(QStringLiteral("Esperando ação"));
+    sub__mensagem(platform::LoadResString(30563));
 }
 
 void frm__22_suporte::obj__Download_sistema_Error(int32_t numero, const QString& descricao)
 {
     unsetCursor();
-    if (numero == 53)
-        platform::MsgBox(QStringLiteral("ERRO: 53 - Arquivo não foi encontrado"), platform::vbCritical);
-    else
-        platform::MsgBox(QStringLiteral("ERRO: ") + QString::number(numero) + QStringLiteral(" - ") + descricao,
-                         platform::vbCritical);
+    platform::MsgBox(texto_erro_download(numero, descricao), platform::vbCritical);
     boo_download_em_andamento = 0;
     tmr_time_out->stop();
     cmd__assistencia_remota->setEnabled(true);
@@ -480,6 +452,6 @@ void frm__22_suporte::tmr_time_out_Timer()
     cmd__assistencia_remota->setEnabled(true);
     pgb__download->setValue(0);
     int_contador_inatividade = 0;
-    platform::MsgBox(QStringLiteral("Download inativo por muito tempo, não foi possível continuar"),
+    platform::MsgBox(platform::LoadResString(30562),
                      platform::vbExclamation);
 }

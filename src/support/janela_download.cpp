@@ -2,6 +2,7 @@
 
 #include "platform/error_box.h"
 #include "platform/prompts.h"
+#include "platform/string_table.h"
 #include "platform/vb_numbers.h"
 #include "support/atualizacao.h"
 
@@ -57,35 +58,55 @@ void janela_download::sub__mensagem(const QString& texto)
     lblStatus->repaint();
 }
 
+void liga_mensagens_download(cls__winsock* obj, QObject* contexto, const std::function<void(const QString&)>& mensagem)
+{
+    QObject::connect(obj, &cls__winsock::ContactingServer, contexto,
+                     [mensagem] { mensagem(platform::LoadResString(30565)); });
+    QObject::connect(obj, &cls__winsock::SendingServerRequest, contexto,
+                     [mensagem] { mensagem(platform::LoadResString(30567)); });
+    QObject::connect(obj, &cls__winsock::SendProgress, contexto, [mensagem](int32_t enviados, int32_t restantes) {
+        mensagem(platform::LoadResString(30568) + fun__bytes_to_kbytes(enviados) + QStringLiteral(" / ") +
+                 fun__bytes_to_kbytes(enviados + restantes));
+    });
+    QObject::connect(obj, &cls__winsock::SendCompleted, contexto,
+                     [mensagem] { mensagem(platform::LoadResString(30569)); });
+    QObject::connect(obj, &cls__winsock::Disconnected, contexto,
+                     [mensagem] { mensagem(platform::LoadResString(30571)); });
+}
+
+QString texto_erro_download(int32_t numero, const QString& descricao)
+{
+    if (numero == 53)
+        return platform::LoadResString(30553);
+    return platform::LoadResString(30554) + QString::number(numero) + QStringLiteral(" - ") + descricao;
+}
+
+void mostra_progresso_download(QProgressBar* barra, int32_t recebidos, int32_t restantes)
+{
+    barra->setMaximum(std::max(1, recebidos + restantes));
+    barra->setValue(recebidos);
+}
+
 void janela_download::ligar_familia(cls__winsock* obj, const QString& nome_objeto, const QString& texto_inicio)
 {
     objetos_ << obj;
-    connect(obj, &cls__winsock::ContactingServer, this, [this] { sub__mensagem(QStringLiteral("Conectando Servidor...")); });
-    connect(obj, &cls__winsock::Connected, this, [this] { sub__mensagem(QStringLiteral("Conectado")); });
-    connect(obj, &cls__winsock::SendingServerRequest, this,
-            [this] { sub__mensagem(QStringLiteral("Verificando Atualização...")); });
-    connect(obj, &cls__winsock::SendProgress, this, [this](int32_t enviados, int32_t restantes) {
-        sub__mensagem(QStringLiteral("Enviando Dados...") + fun__bytes_to_kbytes(enviados) + QStringLiteral(" / ") +
-                      fun__bytes_to_kbytes(enviados + restantes));
-    });
-    connect(obj, &cls__winsock::SendCompleted, this, [this] { sub__mensagem(QStringLiteral("Envio Completo")); });
+    liga_mensagens_download(obj, this, [this](const QString& t) { sub__mensagem(t); });
+    connect(obj, &cls__winsock::Connected, this, [this] { sub__mensagem(platform::LoadResString(30566)); });
     connect(obj, &cls__winsock::DownloadStarted, this, [this, texto_inicio] {
         sub__mensagem(texto_inicio);
         g_boo_download_iniciado = true;
     });
     connect(obj, &cls__winsock::DownloadProgress, this, [this](int32_t recebidos, int32_t restantes) {
-        pgb__download->setMaximum(std::max(1, recebidos + restantes));
-        pgb__download->setValue(recebidos);
+        mostra_progresso_download(pgb__download, recebidos, restantes);
     });
-    connect(obj, &cls__winsock::Disconnected, this, [this] { sub__mensagem(QStringLiteral("Desconectado")); });
     connect(obj, &cls__winsock::Error, this, [this, nome_objeto](int32_t numero, const QString&, const QString&) {
         try {
             if (numero == 53) {
-                platform::MsgBox(QStringLiteral("ERRO: 53 - Arquivo não foi encontrado"), platform::vbCritical);
+                platform::MsgBox(platform::LoadResString(30553), platform::vbCritical);
                 return;
             }
             tmr_conexao->stop();
-            platform::MsgBox(QStringLiteral("Não há comunicação com a internet. \r\nA atualização foi cancelada."),
+            platform::MsgBox(platform::LoadResString(30555),
                              platform::vbCritical);
             cmd_iniciar->setEnabled(true);
         } catch (const std::exception& e) {
@@ -101,12 +122,12 @@ void janela_download::tmr_conexao_Timer()
     tmr_conexao->stop();
     if (g_boo_download_iniciado)
         return;
-    platform::MsgBox(QStringLiteral("Não foi possivel estabelecer conexão.  Cancelando atualização"),
+    platform::MsgBox(platform::LoadResString(30556),
                      platform::vbOKOnly);
     pgb__download->setValue(0);
     cmd_Cancelar->setEnabled(false);
     for (cls__winsock* obj : objetos_)
         obj->Cancel();
     cmd_iniciar->setEnabled(true);
-    sub__mensagem(QStringLiteral("Esperando ação."));
+    sub__mensagem(platform::LoadResString(30557));
 }

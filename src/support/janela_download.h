@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <functional>
 
 class QLabel;
 class QProgressBar;
@@ -15,6 +16,16 @@ class QTimer;
 
 // "1,50Kb": bytes / 1024 with two decimals and the decimal comma.
 QString fun__bytes_to_kbytes(int32_t bytes);
+
+// The status texts every download window shows for the steps around a
+// transfer: contacting the server, the request, the bytes sent, sent, and
+// the disconnection; `mensagem` writes them (run in `contexto`).
+void liga_mensagens_download(cls__winsock* obj, QObject* contexto, const std::function<void(const QString&)>& mensagem);
+// The box text of a failed download: "ERRO: 53 - Arquivo não foi
+// encontrado" for a missing file, else "ERRO: <n> - <description>".
+QString texto_erro_download(int32_t numero, const QString& descricao);
+// A transfer's progress bar: `recebidos` of `recebidos` + `restantes`.
+void mostra_progresso_download(QProgressBar* barra, int32_t recebidos, int32_t restantes);
 
 class janela_download : public QDialog {
     Q_OBJECT

@@ -42,11 +42,10 @@ bool gsub__notifica_atualizacao(int espera_ms)
         return false;
 
     cls__winsock pagina;
-    pagina.setRemoteHost(host_atualizacao());
-    pagina.setRemotePort(porta_atualizacao());
-    pagina.setRemoteFile(endereco_notificacao(g_str_num_serie_modulo, gfun__texto_versao(), tela.width(),
-                                              tela.height()));
-    pagina.setLocalPath(pasta.path());
+    aponta_servidor_atualizacao(pagina,
+                                endereco_notificacao(g_str_num_serie_modulo, gfun__texto_versao(), tela.width(),
+                                                     tela.height()),
+                                pasta.path());
     pagina.setTempoLimite(espera_ms);
 
     bool respondeu = false;

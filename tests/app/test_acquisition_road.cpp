@@ -19,6 +19,7 @@
 #include <QTreeWidget>
 #include <QTest>
 #include <QToolBar>
+#include <initializer_list>
 #include <memory>
 
 using namespace platform;
@@ -37,21 +38,30 @@ protected:
         QSqlQuery q(database::cnt_banco());
         ASSERT_TRUE(q.exec(QString::fromUtf8(texto))) << texto << q.lastError().text().toStdString();
     }
+    // The frame started and shown with Ana Souza and her consultation
+    // chosen on the records window; `mais` runs before the frame shows.
+    void abre_com_paciente(std::initializer_list<const char*> mais = {})
+    {
+        frame_ = std::make_unique<mdi__22_potencial>(opcoes());
+        ASSERT_TRUE(frame_->MDIForm_Initialize());
+        frame_->MDIForm_Load();
+        sql("INSERT INTO paciente (id_paciente, nome, id_Sexo, nascimento) VALUES (1, 'Ana Souza', 2, '1980-05-10')");
+        sql("INSERT INTO consulta (id_indice_consulta, id_consulta, id_paciente, data) VALUES (1, 1, 1, '2024-03-01')");
+        for (const char* texto : mais)
+            sql(texto);
+        frame_->show();
+        frame_->MDIForm_Activate();
+        ASSERT_NE(frame_->cadastro(), nullptr);
+        frame_->cadastro()->dtc__lista_pacientes_definir(QStringLiteral("Ana Souza"));
+    }
+
     std::unique_ptr<mdi__22_potencial> frame_;
 };
 
 TEST_F(AcquisitionRoad, TheAcquisitionKeyOpensTheWindowAndItsRecordsKeyComesBack)
 {
     PromptScript script;
-    frame_ = std::make_unique<mdi__22_potencial>(opcoes());
-    ASSERT_TRUE(frame_->MDIForm_Initialize());
-    frame_->MDIForm_Load();
-    sql("INSERT INTO paciente (id_paciente, nome, id_Sexo, nascimento) VALUES (1, 'Ana Souza', 2, '1980-05-10')");
-    sql("INSERT INTO consulta (id_indice_consulta, id_consulta, id_paciente, data) VALUES (1, 1, 1, '2024-03-01')");
-    frame_->show();
-    frame_->MDIForm_Activate();
-    ASSERT_NE(frame_->cadastro(), nullptr);
-    frame_->cadastro()->dtc__lista_pacientes_definir(QStringLiteral("Ana Souza"));
+    ASSERT_NO_FATAL_FAILURE(abre_com_paciente());
     ASSERT_EQ(g_lng_id_indice_consulta, 1);
     script.clear();
 
@@ -93,15 +103,8 @@ TEST_F(AcquisitionRoad, TheAcquisitionKeyOpensTheWindowAndItsRecordsKeyComesBack
 TEST_F(AcquisitionRoad, TheWindowTheFrameOpensListsProtocolsAndPrintsItsTraces)
 {
     PromptScript script;
-    frame_ = std::make_unique<mdi__22_potencial>(opcoes());
-    ASSERT_TRUE(frame_->MDIForm_Initialize());
-    frame_->MDIForm_Load();
-    sql("INSERT INTO paciente (id_paciente, nome, id_Sexo, nascimento) VALUES (1, 'Ana Souza', 2, '1980-05-10')");
-    sql("INSERT INTO consulta (id_indice_consulta, id_consulta, id_paciente, data) VALUES (1, 1, 1, '2024-03-01')");
-    sql("INSERT INTO roteiros (id_roteiro, Nome, id_tipo_exame) VALUES (7, 'Limiar de BERA', 1)");
-    frame_->show();
-    frame_->MDIForm_Activate();
-    frame_->cadastro()->dtc__lista_pacientes_definir(QStringLiteral("Ana Souza"));
+    ASSERT_NO_FATAL_FAILURE(
+        abre_com_paciente({"INSERT INTO roteiros (id_roteiro, Nome, id_tipo_exame) VALUES (7, 'Limiar de BERA', 1)"}));
     script.clear();
 
     frame_->cadastro()->tlb__cadastro_ButtonClick(QStringLiteral("key_aquisicao"));

@@ -5,9 +5,13 @@
 // control.
 #include "../common/test_support.h"
 
+#include "platform/prompts.h"
+
+#include <QLabel>
 #include <QSqlDatabase>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <QVariantList>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -46,6 +50,45 @@ protected:
     testsupport::TempDir dir;
     double espaco_livre = 1000.0;
     int tipo_unidade = 3;
+};
+
+// Runs the job of a backup window (`Janela`) with `destino` answering its
+// save dialog: the status line it ends with, and in `mensagens` the boxes
+// it showed.
+template <class Janela>
+QString run_backup(const QString& destino, QStringList* mensagens = nullptr)
+{
+    platform::PromptScript script;
+    script.answer_file(destino);
+    Janela janela;
+    janela.tmr__status_Timer();
+    if (mensagens)
+        *mensagens = script.message_texts();
+    return janela.lbl__status->text();
+}
+
+// The answers of a restore: Yes to the opening question, `arquivo` to the
+// file dialog and, when given, `confirmacao` to the closing question.
+struct RestoreAnswers : platform::PromptScript {
+    RestoreAnswers(const QString& arquivo, std::optional<int> confirmacao)
+    {
+        answer_msgbox(platform::vbYes).answer_file(arquivo);
+        if (confirmacao)
+            answer_msgbox(*confirmacao);
+    }
+};
+
+// A restore window (`Janela`) whose job has run with those answers; the
+// script keeps what was asked. Taken apart as `auto& [script, janela]`.
+template <class Janela>
+struct RestoreRun {
+    RestoreAnswers script;
+    Janela janela;
+    explicit RestoreRun(const QString& arquivo, std::optional<int> confirmacao = platform::vbYes)
+        : script(arquivo, confirmacao)
+    {
+        janela.tmr__status_Timer();
+    }
 };
 
 // Entry names of an archive, in order.

@@ -79,13 +79,7 @@ TEST_F(maintenance_database, BackupWithoutTheLogoIsReportedAsNotDone)
 TEST_F(maintenance_database, RestoreRoundTripPutsTheBackedUpRowsBack)
 {
     const QString destino = dir.file(QStringLiteral("cs050326.zip"));
-    {
-        platform::PromptScript script;
-        script.answer_file(destino);
-        frm__22_backup_criar janela;
-        janela.tmr__status_Timer();
-        ASSERT_EQ(janela.lbl__status->text(), LoadResString(1205));
-    }
+    ASSERT_EQ(run_backup<frm__22_backup_criar>(destino), LoadResString(1205));
     const QStringList antes = patient_names();
     const QByteArray arquivo_antes = hash_of(destino);
     const QByteArray logo_antes = testsupport::read_file(logo());
@@ -97,10 +91,8 @@ TEST_F(maintenance_database, RestoreRoundTripPutsTheBackedUpRowsBack)
     testsupport::write_file(logo(), "outro logo");
     g_ini.str_estado_ultimo_paciente_selecionado = QStringLiteral("Célia");
 
-    platform::PromptScript script;
-    script.answer_msgbox(platform::vbYes).answer_file(destino).answer_msgbox(platform::vbYes);
-    frm__22_backup_restaurar janela;
-    janela.tmr__status_Timer();
+    RestoreRun<frm__22_backup_restaurar> run(destino);
+    auto& [script, janela] = run;
 
     EXPECT_EQ(janela.lbl__status->text(), LoadResString(1262));
     EXPECT_FALSE(janela.fechada());
@@ -128,10 +120,8 @@ TEST_F(maintenance_database, RestoredOlderDatabaseIsUpgradedAndCounted)
 {
     const QString zip = make_backup(QStringLiteral("antiga"), 12, 30);
     ASSERT_FALSE(zip.isEmpty());
-    platform::PromptScript script;
-    script.answer_msgbox(platform::vbYes).answer_file(zip).answer_msgbox(platform::vbYes);
-    frm__22_backup_restaurar janela;
-    janela.tmr__status_Timer();
+    RestoreRun<frm__22_backup_restaurar> run(zip);
+    auto& [script, janela] = run;
     EXPECT_EQ(janela.lbl__status->text(), LoadResString(1262));
     EXPECT_EQ(janela.lbl__estado_valor[1]->text(), QStringLiteral("12"));
     EXPECT_EQ(janela.lbl__estado_valor[2]->text(), QStringLiteral("30"));
@@ -148,10 +138,8 @@ TEST_F(maintenance_database, NoAtTheConfirmationLeavesEverythingAsItWas)
     const QString zip = make_backup(QStringLiteral("outra"), 5, 1);
     const QByteArray banco_antes = hash_of(banco());
     const QStringList pastas = data_folder_entries();
-    platform::PromptScript script;
-    script.answer_msgbox(platform::vbYes).answer_file(zip).answer_msgbox(platform::vbNo);
-    frm__22_backup_restaurar janela;
-    janela.tmr__status_Timer();
+    RestoreRun<frm__22_backup_restaurar> run(zip, platform::vbNo);
+    auto& [script, janela] = run;
     EXPECT_EQ(janela.lbl__status->text(), LoadResString(1268));
     EXPECT_FALSE(janela.cmd__ok->isHidden());
     EXPECT_EQ(janela.lbl__estado_valor[1]->text(), QStringLiteral("5"));
@@ -217,10 +205,8 @@ TEST_F(maintenance_refusal, ForeignOrDamagedArchivesLeaveTheDatabaseUntouched)
         const QByteArray logo_antes = hash_of(logo());
         const QStringList pastas = data_folder_entries();
 
-        platform::PromptScript script;
-        script.answer_msgbox(platform::vbYes).answer_file(zip).answer_msgbox(platform::vbYes);
-        frm__22_backup_restaurar janela;
-        janela.tmr__status_Timer();
+        RestoreRun<frm__22_backup_restaurar> run(zip);
+        auto& [script, janela] = run;
 
         EXPECT_TRUE(janela.fechada());
         EXPECT_EQ(janela.lbl__status->text(), LoadResString(1263));
@@ -252,10 +238,8 @@ TEST_F(maintenance_refusal, CopyThatFailsItsUpgradeIsTakenBackOut)
     const QStringList antes = patient_names();
     const QByteArray logo_antes = hash_of(logo());
     const QStringList pastas = data_folder_entries();
-    platform::PromptScript script;
-    script.answer_msgbox(platform::vbYes).answer_file(zip).answer_msgbox(platform::vbYes);
-    frm__22_backup_restaurar janela;
-    janela.tmr__status_Timer();
+    RestoreRun<frm__22_backup_restaurar> run(zip);
+    auto& [script, janela] = run;
     EXPECT_EQ(janela.lbl__status->text(), LoadResString(1263));
     EXPECT_TRUE(janela.fechada());
     ASSERT_FALSE(script.message_texts().isEmpty());
@@ -275,10 +259,8 @@ TEST_F(maintenance_refusal, CopyLargerThanTheFreeSpaceIsRefused)
     espaco_livre = 0.001;  // about one kilobyte
     const QByteArray banco_antes = hash_of(banco());
     const QStringList pastas = data_folder_entries();
-    platform::PromptScript script;
-    script.answer_msgbox(platform::vbYes).answer_file(zip).answer_msgbox(platform::vbYes);
-    frm__22_backup_restaurar janela;
-    janela.tmr__status_Timer();
+    RestoreRun<frm__22_backup_restaurar> run(zip);
+    auto& [script, janela] = run;
     EXPECT_EQ(script.message_texts().last(), zip.toUpper() + LoadResString(1264));
     EXPECT_EQ(hash_of(banco()), banco_antes);
     EXPECT_EQ(data_folder_entries(), pastas);
@@ -288,10 +270,8 @@ TEST_F(maintenance_refusal, IncompatibleVersionIsRefusedWithItsMessage)
 {
     const QString zip = make_backup(QStringLiteral("velha"), 2, 0, QStringLiteral("1.0"), QStringLiteral("XYZ"));
     const QByteArray banco_antes = hash_of(banco());
-    platform::PromptScript script;
-    script.answer_msgbox(platform::vbYes).answer_file(zip);
-    frm__22_backup_restaurar janela;
-    janela.tmr__status_Timer();
+    RestoreRun<frm__22_backup_restaurar> run(zip, std::nullopt);
+    auto& [script, janela] = run;
     const QStringList textos = script.message_texts();
     ASSERT_EQ(textos.size(), 3);
     EXPECT_EQ(textos[1], QStringLiteral("Cópia de Segurança não é compatível com a verão do sistema.\r"
@@ -306,10 +286,8 @@ TEST_F(maintenance_refusal, MissingDataFileStopsBeforeAnythingIsRead)
 {
     const QString zip = make_backup(QStringLiteral("boa"), 1, 0);
     ASSERT_TRUE(QFile::remove(logo()));
-    platform::PromptScript script;
-    script.answer_msgbox(platform::vbYes).answer_file(zip);
-    frm__22_backup_restaurar janela;
-    janela.tmr__status_Timer();
+    RestoreRun<frm__22_backup_restaurar> run(zip, std::nullopt);
+    auto& [script, janela] = run;
     const QStringList textos = script.message_texts();
     ASSERT_EQ(textos.size(), 2);
     EXPECT_EQ(textos[1], QDir::cleanPath(dados() + "/LogoPag.bmp").toUpper() + LoadResString(1260) + "\n" +
@@ -405,13 +383,7 @@ TEST_F(maintenance_database, BackupTakesRowsStillBesideTheFileAndTheRestoredFile
     ASSERT_TRUE(antes.contains(QStringLiteral("Recente")));
 
     const QString destino = dir.file(QStringLiteral("cs_wal.zip"));
-    {
-        platform::PromptScript script;
-        script.answer_file(destino);
-        frm__22_backup_criar janela;
-        janela.tmr__status_Timer();
-        ASSERT_EQ(janela.lbl__status->text(), LoadResString(1205));
-    }
+    ASSERT_EQ(run_backup<frm__22_backup_criar>(destino), LoadResString(1205));
     EXPECT_EQ(entry_names(destino), (QStringList{"QUORVEL.MDB", "LogoPag.bmp"}));
     // No temporary copy is left in the data folder.
     for (const QString& nome : QDir(g_ini.str_path_banco_dados).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
@@ -420,10 +392,8 @@ TEST_F(maintenance_database, BackupTakesRowsStillBesideTheFileAndTheRestoredFile
     exec(QStringLiteral("DELETE FROM paciente WHERE nome=?"), {QStringLiteral("Recente")});
     QFile::setPermissions(g_ini.str_path_banco_dados + QStringLiteral("/QUORVEL.MDB"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
-    platform::PromptScript script;
-    script.answer_msgbox(platform::vbYes).answer_file(destino).answer_msgbox(platform::vbYes);
-    frm__22_backup_restaurar janela;
-    janela.tmr__status_Timer();
+    RestoreRun<frm__22_backup_restaurar> run(destino);
+    auto& [script, janela] = run;
     ASSERT_EQ(janela.lbl__status->text(), LoadResString(1262));
     EXPECT_EQ(patient_names(), antes);
     EXPECT_EQ(QFile::permissions(g_ini.str_path_banco_dados + QStringLiteral("/QUORVEL.MDB")) &

@@ -69,10 +69,8 @@ protected:
     // Runs the restore window with Yes, the archive, Yes.
     QStringList restore(const QString& zip, QString* status = nullptr, bool* fechada = nullptr)
     {
-        platform::PromptScript script;
-        script.answer_msgbox(platform::vbYes).answer_file(zip).answer_msgbox(platform::vbYes);
-        frm__22_configuracoes_registro_restaurar janela;
-        janela.tmr__status_Timer();
+        RestoreRun<frm__22_configuracoes_registro_restaurar> run(zip);
+        auto& [script, janela] = run;
         if (status)
             *status = janela.lbl__status->text();
         if (fechada)
@@ -188,14 +186,9 @@ TEST_F(maintenance_settings, BackupThenChangeThenRestoreGivesTheSameSettings)
 {
     const typ__ini original = g_ini;
     const QString zip = dir.file(QStringLiteral("cs_reg_050312.zip"));
-    {
-        platform::PromptScript script;
-        script.answer_file(zip);
-        frm__22_configuracoes_registro_criar janela;
-        janela.tmr__status_Timer();
-        EXPECT_EQ(janela.lbl__status->text(), LoadResString(1205));
-        EXPECT_TRUE(script.message_texts().isEmpty());
-    }
+    QStringList mensagens;
+    EXPECT_EQ(run_backup<frm__22_configuracoes_registro_criar>(zip, &mensagens), LoadResString(1205));
+    EXPECT_TRUE(mensagens.isEmpty());
     EXPECT_EQ(entry_names(zip), QStringList{"REG_QVR_22.RCO"});
 
     // Everything changes after the backup.
@@ -334,10 +327,8 @@ TEST_F(maintenance_settings, NoAtTheSecondQuestionLeavesTheSettings)
     QByteArray outro = antes;
     outro.replace("byt_gerais_porta_serial=3", "byt_gerais_porta_serial=4");
     const QString zip = settings_archive({{"REG_QVR_22.RCO", outro}});
-    platform::PromptScript script;
-    script.answer_msgbox(platform::vbYes).answer_file(zip).answer_msgbox(platform::vbNo);
-    frm__22_configuracoes_registro_restaurar janela;
-    janela.tmr__status_Timer();
+    RestoreRun<frm__22_configuracoes_registro_restaurar> run(zip, platform::vbNo);
+    auto& [script, janela] = run;
     EXPECT_EQ(janela.lbl__status->text(), LoadResString(1268));
     EXPECT_FALSE(janela.cmd__ok->isHidden());
     EXPECT_EQ(janela.lbl__estado_valor[1]->text(), QStringLiteral("1"));

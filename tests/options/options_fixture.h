@@ -6,6 +6,7 @@
 #include "common/test_database.h"
 #include "common/test_support.h"
 #include "platform/prompts.h"
+#include "platform/string_table.h"
 
 #include <QByteArray>
 #include <QString>
@@ -36,5 +37,7 @@ protected:
     testsupport::TempDir dir_;
     platform::PromptScript prompts_;
 };
+
+inline QString res(int n) { return platform::LoadResString(n); }
 
 } // namespace opttest

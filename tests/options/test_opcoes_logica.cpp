@@ -18,11 +18,10 @@
 using namespace opcoes;
 using opttest::count;
 using opttest::exec;
+using opttest::res;
 using opttest::scalar;
 
 namespace {
-
-QString res(int n) { return platform::LoadResString(n); }
 
 class OpcoesLogica : public opttest::OpcoesDb {};
 

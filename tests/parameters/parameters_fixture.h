@@ -41,6 +41,28 @@ inline void prepara_painel(parametros::PainelParametros& p, uint8_t tipo)
     p.cbo__tipo_de_fone.itens = {QStringLiteral("TDH-39"), QStringLiteral("E-A-RTONE 3A"), QStringLiteral("B-71")};
 }
 
+// The device's calibration rows, from the first: transducer, stimulus,
+// left and right corrections in dB.
+inline void calibra_fones(std::initializer_list<std::array<QString, 4>> linhas)
+{
+    size_t i = 0;
+    for (const auto& l : linhas)
+        g_mstr_calibracao_fones[i++] = l;
+}
+
+// The ear keys, as the controller and the window both must handle them:
+// the ears stimulated, the key clicked, the ears stimulated after.
+struct CasoOuvido {
+    bool esq, dir;
+    const char* clique;
+    bool esq_depois, dir_depois;
+};
+inline constexpr CasoOuvido k_casos_ouvido[] = {
+    {true, false, "key_esquerdo", false, true}, {true, false, "key_direito", true, true},
+    {false, true, "key_direito", true, false},  {false, true, "key_esquerdo", true, true},
+    {true, true, "key_esquerdo", false, true},  {true, true, "key_direito", true, false},
+};
+
 class ParametrosTeste : public ::testing::Test {
 protected:
     void SetUp() override

@@ -50,46 +50,32 @@ TEST_F(Carga, FabricaCarregadaELidaDeVoltaParaCadaTipoECanal)
 
 TEST_F(Carga, ConfiguracaoAlteradaVoltaIgual)
 {
+    using E = typ__configuracao_exame;
     struct Caso {
         uint8_t tipo, canal;
-        std::function<void(typ__configuracao_exame&, int)> muda;
+        // The fields of the exam's channel that differ from the factory's.
+        std::vector<std::pair<str_canais E::*, const char*>> muda;
     };
     const Caso casos[] = {
         {EXAME_BERA, 2,
-         [](typ__configuracao_exame& e, int c) {
-             e.str_tipo_estimulo[c] = "Trapezio";
-             e.str_frequencia[c] = "400";
-             e.str_trapezio_polaridade[c] = "Rarefacao";
-             e.str_trapezio_subida[c] = "20";
-             e.str_trapezio_descida[c] = "25";
-             e.str_trapezio_plato[c] = "55";
-             e.str_tom_envoltoria[c] = "Trapezoidal";
-             e.str_tom_frequencia[c] = "8000";
-             e.str_canal_direito_filtro_notch[c] = "SIM";
-             e.str_canal_esquerdo_fundo_escala[c] = "1mV";
-             e.str_janela_temporal[c] = "20ms";
-             e.str_limite_ruido[c] = "55";
-         }},
+         {{&E::str_tipo_estimulo, "Trapezio"}, {&E::str_frequencia, "400"},
+          {&E::str_trapezio_polaridade, "Rarefacao"}, {&E::str_trapezio_subida, "20"},
+          {&E::str_trapezio_descida, "25"}, {&E::str_trapezio_plato, "55"}, {&E::str_tom_envoltoria, "Trapezoidal"},
+          {&E::str_tom_frequencia, "8000"}, {&E::str_canal_direito_filtro_notch, "SIM"},
+          {&E::str_canal_esquerdo_fundo_escala, "1mV"}, {&E::str_janela_temporal, "20ms"},
+          {&E::str_limite_ruido, "55"}}},
         {EXAME_MLR, 1,
-         [](typ__configuracao_exame& e, int c) {
-             e.str_tipo_estimulo[c] = "Tom";
-             e.str_tom_polaridade[c] = "Compressao";
-             e.str_tom_frequencia[c] = "500";
-             e.str_tom_ciclos[c] = "3";
-         }},
+         {{&E::str_tipo_estimulo, "Tom"}, {&E::str_tom_polaridade, "Compressao"}, {&E::str_tom_frequencia, "500"},
+          {&E::str_tom_ciclos, "3"}}},
         {EXAME_MMN, 2,
-         [](typ__configuracao_exame& e, int c) {
-             e.str_paradigma[c] = "90/10";
-             e.str_tom_raro_frequencia[c] = "2000";
-             e.str_tom_freq_frequencia[c] = "250";
-             e.str_tom_raro_envoltoria[c] = "Blackman";
-             e.str_tom_raro_freq_polaridade[c] = "Rarefacao";
-             e.str_tom_freq_ciclos[c] = "7";
-         }},
+         {{&E::str_paradigma, "90/10"}, {&E::str_tom_raro_frequencia, "2000"}, {&E::str_tom_freq_frequencia, "250"},
+          {&E::str_tom_raro_envoltoria, "Blackman"}, {&E::str_tom_raro_freq_polaridade, "Rarefacao"},
+          {&E::str_tom_freq_ciclos, "7"}}},
     };
     for (const Caso& c : casos) {
         typ__ini ini = g_ini_fabrica;
-        c.muda(ini.exame[c.tipo], c.canal);
+        for (const auto& [campo, valor] : c.muda)
+            (ini.exame[c.tipo].*campo)[c.canal] = QString::fromUtf8(valor);
         ini.str_gerais_tipo_de_fone = QStringLiteral("B-71");
         PainelParametros p;
         prepara_painel(p, c.tipo);

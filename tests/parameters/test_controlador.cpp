@@ -17,13 +17,9 @@ protected:
     void SetUp() override
     {
         ParametrosTeste::SetUp();
-        auto& t = g_mstr_calibracao_fones;
-        t[0] = {"TDH-39", "click", "12", "15"};
-        t[1] = {"TDH-39", "rbr", "5", "20"};
-        t[2] = {"TDH-39", "1000", "30", "20"};
-        t[3] = {"TDH-39", "4000", "-3", "-3"};
-        t[4] = {"E-A-RTONE", "click", "8", "8"};
-        t[5] = {"B-71", "click", "40", "40"};
+        teste_parametros::calibra_fones({{"TDH-39", "click", "12", "15"}, {"TDH-39", "rbr", "5", "20"},
+                                         {"TDH-39", "1000", "30", "20"}, {"TDH-39", "4000", "-3", "-3"},
+                                         {"E-A-RTONE", "click", "8", "8"}, {"B-71", "click", "40", "40"}});
         teste_parametros::prepara_painel(p, EXAME_BERA);
         p.definir_texto(p.cbo__janela_temporal, "10ms");
         script.clear();
@@ -176,26 +172,16 @@ TEST_F(Controlador, Envoltorias)
 
 TEST_F(Controlador, OuvidoEstimulado)
 {
-    struct Caso {
-        bool esq, dir;
-        const char* clique;
-        bool e_esq, e_dir;
-    };
-    const Caso casos[] = {
-        {true, false, "key_esquerdo", false, true}, {true, false, "key_direito", true, true},
-        {false, true, "key_direito", true, false},  {false, true, "key_esquerdo", true, true},
-        {true, true, "key_esquerdo", false, true},  {true, true, "key_direito", true, false},
-    };
-    for (const Caso& k : casos) {
+    for (const teste_parametros::CasoOuvido& k : teste_parametros::k_casos_ouvido) {
         p.key_esquerdo = k.esq;
         p.key_direito = k.dir;
         p.definir_valor(p.sld__mascaramento, 40);
         c.clica_ouvido(QString::fromLatin1(k.clique));
-        EXPECT_EQ(p.key_esquerdo, k.e_esq) << k.clique;
-        EXPECT_EQ(p.key_direito, k.e_dir) << k.clique;
-        EXPECT_EQ(p.key_esquerdo_ver, k.e_esq);
-        EXPECT_EQ(p.key_direito_ver, k.e_dir);
-        const bool ambos = k.e_esq && k.e_dir;
+        EXPECT_EQ(p.key_esquerdo, k.esq_depois) << k.clique;
+        EXPECT_EQ(p.key_direito, k.dir_depois) << k.clique;
+        EXPECT_EQ(p.key_esquerdo_ver, k.esq_depois);
+        EXPECT_EQ(p.key_direito_ver, k.dir_depois);
+        const bool ambos = k.esq_depois && k.dir_depois;
         EXPECT_EQ(p.sld__mascaramento.Enabled, !ambos);
         EXPECT_EQ(p.lbl__valor_mascaramento_Enabled, !ambos);
         EXPECT_EQ(p.lbl__mascaramento.Enabled, !ambos);

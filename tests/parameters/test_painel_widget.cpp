@@ -35,10 +35,8 @@ protected:
     void SetUp() override
     {
         ParametrosTeste::SetUp();
-        auto& t = g_mstr_calibracao_fones;
-        t[0] = {"TDH-39", "click", "12", "15"};
-        t[1] = {"TDH-39", "rbr", "5", "20"};
-        t[2] = {"TDH-39", "250", "22", "25"};
+        teste_parametros::calibra_fones({{"TDH-39", "click", "12", "15"}, {"TDH-39", "rbr", "5", "20"},
+                                         {"TDH-39", "250", "22", "25"}});
         c = std::make_unique<ControladorPainel>(p);
         c->g_tipo_exame = EXAME_BERA;
         teste_parametros::prepara_painel(p, EXAME_BERA);
@@ -219,18 +217,8 @@ TEST_F(PainelWidget, EnvoltoriaMostraOuEscondeARampaDoSeuTom)
 
 TEST_F(PainelWidget, TeclasDeOuvidoEMascaramento)
 {
-    struct Caso {
-        bool esq, dir;
-        const char* clique;
-        bool esq_depois, dir_depois;
-    };
-    const Caso casos[] = {
-        {true, false, "key_esquerdo", false, true}, {true, false, "key_direito", true, true},
-        {false, true, "key_direito", true, false},  {false, true, "key_esquerdo", true, true},
-        {true, true, "key_esquerdo", false, true},  {true, true, "key_direito", true, false},
-    };
     QSignalSpy espiao(w.get(), &PainelParametrosWidget::ouvido_clicado);
-    for (const Caso& k : casos) {
+    for (const teste_parametros::CasoOuvido& k : teste_parametros::k_casos_ouvido) {
         p.key_esquerdo = k.esq;
         p.key_direito = k.dir;
         c->sub__verifica_campos_mascaramento();

@@ -27,19 +27,10 @@ using namespace teste_roteiros;
 
 namespace {
 
-QString res(int n) { return platform::LoadResString(n); }
-
 using Editor = frm__22_roteiros_incluir_exame;
 
 class EditorJanela : public RoteirosDb {
 protected:
-    static QStringList linhas(const frm__22_roteiros& w)
-    {
-        QStringList l;
-        for (int i = 0; i < w.lsv__exames_roteiro->topLevelItemCount(); ++i)
-            l << w.lsv__exames_roteiro->topLevelItem(i)->text(0);
-        return l;
-    }
     // The next editor is handled by `f`, which returns the dialog's result.
     void no_editor(std::function<int(Editor&)> f)
     {
@@ -343,18 +334,8 @@ TEST_F(EditorJanela, DoRoteiroNovoAosTracadosDaConsulta)
     testdb::exec("INSERT INTO paciente (id_paciente, nome) VALUES (1, 'Paciente')");
     testdb::exec("INSERT INTO consulta (id_indice_consulta, id_consulta, id_paciente, data, Id_Ultimo_Tipo_Exame) "
                  "VALUES (10, 10, 1, '2026-12-01', 0)");
-    for (int t : {1, 2, 5}) {
-        exame(99, t, 1, 1);  // a configuration row to point at
-        const int id_config = scalar("SELECT MAX(Id_Configuracao_Exame) FROM Configuracao_Exame").toInt();
-        testdb::exec("UPDATE Configuracao_Exame SET Str_Tipo_Exame='Tracado' WHERE Id_Configuracao_Exame=?",
-                     {id_config});
-        testdb::exec("INSERT INTO Consulta_Lista_de_exames (Id_indice_consulta, Id_Tipo_Exame, Id_Exame, "
-                     "Id_Configuracao_Exame, Id_Criterio_Analise, Id_faixa, str_ouvido_visualizado, "
-                     "boo_checked_lista_exames, boo_filtro_digital, boo_linhas_comparacao, "
-                     "boo_mostrar_raro_frequente) VALUES (10, 1, ?, ?, 1, 2, 'Esquerdo', 0, 0, 0, 0)",
-                     {t, id_config});
-    }
-    testdb::exec("DELETE FROM roteiros_dados WHERE id_roteiro=99");
+    for (int t : {1, 2, 5})
+        tracado_da_consulta(t);
 
     const lista_roteiros oferecidos = sub__carrega_roteiro(1, 0);
     ASSERT_EQ(oferecidos.nome_escolhido, "Limiar adulto");

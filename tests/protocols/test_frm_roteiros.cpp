@@ -24,17 +24,8 @@ using namespace teste_roteiros;
 
 namespace {
 
-QString res(int n) { return platform::LoadResString(n); }
-
 class JanelaRoteiros : public RoteirosDb {
 protected:
-    static QStringList linhas(const frm__22_roteiros& w)
-    {
-        QStringList l;
-        for (int i = 0; i < w.lsv__exames_roteiro->topLevelItemCount(); ++i)
-            l << w.lsv__exames_roteiro->topLevelItem(i)->text(0);
-        return l;
-    }
     static QStringList nomes(const frm__22_roteiros& w)
     {
         QStringList l;

@@ -44,20 +44,6 @@ protected:
         platform::registro_usar_arquivo(QString());
         RoteirosDb::TearDown();
     }
-    // A BERA trace of the consultation with its configuration row.
-    void tracado(int codigo)
-    {
-        exame(900, codigo, 1, 1);  // borrowed: a configuration row, its protocol row removed
-        const int id_config = scalar("SELECT MAX(Id_Configuracao_Exame) FROM Configuracao_Exame").toInt();
-        testdb::exec("DELETE FROM roteiros_dados WHERE id_roteiro=900");
-        testdb::exec("UPDATE Configuracao_Exame SET Str_Tipo_Exame='Tracado' WHERE Id_Configuracao_Exame=?",
-                     {id_config});
-        testdb::exec("INSERT INTO Consulta_Lista_de_exames (Id_indice_consulta, Id_Tipo_Exame, Id_Exame, "
-                     "Id_Configuracao_Exame, Id_Criterio_Analise, Id_faixa, str_ouvido_visualizado, "
-                     "boo_checked_lista_exames, boo_filtro_digital, boo_linhas_comparacao, "
-                     "boo_mostrar_raro_frequente) VALUES (10, 1, ?, ?, 1, 2, 'Esquerdo', 0, 0, 0, 0)",
-                     {codigo, id_config});
-    }
     void abre()
     {
         platform::definir_largura_tela([] { return 1280; });
@@ -91,7 +77,7 @@ protected:
 TEST_F(RoteiroNaAquisicao, ListaEIncluirRoteiro)
 {
     for (int t : {1, 2, 5})
-        tracado(t);
+        tracado_da_consulta(t);
     roteiro(3, "Triagem", 1);
     roteiro(7, "Limiar", 1);
     roteiro(8, "De MLR", 2);

@@ -159,3 +159,32 @@ int RecordsDb::contar_historicos() const
 }
 
 } // namespace recfix
+
+namespace recfix {
+
+void RecordsWindow::SetUp()
+{
+    RecordsDb::SetUp();
+    records::definir_hoje(QDate(2012, 3, 15));
+    hooks.escrever_dica = [this](const QString& t) { dica = t; };
+    hooks.encerrar_programa = [this] { ++encerrado; };
+    hooks.remover_icone_bandeja = [this] { ++icone_removido; };
+    hooks.habilitar_menu = [this](const QString& m, bool on) { menus[m] = on; };
+}
+
+void RecordsWindow::TearDown()
+{
+    w.reset();
+    records::definir_hoje(QDate());
+    RecordsDb::TearDown();
+}
+
+frm__22_cadastro& RecordsWindow::abrir_janela(bool debug)
+{
+    w = std::make_unique<frm__22_cadastro>(hooks, debug);
+    w->resize(1000, 700);
+    w->show();
+    return *w;
+}
+
+} // namespace recfix

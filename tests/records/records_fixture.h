@@ -3,14 +3,17 @@
 // the database layer, with helpers that add patients, requesters,
 // consultations, texts and traces with bound values.
 #include "../common/test_support.h"
+#include "records/frm__22_cadastro.h"
 
 #include <QDate>
+#include <QMap>
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QTabBar>
 #include <QString>
 #include <QVariant>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 
 namespace recfix {
@@ -47,6 +50,26 @@ public:
 // Resets the program-wide selection and guards as at start.
 void limpar_estado_global();
 
+// The records window over the fixture database, "today" on 15/03/2012,
+// its hooks recording the hint line, the exit, the tray icon and the menus.
+class RecordsWindow : public RecordsDb {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+public:
+    frm__22_cadastro& abrir_janela(bool debug = false);
+    template <class T> T* c(const char* nome) const;
+    QStringList abas(const char* nome) const;
+
+    records::RecordsFrameHooks hooks;
+    std::unique_ptr<frm__22_cadastro> w;
+    QString dica;
+    int encerrado = 0;
+    int icone_removido = 0;
+    QMap<QString, bool> menus;
+};
+
 // The child widget of that object name (the test fails when there is none).
 template <class T> T* filho(const QObject* janela, const char* nome)
 {
@@ -56,5 +79,8 @@ template <class T> T* filho(const QObject* janela, const char* nome)
 }
 // The captions of a tab bar, in order.
 QStringList abas(const QTabBar* t);
+
+template <class T> T* RecordsWindow::c(const char* nome) const { return filho<T>(w.get(), nome); }
+inline QStringList RecordsWindow::abas(const char* nome) const { return recfix::abas(c<QTabBar>(nome)); }
 
 } // namespace recfix

@@ -41,36 +41,22 @@ const QString k_pergunta_paciente = QStringLiteral("Tem certeza que deseja exclu
 const QString k_pergunta_consulta = QStringLiteral("Tem certeza que deseja excluir a consulta selecionada?");
 const QString k_limite = QStringLiteral("O número máximo de consultas por paciente é 12.");
 
-class records_commands : public RecordsDb {
+class records_commands : public recfix::RecordsWindow {
 protected:
-    void SetUp() override
-    {
-        RecordsDb::SetUp();
-        records::definir_hoje(QDate(2012, 3, 15));
-        hooks.escrever_dica = [this](const QString& t) { dica = t; };
-        hooks.encerrar_programa = [this] { ++encerrado; };
-        hooks.habilitar_menu = [this](const QString& m, bool on) { menus[m] = on; };
-    }
     void TearDown() override
     {
         w.reset();
-        records::definir_hoje(QDate());
         g_tipo_relatorio = 0;
         g_byt_tipo_lista_modelos = 0;
-        RecordsDb::TearDown();
+        RecordsWindow::TearDown();
     }
     frm__22_cadastro& abrir()
     {
         w.reset();
         recfix::limpar_estado_global();
-        w = std::make_unique<frm__22_cadastro>(hooks);
-        w->resize(1000, 700);
-        w->show();
-        return *w;
+        return abrir_janela();
     }
-    template <class T> T* c(const char* nome) const { return recfix::filho<T>(w.get(), nome); }
     bool ligada(const char* key) const { return w->tecla(QString::fromLatin1(key))->isEnabled(); }
-    QStringList abas(const char* nome) const { return recfix::abas(c<QTabBar>(nome)); }
     QString aba_atual(const char* nome) const
     {
         QTabBar* t = c<QTabBar>(nome);
@@ -87,12 +73,6 @@ protected:
             return -1;
         return q.value(0).toInt();
     }
-
-    records::RecordsFrameHooks hooks;
-    std::unique_ptr<frm__22_cadastro> w;
-    QString dica;
-    int encerrado = 0;
-    QMap<QString, bool> menus;
 };
 
 // Fills the patient dialog and presses its OK button.

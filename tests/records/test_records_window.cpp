@@ -32,33 +32,10 @@ using recfix::Textos;
 
 namespace {
 
-class records_window : public RecordsDb {
+class records_window : public recfix::RecordsWindow {
 protected:
-    void SetUp() override
-    {
-        RecordsDb::SetUp();
-        records::definir_hoje(QDate(2012, 3, 15));
-        hooks.escrever_dica = [this](const QString& t) { dica = t; };
-        hooks.encerrar_programa = [this] { ++encerrado; };
-        hooks.remover_icone_bandeja = [this] { ++icone_removido; };
-        hooks.habilitar_menu = [this](const QString& m, bool on) { menus[m] = on; };
-    }
-    void TearDown() override
-    {
-        w.reset();
-        records::definir_hoje(QDate());
-        RecordsDb::TearDown();
-    }
-    frm__22_cadastro& abrir(bool debug = false)
-    {
-        w = std::make_unique<frm__22_cadastro>(hooks, debug);
-        w->resize(1000, 700);
-        w->show();
-        return *w;
-    }
-    template <class T> T* c(const char* nome) const { return recfix::filho<T>(w.get(), nome); }
+    frm__22_cadastro& abrir(bool debug = false) { return abrir_janela(debug); }
     QString texto(const char* nome) const { return c<QLabel>(nome)->text(); }
-    QStringList abas(const char* nome) const { return recfix::abas(c<QTabBar>(nome)); }
     void digitar(const QString& diag, const QString& hist, const QString& aval)
     {
         c<QLineEdit>("txt__diagnostico")->setText(diag);
@@ -81,13 +58,6 @@ protected:
         cb->setCurrentIndex(i);
         emit cb->activated(i);
     }
-
-    records::RecordsFrameHooks hooks;
-    std::unique_ptr<frm__22_cadastro> w;
-    QString dica;
-    int encerrado = 0;
-    int icone_removido = 0;
-    QMap<QString, bool> menus;
 };
 
 // ---- First activation ---------------------------------------------------------

@@ -2,6 +2,8 @@
 // messages, and what the picture's journal holds.
 #include "reports/exam_page.h"
 
+#include "exam_page_traces.h"
+
 #include "analysis/amplitude_scale.h"
 #include "common/test_database.h"
 #include "common/test_support.h"
@@ -34,22 +36,7 @@ protected:
     typ__ondas& tracado(uint8_t tipo, uint8_t codigo, const QString& ouvido = QStringLiteral("Esquerdo"))
     {
         typ__ondas& t = g_ondas(tipo, codigo);
-        t.Id_exame = QString::number(codigo);
-        t.Str_Ouvido = ouvido;
-        t.Str_Ouvido_visualizado = ouvido;
-        t.Str_Janela_Temporal = QStringLiteral("10ms");
-        t.Str_Estimulo = QStringLiteral("80");
-        t.Str_Frequencia = QStringLiteral("171");
-        t.Str_Estimulos_Gerados_canais_1_2 = QStringLiteral("2210");
-        t.Str_Promediacoes = QStringLiteral("2000");
-        t.Str_Mascaramento = QStringLiteral("---");
-        t.Str_Tipo_Estimulo = QStringLiteral("Click");
-        t.Str_Click_Polaridade = QStringLiteral("Alternada");
-        t.str_tipo_de_fone = QStringLiteral("TDH-39");
-        t.str_rotulo_tracado = QStringLiteral("%1-080E").arg(codigo, 2, 10, QLatin1Char('0'));
-        t.str_numero_de_amostras = QStringLiteral("500");
-        t.boo_possui_sinal = true;
-        t.Str_Fundo_Escala_Sinal_Aquisitado[1] = QStringLiteral("1µV");
+        preenche_tracado_click(t, codigo, ouvido, QStringLiteral("80"));
         for (int k = 1; k <= 500; ++k)
             for (int c = 1; c <= 6; ++c)
                 t.sng_sinal(c, k) = t.sng_sinal_filtrado(c, k) = 2047 + float((k % 40) - 20);
