@@ -57,7 +57,8 @@ fi
 
 # No module: the simulator stands in for it.
 out="$(mktemp)"
-"$SIMULATOR" > "$out" 2>&1 &
+truth="$BUILD_DIR/simulator_truth.txt"
+"$SIMULATOR" --truth="$truth" > "$out" 2>&1 &
 sim_pid=$!
 trap 'kill "$sim_pid" 2> /dev/null || true; wait "$sim_pid" 2> /dev/null || true; rm -f "$out"' EXIT
 pty=""
@@ -76,6 +77,7 @@ if [[ ! -f "$BUILD_DIR/bin/Quorvel.dat" ]]; then
   "$DEVICE_FILE_SAMPLE" "$BUILD_DIR/bin/Quorvel.dat"
 fi
 echo "No module found: the module simulator answers on $pty (COM1)."
+echo "The wave latencies of each brainstem acquisition it simulates go to $truth."
 # The program runs as a child so that an interrupted script ends it too.
 "$PROGRAM" "$@" &
 prog_pid=$!

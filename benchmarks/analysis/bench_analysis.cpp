@@ -9,10 +9,14 @@
 // analysis of both channels with the built-in adult criterion as the
 // analysis of every trace runs it (range chosen by the search). Printed per
 // intensity: the share of traces whose wave V, I and III lie within 0.1 ms
-// of the truth on the stimulated channel, and the time of the analysis per
-// trace (both channels, with the storage of their rows).
+// of the truth on the stimulated channel, and the time per trace of the
+// search alone (both channels) and of the analysis with the storage of its
+// rows (the first commit after the acquisition's own writes, so it carries
+// the disk's synchronisation).
 //
-//   bench_analysis [--tracados=N] [--ruido=UV] [--promediacoes=N] [--detalhes] [benchmark options]
+//   bench_analysis [--tracados=N] [--ruido=UV] [--promediacoes=N] [--detalhes] [--despejo=FILE]
+//                  [--intensidades=40,50,...]
+//                  [benchmark options]
 #include "common/simulador_local.h"
 #include "common/simulator_process.h"
 #include "common/test_database.h"
@@ -37,6 +41,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <gtest/gtest.h>
@@ -56,6 +61,8 @@ struct Opcoes {
     double ruido_uv = 3.0;
     int promediacoes = 2000;
     bool detalhes = false;  // every miss on stderr
+    QString despejo;        // file that receives every trace, for study of the misses
+    std::vector<int> intensidades{40, 50, 60, 70, 80, 90, 100, 110};
 };
 
 // One consultation with one BERA trace, the simulator on port 1, and the
@@ -185,6 +192,21 @@ public:
         return ok;
     }
 
+    // The search alone on both channels, rescaled as the analysis does it,
+    // without storage (the analysis that follows replaces its results).
+    void busca()
+    {
+        typ__ondas& onda = ondas_(BERA, 1);
+        const int16_t n = int16_t(onda.str_numero_de_amostras.toInt());
+        matriz_amostras trabalho;
+        for (uint8_t canal : {1, 2}) {
+            gsub__aplica_relacao_fundo_escala(trabalho, onda.sng_sinal_filtrado, n, ESCALA,
+                                              onda.Str_Fundo_Escala_Sinal_Aquisitado.at(canal), canal, onda);
+            sub__analisar_sinal(trabalho, BERA, 1, g_limites_analise, n, ondas_, canal, 0, 4096, 100.0f, 898.0f,
+                                ESCALA);
+        }
+    }
+
 private:
     Opcoes opcoes_;
     QTemporaryDir dir_;
@@ -205,14 +227,47 @@ struct Contagem {
     int acertos[3] = {0, 0, 0};
     double pior[3] = {0, 0, 0};
     double ms_total = 0;
+    double ms_busca = 0;
     int falhas = 0;
 };
+
+// One line per trace: intensity, truth of I, III, V, what the analysis
+// found (latency and code of I, III, V on the stimulated channel), the
+// channel's vertical offset, then its display values before and after the
+// display filter.
+void despeja(QFile& f, int db, const simulator::OndasBera& verdade, typ__ondas& onda)
+{
+    const int16_t n = int16_t(onda.str_numero_de_amostras.toInt());
+    const typ__resultados_analise& r = onda.resultados_analise;
+    QByteArray linha = QByteArray::number(db);
+    for (double l : verdade.latencia)
+        linha += ' ' + QByteArray::number(l, 'f', 4);
+    for (int slot : {1, 3, 5})
+        linha += ' ' + QByteArray::number(double(r.Latencia(CANAL_ESTIMULADO, slot)), 'f', 3) + ' '
+                 + QByteArray::number(int(r.Analise(CANAL_ESTIMULADO, slot)));
+    matriz_amostras bruto, filtrado;
+    gsub__aplica_relacao_fundo_escala(bruto, onda.sng_sinal, n, ESCALA,
+                                      onda.Str_Fundo_Escala_Sinal_Aquisitado.at(CANAL_ESTIMULADO), CANAL_ESTIMULADO,
+                                      onda);
+    gsub__aplica_relacao_fundo_escala(filtrado, onda.sng_sinal_filtrado, n, ESCALA,
+                                      onda.Str_Fundo_Escala_Sinal_Aquisitado.at(CANAL_ESTIMULADO),
+                                      CANAL_ESTIMULADO, onda);
+    linha += ' ' + QByteArray::number(double(onda.Sng_Offset_Sinal.at(CANAL_ESTIMULADO)), 'f', 2);
+    linha += ' ' + QByteArray::number(int(n));
+    for (const matriz_amostras* m : {&bruto, &filtrado})
+        for (int i = 1; i <= n; ++i)
+            linha += ' ' + QByteArray::number(double((*m)(CANAL_ESTIMULADO, i)), 'f', 2);
+    f.write(linha + '\n');
+}
 
 void tabela_precisao(Ambiente& amb, const Opcoes& o)
 {
     const int posicoes[3] = {1, 3, 5};
     std::map<int, Contagem> por_db;
-    for (int db = 40; db <= 110; db += 10) {
+    QFile despejo(o.despejo);
+    if (!o.despejo.isEmpty() && !despejo.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(o.despejo));
+    for (int db : o.intensidades) {
         Contagem& c = por_db[db];
         for (int k = 0; k < o.tracados; ++k) {
             const auto verdade = amb.adquire(db);
@@ -222,6 +277,9 @@ void tabela_precisao(Ambiente& amb, const Opcoes& o)
             }
             QElapsedTimer t;
             t.start();
+            amb.busca();
+            c.ms_busca += double(t.nsecsElapsed()) / 1e6;
+            t.start();
             const bool ok = amb.analisa();
             c.ms_total += double(t.nsecsElapsed()) / 1e6;
             if (!ok) {
@@ -229,6 +287,8 @@ void tabela_precisao(Ambiente& amb, const Opcoes& o)
                 continue;
             }
             ++c.tracados;
+            if (despejo.isOpen())
+                despeja(despejo, db, *verdade, amb.ondas()(BERA, 1));
             const typ__resultados_analise& r = amb.ondas()(BERA, 1).resultados_analise;
             for (int w = 0; w < 3; ++w) {
                 if (verdade->latencia[w] <= 0)
@@ -251,16 +311,16 @@ void tabela_precisao(Ambiente& amb, const Opcoes& o)
     std::printf("\nAutomatic analysis against the simulator's truth: %d traces per intensity, %d averages, "
                 "noise %.1f uV rms, click, right ear, TDH-39, 10 ms, display scale 1uV, adult criterion\n",
                 o.tracados, o.promediacoes, o.ruido_uv);
-    std::printf("| dB  | traces | V within 0.1 ms | I within 0.1 ms | III within 0.1 ms | worst V error (ms) | ms per trace |\n");
-    std::printf("|-----|--------|-----------------|-----------------|-------------------|--------------------|--------------|\n");
+    std::printf("| dB  | traces | V within 0.1 ms | I within 0.1 ms | III within 0.1 ms | worst V error (ms) | ms per trace, search | ms per trace, analysis with storage |\n");
+    std::printf("|-----|--------|-----------------|-----------------|-------------------|--------------------|----------------------|-------------------------------------|\n");
     auto share = [](int a, int n) {
         return n == 0 ? QStringLiteral("no wave") : QStringLiteral("%1 % (%2/%3)").arg(100.0 * a / n, 0, 'f', 1).arg(a).arg(n);
     };
     for (const auto& [intensidade, c] : por_db) {
-        std::printf("| %3d | %6d | %-15s | %-15s | %-17s | %18.2f | %12.3f |\n", intensidade, c.tracados,
+        std::printf("| %3d | %6d | %-15s | %-15s | %-17s | %18.2f | %20.3f | %35.3f |\n", intensidade, c.tracados,
                     qPrintable(share(c.acertos[2], c.com_onda[2])), qPrintable(share(c.acertos[0], c.com_onda[0])),
                     qPrintable(share(c.acertos[1], c.com_onda[1])), c.pior[2] > 90 ? -1.0 : c.pior[2],
-                    c.tracados ? c.ms_total / c.tracados : 0.0);
+                    c.tracados ? c.ms_busca / c.tracados : 0.0, c.tracados ? c.ms_total / c.tracados : 0.0);
         if (c.falhas)
             std::printf("|     | %d traces not acquired or not analysed |\n", c.falhas);
     }
@@ -308,6 +368,12 @@ int main(int argc, char** argv)
             o.tracados = a.section(QLatin1Char('='), 1).toInt();
         else if (a.startsWith(QLatin1String("--ruido=")))
             o.ruido_uv = a.section(QLatin1Char('='), 1).toDouble();
+        else if (a.startsWith(QLatin1String("--intensidades="))) {
+            o.intensidades.clear();
+            for (const QString& t : a.section(QLatin1Char('='), 1).split(QLatin1Char(',')))
+                o.intensidades.push_back(t.toInt());
+        } else if (a.startsWith(QLatin1String("--despejo=")))
+            o.despejo = a.section(QLatin1Char('='), 1);
         else if (a == QLatin1String("--detalhes"))
             o.detalhes = true;
         else if (a.startsWith(QLatin1String("--promediacoes=")))

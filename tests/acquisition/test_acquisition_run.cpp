@@ -17,7 +17,8 @@ class AquisicaoCompleta : public AquisicaoFixture {};
 
 TEST_F(AquisicaoCompleta, BeraRunAveragesToAPhysiologicalWaveVAndStoresItsCounts)
 {
-    testsupport::SimulatorProcess sim({"--noise=0.5", "--stimuli=40", "--seed=11"});
+    const QString verdade = dir.file("verdade.txt");
+    testsupport::SimulatorProcess sim({"--noise=0.5", "--stimuli=40", "--seed=11", "--truth=" + verdade});
     aponta_porta_1(sim.path());
     // A stale channel of an earlier signal of the trace goes at the start.
     exec("INSERT INTO Consulta_Sinais_aquisitados (Id_Sinais_Aquisitados, Id_indice_lista_exames, Id_Canal) "
@@ -60,6 +61,20 @@ TEST_F(AquisicaoCompleta, BeraRunAveragesToAPhysiologicalWaveVAndStoresItsCounts
     // The simulator puts it within one deviation of the adult criterion's 6.01 ms at 80 dB.
     const double latencia = latencia_pico(1, 1, 2, 50000, 4.5, 8.0);
     EXPECT_NEAR(latencia, 6.01, 0.48 + 0.06);
+    // The simulator program wrote the waves it drew, one line for the run:
+    // no wave I at 80 dB, III and V within one deviation of 4.01 and 6.01 ms,
+    // and the crest of the stored trace where it put V (its raw samples
+    // carry some residual noise).
+    const QStringList verdades =
+        QString::fromLatin1(testsupport::read_file(verdade)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(verdades.size(), 1);
+    const QStringList campos = verdades[0].split(QLatin1Char(' '));
+    ASSERT_EQ(campos.size(), 8) << verdades[0].toStdString();
+    EXPECT_EQ(campos.mid(0, 5), (QStringList{"BERA", "80", "I", "0.000", "III"}));
+    EXPECT_EQ(campos[6], "V");
+    EXPECT_NEAR(campos[5].toDouble(), 4.01, 0.56 + 1e-3);
+    EXPECT_NEAR(campos[7].toDouble(), 6.01, 0.48 + 1e-3);
+    EXPECT_NEAR(latencia, campos[7].toDouble(), 0.1);
 
     // The averages slider shows what was averaged; the final counters add up.
     EXPECT_EQ(painel.estimulo.sld__numero_promediacoes, r.validos);

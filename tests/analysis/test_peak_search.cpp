@@ -148,8 +148,15 @@ TEST_F(PeakSearch, EdgeCasesOfOneWindow)
         {"lower norm bound", vale(127, 500), {1, 1, 1.27f, 1.22f, 1.22f, 1.32f, 0.0f}},
         {"upper norm bound", vale(159, 500), {1, 1, 1.59f, 1.22f, 1.22f, 1.64f, 0.0f}},
         {"just above the norm", vale(160, 500), {1, 2, 1.60f, 1.22f, 1.22f, 1.65f, 0.0f}},
-        // A dip whose two lowest samples are equal: the crest is the first of them.
-        {"flat bottom", {{95, 2048}, {100, 1548}, {101, 1548}, {106, 2048}}, {1, 2, 1.00f, 1.22f, 1.22f, 1.06f, 0.0f}},
+        // A dip whose two lowest samples are equal: the crest is midway
+        // between them; its amplitude and valley are measured from the
+        // nearer even sample, 100.
+        {"flat bottom", {{95, 2048}, {100, 1548}, {101, 1548}, {106, 2048}}, {1, 2, 1.005f, 1.22f, 1.22f, 1.06f, 0.0f}},
+        // A broad wave whose lowest sample is a ripple at 144: the latency
+        // is the centre of the wave's top, 140, where its amplitude is
+        // measured (1648: 0.98 µV), the valley at the end of its fall.
+        {"ripple off a broad crest", {{120, 2048}, {140, 1648}, {143, 1708}, {144, 1618}, {145, 1748}, {160, 2048}},
+         {1, 1, 1.40f, 0.98f, 0.98f, 1.60f, 0.0f}},
         // Only falling to the end of the window: no candidate.
         {"only falling", {{200, 2048}, {260, 1448}}, {1, 0, 0, 0, 0, 0, 0}},
     };
@@ -216,6 +223,11 @@ TEST_F(PeakSearch, EmptyCriterionAndBadTextsStopWithTheErrorBox)
     ASSERT_EQ(prompts_.message_texts().size(), 3);
     for (const QString& m : prompts_.message_texts())
         EXPECT_TRUE(m.contains(QStringLiteral("[sub__analisar_sinal]"))) << m.toStdString();
+    // Each stop reports its own error: type mismatch, division by zero, no ranges.
+    const char* erros[3] = {"Erro:13 ", "Erro:11 ", "Erro:9 "};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(prompts_.message_texts()[i].startsWith(QLatin1String(erros[i])))
+            << prompts_.message_texts()[i].toStdString();
     EXPECT_EQ(o.resultados_analise.Analise(1, 1), 0);
 }
 
@@ -237,6 +249,89 @@ TEST_F(PeakSearch, AWindowPastTheSamplesStopsAfterTheEarlierSlots)
     EXPECT_FLOAT_EQ(o.resultados_analise.Amplitude_pico(1, 1), 1.22f);
     EXPECT_EQ(o.resultados_analise.Latencia_vale(1, 1), 0.0f);  // no amplitude step
     EXPECT_EQ(o.resultados_analise.Analise(1, 5), 4);
+}
+
+// The top of a crest: between the two points where the curve has risen half
+// way from the crest to the lower of the highest values within reach on
+// either side; its centre is the crest's latency.
+TEST(CrestTop, CentreOfTheStretchWithinHalfTheHeight)
+{
+    struct Caso {
+        const char* nome;
+        std::vector<No> nos;
+        int f, alcance;
+        float centro, inicio, fim;
+    };
+    const Caso casos[] = {
+        {"symmetric dip", vale(100, 500), 100, 50, 100.0f, 97.5f, 102.5f},
+        {"flat bottom", {{95, 2048}, {100, 1548}, {101, 1548}, {106, 2048}}, 100, 50, 100.5f, 97.5f, 103.5f},
+        // A broad wave whose lowest sample is a ripple four samples past
+        // its crest: the top is centred on the wave.
+        {"ripple off a broad crest",
+         {{80, 2048}, {100, 1648}, {103, 1708}, {104, 1618}, {105, 1748}, {120, 2048}}, 104, 50, 100.0f, 90.75f, 109.25f},
+        // The height is measured to the lower side.
+        {"lower trough sets the height", {{90, 2048}, {100, 1648}, {110, 2448}, {120, 2048}}, 100, 50, 98.75f, 95.0f, 102.5f},
+        // A trough beyond the reach does not count.
+        {"trough out of reach", {{50, 2448}, {70, 1848}, {90, 1848}, {100, 1648}, {110, 2048}}, 100, 20, 98.75f, 95.0f, 102.5f},
+        {"trough within reach", {{50, 2448}, {70, 1848}, {90, 1848}, {100, 1648}, {110, 2048}}, 100, 60, 87.5f, 70.0f, 105.0f},
+        // Nothing higher after the crest: it is its own top.
+        {"crest at the last sample", {{200, 2048}, {300, 1648}}, 300, 50, 300.0f, 300.0f, 300.0f},
+        {"flat curve", {}, 150, 50, 150.0f, 150.0f, 150.0f},
+    };
+    for (const Caso& c : casos) {
+        const std::vector<float> y = tracado(300, c.nos);
+        const topo_crista t = topo_da_crista([&](int i) { return y.at(size_t(i)); }, c.f, 300, c.alcance);
+        EXPECT_FLOAT_EQ(t.centro, c.centro) << c.nome;
+        EXPECT_FLOAT_EQ(t.inicio, c.inicio) << c.nome;
+        EXPECT_FLOAT_EQ(t.fim, c.fim) << c.nome;
+    }
+}
+
+// At 50 dB the adult criterion's norms of III (4.20..6.60 ms, window
+// 4.00..6.50) and V (6.51..8.19 ms, window 6.50..9.50) overlap: wave V can
+// stand inside III's norm, wave III inside V's. n = 1000 samples over 10 ms.
+TEST_F(PeakSearch, NeighbouringWavesOfOverlappingNormsKeepTheirOwnCrests)
+{
+    struct Onda {
+        uint8_t analise;
+        float latencia;
+    };
+    struct Caso {
+        const char* nome;
+        std::vector<No> nos;
+        Onda III, V;
+    };
+    const Caso casos[] = {
+        // Early waves: V's crest lies in III's norm and is the larger one;
+        // III keeps its own crest before V.
+        {"V inside the norm of III", junta({vale(430, 250), vale(655, 1000)}), {1, 4.30f}, {1, 6.55f}},
+        // V alone: the two waves never share a crest.
+        {"V alone", vale(655, 1000), {0, 0.0f}, {1, 6.55f}},
+        // Late waves: V's crest, moved by noise, stands 0.03 ms past its
+        // norm; III stands inside V's norm. V is still the larger crest
+        // just past the norm, judged outside it.
+        {"V at the edge of its norm", junta({vale(659, 250), vale(822, 1000)}), {1, 6.59f}, {2, 8.22f}},
+        // A wave with a slow rise and a steep fall whose lowest sample, 833,
+        // lies farther past the norm than the window reaches (829): the
+        // centre of its top (796.8..836.5) is within the norm, so it is
+        // wave V, at 8.167 ms, ahead of its lowest sample.
+        {"slow rise, steep fall", junta({vale(700, 250), {{760, 2048}, {830, 1098}, {833, 1048}, {840, 2048}}}),
+         {0, 0.0f}, {1, 8.1667f}},
+        // Farther than the window reaches past the norm, a crest is a
+        // neighbour and the one inside the norm wins.
+        {"crest beyond the norm's reach", junta({vale(700, 250), vale(835, 1000)}), {0, 0.0f}, {1, 7.00f}},
+    };
+    for (const Caso& c : casos) {
+        g_ondas(1, 1) = typ__ondas{};
+        typ__ondas& o = prepara_tracado(1, 1, tracado(1000, c.nos), 1, QStringLiteral("50"));
+        ASSERT_TRUE(sub__analisar_sinal(o.sng_sinal_filtrado, 1, 1, g_limites_analise, 1000, g_ondas, 1, 0, 4096,
+                                        100.0f, 898.0f, QStringLiteral("1µV")));
+        const typ__resultados_analise& r = o.resultados_analise;
+        EXPECT_EQ(r.Analise(1, 3), c.III.analise) << c.nome;
+        EXPECT_NEAR(r.Latencia(1, 3), c.III.latencia, 1e-4) << c.nome;
+        EXPECT_EQ(r.Analise(1, 5), c.V.analise) << c.nome;
+        EXPECT_NEAR(r.Latencia(1, 5), c.V.latencia, 1e-4) << c.nome;
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The module simulator's protocol logic, fed byte by byte without a
 // terminal: replies, faults, epochs and the averaged response they carry.
+#include "common/test_support.h"
 #include "device/module_config_block.h"
 #include "device/module_protocol.h"
 #include "device/oddball.h"
@@ -257,6 +258,38 @@ TEST(ModuleSimulator, BrainstemWavesFollowTheAdultCriterion)
     EXPECT_NE(sim.verdade_bera()->latencia[2], primeira);
     adquire(sim, 2, 90, 'a', 100, 1);
     EXPECT_FALSE(sim.verdade_bera().has_value());
+}
+
+// The truth file: one line per brainstem acquisition, the waves it drew;
+// other exam types write nothing.
+TEST(ModuleSimulator, TruthFileHoldsTheWavesOfEveryBrainstemAcquisition)
+{
+    simulator::OndasBera o;
+    o.intensidade_db = 80;
+    o.latencia[1] = 4.0125;
+    o.latencia[2] = 6.031;
+    EXPECT_EQ(simulator::linha_verdade(o), QStringLiteral("BERA 80 I 0.000 III 4.013 V 6.031"));
+
+    testsupport::TempDir dir;
+    const QString arquivo = dir.file("verdade.txt");
+    ModuleSimulator sim(opcoes({"--seed=5", "--stimuli=2", "--truth=" + arquivo}));
+    QStringList esperado;
+    for (const auto& [exame, db] : {std::pair{1, 110}, std::pair{2, 70}, std::pair{1, 40}}) {
+        adquire(sim, uint8_t(exame), db, 'd', exame == 1 ? 10 : 100, 2);
+        if (exame == 1) {
+            ASSERT_TRUE(sim.verdade_bera().has_value());
+            esperado << simulator::linha_verdade(*sim.verdade_bera());
+        }
+    }
+    const QStringList linhas =
+        QString::fromLatin1(testsupport::read_file(arquivo)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(linhas, esperado);
+    ASSERT_EQ(linhas.size(), 2);
+    EXPECT_TRUE(linhas[0].startsWith(QStringLiteral("BERA 110 I 1."))) << linhas[0].toStdString();
+    EXPECT_TRUE(linhas[1].startsWith(QStringLiteral("BERA 40 I 0.000 III 0.000 V "))) << linhas[1].toStdString();
+
+    QString erro;
+    EXPECT_FALSE(simulator::parse_options({"--truth="}, &erro).has_value());
 }
 
 TEST(ModuleSimulator, OddBallRareResponseCarriesTheP300)

@@ -85,7 +85,8 @@ QString usage()
         "  --l-reply=X            answer to \"L\" (calibration mode entered only with \"L\")\n"
         "  --temperature=B1,B2[:B1,B2]  bytes answered to the left [and right] temperature reads\n"
         "  --patient-return=N     byte answered to the patient-return read\n"
-        "  --journal=FILE         write every message received to FILE, one line each\n");
+        "  --journal=FILE         write every message received to FILE, one line each\n"
+        "  --truth=FILE           write the wave latencies of every brainstem acquisition to FILE, one line each\n");
 }
 
 std::optional<Options> parse_options(const QStringList& args, QString* error)
@@ -162,6 +163,8 @@ std::optional<Options> parse_options(const QStringList& args, QString* error)
             }
         } else if (name == QLatin1String("--journal"))
             o.journal_path = value;
+        else if (name == QLatin1String("--truth") && !value.isEmpty())
+            o.truth_path = value;
         else
             ok = false;
         if (!ok) {
@@ -448,6 +451,15 @@ OndasBera ondas_bera_criterio(int db)
     return o;
 }
 
+QString linha_verdade(const OndasBera& o)
+{
+    QString linha = QStringLiteral("BERA %1").arg(o.intensidade_db);
+    const char* nomes[3] = {"I", "III", "V"};
+    for (int w = 0; w < 3; ++w)
+        linha += QStringLiteral(" %1 %2").arg(QLatin1String(nomes[w])).arg(o.latencia[w], 0, 'f', 3);
+    return linha;
+}
+
 QString linha_diario(const EntradaDiario& e)
 {
     QString linha = e.calibracao ? QString() : QStringLiteral("[fora] ");
@@ -567,6 +579,12 @@ QByteArray ModuleSimulator::epoch()
                 if (o.latencia[w] > 0)
                     o.latencia[w] += o.desvio[w] * u;
             verdade_bera_ = o;
+            if (!opt_.truth_path.isEmpty()) {
+                // Appended and closed at once, as the journal is.
+                QFile f(opt_.truth_path);
+                if (f.open(QIODevice::WriteOnly | QIODevice::Append))
+                    f.write(linha_verdade(o).toLatin1() + '\n');
+            }
         }
     }
     if (acquiring_ && n > 0) {

@@ -50,6 +50,9 @@ struct Options {
     uint8_t patient_return = 1;
     char reply_L = 'L';
     QString journal_path;
+    // File that receives, one line each, the brainstem waves of every
+    // acquisition (linha_verdade).
+    QString truth_path;
 };
 
 // Parses command-line options (see the README); `error` gets the reason
@@ -105,6 +108,12 @@ struct OndasBera {
     double desvio[3] = {0, 0, 0};
 };
 OndasBera ondas_bera_criterio(int intensidade_db);
+
+// The line of the truth file for the waves of one brainstem acquisition:
+// "BERA", the intensity in dB, then "I", "III" and "V" each followed by
+// its latency in ms with three decimals (0.000 for an absent wave), as
+// "BERA 80 I 0.000 III 4.013 V 6.031".
+QString linha_verdade(const OndasBera& o);
 
 // One whole message the module received: the command byte and its
 // parameter bytes, and whether the module was in calibration mode.
