@@ -11,16 +11,13 @@
 
 QString gfun__pergunta_analisar_tracado(const QString& texto_tracado, const QString& item)
 {
-    return QStringLiteral("Você está prestes a analisar o Traçado ") + texto_tracado +
-           QStringLiteral(" com a qualificação \r\n") + item + QStringLiteral(".\r\nContinuar?");
+    return platform::LoadResString(31250) + texto_tracado + platform::LoadResString(31251) + item +
+           platform::LoadResString(31252);
 }
 
 QString gfun__pergunta_analisar_todos(const QString& nome)
 {
-    return QStringLiteral("Analisar todos os traçados desta consulta, utilizando\r\n"
-                          "o critério selecionado nas opções do programa:\r\n"
-                          "Critério:[") +
-           nome + QStringLiteral("]\r\nContinuar ?");
+    return platform::LoadResString(31253) + nome + platform::LoadResString(31254);
 }
 
 QString gfun__pergunta_apagar_todas() { return platform::LoadResString(2054); }

@@ -250,7 +250,7 @@ verificacao verifica_valores(valores_faixa& v)
             fim = QStringLiteral("0");
         const float a = numero_caixa(ini), b = numero_caixa(fim);
         if (a < 0 || b > 20)
-            return {1, res(693) + QString::number(k + 1) + lf + res(685) + lf + QStringLiteral("0ms a 20ms."),
+            return {1, res(693) + QString::number(k + 1) + lf + res(685) + lf + res(31262),
                     foco::limite_final, k};
         if (b < a)
             return {1, res(694) + QString::number(k + 1) + lf + res(695), foco::limite_final, k};
@@ -614,7 +614,7 @@ faixa_nova verifica_faixa_nova(int32_t id_criterio, const QString& inicio, const
         return r;
     }
     if (faixas.contains(texto)) {
-        r.mensagem = QStringLiteral("Esta faixa de estímulo já existe.");
+        r.mensagem = res(31263);
         return r;
     }
     for (const QString& fx : faixas) {

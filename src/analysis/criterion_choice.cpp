@@ -5,6 +5,7 @@
 #include "config/typ_ini.h"
 #include "database/database.h"
 #include "platform/prompts.h"
+#include "platform/string_table.h"
 #include "platform/vb_numbers.h"
 
 namespace {
@@ -96,11 +97,11 @@ QString gfun__inconsistencias_criterio(int32_t id_faixa, uint8_t tipo, uint8_t t
     const double intensidade = vb::CDbl(o.Str_Estimulo);
     QString linhas;
     if (!(inferior <= intensidade && intensidade <= superior))
-        linhas += QStringLiteral("-Intensidade fora da Faixa - ") + faixa + QStringLiteral("dB , Estimulo ") +
-                  o.Str_Estimulo + QStringLiteral("dB\r\n");
+        linhas += platform::LoadResString(31255) + faixa + platform::LoadResString(31256) + o.Str_Estimulo +
+                  platform::LoadResString(31257);
     if (estimulo_faixa != NENHUM && estimulo_faixa != o.Str_Tipo_Estimulo)
-        linhas += QStringLiteral("Tipo de Estimulo não confere.  Estimulo:") + o.Str_Tipo_Estimulo +
-                  QStringLiteral(" no critério: ") + estimulo_faixa + QStringLiteral("\r\n");
+        linhas += platform::LoadResString(31258) + o.Str_Tipo_Estimulo + platform::LoadResString(31259) +
+                  estimulo_faixa + QStringLiteral("\r\n");
     return linhas;
 }
 
@@ -110,9 +111,7 @@ uint8_t fun__analise_valida_criterio(int32_t id_faixa, uint8_t tipo, uint8_t tra
         const QString linhas = gfun__inconsistencias_criterio(id_faixa, tipo, tracado, ondas);
         if (linhas.isEmpty())
             return VALIDACAO_CONTINUAR;
-        const QString texto = QStringLiteral("Critério selecionado não condiz com as propriedades do traçado.\r\n"
-                                             "Inconsistências:\r\n") +
-                              linhas + QStringLiteral("\r\nContinuar análise automática mesmo assim ?");
+        const QString texto = platform::LoadResString(31260) + linhas + platform::LoadResString(31261);
         return platform::MsgBox(texto, platform::vbQuestion | platform::vbYesNo) == platform::vbNo ? VALIDACAO_RECUSADA
                                                                                                    : VALIDACAO_CONTINUAR;
     } catch (const std::exception& ex) {

@@ -123,17 +123,17 @@ conversao converte_banco_antigo(fonte_legada& fonte, const QString& arquivo, QSt
         return conversao::falhou;
     };
     if (!copia_para_sqlite(fonte, bruto, erro))
-        return desfaz(QStringLiteral("cópia"));
+        return desfaz(platform::LoadResString(31279));
     if (!database::create_installed_database(novo))
-        return desfaz(QStringLiteral("Não foi possível criar ") + novo);
+        return desfaz(platform::LoadResString(31281) + novo);
     if (!transfere(novo, bruto, erro))
-        return desfaz(QStringLiteral("transferência"));
+        return desfaz(platform::LoadResString(31280));
     const QString antigo = nome_guardado(arquivo);
     if (!QFile::rename(arquivo, antigo))
-        return desfaz(QStringLiteral("Não foi possível renomear ") + arquivo);
+        return desfaz(platform::LoadResString(31282) + arquivo);
     if (!QFile::rename(novo, arquivo)) {
         QFile::rename(antigo, arquivo);
-        return desfaz(QStringLiteral("Não foi possível gravar ") + arquivo);
+        return desfaz(platform::LoadResString(31283) + arquivo);
     }
     QFile::remove(bruto);
     if (guardado)

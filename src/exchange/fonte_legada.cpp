@@ -1,5 +1,7 @@
 #include "exchange/fonte_legada.h"
 
+#include "platform/string_table.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -183,7 +185,7 @@ bool copia_para_sqlite(fonte_legada& fonte, const QString& destino, QString* err
 {
     if (QFileInfo::exists(destino)) {
         if (erro)
-            *erro = QStringLiteral("O arquivo já existe: ") + destino;
+            *erro = platform::LoadResString(31284) + destino;
         return false;
     }
     const QString temporario = destino + QStringLiteral(".tmp-") + QUuid::createUuid().toString(QUuid::Id128);
@@ -201,7 +203,7 @@ bool copia_para_sqlite(fonte_legada& fonte, const QString& destino, QString* err
             // A file without a readable catalogue is no database to copy.
             ok = !tabelas.isEmpty() && q.exec(QStringLiteral("BEGIN"));
             if (tabelas.isEmpty())
-                falha = QStringLiteral("Nenhuma tabela legível.");
+                falha = platform::LoadResString(31285);
             for (const QString& tabela : tabelas) {
                 if (!ok)
                     break;
@@ -238,7 +240,7 @@ bool copia_para_sqlite(fonte_legada& fonte, const QString& destino, QString* err
                 });
                 if (!lidas) {
                     ok = false;
-                    falha = QStringLiteral("Tabela ilegível: ") + tabela;
+                    falha = platform::LoadResString(31286) + tabela;
                 }
             }
             if (ok && !q.exec(QStringLiteral("COMMIT"))) {
@@ -251,7 +253,7 @@ bool copia_para_sqlite(fonte_legada& fonte, const QString& destino, QString* err
     QSqlDatabase::removeDatabase(conexao);
     if (ok && !QFile::rename(temporario, destino)) {
         ok = false;
-        falha = QStringLiteral("Não foi possível gravar ") + destino;
+        falha = platform::LoadResString(31283) + destino;
     }
     if (!ok) {
         QFile::remove(temporario);

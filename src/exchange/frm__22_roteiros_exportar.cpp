@@ -19,8 +19,8 @@ exchange::config_exportacao configuracao()
     c.legenda_quadro = 7016;
     c.cabecalhos = {platform::LoadResString(7017), QStringLiteral("Tipo Exame")};
     c.titulo_dialogo = 7021;
-    c.sem_registros = QStringLiteral("Não há nenhum roteiro cadastrado!\nInclua algum roteiro.");
-    c.nenhum_marcado = QStringLiteral("Nenhum roteiro selecionado!\n") + platform::LoadResString(1062);
+    c.sem_registros = platform::LoadResString(31276) + QLatin1Char('\n') + platform::LoadResString(31277);
+    c.nenhum_marcado = platform::LoadResString(31278) + QLatin1Char('\n') + platform::LoadResString(1062);
     c.nome_padrao = [](const QDate& d) { return exchange::nome_arquivo_padrao(QStringLiteral("ex_roteiro_"), d); };
     c.prefixo_pasta = QString::fromLatin1(exchange::kPrefixoExportarRoteiros);
     c.lista = [] {

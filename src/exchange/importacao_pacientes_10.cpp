@@ -175,9 +175,7 @@ void etapa_paciente(execucao_10& e, const QString& str_nome_arquivo_mdb)
         const int32_t id_local = int32_t(local.value(0).toLongLong());
         local.finish();
         const int resposta = platform::MsgBox(
-            QStringLiteral("O paciente [") + nome +
-                QStringLiteral("] já existe.\rIncluir as novas consultas e substituir as consultas que já "
-                               "existem pelas que serão importadas ?"),
+            platform::LoadResString(31265) + nome + platform::LoadResString(31266),
             platform::vbYesNo | platform::vbDefaultButton2, platform::app_title());
         if (resposta != platform::vbYes) {
             e.recusado = true;
@@ -298,13 +296,13 @@ void etapa_consulta(execucao_10& e, const QString& str_nome_arquivo_mdb)
     if (tem_tabela(QStringLiteral("Sinais aquisitados EEG")))
         eeg = linhas(QStringLiteral("SELECT * FROM \"Sinais aquisitados EEG\""));
 
-    QString status = QStringLiteral("Realizando Importação:\rPaciente: [") +
+    QString status = platform::LoadResString(31267) +
                      e.nomes.value(str_nome_arquivo_mdb.mid(3, 5)) + QStringLiteral("] \r");
     int32_t id_consulta = 0;
     if (consulta) {
         id_consulta = sql::proxima_chave(QStringLiteral("consulta"), QStringLiteral("id_indice_consulta"));
         const qint64 numero = importacao::numero_consulta(e.id_paciente);
-        status += QStringLiteral("Consulta: [") + QDate::fromString(data.toString(), Qt::ISODate).toString("dd/MM/yyyy") +
+        status += platform::LoadResString(31268) + QDate::fromString(data.toString(), Qt::ISODate).toString("dd/MM/yyyy") +
                   QStringLiteral("] ");
         QVariant eeg_esquerdo = QByteArray(" ");
         QVariant eeg_direito = QByteArray(" ");
@@ -348,7 +346,7 @@ void etapa_consulta(execucao_10& e, const QString& str_nome_arquivo_mdb)
         const QVariant codigo = coluna(l, QStringLiteral("Código do Exame"));
         if (id_lista == 0 || codigo != exame_atual) {
             exame_atual = codigo;
-            e.status(status + QStringLiteral(" Exame: [") + codigo.toString() + QStringLiteral("]"));
+            e.status(status + platform::LoadResString(31269) + codigo.toString() + QStringLiteral("]"));
             configuracao_amplificador_10 amplificador{};
             fun__retorna_configuracao_amplificador_versao_1_0(
                 amplificador, bytes(obrigatoria(l, QStringLiteral("Configuração do Amplificador"))));

@@ -6,6 +6,7 @@
 #include "exchange/sql_troca.h"
 #include "platform/codec_1252.h"
 #include "platform/error_box.h"
+#include "platform/string_table.h"
 #include "platform/vb_numbers.h"
 
 #include <QDate>
@@ -149,7 +150,7 @@ void importa_listas(execucao& e, qint64 id_arquivo, int32_t id_consulta, const Q
         }
         sql::insere(QStringLiteral("Consulta_Lista_de_exames"), nomes, valores);
         e.avanca();
-        e.status(status_consulta + QStringLiteral(" Exame: [") + id_exame.toString() + QStringLiteral("]"));
+        e.status(status_consulta + platform::LoadResString(31269) + id_exame.toString() + QStringLiteral("]"));
         importa_sinais(e, l, id_lista);
     }
 }
@@ -282,7 +283,7 @@ void sub__processa_importacao_versao_2_0(execucao& e, int32_t lng_id_paciente, i
                          coluna(h, "Avaliacao_final")});
 
         importa_listas(e, id_arquivo, id_consulta,
-                       e.status_paciente + QStringLiteral("Consulta: [") + data + QStringLiteral("] "));
+                       e.status_paciente + platform::LoadResString(31268) + data + QStringLiteral("] "));
     }
 }
 

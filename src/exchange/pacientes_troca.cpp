@@ -164,8 +164,8 @@ void sub__processa_importacao_versao_2_1(execucao& e, int32_t lng_id_paciente, i
             sql::insere_de(QStringLiteral("Consulta_Lista_de_exames"), l, fixos);
             e.avanca();
             if (e.ganchos->status)
-                e.ganchos->status(QStringLiteral("Consulta: [") + c.value(QStringLiteral("data")).toString() +
-                                  QStringLiteral("]  Exame: [") + l.value(QStringLiteral("Id_Exame")).toString() + "]");
+                e.ganchos->status(platform::LoadResString(31268) + c.value(QStringLiteral("data")).toString() +
+                                  platform::LoadResString(31270) + l.value(QStringLiteral("Id_Exame")).toString() + "]");
 
             for (const QSqlRecord& s :
                  linhas(QStringLiteral("SELECT * FROM consulta_sinais_aquisitados WHERE Id_indice_lista_exames=?"),
@@ -269,7 +269,7 @@ arquivo_pacientes abre_arquivo_pacientes(const QString& arquivo, const QString& 
         return recusa();
     const QString nome = entrada->nome.toUpper();
     if (nome != QString::fromLatin1(kEntradaPacientes21) && nome != QString::fromLatin1(kEntradaPacientes20)) {
-        platform::MsgBox(QStringLiteral("Este não é um arquivo de Exportação."));
+        platform::MsgBox(platform::LoadResString(31271));
         r.situacao = arquivo_pacientes::nao_exportacao;
         return r;
     }
@@ -342,7 +342,7 @@ int32_t fun__importar(const QString& pasta, const QString& arquivo_banco, const 
         database::TransactionGuard transacao;
         for (const item_paciente& p : marcados) {
             procedimento = QStringLiteral("fun__importar");
-            e.status_paciente = QStringLiteral("Realizando Importação:\rPaciente: [") + p.nome + "] \r";
+            e.status_paciente = platform::LoadResString(31267) + p.nome + "] \r";
             e.status(e.status_paciente);
             const std::vector<QSqlRecord> origem =
                 linhas(QStringLiteral("SELECT * FROM paciente WHERE id_paciente=?"), {p.id_paciente});
@@ -362,9 +362,7 @@ int32_t fun__importar(const QString& pasta, const QString& arquivo_banco, const 
             local.finish();
             if (existente) {
                 const int resposta = platform::MsgBox(
-                    QStringLiteral("O paciente [") + nome +
-                        QStringLiteral("] já existe.\rIncluir as novas consultas e substituir as consultas que já "
-                                       "existem pelas que serão importadas ?"),
+                    platform::LoadResString(31265) + nome + platform::LoadResString(31266),
                     platform::vbYesNo | platform::vbDefaultButton2, platform::app_title());
                 if (resposta != platform::vbYes) {
                     transacao.commit();

@@ -114,7 +114,7 @@ arquivo_roteiros abre_arquivo_roteiros(const QString& arquivo, const QString& pa
     const QString nome_entrada = entrada->nome.toUpper();
     r.versao_2_1 = nome_entrada == QString::fromLatin1(kEntradaRoteiros21);
     if (!r.versao_2_1 && nome_entrada != QString::fromLatin1(kEntradaRoteiros20)) {
-        platform::MsgBox(QStringLiteral("Arquivo de Exportação de roteiros da versão 2.0.  Não compatível com a versão 2.1."));
+        platform::MsgBox(platform::LoadResString(31272));
         r.situacao = arquivo_roteiros::outra_versao;
         return r;
     }
@@ -220,7 +220,7 @@ int32_t fun__importar_roteiro(const QString& pasta, const QString& arquivo_banco
         for (const item_roteiro& item : marcados) {
             procedimento = QStringLiteral("fun__importar_roteiro");
             if (ganchos.status)
-                ganchos.status(QStringLiteral("Realizando Importação:\rRoteiro: [") + item.nome + "] \r");
+                ganchos.status(platform::LoadResString(31273) + item.nome + "] \r");
             QSqlQuery origem = executa(arq, QStringLiteral("SELECT Nome, id_tipo_exame FROM roteiros WHERE id_roteiro=?"),
                                        {item.id_roteiro});
             if (!origem.next())
@@ -236,9 +236,7 @@ int32_t fun__importar_roteiro(const QString& pasta, const QString& arquivo_banco
                 const int32_t existente = int32_t(local.value(0).toLongLong());
                 local.finish();
                 const int resposta = platform::MsgBox(
-                    QStringLiteral("O Roteiro [") + nome + QStringLiteral("] já existe.\rDeseja incluir novos exames, "
-                                                                         "substituindo aqueles que já existem por "
-                                                                         "exames contidos no arquivo importado ?"),
+                    platform::LoadResString(31274) + nome + platform::LoadResString(31275),
                     platform::vbYesNo | platform::vbDefaultButton2);
                 if (resposta != platform::vbYes) {
                     transacao.commit();
