@@ -1,5 +1,6 @@
 #include "exchange/arquivo_troca.h"
 
+#include "database/bound_query.h"
 #include "database/database.h"
 #include "exchange/fonte_legada.h"
 #include "maintenance/zip_mensagens.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -21,14 +21,7 @@ const QString kAnexo = QStringLiteral("arq");
 
 QSqlQuery executa(const QString& sql, const QVariantList& valores = {})
 {
-    QSqlQuery q(database::cnt_banco());
-    if (!q.prepare(sql))
-        throw platform::RuntimeError(3001, q.lastError().text());
-    for (const QVariant& v : valores)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw platform::RuntimeError(3001, q.lastError().text());
-    return q;
+    return database::bound_query(database::cnt_banco(), sql, valores);
 }
 
 QString dois_digitos(int n)

@@ -2,24 +2,8 @@
 
 #include "database/database.h"
 #include "platform/codec_1252.h"
-#include "platform/error_box.h"
-
-#include <QSqlError>
 
 namespace exchange::sql {
-
-QSqlQuery executa(const QSqlDatabase& db, const QString& sql, const QVariantList& valores)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw platform::RuntimeError(3001, q.lastError().text());
-    for (const QVariant& v : valores)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw platform::RuntimeError(3001, q.lastError().text());
-    return q;
-}
 
 QStringList colunas(const QString& tabela)
 {

@@ -1,6 +1,8 @@
 #pragma once
 // Statements of the exchange code: bound values always, names chosen by
 // the code only. Every call throws platform::RuntimeError on failure.
+#include "database/bound_query.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -11,7 +13,12 @@
 
 namespace exchange::sql {
 
-QSqlQuery executa(const QSqlDatabase& db, const QString& sql, const QVariantList& valores = {});
+// The statement run with its bound values (forward only); the exchange
+// code's short name for the database layer's bound query.
+inline QSqlQuery executa(const QSqlDatabase& db, const QString& sql, const QVariantList& valores = {})
+{
+    return database::bound_query(db, sql, valores);
+}
 // Column names of an installed table, in order.
 QStringList colunas(const QString& tabela);
 // Largest key of an installed table + 1 (1 when empty).

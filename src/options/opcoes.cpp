@@ -3,6 +3,7 @@
 #include "analysis/criteria_limits.h"
 #include "config/exam_validation.h"
 #include "config/settings_store.h"
+#include "database/bound_query.h"
 #include "database/database.h"
 #include "device/comunicacao_serial.h"
 #include "options/estado_opcoes.h"
@@ -17,7 +18,6 @@
 #include <QImageReader>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 #include <algorithm>
@@ -30,14 +30,7 @@ const QString kJanela = QStringLiteral("frm__22_utilitarios");
 
 QSqlQuery executa(const QString& sql, const QVariantList& valores = {})
 {
-    QSqlQuery q(database::cnt_banco());
-    if (!q.prepare(sql))
-        throw platform::RuntimeError(3001, q.lastError().text());
-    for (const QVariant& v : valores)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw platform::RuntimeError(3001, q.lastError().text());
-    return q;
+    return database::bound_query(database::cnt_banco(), sql, valores);
 }
 
 bool existe(const QString& sql, int64_t id)
