@@ -35,6 +35,24 @@ qint64 proxima_chave(const QString& tabela, const QString& chave)
     return q.next() ? q.value(0).toLongLong() : 1;
 }
 
+// The peak rows of a range by data type: values of Pico_1..Pico_8 at
+// indexes 1..8 (index 0 unused), in the order of Tipo_dado.
+using linhas_picos = std::vector<std::pair<int, std::array<QVariant, 9>>>;
+linhas_picos picos_da_faixa(qint64 id_faixa)
+{
+    QSqlQuery p = executa(QStringLiteral("SELECT * FROM Criterio_Analise_Dados_Picos WHERE id_faixa=? "
+                                         "ORDER BY Tipo_dado"),
+                          {id_faixa});
+    linhas_picos linhas;
+    while (p.next()) {
+        std::array<QVariant, 9> picos;
+        for (int k = 1; k <= 8; ++k)
+            picos[size_t(k)] = p.value(QStringLiteral("Pico_%1").arg(k));
+        linhas.emplace_back(p.value(QStringLiteral("Tipo_dado")).toInt(), picos);
+    }
+    return linhas;
+}
+
 QString texto_valor(float valor, int tipo_dado)
 {
     if (valor == 0.0f)
@@ -196,16 +214,7 @@ resultado carrega_faixa(int32_t id_criterio, const QString& faixa, uint8_t tipo_
             v.tipo_estimulo = tipos.last();
         }
 
-        QSqlQuery p = executa(QStringLiteral("SELECT * FROM Criterio_Analise_Dados_Picos WHERE id_faixa=? "
-                                             "ORDER BY Tipo_dado"),
-                              {id_faixa});
-        std::vector<std::pair<int, std::array<QVariant, 9>>> linhas;
-        while (p.next()) {
-            std::array<QVariant, 9> picos;
-            for (int k = 1; k <= 8; ++k)
-                picos[size_t(k)] = p.value(QStringLiteral("Pico_%1").arg(k));
-            linhas.emplace_back(p.value(QStringLiteral("Tipo_dado")).toInt(), picos);
-        }
+        const linhas_picos linhas = picos_da_faixa(id_faixa);
         if (linhas.size() != 6)
             return {1, invalida};
         for (int k = 1; k <= 8; ++k)
@@ -690,16 +699,7 @@ arvore carrega_arvore(int32_t id_criterio, const QString& faixa)
         add({}, "key__latencia", res(434), pasta);
         add({}, "key__amplitude", res(433), pasta);
 
-        QSqlQuery p = executa(QStringLiteral("SELECT * FROM Criterio_Analise_Dados_Picos WHERE id_faixa=? "
-                                             "ORDER BY Tipo_dado"),
-                              {id_faixa});
-        std::vector<std::pair<int, std::array<QVariant, 9>>> linhas;
-        while (p.next()) {
-            std::array<QVariant, 9> picos;
-            for (int k = 1; k <= 8; ++k)
-                picos[size_t(k)] = p.value(QStringLiteral("Pico_%1").arg(k));
-            linhas.emplace_back(p.value(QStringLiteral("Tipo_dado")).toInt(), picos);
-        }
+        const linhas_picos linhas = picos_da_faixa(id_faixa);
         if (linhas.size() != 6)
             throw platform::RuntimeError(0, invalida);
         const QString nd = res(5080);

@@ -472,20 +472,13 @@ arquivo_pacientes abre_arquivo_pacientes_10(const QString& arquivo, const QStrin
     if (legivel.isEmpty())
         return recusa();
     r.arquivo_banco = QFileInfo(legivel).fileName();
-    gsub__conecta_bd_auxiliar(pasta, r.arquivo_banco);
-    if (!database::auxiliary_connection_open())
+    std::optional<std::vector<item_paciente>> lidos = pacientes_do_arquivo(
+        pasta, r.arquivo_banco,
+        QStringLiteral("SELECT \"Código do Paciente\", \"Nome do Paciente\" FROM "
+                       "\"Lista de pacientes\" ORDER BY \"Nome do Paciente\" COLLATE NOME_CI"));
+    if (!lidos)
         return recusa();
-    try {
-        QSqlQuery q = executa(database::cnt_importa(),
-                              QStringLiteral("SELECT \"Código do Paciente\", \"Nome do Paciente\" FROM "
-                                             "\"Lista de pacientes\" ORDER BY \"Nome do Paciente\" COLLATE NOME_CI"));
-        while (q.next())
-            r.pacientes.push_back({int32_t(q.value(0).toLongLong()), q.value(1).toString()});
-    } catch (const std::exception&) {
-        gsub__desconecta_bd_auxiliar();
-        return recusa();
-    }
-    gsub__desconecta_bd_auxiliar();
+    r.pacientes = std::move(*lidos);
 
     const int listados = int(r.pacientes.size());
     if (listados > outros) {

@@ -247,6 +247,25 @@ bool exporta_pacientes(const QString& pasta_dados, const QString& nome_pasta, co
                            [&ids](const QString& banco) { monta_banco_pacientes(banco, ids); }, erro);
 }
 
+std::optional<std::vector<item_paciente>> pacientes_do_arquivo(const QString& pasta, const QString& arquivo_banco,
+                                                               const QString& sql_texto)
+{
+    gsub__conecta_bd_auxiliar(pasta, arquivo_banco);
+    if (!database::auxiliary_connection_open())
+        return std::nullopt;
+    std::vector<item_paciente> lidos;
+    try {
+        QSqlQuery q = executa(database::cnt_importa(), sql_texto);
+        while (q.next())
+            lidos.push_back({int32_t(q.value(0).toLongLong()), q.value(1).toString()});
+    } catch (const std::exception&) {
+        gsub__desconecta_bd_auxiliar();
+        return std::nullopt;
+    }
+    gsub__desconecta_bd_auxiliar();
+    return lidos;
+}
+
 arquivo_pacientes abre_arquivo_pacientes(const QString& arquivo, const QString& pasta)
 {
     arquivo_pacientes r;
@@ -277,20 +296,12 @@ arquivo_pacientes abre_arquivo_pacientes(const QString& arquivo, const QString& 
     if (extraido.isEmpty())
         return recusa();
     r.arquivo_banco = QFileInfo(extraido).fileName();
-    gsub__conecta_bd_auxiliar(pasta, r.arquivo_banco);
-    if (!database::auxiliary_connection_open())
+    std::optional<std::vector<item_paciente>> lidos = pacientes_do_arquivo(
+        pasta, r.arquivo_banco,
+        QStringLiteral("SELECT id_paciente, nome FROM paciente ORDER BY nome COLLATE NOME_CI, id_paciente"));
+    if (!lidos)
         return recusa();
-    try {
-        QSqlQuery q = executa(database::cnt_importa(),
-                              QStringLiteral("SELECT id_paciente, nome FROM paciente ORDER BY nome COLLATE NOME_CI, id_paciente"));
-        while (q.next())
-            r.pacientes.push_back({int32_t(q.value(0).toLongLong()), q.value(1).toString()});
-    } catch (const std::exception&) {
-        gsub__desconecta_bd_auxiliar();
-        r.pacientes.clear();
-        return recusa();
-    }
-    gsub__desconecta_bd_auxiliar();
+    r.pacientes = std::move(*lidos);
     r.situacao = arquivo_pacientes::listado;
     r.data_hora = entrada->data_hora;
     return r;

@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace exchange {
@@ -53,6 +54,13 @@ struct arquivo_pacientes {
     std::vector<item_paciente> pacientes;
 };
 arquivo_pacientes abre_arquivo_pacientes(const QString& arquivo, const QString& pasta);
+
+// The patients (id, name: the first two columns of `sql_texto`, in its
+// order) of archive database `arquivo_banco` in folder `pasta`, read through
+// the auxiliary connection, closed again afterwards; nullopt when the
+// database does not open or the statement fails.
+std::optional<std::vector<item_paciente>> pacientes_do_arquivo(const QString& pasta, const QString& arquivo_banco,
+                                                               const QString& sql_texto);
 
 // Imports `marcados` (archive ids and names, in list order) from the 2.1
 // or 2.0 archive database `arquivo_banco` (its name tells the version) in
