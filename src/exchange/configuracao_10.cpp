@@ -236,12 +236,8 @@ int32_t gfun__importa_configuracao_exame_versao_1_0(configuracao_exame_10& fmstr
             poe(nome, kNada);
         poe("str_Tipo_de_Fone", QStringLiteral("TDH-39"));
 
-        const int32_t chave =
-            sql::proxima_chave(QStringLiteral("Configuracao_Exame"), QStringLiteral("Id_Configuracao_Exame"));
-        nomes.prepend(QStringLiteral("Id_Configuracao_Exame"));
-        valores.prepend(chave);
-        sql::insere(QStringLiteral("Configuracao_Exame"), nomes, valores);
-        return chave;
+        return sql::insere_com_chave(QStringLiteral("Configuracao_Exame"), QStringLiteral("Id_Configuracao_Exame"),
+                                     nomes, valores);
     } catch (const std::exception& e) {
         // 0, the key no configuration has: the exam then names none.
         platform::gsub__erro_padrao(QStringLiteral("gfun__importa_configuracao_exame_versao_1_0"),

@@ -158,12 +158,8 @@ int32_t gfun__importa_configuracao_exame_versao_2_0(int32_t lng_id_configuracao_
             poe(nome, kNada);
         poe("str_Tipo_de_Fone", QStringLiteral("TDH-39"));
 
-        const int32_t chave =
-            sql::proxima_chave(QStringLiteral("Configuracao_Exame"), QStringLiteral("Id_Configuracao_Exame"));
-        nomes.prepend(QStringLiteral("Id_Configuracao_Exame"));
-        valores.prepend(chave);
-        sql::insere(QStringLiteral("Configuracao_Exame"), nomes, valores);
-        return chave;
+        return sql::insere_com_chave(QStringLiteral("Configuracao_Exame"), QStringLiteral("Id_Configuracao_Exame"),
+                                     nomes, valores);
     } catch (const std::exception& e) {
         platform::gsub__erro_padrao(QStringLiteral("gfun__importa_configuracao_exame_versao_2_0"),
                                     QStringLiteral("bas__22_funcoes_gerais"), e, true);

@@ -32,6 +32,15 @@ void insere(const QString& tabela, const QStringList& colunas, const QVariantLis
             QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabela, nomes.join(','), marcas.join(',')), valores);
 }
 
+int32_t insere_com_chave(const QString& tabela, const QString& chave, QStringList colunas, QVariantList valores)
+{
+    const int32_t id = proxima_chave(tabela, chave);
+    colunas.prepend(chave);
+    valores.prepend(id);
+    insere(tabela, colunas, valores);
+    return id;
+}
+
 void insere_de(const QString& tabela, const QSqlRecord& origem, const QVariantHash& fixos)
 {
     QStringList nomes;

@@ -25,6 +25,9 @@ QStringList colunas(const QString& tabela);
 int32_t proxima_chave(const QString& tabela, const QString& chave);
 // One installed row with these columns and values.
 void insere(const QString& tabela, const QStringList& colunas, const QVariantList& valores);
+// The same row with the next key of `tabela` in column `chave` before the
+// others; returns that key.
+int32_t insere_com_chave(const QString& tabela, const QString& chave, QStringList colunas, QVariantList valores);
 // One installed row of `tabela`: each installed column takes the value
 // that `fixos` names for it, else the source column of the same name
 // (letter case ignored) when the source has one; other columns keep their
