@@ -11,6 +11,7 @@
 #include "platform/app_info.h"
 #include "platform/error_box.h"
 #include "platform/prompts.h"
+#include "platform/string_table.h"
 #include "platform/vb_numbers.h"
 
 #include <memory>
@@ -168,7 +169,7 @@ void ControleAquisicao::Execucao::executa()
     try {
         ponteiro(11);
         if (calibracao_ && tipo_ != 1) {
-            platform::MsgBox(QStringLiteral("O processo calibração somente poderá ser realizado no Exame de BERA."),
+            platform::MsgBox(platform::LoadResString(31000),
                              platform::vbInformation | platform::vbOKOnly, platform::app_title());
             r_.motivo = MotivoErroAquisicao::ModoAjuste;
             if (!saida_erro_aquisicao())
@@ -358,11 +359,11 @@ ControleAquisicao::Execucao::Saida ControleAquisicao::Execucao::laco_epocas()
 
         if (resposta.size() != g.bytes_por_epoca) {
             if (tentativas_comprimento_ == 3) {
-                caixa_erro(QStringLiteral("Ação: Aquisição") + kCrLf
-                           + QStringLiteral("O número de amostras por época enviado pelo módulo KELTO está incorreto.")
-                           + kCrLf + QStringLiteral("O número de amostras esperado é: ")
+                caixa_erro(platform::LoadResString(31001) + kCrLf
+                           + platform::LoadResString(31002)
+                           + kCrLf + platform::LoadResString(31003)
                            + QString::number(g.bytes_por_epoca) + kCrLf
-                           + QStringLiteral("O número de amostras recebido foi: ")
+                           + platform::LoadResString(31004)
                            + QString::number(resposta.size()));
                 r_.motivo = MotivoErroAquisicao::Comprimento;
                 return Saida::ErroAquisicao;
@@ -373,11 +374,11 @@ ControleAquisicao::Execucao::Saida ControleAquisicao::Execucao::laco_epocas()
         tentativas_comprimento_ = 0;
         if (verifica_epoca(resposta, g.bytes_por_epoca) != VerificacaoEpoca::Ok) {
             r_.falha = true;
-            caixa_erro(QStringLiteral("Ação: Aquisição de Potencial Evocado") + kCrLf
-                       + QStringLiteral("O checksum das amostras recebidas não está de acordo com o valor esperado.")
-                       + kCrLf + QStringLiteral("O checksum enviado pelo módulo: ")
+            caixa_erro(platform::LoadResString(31005) + kCrLf
+                       + platform::LoadResString(31006)
+                       + kCrLf + platform::LoadResString(31007)
                        + QString::number(static_cast<uint8_t>(resposta.back())) + kCrLf
-                       + QStringLiteral("O checksum calculado no PC: ") + QString::number(checksum_calculado(resposta)));
+                       + platform::LoadResString(31008) + QString::number(checksum_calculado(resposta)));
             r_.motivo = MotivoErroAquisicao::Checksum;
             return Saida::ErroAquisicao;
         }
@@ -589,8 +590,8 @@ void ControleAquisicao::Execucao::sequencia_automatica()
 bool ControleAquisicao::Execucao::saida_erro_aquisicao()
 {
     ponteiro(0);
-    caixa_erro(QStringLiteral("Erro durante o processo de aquisição de sinais.") + kCrLf
-               + QStringLiteral("Por favor, inicie novamente a aquisição deste traçado."));
+    caixa_erro(platform::LoadResString(31009) + kCrLf
+               + platform::LoadResString(31010));
     if (r_.validos > 1)
         return true;
     r_.fim = FimExecucao::Abandonada;
@@ -609,8 +610,8 @@ void ControleAquisicao::Execucao::saida_transmissao()
 {
     r_.fim = FimExecucao::ErroTransmissao;
     ponteiro(0);
-    caixa_erro(QStringLiteral("Ocorreu erro durante a transmissão de dados para o Módulo de Aquisição de Sinais.")
-               + kCrLf + QStringLiteral("Inicie o processo de aquisição novamente. ") + kCrLf);
+    caixa_erro(platform::LoadResString(31011)
+               + kCrLf + platform::LoadResString(31012) + kCrLf);
     fecha_porta();
     armazena_parcial();
     habilita(true, tipo_, true);
@@ -623,9 +624,8 @@ void ControleAquisicao::Execucao::saida_preparacao()
 {
     r_.fim = FimExecucao::ErroPreparacao;
     ponteiro(0);
-    caixa_erro(QStringLiteral("Erro durante a preparação da configuração do módulo de aquisição de sinais.") + kCrLf
-               + QStringLiteral("Por favor, refaça as configurações para estímulação neste traçado e inicie "
-                                "novamente a aquisição."));
+    caixa_erro(platform::LoadResString(30765) + kCrLf
+               + platform::LoadResString(31013));
     finaliza();
     fecha_porta();
     onda().boo_possui_sinal = false;
@@ -639,9 +639,8 @@ void ControleAquisicao::Execucao::saida_promediacao_zero()
 {
     r_.fim = FimExecucao::PromediacaoZero;
     ponteiro(0);
-    platform::MsgBox(QStringLiteral("O número de promediações válidas atual é zero. ") + kCrLf
-                         + QStringLiteral("Por favor, incremente o valor do parâmetro Limite de Ruído e tente "
-                                          "novamente."),
+    platform::MsgBox(platform::LoadResString(31018) + kCrLf
+                         + platform::LoadResString(31014),
                      platform::vbInformation | platform::vbOKOnly, platform::app_title());
     finaliza();
     finaliza();
@@ -667,8 +666,8 @@ void ControleAquisicao::sub__iniciar_aquisicao(uint8_t tipo, uint8_t tracado)
         typ__ondas& o = ondas_(tipo, tracado);
         if (o.boo_possui_sinal) {
             const int resposta = platform::MsgBox(
-                QStringLiteral("O traçado: ") + QString::number(tracado) + QStringLiteral(" já possui sinal aquisitado.")
-                    + kCrLf + QStringLiteral("Você deseja remover o atual e aquisitar um novo ?"),
+                platform::LoadResString(31015) + QString::number(tracado) + platform::LoadResString(31016)
+                    + kCrLf + platform::LoadResString(31017),
                 platform::vbQuestion | platform::vbYesNo, platform::app_title());
             if (resposta != platform::vbYes) {
                 painel_.key_parar_visivel = false;

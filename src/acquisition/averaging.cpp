@@ -29,14 +29,12 @@ bool modo_validas(const QString& modo)
 void mensagem_modo_promediacao()
 {
     const QString crlf = QStringLiteral("\r\n");
-    platform::MsgBox(QStringLiteral("Ação: Aquisição") + crlf
-                         + QStringLiteral("Não é possível determinar o tipo de promediação a ser utilizado.") + crlf
-                         + QStringLiteral("Por favor, selecione o tipo de promediação através do menu 'Utilitários' "
-                                          "e a seguir o ítem 'Opções'")
-                         + crlf + QStringLiteral("Os metódos disponíveis são por amostras válidas ou programadas.")
+    platform::MsgBox(platform::LoadResString(31001) + crlf
+                         + platform::LoadResString(31025) + crlf
+                         + platform::LoadResString(31026)
+                         + crlf + platform::LoadResString(31027)
                          + crlf
-                         + QStringLiteral("Após realizar a configuração do tipo de promediação a ser utilizado, "
-                                          "tente novamente."),
+                         + platform::LoadResString(31028),
                      platform::vbCritical | platform::vbOKOnly, platform::app_title());
 }
 

@@ -1,6 +1,7 @@
 #include "acquisition/dialogos_diferencas.h"
 
 #include "platform/prompts.h"
+#include "platform/string_table.h"
 #include "platform/vb_numbers.h"
 
 #include <QMap>
@@ -94,8 +95,7 @@ TabelasDiferencas fun__carrega_resultados_analise(const std::vector<ItemListaExa
     TabelasDiferencas t;
     t.janela_temporal = janela_inicial;
     if (ultima_coluna(byt_tipo_exame) < 2)
-        platform::MsgBox(QStringLiteral("Rotina em desenvolvimento em [fun__carrega_resultados_analise] do "
-                                        "[bas__22_relatorios]"));
+        platform::MsgBox(platform::LoadResString(31035));
     std::vector<LinhaResultados> esquerda, direita;
     const bool com_esquerda = byt_ouvido == 0 || byt_ouvido == 1;
     const bool com_direita = byt_ouvido == 0 || byt_ouvido == 2;

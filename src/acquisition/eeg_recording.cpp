@@ -10,6 +10,7 @@
 #include "platform/app_info.h"
 #include "platform/error_box.h"
 #include "platform/prompts.h"
+#include "platform/string_table.h"
 
 namespace eeg {
 
@@ -168,8 +169,8 @@ void GravacaoEEG::Sessao::executa(int16_t taxa)
             g_.fboo_EEG_fazendo_aquisicao = false;
             gfun__porta_comunicacao_serial_fechar(g_.msc_);
             p_.ponteiro = 0;
-            mensagem(QStringLiteral("Erro ao transmitir dados pela porta serial.") + kCrLf
-                         + QStringLiteral("Por favor, verifique se o módulo KELTO está ligado."),
+            mensagem(platform::LoadResString(31024) + kCrLf
+                         + platform::LoadResString(30763),
                      platform::vbExclamation);
             g_.sub__EEG_terminar_aquisicao();
             desbloqueia();
@@ -204,8 +205,8 @@ bool GravacaoEEG::Sessao::sincroniza()
             return true;
         }
         if (tentativas == 3) {
-            mensagem(QStringLiteral("Ocorreu erro de sincronismo ao receber o sinal de EEG (1)") + kCrLf
-                         + QStringLiteral("Por favor, inicie a aquisição de EEG novamente."),
+            mensagem(platform::LoadResString(31023) + kCrLf
+                         + platform::LoadResString(31022),
                      0);
             return false;
         }
@@ -229,8 +230,8 @@ bool GravacaoEEG::Sessao::laco_quadros()
             if (quadro.size() == 5 && quadro.at(0) == 'B')
                 break;
             if (tentativas == 3) {
-                mensagem(QStringLiteral("Ocorreu erro de sincronismo ao receber o sinal de EEG (2)") + kCrLf
-                             + QStringLiteral("Por favor, inicie a aquisição de EEG novamente."),
+                mensagem(platform::LoadResString(31021) + kCrLf
+                             + platform::LoadResString(31022),
                          platform::vbExclamation);
                 return false;
             }
@@ -267,8 +268,8 @@ bool GravacaoEEG::Sessao::laco_quadros()
         anterior = proximo;
         proximo += s;
         if (preenchido_ >= LIMITE_PREENCHIMENTO) {
-            mensagem(QStringLiteral("O tempo limite para realização da aquisição de sinal de EEG foi atingido.") + kCrLf
-                         + QStringLiteral("Por favor, recomece novamente."),
+            mensagem(platform::LoadResString(31019) + kCrLf
+                         + platform::LoadResString(31020),
                      platform::vbInformation);
             g_.fboo_EEG_fazendo_aquisicao = false;
         }

@@ -5,6 +5,7 @@
 #include "device/module_protocol.h"
 #include "platform/error_box.h"
 #include "platform/prompts.h"
+#include "platform/string_table.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -84,19 +85,19 @@ ArranjoEletrodos arranjo_eletrodos(uint8_t g_tipo_exame)
 
 QString mensagem_falha_envio()
 {
-    return QStringLiteral("Erro ao enviar dados pela porta serial.") + kCrLf
-           + QStringLiteral("Por favor, verifique se o módulo está ligado e se os cabos estão bem conectados.");
+    return platform::LoadResString(30753) + kCrLf
+           + platform::LoadResString(30750);
 }
 
 QString mensagem_falha_recepcao()
 {
-    return QStringLiteral("Erro ao receber dados pela porta serial.") + kCrLf
-           + QStringLiteral("Por favor, verifique se o módulo está ligado e se os cabos estão bem conectados.");
+    return platform::LoadResString(30762) + kCrLf
+           + platform::LoadResString(30750);
 }
 
 QString mensagem_fechar_medindo()
 {
-    return QStringLiteral("Clique no botão Terminar, antes de fechar esta janela.");
+    return platform::LoadResString(31034);
 }
 
 MedicaoImpedancia::MedicaoImpedancia(platform::SerialPort& msc, platform::CommTimer& tmr) : msc_(msc), tmr_(tmr)

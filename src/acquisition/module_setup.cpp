@@ -11,6 +11,7 @@
 #include "device/sample_tables.h"
 #include "platform/app_info.h"
 #include "platform/prompts.h"
+#include "platform/string_table.h"
 
 namespace aquisicao {
 
@@ -130,14 +131,14 @@ PreparoModulo prepara_modulo(platform::SerialPort& msc, platform::CommTimer& tmr
     const QByteArray inicio = gfun__porta_comunicacao_serial_receber(msc, tmr, t.resposta_I, 1);
     if (inicio != "I") {
         if (inicio == "X")
-            platform::MsgBox(QStringLiteral("Ação: Aquisição de Sinal.") + kCrLf
-                                 + QStringLiteral("Ocorreu timeout na comunicação com SOM.") + kCrLf
-                                 + QStringLiteral("Por favor, inicie a aquisição de sinais novamente. "),
+            platform::MsgBox(platform::LoadResString(30628) + kCrLf
+                                 + platform::LoadResString(30629) + kCrLf
+                                 + platform::LoadResString(30630),
                              platform::vbCritical, platform::app_title());
         else
-            platform::MsgBox(QStringLiteral("Ação: Aquisição de sinal.") + kCrLf
-                                 + QStringLiteral("Ocorreu um erro desconhecido.") + kCrLf
-                                 + QStringLiteral("Por favor, inicie a aquisição de sinais novamente."),
+            platform::MsgBox(platform::LoadResString(30631) + kCrLf
+                                 + platform::LoadResString(30632) + kCrLf
+                                 + platform::LoadResString(30633),
                              platform::vbCritical, platform::app_title());
         return sai(ResultadoPreparo::ErroPreparacao);
     }

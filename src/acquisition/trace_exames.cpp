@@ -167,16 +167,15 @@ QString gsub__aquisicao_exame_incluir(int32_t consulta, uint8_t tipo, uint8_t ca
         } else {
             codigo = maior_codigo(cbo__tracados) + 1;
             if (adicionais + codigo > MAXIMO_TRACADOS) {
-                platform::MsgBox(QStringLiteral("O limite de %1 exames será atingido!").arg(MAXIMO_TRACADOS) +
+                platform::MsgBox(platform::LoadResString(31030).arg(MAXIMO_TRACADOS) +
                                      QChar(13) +
-                                     QStringLiteral("Não é possível adicionar estes exames. Reveja as configurações "
-                                                    "deste roteiro."),
+                                     platform::LoadResString(31031),
                                  platform::vbInformation, platform::LoadResString(401));
                 return QStringLiteral("-2");
             }
         }
         if (codigo == 0) {
-            platform::MsgBox(QStringLiteral("Ocorreu um erro ao incluir um novo exame."), platform::vbCritical);
+            platform::MsgBox(platform::LoadResString(31029), platform::vbCritical);
             return QStringLiteral("-1");
         }
 

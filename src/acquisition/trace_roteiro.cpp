@@ -91,8 +91,8 @@ int numero_de_vezes(const database::Recordset& rs)
 
 void mensagem_limite()
 {
-    platform::MsgBox(QStringLiteral("O limite de %1 exames será atingido!").arg(MAXIMO_TRACADOS) + QChar(13) +
-                         QStringLiteral("Não é possível adicionar este roteiro. Reveja as configurações deste roteiro."),
+    platform::MsgBox(platform::LoadResString(31030).arg(MAXIMO_TRACADOS) + QChar(13) +
+                         platform::LoadResString(31033),
                      platform::vbInformation, platform::LoadResString(401));
 }
 
@@ -157,7 +157,7 @@ inclusao_roteiro sub__key_incluir_roteiro(int32_t paciente, int32_t consulta, ui
             demanda += numero_de_vezes(rs);
         if (demanda == 0) {
             gsub__fecha_tabela(QRY_ROTEIROS);
-            platform::MsgBox(QStringLiteral("Roteiro sem traçados a serem adicionados. Operação cancelada"),
+            platform::MsgBox(platform::LoadResString(31032),
                              platform::vbInformation);
             return r;
         }

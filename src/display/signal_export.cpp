@@ -7,6 +7,7 @@
 #include "platform/codec_1252.h"
 #include "platform/error_box.h"
 #include "platform/prompts.h"
+#include "platform/simple_error.h"
 #include "platform/string_table.h"
 #include "platform/vb_numbers.h"
 
@@ -77,6 +78,11 @@ QString titulo_exporta_sinal(const QString& nome_tipo, uint8_t canal, const QStr
     return nome_tipo + QStringLiteral("  Traçado:C_") + QString::number(canal) + u'_' + rotulo + sufixo;
 }
 
+namespace {
+const QString k_procedimento_exportar = QStringLiteral("cmd__exportar_Click");
+const QString k_janela_exportar = QStringLiteral("frm__22_aquisicao");
+} // namespace
+
 void cmd__exportar_Click(const QString& texto, int itens, bool& fboo_exportar_sinal,
                          const std::function<resultado_vista(uint8_t)>& coloca_sinal)
 {
@@ -98,18 +104,17 @@ void cmd__exportar_Click(const QString& texto, int itens, bool& fboo_exportar_si
             return;
         }
         fboo_exportar_sinal = false;
-        platform::MsgBox(QStringLiteral("Traçado: [") + texto + QStringLiteral("] exportado com sucesso!"),
+        platform::MsgBox(platform::LoadResString(31043) + texto + platform::LoadResString(31044),
                          platform::vbOKOnly);
     } catch (const platform::RuntimeError& e) {
         // Left set, the flag would make every later redraw write files.
         fboo_exportar_sinal = false;
-        platform::MsgBox(QStringLiteral("Error ") + QString::number(e.number) + QStringLiteral(" (") + e.description() +
-                             QStringLiteral(") in procedure cmd__exportar_Click of Formulário frm__22_aquisicao"),
+        platform::MsgBox(platform::simple_error_text(k_procedimento_exportar, k_janela_exportar, e.number, e.description()),
                          platform::vbOKOnly);
     } catch (const std::exception& e) {
         fboo_exportar_sinal = false;
-        platform::MsgBox(QStringLiteral("Error 5 (") + QString::fromStdString(e.what()) +
-                             QStringLiteral(") in procedure cmd__exportar_Click of Formulário frm__22_aquisicao"),
+        platform::MsgBox(platform::simple_error_text(k_procedimento_exportar, k_janela_exportar, 5,
+                                                     QString::fromStdString(e.what())),
                          platform::vbOKOnly);
     }
 }

@@ -292,7 +292,7 @@ void AnaliseJanela::sub__key_analise_todos()
         Ampulheta a;
         dialogos::frm__22_aviso_carga aviso(&j_);
         aviso.mostra(0, 99);
-        aviso.define_mensagem(QStringLiteral("Analisando todos os traçados.  Aguarde..."));
+        aviso.define_mensagem(platform::LoadResString(31041));
         j_.setEnabled(false);
         if (QWidget* principal = j_.window(); principal && principal != &j_)
             principal->setEnabled(false);

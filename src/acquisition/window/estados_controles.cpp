@@ -1,11 +1,16 @@
 #include "acquisition/window/estados_controles.h"
+#include "platform/string_table.h"
 
 namespace estados {
 
 namespace {
 
 const QString AQ = QStringLiteral("tlb__aquisicao:");
-const QString MSG_NAO_PREVISTO = QStringLiteral("Erro não previsto em: sub__habilita_desabilita_controles_para_aquisicao_de_sinal");
+// Built at use, not at start-up: the string table is read on first use.
+QString msg_nao_previsto()
+{
+    return platform::LoadResString(31045) + QStringLiteral("sub__habilita_desabilita_controles_para_aquisicao_de_sinal");
+}
 
 class Lista {
 public:
@@ -48,7 +53,7 @@ void abas_estimulo(Lista& l, const Situacao& s, QString& mensagem, const char* p
 {
     const int t = s.aba_estimulo;
     if (t < 0 || t > 2) {
-        mensagem = QString::fromLatin1(prefixo) + MSG_NAO_PREVISTO;
+        mensagem = QString::fromLatin1(prefixo) + msg_nao_previsto();
         return;
     }
     for (int k = 0; k < 3; ++k)

@@ -34,6 +34,7 @@
 #include "platform/largura_tela.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"
+#include "platform/simple_error.h"
 #include "platform/startup_globals.h"
 #include "platform/string_table.h"
 #include "records/frm__22_cadastro.h"
@@ -1264,15 +1265,15 @@ namespace {
 void pagina_fabricante(QWidget* janela, const QString& procedimento, const QString& frase, int id, bool branco_final)
 {
     try {
-        QString nota = QStringLiteral("O site só será acessado se a conexão com a internet estiver estabelecida.");
+        QString nota = platform::LoadResString(31040);
         if (branco_final)
             nota += QLatin1Char(' ');
         platform::MsgBox(frase + QStringLiteral("\r\n\r\n") + nota, platform::vbOKOnly | platform::vbInformation,
                          platform::app_title());
         platform::gsub__abrir_arquivo_shell(janela, records::endereco_pagina_fabricante(records::host_fabricante(), id));
     } catch (const std::exception& e) {
-        platform::MsgBox(QStringLiteral("Error 0 (") + QString::fromLocal8Bit(e.what()) + QStringLiteral(") in procedure ")
-                         + procedimento + QStringLiteral(" of Formulário frm__22_aquisicao"));
+        platform::MsgBox(platform::simple_error_text(procedimento, QStringLiteral("frm__22_aquisicao"), 0,
+                                                     QString::fromLocal8Bit(e.what())));
     }
 }
 } // namespace
@@ -1280,14 +1281,14 @@ void pagina_fabricante(QWidget* janela, const QString& procedimento, const QStri
 void frm__22_aquisicao::sub_key_comprar_acessorios()
 {
     pagina_fabricante(this, QStringLiteral("sub_key_comprar_acessorios"),
-                      QStringLiteral("Você será direcionado ao site da QUENDRALI para realizar pedido de acessórios."), 2,
+                      platform::LoadResString(30799), 2,
                       true);
 }
 
 void frm__22_aquisicao::sub_key_ultimas_noticias()
 {
     pagina_fabricante(this, QStringLiteral("sub_key_ultimas_noticias"),
-                      QStringLiteral("Você será direcionado ao site da QUENDRALI para ler as últimas notícias."), 1,
+                      platform::LoadResString(30800), 1,
                       false);
 }
 
@@ -1295,7 +1296,7 @@ void frm__22_aquisicao::sub_key_agendar_calibracao()
 {
     pagina_fabricante(
         this, QStringLiteral("sub_key_agendar_calibracao"),
-        QStringLiteral("Você será direcionado ao site da QUENDRALI para agendar a calibração do seu equipamento."), 3,
+        platform::LoadResString(30801), 3,
         false);
 }
 
@@ -1440,7 +1441,8 @@ void frm__22_aquisicao::sst__tipos_exames_Click(int PreviousTab)
         if (novo == 7)
             tlb__analise_medida->setVisible(false);
         if (!tipo_exame::aplica_vocabulario(novo)) {
-            platform::MsgBox(QStringLiteral("Condição não prevista em:\r\nsst__tipos_exames_Click\r\n Formulário: [frm__22_aquisicao]"),
+            platform::MsgBox(platform::LoadResString(31037) + QStringLiteral("\r\nsst__tipos_exames_Click\r\n")
+                                 + platform::LoadResString(30542) + QStringLiteral("frm__22_aquisicao]"),
                              platform::vbOKOnly, platform::app_title());
         } else {
             lbl__tipo_exame->setText(platform::LoadResString(8113) + g_nome_tipo_exame);
@@ -1572,8 +1574,9 @@ void frm__22_aquisicao::hsb__sinal_eeg_Change()
         if (!fboo_EEG_fazendo_aquisicao())
             desenha_eeg_armazenado(hsb__sinal_eeg->value());
     } catch (const std::exception& e) {
-        platform::MsgBox(QStringLiteral("Error 0 (") + QString::fromLocal8Bit(e.what())
-                         + QStringLiteral(") no procedimento hsb__sinal_eeg_Change de Formulário frm__22_aquisicao"));
+        platform::MsgBox(platform::simple_error_text(QStringLiteral("hsb__sinal_eeg_Change"), QStringLiteral("frm__22_aquisicao"),
+                                                     0, QString::fromLocal8Bit(e.what()),
+                                                     platform::SimpleErrorWords::Portugues));
     }
 }
 
@@ -1765,10 +1768,24 @@ void frm__22_aquisicao::dispoe_layout_teclas(bool larga)
         cabecalho_->removeWidget(w);
         escolha_->removeWidget(w);
     }
+    // There the title ("CONFIGURAÇÕES DE " and the type's name) takes a row
+    // of its own above them, as beside them it would widen the window.
+    auto* coluna = static_cast<QVBoxLayout*>(fra__sinal_tipos_exames_->layout());
+    cabecalho_->removeWidget(lbl__tipo_exame);
+    coluna->removeWidget(lbl__tipo_exame);
+    for (int k = cabecalho_->count() - 1; k >= 0; --k)
+        if (cabecalho_->itemAt(k)->spacerItem())
+            delete cabecalho_->takeAt(k);
+    if (larga)
+        cabecalho_->insertWidget(0, lbl__tipo_exame, 1);
+    else
+        coluna->insertWidget(coluna->indexOf(cabecalho_), lbl__tipo_exame);
     QHBoxLayout* destino = larga ? escolha_ : cabecalho_;
-    int i = destino->indexOf(larga ? static_cast<QWidget*>(cbo__tracados) : static_cast<QWidget*>(lbl__tipo_exame)) + 1;
+    int i = larga ? destino->indexOf(cbo__tracados) + 1 : 0;
     for (QWidget* w : ouvidos)
         destino->insertWidget(i++, w);
+    if (!larga)
+        cabecalho_->insertStretch(i, 1);
     ajusta_largura_teclas_picos();
 }
 
@@ -1862,10 +1879,10 @@ bool frm__22_aquisicao::mostra_configuracao_do_tracado(uint8_t tracado)
     t.ver.key_esquerdo = analise_e && analise_e->isChecked();
     t.ver.key_direito = analise_d && analise_d->isChecked();
     auto local_1 = [] {
-        platform::MsgBox(QStringLiteral("Situação não prevista em:")
-                             + QStringLiteral(" [sub__coloca_sinal_aquisitado_e_sua_configuracao_na_tela] ")
-                             + QStringLiteral("\r\n") + QStringLiteral(" Módulo: [frm__22_aquisicao]")
-                             + QStringLiteral("\r\n") + QStringLiteral("Local: 1"),
+        platform::MsgBox(platform::LoadResString(30543)
+                             + QStringLiteral("[sub__coloca_sinal_aquisitado_e_sua_configuracao_na_tela] ")
+                             + QStringLiteral("\r\n") + platform::LoadResString(30541) + QStringLiteral("frm__22_aquisicao]")
+                             + QStringLiteral("\r\n") + platform::LoadResString(31036) + QStringLiteral("1"),
                          platform::vbCritical, platform::app_title());
     };
     if (!sinal) {
@@ -2068,7 +2085,7 @@ void frm__22_aquisicao::tlb__aquisicao_ButtonMenuClick(const QString& key)
         return;
     try {
         if (cbo__tracados->currentText().isEmpty()) {
-            platform::MsgBox(QStringLiteral("Não é possível copiar configurações de traçados."),
+            platform::MsgBox(platform::LoadResString(31039),
                              platform::vbOKOnly | platform::vbExclamation, platform::app_title());
             return;
         }
@@ -2464,8 +2481,7 @@ void frm__22_aquisicao::inicia_aquisicao()
     o.Str_Estimulo = QString::number(painel_.sld__estimulo.Value);
     if (o.Str_Canal_Esquerdo_Fundo_Escala == QLatin1String("---")) {
         o.Str_Estimulo = anterior;
-        platform::MsgBox(QStringLiteral("Não é possível realizar aquisição utilizando configurações de sinais obtidos "
-                                        "através de operação com traçados."),
+        platform::MsgBox(platform::LoadResString(31038),
                          platform::vbOKOnly | platform::vbInformation, platform::app_title());
         return;
     }

@@ -207,7 +207,7 @@ void item_menu_padrao(frm__22_aquisicao& j, const QString& item)
                                                QDate::currentDate().toString(QStringLiteral("ddMMyy")) +
                                                QStringLiteral(".bmp"));
         const QString arquivo =
-            platform::GetSaveFileName(platform::LoadResString(95), proposto, QStringLiteral("Bitmap (*.bmp)"));
+            platform::GetSaveFileName(platform::LoadResString(95), proposto, platform::LoadResString(31042));
         if (!arquivo.isEmpty() && !j.pic__sinal->picture().image().save(arquivo, "BMP"))
             platform::gsub__erro_padrao(QStringLiteral("mnu__analise_arquivo_salvar_figura_aquisicao_Click"),
                                         QStringLiteral("frm__22_aquisicao"), 75,

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QTabBar>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -42,6 +43,17 @@ TEST_F(Abertura, AConsultationWithoutARememberedTypeOpensOnBeraWithoutAMessage)
     EXPECT_EQ(janela->cbo__amplitudes->count(), 19);
     EXPECT_EQ(janela->cbo__amplitudes->itemText(0), "25nV");
     EXPECT_EQ(janela->cbo__amplitudes->itemText(18), "100µV");
+}
+
+// The exam-type title and the hints of the trace combos come from string
+// entries; an entry missing from the table would leave them empty.
+TEST_F(Abertura, TitleAndComboHintsComeFromTheStringTable)
+{
+    ASSERT_NO_FATAL_FAILURE(abre_janela());
+    EXPECT_EQ(janela->lbl__tipo_exame->text(), "CONFIGURAÇÕES DE BERA");
+    EXPECT_EQ(janela->cbo__latencia->toolTip(), "Milisegundos por janela");
+    EXPECT_EQ(janela->cbo__tracados->toolTip(), "Seleção de traçado");
+    EXPECT_EQ(janela->cbo__amplitudes->toolTip(), "Amplitude traçado");
 }
 
 struct CasoUltimoTipo {

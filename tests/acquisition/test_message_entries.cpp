@@ -1,0 +1,87 @@
+// The prompts of the acquisition window, its dialogs and the trace display
+// take their texts from the string table by entry number: a number without
+// an entry would show an empty box. This test reads those sources and checks
+// every number they ask for against the compiled table, and that no prompt
+// is handed a text written in the code.
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+
+#include "platform/string_table.h"
+
+namespace {
+
+const char* const k_pastas[] = {"acquisition", "acquisition/window", "display"};
+
+// The text of every .cpp/.h file of a folder, its subfolders included.
+QStringList fontes(const QString& pasta)
+{
+    QStringList out;
+    QDirIterator it(QStringLiteral(QUORVEL_SOURCE_DIR "/") + pasta, {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly))
+            out << QString::fromUtf8(f.readAll());
+    }
+    return out;
+}
+
+// Entry numbers written as LoadResString(<number>) in the sources of a folder.
+QSet<int> entradas_pedidas(const QString& pasta)
+{
+    static const QRegularExpression chamada(QStringLiteral("LoadResString\\((\\d+)\\)"));
+    QSet<int> out;
+    for (const QString& texto : fontes(pasta))
+        for (auto m = chamada.globalMatch(texto); m.hasNext();)
+            out.insert(m.next().captured(1).toInt());
+    return out;
+}
+
+TEST(MessageEntries, EveryEntryTheSourcesAskForIsInTheTable)
+{
+    for (const char* pasta : k_pastas) {
+        const QSet<int> pedidas = entradas_pedidas(QString::fromLatin1(pasta));
+        EXPECT_FALSE(pedidas.isEmpty()) << pasta;
+        for (int n : pedidas)
+            EXPECT_TRUE(platform::has_string(n)) << pasta << " asks for entry " << n;
+    }
+}
+
+TEST(MessageEntries, NoPromptStartsWithATextWrittenInTheCode)
+{
+    static const QRegularExpression literal(
+        QStringLiteral("\\b(MsgBox|InputBox|GetOpenFileName|GetSaveFileName|GetExistingDirectory)\\(\\s*QStringLiteral\\("));
+    for (const char* pasta : k_pastas)
+        for (const QString& texto : fontes(QString::fromLatin1(pasta))) {
+            const auto m = literal.match(texto);
+            EXPECT_FALSE(m.hasMatch()) << pasta << ": " << m.captured(0).toStdString();
+        }
+}
+
+// Texts whose bytes matter beyond what the prompt tests see: the blanks and
+// breaks that other pieces are glued to.
+TEST(MessageEntries, TextsKeepTheirSpacesAndBreaks)
+{
+    struct caso { int entrada; const char* texto; };
+    const caso casos[] = {
+        {31003, "O número de amostras esperado é: "},
+        {31012, "Inicie o processo de aquisição novamente. "},
+        {31016, " já possui sinal aquisitado."},
+        {31018, "O número de promediações válidas atual é zero. "},
+        {31030, "O limite de %1 exames será atingido!"},
+        {31036, "Local: "},
+        {31041, "Analisando todos os traçados.  Aguarde..."},
+        {31043, "Traçado: ["},
+        {31045, "Erro não previsto em: "},
+        {30630, "Por favor, inicie a aquisição de sinais novamente. "},
+        {8113, "CONFIGURAÇÕES DE "},
+    };
+    for (const caso& c : casos)
+        EXPECT_EQ(platform::LoadResString(c.entrada), QString::fromUtf8(c.texto)) << c.entrada;
+}
+
+} // namespace
