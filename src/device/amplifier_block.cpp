@@ -38,8 +38,8 @@ const QString kJanela = QStringLiteral("frm__22_aquisicao");
 void mostra_erros(int numero, const QString& descricao)
 {
     platform::gsub__erro_padrao(kProcedimento, kJanela, numero, descricao);
-    platform::MsgBox(platform::LoadResString(30778) + QString::number(numero) + QStringLiteral(" (") + descricao
-                         + platform::LoadResString(30789) + kProcedimento + platform::LoadResString(30790)
+    platform::MsgBox(platform::LoadResString(30535) + QString::number(numero) + QStringLiteral(" (") + descricao
+                         + platform::LoadResString(30539) + kProcedimento + platform::LoadResString(30540)
                          + kJanela,
                      platform::vbOKOnly, platform::app_title());
 }

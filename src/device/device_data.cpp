@@ -51,9 +51,9 @@ QByteArray mistura(QByteArray bytes)
 // "Error <n> (<description>) in procedure <proc> of Módulo bas__22_DAT", OK only.
 void erro_dat(const QString& procedimento, int numero, const QString& descricao)
 {
-    platform::MsgBox(platform::LoadResString(30778) + QString::number(numero) + QStringLiteral(" (") + descricao
-                         + platform::LoadResString(30781) + procedimento
-                         + platform::LoadResString(30779) + QStringLiteral("bas__22_DAT"),
+    platform::MsgBox(platform::LoadResString(30535) + QString::number(numero) + QStringLiteral(" (") + descricao
+                         + platform::LoadResString(30536) + procedimento
+                         + platform::LoadResString(30538) + QStringLiteral("bas__22_DAT"),
                      platform::vbOKOnly, platform::app_title());
 }
 
@@ -151,7 +151,7 @@ void aplica_linhas_dat(const QStringList& linhas, DadosDispositivo& d, QStringLi
 {
     auto rejeita = [&](int indice, const QString& motivo) {
         if (rejeitadas)
-            rejeitadas->append(platform::LoadResString(30782).arg(indice + 1).arg(motivo));
+            rejeitadas->append(platform::LoadResString(30685).arg(indice + 1).arg(motivo));
     };
     for (int i = 0; i < linhas.size(); ++i) {
         if (ilegiveis.contains(i)) {

@@ -63,8 +63,8 @@ const QString kFuncoesGerais = QStringLiteral("bas__22_funcoes_gerais");
 
 void erro_funcoes_gerais(const QString& procedimento, int numero, const QString& descricao)
 {
-    platform::MsgBox(platform::LoadResString(30778) + QString::number(numero) + QStringLiteral(" (") + descricao
-                         + platform::LoadResString(30781) + procedimento + platform::LoadResString(30779)
+    platform::MsgBox(platform::LoadResString(30535) + QString::number(numero) + QStringLiteral(" (") + descricao
+                         + platform::LoadResString(30536) + procedimento + platform::LoadResString(30538)
                          + kFuncoesGerais,
                      platform::vbOKOnly, platform::app_title());
 }

@@ -124,8 +124,8 @@ void ControladorPainel::erro_simples(const QString& procedimento, const std::exc
 {
     int n = 0;
     const QString d = descricao(e, &n);
-    platform::MsgBox(platform::LoadResString(30778) + QString::number(n) + QStringLiteral(" (") + d +
-                         platform::LoadResString(30781) + procedimento + platform::LoadResString(30798) +
+    platform::MsgBox(platform::LoadResString(30535) + QString::number(n) + QStringLiteral(" (") + d +
+                         platform::LoadResString(30536) + procedimento + platform::LoadResString(30537) +
                          formulario,
                      platform::vbOKOnly);
 }
@@ -507,7 +507,7 @@ void ControladorPainel::cbo__janela_temporal_Click()
             if (desenha_grade)
                 desenha_grade(ms);
         } else {
-            platform::MsgBox(platform::LoadResString(30828) + QStringLiteral("[cbo__janela_temporal_Click]") +
+            platform::MsgBox(platform::LoadResString(30543) + QStringLiteral("[cbo__janela_temporal_Click]") +
                                  CRLF + platform::LoadResString(30829),
                              platform::vbOKOnly);
         }

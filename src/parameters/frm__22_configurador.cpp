@@ -31,7 +31,7 @@ namespace {
 
 const QString FORMULARIO = QStringLiteral("frm__22_configurador");
 const QString CRLF = QStringLiteral("\r\n");
-QString texto_invalido() { return platform::LoadResString(30812); }
+QString texto_invalido() { return platform::LoadResString(30622); }
 QString texto_fora_da_faixa() { return platform::LoadResString(30813); }
 
 const QString FREQUENCIA = QStringLiteral("Frequência");
@@ -386,7 +386,7 @@ void frm__22_configurador::cmd__ok_Click()
         else
             reject();
     } catch (const platform::RuntimeError& e) {
-        platform::MsgBox(platform::LoadResString(30778) + QString::number(e.number) + QStringLiteral(" (") + e.description() +
+        platform::MsgBox(platform::LoadResString(30535) + QString::number(e.number) + QStringLiteral(" (") + e.description() +
                              platform::LoadResString(30823),
                          platform::vbOKOnly);
     } catch (const std::exception& e) {

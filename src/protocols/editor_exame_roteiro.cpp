@@ -78,8 +78,8 @@ void EditorExameRoteiro::erro_simples_editor(const QString& procedimento, const 
         numero = re->number;
         descricao = re->description();
     }
-    platform::MsgBox(platform::LoadResString(30778) + QString::number(numero) + QStringLiteral(" (") + descricao +
-                         platform::LoadResString(30781) + procedimento + platform::LoadResString(30798) + kJanela,
+    platform::MsgBox(platform::LoadResString(30535) + QString::number(numero) + QStringLiteral(" (") + descricao +
+                         platform::LoadResString(30536) + procedimento + platform::LoadResString(30537) + kJanela,
                      platform::vbOKOnly);
 }
 

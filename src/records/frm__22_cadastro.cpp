@@ -731,8 +731,8 @@ void frm__22_cadastro::pagina_fabricante(const QString& procedimento, const QStr
         else
             QDesktopServices::openUrl(QUrl(endereco));
     } catch (const std::exception& e) {
-        platform::MsgBox(platform::LoadResString(30797) + QString::fromLocal8Bit(e.what()) + platform::LoadResString(30781)
-                         + procedimento + platform::LoadResString(30798) + k_janela);
+        platform::MsgBox(platform::LoadResString(30797) + QString::fromLocal8Bit(e.what()) + platform::LoadResString(30536)
+                         + procedimento + platform::LoadResString(30537) + k_janela);
     }
 }
 

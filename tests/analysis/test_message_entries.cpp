@@ -32,7 +32,7 @@ TEST(MessageEntries, PiecesKeepTheirLineBreaksAndSpaces)
         {31258, "Tipo de Estimulo não confere.  Estimulo:"},
         {31260, "Critério selecionado não condiz com as propriedades do traçado.\r\nInconsistências:\r\n"},
         {31261, "\r\nContinuar análise automática mesmo assim ?"},
-        {31264, "Bitmap (*.bmp)"},
+        {31042, "Bitmap (*.bmp)"},
     };
     for (const caso& c : casos)
         EXPECT_EQ(platform::LoadResString(c.entrada), QString::fromUtf8(c.texto)) << c.entrada;

@@ -52,8 +52,8 @@ TEST(MessageEntries, TextsKeepTheirLineBreaksAndSpaces)
         {30766, "Ocorreu erro durante a transmissão de dados para o Módulo de Aquisição de Sinais.\r\nTente novamente. \r\n"},
         {30774, "Erro: Configuração dos parâmetros de estimulação e aquisição.\r\n"
                 "Procedimento fun__monta_configuracao_modulo de Formulário frm__22_aquisicao."},
-        {30778, "Error "},
-        {30781, ") in procedure "},
+        {30535, "Error "},
+        {30536, ") in procedure "},
         {30796, "\n\nO site só será acessado se a conexão com a internet estiver estabelecida."},
         {30815, " Por favor, faça a correção dos valores informados."},
         {30842, "Generic Error."},
