@@ -5,46 +5,22 @@
 // is handed a text written in the code.
 #include <gtest/gtest.h>
 
-#include <QDirIterator>
-#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 
+#include "common/source_scan.h"
 #include "platform/string_table.h"
 
 namespace {
 
 const char* const k_pastas[] = {"acquisition", "acquisition/window", "display"};
 
-// The text of every .cpp/.h file of a folder, its subfolders included.
-QStringList fontes(const QString& pasta)
-{
-    QStringList out;
-    QDirIterator it(QStringLiteral(QUORVEL_SOURCE_DIR "/") + pasta, {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                    QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile f(it.next());
-        if (f.open(QIODevice::ReadOnly))
-            out << QString::fromUtf8(f.readAll());
-    }
-    return out;
-}
-
-// Entry numbers written as LoadResString(<number>) in the sources of a folder.
-QSet<int> entradas_pedidas(const QString& pasta)
-{
-    static const QRegularExpression chamada(QStringLiteral("LoadResString\\((\\d+)\\)"));
-    QSet<int> out;
-    for (const QString& texto : fontes(pasta))
-        for (auto m = chamada.globalMatch(texto); m.hasNext();)
-            out.insert(m.next().captured(1).toInt());
-    return out;
-}
+QString caminho(const char* pasta) { return QStringLiteral(QUORVEL_SOURCE_DIR "/") + QString::fromLatin1(pasta); }
 
 TEST(MessageEntries, EveryEntryTheSourcesAskForIsInTheTable)
 {
     for (const char* pasta : k_pastas) {
-        const QSet<int> pedidas = entradas_pedidas(QString::fromLatin1(pasta));
+        const QSet<int> pedidas = testsupport::string_entries_asked(caminho(pasta));
         EXPECT_FALSE(pedidas.isEmpty()) << pasta;
         for (int n : pedidas)
             EXPECT_TRUE(platform::has_string(n)) << pasta << " asks for entry " << n;
@@ -56,7 +32,7 @@ TEST(MessageEntries, NoPromptStartsWithATextWrittenInTheCode)
     static const QRegularExpression literal(
         QStringLiteral("\\b(MsgBox|InputBox|GetOpenFileName|GetSaveFileName|GetExistingDirectory)\\(\\s*QStringLiteral\\("));
     for (const char* pasta : k_pastas)
-        for (const QString& texto : fontes(QString::fromLatin1(pasta))) {
+        for (const QString& texto : testsupport::source_texts(caminho(pasta))) {
             const auto m = literal.match(texto);
             EXPECT_FALSE(m.hasMatch()) << pasta << ": " << m.captured(0).toStdString();
         }

@@ -4,39 +4,20 @@
 // sources and checks every number they ask for against the compiled table.
 #include <gtest/gtest.h>
 
-#include <QDirIterator>
-#include <QFile>
-#include <QRegularExpression>
 #include <QSet>
 
+#include "common/source_scan.h"
 #include "platform/string_table.h"
 
 namespace {
 
 const char* const k_pastas[] = {"records", "parameters", "reports", "protocols", "options", "device"};
 
-// Entry numbers written as LoadResString(<number>) in the sources of a folder.
-QSet<int> entradas_pedidas(const QString& pasta)
-{
-    static const QRegularExpression chamada(QStringLiteral("LoadResString\\((\\d+)\\)"));
-    QSet<int> out;
-    QDirIterator it(QStringLiteral(QUORVEL_SOURCE_DIR "/") + pasta, {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                    QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile f(it.next());
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        const QString texto = QString::fromUtf8(f.readAll());
-        for (auto m = chamada.globalMatch(texto); m.hasNext();)
-            out.insert(m.next().captured(1).toInt());
-    }
-    return out;
-}
-
 TEST(MessageEntries, EveryEntryTheSourcesAskForIsInTheTable)
 {
     for (const char* pasta : k_pastas) {
-        const QSet<int> pedidas = entradas_pedidas(QString::fromLatin1(pasta));
+        const QSet<int> pedidas =
+            testsupport::string_entries_asked(QStringLiteral(QUORVEL_SOURCE_DIR "/") + QString::fromLatin1(pasta));
         EXPECT_FALSE(pedidas.isEmpty()) << pasta;
         for (int n : pedidas)
             EXPECT_TRUE(platform::has_string(n)) << pasta << " asks for entry " << n;
