@@ -30,6 +30,15 @@ function(quorvel_add_library folder)
   target_precompile_headers(quorvel_${folder} REUSE_FROM quorvel_pch)
 endfunction()
 
+# Test code is compiled with -O1: the code under test keeps the program's
+# optimisation from its libraries, and the test programs (gtest and QTest
+# macros, many lambdas) compile in half the time.
+function(quorvel_test_compile_options target)
+  if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$")
+    target_compile_options(${target} PRIVATE -O1)
+  endif()
+endfunction()
+
 # quorvel_add_test(<folder> [DEPS target...])
 # One test program per folder of tests/, run by ctest offscreen.
 function(quorvel_add_test folder)
@@ -40,6 +49,7 @@ function(quorvel_add_test folder)
   set(target test_${folder})
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE quorvel_testsupport ${ARG_DEPS})
+  quorvel_test_compile_options(${target})
   target_precompile_headers(${target} REUSE_FROM quorvel_pch)
   gtest_discover_tests(${target}
     TEST_PREFIX "${folder}."

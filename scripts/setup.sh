@@ -11,9 +11,10 @@ PACKAGES=(
   cmake
   ninja-build
   ccache
+  mold
   pkg-config
   qt6-base-dev
-  libqt6serialport6-dev
+  qt6-serialport-dev
   libqt6sql6-sqlite
   qt6-qpa-plugins
   libgl-dev
