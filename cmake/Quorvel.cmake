@@ -12,11 +12,33 @@ target_compile_options(quorvel_qt INTERFACE -Wall -Wextra -Wno-unused-parameter)
 
 add_library(quorvel_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch_anchor.cpp)
 target_link_libraries(quorvel_pch PUBLIC quorvel_qt)
-target_precompile_headers(quorvel_pch PRIVATE
+set(QUORVEL_PCH_HEADERS
   <QtCore/QString> <QtCore/QByteArray> <QtCore/QList> <QtCore/QHash> <QtCore/QMap>
   <QtCore/QVariant> <QtCore/QDate> <QtCore/QDir> <QtCore/QFile> <QtCore/QObject>
   <QtSql/QSqlDatabase> <QtSql/QSqlQuery> <QtWidgets/QWidget> <QtWidgets/QDialog>
   <vector> <string> <optional> <functional> <memory> <array>)
+target_precompile_headers(quorvel_pch PRIVATE ${QUORVEL_PCH_HEADERS})
+
+# GCC writes a different precompiled header on every build (it holds
+# addresses), so ccache would never meet a unit built with it twice. Given a
+# ".sum" beside the header, ccache hashes that instead: it names what the
+# header is made of (headers, compiler, flags, and the packages that hold the
+# headers, so an upgrade is not served stale objects). Without the packages'
+# versions no sum is written and ccache simply compiles.
+if(CCACHE_PROGRAM)
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)
+  string(REGEX MATCH "^[0-9]+" cxx_major "${CMAKE_CXX_COMPILER_VERSION}")
+  execute_process(
+    COMMAND dpkg-query -W -f=\${Version}\n qt6-base-dev qt6-serialport-dev libstdc++-${cxx_major}-dev
+    OUTPUT_VARIABLE header_packages RESULT_VARIABLE packages_found ERROR_QUIET)
+  set(pch_sum ${PROJECT_BINARY_DIR}/CMakeFiles/quorvel_pch.dir/cmake_pch.hxx.gch.sum)
+  if(packages_found EQUAL 0)
+    string(SHA256 pch_inputs "${QUORVEL_PCH_HEADERS}|${CMAKE_CXX_COMPILER_ID} ${CMAKE_CXX_COMPILER_VERSION}|${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${build_type}}|${header_packages}")
+    file(CONFIGURE OUTPUT ${pch_sum} CONTENT "${pch_inputs}\n")
+  else()
+    file(REMOVE ${pch_sum})
+  endif()
+endif()
 
 # quorvel_add_library(<folder> [DEPS target...])
 # Builds quorvel_<folder> from every source of src/<folder>/ (and any .qrc).

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (when run as root and any is
 # missing) and builds the project into build/. Sourced by run.sh and test.sh.
+# Every name below is a real package name: dpkg never reports a virtual one
+# as installed, and the check would then ask for packages on every start.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -38,6 +40,15 @@ for p in "${PACKAGES[@]}"; do
     missing+=("$p")
   fi
 done
+# QUORVEL_SETUP_CHECK_ONLY=1: only say whether anything is missing (a test
+# runs this, so that a name dpkg never reports as installed is caught).
+if [[ -n "${QUORVEL_SETUP_CHECK_ONLY:-}" ]]; then
+  if ((${#missing[@]})); then
+    echo "Missing packages: ${missing[*]}" >&2
+    exit 1
+  fi
+  exit 0
+fi
 if ((${#missing[@]})); then
   if [[ $(id -u) -eq 0 ]]; then
     echo "Installing: ${missing[*]}"
