@@ -5,6 +5,7 @@
 #include "platform/error_box.h"
 #include "platform/largura_tela.h"
 #include "platform/prompts.h"
+#include "platform/status_line.h"
 #include "platform/string_table.h"
 
 #include <QCheckBox>
@@ -70,9 +71,17 @@ frm__22_utilitarios_analise_tabela::frm__22_utilitarios_analise_tabela(QWidget* 
     for (int k = 0; k < 8; ++k) {
         rotulos_[size_t(k)] = new QLabel(QStringLiteral("I"));
         g->addWidget(rotulos_[size_t(k)], k + 1, 0);
-        g->addWidget(new QLabel(QStringLiteral("+/-")), k + 1, 2);
-        g->addWidget(new QLabel(QStringLiteral("a")), k + 1, 5);
-        g->addWidget(new QLabel(QStringLiteral("+/-")), k + 1, 8);
+        const struct {
+            const char* nome;
+            const char* texto;
+            int coluna;
+        } separadores[3] = {{"lbl__maisoumenos", "+/-", 2}, {"lbl__a", "a", 5}, {"lbl__maisoumenos_2", "+/-", 8}};
+        for (int i = 0; i < 3; ++i) {
+            auto* l = new QLabel(QString::fromLatin1(separadores[i].texto));
+            l->setObjectName(QString::fromLatin1(separadores[i].nome) + QLatin1Char('_') + QString::number(k));
+            separadores_[size_t(k)][size_t(i)] = l;
+            g->addWidget(l, k + 1, separadores[i].coluna);
+        }
         for (int t = 1; t <= 6; ++t) {
             auto* e = new QLineEdit;
             e->setMaxLength(kMaxCaixa);
@@ -240,6 +249,7 @@ frm__22_utilitarios_analise_tabela::frm__22_utilitarios_analise_tabela(QWidget* 
     sub__carrega_combos(g_tipo_exame_analise);
     chk__idade_Click();
     chk__sexo_Click();
+    platform::gsub__escreve_status(platform::PAINEL_DICA, res(9400));
     try {
         const QStringList nomes = nomes_padroes();
         cbo__padroes->addItems(nomes);
@@ -279,6 +289,8 @@ void frm__22_utilitarios_analise_tabela::sub__define_campos_picos(uint8_t tipo_e
         rotulos_[size_t(k)]->setVisible(visivel);
         for (int t = 1; t <= 6; ++t)
             caixas_[size_t(k)][size_t(t)]->setVisible(visivel);
+        for (QLabel* l : separadores_[size_t(k)])
+            l->setVisible(visivel);
     }
 }
 

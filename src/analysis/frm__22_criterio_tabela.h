@@ -35,6 +35,8 @@ public:
     // Controls, by their names, for the tests and the tab.
     QLineEdit* caixa(int linha, int tipo_dado) const { return caixas_[size_t(linha)][size_t(tipo_dado)]; }
     QLabel* rotulo_pico(int linha) const { return rotulos_[size_t(linha)]; }
+    // The row's "+/-", "a" and "+/-" between its boxes (0, 1, 2).
+    QLabel* separador(int linha, int i) const { return separadores_[size_t(linha)][size_t(i)]; }
     QCheckBox* chk__idade = nullptr;
     QCheckBox* chk__sexo = nullptr;
     std::array<QLineEdit*, 2> txt__idade{};
@@ -89,6 +91,7 @@ private:
 
     std::array<std::array<QLineEdit*, 7>, 8> caixas_{};
     std::array<QLabel*, 8> rotulos_{};
+    std::array<std::array<QLabel*, 3>, 8> separadores_{};
     std::array<QLabel*, 4> lbl_idade_{};
     QWidget* fra__analise = nullptr;
     QWidget* fra__paciente = nullptr;

@@ -9,6 +9,7 @@
 #include "platform/vb_numbers.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -186,12 +187,19 @@ bool gsub__analise_grava_interlatencias_interamplitudes(uint8_t tipo, uint8_t tr
                                                         typ__ondas_matriz& ondas, int32_t id_sinal,
                                                         const std::vector<typ__limites_analise>& limites)
 {
+    // The intervals are computed into the record as they are stored; a
+    // refused store puts the record back, so that memory never shows
+    // intervals the database lacks.
+    std::optional<typ__resultados_analise> antes;
     try {
+        antes = ondas(tipo, tracado).resultados_analise;
         database::TransactionGuard transacao;
         analise::grava_interlatencias(tipo, tracado, canal, ondas, id_sinal, limites);
         transacao.commit();
         return true;
     } catch (const std::exception& e) {
+        if (antes)
+            ondas(tipo, tracado).resultados_analise = *antes;
         gsub__fecha_tabela(QStringLiteral("qry_analise_consulta"));
         analise::reporta(QStringLiteral("gsub__analise_grava_interlatencias_interamplitudes"), e);
         return false;

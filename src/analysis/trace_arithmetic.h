@@ -8,7 +8,9 @@
 //
 // The window adds the new trace (the trace include), then calls, in order:
 // gfun__operacao_verifica_operandos, gsub__operacao_calcula_tracado,
-// gfun__operacao_grava_tracado; and rebuilds its trace list.
+// gfun__operacao_grava_tracado; and rebuilds its trace list. When the
+// computation or the store fails, the window deletes the added trace again,
+// so that no list row stays without its samples.
 #include "acquisition/trace_record.h"
 
 #include <QString>

@@ -3,6 +3,7 @@
 // loading notice), handed the frame's menus and status bar, and reached
 // from the Aquisição menu.
 #include "acquisition/dialogos_aviso_carga.h"
+#include "acquisition/dialogos_laudo.h"
 #include "acquisition/trace_load.h"
 #include "acquisition/window/analise_janela.h"
 #include "acquisition/window/frm__22_aquisicao.h"
@@ -157,6 +158,18 @@ void mdi__22_potencial::sub__abre_aquisicao()
         menu_analise_da_janela(*janela, QStringLiteral("mnu__analise_avaliacao_manual_excluir_esquerdo"));
     };
     analise->menu_analisar = [this] { return submenu(QStringLiteral("mnu__analise_analisar")); };
+    // The report-texts dialog's OK: the records window's boxes show what is
+    // stored for the exam type of its own current tab, so that its next save
+    // does not write its older copies back.
+    analise->atualiza_cadastro = [this] {
+        frm__22_cadastro* c = cadastro_;
+        if (!c)
+            return;
+        const records::TextosConsulta caixas = c->textos_das_caixas();
+        dialogos::TextosLaudo t{caixas.diagnostico, caixas.historia_clinica, caixas.avaliacao_final};
+        dialogos::gsub__le_textos_laudo(g_lng_id_indice_consulta, uint8_t(c->codigo_exame_selecionado()), t);
+        c->mostrar_textos({t.diagnostico, t.historia_clinica, t.avaliacao_final});
+    };
     comandos.figura_aquisicao = [janela]() -> const platform::PictureBox* { return &janela->pic__sinal->picture(); };
     comandos.figura_tabela = [janela]() -> const platform::PictureBox* {
         return &janela->pic__resultados->picture();

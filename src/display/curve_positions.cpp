@@ -10,24 +10,27 @@ namespace {
 const QString JANELA = QStringLiteral("frm__22_aquisicao");
 }
 
-float amplitude_na_altura(const QString& escala, float y, float linha_zero)
+float amplitude_na_altura(const QString& escala, float y, float linha_zero, teto_amplitude teto_leitura)
 {
     const float s = fator_fundo_escala_visualizacao(escala);
     const float por_unidade = display::div_sng(display::sng(double(s) * 10.0), 4097.0f);
     const float a = display::sng(double(por_unidade) * double(display::sng(double(linha_zero) - double(y))));
     const float piso = display::sng(-5.0 * double(s));
-    const float teto = display::sng(double(s) * 10.0 * double(linha_zero) / 4096.0);
     if (piso > a)
         return piso;
-    if (a > teto)
-        return teto;
+    if (teto_leitura == teto_amplitude::divisoes_acima_do_zero) {
+        const float teto = display::sng(double(s) * 10.0 * double(linha_zero) / 4096.0);
+        if (a > teto)
+            return teto;
+    }
     return float(vb::RoundHalfEven(double(a), 2));
 }
 
 float fun__retorna_amplitude_na_posicao_Y(const QString& escala, float y)
 {
     try {
-        return amplitude_na_altura(escala, y, 4096.0f);
+        // A peak marked above the picture's top keeps its true height.
+        return amplitude_na_altura(escala, y, 4096.0f, teto_amplitude::nenhum);
     } catch (const std::exception& e) {
         platform::gsub__erro_padrao(QStringLiteral("fun__retorna_amplitude_na_posicao_Y"), JANELA, e);
         return 0.0f;

@@ -12,13 +12,17 @@
 // The one reading of a picture height as an amplitude: s × 10 / 4097 ×
 // (zero line - Y) in single precision, s the scale's microvolts per
 // division (0 for a text outside the list), ten divisions spanning 4097
-// units. Held between five divisions below zero and the divisions above the
-// zero line (5 for the middle line 2048, 10 for the bottom line 4096), both
-// limits unrounded; otherwise rounded to 2 decimals (halves to even).
-float amplitude_na_altura(const QString& str_fundo_escala, float sng_y, float sng_linha_zero);
+// units. Held at five divisions below zero and, with
+// `divisoes_acima_do_zero`, at the divisions above the zero line (5 for the
+// middle line 2048 of the automatic analysis), both limits unrounded;
+// otherwise rounded to 2 decimals (halves to even).
+enum class teto_amplitude { nenhum, divisoes_acima_do_zero };
+float amplitude_na_altura(const QString& str_fundo_escala, float sng_y, float sng_linha_zero,
+                          teto_amplitude teto = teto_amplitude::divisoes_acima_do_zero);
 
 // The readout of the trace picture: the amplitude measured from its bottom
-// line (Y 4096). Errors show the standard message and give 0.
+// line (Y 4096), with no ceiling, so that a peak marked above the picture's
+// top is stored at its height. Errors show the standard message and give 0.
 float fun__retorna_amplitude_na_posicao_Y(const QString& str_fundo_escala_cbo__amplitudes, float sng_y);
 
 // The picture Y of channel `byt_canal`'s curve of the trace at the latency

@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLocale>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -47,6 +48,11 @@ const QString kJanela = QStringLiteral("frm__22_utilitarios");
 QString res(int n) { return platform::LoadResString(n); }
 
 QString sim_nao(bool sim) { return sim ? QStringLiteral("SIM") : QStringLiteral("NAO"); }
+
+// The settings keep an empty text as a blank (their factory value " "): the
+// box shows it empty, so that what is typed into it is saved without a
+// leading blank, and an empty box saves an empty text.
+QString texto_mostrado(const QString& valor) { return valor.trimmed().isEmpty() ? QString() : valor; }
 
 // A page that scrolls rather than clips at the 800-pixel layout.
 QWidget* rolavel(QWidget* conteudo)
@@ -338,6 +344,8 @@ QWidget* frm__22_utilitarios::cria_aba_transdutores()
     txt__atraso_eartone->setObjectName(QStringLiteral("txt__atraso_eartone"));
     txt__atraso_eartone->setRange(0.0, 2.0);
     txt__atraso_eartone->setDecimals(2);
+    // Shown and typed with the decimal comma, as every other number of the program.
+    txt__atraso_eartone->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
     txt__atraso_eartone->setSingleStep(0.1);
     f->addRow(res(18067), txt__atraso_eartone);
     v->addLayout(f);
@@ -444,7 +452,7 @@ void frm__22_utilitarios::mostra_geral()
     }
     const auto& campos = campos_texto(ABA_GERAL);
     for (size_t i = 0; i < campos.size(); ++i)
-        txt__geral[i]->setText(ftyp_ini_opcoes.*campos[i].membro);
+        txt__geral[i]->setText(texto_mostrado(ftyp_ini_opcoes.*campos[i].membro));
     seleciona_dado(cbo__escala_db, ftyp_ini_opcoes.str_gerais_escala_dB);
     chk__systray->setChecked(ftyp_ini_opcoes.boo_gerais_estou_no_systray);
 }
@@ -489,7 +497,7 @@ void frm__22_utilitarios::mostra_impressao()
 {
     const auto& textos = campos_texto(ABA_IMPRESSAO);
     for (size_t i = 0; i < textos.size(); ++i)
-        txt__impressao[i]->setText(ftyp_ini_opcoes.*textos[i].membro);
+        txt__impressao[i]->setText(texto_mostrado(ftyp_ini_opcoes.*textos[i].membro));
     const auto& caixas = campos_sim_nao(ABA_IMPRESSAO);
     for (size_t i = 0; i < caixas.size(); ++i)
         chk__sim_nao_impressao[i]->setChecked(ftyp_ini_opcoes.*caixas[i].membro == QLatin1String("SIM"));
@@ -803,12 +811,9 @@ void frm__22_utilitarios::cmd__ok_Click()
                 return;
             }
         }
-        if (!alteradas.empty()) {
-            grava_relacao_db(alteradas);
-            relacoes_alteradas_.clear();
-        }
-        if (!aplica_opcoes(ftyp_ini_opcoes))
-            return;  // reported; the window stays open with the operator's values
+        if (!confirma_opcoes(ftyp_ini_opcoes, alteradas))
+            return;  // reported; nothing stored, the window stays open with the operator's values
+        relacoes_alteradas_.clear();
         if (g_modulo_ativo == 1 && atualizacao_cadastro())
             atualizacao_cadastro()();
         accept();

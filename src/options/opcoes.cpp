@@ -21,6 +21,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <algorithm>
+#include <optional>
 
 namespace opcoes {
 
@@ -293,6 +294,34 @@ bool aplica_opcoes(const typ__ini& copia)
         platform::gsub__escreve_status(platform::PAINEL_ESCALA_DB, platform::LoadResString(5114));
     else if (g_ini.str_gerais_escala_dB == QLatin1String("NHL"))
         platform::gsub__escreve_status(platform::PAINEL_ESCALA_DB, platform::LoadResString(5115));
+    return true;
+}
+
+bool confirma_opcoes(const typ__ini& copia, const edicoes_relacao_db& alteradas)
+{
+    // The corrections wait in an open transaction until the settings are
+    // saved: a failed save rolls them back with the guard.
+    std::optional<database::TransactionGuard> transacao;
+    if (!alteradas.empty()) {
+        transacao.emplace();
+        grava_relacao_db(alteradas);
+    }
+    const typ__ini anterior = g_ini;
+    const uint8_t estado_anterior = g_byt_estado_opcoes;
+    if (!aplica_opcoes(copia))
+        return false;
+    try {
+        if (transacao)
+            transacao->commit();
+    } catch (...) {
+        // The corrections were refused at the last step: the settings go
+        // back to what they were, in memory and in the file.
+        g_ini = anterior;
+        g_byt_estado_opcoes = estado_anterior;
+        gsub__Gravar_Registro_Dados();
+        gsub__carrega_limites_analise(g_limites_analise, 0);
+        throw;
+    }
     return true;
 }
 

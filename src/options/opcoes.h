@@ -103,6 +103,12 @@ void carrega_fabrica(typ__ini& ini, const typ__ini& fabrica, aba_opcoes aba, uin
 // false: the state does not become 50.
 bool aplica_opcoes(const typ__ini& copia);
 
+// OK as one unit: the edited transducer corrections and the settings are
+// stored both or neither. False when the settings could not be saved
+// (reported; no correction stored); throws, with nothing stored and g_ini
+// as it was, when the corrections are refused.
+bool confirma_opcoes(const typ__ini& copia, const edicoes_relacao_db& alteradas);
+
 // A criterion or protocol id of `ini` whose row no longer exists takes its
 // factory value (the criterion's range too; the protocol use becomes "NAO"). True when something changed.
 // Throws when the tables cannot be read.

@@ -127,6 +127,10 @@ public:
     void cmd_exluir_laudo_Click();
     // Whether the toolbar re-enables a delete key after a delete.
     bool habilitar_exclusao() const { return fboo_habilitar_exclusao; }
+    // The three report texts as the boxes show them, and new texts for the
+    // boxes (the acquisition's report-texts dialog hands back what it stored).
+    records::TextosConsulta textos_das_caixas() const;
+    void mostrar_textos(const records::TextosConsulta& t);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -147,8 +151,6 @@ private:
     bool verificar_restauracao_automatica();
     void pagina_fabricante(const QString& procedimento, const QString& frase, int id_pagina);
     void mostrar_solicitante(const records::Solicitante& s);
-    void mostrar_textos(const records::TextosConsulta& t);
-    records::TextosConsulta textos_das_caixas() const;
     void restaurar_combo();
     void restaurar_aba_data();
     void dica(const QString& texto);

@@ -5,6 +5,7 @@
 
 #include "analysis/criterio_estado.h"
 #include "analysis/frm__22_criterio_tabela.h"
+#include "platform/status_line.h"
 #include "platform/string_table.h"
 
 #include <QCheckBox>
@@ -98,6 +99,35 @@ TEST_F(CriterioJanela, CreateEditAndSaveANewCriterion)
     EXPECT_EQ(scalar("SELECT id_sexo FROM Criterio_Analise_Dados WHERE id_faixa=?", {faixa}).toInt(), 1);
     EXPECT_EQ(count("Criterio_Analise_Dados", "id_criterio_analise=?", {id}), 1);
     EXPECT_EQ(count("Criterio_Analise_Dados_Picos", "id_faixa=?", {faixa}), 6);
+}
+
+// The rows an exam type does not use go with every label between their
+// boxes; the status line says what the window is for.
+TEST_F(CriterioJanela, HiddenRowsTakeTheirLabelsAndTheStatusLineSaysWhatTheWindowIsFor)
+{
+    const struct {
+        uint8_t tipo;
+        int linhas;
+    } casos[] = {{1, 7}, {2, 8}, {3, 6}, {4, 2}, {7, 1}};
+    for (const auto& c : casos) {
+        g_tipo_exame_analise = c.tipo;
+        platform::gsub__escreve_status(platform::PAINEL_DICA, QString());
+        frm__22_utilitarios_analise_tabela f;
+        f.show();
+        EXPECT_EQ(platform::status_text(platform::PAINEL_DICA),
+                  QStringLiteral("Critérios para execução da análise automática."));
+        for (int k = 0; k < 8; ++k)
+            for (int i = 0; i < 3; ++i) {
+                ASSERT_NE(f.separador(k, i), nullptr);
+                EXPECT_EQ(f.separador(k, i)->isVisible(), k < c.linhas)
+                    << "type " << int(c.tipo) << " row " << k << " label " << i;
+                EXPECT_EQ(f.caixa(k, 1)->isVisible(), k < c.linhas);
+            }
+    }
+    frm__22_utilitarios_analise_tabela f;
+    EXPECT_EQ(f.separador(7, 0)->text(), QStringLiteral("+/-"));
+    EXPECT_EQ(f.separador(7, 1)->text(), QStringLiteral("a"));
+    EXPECT_EQ(f.separador(7, 2)->text(), QStringLiteral("+/-"));
 }
 
 TEST_F(CriterioJanela, RefusedCheckKeepsTheWindowOpenAndStoresNothing)

@@ -329,6 +329,40 @@ TEST_F(InterlatencyStore, AnEcochGFailureIsShownOnceAndTheRowsStillStored)
                                            "WHERE Pico_analise=5")).toDouble(), 9.0);
 }
 
+// The manual marking stores its intervals through this: a refused row
+// leaves neither rows nor new values in memory.
+TEST_F(InterlatencyStore, ARefusedStorePutsTheRecordBack)
+{
+    ASSERT_TRUE(gsub__carrega_limites_analise(g_limites_analise, 1));
+    typ__resultados_analise& x = g_ondas(1, 1).resultados_analise;
+    x.id_faixa = faixa_adulto(QStringLiteral("110-110"));
+    x.Latencia(1, 1) = 1.41f;
+    x.Latencia(1, 3) = 3.81f;
+    x.Latencia(1, 5) = 5.61f;
+    x.Latencia(1, 8) = 7.5f;  // what an earlier store left
+    x.Analise(1, 8) = 2;
+    const typ__resultados_analise antes = x;
+    // The last judged interval (III-V) is refused, after I-III and I-V were written.
+    exec(QStringLiteral("CREATE TRIGGER recusa_iii_v BEFORE INSERT ON Consulta_Resultados_analise "
+                        "WHEN NEW.Pico_analise = 10 BEGIN SELECT RAISE(ABORT, 'recusado'); END"));
+    EXPECT_FALSE(gsub__analise_grava_interlatencias_interamplitudes(1, 1, 1, g_ondas, int32_t(sinal_)));
+    EXPECT_EQ(count(QStringLiteral("Consulta_Resultados_analise")), 0);
+    EXPECT_TRUE(x.Latencia == antes.Latencia);
+    EXPECT_TRUE(x.Analise == antes.Analise);
+    EXPECT_TRUE(x.Amplitude_resultante == antes.Amplitude_resultante);
+    EXPECT_FLOAT_EQ(x.Latencia(1, 8), 7.5f);
+    EXPECT_EQ(x.Analise(1, 8), 2);
+    ASSERT_EQ(prompts_.message_texts().size(), 1);
+    EXPECT_TRUE(prompts_.message_texts()[0].contains(
+        QStringLiteral("[gsub__analise_grava_interlatencias_interamplitudes]")));
+
+    // Once the store takes them, memory and rows agree.
+    exec(QStringLiteral("DROP TRIGGER recusa_iii_v"));
+    EXPECT_TRUE(gsub__analise_grava_interlatencias_interamplitudes(1, 1, 1, g_ondas, int32_t(sinal_)));
+    EXPECT_FLOAT_EQ(x.Latencia(1, 8), 3.81f - 1.41f);
+    EXPECT_EQ(count(QStringLiteral("Consulta_Resultados_analise")), 7);
+}
+
 TEST_F(InterlatencyStore, WithoutLoadedLimitsNothingIsStored)
 {
     EXPECT_FALSE(gsub__analise_grava_interlatencias_interamplitudes(1, 1, 1, g_ondas, int32_t(sinal_)));

@@ -41,6 +41,8 @@ TEST(AmplitudeNaPosicaoY, ReadsMicrovoltsFromTheFrameBottom)
         {"1µV", 4096, 0.0f},
         {"1µV", 0, 10.0f},        // 9.99756 rounded
         {"1µV", 2048, 5.0f},
+        {"1µV", -300, 10.73f},    // above the picture: its true height, no ceiling
+        {"5µV", -4096, 99.98f},   // twenty divisions above the bottom line
         {"10µV", 10000, -50.0f},  // floor of five divisions, not rounded
         {"10µV", 4200, -2.54f},
         {"1.5µV", 3000, 4.01f},   // 1.5 × 10 / 4097 × 1096 = 4.0127
@@ -167,7 +169,7 @@ TEST(AmplitudeNaAltura, OneReadingFromEitherZeroLine)
 {
     // From the bottom line (the readout and the marking) and from the middle
     // line (the automatic analysis): the same reading, held between five
-    // divisions below zero and the divisions above the zero line.
+    // divisions below zero and, when asked, the divisions above the zero line.
     struct Case { const char* escala; float y, zero, esperado; } cases[] = {
         {"1µV", 2048, 2048, 0.0f},
         {"1µV", 1648, 2048, 0.98f},
@@ -176,11 +178,14 @@ TEST(AmplitudeNaAltura, OneReadingFromEitherZeroLine)
         {"1µV", -5000, 2048, 5.0f},   // beyond the top: five divisions
         {"1µV", 9000, 2048, -5.0f},
         {"1µV", 0, 4096, 10.0f},      // 9.99756 rounded
-        {"1µV", -300, 4096, 10.0f},   // above the picture: its ten divisions
         {"1µV", 20000, 4096, -5.0f},
         {"200µV", 100, 2048, 0.0f},
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(amplitude_na_altura(QString::fromUtf8(c.escala), c.y, c.zero), c.esperado)
             << c.escala << " " << c.y << " " << c.zero;
+    // Without the ceiling (the readout and the manual marking): only the floor holds.
+    EXPECT_FLOAT_EQ(amplitude_na_altura(QStringLiteral("1µV"), -300, 4096, teto_amplitude::nenhum), 10.73f);
+    EXPECT_FLOAT_EQ(amplitude_na_altura(QStringLiteral("1µV"), -5000, 2048, teto_amplitude::nenhum), 17.2f);
+    EXPECT_FLOAT_EQ(amplitude_na_altura(QStringLiteral("1µV"), 20000, 4096, teto_amplitude::nenhum), -5.0f);
 }

@@ -9,12 +9,16 @@
 #include "options/estado_opcoes.h"
 #include "options/frm__22_utilitarios.h"
 #include "parameters/painel_parametros_widget.h"
+#include "platform/registry.h"
 #include "platform/status_line.h"
 #include "protocols/frm__22_roteiros.h"
 #include "protocols/roteiros_comandos.h"
 #include "platform/string_table.h"
 #include "records/records_state.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -35,6 +39,18 @@ using opttest::res;
 using opttest::scalar;
 
 namespace {
+
+// Types a text key by key, accents included (QTest's own typing knows
+// ASCII only).
+void digita(QWidget* w, const QString& texto)
+{
+    for (const QChar c : texto) {
+        QKeyEvent aperta(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QKeyEvent solta(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &aperta);
+        QApplication::sendEvent(w, &solta);
+    }
+}
 
 class JanelaOpcoes : public opttest::OpcoesDb {
 protected:
@@ -287,7 +303,9 @@ TEST_F(JanelaOpcoes, FactoryButtonsAskByTabAndNoKeepsTheValues)
 
     prompts_.answer_msgbox(platform::vbYes).answer_msgbox(platform::vbYes);
     QTest::mouseClick(j.cmd__padrao_fabrica[ABA_IMPRESSAO], Qt::LeftButton);
-    EXPECT_EQ(j.txt__impressao[0]->text(), g_ini_fabrica.str_impressao_primeira_linha_cabecalho);
+    // The factory's header line is the blank of an empty text: an empty box.
+    EXPECT_EQ(g_ini_fabrica.str_impressao_primeira_linha_cabecalho, QStringLiteral(" "));
+    EXPECT_EQ(j.txt__impressao[0]->text(), QString());
 
     j.tab__configuracao->setCurrentIndex(ABA_EXAMES);
     EXPECT_TRUE(j.chk__inverter_sinal->isChecked());
@@ -459,4 +477,122 @@ TEST_F(JanelaOpcoes, CancelStillReplacesACriterionWhoseRowIsGone)
     EXPECT_EQ(registro(g_ini.analise[EXAME_BERA].str_secao_analise, chave::lng_id_criterio_analise),
               QString::number(g_ini_fabrica.analise[EXAME_BERA].lng_id_criterio_analise));
     EXPECT_NE(g_byt_estado_opcoes, ESTADO_OPCOES_CONFIRMADA);
+}
+
+// OK stores the transducer corrections and the settings as one unit: when
+// the settings file cannot be written nothing is stored, the window stays
+// open with the operator's values, and a later OK stores both.
+TEST_F(JanelaOpcoes, OkStoresCorrectionsAndSettingsBothOrNeither)
+{
+    frm__22_utilitarios j;
+    j.show();
+    escolhe_fone(j, QStringLiteral("TDH-39"));
+    const int l = linha(j, QStringLiteral("1000 Hz"));
+    ASSERT_GE(l, 0);
+    j.grd__relacao_db->item(l, 1)->setText(QStringLiteral("8"));
+    j.txt__geral[0]->setText(QStringLiteral("Clínica Sul"));
+    // The settings file's folder is a plain file: the save is refused.
+    ASSERT_TRUE(testsupport::write_file(dir_.file(QStringLiteral("arquivo")), "x"));
+    platform::registro_usar_arquivo(dir_.file(QStringLiteral("arquivo/Quorvel 2.2.ini")));
+    QTest::mouseClick(j.cmd__ok, Qt::LeftButton);
+    ASSERT_EQ(prompts_.message_texts().size(), 1);
+    EXPECT_TRUE(prompts_.message_texts()[0].contains(QStringLiteral("[gsub__Gravar_Registro_Dados]")));
+    EXPECT_NE(j.result(), QDialog::Accepted);
+    EXPECT_TRUE(j.isVisible());
+    EXPECT_EQ(nhl("TDH-39", "1000"), QStringLiteral("7"));
+    QString fone = QStringLiteral("TDH-39");
+    EXPECT_EQ(gfun__correcao_db_nhl(fone, QStringLiteral("tom"), 1000), 7);
+    EXPECT_NE(g_ini.str_gerais_clinica_nome, QStringLiteral("Clínica Sul"));
+    EXPECT_NE(g_byt_estado_opcoes, ESTADO_OPCOES_CONFIRMADA);
+
+    // The file writable again: the same OK stores both.
+    platform::registro_usar_arquivo(arquivo_registro());
+    QTest::mouseClick(j.cmd__ok, Qt::LeftButton);
+    EXPECT_EQ(j.result(), QDialog::Accepted);
+    EXPECT_EQ(nhl("TDH-39", "1000"), QStringLiteral("8"));
+    EXPECT_EQ(registro(secao::CONFIGURACOES_GERAIS, chave::str_gerais_clinica_nome), QStringLiteral("Clínica Sul"));
+}
+
+// The other way round: a correction the database refuses leaves the
+// settings file and the settings in memory as they were.
+TEST_F(JanelaOpcoes, ARefusedCorrectionLeavesTheSettingsUnsaved)
+{
+    const QByteArray antes = bytes_registro();
+    const QString nome_antes = g_ini.str_gerais_clinica_nome;
+    exec(QStringLiteral("CREATE TRIGGER recusa BEFORE UPDATE ON Relacao_dB BEGIN SELECT RAISE(ABORT, 'recusado'); END"));
+    frm__22_utilitarios j;
+    j.show();
+    escolhe_fone(j, QStringLiteral("TDH-39"));
+    j.grd__relacao_db->item(linha(j, QStringLiteral("1000 Hz")), 1)->setText(QStringLiteral("8"));
+    j.txt__geral[0]->setText(QStringLiteral("Clínica Sul"));
+    QTest::mouseClick(j.cmd__ok, Qt::LeftButton);
+    ASSERT_EQ(prompts_.message_texts().size(), 1);
+    EXPECT_TRUE(prompts_.message_texts()[0].contains(QStringLiteral("[cmd__ok_Click]")));
+    EXPECT_NE(j.result(), QDialog::Accepted);
+    EXPECT_EQ(bytes_registro(), antes);
+    EXPECT_EQ(g_ini.str_gerais_clinica_nome, nome_antes);
+    EXPECT_EQ(nhl("TDH-39", "1000"), QStringLiteral("7"));
+}
+
+// The window speaks Portuguese with its accents, and numbers with the
+// decimal comma.
+TEST_F(JanelaOpcoes, LabelsCarryTheirAccentsAndTheDelayItsDecimalComma)
+{
+    const struct {
+        int numero;
+        const char* texto;
+    } rotulos[] = {
+        {18010, "Telefone da Clínica:"},         {18016, "Filtro digital na aquisição"},
+        {18017, "Interv. tempo aquisição automática:"}, {18019, "Ondas coloridas no fundo"},
+        {18046, "Imprimir dados da clínica"},    {18048, "Rótulo diagnóstico:"},
+        {18049, "Imprimir história clínica"},    {18050, "Rótulo história clínica:"},
+    };
+    g_ini.sng_gerais_tipo_de_fone_eartone_atraso = 0.9f;
+    frm__22_utilitarios j;
+    j.show();
+    QStringList mostrados;
+    for (const QLabel* l : j.findChildren<QLabel*>())
+        mostrados << l->text();
+    for (const QAbstractButton* b : j.findChildren<QAbstractButton*>())
+        mostrados << b->text();
+    for (const auto& r : rotulos) {
+        EXPECT_EQ(res(r.numero), QString::fromUtf8(r.texto)) << r.numero;
+        EXPECT_TRUE(mostrados.contains(QString::fromUtf8(r.texto))) << r.texto;
+    }
+    for (const char* sem_acento : {"aquisicao", "Clinica", "clinica", "historia", "Rotulo", "diagnostico", "background"})
+        for (const QString& t : mostrados)
+            EXPECT_FALSE(t.contains(QString::fromLatin1(sem_acento))) << t.toStdString();
+
+    EXPECT_EQ(j.txt__atraso_eartone->text(), QStringLiteral("0,90"));
+    j.txt__atraso_eartone->selectAll();
+    QTest::keyClicks(j.txt__atraso_eartone, QStringLiteral("0,75"));
+    QTest::mouseClick(j.cmd__ok, Qt::LeftButton);
+    EXPECT_EQ(j.result(), QDialog::Accepted);
+    EXPECT_FLOAT_EQ(g_ini.sng_gerais_tipo_de_fone_eartone_atraso, 0.75f);
+}
+
+// A text field whose setting holds the blank of an empty text shows empty;
+// what is typed there is saved as typed, and an empty field saves empty.
+TEST_F(JanelaOpcoes, AFieldThatShowsEmptySavesWhatItShows)
+{
+    g_ini.str_gerais_clinica_nome = QStringLiteral(" ");
+    g_ini.str_gerais_clinica_endereco = QStringLiteral(" ");
+    g_ini.str_impressao_primeira_linha_cabecalho = QStringLiteral(" ");
+    g_ini.str_gerais_clinica_fone = QStringLiteral("(11) 5555-0101");
+    frm__22_utilitarios j;
+    j.show();
+    EXPECT_EQ(j.txt__geral[0]->text(), QString());
+    EXPECT_EQ(j.txt__geral[1]->text(), QString());
+    EXPECT_EQ(j.txt__geral[2]->text(), QStringLiteral("(11) 5555-0101"));
+    EXPECT_EQ(j.txt__impressao[0]->text(), QString());
+    j.txt__geral[0]->setFocus();
+    QTest::keyClick(j.txt__geral[0], Qt::Key_End);
+    digita(j.txt__geral[0], QStringLiteral("Clínica Sul"));
+    QTest::mouseClick(j.cmd__ok, Qt::LeftButton);
+    EXPECT_EQ(j.result(), QDialog::Accepted);
+    EXPECT_EQ(g_ini.str_gerais_clinica_nome, QStringLiteral("Clínica Sul"));
+    EXPECT_EQ(registro(secao::CONFIGURACOES_GERAIS, chave::str_gerais_clinica_nome), QStringLiteral("Clínica Sul"));
+    EXPECT_EQ(g_ini.str_gerais_clinica_endereco, QString());
+    EXPECT_EQ(g_ini.str_impressao_primeira_linha_cabecalho, QString());
+    EXPECT_EQ(g_ini.str_gerais_clinica_fone, QStringLiteral("(11) 5555-0101"));
 }

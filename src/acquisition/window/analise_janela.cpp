@@ -17,6 +17,9 @@
 #include "platform/error_box.h"
 #include "platform/prompts.h"
 #include "platform/string_table.h"
+#include "records/entry_hooks.h"
+#include "records/frm__22_cadastro_textos_modelos.h"
+#include "records/records_commands.h"
 #include "records/records_state.h"
 
 #include <QAction>
@@ -29,6 +32,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTabBar>
@@ -46,6 +50,33 @@ class Ampulheta {
 public:
     Ampulheta() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~Ampulheta() { QApplication::restoreOverrideCursor(); }
+};
+
+// The operator kept out of the acquisition window and the main window for
+// the length of the analysis of every trace; both come back whatever way
+// it ends, an error included.
+class JanelasDesabilitadas {
+public:
+    explicit JanelasDesabilitadas(QWidget& janela) : janela_(janela)
+    {
+        if (QWidget* w = janela.window(); w && w != &janela)
+            principal_ = w;
+        janela_.setEnabled(false);
+        if (principal_)
+            principal_->setEnabled(false);
+    }
+    ~JanelasDesabilitadas()
+    {
+        if (principal_)
+            principal_->setEnabled(true);
+        janela_.setEnabled(true);
+    }
+    JanelasDesabilitadas(const JanelasDesabilitadas&) = delete;
+    JanelasDesabilitadas& operator=(const JanelasDesabilitadas&) = delete;
+
+private:
+    QWidget& janela_;
+    QPointer<QWidget> principal_;
 };
 
 int perguntar(const QString& texto)
@@ -293,18 +324,16 @@ void AnaliseJanela::sub__key_analise_todos()
         dialogos::frm__22_aviso_carga aviso(&j_);
         aviso.mostra(0, 99);
         aviso.define_mensagem(platform::LoadResString(31041));
-        j_.setEnabled(false);
-        if (QWidget* principal = j_.window(); principal && principal != &j_)
-            principal->setEnabled(false);
-        gsub__analisa_todos_tracados(g_lng_id_indice_consulta, g_tipo_exame, p, j_.cbo__amplitudes->currentText(),
-                                     g_ondas, [&aviso](int valor, int maximo) {
-                                         aviso.define_maximo(maximo);
-                                         aviso.define_valor(valor);
-                                         QCoreApplication::processEvents();
-                                     });
-        if (QWidget* principal = j_.window(); principal && principal != &j_)
-            principal->setEnabled(true);
-        j_.setEnabled(true);
+        {
+            JanelasDesabilitadas desabilitadas(j_);
+            gsub__analisa_todos_tracados(g_lng_id_indice_consulta, g_tipo_exame, p,
+                                         j_.cbo__amplitudes->currentText(), g_ondas,
+                                         [&aviso](int valor, int maximo) {
+                                             aviso.define_maximo(maximo);
+                                             aviso.define_valor(valor);
+                                             QCoreApplication::processEvents();
+                                         });
+        }
         const uint8_t t = tracado_selecionado();
         if (t)
             tabela(g_tipo_exame, t);
@@ -312,7 +341,6 @@ void AnaliseJanela::sub__key_analise_todos()
         sub__carrega_e_seleciona_combo_qualificacao(0, g_tipo_exame, false);
         aviso.fecha();
     } catch (const std::exception& e) {
-        j_.setEnabled(true);
         platform::gsub__erro_padrao(QStringLiteral("sub__key_analise_todos"), FORMULARIO, e);
     }
 }
@@ -385,12 +413,37 @@ void AnaliseJanela::tlb__laudo_ButtonClick()
         c.lng_id_indice_consulta = g_lng_id_indice_consulta;
         c.g_tipo_exame = g_tipo_exame;
         c.nome_tipo_exame = j_.sst__tipos_exames->tabText(j_.sst__tipos_exames->currentIndex());
+        c.escolhe_modelo = [this](uint8_t tipo_lista, uint8_t relatorio) {
+            return escolhe_texto_modelo(tipo_lista, relatorio);
+        };
         c.atualiza_cadastro = atualiza_cadastro;
         dialogos::frm__22_aquisicao_laudo d(c, &j_);
         platform::ShowModal(&d);
     } catch (const std::exception& e) {
         platform::gsub__erro_padrao(QStringLiteral("tlb__laudo_ButtonClick"), FORMULARIO, e);
     }
+}
+
+std::optional<QString> AnaliseJanela::escolhe_texto_modelo(uint8_t tipo_lista, uint8_t relatorio)
+{
+    // The list writes its choice to the active work window's box; while the
+    // report-texts dialog asks, the choice comes back here instead, and the
+    // dialog puts it in its own box.
+    std::optional<QString> escolhido;
+    struct Volta {
+        std::function<void(uint8_t, const QString&)> gancho = entry_hooks::standard_text_acquisition;
+        ~Volta()
+        {
+            entry_hooks::standard_text_acquisition = gancho;
+            g_tipo_relatorio = 0;
+        }
+    } volta;
+    entry_hooks::standard_text_acquisition = [&escolhido](uint8_t, const QString& texto) { escolhido = texto; };
+    g_byt_tipo_lista_modelos = tipo_lista;
+    g_tipo_relatorio = relatorio;
+    QWidget* dono = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : &j_;
+    gsub__listas_modelos(tipo_lista, dono);
+    return escolhido;
 }
 
 void AnaliseJanela::popup_resultados(Qt::MouseButton)
@@ -460,10 +513,23 @@ void AnaliseJanela::tlb__operacao_ButtonClick(const QString& key)
         const uint8_t novo = tracado_selecionado();
         j_.pic__sinal->setEnabled(true);
         const QString escala = j_.cbo__amplitudes->currentText();
-        gsub__operacao_calcula_tracado(operacao, g_tipo_exame, operandos, novo, escala, g_ondas,
-                                       [](matriz_amostras& a, int16_t& n, uint8_t c) { gfun__filtro_digital(a, n, c); });
-        if (!gfun__operacao_grava_tracado(g_tipo_exame, novo, g_lng_id_indice_consulta, escala, g_ondas))
+        bool gravado = false;
+        try {
+            gsub__operacao_calcula_tracado(operacao, g_tipo_exame, operandos, novo, escala, g_ondas,
+                                           [](matriz_amostras& a, int16_t& n, uint8_t c) {
+                                               gfun__filtro_digital(a, n, c);
+                                           });
+            gravado = gfun__operacao_grava_tracado(g_tipo_exame, novo, g_lng_id_indice_consulta, escala, g_ondas);
+        } catch (const std::exception& e) {
+            platform::gsub__erro_padrao(QStringLiteral("tlb__operacao_ButtonClick"), FORMULARIO, e);
+        }
+        if (!gravado) {
+            // Kept, the new trace would be a row without samples while its
+            // record says it has a signal: it goes again, without a question.
+            g_ondas(g_tipo_exame, novo).boo_possui_sinal = false;
+            j_.sub__key_exame_excluir();
             return;
+        }
         j_.sub__carrega_listagem_exames();
         for (int i = 0; i < j_.lsv__exames->topLevelItemCount(); ++i)
             if (j_.lsv__exames->topLevelItem(i)->text(0).toInt() == novo)

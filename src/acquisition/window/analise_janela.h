@@ -18,6 +18,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class frm__22_aquisicao;
 class QToolBar;
@@ -60,13 +61,17 @@ public:
 
     QToolBar* tlb__laudo = nullptr;
     QToolBar* tlb__operacao = nullptr;
-    // What the report-texts dialog needs from the records window (optional).
+    // After the report-texts dialog stored its texts: the records window
+    // reloads its copies (set by the main window that holds both).
     std::function<void()> atualiza_cadastro;
     // The main window's pop-up menu mnu__analise_analisar, shown over the
     // results picture; empty (the window alone): a menu of its own.
     std::function<QMenu*()> menu_analisar;
 
 private:
+    // The standard-text list of a kind for the report-texts dialog: the
+    // chosen text, nothing when the list closed without a choice.
+    std::optional<QString> escolhe_texto_modelo(uint8_t tipo_lista, uint8_t relatorio);
     uint8_t tracado_selecionado() const;
     void redesenha(uint8_t tracado);
     void espelha_combo(uint8_t tipo);

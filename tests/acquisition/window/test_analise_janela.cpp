@@ -296,6 +296,41 @@ TEST_F(AnaliseNaJanela, TheSumOfTheCheckedTracesBecomesANewStoredTrace)
     EXPECT_EQ(janela->cbo__tracados->count(), 3);
 }
 
+// A new trace whose samples cannot be stored does not stay half made: no
+// list row without signal rows, no record that says it has a signal, and
+// the list and combo as they were.
+TEST_F(AnaliseNaJanela, ASumThatCannotBeStoredLeavesNoHalfMadeTrace)
+{
+    abre_janela();
+    escolhe_tracado_1();
+    janela->lsv__exames->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    testdb::exec(QStringLiteral("CREATE TRIGGER disco_cheio BEFORE INSERT ON Consulta_Sinais_aquisitados "
+                                "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    prompts.answer_msgbox(platform::vbYes);
+    clica(QStringLiteral("key_soma"), QStringLiteral("tlb__operacao"));
+    // The failure is told once, under the command's name.
+    ASSERT_EQ(prompts.message_texts().size(), 2) << prompts.message_texts().join('\n').toStdString();
+    EXPECT_TRUE(prompts.message_texts()[1].contains(QStringLiteral("[tlb__operacao_ButtonClick]")));
+    EXPECT_EQ(testdb::count(QStringLiteral("Consulta_Lista_de_exames"), QStringLiteral("Id_Exame=3")), 0);
+    EXPECT_EQ(testdb::count(QStringLiteral("Consulta_Lista_de_exames")), 2);
+    EXPECT_EQ(testdb::count(QStringLiteral("Consulta_Sinais_aquisitados")), 4);
+    EXPECT_EQ(testdb::count(QStringLiteral("Configuracao_Exame")), 2);
+    EXPECT_FALSE(g_ondas(1, 3).boo_possui_sinal);
+    EXPECT_EQ(janela->cbo__tracados->count(), 2);
+    EXPECT_EQ(janela->cbo__tracados->findText(QStringLiteral("3")), -1);
+    EXPECT_EQ(janela->lsv__exames->topLevelItemCount(), 2);
+
+    // With the store back, the same sum takes code 3 and is whole.
+    testdb::exec(QStringLiteral("DROP TRIGGER disco_cheio"));
+    escolhe_tracado_1();
+    janela->lsv__exames->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    prompts.answer_msgbox(platform::vbYes);
+    clica(QStringLiteral("key_soma"), QStringLiteral("tlb__operacao"));
+    EXPECT_EQ(janela->cbo__tracados->currentText(), QStringLiteral("3"));
+    EXPECT_EQ(testdb::count(QStringLiteral("Consulta_Sinais_aquisitados")), 6);
+    EXPECT_TRUE(g_ondas(1, 3).boo_possui_sinal);
+}
+
 TEST_F(AnaliseNaJanela, ManualControlsChooseChannelPeakAndMeasure)
 {
     abre_janela();
