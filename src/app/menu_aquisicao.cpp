@@ -157,6 +157,12 @@ void mdi__22_potencial::sub__abre_aquisicao()
         menu_analise_da_janela(*janela, QStringLiteral("mnu__analise_avaliacao_manual_excluir_esquerdo"));
     };
     analise->menu_analisar = [this] { return submenu(QStringLiteral("mnu__analise_analisar")); };
+    // "Normal" and "Alterada" from the menu bar free the amplitude measure,
+    // as they do from the pop-up.
+    comandos.habilita_amplitude = [janela] {
+        if (QAction* a = janela->tecla(QStringLiteral("tlb__analise_medida"), QStringLiteral("key_amplitude")))
+            a->setEnabled(true);
+    };
     comandos.figura_aquisicao = [janela]() -> const platform::PictureBox* { return &janela->pic__sinal->picture(); };
     comandos.figura_tabela = [janela]() -> const platform::PictureBox* {
         return &janela->pic__resultados->picture();

@@ -2,6 +2,7 @@
 
 #include "app/mdi__22_potencial.h"
 #include "app/menu_ajuda_utilitarios.h"
+#include "acquisition/window/frm__22_aquisicao.h"
 #include "platform/error_box.h"
 #include "platform/prompts.h"
 #include "records/frm__22_cadastro.h"
@@ -212,9 +213,13 @@ void mdi__22_potencial::mnu__cadastro__imprimir_Click()
 {
     gsub__executa_comando_menu(QStringLiteral("mnu__cadastro__imprimir_Click"), [this] {
         // From the records window the texts on display are stored first;
+        // with the acquisition window as the work window the print takes
+        // that window's own key (its traces, its exam page and its copy);
         // otherwise the print window opens at once.
         if (g_modulo_ativo == 1)
             janela_cadastro().sub__key_imprimir();
+        else if (g_modulo_ativo == 2 && aquisicao_)
+            aquisicao_->sub__key_imprimir();
         else if (janelas_.imprimir)
             janelas_.imprimir();
     });

@@ -5,7 +5,7 @@
 //                                                      g_ini.sng_gerais_tipo_de_fone_eartone_atraso);
 //   dialogos::ParametrosGraficoDiferencas p; p.faixa_normal = ...wave V of the BERA criterion...;
 //   dialogos::frm__22_aquisicao_diferencas j(t, p); platform::ShowModal(&j);
-#include "acquisition/dialogos_diferencas_grafico.h"
+#include "analysis/grafico_diferencas.h"
 
 #include <QDialog>
 
