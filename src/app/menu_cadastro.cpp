@@ -7,6 +7,7 @@
 #include "platform/prompts.h"
 #include "records/frm__22_cadastro.h"
 #include "records/records_state.h"
+#include "reports/frm__22_relatorio.h"
 
 #include <QAction>
 #include <QPrintDialog>
@@ -106,9 +107,9 @@ void mdi__22_potencial::definir_modulo_cadastro_aquisicao(std::function<void()> 
 
 QPrinter* mdi__22_potencial::impressora()
 {
-    if (!cmd__configurar_pagina)
-        cmd__configurar_pagina = std::make_unique<QPrinter>();
-    return cmd__configurar_pagina.get();
+    // The printer set up here is the one the reports print on, as the
+    // system's printer is for the original's report engine.
+    return &g_relatorio_impressora();
 }
 
 frm__22_cadastro& mdi__22_potencial::janela_cadastro() const
