@@ -110,9 +110,13 @@ bool frm__22_relatorio::cmd__imprimir_Click()
     escolhida.setOutputFileName(m_impressora->outputFileName());
     escolhida.setCopyCount(m_impressora->copyCount());
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int impressas = relatorio::desenha_relatorio(*m_impressora, m_modelo);
+    // Print to file goes through the report's PDF writer: a temporary file
+    // renamed when complete, so a failed print leaves no half file.
+    const bool impresso = m_impressora->outputFormat() == QPrinter::PdfFormat
+                              ? relatorio::grava_pdf(m_modelo, m_impressora->outputFileName())
+                              : relatorio::desenha_relatorio(*m_impressora, m_modelo) > 0;
     QApplication::restoreOverrideCursor();
-    if (impressas == 0) {
+    if (!impresso) {
         // A printer that cannot start (none installed, a file that cannot
         // be written) prints nothing: said, and the viewer stays usable.
         platform::MsgBox(LoadResString(TXT_ERRO_IMPRESSAO), platform::vbExclamation);

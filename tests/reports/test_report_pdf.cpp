@@ -231,6 +231,7 @@ TEST_F(ReportPdf, TheViewerPrintsIntoAPdfFileTheUserNames)
     EXPECT_TRUE(prompts_.all_answers_used());
     EXPECT_TRUE(prompts_.message_texts().isEmpty()) << prompts_.message_texts().join(QLatin1Char('|')).toStdString();
     ASSERT_TRUE(QFile::exists(destino));
+    EXPECT_EQ(QDir(QFileInfo(destino).path()).entryList(QDir::Files), QStringList{QStringLiteral("laudo maria.pdf")});
     // The printed file is the report: every page, the patient, the exam
     // page's picture at 192 ppi and the footer.
     const QString info = run_tool(QStringLiteral("pdfinfo"), {destino});
