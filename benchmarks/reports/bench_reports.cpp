@@ -6,7 +6,7 @@
 #include "config/typ_ini.h"
 #include "platform/prompts.h"
 #include "reports/exam_page.h"
-#include "reports/picture_files.h"
+#include "platform/picture_files.h"
 #include "reports/report_painter.h"
 
 #include <QApplication>

@@ -13,9 +13,3 @@
 // to two decimals (half to even); 0 for a scale outside the list. The
 // display's reading of a picture height, from the middle line.
 float fun__retorna_amplitude_posicao_Y(const QString& str_fundo_escala, float sng_y);
-
-// Peak and interval names of an exam type (slots 1..20, "" unused) and its
-// number of peaks, as the acquisition window sets them on an exam-type switch.
-using nomes_picos = std::array<QString, 21>;
-nomes_picos gfun__nomes_picos_exame(uint8_t byt_tipo_exame);
-uint8_t gfun__numero_picos_exame(uint8_t byt_tipo_exame);

@@ -6,7 +6,7 @@
 // Result codes `Analise`: 0 none, 1 automatic within the criterion, 2
 // automatic outside it, 3 manual normal, 4 manual altered.
 #include "acquisition/trace_record.h"
-#include "analysis/amplitude_scale.h"
+#include "analysis/peak_names.h"
 
 #include <cstdint>
 

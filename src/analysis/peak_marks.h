@@ -5,7 +5,7 @@
 // with their own colours (first colour for codes 1 and 2, second colour
 // for codes 3 and 4 and the EcochG baseline, label colour for the names).
 #include "acquisition/trace_record.h"
-#include "analysis/amplitude_scale.h"
+#include "analysis/peak_names.h"
 
 #include <QString>
 #include <cstdint>

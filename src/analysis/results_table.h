@@ -5,7 +5,7 @@
 // text), the title, the row height and font, and the result symbols of the
 // peaks with their places. The table painter draws it into the picture.
 #include "acquisition/trace_record.h"
-#include "analysis/amplitude_scale.h"
+#include "analysis/peak_names.h"
 
 #include <QString>
 #include <array>

@@ -1,5 +1,7 @@
 #include "analysis/table_painter.h"
 
+#include "platform/picture_files.h"
+
 #include "analysis/analysis_common.h"
 #include "analysis/criteria_limits.h"
 #include "analysis/results_table.h"
@@ -298,10 +300,9 @@ bool gsub__salva_figura_bmp(const platform::PictureBox& figura, const QString& p
                 break;
             platform::MsgBox(nome + platform::LoadResString(683), platform::vbExclamation);
         }
-        QSaveFile f(nome);
-        if (!f.open(QIODevice::WriteOnly) || !figura.image().save(&f, "BMP") || !f.commit())
-            throw platform::RuntimeError(75, QStringLiteral("Path/File access error"));
-        return true;
+        // The program's one picture writer: 192 dpi, quality 80, through a
+        // temporary file; a failure is shown there.
+        return gfun__salva_picture_bmp(figura.image(), nome, 80);
     } catch (const std::exception& e) {
         platform::gsub__erro_padrao(procedimento, QStringLiteral("mdi__22_potencial"), e);
         return false;

@@ -6,7 +6,7 @@
 // symbol of one code in a table cell, the whole results table of a trace,
 // and the peak marks of one drawn trace channel.
 #include "acquisition/trace_record.h"
-#include "analysis/amplitude_scale.h"
+#include "analysis/peak_names.h"
 #include "analysis/peak_marks.h"
 #include "platform/picture_box.h"
 

@@ -234,7 +234,6 @@ private:
     std::function<void()> opcoes_aquisicao_;
     std::function<void()> modulo_cadastro_aquisicao_;
     records::JanelasComandos janelas_;
-    std::unique_ptr<QPrinter> cmd__configurar_pagina;
     bool inicializado_ = false;
     bool registro_redirecionado_ = false;
     bool encerrado_ = false;

@@ -170,6 +170,12 @@ void mdi__22_potencial::sub__abre_aquisicao()
         dialogos::gsub__le_textos_laudo(g_lng_id_indice_consulta, uint8_t(c->codigo_exame_selecionado()), t);
         c->mostrar_textos({t.diagnostico, t.historia_clinica, t.avaliacao_final});
     };
+    // "Normal" and "Alterada" from the menu bar free the amplitude measure,
+    // as they do from the pop-up.
+    comandos.habilita_amplitude = [janela] {
+        if (QAction* a = janela->tecla(QStringLiteral("tlb__analise_medida"), QStringLiteral("key_amplitude")))
+            a->setEnabled(true);
+    };
     comandos.figura_aquisicao = [janela]() -> const platform::PictureBox* { return &janela->pic__sinal->picture(); };
     comandos.figura_tabela = [janela]() -> const platform::PictureBox* {
         return &janela->pic__resultados->picture();

@@ -2,10 +2,12 @@
 
 #include "app/mdi__22_potencial.h"
 #include "app/menu_ajuda_utilitarios.h"
+#include "acquisition/window/frm__22_aquisicao.h"
 #include "platform/error_box.h"
 #include "platform/prompts.h"
 #include "records/frm__22_cadastro.h"
 #include "records/records_state.h"
+#include "reports/frm__22_relatorio.h"
 
 #include <QAction>
 #include <QPrintDialog>
@@ -105,9 +107,9 @@ void mdi__22_potencial::definir_modulo_cadastro_aquisicao(std::function<void()> 
 
 QPrinter* mdi__22_potencial::impressora()
 {
-    if (!cmd__configurar_pagina)
-        cmd__configurar_pagina = std::make_unique<QPrinter>();
-    return cmd__configurar_pagina.get();
+    // The printer set up here is the one the reports print on, as the
+    // system's printer is for the original's report engine.
+    return &g_relatorio_impressora();
 }
 
 frm__22_cadastro& mdi__22_potencial::janela_cadastro() const
@@ -212,9 +214,13 @@ void mdi__22_potencial::mnu__cadastro__imprimir_Click()
 {
     gsub__executa_comando_menu(QStringLiteral("mnu__cadastro__imprimir_Click"), [this] {
         // From the records window the texts on display are stored first;
+        // with the acquisition window as the work window the print takes
+        // that window's own key (its traces, its exam page and its copy);
         // otherwise the print window opens at once.
         if (g_modulo_ativo == 1)
             janela_cadastro().sub__key_imprimir();
+        else if (g_modulo_ativo == 2 && aquisicao_)
+            aquisicao_->sub__key_imprimir();
         else if (janelas_.imprimir)
             janelas_.imprimir();
     });

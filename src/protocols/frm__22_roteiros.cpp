@@ -169,19 +169,25 @@ void frm__22_roteiros::Form_Load()
             sub_menus_existe_roteiro(0);
             sub_menus_existe_exame(0);
         } else {
-            const auto lista = lista_;
-            const int16_t preferido = g_byt_tipo_exame_roteiro < NUM_ELEMENTOS_EXAME
-                                          ? g_ini.exame[g_byt_tipo_exame_roteiro].int_aquisicao_id_roteiro
-                                          : int16_t(0);
-            const int i = roteiros::indice_inicial(lista, preferido);
-            seleciona_nome(lista[size_t(i)].nome);
-            fbyt_tipo_exame = lista[size_t(i)].id_tipo_exame;
-            carga_exames();
+            mostra_roteiro_lembrado();
         }
     } catch (const std::exception& e) {
         erro(QStringLiteral("Form_Load"), e);
     }
     sub__cores_ambiente();
+}
+
+void frm__22_roteiros::mostra_roteiro_lembrado()
+{
+    // The protocol the exam type remembers, else the first one.
+    const auto lista = lista_;
+    const int16_t preferido = g_byt_tipo_exame_roteiro < NUM_ELEMENTOS_EXAME
+                                  ? g_ini.exame[g_byt_tipo_exame_roteiro].int_aquisicao_id_roteiro
+                                  : int16_t(0);
+    const int i = roteiros::indice_inicial(lista, preferido);
+    seleciona_nome(lista[size_t(i)].nome);
+    fbyt_tipo_exame = lista[size_t(i)].id_tipo_exame;
+    carga_exames();
 }
 
 void frm__22_roteiros::carrega_lista()
@@ -458,7 +464,8 @@ void frm__22_roteiros::mnu__roteiro_importar_Click()
             sub_menus_existe_exame(0);
             sub__roteiro(0);
         } else {
-            seleciona_nome(lista_.front().nome);
+            // The list reloads as the opening loads it.
+            mostra_roteiro_lembrado();
         }
     } catch (const std::exception& e) {
         erro(QStringLiteral("mnu__roteiro_importar_Click"), e);

@@ -96,6 +96,7 @@ protected:
 private:
     void Form_Load();
     void carrega_lista();
+    void mostra_roteiro_lembrado();
     void carga_exames();
     void sub__cores_ambiente();
     void dica(int entrada);

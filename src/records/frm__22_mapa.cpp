@@ -231,11 +231,10 @@ void frm__22_mapa::criar_controles()
     meb__dias = new QLineEdit(fra__opcoes);
     meb__dias->setObjectName(QStringLiteral("meb__dias"));
     meb__dias->setFont(QFont(QStringLiteral("DejaVu Sans")));
-    meb__dias->setMaxLength(4);
     meb__dias->setFixedWidth(540 / 15);
-    // Four digits at most; any other key is discarded.
-    meb__dias->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), meb__dias));
+    // Four optional digits shown with their blanks ("30  "), typed over as
+    // a masked box is; any other key is discarded.
+    meb__dias->setInputMask(QStringLiteral("0000; "));
     connect(meb__dias, &QLineEdit::textChanged, this, [this] { meb__dias_Change(); });
     lbl_dias = new QLabel(QStringLiteral("6875-dias."), fra__opcoes);
     lbl_dias->setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
@@ -436,7 +435,7 @@ void frm__22_mapa::meb__dias_Change()
 {
     try {
         if (meb__dias->text().trimmed().isEmpty()) {
-            meb__dias->setText(QStringLiteral("0"));  // runs this handler again
+            meb__dias->setText(QStringLiteral("0   "));  // runs this handler again
             return;
         }
         if (const auto dias = mapa::dias_da_caixa(meb__dias->text()))

@@ -520,7 +520,7 @@ QString imagem_aberta(const QString& key)
 
 QString texto_caixa_dias(int16_t dias)
 {
-    return QString::number(dias).left(4);
+    return (QString::number(dias) + QStringLiteral("    ")).left(4);
 }
 
 std::optional<int16_t> dias_da_caixa(const QString& texto)

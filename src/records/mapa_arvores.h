@@ -94,9 +94,9 @@ bool no_expandido(const QString& key, const QString& str_mapa_expandido,
 // The picture a node shows while open ("" when it keeps its own).
 QString imagem_aberta(const QString& key);
 
-// Day box: the stored day count as the box shows it ("30", at most four
-// characters), and the count a box text holds (nullopt when not a whole
-// number of at most four digits; an empty box counts 0).
+// Day box: the stored day count as the box shows it ("30  ": four
+// characters, padded with blanks), and the count a box text holds (nullopt
+// when not a whole number of at most four digits; an empty box counts 0).
 QString texto_caixa_dias(int16_t dias);
 std::optional<int16_t> dias_da_caixa(const QString& texto);
 

@@ -1,6 +1,6 @@
 #include "reports/exam_page.h"
 
-#include "acquisition/dialogos_diferencas_grafico.h"
+#include "analysis/grafico_diferencas.h"
 #include "acquisition/trace_load.h"
 #include "analysis/criteria_limits.h"
 #include "analysis/peak_marks.h"
@@ -17,7 +17,7 @@
 
 using platform::LoadResString;
 #include "platform/vb_numbers.h"
-#include "reports/picture_files.h"
+#include "platform/picture_files.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -313,7 +313,7 @@ void desenha_diferencas(platform::PictureBox& pic, const vista_aquisicao& v, con
     gsub__Escreve_Picture(pic, 887, 5200, 13, true,
                           QStringLiteral("Estimulo     I-III   I-V   III-V  I-III   I-V   III-V    I     III     V   "));
     configura(pic, 11100, 1510, fator);
-    const dialogos::TabelasDiferencas t = dialogos::fun__carrega_resultados_analise(
+    const diferencas::TabelasDiferencas t = diferencas::fun__carrega_resultados_analise(
         v.lsv__exames, 0, v.g_tipo_exame, *v.ondas, g_ini.sng_gerais_tipo_de_fone_eartone_atraso);
     const QString& escala = g_ini.str_gerais_escala_dB;
     if (escala == QLatin1String("SPL") || escala == QLatin1String("NHL")) {
@@ -347,7 +347,7 @@ cores_pagina cores_da_pagina(bool colorido)
 selecao selecao_tracados(vista_aquisicao& v)
 {
     selecao s;
-    auto conta = [&s, &v](const dialogos::ItemListaExames& item) {
+    auto conta = [&s, &v](const diferencas::ItemListaExames& item) {
         ++s.tracados;
         s.sinais += (*v.ondas)(v.g_tipo_exame, item.byt_cod_tracado).Str_Ouvido_visualizado == QLatin1String("Ambos")
                         ? 2 : 1;

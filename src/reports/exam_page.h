@@ -6,9 +6,9 @@
 //
 // The acquisition window hands its state over as a plain view record, so
 // the page is built (and tested) without a window.
-#include "acquisition/dialogos_diferencas.h"
+#include "analysis/diferencas_ouvidos.h"
 #include "acquisition/trace_record.h"
-#include "analysis/amplitude_scale.h"
+#include "analysis/peak_names.h"
 #include "display/marker_lines.h"
 #include "platform/picture_box.h"
 
@@ -24,7 +24,7 @@ namespace pagina_exame {
 struct vista_aquisicao {
     uint8_t g_tipo_exame = 1;
     QString g_nome_tipo_exame;                       // "BERA"
-    std::vector<dialogos::ItemListaExames> lsv__exames;  // list order: trace code, tick
+    std::vector<diferencas::ItemListaExames> lsv__exames;  // list order: trace code, tick
     QString cbo__tracados;                           // code of the trace on screen
     int cbo__tracados_itens = 0;                     // items of the trace combo
     QString cbo__amplitudes = QStringLiteral("1µV");  // display scale

@@ -11,7 +11,7 @@ using platform::LoadResString;
 #include "records/records_commands.h"
 #include "records/records_state.h"
 #include "reports/frm__22_relatorio.h"
-#include "reports/picture_files.h"
+#include "platform/picture_files.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -385,8 +385,11 @@ void frm__22_imprimir::cmd__ok_Click()
                                  platform::vbInformation);
                 return;
             }
-            sub__controles_passa_dados_type();
         }
+        // The viewer prints what the dialog shows: the header lines and
+        // names typed for this print too, not only saved defaults. The
+        // settings come back from the registry when the dialog closes.
+        sub__controles_passa_dados_type();
         const impressao::escolhas e = escolhas_atuais();
         if (aquisicao && e.exames && !m_vista->lsv__exames.empty()) {
             const auto r = pagina_exame::desenha_pagina_exame(m_picture, *m_vista, {e.colorido, e.filtro, e.grade});
@@ -406,7 +409,10 @@ void frm__22_imprimir::cmd__ok_Click()
 
         relatorio::contexto_relatorio ctx;
         ctx.tipo = relatorio::RELATORIO_EXAME;
-        ctx.modulo_ativo = g_modulo_ativo;
+        // Only a print over the acquisition window's state files the
+        // acquisition copy: a dialog opened without it prints as the
+        // records window does.
+        ctx.modulo_ativo = aquisicao ? uint8_t(2) : (g_modulo_ativo == 2 ? uint8_t(1) : g_modulo_ativo);
         ctx.id_paciente = g_lng_id_paciente;
         ctx.id_indice_consulta = g_lng_id_indice_consulta;
         ctx.tipo_exame_textos = aquisicao ? m_vista->g_tipo_exame : m_tipo_exame_textos;

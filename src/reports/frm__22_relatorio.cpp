@@ -20,6 +20,8 @@ using platform::LoadResString;
 namespace {
 constexpr int TXT_CAPTION = 16219;
 constexpr int TXT_IMPRESSORA = 2006;
+constexpr int TXT_IMPRIMIR = 122;
+constexpr int TXT_ERRO_IMPRESSAO = 9450;
 }
 
 QPrinter& g_relatorio_impressora()
@@ -47,8 +49,12 @@ frm__22_relatorio::frm__22_relatorio(relatorio::modelo_relatorio modelo, QWidget
     cmd__impressora = new QPushButton(LoadResString(TXT_IMPRESSORA), this);
     cmd__impressora->setObjectName(QStringLiteral("cmd__impressora"));
     cmd__impressora->setAutoDefault(false);
+    cmd__imprimir = new QPushButton(LoadResString(TXT_IMPRIMIR), this);
+    cmd__imprimir->setObjectName(QStringLiteral("cmd__imprimir"));
+    cmd__imprimir->setAutoDefault(false);
     auto* barra = new QHBoxLayout;
     barra->setContentsMargins(4, 4, 4, 0);
+    barra->addWidget(cmd__imprimir);
     barra->addWidget(cmd__impressora);
     barra->addStretch(1);
     layout->addLayout(barra);
@@ -59,6 +65,7 @@ frm__22_relatorio::frm__22_relatorio(relatorio::modelo_relatorio modelo, QWidget
     connect(CRV_Visualizar, &QPrintPreviewWidget::paintRequested, this,
             [this](QPrinter* printer) { relatorio::desenha_relatorio(*printer, m_modelo); });
     connect(cmd__impressora, &QPushButton::clicked, this, &frm__22_relatorio::cmd__impressora_Click);
+    connect(cmd__imprimir, &QPushButton::clicked, this, [this] { cmd__imprimir_Click(); });
     CRV_Visualizar->setZoomMode(QPrintPreviewWidget::CustomZoom);
     CRV_Visualizar->setZoomFactor(1.0);
     CRV_Visualizar->updatePreview();
@@ -88,6 +95,34 @@ void frm__22_relatorio::cmd__impressora_Click()
         copia_impressora();
         CRV_Visualizar->updatePreview();
     }
+}
+
+bool frm__22_relatorio::cmd__imprimir_Click()
+{
+    QPrintDialog dialogo(m_impressora.get(), this);
+    dialogo.setOption(QAbstractPrintDialog::PrintToFile, true);
+    if (platform::ShowModal(&dialogo) != QDialog::Accepted)
+        return false;
+    // The next print starts from this choice.
+    QPrinter& escolhida = g_relatorio_impressora();
+    escolhida.setPrinterName(m_impressora->printerName());
+    escolhida.setOutputFormat(m_impressora->outputFormat());
+    escolhida.setOutputFileName(m_impressora->outputFileName());
+    escolhida.setCopyCount(m_impressora->copyCount());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Print to file goes through the report's PDF writer: a temporary file
+    // renamed when complete, so a failed print leaves no half file.
+    const bool impresso = m_impressora->outputFormat() == QPrinter::PdfFormat
+                              ? relatorio::grava_pdf(m_modelo, m_impressora->outputFileName())
+                              : relatorio::desenha_relatorio(*m_impressora, m_modelo) > 0;
+    QApplication::restoreOverrideCursor();
+    if (!impresso) {
+        // A printer that cannot start (none installed, a file that cannot
+        // be written) prints nothing: said, and the viewer stays usable.
+        platform::MsgBox(LoadResString(TXT_ERRO_IMPRESSAO), platform::vbExclamation);
+        return false;
+    }
+    return true;
 }
 
 int frm__22_relatorio::paginas() const

@@ -1,8 +1,9 @@
 #pragma once
 // The report viewer: the report of g_tipo_relatorio built from the database
-// and the print settings, shown page by page at 100 % and printed on the
-// printer chosen in the print dialog; opening it for the exam report while
-// the acquisition window is active also files the report's PDF copy.
+// and the print settings, shown page by page at 100 % and printed from here
+// on the printer chosen in the print dialog, or into a PDF file the user
+// names (Qt's print to file); opening it for the exam report while the
+// acquisition window is active also files the report's PDF copy.
 #include "reports/report_model.h"
 
 #include <QDialog>
@@ -27,11 +28,16 @@ public:
     // Printer set-up of the print dialog's printer; the viewer then prints
     // on the printer chosen there.
     void cmd__impressora_Click();
+    // Prints the report: the print dialog over the chosen printer, then
+    // every page on the printer or into the file chosen there. False when
+    // cancelled or when nothing could be printed (the user is told).
+    bool cmd__imprimir_Click();
     // Number of pages of the preview.
     int paginas() const;
 
     QPrintPreviewWidget* CRV_Visualizar = nullptr;
     QPushButton* cmd__impressora = nullptr;
+    QPushButton* cmd__imprimir = nullptr;
 
 private:
     void copia_impressora();

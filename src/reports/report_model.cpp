@@ -11,6 +11,7 @@ using platform::LoadResString;
 
 #include <QDate>
 #include <QFile>
+#include <QRegularExpression>
 #include <QUuid>
 
 namespace relatorio {
@@ -223,12 +224,18 @@ void le_exame(modelo_relatorio& m, const contexto_relatorio& ctx)
 
 } // namespace
 
+QStringList linhas_do_texto(const QString& texto)
+{
+    static const QRegularExpression fim_de_linha(QStringLiteral("\r\n|\n|\r"));
+    return texto.split(fim_de_linha);
+}
+
 int16_t fun__retorna_numero_linhas_campo(const QString& texto, int16_t n)
 {
     if (texto.isEmpty() || n <= 0)
         return 0;
     int total = 0;
-    for (const QString& parte : texto.split(QStringLiteral("\r\n")))
+    for (const QString& parte : linhas_do_texto(texto))
         total += 1 + int(parte.size()) / n;
     return int16_t(std::min(total, 32767));
 }
@@ -237,7 +244,7 @@ QString corta_linhas(const QString& texto, int16_t n, int16_t maximo)
 {
     QStringList guardadas;
     int linhas = 0;
-    for (const QString& parte : texto.split(QStringLiteral("\r\n"))) {
+    for (const QString& parte : linhas_do_texto(texto)) {
         const int conta = 1 + int(parte.size()) / n;
         if (linhas + conta > maximo) {
             const int restam = maximo - linhas;

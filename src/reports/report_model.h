@@ -109,10 +109,15 @@ struct contexto_relatorio {
     QString data_calibracao;           // g_str_data_calibracao
 };
 
-// Printed lines of a text at `n` characters per line: each piece between
-// CR LF pairs counts 1 + length / n (an empty text counts 0).
+// The lines of a stored text. The records window stores its texts with LF
+// alone and older data with CR LF: either ends a line (a lone CR too), so
+// the counter, the cut and the painter all split a text here.
+QStringList linhas_do_texto(const QString& texto);
+// Printed lines of a text at `n` characters per line: each of its lines
+// counts 1 + length / n (an empty text counts 0).
 int16_t fun__retorna_numero_linhas_campo(const QString& texto, int16_t n);
-// The text cut after its `maximo`th printed line as the counter counts them.
+// The text cut after its `maximo`th printed line as the counter counts them
+// (its lines joined again with CR LF).
 QString corta_linhas(const QString& texto, int16_t n, int16_t maximo);
 // Age text of a birth date given as dd/MM/yyyy or yyyy-MM-dd: "<n> anos",
 // "1 ano", "<n> meses"; "??" when the text is no date.

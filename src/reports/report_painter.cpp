@@ -10,6 +10,7 @@ using platform::LoadResString;
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTextLayout>
 
 namespace relatorio {
 
@@ -75,6 +76,62 @@ private:
     {
         if (y_ + altura > limite() && y_ > topo_conteudo_ + 1)
             nova_pagina();
+    }
+
+    // The lines a text takes at width `w`: its own lines (either line end)
+    // wrapped at word boundaries, a word wider than the line cut.
+    QStringList quebra(const QString& texto, double w, const QFont& f)
+    {
+        QStringList saida;
+        QTextOption opcao;
+        opcao.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        for (const QString& parte : linhas_do_texto(texto)) {
+            if (parte.isEmpty()) {
+                saida.append(QString());
+                continue;
+            }
+            QTextLayout layout(parte, f, &d_);
+            layout.setTextOption(opcao);
+            layout.beginLayout();
+            for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+                l.setLineWidth(w);
+                saida.append(parte.mid(l.textStart(), l.textLength()));
+            }
+            layout.endLayout();
+        }
+        return saida;
+    }
+
+    struct coluna_texto {
+        double x, w;
+        QString texto;
+    };
+
+    // Draws texts side by side, line by line; a block taller than what is
+    // left of the page continues on the next ones (all columns together),
+    // so nothing runs over the footer or off the page. A block that fits a
+    // fresh page but not this one starts on the next page whole.
+    void colunas(const std::vector<coluna_texto>& cols, const QFont& f)
+    {
+        const double alt = QFontMetricsF(f, &d_).lineSpacing();
+        std::vector<QStringList> linhas;
+        int maximo = 0;
+        for (const coluna_texto& c : cols) {
+            linhas.push_back(quebra(c.texto, c.w, f));
+            maximo = std::max(maximo, int(linhas.back().size()));
+        }
+        if (maximo * alt <= limite() - topo_conteudo_)
+            garante(maximo * alt);
+        p_.setFont(f);
+        for (int i = 0; i < maximo; ++i) {
+            if (y_ + alt > limite() && y_ > topo_conteudo_ + 1)
+                nova_pagina();
+            for (size_t c = 0; c < cols.size(); ++c)
+                if (i < linhas[c].size())
+                    p_.drawText(QRectF(cols[c].x, y_, cols[c].w + alt, alt),
+                                Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, linhas[c].at(i));
+            y_ += alt;
+        }
     }
 
     void nova_pagina()
@@ -166,21 +223,8 @@ private:
     void texto(const texto_longo& t)
     {
         titulo_secao(t.rotulo);
-        const QFont f = fonte(9);
-        // The page holds the text line by line, so a long one runs on to
-        // the next pages.
-        for (const QString& parte : t.texto.split(QStringLiteral("\r\n"))) {
-            QStringList pedacos;
-            for (int i = 0; i < parte.size(); i += CARACTERES_POR_LINHA)
-                pedacos.append(parte.mid(i, CARACTERES_POR_LINHA));
-            if (pedacos.isEmpty())
-                pedacos.append(QString());
-            for (const QString& linha : pedacos) {
-                const double h = altura_texto(linha, largura(), f);
-                garante(h);
-                y_ += escreve(esquerda_, largura(), linha, f);
-            }
-        }
+        // Line by line, so a long text runs on to the next pages.
+        colunas({{esquerda_, largura(), t.texto}}, fonte(9));
         y_ += mm(3);
     }
 
@@ -249,16 +293,14 @@ private:
     void linha_lista(const QStringList& celulas, const QFont& f)
     {
         const lista& l = m_.listagem;
-        double h = 0;
-        for (int c = 0; c < celulas.size() && c < int(l.larguras.size()); ++c)
-            h = std::max(h, altura_texto(celulas[c], largura() * l.larguras[c] - mm(1.5), f));
-        garante(h);
+        std::vector<coluna_texto> cols;
         double x = esquerda_;
         for (int c = 0; c < celulas.size() && c < int(l.larguras.size()); ++c) {
-            escreve(x, largura() * l.larguras[c] - mm(1.5), celulas[c], f);
-            x += largura() * l.larguras[c];
+            cols.push_back({x, largura() * l.larguras[size_t(c)] - mm(1.5), celulas[c]});
+            x += largura() * l.larguras[size_t(c)];
         }
-        y_ += h + mm(0.8);
+        colunas(cols, f);
+        y_ += mm(0.8);
     }
 
     void listagem()

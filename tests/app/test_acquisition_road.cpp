@@ -2,6 +2,8 @@
 // the frame, and the acquisition window's records key brings the records
 // window back.
 #include "acquisition/window/frm__22_aquisicao.h"
+#include "acquisition/window/picture_widget.h"
+#include "acquisition/window/vistas_janela.h"
 #include "app/mdi__22_potencial.h"
 #include "app_fixture.h"
 #include "database/database.h"
@@ -12,6 +14,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -128,10 +133,73 @@ TEST_F(AcquisitionRoad, TheWindowTheFrameOpensListsProtocolsAndPrintsItsTraces)
     EXPECT_TRUE(viu_exames);
     EXPECT_EQ(g_modulo_ativo, 2);
 
+    // Cadastro → Imprimir takes the same road as the window's key: the
+    // dialog over the window's traces, with its exam frame.
+    viu_exames = false;
+    bool sobre_a_janela = false;
+    script.on_modal([&viu_exames, &sobre_a_janela, janela](QDialog* d) {
+        auto* p = qobject_cast<frm__22_imprimir*>(d);
+        EXPECT_NE(p, nullptr);
+        if (p) {
+            viu_exames = !p->fra__exames->isHidden();
+            sobre_a_janela = p->parentWidget() == janela;
+        }
+        return int(QDialog::Rejected);
+    });
+    QAction* imprimir = frame_->mnu(QStringLiteral("mnu__cadastro__imprimir"));
+    ASSERT_TRUE(imprimir->isEnabled());
+    imprimir->trigger();
+    EXPECT_TRUE(script.all_answers_used());
+    EXPECT_TRUE(viu_exames);
+    EXPECT_TRUE(sobre_a_janela);
+    EXPECT_EQ(g_modulo_ativo, 2);
+
     janela->tlb__aquisicao_ButtonClick(QStringLiteral("key_modulo_cadastro"));
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(frame_->aquisicao(), nullptr);
+}
+
+// The analysis menu as the frame wires it to the window it opened: "Normal"
+// and "Alterada" free the amplitude key; the trace picture's save (its
+// pop-up item) takes a .bmp name only and writes through the 192-dpi writer.
+TEST_F(AcquisitionRoad, AnalysisMenuReachesTheWindowTheFrameOpened)
+{
+    PromptScript script;
+    ASSERT_NO_FATAL_FAILURE(abre_com_paciente());
+    script.clear();
+    frame_->cadastro()->tlb__cadastro_ButtonClick(QStringLiteral("key_aquisicao"));
+    frm__22_aquisicao* janela = frame_->aquisicao();
+    ASSERT_NE(janela, nullptr);
+    QAction* amplitude = janela->tecla(QStringLiteral("tlb__analise_medida"), QStringLiteral("key_amplitude"));
+    ASSERT_NE(amplitude, nullptr);
+    for (const char* item : {"mnu__analise_normal", "mnu__analise_alterado"}) {
+        amplitude->setEnabled(false);
+        frame_->mnu(QString::fromLatin1(item))->trigger();
+        EXPECT_TRUE(amplitude->isEnabled()) << item;
+    }
+
+    const QString pasta = tmp(QStringLiteral("figuras"));
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    const QString png = QDir(pasta).filePath(QStringLiteral("trace.png"));
+    const QString bmp = QDir(pasta).filePath(QStringLiteral("trace.bmp"));
+    script.answer_file(png);
+    script.answer_file(bmp);
+    menu_analise_da_janela(*janela, QStringLiteral("mnu__analise_arquivo_salvar_figura_aquisicao"));
+    EXPECT_TRUE(script.all_answers_used());
+    ASSERT_EQ(script.message_texts().size(), 1);
+    EXPECT_EQ(script.message_texts().at(0),
+              png + QStringLiteral(": a extensão deste arquivo é incorreta! Somente .BMP é aceita."));
+    EXPECT_FALSE(QFile::exists(png));
+    const QImage lida(bmp);
+    ASSERT_FALSE(lida.isNull());
+    EXPECT_EQ(lida.size(), janela->pic__sinal->picture().image().size());
+    EXPECT_EQ(lida.dotsPerMeterX(), qRound(192 / 0.0254));
+    EXPECT_EQ(lida.dotsPerMeterY(), qRound(192 / 0.0254));
+
+    janela->tlb__aquisicao_ButtonClick(QStringLiteral("key_modulo_cadastro"));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace

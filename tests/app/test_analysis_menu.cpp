@@ -109,6 +109,8 @@ TEST_F(AnalysisMenu, PictureSavesWriteABitmapOrNothing)
     EXPECT_TRUE(prompts_.message_texts().last().endsWith(
         QStringLiteral("tabela.png: a extensão deste arquivo é incorreta! Somente .BMP é aceita.")));
     EXPECT_EQ(QImage(bmp).size(), QSize(120, 80));
+    // Through the program's one picture writer: 192 dpi.
+    EXPECT_EQ(QImage(bmp).dotsPerMeterX(), qRound(192 / 0.0254));
     EXPECT_EQ(QDir(pasta).entryList(QDir::Files), QStringList{QStringLiteral("tabela.bmp")});
 }
 

@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include "reports/frm__22_relatorio.h"
+
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSystemTrayIcon>
@@ -628,6 +630,21 @@ TEST_F(RecordsMenu, PrinterSetUpShowsThePrinterDialogAndSwallowsCancelAndErrors)
     frame().mnu(QStringLiteral("mnu__cadastro__configurar_pagina"))->trigger();
     EXPECT_TRUE(mesma_impressora);
     EXPECT_EQ(perguntas(script_), QStringList{modal("QPrintDialog")});
+    // What is chosen there is what the report viewer prints on.
+    script_.clear();
+    script_.on_modal([](QDialog* d) {
+        auto* p = qobject_cast<QPrintDialog*>(d);
+        if (!p)
+            return int(QDialog::Rejected);
+        p->printer()->setCopyCount(3);
+        return int(QDialog::Accepted);
+    });
+    frame().mnu(QStringLiteral("mnu__cadastro__configurar_pagina"))->trigger();
+    {
+        frm__22_relatorio viewer(relatorio::modelo_relatorio{});
+        EXPECT_EQ(viewer.impressora().copyCount(), 3);
+    }
+    impressora->setCopyCount(1);
     EXPECT_EQ(impressora->printerName(), antes);
     EXPECT_EQ(impressora->pageLayout().orientation(), orientacao);
 

@@ -10,7 +10,7 @@
 
 #include "acquisition/dialogos_aviso_carga.h"
 #include "acquisition/frm__22_aquisicao_cronometro.h"
-#include "acquisition/frm__22_aquisicao_diferencas.h"
+#include "analysis/frm__22_aquisicao_diferencas.h"
 #include "acquisition/frm__22_aquisicao_impedancia.h"
 #include "acquisition/frm__22_aquisicao_laudo.h"
 #include "acquisition/frm__22_aquisicao_legendas.h"

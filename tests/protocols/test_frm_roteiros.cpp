@@ -318,6 +318,32 @@ TEST_F(JanelaRoteiros, ExportarEImportarAbremSuasJanelasEAListaVoltaDepoisDaImpo
     EXPECT_EQ(w.flng_codigo_roteiro, 1);
 }
 
+TEST_F(JanelaRoteiros, DepoisDaImportacaoMostraORoteiroLembrado)
+{
+    roteiro(3, "Primeiro", 1);
+    roteiro(5, "Segundo", 1);
+    exame(3, 1, 1, 1);
+    exame(5, 1, 1, 2);
+    exame(5, 2, 2, 1);
+    g_ini.exame[1].int_aquisicao_id_roteiro = 5;
+    frm__22_roteiros w;
+    w.show();
+    // The operator looks at the first protocol, then imports.
+    w.dtc__lista_roteiros->setCurrentIndex(0);
+    emit w.dtc__lista_roteiros->activated(0);
+    ASSERT_EQ(w.flng_codigo_roteiro, 3);
+    script.on_modal([&](QDialog*) {
+        roteiro(2, "Importado", 1);
+        return int(QDialog::Rejected);
+    });
+    w.mnu__roteiro_importar->trigger();
+    EXPECT_EQ(nomes(w), QStringList({"Importado", "Primeiro", "Segundo"}));
+    EXPECT_EQ(w.texto_lista(), QStringLiteral("Segundo"));
+    EXPECT_EQ(w.flng_codigo_roteiro, 5);
+    EXPECT_EQ(linhas(w), QStringList({"01[2x]", "02[1x]"}));
+    EXPECT_TRUE(w.keys.at("key_exame_incluir")->isEnabled());
+}
+
 TEST_F(JanelaRoteiros, DicasNaBarraDeEstado)
 {
     roteiro(1, "A", 1);

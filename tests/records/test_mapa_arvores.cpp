@@ -396,8 +396,8 @@ TEST(MapaArvore, ExpansionAndOpenPictures)
 
 TEST(MapaArvore, DayBox)
 {
-    EXPECT_EQ(mapa::texto_caixa_dias(30), QStringLiteral("30"));
-    EXPECT_EQ(mapa::texto_caixa_dias(0), QStringLiteral("0"));
+    EXPECT_EQ(mapa::texto_caixa_dias(30), QStringLiteral("30  "));
+    EXPECT_EQ(mapa::texto_caixa_dias(0), QStringLiteral("0   "));
     EXPECT_EQ(mapa::texto_caixa_dias(12345), QStringLiteral("1234"));
     struct Caso {
         const char* texto;

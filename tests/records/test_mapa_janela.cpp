@@ -109,6 +109,7 @@ TEST_F(MapaJanela, SearchWithDateFilterRebuildsTheTrees)
     EXPECT_EQ(g_ini.str_mapa_apenas_data, QStringLiteral("SIM"));
     EXPECT_TRUE(w->meb__dias->isEnabled());
     EXPECT_EQ(w->meb__dias->text(), QStringLiteral("10"));
+    EXPECT_EQ(w->meb__dias->displayText(), QStringLiteral("10  "));
     // Option 3 and the day box take effect at the next search only.
     EXPECT_EQ(w->trw__pacientes->topLevelItemCount(), 2);
 
@@ -142,6 +143,7 @@ TEST_F(MapaJanela, DayBoxTakesDigitsOnly)
     ASSERT_TRUE(w->meb__dias->isEnabled());
     w->meb__dias->clear();
     EXPECT_EQ(w->meb__dias->text(), QStringLiteral("0"));
+    EXPECT_EQ(w->meb__dias->displayText(), QStringLiteral("0   "));
     EXPECT_EQ(g_ini.int_mapa_apenas_data_dias, 0);
     w->meb__dias->selectAll();
     QTest::keyClicks(w->meb__dias, "4x5-");

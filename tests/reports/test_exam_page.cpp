@@ -5,6 +5,8 @@
 #include "exam_page_traces.h"
 
 #include "analysis/amplitude_scale.h"
+#include "analysis/interlatencies.h"
+#include "platform/vb_numbers.h"
 #include "common/test_database.h"
 #include "common/test_support.h"
 #include "config/typ_ini.h"
@@ -277,4 +279,41 @@ TEST_F(ExamPage, BlackAndWhiteUsesGreyFrames)
     EXPECT_EQ(k.moldura, 0x800000);
     EXPECT_EQ(k.esquerda, 0xFF0000);
     EXPECT_EQ(k.direita, 0x0000FF);
+}
+
+TEST_F(ExamPage, DifferencesRowPrintsTheAnalysisInteramplitudes)
+{
+    platform::PromptScript script;
+    platform::PictureBox pic(LARGURA_PIXELS, ALTURA_PIXELS);
+    typ__ondas& t = tracado(1, 1, QStringLiteral("Ambos"));
+    // Peaks I, III and V marked on both ears; the analysis computes the
+    // intervals from them as it does after a marking.
+    const float latencias[2][3] = {{1.52f, 3.61f, 5.58f}, {1.60f, 3.70f, 5.70f}};
+    const float amplitudes[2][3] = {{0.20f, 0.35f, 0.60f}, {0.22f, 0.31f, 0.54f}};
+    for (uint8_t canal = 1; canal <= 2; ++canal) {
+        for (int k = 0; k < 3; ++k) {
+            const int pico = 1 + 2 * k;
+            t.resultados_analise.Latencia(canal, pico) = latencias[canal - 1][k];
+            t.resultados_analise.Amplitude_resultante(canal, pico) = amplitudes[canal - 1][k];
+            t.resultados_analise.Analise(canal, pico) = 1;
+        }
+        sub__analise_calcular_interlatenciask(1, 1, canal, 5, g_ondas);
+    }
+    const auto& r = t.resultados_analise;
+    ASSERT_NE(r.Amplitude_resultante(1, 11), 0.0f);
+    vista_aquisicao v = vista(1, {{1, true}}, 1);
+    ASSERT_EQ(desenha_pagina_exame(pic, v, {}), resultado::construida);
+    const platform::picture_op* linha = nullptr;
+    for (const auto& op : pic.journal())
+        if (op.kind == platform::picture_op::text && op.str.simplified().startsWith(QStringLiteral("80 dB ")))
+            linha = &op;
+    ASSERT_NE(linha, nullptr);
+    const QStringList celulas = linha->str.simplified().split(QLatin1Char(' '));
+    ASSERT_EQ(celulas.size(), 11) << linha->str.toStdString();
+    for (int k = 0; k < 3; ++k) {
+        const float esperado = r.Amplitude_resultante(2, 11 + k) - r.Amplitude_resultante(1, 11 + k);
+        EXPECT_EQ(celulas[5 + k], vb::Format(esperado, QStringLiteral("0.00"))) << "interamplitude " << k;
+        EXPECT_NE(esperado, 0.0f);
+    }
+    EXPECT_EQ(celulas[2], vb::Format(r.Latencia(2, 8) - r.Latencia(1, 8), QStringLiteral("0.00")));
 }

@@ -1,6 +1,6 @@
 // Line counting and cutting of the long texts, the age text, the copy
 // names, the picture files and their status box.
-#include "reports/picture_files.h"
+#include "platform/picture_files.h"
 #include "reports/report_copies.h"
 #include "reports/report_model.h"
 
@@ -25,24 +25,31 @@ TEST(ReportLines, CountsPiecesAtTheLineWidth)
         {QString(110, QLatin1Char('x')), 2},             // exactly the width: two lines
         {QString(109, QLatin1Char('x')), 1},
         {QString(220, QLatin1Char('x')) + crlf + QStringLiteral("b"), 4},
+        // The records window stores LF alone: the same lines.
+        {QString(220, QLatin1Char('x')) + QStringLiteral("\nb"), 4},
+        {QStringLiteral("a\nb\nc") + crlf, 4},
+        {QStringLiteral("a\n\nb"), 3},
+        {QStringLiteral("a\rb"), 2},
     };
     for (const caso& c : casos)
         EXPECT_EQ(fun__retorna_numero_linhas_campo(c.texto, 110), c.esperado) << c.texto.size();
 }
 
-TEST(ReportLines, CutKeepsTheFirst220Lines)
+TEST(ReportLines, CutKeepsTheFirst220LinesWhateverTheLineEnd)
 {
-    QStringList linhas;
-    for (int i = 1; i <= 300; ++i)
-        linhas << QStringLiteral("Linha %1").arg(i);
-    const QString texto = linhas.join(QStringLiteral("\r\n"));
-    EXPECT_EQ(fun__retorna_numero_linhas_campo(texto + QStringLiteral("\r\n"), 110), 301);
-    const QString cortado = corta_linhas(texto, 110, 220);
-    EXPECT_TRUE(cortado.endsWith(QStringLiteral("Linha 220")));
-    EXPECT_EQ(cortado.split(QStringLiteral("\r\n")).size(), 220);
-    // A long piece is cut inside itself at the last whole line that fits.
-    const QString longo = QString(50, QLatin1Char('a')) + QStringLiteral("\r\n") + QString(500, QLatin1Char('b'));
-    EXPECT_EQ(corta_linhas(longo, 110, 3).split(QStringLiteral("\r\n")).at(1).size(), 220);
+    for (const QString fim : {QStringLiteral("\r\n"), QStringLiteral("\n")}) {
+        QStringList linhas;
+        for (int i = 1; i <= 300; ++i)
+            linhas << QStringLiteral("Linha %1").arg(i);
+        const QString texto = linhas.join(fim);
+        EXPECT_EQ(fun__retorna_numero_linhas_campo(texto + QStringLiteral("\r\n"), 110), 301);
+        const QString cortado = corta_linhas(texto, 110, 220);
+        EXPECT_TRUE(cortado.endsWith(QStringLiteral("Linha 220"))) << cortado.right(30).toStdString();
+        EXPECT_EQ(linhas_do_texto(cortado).size(), 220);
+        // A long piece is cut inside itself at the last whole line that fits.
+        const QString longo = QString(50, QLatin1Char('a')) + fim + QString(500, QLatin1Char('b'));
+        EXPECT_EQ(linhas_do_texto(corta_linhas(longo, 110, 3)).at(1).size(), 220);
+    }
 }
 
 TEST(ReportLines, WarningNamesBothCounts)

@@ -20,11 +20,18 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <algorithm>
+#include <map>
 
 using namespace tracetest;
 
@@ -184,6 +191,93 @@ TEST_F(ReportPdf, ExamReportFromTheAcquisitionWindowFilesItsCopy)
     EXPECT_TRUE(restos.isEmpty());
 }
 
+TEST_F(ReportPdf, TheViewerPrintsIntoAPdfFileTheUserNames)
+{
+    textos(1, QStringLiteral("Audição normal bilateral"), QStringLiteral("Sem queixas"), QStringLiteral("Normal"));
+    dois_tracados();
+    pagina_exame::vista_aquisicao v;
+    ASSERT_TRUE(pagina_exame::vista_de_consulta(v, 1, 10, 1));
+    g_modulo_ativo = 2;
+    frm__22_imprimir dialogo(&v, 1);
+    const QString destino = dir_.file(QStringLiteral("impresso/laudo maria.pdf"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(destino).path()));
+    int paginas = 0;
+    bool impresso = false;
+    // The viewer: its print command, as the user clicks it.
+    prompts_.on_modal([&paginas, &impresso](QDialog* d) {
+        auto* r = qobject_cast<frm__22_relatorio*>(d);
+        EXPECT_NE(r, nullptr);
+        if (!r)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(r->cmd__imprimir->text(), QStringLiteral("Imprimir"));
+        EXPECT_TRUE(r->cmd__imprimir->isVisibleTo(r));
+        paginas = r->paginas();
+        QTest::mouseClick(r->cmd__imprimir, Qt::LeftButton);
+        impresso = true;
+        return int(QDialog::Accepted);
+    });
+    // Qt's print dialog: "print to file" with the path the user types.
+    prompts_.on_modal([&destino](QDialog* d) {
+        auto* pd = qobject_cast<QPrintDialog*>(d);
+        EXPECT_NE(pd, nullptr);
+        if (!pd)
+            return int(QDialog::Rejected);
+        pd->printer()->setOutputFormat(QPrinter::PdfFormat);
+        pd->printer()->setOutputFileName(destino);
+        return int(QDialog::Accepted);
+    });
+    QTest::mouseClick(dialogo.cmd__ok, Qt::LeftButton);
+    ASSERT_TRUE(impresso);
+    EXPECT_TRUE(prompts_.all_answers_used());
+    EXPECT_TRUE(prompts_.message_texts().isEmpty()) << prompts_.message_texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(QFile::exists(destino));
+    EXPECT_EQ(QDir(QFileInfo(destino).path()).entryList(QDir::Files), QStringList{QStringLiteral("laudo maria.pdf")});
+    // The printed file is the report: every page, the patient, the exam
+    // page's picture at 192 ppi and the footer.
+    const QString info = run_tool(QStringLiteral("pdfinfo"), {destino});
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(paginas)).match(info).hasMatch()) << info.toStdString();
+    const QString texto = run_tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), destino, QStringLiteral("-")});
+    for (const QString& esperado : {QStringLiteral("Maria Aparecida Souza"), QStringLiteral("Audição normal bilateral"),
+                                    QStringLiteral("Quorvel-Versão 2.2.0"), QStringLiteral("Página 1"),
+                                    QStringLiteral("Laudo:[") + dialogo.ultima_copia() + QLatin1Char(']')})
+        EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();
+    const QString imagens = run_tool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), destino});
+    bool pagina_exame_192 = false;
+    for (const QString& linha : imagens.split(QLatin1Char('\n'))) {
+        const QStringList c = linha.simplified().split(QLatin1Char(' '));
+        if (c.size() >= 14 && c[3] == QString::number(pagina_exame::LARGURA_PIXELS) && c[12] == QStringLiteral("192"))
+            pagina_exame_192 = true;
+    }
+    EXPECT_TRUE(pagina_exame_192) << imagens.toStdString();
+    // The copy in "laudos" is filed as before, once.
+    EXPECT_EQ(count(QStringLiteral("consulta_laudos")), 1);
+}
+
+TEST_F(ReportPdf, APrintThatCannotStartIsToldAndACancelPrintsNothing)
+{
+    textos(1, QStringLiteral("D"), QStringLiteral("H"), QStringLiteral("A"));
+    relatorio::contexto_relatorio ctx;
+    ctx.id_paciente = 1;
+    ctx.id_indice_consulta = 10;
+    frm__22_relatorio viewer(relatorio::sub__carrega_campos_relatorio(ctx, QString()));
+    const QString ruim = dir_.file(QStringLiteral("nao_existe/nem_esta/laudo.pdf"));
+    prompts_.on_modal([](QDialog*) { return int(QDialog::Rejected); });
+    prompts_.on_modal([&ruim](QDialog* d) {
+        auto* pd = qobject_cast<QPrintDialog*>(d);
+        if (!pd)
+            return int(QDialog::Rejected);
+        pd->printer()->setOutputFormat(QPrinter::PdfFormat);
+        pd->printer()->setOutputFileName(ruim);
+        return int(QDialog::Accepted);
+    });
+    EXPECT_FALSE(viewer.cmd__imprimir_Click());
+    EXPECT_TRUE(prompts_.message_texts().isEmpty());
+    EXPECT_FALSE(viewer.cmd__imprimir_Click());
+    EXPECT_FALSE(QFile::exists(ruim));
+    EXPECT_EQ(prompts_.message_texts(),
+              QStringList{QStringLiteral("Erro ao iniciar a impressão. Por favor verifique sua impressora ou a conexão de rede.")});
+}
+
 TEST_F(ReportPdf, FromTheRecordsWindowNoCopyIsMade)
 {
     textos(1, QStringLiteral("D"), QStringLiteral("H"), QStringLiteral("A"));
@@ -203,28 +297,75 @@ TEST_F(ReportPdf, FromTheRecordsWindowNoCopyIsMade)
     EXPECT_TRUE(QDir(dados_ + QStringLiteral("/laudos")).entryList(QDir::Files).isEmpty());
 }
 
+TEST_F(ReportPdf, WhatTheDialogShowsIsWhatPrints)
+{
+    textos(1, QStringLiteral("D"), QStringLiteral("H"), QStringLiteral("A"));
+    // From the records window, and from a dialog opened without the
+    // acquisition window's state while that window is the work window:
+    // neither files the acquisition copy.
+    for (const uint8_t modulo : {uint8_t(1), uint8_t(2)}) {
+        SCOPED_TRACE(int(modulo));
+        g_modulo_ativo = modulo;
+        g_ini.str_impressao_primeira_linha_cabecalho = QStringLiteral("Centro Auditivo Modelo");
+        frm__22_imprimir dialogo(nullptr, 1);
+        QTest::keyClicks(dialogo.txt__impressao[0], QStringLiteral(" Otorrino"));
+        dialogo.txt__impressao[1]->setText(QStringLiteral("Rua do Exame 5"));
+        dialogo.txt__impressao[2]->setText(QStringLiteral("Dra. Ana Lima"));
+        dialogo.txt__impressao[3]->setText(QStringLiteral("Fga. Bia Reis"));
+        const QString pdf = dir_.file(QStringLiteral("dialogo%1.pdf").arg(modulo));
+        bool visto = false;
+        imprimir(dialogo, [&visto, &pdf](frm__22_relatorio* r) {
+            visto = true;
+            EXPECT_EQ(r->modelo().cabecalho_1, QStringLiteral("Centro Auditivo Modelo Otorrino"));
+            EXPECT_EQ(r->modelo().nome_avaliacao, QStringLiteral("Dra. Ana Lima"));
+            EXPECT_EQ(r->modelo().nome_realizacao, QStringLiteral("Fga. Bia Reis"));
+            EXPECT_TRUE(relatorio::grava_pdf(r->modelo(), pdf));
+        });
+        ASSERT_TRUE(visto);
+        const QString texto = run_tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        for (const QString& esperado : {QStringLiteral("Centro Auditivo Modelo Otorrino"), QStringLiteral("Rua do Exame 5"),
+                                        QStringLiteral("Dra. Ana Lima"), QStringLiteral("Fga. Bia Reis")})
+            EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();
+        EXPECT_EQ(count(QStringLiteral("consulta_laudos")), 0);
+        // Cancelar: the typed texts were for this print only.
+        dialogo.cmd__cancelar_Click();
+        EXPECT_EQ(g_ini.str_impressao_profissional_avaliacao, g_ini_fabrica.str_impressao_profissional_avaliacao);
+    }
+}
+
 TEST_F(ReportPdf, LongHistoryIsWarnedAndCutAt220Lines)
 {
-    QStringList linhas;
-    for (int i = 1; i <= 300; ++i)
-        linhas << QStringLiteral("Linha %1 da história").arg(i);
-    textos(1, QStringLiteral("ND"), linhas.join(QStringLiteral("\r\n")), QStringLiteral("curta"));
-    relatorio::contexto_relatorio ctx;
-    ctx.modulo_ativo = 1;
-    ctx.id_paciente = 1;
-    ctx.id_indice_consulta = 10;
-    const relatorio::modelo_relatorio m = relatorio::sub__carrega_campos_relatorio(ctx, QString());
-    const QStringList avisos = prompts_.message_texts();
-    ASSERT_EQ(avisos.size(), 1);
-    EXPECT_TRUE(avisos[0].contains(QStringLiteral("História Clínica: 301 Linha(s)")));
-    EXPECT_TRUE(avisos[0].contains(QStringLiteral("Avaliação Final: 2 Linha(s)")));
-    const QString pdf = dir_.file(QStringLiteral("longo.pdf"));
-    ASSERT_TRUE(relatorio::grava_pdf(m, pdf));
-    const QString texto = run_tool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    EXPECT_TRUE(texto.contains(QStringLiteral("Linha 1 da história")));
-    EXPECT_TRUE(texto.contains(QStringLiteral("Linha 220 da história")));
-    EXPECT_FALSE(texto.contains(QStringLiteral("Linha 221 da história")));
-    EXPECT_TRUE(texto.contains(QStringLiteral("curta")));
+    // CR LF as older data holds it, LF alone as the records window stores it.
+    for (const QString fim : {QStringLiteral("\r\n"), QStringLiteral("\n")}) {
+        SCOPED_TRACE(fim == QLatin1String("\n") ? "LF" : "CR LF");
+        exec(QStringLiteral("DELETE FROM Consulta_Historicos"));
+        prompts_.clear();
+        QStringList linhas;
+        for (int i = 1; i <= 300; ++i)
+            linhas << QStringLiteral("Linha %1 da história").arg(i);
+        textos(1, QStringLiteral("ND"), linhas.join(fim), QStringLiteral("curta"));
+        relatorio::contexto_relatorio ctx;
+        ctx.modulo_ativo = 1;
+        ctx.id_paciente = 1;
+        ctx.id_indice_consulta = 10;
+        const relatorio::modelo_relatorio m = relatorio::sub__carrega_campos_relatorio(ctx, QString());
+        const QStringList avisos = prompts_.message_texts();
+        ASSERT_EQ(avisos.size(), 1);
+        EXPECT_TRUE(avisos[0].contains(QStringLiteral("História Clínica: 301 Linha(s)")));
+        EXPECT_TRUE(avisos[0].contains(QStringLiteral("Avaliação Final: 2 Linha(s)")));
+        const QString pdf = dir_.file(QStringLiteral("longo.pdf"));
+        ASSERT_TRUE(relatorio::grava_pdf(m, pdf));
+        const QString texto = run_tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        // Every kept line printed whole on a line of its own, none after the 220th.
+        const QStringList impressas = texto.split(QLatin1Char('\n'));
+        for (int i : {1, 2, 119, 220}) {
+            const QString esperada = QStringLiteral("Linha %1 da história").arg(i);
+            EXPECT_EQ(impressas.filter(QRegularExpression(QStringLiteral("^\\s*") + esperada + QStringLiteral("\\s*$"))).size(), 1)
+                << esperada.toStdString();
+        }
+        EXPECT_FALSE(texto.contains(QStringLiteral("Linha 221 da história")));
+        EXPECT_TRUE(texto.contains(QStringLiteral("curta")));
+    }
 }
 
 TEST_F(ReportPdf, WithoutTextsTheThreeBlocksPrintDashes)
@@ -303,6 +444,50 @@ TEST_F(ReportPdf, MapByPatientListsAPatientWithoutConsultationsOnce)
     EXPECT_FALSE(d.secao_visivel(QStringLiteral("detal_mapa_consulta_nome")));
 }
 
+TEST_F(ReportPdf, AListingCellTallerThanAPageContinuesOnTheNext)
+{
+    QStringList linhas;
+    for (int i = 1; i <= 150; ++i)
+        linhas << QStringLiteral("Historia%1").arg(i, 3, 10, QLatin1Char('0'));
+    textos(1, QStringLiteral("Normal"), linhas.join(QLatin1Char('\n')), QStringLiteral("Final"));
+    relatorio::contexto_relatorio ctx;
+    ctx.tipo = relatorio::RELATORIO_MAPA_NOME;
+    const relatorio::modelo_relatorio m = relatorio::sub__carrega_campos_relatorio(ctx, QString());
+    const QString pdf = dir_.file(QStringLiteral("mapa.pdf"));
+    ASSERT_TRUE(relatorio::grava_pdf(m, pdf));
+    // Word boxes per page: every line of the cell once, each inside its
+    // page and above the footer's rule.
+    const QString caixas = run_tool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    const QRegularExpression pagina(QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\">(.*?)</page>"),
+                                    QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression palavra(QStringLiteral("<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" "
+                                                    "yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    std::map<QString, int> vistas;
+    int paginas = 0;
+    std::vector<int> pagina_da_linha(151, 0);
+    for (auto p = pagina.globalMatch(caixas); p.hasNext();) {
+        const auto mp = p.next();
+        ++paginas;
+        const double altura = mp.captured(2).toDouble();
+        const double rodape = altura - (12.0 + 7.0) / 25.4 * 72.0;
+        for (auto w = palavra.globalMatch(mp.captured(3)); w.hasNext();) {
+            const auto mw = w.next();
+            const QString t = mw.captured(3);
+            if (!t.startsWith(QStringLiteral("Historia")))
+                continue;
+            ++vistas[t];
+            pagina_da_linha[size_t(t.mid(8).toInt())] = paginas;
+            EXPECT_LT(mw.captured(2).toDouble(), rodape) << t.toStdString() << " on page " << paginas;
+        }
+    }
+    EXPECT_GE(paginas, 2);
+    for (int i = 1; i <= 150; ++i)
+        EXPECT_EQ(vistas[QStringLiteral("Historia%1").arg(i, 3, 10, QLatin1Char('0'))], 1) << i;
+    EXPECT_EQ(pagina_da_linha[1], 1);
+    EXPECT_GT(pagina_da_linha[150], 1);
+    EXPECT_TRUE(std::is_sorted(pagina_da_linha.begin() + 1, pagina_da_linha.end()));
+}
+
 TEST_F(ReportPdf, TheAcquisitionWindowsPrintKeyPrintsItsState)
 {
     textos(1, QStringLiteral("Normal"), QStringLiteral("Sem queixas"), QStringLiteral("Respostas presentes"));
@@ -354,6 +539,71 @@ TEST_F(ReportPdf, TheAcquisitionWindowsPrintKeyPrintsItsState)
     for (int i = 0; i < janela->lsv__exames->topLevelItemCount(); ++i)
         EXPECT_EQ(janela->lsv__exames->topLevelItem(i)->checkState(0), Qt::Checked) << i;
     janela.reset();
+}
+
+TEST_F(ReportPdf, NoTraceTickedPrintsTheTraceOnScreenOrSaysWhy)
+{
+    textos(1, QStringLiteral("Normal"), QStringLiteral("H"), QStringLiteral("A"));
+    dois_tracados();
+    exec(QStringLiteral("UPDATE Consulta_Lista_de_exames SET boo_checked_lista_exames = 0"));
+    gsub__carrega_type_ini();
+    uint8_t tipo = 0;
+    ASSERT_TRUE(gfun__carrega_exames(1, 10, 0, tipo, g_ondas));
+    GanchosAquisicao g;
+    auto janela = std::make_unique<frm__22_aquisicao>(g);
+    liga_impressao_aquisicao(*janela);
+    janela->resize(1260, 900);
+    janela->show();
+    janela->Form_Load();
+    QCoreApplication::processEvents();
+    for (int i = 0; i < janela->lsv__exames->topLevelItemCount(); ++i)
+        janela->lsv__exames->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+    const pagina_exame::vista_aquisicao antes = vista_da_janela(*janela);
+    ASSERT_FALSE(antes.cbo__tracados.isEmpty());
+    prompts_.clear();
+    // The trace on screen is ticked and printed: the viewer gets the exam page.
+    bool com_pagina = false;
+    prompts_.on_modal([](QDialog* d) {
+        auto* p = qobject_cast<frm__22_imprimir*>(d);
+        if (p)
+            p->cmd__ok_Click();
+        return int(QDialog::Rejected);
+    });
+    prompts_.on_modal([&com_pagina](QDialog* d) {
+        if (auto* r = qobject_cast<frm__22_relatorio*>(d))
+            com_pagina = r->modelo().secao_visivel(QStringLiteral("detal_grafico_analise"));
+        return int(QDialog::Accepted);
+    });
+    janela->tlb__aquisicao_ButtonClick(QStringLiteral("key_imprimir"));
+    EXPECT_TRUE(prompts_.all_answers_used());
+    EXPECT_TRUE(com_pagina);
+    EXPECT_TRUE(prompts_.message_texts().isEmpty()) << prompts_.message_texts().join(QLatin1Char('|')).toStdString();
+    int marcados = 0;
+    for (int i = 0; i < janela->lsv__exames->topLevelItemCount(); ++i)
+        marcados += janela->lsv__exames->topLevelItem(i)->checkState(0) == Qt::Checked ? 1 : 0;
+    EXPECT_EQ(marcados, 1);
+    janela.reset();
+
+    // Nothing ticked and nothing on screen: the message, and no viewer.
+    pagina_exame::vista_aquisicao v;
+    ASSERT_TRUE(pagina_exame::vista_de_consulta(v, 1, 10, 1));
+    for (auto& item : v.lsv__exames)
+        item.checked = false;
+    v.cbo__tracados.clear();
+    g_modulo_ativo = 2;
+    frm__22_imprimir dialogo(&v, 1);
+    prompts_.clear();
+    bool viewer = false;
+    prompts_.on_modal([&viewer](QDialog*) {
+        viewer = true;
+        return int(QDialog::Accepted);
+    });
+    QTest::mouseClick(dialogo.cmd__ok, Qt::LeftButton);
+    EXPECT_FALSE(viewer);
+    EXPECT_EQ(prompts_.message_texts(),
+              QStringList{QStringLiteral("Selecione pelo menos um traçado da lista de traçados com sinais aquisitados "
+                                         "para que seja possível gerar o laudo do paciente.")});
+    EXPECT_EQ(count(QStringLiteral("consulta_laudos")), 1);
 }
 
 TEST_F(ReportPdf, TheLogoFollowsItsSettingAndFile)

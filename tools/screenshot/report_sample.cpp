@@ -4,6 +4,7 @@
 //   quorvel_report_sample pdf <folder>          writes exame.pdf, lista.pdf and mapa.pdf there
 //   quorvel_report_sample dialog <seconds> [tab] shows the print dialog (tab 0 or 1)
 //   quorvel_report_sample viewer <seconds>       shows the viewer of the exam report
+//   quorvel_report_sample print <file.pdf>       prints from the viewer into that PDF file
 #include "config/typ_ini.h"
 #include "database/database.h"
 #include "platform/prompts.h"
@@ -16,6 +17,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -118,16 +122,25 @@ bool montar(const QString& pasta)
                  {sinal, tracado, canal, amostras(tracado, canal), canal == 1 ? -900.0 : 600.0});
             const double atraso = (tracado == 1 ? 0 : 0.36) + (canal == 2 ? 0.06 : 0);
             const double lat[] = {0, 1.64, 2.48, 3.72, 4.56, 5.64};
+            // Peak amplitudes that differ between the ears, and the
+            // intervals the analysis stores from them: interlatencies in
+            // Latencia, interamplitudes and V/I in Amplitude_resultante.
+            const double amp[] = {0, 0.20 + 0.02 * canal, 0, 0.28 - 0.03 * canal + 0.01 * tracado, 0,
+                                  0.42 + 0.05 * canal};
             for (int pico : {1, 3, 5})
                 exec(QStringLiteral("INSERT INTO Consulta_Resultados_analise (Id_Sinais_Aquisitados, Id_canal, "
                                     "Pico_analise, Analise, Latencia, Amplitude_resultante, Latencia_vale, "
                                     "Amplitude_vale, Amplitude_pico) VALUES (?,?,?,1,?,?,?,0,0)"),
-                     {sinal, canal, pico, lat[pico] + atraso, pico == 5 ? 0.42 : 0.21, lat[pico] + atraso + 0.5});
+                     {sinal, canal, pico, lat[pico] + atraso, amp[pico], lat[pico] + atraso + 0.5});
+            auto dois = [](double v) { return std::round(v * 100) / 100; };
             exec(QStringLiteral("INSERT INTO Consulta_Resultados_analise (Id_Sinais_Aquisitados, Id_canal, "
                                 "Pico_analise, Analise, Latencia, Amplitude_resultante, Latencia_vale, Amplitude_vale, "
                                 "Amplitude_pico) VALUES (?,?,8,0,?,0,0,0,0), (?,?,9,0,?,0,0,0,0), (?,?,10,0,?,0,0,0,0), "
-                                "(?,?,14,0,0,2,0,0,0)"),
-                 {sinal, canal, lat[3] - lat[1], sinal, canal, lat[5] - lat[1], sinal, canal, lat[5] - lat[3], sinal, canal});
+                                "(?,?,11,0,0,?,0,0,0), (?,?,12,0,0,?,0,0,0), (?,?,13,0,0,?,0,0,0), "
+                                "(?,?,14,0,0,?,0,0,0)"),
+                 {sinal, canal, lat[3] - lat[1], sinal, canal, lat[5] - lat[1], sinal, canal, lat[5] - lat[3],
+                  sinal, canal, dois(amp[3] - amp[1]), sinal, canal, dois(amp[5] - amp[1]), sinal, canal,
+                  dois(amp[5] - amp[3]), sinal, canal, dois(amp[5] / amp[1])});
         }
     }
     g_lng_id_paciente = 1;
@@ -178,6 +191,30 @@ int main(int argc, char** argv)
         for (const QString& m : script.message_texts())
             qWarning("message: %s", qPrintable(m));
         return 0;
+    }
+    if (modo == QLatin1String("print")) {
+        // Imprimir in the dialog, then the viewer's own print command into
+        // the PDF file named, as Qt's print-to-file writes it.
+        const QString arquivo = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("impresso.pdf");
+        platform::PromptScript script;
+        script.on_modal([](QDialog* d) {
+            if (auto* r = qobject_cast<frm__22_relatorio*>(d))
+                r->cmd__imprimir->click();
+            return int(QDialog::Accepted);
+        });
+        script.on_modal([&arquivo](QDialog* d) {
+            auto* p = qobject_cast<QPrintDialog*>(d);
+            if (!p)
+                return int(QDialog::Rejected);
+            p->printer()->setOutputFormat(QPrinter::PdfFormat);
+            p->printer()->setOutputFileName(arquivo);
+            return int(QDialog::Accepted);
+        });
+        frm__22_imprimir dialogo(&vista, 1);
+        dialogo.cmd__ok_Click();
+        for (const QString& m : script.message_texts())
+            qWarning("message: %s", qPrintable(m));
+        return QFile::exists(arquivo) ? 0 : 1;
     }
     const int segundos = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 20;
     QTimer::singleShot(segundos * 1000, &app, [] { QApplication::exit(0); });

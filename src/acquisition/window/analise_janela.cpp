@@ -1,9 +1,9 @@
 #include "acquisition/window/analise_janela.h"
 
 #include "acquisition/dialogos_aviso_carga.h"
-#include "acquisition/dialogos_diferencas.h"
-#include "acquisition/dialogos_diferencas_grafico.h"
-#include "acquisition/frm__22_aquisicao_diferencas.h"
+#include "analysis/diferencas_ouvidos.h"
+#include "analysis/grafico_diferencas.h"
+#include "analysis/frm__22_aquisicao_diferencas.h"
 #include "acquisition/frm__22_aquisicao_laudo.h"
 #include "acquisition/window/frm__22_aquisicao.h"
 #include "acquisition/window/picture_widget.h"
@@ -386,12 +386,12 @@ void AnaliseJanela::sub__key_analise_apagar(bool boo_exibir_pergunta)
 void AnaliseJanela::sub__key_bera_analise_diferencas()
 {
     try {
-        std::vector<dialogos::ItemListaExames> lista;
+        std::vector<diferencas::ItemListaExames> lista;
         for (int i = 0; i < j_.lsv__exames->topLevelItemCount(); ++i) {
             const QTreeWidgetItem* it = j_.lsv__exames->topLevelItem(i);
             lista.push_back({uint8_t(it->text(0).toInt()), it->checkState(0) == Qt::Checked});
         }
-        const dialogos::TabelasDiferencas t = dialogos::fun__carrega_resultados_analise(
+        const diferencas::TabelasDiferencas t = diferencas::fun__carrega_resultados_analise(
             lista, 0, g_tipo_exame, g_ondas, g_ini.sng_gerais_tipo_de_fone_eartone_atraso);
         dialogos::ParametrosGraficoDiferencas p;
         p.str_gerais_escala_dB = g_ini.str_gerais_escala_dB;

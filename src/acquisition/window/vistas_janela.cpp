@@ -202,16 +202,9 @@ void item_menu_padrao(frm__22_aquisicao& j, const QString& item)
         return;
     }
     if (item == QLatin1String("mnu__analise_arquivo_salvar_figura_aquisicao")) {
-        const QString proposto = QDir(g_ini.str_path_banco_dados)
-                                     .filePath(QStringLiteral("img_") +
-                                               QDate::currentDate().toString(QStringLiteral("ddMMyy")) +
-                                               QStringLiteral(".bmp"));
-        const QString arquivo =
-            platform::GetSaveFileName(platform::LoadResString(95), proposto, platform::LoadResString(31042));
-        if (!arquivo.isEmpty() && !j.pic__sinal->picture().image().save(arquivo, "BMP"))
-            platform::gsub__erro_padrao(QStringLiteral("mnu__analise_arquivo_salvar_figura_aquisicao_Click"),
-                                        QStringLiteral("frm__22_aquisicao"), 75,
-                                        QStringLiteral("Path/File access error"));
+        // The same save as the menu bar's: a .bmp name only (683), 192 dpi.
+        gsub__salva_figura_bmp(j.pic__sinal->picture(), QStringLiteral("img_"), g_ini.str_path_banco_dados,
+                               QStringLiteral("mnu__analise_arquivo_salvar_figura_aquisicao_Click"));
     }
 }
 

@@ -1,14 +1,15 @@
 // The differences picture, read from the picture's journal: the fixed
 // titles, the points of each ear (rings for means), the normal band, the
 // latency axis by time window and the value lines at their places.
-#include "acquisition/dialogos_diferencas_grafico.h"
-#include "acquisition/frm__22_aquisicao_diferencas.h"
+#include "analysis/grafico_diferencas.h"
+#include "analysis/frm__22_aquisicao_diferencas.h"
 
 #include <QLabel>
 
 #include <gtest/gtest.h>
 
 using namespace dialogos;
+using namespace diferencas;
 
 namespace {
 

@@ -1,12 +1,13 @@
 // Left/right differences of checked BERA traces: rows per ear, means per
 // intensity, differences only where both ears were recorded, the
 // earphone's delay, and the value lines under the chart.
-#include "acquisition/dialogos_diferencas.h"
+#include "analysis/diferencas_ouvidos.h"
 #include "platform/prompts.h"
+#include "platform/vb_numbers.h"
 
 #include <gtest/gtest.h>
 
-using namespace dialogos;
+using namespace diferencas;
 
 namespace {
 
@@ -47,7 +48,7 @@ Montagem monta(const std::vector<Tracado>& tracados)
             lat(canal, 8) = t.lat_III - t.lat_I;  // I-III
             lat(canal, 9) = t.lat_V - t.lat_I + d;  // I-V
             lat(canal, 10) = t.lat_V - t.lat_III;
-            lat(canal, 11) = canal == 2 ? 0.5f : 0.25f;  // an interamplitude
+            o.resultados_analise.Amplitude_resultante(canal, 11) = canal == 2 ? 0.5f : 0.25f;  // I-III interamplitude
         }
         m.lista.push_back({t.codigo, t.checked});
     }
@@ -111,6 +112,44 @@ TEST(DiferencasTabela, CasesOfEarsAndIntensities)
         confere(t.diferencas, c.diferencas, {0, 2, 7, 8, 9}, "differences");
         EXPECT_EQ(t.janela_temporal, c.janela) << c.nome;
     }
+}
+
+TEST(DiferencasTabela, InteramplitudesComeFromTheResultantAmplitudes)
+{
+    // What the analysis stores for a BERA trace: interlatencies in
+    // `Latencia`, interamplitudes and V/I in `Amplitude_resultante`; the
+    // `Latencia` slots 11 to 14 hold nothing of them.
+    typ__ondas_matriz ondas;
+    ondas.redimensionar(1, 9, 1, 99);
+    typ__ondas& o = ondas(1, 1);
+    o.Str_Ouvido = QStringLiteral("Ambos");
+    o.Str_Estimulo = QStringLiteral("80");
+    o.boo_possui_sinal = true;
+    o.str_tipo_de_fone = QStringLiteral("TDH-39");
+    o.Str_Janela_Temporal = QStringLiteral("10ms");
+    const float esquerda[4] = {0.10f, 0.30f, 0.20f, 1.50f};
+    const float direita[4] = {0.12f, 0.24f, 0.12f, 1.25f};
+    for (int canal = 1; canal <= 2; ++canal)
+        for (int k = 0; k < 4; ++k) {
+            o.resultados_analise.Latencia(canal, 11 + k) = 9.99f;
+            o.resultados_analise.Amplitude_resultante(canal, 11 + k) = canal == 1 ? esquerda[k] : direita[k];
+        }
+    const TabelasDiferencas t = fun__carrega_resultados_analise({{1, true}}, 0, 1, ondas, 0);
+    ASSERT_EQ(t.esquerda.size(), 1u);
+    ASSERT_EQ(t.direita.size(), 1u);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_NEAR(vb::CSng(t.esquerda[0][size_t(12 + k)]), esquerda[k], 1e-4) << "left column " << 12 + k;
+        EXPECT_NEAR(vb::CSng(t.direita[0][size_t(12 + k)]), direita[k], 1e-4) << "right column " << 12 + k;
+    }
+    // Differences 4 to 6: right minus left of the three interamplitudes,
+    // printed as 0,02 / -0,06 / -0,08.
+    ASSERT_EQ(t.diferencas.size(), 1u);
+    const QStringList linhas = linhas_valores_diferencas(t.diferencas, QStringLiteral("SPL"), 0);
+    ASSERT_EQ(linhas.size(), 1);
+    const QStringList celulas = linhas[0].simplified().split(QLatin1Char(' '));
+    ASSERT_GE(celulas.size(), 8);
+    EXPECT_EQ(celulas.mid(5, 3), (QStringList{QStringLiteral("0,02"), QStringLiteral("-0,06"), QStringLiteral("-0,08")}))
+        << linhas[0].toStdString();
 }
 
 TEST(DiferencasTabela, CellsFormatAndNotLocatedPeaks)

@@ -1,4 +1,4 @@
-#include "reports/picture_files.h"
+#include "platform/picture_files.h"
 
 #include "platform/error_box.h"
 #include "platform/prompts.h"

@@ -1,4 +1,4 @@
-#include "acquisition/dialogos_diferencas_grafico.h"
+#include "analysis/grafico_diferencas.h"
 
 #include "platform/string_table.h"
 #include "platform/vb_numbers.h"
@@ -48,7 +48,7 @@ void gfun__plora_resultado_diferenca(platform::PictureBox& pic, const TabelasDif
 {
     const double a = p.a, b = p.b;
     const double x0 = a + 45, base = b + 3700;
-    const int passo = passo_latencia(t.janela_temporal);
+    const int passo = diferencas::passo_latencia(t.janela_temporal);
     auto x_de = [&](double db) { return x0 + db * 5.6; };
     auto y_de = [&](double ms) { return base - ms * 370.0 / passo; };
     const int64_t cor_esq = p.cores ? kAzul : kPreto;
@@ -122,7 +122,7 @@ void gfun__plora_resultado_diferenca(platform::PictureBox& pic, const TabelasDif
         }
     }
 
-    const QStringList linhas = linhas_valores_diferencas(t.diferencas, p.str_gerais_escala_dB, p.sng_gerais_relacao_db_NHL);
+    const QStringList linhas = diferencas::linhas_valores_diferencas(t.diferencas, p.str_gerais_escala_dB, p.sng_gerais_relacao_db_NHL);
     for (int k = 0; k < linhas.size(); ++k)
         escreve(pic, a + 17, b + 4750 + p.espaco_linhas + k * 145.0, p.tamanho_linhas, false, linhas[k]);
 }

@@ -1,10 +1,11 @@
 #pragma once
-// The left/right differences of the checked traces of an exam type: the
-// rows of each ear (label, intensity, latencies, interlatencies and
-// interamplitudes of the analysis results), condensed to one row per
-// intensity for BERA, and the right-minus-left difference row of every
-// intensity recorded on both ears; and the value lines printed under the
-// latency-intensity chart.
+// The left/right differences of the checked traces of an exam type, as
+// the analysis computes them for the differences window and the printed
+// page alike: the rows of each ear (label, intensity, latencies and
+// interlatencies from `Latencia`, interamplitudes and the V/I ratio from
+// `Amplitude_resultante`), condensed to one row per intensity for BERA,
+// the right-minus-left difference row of every intensity recorded on both
+// ears, and the value lines printed under the latency-intensity chart.
 #include "acquisition/trace_record.h"
 
 #include <QString>
@@ -13,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace dialogos {
+namespace diferencas {
 
 constexpr int COLUNAS_RESULTADOS = 33;
 using LinhaResultados = std::array<QString, COLUNAS_RESULTADOS>;
@@ -49,4 +50,4 @@ QStringList linhas_valores_diferencas(const std::vector<LinhaResultados>& difere
 // The latency axis step of the chart: 1 ms for "10ms", else 2 ms.
 int passo_latencia(const QString& janela_temporal);
 
-} // namespace dialogos
+} // namespace diferencas

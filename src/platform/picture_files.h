@@ -1,7 +1,8 @@
 #pragma once
 // Text written into a picture, and pictures saved as BMP or PNG files at
-// 192 dpi. The analysis menu's figure saves (BMP) and the print dialog's
-// exam picture (PNG) both go through the writers.
+// 192 dpi: the one picture writer of the program. The analysis menu's and
+// the trace picture's figure saves (BMP) and the print dialog's exam
+// picture (PNG) all go through it.
 #include "platform/picture_box.h"
 
 #include <QImage>

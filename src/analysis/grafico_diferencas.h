@@ -3,12 +3,16 @@
 // legend, the latency-intensity chart of both ears against the normal band
 // of wave V, and the value lines of the differences. Drawn into a
 // platform::PictureBox, so that tests read the journal.
-#include "acquisition/dialogos_diferencas.h"
+#include "analysis/diferencas_ouvidos.h"
 #include "platform/picture_box.h"
 
 #include <vector>
 
 namespace dialogos {
+
+// The window draws the tables the analysis computes.
+using diferencas::LinhaResultados;
+using diferencas::TabelasDiferencas;
 
 // One stimulus range of the BERA criterion: its start intensity and the
 // latency and latency tolerance of wave V (the caller loads the limits).

@@ -1,4 +1,4 @@
-#include "acquisition/dialogos_diferencas.h"
+#include "analysis/diferencas_ouvidos.h"
 
 #include "platform/prompts.h"
 #include "platform/string_table.h"
@@ -7,7 +7,7 @@
 #include <QMap>
 #include <algorithm>
 
-namespace dialogos {
+namespace diferencas {
 
 namespace {
 
@@ -39,13 +39,18 @@ LinhaResultados linha_lado(const typ__ondas& o, QChar lado, uint8_t codigo, int 
     l[0] = QString(lado) + vb::Format(codigo, QStringLiteral("00"));
     l[1] = o.Str_Estimulo;
     const QString formato = tipo == 1 ? QStringLiteral("#0.00") : QStringLiteral("#0.0");
+    const typ__resultados_analise& r = o.resultados_analise;
     for (int c = 2; c <= ultima_coluna(tipo); ++c) {
-        float v = o.resultados_analise.Latencia(canal, c - 1);
-        // Only the peak latencies carry the earphone's delay; intervals
-        // and amplitude ratios do not.
-        if (c <= 8)
-            v -= atraso;
-        l[static_cast<size_t>(c)] = (c <= 9 && v <= 0) ? QStringLiteral("---") : vb::Format(v, formato);
+        const int slot = c - 1;
+        // The analysis keeps latencies and interlatencies in `Latencia` and
+        // the BERA interamplitudes and the V/I ratio (slots 11 to 14) in
+        // `Amplitude_resultante`.
+        const bool amplitude = tipo == 1 && slot >= 11 && slot <= 14;
+        const float guardado = amplitude ? r.Amplitude_resultante(canal, slot) : r.Latencia(canal, slot);
+        // Only the peak latencies carry the earphone's delay; "---" marks a
+        // peak or interval not found, tested on the stored value.
+        const float v = c <= 8 ? guardado - atraso : guardado;
+        l[static_cast<size_t>(c)] = (c <= 9 && guardado <= 0) ? QStringLiteral("---") : vb::Format(v, formato);
     }
     return l;
 }
@@ -158,4 +163,4 @@ int passo_latencia(const QString& janela_temporal)
     return janela_temporal == QStringLiteral("10ms") ? 1 : 2;
 }
 
-} // namespace dialogos
+} // namespace diferencas

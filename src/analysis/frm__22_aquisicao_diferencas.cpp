@@ -1,4 +1,4 @@
-#include "acquisition/frm__22_aquisicao_diferencas.h"
+#include "analysis/frm__22_aquisicao_diferencas.h"
 
 #include "platform/error_box.h"
 #include "platform/string_table.h"
