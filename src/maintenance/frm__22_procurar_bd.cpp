@@ -108,6 +108,12 @@ frm__22_procurar_bd::frm__22_procurar_bd(QWidget* parent)
                 if (atual.isValid())
                     mostrar_pasta(modelo_->filePath(atual));
             });
+    // The folders load in the background: the shown folder is brought into
+    // view once its parents are listed.
+    connect(modelo_, &QFileSystemModel::directoryLoaded, this, [this] {
+        if (dir__caminho->currentIndex().isValid())
+            dir__caminho->scrollTo(dir__caminho->currentIndex());
+    });
     connect(drv__caminho, &QComboBox::currentIndexChanged, this, [this] { drv__caminho_Change(); });
     connect(cmd__gravar, &QPushButton::clicked, this, [this] { cmd__gravar_Click(); });
     connect(cmd__cancelar, &QPushButton::clicked, this, [this] { cmd__cancelar_Click(); });
@@ -118,7 +124,10 @@ void frm__22_procurar_bd::mostrar_pasta(const QString& pasta)
     lbl__pasta->setText(QDir::toNativeSeparators(pasta));
     // The list's current folder is always the one shown: a list without
     // one takes its first entry (the root) when it gets the focus.
-    const QModelIndex i = modelo_->index(QDir::cleanPath(pasta));
+    QString existente = QDir::cleanPath(pasta);
+    while (!existente.isEmpty() && !QFileInfo(existente).isDir() && QFileInfo(existente).dir().path() != existente)
+        existente = QFileInfo(existente).dir().path();
+    const QModelIndex i = modelo_->index(existente);
     if (i.isValid() && dir__caminho->currentIndex() != i) {
         QSignalBlocker b(dir__caminho->selectionModel());
         dir__caminho->setCurrentIndex(i);

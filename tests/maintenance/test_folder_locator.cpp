@@ -100,6 +100,17 @@ TEST_F(maintenance_locator, OpensOnTheProgramFolderNotTheMissingOneAndKeepsItWhe
     EXPECT_EQ(g_ini.str_path_banco_dados, dados());
 }
 
+TEST_F(maintenance_locator, AFolderThatIsGoneIsKeptShownWhenTheListGetsTheFocus)
+{
+    frm__22_procurar_bd janela;
+    const QString sumiu = dir.file(QStringLiteral("sumiu/fundo"));
+    janela.mostrar_pasta(sumiu);
+    QFocusEvent foco(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(janela.dir__caminho, &foco);
+    EXPECT_EQ(janela.pasta_mostrada(), sumiu);
+    EXPECT_FALSE(janela.cmd__gravar->isEnabled());
+}
+
 TEST_F(maintenance_locator, CloseBoxChangesNothingAndCancelarEndsTheProgram)
 {
     g_ini.str_path_banco_dados = QStringLiteral("/antes");
