@@ -14,6 +14,7 @@
 #include "device/serial_log.h"
 #include "exchange/banco_antigo.h"
 #include "maintenance/frm__22_procurar_bd.h"
+#include "platform/arquivo_privado.h"
 #include "platform/app_info.h"
 #include "platform/error_box.h"
 #include "platform/prompts.h"
@@ -140,6 +141,7 @@ mdi__22_potencial::~mdi__22_potencial()
     set_status_sink({});
     set_prompt_parent(nullptr);
     support::definir_encerrar_programa({});
+    database::set_folder_locator({});
     entry_hooks::mostrar_relatorio = {};
     records::definir_verificacao_atualizacao({});
     if (bandeja_)
@@ -321,12 +323,12 @@ bool mdi__22_potencial::MDIForm_Initialize()
         g_ini.str_path_banco_dados = pasta_registro.isEmpty() ? pasta_padrao : pasta_registro;
 
         // Without a database the program does not run: a missing or
-        // unreachable folder is asked for in the data-folder window, and
-        // cancelling ends the program.
-        database::set_folder_locator([](const QString& inicio) {
-            QString pasta;
-            const auto r = maintenance::procurar_pasta_dados(inicio, &pasta);
-            return r == maintenance::frm__22_procurar_bd::Gravado ? pasta : QString();
+        // unreachable folder is asked for in the data-folder window. Its
+        // close box lets the connection go on with the folder it had (and
+        // ask again while that folder still lacks the database); Cancelar
+        // ends the program at once, wherever the connection was asked for.
+        database::set_folder_locator([this](const QString& atual) {
+            return maintenance::localizar_pasta_dados(atual, [this] { encerrar_programa(0); });
         });
         if (!sub__conecta_banco()) {
             encerrado_ = true;
@@ -336,7 +338,7 @@ bool mdi__22_potencial::MDIForm_Initialize()
         const QString pasta_dados = g_ini.str_path_banco_dados;
 
         // Report copies live in "laudos" of the data folder actually in use.
-        if (!QDir(pasta_dados).mkpath(QStringLiteral("laudos")))
+        if (!platform::criar_pasta_privada(QDir(pasta_dados).filePath(QStringLiteral("laudos"))))
             gsub__erro_padrao(QStringLiteral("MDIForm_Initialize"), JANELA, 75,
                               QStringLiteral("Path/File access error: ") + QDir(pasta_dados).filePath(QStringLiteral("laudos")));
 

@@ -125,6 +125,10 @@ public:
     void mnu__ajuda__sobre_Click();
     void mnu__calibracao_Click();
     void mnu__revalidar_calibracao_Click();
+    // Software update on the operator's request: from the update server, or
+    // from an archive on a disk.
+    void mnu__utilitarios__atualizacao_internet_Click();
+    void mnu__utilitarios__atualizacao_path_Click();
     // The options window, or the acquisition window's own options command
     // while it is the work window.
     void mnu__utilitarios__opcoes_Click();

@@ -75,6 +75,8 @@ const std::vector<comando_menu_ajuda>& gfun__comandos_menu_ajuda_utilitarios()
         {"mnu__utilitarios__pacientes__importar", &M::mnu__utilitarios__Pacientes__importar_Click},
         {"mnu__calibracao", &M::mnu__calibracao_Click},
         {"mnu__revalidar_calibracao", &M::mnu__revalidar_calibracao_Click},
+        {"mnu__utilitarios__atualizacao_internet", &M::mnu__utilitarios__atualizacao_internet_Click},
+        {"mnu__utilitarios__atualizacao_path", &M::mnu__utilitarios__atualizacao_path_Click},
         {"mnu__ajuda__manuais_quorvel", &M::mnu__ajuda__manuais_quorvel_Click},
         {"mnu__ajuda__manuais_kelto", &M::mnu__ajuda__manuais_kelto_Click},
         {"mnu__ajuda__manuais_atualizar", &M::mnu__ajuda__manuais_atualizar_Click},
@@ -93,7 +95,9 @@ const QStringList& gfun__itens_sem_janela_ajuda_utilitarios()
 
 QString gfun__caminho_manual(const QString& pasta_programa, const QString& pasta_dados, const QString& arquivo)
 {
-    for (const QString& pasta : {pasta_programa, pasta_dados}) {
+    // The manuals update installs into the data folder: a manual found
+    // there is newer than the one installed with the program.
+    for (const QString& pasta : {pasta_dados, pasta_programa}) {
         if (pasta.isEmpty())
             continue;
         const QFileInfo info(QDir(pasta).filePath(arquivo));
@@ -240,6 +244,24 @@ void mdi__22_potencial::mnu__calibracao_Click()
             ShowModal(&janela);
         }
     });
+}
+
+// ---- Software update -------------------------------------------------------------------
+
+void mdi__22_potencial::mnu__utilitarios__atualizacao_internet_Click()
+{
+    executa_comando_simples(QStringLiteral("mnu__utilitarios__atualizacao_internet_Click"), [this] {
+        // The operator starts it with Iniciar and sees every answer.
+        g_boo_atualizacao_automatica = false;
+        frm__22_atualizacao_web janela(this);
+        ShowModal(&janela);
+    });
+}
+
+void mdi__22_potencial::mnu__utilitarios__atualizacao_path_Click()
+{
+    executa_comando_simples(QStringLiteral("mnu__utilitarios__atualizacao_path_Click"),
+                            [this] { support::gsub__atualizacao_disco(this, g_ini.str_path_banco_dados); });
 }
 
 // ---- Calibration date -----------------------------------------------------------------
@@ -428,8 +450,12 @@ void mdi__22_potencial::mnu__utilitarios__compacta_banco_dados_Click()
         gsub__desconecta_bd();
         gsub_compacta_banco_dados(database::database_file(pasta));
         // Whatever the compaction did, the program needs its database back.
-        if (!gsub__conecta_bd(pasta).ok())
+        if (!gsub__conecta_bd(pasta).ok()) {
+            // Cancelar in the data-folder window has ended the program.
+            if (encerrado_)
+                return;
             throw RuntimeError(3051, QStringLiteral("Could not open the database"));
+        }
         gsub__verifica_tabelas_se_necessitam_alteracao();
         // The records window comes back at once: the records menu has no
         // item that would open it again.

@@ -176,6 +176,11 @@ void set_old_database_converter(OldDatabaseConverter converter)
     old_database_converter() = std::move(converter);
 }
 
+OldDatabaseOutcome offer_old_database_conversion(const QString& file)
+{
+    return old_database_converter() ? old_database_converter()(file) : OldDatabaseOutcome::Declined;
+}
+
 FileKind inspect_file(const QString& path)
 {
     QFile f(path);

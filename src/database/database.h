@@ -99,6 +99,10 @@ void delete_trace_rows(int32_t id_paciente, int32_t id_indice_consulta, uint8_t 
 enum class OldDatabaseOutcome { Converted, Declined, Refused };
 using OldDatabaseConverter = std::function<OldDatabaseOutcome(const QString& file)>;
 void set_old_database_converter(OldDatabaseConverter converter);
+// Offers the conversion of the old Jet database `file` through the installed
+// procedure (a restored backup of the earlier program meets the same offer
+// as the data folder's file); Declined when none is installed.
+OldDatabaseOutcome offer_old_database_conversion(const QString& file);
 
 // The statement that creates `table` as it stands in the connected main
 // database ("" when there is no such table); the exports create the same

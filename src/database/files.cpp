@@ -2,6 +2,7 @@
 #include "database/database.h"
 #include "database/database_internal.h"
 
+#include "platform/arquivo_privado.h"
 #include "platform/error_box.h"
 #include "platform/prompts.h"
 #include "platform/string_table.h"
@@ -127,12 +128,15 @@ bool database::copia_consistente(const QString& banco, const QString& destino, Q
         if (inspect_file(banco) != FileKind::Sqlite)
             throw platform::RuntimeError(-2147467259, not_a_database_text(banco, inspect_file(banco)));
         QFile::remove(destino);
+        // Created owner-only before SQLite writes into it, so that no
+        // moment finds the copy readable by others.
+        if (!platform::criar_vazio_privado(destino))
+            throw platform::RuntimeError(75, QStringLiteral("Path/File access error: ") + QDir::toNativeSeparators(destino));
         {
             ScopedConnection src(QStringLiteral("quorvel_copia_consistente"));
             QSqlDatabase db = src.open(banco);
             exec_on(db, QStringLiteral("VACUUM INTO ?"), {destino});
         }
-        QFile::setPermissions(destino, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         return true;
     } catch (const std::exception& e) {
         QFile::remove(destino);
@@ -167,6 +171,11 @@ bool gsub_compacta_banco_dados(const QString& caminho)
             ScopedConnection src(QStringLiteral("quorvel_compacta_origem"));
             QSqlDatabase db = src.open(caminho);
             const auto before = table_counts(db);
+            // The copy replaces the database under its name: it is created
+            // owner-only, as the database is, before SQLite fills it.
+            if (!platform::criar_vazio_privado(temp_path))
+                throw platform::RuntimeError(75, QStringLiteral("Path/File access error: ") +
+                                                     QDir::toNativeSeparators(temp_path));
             exec_on(db, QStringLiteral("VACUUM INTO ?"), {temp_path});
             src.close();
             ScopedConnection copy(QStringLiteral("quorvel_compacta_copia"));

@@ -6,6 +6,7 @@
 #include "config/settings_store.h"
 #include "config/typ_ini.h"
 #include "database/database.h"
+#include "platform/arquivo_privado.h"
 #include "platform/error_box.h"
 #include "platform/prompts.h"
 #include "platform/string_table.h"
@@ -41,6 +42,15 @@ bool eh_sqlite(const QString& caminho)
     if (!f.open(QIODevice::ReadOnly))
         return false;
     return f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+bool eh_jet(const QString& caminho)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray cabecalho = f.read(19).mid(4);
+    return cabecalho == "Standard Jet DB" || cabecalho == "Standard ACE DB";
 }
 
 // One job of the extracting side: the messages are answered by the
@@ -142,6 +152,75 @@ bool renomear_sobre(const QString& origem, const QString& destino)
     return std::rename(QFile::encodeName(origem).constData(), QFile::encodeName(destino).constData()) == 0;
 }
 
+// A report copy's name as the database lists it: a bare file name, never
+// a path that could lead out of the report folder.
+bool nome_laudo_valido(const QString& nome)
+{
+    return !nome.isEmpty() && nome.size() <= 255 && !nome.contains(QLatin1Char('/')) &&
+           !nome.contains(QLatin1Char('\\')) && nome != QLatin1String(".") && nome != QLatin1String("..") &&
+           !nome.contains(QChar(0));
+}
+
+// The report copies the database file lists (bare names, each once).
+QStringList laudos_listados(const QString& arquivo_banco)
+{
+    static const QString conexao = QStringLiteral("quorvel_copia_laudos");
+    QStringList nomes;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conexao);
+        db.setDatabaseName(arquivo_banco);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            // A database from before the report copies has no such table: nothing to add.
+            if (q.exec(QStringLiteral("SELECT DISTINCT nome_arquivo FROM consulta_laudos ORDER BY nome_arquivo")))
+                while (q.next())
+                    if (const QString n = q.value(0).toString(); nome_laudo_valido(n) && !nomes.contains(n))
+                        nomes << n;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(conexao);
+    return nomes;
+}
+
+// The entry's report-copy name when it is "laudos/<name>" ("" otherwise).
+QString laudo_da_entrada(const QString& entrada)
+{
+    const QString prefixo = QLatin1String(kPastaLaudos) + QLatin1Char('/');
+    if (!entrada.startsWith(prefixo, Qt::CaseInsensitive))
+        return QString();
+    const QString nome = entrada.mid(prefixo.size());
+    return nome_laudo_valido(nome) ? nome : QString();
+}
+
+// Moves the staged report copies into the data folder's report folder,
+// owner-only. A copy that cannot be put there is named in `erro`.
+bool restaurar_laudos(const AnaliseCopia& analise, const QString& pasta_dados, QString* erro)
+{
+    if (analise.laudos.isEmpty())
+        return true;
+    const QString destino = caminho_em(pasta_dados, QLatin1String(kPastaLaudos));
+    if (!platform::criar_pasta_privada(destino)) {
+        if (erro)
+            *erro = platform::LoadResString(30529) + destino;
+        return false;
+    }
+    QStringList falhas;
+    for (const QString& nome : analise.laudos) {
+        const QString origem = caminho_em(caminho_em(analise.pasta_preparo, QLatin1String(kPastaLaudos)), nome);
+        const QString alvo = caminho_em(destino, nome);
+        if (!renomear_sobre(origem, alvo) && !(remover_arquivo(alvo) && QFile::copy(origem, alvo))) {
+            falhas << alvo;
+            continue;
+        }
+        platform::tornar_privado(alvo);
+    }
+    if (!falhas.isEmpty() && erro)
+        *erro = platform::LoadResString(30532) + falhas.join(QStringLiteral(", "));
+    return falhas.isEmpty();
+}
+
 bool reconectar(const QString& pasta_dados)
 {
     const database::ConnectResult r = gsub__conecta_bd(pasta_dados);
@@ -174,8 +253,30 @@ ResultadoZip criar_copia_banco(const QString& pasta_dados, const QString& arquiv
     zip.MultiVolumeControl = multi_volume;
     // A missing database is left to the archiver, which reports it as before.
     zip.itens = {QFileInfo::exists(original) ? banco : original, caminho_em(pasta_dados, QLatin1String(kArquivoLogo))};
+    zip.nomes_entradas = {QString::fromLatin1(database::kArquivoBanco), QString::fromLatin1(kArquivoLogo)};
+    // The report copies the database lists go with it, under "laudos/".
+    if (QFileInfo::exists(original)) {
+        for (const QString& nome : laudos_listados(banco)) {
+            const QString arquivo = caminho_em(caminho_em(pasta_dados, QLatin1String(kPastaLaudos)), nome);
+            const QFileInfo fi(arquivo);
+            if (!fi.isFile() || fi.isSymLink())
+                continue;  // listed but gone: the row stays, as it was
+            zip.itens << arquivo;
+            zip.nomes_entradas << QLatin1String(kPastaLaudos) + QLatin1Char('/') + nome;
+        }
+    }
     zip.on_progress = progresso;
-    return criar_arquivo_zip(zip, ao_mensagem);
+    // The archive holds the patients: it is created owner-only, and the
+    // archiver's rewrite of an existing file keeps that file's mode.
+    const bool criado_aqui = !QFileInfo::exists(arquivo_zip) && platform::criar_vazio_privado(arquivo_zip);
+    r = criar_arquivo_zip(zip, ao_mensagem);
+    if (QFileInfo::exists(arquivo_zip)) {
+        if (criado_aqui && QFileInfo(arquivo_zip).size() == 0)
+            QFile::remove(arquivo_zip);
+        else
+            platform::tornar_privado(arquivo_zip);
+    }
+    return r;
 }
 
 ResultadoZip criar_arquivo_zip(platform::ZipCreator& zip, const ContadorMensagens& ao_mensagem)
@@ -244,6 +345,7 @@ AnaliseCopia analisar_copia_banco(const QString& arquivo_zip, const QString& pas
     a.entradas = job.zip.ReturnCount;
     int indice_banco = -1;
     int indice_logo = -1;
+    QList<QPair<int, QString>> indices_laudos;
     QDateTime ultima;
     for (int j = 0; j < a.entradas; ++j) {
         platform::ZipEntryInfo info;
@@ -259,6 +361,13 @@ AnaliseCopia analisar_copia_banco(const QString& arquivo_zip, const QString& pas
             indice_banco = j;
         if (nome == QLatin1String("LOGOPAG.BMP") && indice_logo < 0)
             indice_logo = j;
+        if (const QString laudo = laudo_da_entrada(info.zi_FileName); !laudo.isEmpty()) {
+            bool repetido = false;
+            for (const auto& l : indices_laudos)
+                repetido = repetido || l.second.compare(laudo, Qt::CaseInsensitive) == 0;
+            if (!repetido)
+                indices_laudos.append({j, laudo});
+        }
     }
     if (indice_banco < 0) {
         a.situacao = AnaliseCopia::NaoReconhecida;
@@ -270,7 +379,7 @@ AnaliseCopia analisar_copia_banco(const QString& arquivo_zip, const QString& pas
     QString pasta = caminho_em(pasta_dados, nome_pasta_temporaria(hora));
     for (int n = 2; QFileInfo::exists(pasta); ++n)
         pasta = caminho_em(pasta_dados, nome_pasta_temporaria(hora) + QLatin1Char('_') + QString::number(n));
-    if (!QDir().mkpath(pasta)) {
+    if (!platform::criar_pasta_privada(pasta)) {
         a.situacao = AnaliseCopia::Defeituosa;
         a.erro = QStringLiteral("cannot create ") + pasta;
         return a;
@@ -301,10 +410,33 @@ AnaliseCopia analisar_copia_banco(const QString& arquivo_zip, const QString& pas
             descartar_preparo(a);
             return a;
         }
+        platform::tornar_privado(caminho_em(pasta, nome));
     }
     a.tem_logo = indice_logo >= 0;
+    // The report copies, each under "laudos" of the staging folder.
+    for (const auto& [indice, nome] : indices_laudos) {
+        job.zip.UnZIPIndex = indice;
+        const QString alvo = caminho_em(caminho_em(pasta, QLatin1String(kPastaLaudos)), nome);
+        if (!job.zip.extrair() || job.erro_mensagem ||
+            (job.zip.extraido() != alvo && !QDir().mkpath(QFileInfo(alvo).path())) ||
+            (job.zip.extraido() != alvo && !QFile::rename(job.zip.extraido(), alvo))) {
+            a.situacao = AnaliseCopia::Defeituosa;
+            a.erro = job.zip.erro().isEmpty() ? QStringLiteral("cannot stage ") + nome : job.zip.erro();
+            descartar_preparo(a);
+            return a;
+        }
+        platform::tornar_privado(alvo);
+        a.laudos << nome;
+    }
 
     const QString banco = caminho_em(pasta, QLatin1String(database::kArquivoBanco));
+    // A backup of the earlier program holds its Jet database: the same
+    // conversion the start-up offers for such a file, on the staged copy.
+    if (eh_jet(banco)) {
+        a.jet = true;
+        if (database::offer_old_database_conversion(banco) == database::OldDatabaseOutcome::Converted)
+            platform::tornar_privado(banco);
+    }
     if (!eh_sqlite(banco)) {
         a.situacao = AnaliseCopia::Defeituosa;
         a.erro = QStringLiteral("not a database of this program");
@@ -341,7 +473,7 @@ bool concluir_restauracao(AnaliseCopia& analise, const QString& pasta_dados, QSt
 
     const QString pasta = analise.pasta_preparo;
     const QString guarda = caminho_em(pasta, QStringLiteral("anterior"));
-    if (!QDir().mkpath(guarda)) {
+    if (!platform::criar_pasta_privada(guarda)) {
         descartar_preparo(analise);
         return falha(platform::LoadResString(30529) + guarda);
     }
@@ -350,7 +482,7 @@ bool concluir_restauracao(AnaliseCopia& analise, const QString& pasta_dados, QSt
     std::vector<Troca> trocas;
     const QString nome_banco = QString::fromLatin1(database::kArquivoBanco);
     // The restored database is the owner's alone, as a new one is.
-    QFile::setPermissions(caminho_em(pasta, nome_banco), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    platform::tornar_privado(caminho_em(pasta, nome_banco));
     trocas.push_back({caminho_em(pasta, nome_banco), caminho_em(pasta_dados, nome_banco), caminho_em(guarda, nome_banco)});
     if (analise.tem_logo) {
         const QString nome_logo = QString::fromLatin1(kArquivoLogo);
@@ -399,6 +531,9 @@ bool concluir_restauracao(AnaliseCopia& analise, const QString& pasta_dados, QSt
     }
     if (trocado) {
         if (reconectar(pasta_dados)) {
+            // The database is in place: a report copy that could not join
+            // it is named in `erro`, and the restore still stands.
+            restaurar_laudos(analise, pasta_dados, erro);
             descartar_preparo(analise);
             return true;
         }

@@ -15,6 +15,8 @@
 namespace maintenance {
 
 inline constexpr const char* kArquivoLogo = "LogoPag.bmp";
+// The report copies' folder of the data folder, and of a backup archive.
+inline constexpr const char* kPastaLaudos = "laudos";
 
 // A zip job's outcome: the job failed when a message was answered as a
 // failure or when the zip layer itself reported one.
@@ -32,7 +34,8 @@ using ContadorMensagens = std::function<void(const platform::ZipMessage&, uint8_
 ResultadoZip criar_arquivo_zip(platform::ZipCreator& zip, const ContadorMensagens& ao_mensagem);
 
 // Writes the backup archive `arquivo_zip` of `pasta_dados`: entries
-// "QUORVEL.MDB" and "LogoPag.bmp", in that order.
+// "QUORVEL.MDB" and "LogoPag.bmp", in that order, then "laudos/<name>" for
+// each report copy the database lists that is in the report folder.
 ResultadoZip criar_copia_banco(const QString& pasta_dados, const QString& arquivo_zip, int16_t multi_volume,
                                const ContadorMensagens& ao_mensagem = {},
                                const platform::ZipProgressHandler& progresso = {});
@@ -64,14 +67,18 @@ struct AnaliseCopia {
     QString versao_mdb;          // Versao_MDB of the copy
     QString pasta_preparo;       // staging folder holding the extracted files ("" when none)
     bool tem_logo = false;       // the archive brought a page logo
+    QStringList laudos;          // report copies staged in "laudos" of the staging folder
+    bool jet = false;            // the archive held a Jet database of the earlier program
     QString erro;
 };
 
-// Lists `arquivo_zip`, extracts its database (and logo) into a new
+// Lists `arquivo_zip`, extracts its database (logo and report copies) into a new
 // staging folder of `pasta_dados` named after `hora`, and checks the
 // copy: a SQLite file that passes the integrity check, the compatibility
 // test on `informacoes_gerais`, and the counts of `paciente` and
-// `consulta`. The data folder's own files are not touched. Each message
+// `consulta`. A Jet database (a backup of the earlier program) is first
+// offered the conversion the start-up offers; declined or failed, it is
+// refused as defective. The data folder's own files are not touched. Each message
 // of the zip jobs goes through the extracting-side table and then to
 // `ao_mensagem`. A staging folder is left only for a Valida result.
 AnaliseCopia analisar_copia_banco(const QString& arquivo_zip, const QString& pasta_dados, const QTime& hora,
@@ -81,14 +88,16 @@ AnaliseCopia analisar_copia_banco(const QString& arquivo_zip, const QString& pas
 void descartar_preparo(AnaliseCopia& analise);
 
 // Puts the checked copy in place of the data folder's database (and logo,
-// when the archive brought one): closes the main connection, keeps the
+// when the archive brought one; its report copies join the report folder
+// once the database is connected): closes the main connection, keeps the
 // current files, moves the copy in with a rename, reconnects and runs the
 // schema upgrade. When the connection or the upgrade fails, the kept files
 // go back and the database is reconnected as it was. True when the copy
 // is in place and connected; the staging folder is removed either way.
 // `restaurado_anterior` tells whether a failure left the previous files
 // in place (false only when even that failed; `erro` then says where the
-// kept files are).
+// kept files are). After a success `erro` names any report copy that could
+// not be put in the report folder.
 bool concluir_restauracao(AnaliseCopia& analise, const QString& pasta_dados, QString* erro,
                           bool* restaurado_anterior = nullptr);
 

@@ -309,11 +309,16 @@ bool sub__carregar_variaveis_registros(const QString& caminho, typ__ini& ini)
         const std::optional<QString> v = texto.valor(s, k);
         return v ? v->trimmed() : fun__importa_registro_texto(texto, s, k, padrao);
     };
+    // A number key has no empty value to keep: empty gives its default, as
+    // a missing key does, and the rest of the text is still read.
+    const auto ler_numero = [&](const QString& s, const QString& k, const QString& padrao) {
+        return fun__importa_registro_texto(texto, s, k, padrao);
+    };
     const QString ERRO = QStringLiteral("ERRO");
     try {
         const QString& G = secao::CONFIGURACOES_GERAIS;
         novo.byt_gerais_porta_serial =
-            converter(byt_gerais_porta_serial, ler(G, byt_gerais_porta_serial, QStringLiteral("0")), vb::CByte);
+            converter(byt_gerais_porta_serial, ler_numero(G, byt_gerais_porta_serial, QStringLiteral("0")), vb::CByte);
         novo.str_gerais_clinica_nome = ler(G, str_gerais_clinica_nome, QString());
         novo.str_gerais_clinica_endereco = ler(G, str_gerais_clinica_endereco, QString());
         novo.str_gerais_clinica_fone = ler(G, str_gerais_clinica_fone, QString());
@@ -325,7 +330,7 @@ bool sub__carregar_variaveis_registros(const QString& caminho, typ__ini& ini)
         novo.str_mapa_somente_nao_diagnosticadas = ler(M, str_mapa_somente_nao_diagnosticadas, ERRO);
         novo.str_mapa_apenas_data = ler(M, str_mapa_apenas_data, ERRO);
         novo.int_mapa_apenas_data_dias =
-            converter(int_mapa_apenas_data_dias, ler(M, int_mapa_apenas_data_dias, QStringLiteral("-1")), vb::CInt);
+            converter(int_mapa_apenas_data_dias, ler_numero(M, int_mapa_apenas_data_dias, QStringLiteral("-1")), vb::CInt);
         novo.str_mapa_paciente = ler(M, str_mapa_paciente, ERRO);
         novo.str_mapa_expandido = ler(M, str_mapa_expandido, ERRO);
 
@@ -333,7 +338,7 @@ bool sub__carregar_variaveis_registros(const QString& caminho, typ__ini& ini)
         novo.str_aquisicao_utilizar_grade = ler(A, str_aquisicao_utilizar_grade, ERRO);
         novo.str_aquisicao_tipo_promediacao = ler(A, str_aquisicao_tipo_promediacao, ERRO);
         const QString cronometro = QStringLiteral("int_aquisicao_tempo_cronometro");
-        novo.int_gerais_tempo_cronometro = converter(cronometro, ler(A, cronometro, QStringLiteral("-1")), vb::CInt);
+        novo.int_gerais_tempo_cronometro = converter(cronometro, ler_numero(A, cronometro, QStringLiteral("-1")), vb::CInt);
         novo.str_aquisicao_utilizar_escala_automatica = ler(A, str_aquisicao_utilizar_escala_automatica, ERRO);
         novo.str_aquisicao_ondas_background_coloridas = ler(A, str_aquisicao_ondas_background_coloridas, ERRO);
         novo.str_aquisicao_analise_sinal_automaticamente = ler(A, str_aquisicao_analise_sinal_automaticamente, ERRO);
@@ -391,10 +396,10 @@ bool sub__carregar_variaveis_registros(const QString& caminho, typ__ini& ini)
             e.str_aquisicao_mostrar_raro_frequente = ler(s, str_aquisicao_mostrar_raro_frequente, ERRO);
             e.str_aquisicao_utilizar_roteiro = ler(s, str_aquisicao_utilizar_roteiro, ERRO);
             e.int_aquisicao_id_roteiro =
-                converter(int_aquisicao_id_roteiro, ler(s, int_aquisicao_id_roteiro, QStringLiteral("-1")), vb::CInt);
+                converter(int_aquisicao_id_roteiro, ler_numero(s, int_aquisicao_id_roteiro, QStringLiteral("-1")), vb::CInt);
             if (k == 1) {
                 novo.analise[1].lng_id_criterio_analise = converter(
-                    lng_id_criterio_analise, ler(s, lng_id_criterio_analise, QStringLiteral("-1")), vb::CLng);
+                    lng_id_criterio_analise, ler_numero(s, lng_id_criterio_analise, QStringLiteral("-1")), vb::CLng);
                 novo.analise[1].str_faixa_estimulo = ler(s, chave::FAIXA_ESTIMULO, ERRO);
             }
         }

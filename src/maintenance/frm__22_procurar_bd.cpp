@@ -6,6 +6,7 @@
 #include "platform/error_box.h"
 #include "platform/prompts.h"
 #include "platform/registry.h"
+#include "platform/startup_globals.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -107,6 +108,12 @@ frm__22_procurar_bd::frm__22_procurar_bd(QWidget* parent)
                 if (atual.isValid())
                     mostrar_pasta(modelo_->filePath(atual));
             });
+    // The folders load in the background: the shown folder is brought into
+    // view once its parents are listed.
+    connect(modelo_, &QFileSystemModel::directoryLoaded, this, [this] {
+        if (dir__caminho->currentIndex().isValid())
+            dir__caminho->scrollTo(dir__caminho->currentIndex());
+    });
     connect(drv__caminho, &QComboBox::currentIndexChanged, this, [this] { drv__caminho_Change(); });
     connect(cmd__gravar, &QPushButton::clicked, this, [this] { cmd__gravar_Click(); });
     connect(cmd__cancelar, &QPushButton::clicked, this, [this] { cmd__cancelar_Click(); });
@@ -115,7 +122,12 @@ frm__22_procurar_bd::frm__22_procurar_bd(QWidget* parent)
 void frm__22_procurar_bd::mostrar_pasta(const QString& pasta)
 {
     lbl__pasta->setText(QDir::toNativeSeparators(pasta));
-    const QModelIndex i = modelo_->index(pasta);
+    // The list's current folder is always the one shown: a list without
+    // one takes its first entry (the root) when it gets the focus.
+    QString existente = QDir::cleanPath(pasta);
+    while (!existente.isEmpty() && !QFileInfo(existente).isDir() && QFileInfo(existente).dir().path() != existente)
+        existente = QFileInfo(existente).dir().path();
+    const QModelIndex i = modelo_->index(existente);
     if (i.isValid() && dir__caminho->currentIndex() != i) {
         QSignalBlocker b(dir__caminho->selectionModel());
         dir__caminho->setCurrentIndex(i);
@@ -175,16 +187,32 @@ void frm__22_procurar_bd::cmd__cancelar_Click()
     done(Cancelado);
 }
 
-frm__22_procurar_bd::Resultado procurar_pasta_dados(const QString& pasta_inicial, QString* pasta, QWidget* parent)
+frm__22_procurar_bd::Resultado procurar_pasta_dados(QString* pasta, QWidget* parent)
 {
     frm__22_procurar_bd janela(parent);
-    janela.mostrar_pasta(pasta_inicial.isEmpty() ? gfun__pasta_programa_fabrica() : pasta_inicial);
+    janela.mostrar_pasta(gfun__pasta_programa_atual());
     const int r = platform::ShowModal(&janela);
     if (r == frm__22_procurar_bd::Gravado && pasta)
         *pasta = g_ini.str_path_banco_dados;
     if (r == frm__22_procurar_bd::Gravado)
         return frm__22_procurar_bd::Gravado;
     return r == frm__22_procurar_bd::Cancelado ? frm__22_procurar_bd::Cancelado : frm__22_procurar_bd::Fechado;
+}
+
+QString localizar_pasta_dados(const QString& pasta_atual, const std::function<void()>& encerrar, QWidget* parent)
+{
+    QString pasta;
+    switch (procurar_pasta_dados(&pasta, parent)) {
+    case frm__22_procurar_bd::Gravado:
+        return pasta;
+    case frm__22_procurar_bd::Fechado:
+        return pasta_atual;
+    case frm__22_procurar_bd::Cancelado:
+        break;
+    }
+    if (encerrar)
+        encerrar();
+    return QString();
 }
 
 } // namespace maintenance

@@ -8,6 +8,7 @@
 // prompt; this window is the full locator it can use instead.
 #include <QDialog>
 #include <QString>
+#include <functional>
 
 class QComboBox;
 class QFileSystemModel;
@@ -54,10 +55,17 @@ private:
     QFileSystemModel* modelo_ = nullptr;
 };
 
-// Shows the locator modally, opened at `pasta_inicial` (the program's
-// folder when empty). Returns the result, and in `pasta` the stored
-// folder after Gravar.
-frm__22_procurar_bd::Resultado procurar_pasta_dados(const QString& pasta_inicial, QString* pasta,
-                                                    QWidget* parent = nullptr);
+// Shows the locator modally, opened at the program's folder (where an
+// installation keeps its first database). Returns the result, and in
+// `pasta` the stored folder after Gravar.
+frm__22_procurar_bd::Resultado procurar_pasta_dados(QString* pasta, QWidget* parent = nullptr);
+
+// What the database layer's connection gets back from the locator, given
+// the data folder it could not open: the stored folder after Gravar; the
+// same, unchanged folder after the close box, so that the connection goes
+// on with it (and asks again while it still lacks the database); after
+// Cancelar, `encerrar` ends the program and the answer is empty.
+QString localizar_pasta_dados(const QString& pasta_atual, const std::function<void()>& encerrar,
+                              QWidget* parent = nullptr);
 
 } // namespace maintenance

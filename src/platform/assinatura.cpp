@@ -1,6 +1,9 @@
 #include "platform/assinatura.h"
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
+#include <QList>
 #include <memory>
 #include <openssl/evp.h>
 
@@ -60,6 +63,67 @@ bool verifica_arquivo_assinado(const QString& caminho, const QByteArray& assinat
     if (dados.size() != arquivo.size())
         return false;
     return verifica_assinatura_ed25519(dados, assinatura, chave_publica_downloads());
+}
+
+QByteArray texto_manifesto(const ManifestoAssinado& m)
+{
+    return "arquivo=" + m.arquivo.toUtf8() + "\nversao=" + m.versao.toUtf8() + "\nsha256=" + m.sha256.toHex() + "\n";
+}
+
+std::optional<ManifestoAssinado> le_manifesto_assinado(const QByteArray& texto)
+{
+    // A manifest is a few short lines; anything larger is not one.
+    if (texto.size() > 4096)
+        return std::nullopt;
+    const qsizetype inicio = texto.startsWith("assinatura=") ? 0 : texto.indexOf("\nassinatura=");
+    if (inicio < 0)
+        return std::nullopt;
+    const qsizetype corte = inicio == 0 ? 0 : inicio + 1;
+    const QByteArray assinado = texto.left(corte);
+    const QByteArray assinatura =
+        QByteArray::fromBase64(texto.mid(corte + qsizetype(sizeof("assinatura=") - 1)).trimmed(),
+                               QByteArray::AbortOnBase64DecodingErrors);
+    if (!verifica_assinatura_ed25519(assinado, assinatura, chave_publica_downloads()))
+        return std::nullopt;
+    ManifestoAssinado m;
+    bool tem_arquivo = false, tem_versao = false, tem_soma = false;
+    for (const QByteArray& linha : assinado.split('\n')) {
+        if (linha.isEmpty())
+            continue;
+        const qsizetype igual = linha.indexOf('=');
+        if (igual <= 0)
+            return std::nullopt;
+        const QByteArray chave = linha.left(igual);
+        const QByteArray valor = linha.mid(igual + 1).trimmed();
+        if (chave == "arquivo" && !tem_arquivo) {
+            m.arquivo = QString::fromUtf8(valor);
+            tem_arquivo = !m.arquivo.isEmpty() && !m.arquivo.contains(QLatin1Char('/'));
+        } else if (chave == "versao" && !tem_versao) {
+            m.versao = QString::fromUtf8(valor);
+            tem_versao = !m.versao.isEmpty();
+        } else if (chave == "sha256" && !tem_soma) {
+            m.sha256 = QByteArray::fromHex(valor);
+            tem_soma = valor.size() == 64 && m.sha256.size() == 32;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!tem_arquivo || !tem_versao || !tem_soma)
+        return std::nullopt;
+    return m;
+}
+
+bool arquivo_confere_manifesto(const QString& caminho, const ManifestoAssinado& m, qint64 limite)
+{
+    if (QFileInfo(caminho).fileName() != m.arquivo)
+        return false;
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::ReadOnly) || arquivo.size() > limite)
+        return false;
+    QCryptographicHash soma(QCryptographicHash::Sha256);
+    if (!soma.addData(&arquivo))
+        return false;
+    return soma.result() == m.sha256;
 }
 
 } // namespace platform

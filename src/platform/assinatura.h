@@ -6,6 +6,7 @@
 // with the maker's private key does.
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace platform {
 
@@ -25,6 +26,29 @@ void definir_chave_publica_downloads(const QByteArray& chave);
 // The file at `caminho` (read whole, at most `limite` bytes) against its
 // detached signature under the maker's key.
 bool verifica_arquivo_assinado(const QString& caminho, const QByteArray& assinatura,
+                               qint64 limite = qint64(512) * 1024 * 1024);
+
+// A release is signed as a small manifest, never as bare bytes, so that a
+// signature names what it vouches for and an older release cannot be
+// offered again as an update. The manifest is text, one "key=value" a line:
+//   arquivo=inst_qvr.zip
+//   versao=2.2.15
+//   sha256=<64 hexadecimal digits of the file>
+//   assinatura=<base64 of the Ed25519 signature of every byte before this line>
+struct ManifestoAssinado {
+    QString arquivo;     // the bare file name the release is published under
+    QString versao;      // the release's version, as "a.b.c"
+    QByteArray sha256;   // 32 raw bytes
+};
+
+// The manifest text without its signature line, as the maker signs it.
+QByteArray texto_manifesto(const ManifestoAssinado& m);
+// Reads `texto` and checks its signature under the maker's key: nullopt
+// when a field is missing or malformed, or the signature does not verify.
+std::optional<ManifestoAssinado> le_manifesto_assinado(const QByteArray& texto);
+// True when the file at `caminho` (at most `limite` bytes) carries the
+// manifest's bare name and its SHA-256.
+bool arquivo_confere_manifesto(const QString& caminho, const ManifestoAssinado& m,
                                qint64 limite = qint64(512) * 1024 * 1024);
 
 } // namespace platform

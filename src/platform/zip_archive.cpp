@@ -205,8 +205,17 @@ bool ZipCreator::criar()
     }
     // Every item is checked before anything is written, so a missing item
     // never leaves a partial archive.
+    if (!nomes_entradas.isEmpty() && nomes_entradas.size() != itens.size()) {
+        erro_ = QStringLiteral("entry names do not match the items");
+        mensagem(zip_msg_criar::NADA_PARA_FAZER, QString());
+        return false;
+    }
+    const auto nome_entrada = [this](int i) {
+        return nomes_entradas.isEmpty() ? QFileInfo(itens[i]).fileName() : nomes_entradas[i];
+    };
     QSet<QString> names;
-    for (const QString& item : itens) {
+    for (int i = 0; i < itens.size(); ++i) {
+        const QString& item = itens[i];
         const QFileInfo fi(item);
         if (!fi.exists() || !fi.isFile()) {
             erro_ = QStringLiteral("not found: ") + item;
@@ -219,9 +228,9 @@ bool ZipCreator::criar()
             mensagem(zip_msg_criar::NAO_ABRE_LEITURA, item);
             return false;
         }
-        const QString key = fi.fileName().toUpper();
+        const QString key = nome_entrada(i).toUpper();
         if (names.contains(key)) {
-            erro_ = QStringLiteral("duplicate name: ") + fi.fileName();
+            erro_ = QStringLiteral("duplicate name: ") + nome_entrada(i);
             mensagem(zip_msg_criar::NOME_REPETIDO, item);
             return false;
         }
@@ -250,7 +259,7 @@ bool ZipCreator::criar()
             mensagem(zip_msg_criar::NAO_ABRE_LEITURA, item);
             return false;
         }
-        const QByteArray name = fi.fileName().toUtf8();
+        const QByteArray name = nome_entrada(i).toUtf8();
         const zip_int64_t idx = zip_file_add(h.za, name.constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
         if (idx < 0) {
             zip_source_free(src);

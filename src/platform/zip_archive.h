@@ -92,6 +92,9 @@ class ZipCreator {
 public:
     QString ZIPFile;
     QStringList itens;                 // full paths of the files to store
+    // Entry names for the items, in the same order, when an item is stored
+    // inside a folder of the archive ("laudos/x.PDF"); empty: bare names.
+    QStringList nomes_entradas;
     bool NoDirectoryNamesFlag = true;  // entries under bare names (the only form written)
     // 0x8000 asked for an archive split over removable disks; the archive
     // is always written as one file, whatever this holds.

@@ -1,6 +1,7 @@
 #include "reports/report_copies.h"
 
 #include "database/database.h"
+#include "platform/arquivo_privado.h"
 #include "platform/error_box.h"
 #include "reports/report_painter.h"
 
@@ -19,7 +20,8 @@ QString gfun__pasta_laudos(const QString& pasta_dados)
     if (pasta_dados.isEmpty())
         return QString();
     const QString pasta = QDir(pasta_dados).filePath(QStringLiteral("laudos"));
-    if (!QDir().mkpath(pasta))
+    // The reports are the patients' data: the folder is the owner's alone.
+    if (!platform::criar_pasta_privada(pasta))
         return QString();
     return pasta;
 }
@@ -44,7 +46,8 @@ bool gsub__arquiva_copia(const modelo_relatorio& m, const QString& pasta_dados, 
         return false;
     }
     const QString arquivo = QDir(pasta).filePath(nome_arquivo);
-    if (!grava_pdf(m, arquivo)) {
+    if (!grava_pdf(m, arquivo) || !platform::tornar_privado(arquivo)) {
+        QFile::remove(arquivo);
         platform::gsub__erro_padrao(PROC, FORM, 75, QStringLiteral("Path/File access error: ") + arquivo);
         return false;
     }

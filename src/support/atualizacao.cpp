@@ -6,11 +6,15 @@
 #include "support/cls__winsock.h"
 #include "platform/codec_1252.h"
 #include "platform/error_box.h"
+#include "platform/prompts.h"
 #include "platform/registry.h"
+#include "platform/shell.h"
 #include "platform/string_table.h"
+#include "support/program_version.h"
 
-#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 bool g_boo_atualizacao_automatica = false;
 bool g_boo_download_iniciado = false;
@@ -104,12 +108,38 @@ QString versao_dos_digitos(const QString& digitos)
            QString::number(digitos.mid(4, 4).toInt());
 }
 
-ResultadoAssinatura confere_assinatura(const QString& arquivo, const QByteArray& assinatura)
+ResultadoAssinatura confere_manifesto(const QString& arquivo, const QByteArray& manifesto,
+                                      const QString& versao_em_uso, QString* versao)
 {
-    if (assinatura.size() != platform::kTamanhoAssinaturaEd25519)
+    if (manifesto.isEmpty())
         return ResultadoAssinatura::SEM_ASSINATURA;
-    return platform::verifica_arquivo_assinado(arquivo, assinatura) ? ResultadoAssinatura::CONFERE
-                                                                    : ResultadoAssinatura::DIVERGE;
+    const std::optional<platform::ManifestoAssinado> m = platform::le_manifesto_assinado(manifesto);
+    if (!m || !platform::arquivo_confere_manifesto(arquivo, *m))
+        return ResultadoAssinatura::DIVERGE;
+    if (versao)
+        *versao = m->versao;
+    if (!versao_em_uso.isEmpty()) {
+        try {
+            if (!versao_mais_nova(digitos_versao(m->versao), digitos_versao(versao_em_uso)))
+                return ResultadoAssinatura::VERSAO_NAO_NOVA;
+        } catch (const platform::RuntimeError&) {
+            return ResultadoAssinatura::DIVERGE;  // a signed version that is no version
+        }
+    }
+    return ResultadoAssinatura::CONFERE;
+}
+
+QByteArray le_manifesto(const QString& caminho)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > 4096)
+        return QByteArray();
+    return f.readAll();
+}
+
+QString texto_versao_nao_nova(const QString& oferecida, const QString& em_uso)
+{
+    return platform::LoadResString(9550).arg(oferecida, em_uso);
 }
 
 QString texto_assinatura_recusada()
@@ -122,6 +152,61 @@ void encerrar_programa()
 {
     if (g_encerrar)
         g_encerrar();
+}
+
+namespace {
+const QString k_instalador = QStringLiteral("inst_qvr.zip");
+// The Linux build of the installer the archive carries (the Windows one was "atualizador.exe").
+const QString k_atualizador = QStringLiteral("atualizador");
+} // namespace
+
+void instalar_atualizacao(QWidget* dono, const QString& pasta_dados, const QString& versao)
+{
+    platform::gsub_Win_Registro_Salvar(chave::APLICACAO, secao::ATUALIZACAO, chave::FLAG_ATUALIZACAO,
+                                       QStringLiteral("EXECUTA"));
+    platform::MsgBox(platform::LoadResString(2018) + QLatin1Char(' ') + versao_dos_digitos(digitos_versao(versao)) +
+                     platform::LoadResString(2019));
+    platform::gsub__executar_programa(dono, QDir(pasta_dados).filePath(k_atualizador));
+    encerrar_programa();
+}
+
+bool gsub__atualizacao_disco(QWidget* dono, const QString& pasta_dados)
+{
+    const QString origem = platform::GetOpenFileName(platform::LoadResString(9551), QString(),
+                                                     platform::LoadResString(9552));
+    if (origem.trimmed().isEmpty())
+        return false;
+    const QString em_uso = gfun__texto_versao();
+    const auto recusar = [](const QString& texto) {
+        platform::MsgBox(texto, platform::vbCritical);
+        return false;
+    };
+    // A first look at the disk's copy, so that a refusal copies nothing.
+    QString versao;
+    const QByteArray manifesto = le_manifesto(origem + SUFIXO_ASSINATURA);
+    ResultadoAssinatura r = confere_manifesto(origem, manifesto, em_uso, &versao);
+    if (r == ResultadoAssinatura::VERSAO_NAO_NOVA)
+        return recusar(texto_versao_nao_nova(versao, em_uso));
+    if (r != ResultadoAssinatura::CONFERE)
+        return recusar(texto_assinatura_recusada());
+    if (platform::MsgBox(platform::LoadResString(30578), platform::vbInformation | platform::vbYesNo) !=
+        platform::vbYes)
+        return false;
+    // What the updater will read is the copy in the data folder: that copy
+    // is checked, not only the disk's file it came from.
+    const QString destino = QDir(pasta_dados).filePath(k_instalador);
+    const QString parcial = destino + QStringLiteral(".parcial");
+    QFile::remove(parcial);
+    QFile::remove(destino);
+    // The manifest names the bare "inst_qvr.zip": the copy is checked under that name.
+    if (!QFile::copy(origem, parcial) || !QFile::rename(parcial, destino) ||
+        confere_manifesto(destino, manifesto, em_uso) != ResultadoAssinatura::CONFERE) {
+        QFile::remove(parcial);
+        QFile::remove(destino);
+        return recusar(texto_assinatura_recusada());
+    }
+    instalar_atualizacao(dono, pasta_dados, versao);
+    return true;
 }
 
 } // namespace support

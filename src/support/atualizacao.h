@@ -7,6 +7,7 @@
 #include <optional>
 
 class cls__winsock;
+class QWidget;
 
 namespace support {
 
@@ -46,11 +47,18 @@ bool versao_mais_nova(const QString& servidor, const QString& programa);
 // "N1.N2.N3" read back from the first 2, next 2 and next 4 digits.
 QString versao_dos_digitos(const QString& digitos);
 
-// The downloaded file against its detached signature (64 raw bytes) under
-// the maker's key built into the program (platform/assinatura.h).
-enum class ResultadoAssinatura { CONFERE, DIVERGE, SEM_ASSINATURA };
-ResultadoAssinatura confere_assinatura(const QString& arquivo, const QByteArray& assinatura);
+// The downloaded file against the signed manifest published beside it
+// (platform/assinatura.h): the manifest verifies under the maker's key and
+// names this file, by its bare name and SHA-256. When `versao_em_uso` is
+// given, the manifest's version must also be newer than it.
+enum class ResultadoAssinatura { CONFERE, DIVERGE, SEM_ASSINATURA, VERSAO_NAO_NOVA };
+ResultadoAssinatura confere_manifesto(const QString& arquivo, const QByteArray& manifesto,
+                                      const QString& versao_em_uso = QString(), QString* versao = nullptr);
+// The manifest file beside `arquivo`, read whole (empty when missing or too large).
+QByteArray le_manifesto(const QString& caminho);
 
+// Message of an update refused because its signed version is not newer.
+QString texto_versao_nao_nova(const QString& oferecida, const QString& em_uso);
 // Message of a refused download (no signature, or one that does not verify).
 QString texto_assinatura_recusada();
 
@@ -70,4 +78,18 @@ namespace support {
 // question). Without one nothing is ended.
 void definir_encerrar_programa(std::function<void()> encerrar);
 void encerrar_programa();
+
+// The last steps of a software update, however the verified archive
+// "inst_qvr.zip" reached the data folder: the update marked in the
+// settings ("Atualizacao", "Flag" = "EXECUTA"), the operator told the
+// version, the updater of the data folder started and the program ended.
+void instalar_atualizacao(QWidget* dono, const QString& pasta_dados, const QString& versao);
+
+// Software update from a disk ("Via unidades de Disco"): the operator picks
+// "inst_qvr.zip" on any drive; its signed manifest must lie beside it and
+// name a version newer than the running one. The archive is copied into the
+// data folder, checked again there, and installed as the Internet update
+// does. Cancelling the file dialog is silent; a refusal leaves nothing in
+// the data folder. True when the update was started.
+bool gsub__atualizacao_disco(QWidget* dono, const QString& pasta_dados);
 } // namespace support

@@ -23,8 +23,6 @@ namespace {
 const QString k_janela = QStringLiteral("frm__22_atualizacao_web");
 const QString k_versao_local = QStringLiteral("versao.txt");
 const QString k_sistema_local = QStringLiteral("inst_qvr.zip");
-// The Linux build of the installer the archive carries (the Windows one was "atualizador.exe").
-const QString k_atualizador = QStringLiteral("atualizador");
 } // namespace
 
 frm__22_atualizacao_web::frm__22_atualizacao_web(QWidget* parent) : janela_download(k_janela, parent)
@@ -172,10 +170,16 @@ void frm__22_atualizacao_web::obj__Download_sistema_DownloadCompleted()
 
 void frm__22_atualizacao_web::recusar_instalador()
 {
+    recusar(texto_assinatura_recusada());
+}
+
+void frm__22_atualizacao_web::recusar(const QString& mensagem)
+{
     tmr_conexao->stop();
+    // Nothing of a refused release stays behind to be taken up later.
     QFile::remove(pasta_dados() + QLatin1Char('/') + k_sistema_local);
     QFile::remove(obj__Download_assinatura->caminho_local());
-    platform::MsgBox(texto_assinatura_recusada(), platform::vbCritical);
+    platform::MsgBox(mensagem, platform::vbCritical);
     cmd_Cancelar->setEnabled(false);
     cmd_iniciar->setEnabled(true);
 }
@@ -186,24 +190,22 @@ void frm__22_atualizacao_web::obj__Download_assinatura_DownloadCompleted()
     pgb__download->setValue(0);
     obj__Download_assinatura->Cancel();
     const QString arquivo = pasta_dados() + QLatin1Char('/') + k_sistema_local;
-    QFile f(obj__Download_assinatura->caminho_local());
-    const QByteArray assinatura = f.open(QIODevice::ReadOnly) ? f.read(4096) : QByteArray();
-    f.close();
-    if (confere_assinatura(arquivo, assinatura) != ResultadoAssinatura::CONFERE) {
-        platform::MsgBox(texto_assinatura_recusada(), platform::vbCritical);
-        QFile::remove(arquivo);
-        cmd_Cancelar->setEnabled(false);
-        cmd_iniciar->setEnabled(true);
+    const QString em_uso = gfun__texto_versao();
+    QString versao;
+    switch (confere_manifesto(arquivo, le_manifesto(obj__Download_assinatura->caminho_local()), em_uso, &versao)) {
+    case ResultadoAssinatura::CONFERE:
+        break;
+    case ResultadoAssinatura::VERSAO_NAO_NOVA:
+        recusar(texto_versao_nao_nova(versao, em_uso));
+        return;
+    default:
+        recusar(texto_assinatura_recusada());
         return;
     }
     cmd_Cancelar->setEnabled(false);
     cmd_iniciar->setEnabled(true);
-    platform::gsub_Win_Registro_Salvar(chave::APLICACAO, secao::ATUALIZACAO, chave::FLAG_ATUALIZACAO,
-                                       QStringLiteral("EXECUTA"));
     QWidget* principal = parentWidget() ? parentWidget()->window() : nullptr;
     accept();
-    platform::MsgBox(platform::LoadResString(2018) + QLatin1Char(' ') + versao_dos_digitos(fstr_versao_servidor) +
-                     platform::LoadResString(2019));
-    platform::gsub__executar_programa(principal, pasta_dados() + QLatin1Char('/') + k_atualizador);
-    encerrar_programa();
+    // The version announced is the one the maker signed.
+    instalar_atualizacao(principal, pasta_dados(), versao);
 }

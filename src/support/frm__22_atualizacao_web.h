@@ -27,6 +27,7 @@ private:
     void obj__Download_sistema_DownloadCompleted();
     void obj__Download_assinatura_DownloadCompleted();
     void recusar_instalador();
+    void recusar(const QString& mensagem);
     QString pasta_dados() const;
 
     QString fstr_host;

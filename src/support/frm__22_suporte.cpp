@@ -409,11 +409,11 @@ void frm__22_suporte::obj__Download_assinatura_DownloadCompleted()
 
 void frm__22_suporte::executar_remoto(QWidget* dono)
 {
-    QFile f(caminho_remoto() + SUFIXO_ASSINATURA);
-    const QByteArray assinatura = f.open(QIODevice::ReadOnly) ? f.read(4096) : QByteArray();
-    if (confere_assinatura(caminho_remoto(), assinatura) != ResultadoAssinatura::CONFERE) {
+    const QString manifesto = caminho_remoto() + SUFIXO_ASSINATURA;
+    if (confere_manifesto(caminho_remoto(), le_manifesto(manifesto)) != ResultadoAssinatura::CONFERE) {
         // Nothing unverified stays to be run later.
         QFile::remove(caminho_remoto());
+        QFile::remove(manifesto);
         platform::MsgBox(texto_assinatura_recusada(), platform::vbCritical);
         sub__mensagem(platform::LoadResString(30563));
         return;

@@ -15,12 +15,17 @@
 #include "device/device_data.h"
 #include "maintenance/destino_copia.h"
 #include "maintenance/janela_copia.h"
+#include "maintenance/frm__22_procurar_bd.h"
 #include "options/frm__22_utilitarios.h"
 #include "platform/prompts.h"
+#include "platform/string_table.h"
+#include "platform/zip_archive.h"
 #include "platform/shell.h"
 #include "records/frm__22_cadastro.h"
 #include "records/records_state.h"
 #include "support/atualizacao.h"
+#include "common/assinatura_teste.h"
+#include "platform/assinatura.h"
 
 #include <QTreeWidget>
 #include <QAction>
@@ -172,6 +177,7 @@ TEST_F(HelpUtilities, EachDialogItemOpensItsWindow)
 {
     const CasoDialogo casos[] = {
         {"mnu__ajuda__manuais_atualizar", "frm__22_atualizacao_web_manuais"},
+        {"mnu__utilitarios__atualizacao_internet", "frm__22_atualizacao_web"},
         {"mnu__ajuda__informacoes_para_suporte", "frm__22_suporte"},
         {"mnu__ajuda__sobre", "frm__22_sobre"},
         {"mnu__utilitarios__copia__criar", "maintenance::frm__22_backup_criar"},
@@ -293,6 +299,43 @@ TEST_F(HelpUtilities, OptionsWhileAcquiringGoThroughTheAcquisitionWindowsOwnComm
 
 // ---- Database backup and restore through the menu ------------------------------------
 
+TEST_F(HelpUtilities, RestoreOfABackupOfTheEarlierProgramOffersTheStartUpsConversion)
+{
+    iniciar();
+    ASSERT_TRUE(testsupport::write_file(QDir(pasta_dados()).filePath(QStringLiteral("LogoPag.bmp")),
+                                        QByteArray("BM") + QByteArray(64, '\x22')));
+    // cs*.zip of the earlier program: its QUORVEL.MDB is a Jet file.
+    const QString origem = tmp(QStringLiteral("programa_antigo"));
+    QByteArray jet("\x00\x01\x00\x00", 4);
+    jet += "Standard Jet DB";
+    jet += QByteArray(2048 - jet.size(), '\x5a');
+    ASSERT_TRUE(testsupport::write_file(QDir(origem).filePath(QStringLiteral("QUORVEL.MDB")), jet));
+    ASSERT_TRUE(testsupport::write_file(QDir(origem).filePath(QStringLiteral("LogoPag.bmp")), "BM antigo"));
+    const QString copia = tmp(QStringLiteral("cs050312.zip"));
+    platform::ZipCreator zip;
+    zip.ZIPFile = copia;
+    zip.itens = {QDir(origem).filePath(QStringLiteral("QUORVEL.MDB")), QDir(origem).filePath(QStringLiteral("LogoPag.bmp"))};
+    ASSERT_TRUE(zip.criar()) << zip.erro().toStdString();
+
+    PromptScript script;
+    // Yes to the restore, the archive, then No to the conversion it offers.
+    script.answer_msgbox(vbYes).answer_file(copia).answer_msgbox(vbNo);
+    script.on_modal([](QDialog* d) {
+        static_cast<maintenance::janela_copia*>(d)->tmr__status_Timer();
+        return int(QDialog::Accepted);
+    });
+    escolher("mnu__utilitarios__copia__restaurar");
+    const QStringList textos = script.message_texts();
+    ASSERT_GE(textos.size(), 2);
+    EXPECT_TRUE(textos[1].endsWith(QStringLiteral("\n") + LoadResString(17102))) << textos.join("|").toStdString();
+    EXPECT_EQ(script.messages()[1].style, vbYesNo | vbQuestion | vbDefaultButton2);
+    EXPECT_TRUE(textos.contains(copia.toUpper() + LoadResString(1264)));
+    // Declined: the current database stays, and nothing of the copy is left.
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM paciente")).toInt(), 2);
+    for (const QString& nome : QDir(pasta_dados()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        EXPECT_FALSE(nome.startsWith(QStringLiteral("TEMP_"))) << nome.toStdString();
+}
+
 TEST_F(HelpUtilities, RestoreThroughTheMenuPutsTheBackedUpPatientsBackInTheRecordsWindow)
 {
     iniciar();
@@ -361,6 +404,33 @@ TEST_F(HelpUtilities, CompactionReconnectsAndBringsTheRecordsWindowBack)
     EXPECT_EQ(pacientes_na_lista(), (QStringList{"Ana Souza", "Bruno Lima"}));
 }
 
+TEST_F(HelpUtilities, CancellingTheDataFolderWindowAfterCompactionEndsTheProgram)
+{
+    iniciar();
+    // The database is gone from its folder by the time the compaction reconnects.
+    g_ini.str_path_banco_dados = tmp(QStringLiteral("sem_banco"));
+    QDir().mkpath(g_ini.str_path_banco_dados);
+    PromptScript script;
+    int locadores = 0;
+    script.on_modal([&](QDialog* d) {
+        auto* janela = qobject_cast<maintenance::frm__22_procurar_bd*>(d);
+        EXPECT_NE(janela, nullptr);
+        if (!janela)
+            return int(QDialog::Rejected);
+        ++locadores;
+        janela->cmd__cancelar->click();
+        return janela->result();
+    });
+    escolher("mnu__utilitarios__compacta_banco_dados");
+    EXPECT_EQ(locadores, 1);
+    EXPECT_EQ(encerrados_, std::vector<int>{0});
+    EXPECT_TRUE(frame_->encerrado());
+    // Ended, not left running without its database behind an error box.
+    for (const QString& t : script.message_texts())
+        EXPECT_FALSE(t.contains(QStringLiteral("3051"))) << t.toStdString();
+    EXPECT_TRUE(script.message_texts().contains(LoadResString(6850)));
+}
+
 // ---- Manuals ---------------------------------------------------------------------------
 
 struct CasoManual {
@@ -372,9 +442,11 @@ const CasoManual kManuais[] = {
     {"mnu__ajuda__manuais_kelto", "kelto_hardware.pdf"},
 };
 
-TEST_F(HelpUtilities, EachManualItemOpensItsOwnFileFromTheProgramFolderFirst)
+TEST_F(HelpUtilities, EachManualItemOpensItsOwnFileFromTheDataFolderBeforeTheProgramFolder)
 {
     iniciar();
+    // The program's folder holds the manuals installed with it; the data
+    // folder the ones the manuals update brought later.
     for (const char* f : {"kelto_software.pdf", "kelto_hardware.pdf"}) {
         ASSERT_TRUE(testsupport::write_file(QDir(programa()).filePath(QLatin1String(f)), "%PDF programa"));
         ASSERT_TRUE(testsupport::write_file(QDir(tmp("dados_outros")).filePath(QLatin1String(f)), "%PDF dados"));
@@ -388,8 +460,19 @@ TEST_F(HelpUtilities, EachManualItemOpensItsOwnFileFromTheProgramFolderFirst)
         EXPECT_TRUE(script.asked().empty());
         ASSERT_EQ(abertos_.size(), 1u);
         EXPECT_EQ(abertos_[0].tipo, PedidoShell::ABRIR);
-        EXPECT_EQ(abertos_[0].url, QUrl::fromLocalFile(QDir(programa()).filePath(QLatin1String(c.arquivo))));
+        EXPECT_EQ(abertos_[0].url, QUrl::fromLocalFile(QDir(tmp("dados_outros")).filePath(QLatin1String(c.arquivo))));
         EXPECT_EQ(abertos_[0].janela, QStringLiteral("mdi__22_potencial"));
+    }
+    // Without one in the data folder, the program's own is opened.
+    for (const char* f : {"kelto_software.pdf", "kelto_hardware.pdf"})
+        ASSERT_TRUE(QFile::remove(QDir(tmp("dados_outros")).filePath(QLatin1String(f))));
+    for (const CasoManual& c : kManuais) {
+        SCOPED_TRACE(c.item);
+        abertos_.clear();
+        PromptScript script;
+        escolher(c.item);
+        ASSERT_EQ(abertos_.size(), 1u);
+        EXPECT_EQ(abertos_[0].url, QUrl::fromLocalFile(QDir(programa()).filePath(QLatin1String(c.arquivo))));
     }
 }
 
@@ -599,6 +682,84 @@ TEST_F(HelpUtilities, TheSoftwareUpdateEndsTheProgramThroughTheRecordsWindowWith
     EXPECT_EQ(encerrados_, std::vector<int>{0});
     EXPECT_EQ(ini(secao::ESTADO_SISTEMA, QStringLiteral("str_estado_ultimo_paciente_selecionado")),
               QStringLiteral("Bruno Lima"));
+}
+
+// ---- Software update from a disk --------------------------------------------------------
+
+TEST_F(HelpUtilities, TheInternetUpdateItemOpensTheUpdateWindowForTheOperator)
+{
+    iniciar();
+    g_boo_atualizacao_automatica = true;  // left over by nothing: the item clears it
+    PromptScript script;
+    escolher("mnu__utilitarios__atualizacao_internet");
+    EXPECT_EQ(modais(script), QStringList{"frm__22_atualizacao_web"});
+    EXPECT_FALSE(g_boo_atualizacao_automatica);
+    EXPECT_TRUE(script.messages().empty());
+}
+
+TEST_F(HelpUtilities, TheDiskUpdateInstallsOnlyASignedNewerReleaseAndEndsTheProgram)
+{
+    iniciar();
+    platform::definir_chave_publica_downloads(testsupport::chave_publica_teste());
+    const QByteArray instalador("PK\x03\x04 instalador do disco");
+    const QString disco = tmp(QStringLiteral("pendrive"));
+    const QString arquivo = QDir(disco).filePath(QStringLiteral("inst_qvr.zip"));
+    ASSERT_TRUE(testsupport::write_file(arquivo, instalador));
+    const QString no_dados = QDir(pasta_dados()).filePath(QStringLiteral("inst_qvr.zip"));
+    const QString flag_antes = ini(QStringLiteral("Atualizacao"), QStringLiteral("Flag"));
+
+    // Refusals: nothing reaches the data folder, nothing runs, the program goes on.
+    const struct {
+        const char* nome;
+        QByteArray manifesto;
+        QString mensagem;
+    } recusas[] = {
+        {"no manifest", QByteArray(), support::texto_assinatura_recusada()},
+        {"bare signature", testsupport::assina_teste(instalador), support::texto_assinatura_recusada()},
+        {"older release", testsupport::manifesto_teste("inst_qvr.zip", "2.1.9", instalador),
+         support::texto_versao_nao_nova("2.1.9", "2.2.0")},
+        {"another file's manifest", testsupport::manifesto_teste("remoto", "2.2.15", instalador),
+         support::texto_assinatura_recusada()},
+    };
+    for (const auto& c : recusas) {
+        SCOPED_TRACE(c.nome);
+        QFile::remove(arquivo + QStringLiteral(".sig"));
+        if (!c.manifesto.isEmpty())
+            ASSERT_TRUE(testsupport::write_file(arquivo + QStringLiteral(".sig"), c.manifesto));
+        PromptScript script;
+        script.answer_file(arquivo);
+        escolher("mnu__utilitarios__atualizacao_path");
+        ASSERT_EQ(script.message_texts(), QStringList{c.mensagem});
+        EXPECT_EQ(script.messages()[0].style, vbCritical);
+        EXPECT_FALSE(QFile::exists(no_dados));
+        EXPECT_TRUE(abertos_.empty());
+        EXPECT_TRUE(encerrados_.empty());
+        EXPECT_EQ(ini(QStringLiteral("Atualizacao"), QStringLiteral("Flag")), flag_antes);
+    }
+    {
+        // Cancelling the file dialog asks nothing more.
+        PromptScript script;
+        script.answer_file(QString());
+        escolher("mnu__utilitarios__atualizacao_path");
+        EXPECT_TRUE(script.messages().empty());
+    }
+
+    ASSERT_TRUE(testsupport::write_file(arquivo + QStringLiteral(".sig"),
+                                        testsupport::manifesto_teste("inst_qvr.zip", "2.2.15", instalador)));
+    PromptScript script;
+    script.answer_file(arquivo).answer_msgbox(vbYes);
+    escolher("mnu__utilitarios__atualizacao_path");
+    ASSERT_EQ(script.message_texts().size(), 2);
+    EXPECT_EQ(script.message_texts()[0], "Foi identificada uma nova versão do software Quorvel.  Deseja continuar ?");
+    EXPECT_EQ(script.message_texts()[1],
+              "Foi detectada uma nova Versão: 2.2.15.  Será ativado o modo de atualização.");
+    EXPECT_EQ(testsupport::read_file(no_dados), instalador);
+    EXPECT_EQ(ini(QStringLiteral("Atualizacao"), QStringLiteral("Flag")), QStringLiteral("EXECUTA"));
+    ASSERT_EQ(abertos_.size(), 1u);
+    EXPECT_EQ(abertos_[0].tipo, PedidoShell::EXECUTAR);
+    EXPECT_EQ(abertos_[0].programa, QDir(pasta_dados()).filePath(QStringLiteral("atualizador")));
+    EXPECT_EQ(encerrados_, std::vector<int>{0});
+    platform::definir_chave_publica_downloads(QByteArray());
 }
 
 } // namespace

@@ -21,6 +21,8 @@
 #include <QMdiSubWindow>
 #include "records/frm__22_cadastro.h"
 #include "records/records_state.h"
+#include "reports/report_copies.h"
+#include <sys/stat.h>
 #include <QMenu>
 #include <QDir>
 #include <QFileInfo>
@@ -255,6 +257,56 @@ TEST_F(StartFixture, MissingDatabaseAsksForTheFolderAndCancellingEnds)
     }
 }
 
+TEST_F(StartFixture, CloseBoxOfTheDataFolderWindowGoesOnWithTheUnchangedFolder)
+{
+    const QString pendrive = tmp(QStringLiteral("pendrive"));
+    grava_ini(secao::PATH, chave::PATH_BANCO_DADOS, pendrive);
+    {
+        // The drive is plugged in while the window is up; the close box goes on with it.
+        PromptScript script;
+        script.on_modal([&](QDialog* d) {
+            EXPECT_NE(qobject_cast<maintenance::frm__22_procurar_bd*>(d), nullptr);
+            QDir().mkpath(pendrive);
+            EXPECT_TRUE(database::create_installed_database(banco(pendrive)));
+            d->reject();
+            return int(QDialog::Rejected);
+        });
+        mdi__22_potencial frame(opcoes());
+        ASSERT_TRUE(frame.iniciar());
+        EXPECT_FALSE(frame.encerrado());
+        EXPECT_TRUE(encerrados_.empty());
+        EXPECT_EQ(QDir::cleanPath(g_ini.str_path_banco_dados), QDir::cleanPath(pendrive));
+        EXPECT_TRUE(database::main_connection_open());
+        gsub__desconecta_bd();
+    }
+    {
+        // Still without the database: the connection asks again, and only Cancelar ends.
+        QFile::remove(banco(pendrive));
+        PromptScript script;
+        int vezes = 0;
+        const auto fechar = [&](QDialog* d) {
+            ++vezes;
+            d->reject();
+            return int(QDialog::Rejected);
+        };
+        script.on_modal(fechar).on_modal([&](QDialog* d) {
+            ++vezes;
+            auto* janela = qobject_cast<maintenance::frm__22_procurar_bd*>(d);
+            EXPECT_NE(janela, nullptr);
+            if (janela)
+                janela->cmd__cancelar->click();
+            return janela ? janela->result() : int(QDialog::Rejected);
+        });
+        mdi__22_potencial frame(opcoes());
+        EXPECT_FALSE(frame.iniciar());
+        EXPECT_EQ(vezes, 2);
+        EXPECT_EQ(script.message_texts().count(LoadResString(6850)), 2);
+        EXPECT_TRUE(frame.encerrado());
+        EXPECT_EQ(encerrados_, std::vector<int>{0});
+        EXPECT_FALSE(QFileInfo::exists(banco(pendrive)));
+    }
+}
+
 TEST_F(StartFixture, MissingDatabaseFoundElsewhereIsRememberedAndUsed)
 {
     const QString outra = tmp(QStringLiteral("outra"));
@@ -346,6 +398,50 @@ TEST_F(StartFixture, ClosingWithTheRecordsWindowGoesThroughItsExit)
     EXPECT_TRUE(frame.encerrado());
     EXPECT_EQ(encerrados_, std::vector<int>{0});
     EXPECT_EQ(ini(secao::CONFIGURACOES_GERAIS, chave::str_gerais_clinica_nome), QStringLiteral("Clínica do Teste"));
+}
+
+TEST_F(StartFixture, ReadOnlyProgramFolderKeepsDatabaseAndReportCopiesInTheUsersDataLocation)
+{
+    // An installed program: its folder is not the user's to write.
+    QString bin = programa();
+    ASSERT_EQ(::chmod(QFile::encodeName(bin).constData(), 0555), 0);
+    struct Devolve {
+        QString pasta;
+        ~Devolve() { ::chmod(QFile::encodeName(pasta).constData(), 0755); }
+    } devolve{bin};
+    if (gfun__pasta_gravavel(bin)) {
+        // The superuser writes through the mode bits; a kernel folder is
+        // read-only for everyone.
+        bin = QStringLiteral("/sys/kernel");
+        if (!QFileInfo(bin).isDir() || gfun__pasta_gravavel(bin))
+            GTEST_SKIP() << "no folder this process cannot write";
+    }
+    opcoes_inicio o = opcoes();
+    o.pasta_programa = bin;
+    PromptScript script;
+    mdi__22_potencial frame(o);
+    ASSERT_TRUE(frame.iniciar()) << script.message_texts().join("|").toStdString();
+
+    const QString usuario = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    ASSERT_TRUE(usuario.startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
+    EXPECT_EQ(QDir::cleanPath(g_ini.str_path_banco_dados), usuario);
+    EXPECT_TRUE(QFileInfo::exists(banco(usuario)));
+    const QString laudos = QDir(usuario).filePath(QStringLiteral("laudos"));
+    ASSERT_TRUE(QFileInfo(laudos).isDir());
+    EXPECT_EQ(QFile::permissions(laudos) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+
+    // A report copy is filed there, the owner's alone, and never beside the program.
+    ASSERT_TRUE(relatorio::gsub__arquiva_copia(relatorio::modelo_relatorio{}, g_ini.str_path_banco_dados, 1,
+                                               QStringLiteral("COPIA-TESTE.PDF")))
+        << script.message_texts().join("|").toStdString();
+    const QString copia = QDir(laudos).filePath(QStringLiteral("COPIA-TESTE.PDF"));
+    EXPECT_TRUE(QFileInfo(copia).isFile());
+    EXPECT_EQ(QFile::permissions(copia) & (QFileDevice::ReadOther | QFileDevice::ReadGroup | QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+    EXPECT_FALSE(QFileInfo::exists(QDir(bin).filePath(QStringLiteral("laudos"))));
+    EXPECT_FALSE(QFileInfo::exists(banco(bin)));
+    EXPECT_EQ(relatorio::gfun__pasta_laudos(g_ini.str_path_banco_dados), laudos);
+    QFile::remove(copia);
 }
 
 TEST(DataFolder, DefaultIsTheProgramFolderWhenWritableElseTheUsersDataLocation)

@@ -1,5 +1,8 @@
 #include "common/assinatura_teste.h"
 
+#include "platform/assinatura.h"
+
+#include <QCryptographicHash>
 #include <memory>
 #include <openssl/evp.h>
 
@@ -43,6 +46,13 @@ QByteArray assina_teste(const QByteArray& dados)
                        reinterpret_cast<const unsigned char*>(dados.constData()), size_t(dados.size())) != 1)
         return {};
     return assinatura;
+}
+
+QByteArray manifesto_teste(const QString& arquivo, const QString& versao, const QByteArray& dados)
+{
+    const QByteArray texto = platform::texto_manifesto(
+        {arquivo, versao, QCryptographicHash::hash(dados, QCryptographicHash::Sha256)});
+    return texto + "assinatura=" + assina_teste(texto).toBase64() + "\n";
 }
 
 } // namespace testsupport

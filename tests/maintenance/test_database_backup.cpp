@@ -10,6 +10,7 @@
 #include "platform/prompts.h"
 #include "platform/registry.h"
 #include "platform/string_table.h"
+#include "platform/zip_archive.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTime>
 #include <QTimer>
 
 using namespace mnttest;
@@ -400,6 +402,182 @@ TEST_F(maintenance_database, BackupTakesRowsStillBesideTheFileAndTheRestoredFile
                   (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther |
                    QFileDevice::ExeOwner),
               QFileDevice::Permissions());
+}
+
+} // namespace
+
+namespace {
+
+// The report copies the database lists travel with it: the backup holds
+// them under "laudos/", the restore brings them back beside the rows.
+TEST_F(maintenance_database, BackupHoldsTheListedReportCopiesAndRestoreBringsThemBack)
+{
+    const QString laudos = QDir(dados()).filePath(QStringLiteral("laudos"));
+    ASSERT_TRUE(QDir().mkpath(laudos));
+    const QByteArray pdf_a = "%PDF-1.4 laudo A";
+    const QByteArray pdf_b = "%PDF-1.4 laudo B";
+    ASSERT_TRUE(testsupport::write_file(QDir(laudos).filePath(QStringLiteral("A1.PDF")), pdf_a));
+    ASSERT_TRUE(testsupport::write_file(QDir(laudos).filePath(QStringLiteral("B2.PDF")), pdf_b));
+    // Not listed by any row: not part of the database's data.
+    ASSERT_TRUE(testsupport::write_file(QDir(laudos).filePath(QStringLiteral("solto.PDF")), "%PDF solto"));
+    const char* listados[] = {"A1.PDF", "B2.PDF", "sumiu.PDF", "A1.PDF"};
+    for (const char* nome : listados)
+        exec(QStringLiteral("INSERT INTO consulta_laudos (id_consulta, nome_arquivo, data, hora, titulo) "
+                            "VALUES (1, ?, '2012-03-05', '10:00:00', 'TESTE')"),
+             {QString::fromLatin1(nome)});
+
+    const QString destino = dir.file(QStringLiteral("cs_laudos.zip"));
+    ASSERT_EQ(run_backup<frm__22_backup_criar>(destino), LoadResString(1205));
+    EXPECT_EQ(entry_names(destino), (QStringList{"QUORVEL.MDB", "LogoPag.bmp", "laudos/A1.PDF", "laudos/B2.PDF"}));
+
+    // The copies are lost (another machine, a new disk); the restore returns them.
+    ASSERT_TRUE(QDir(laudos).removeRecursively());
+    RestoreRun<frm__22_backup_restaurar> run(destino);
+    auto& [script, janela] = run;
+    ASSERT_EQ(janela.lbl__status->text(), LoadResString(1262)) << script.message_texts().join("|").toStdString();
+    EXPECT_EQ(testsupport::read_file(QDir(laudos).filePath(QStringLiteral("A1.PDF"))), pdf_a);
+    EXPECT_EQ(testsupport::read_file(QDir(laudos).filePath(QStringLiteral("B2.PDF"))), pdf_b);
+    EXPECT_FALSE(QFileInfo::exists(QDir(laudos).filePath(QStringLiteral("solto.PDF"))));
+    EXPECT_EQ(QFile::permissions(QDir(laudos).filePath(QStringLiteral("A1.PDF"))) &
+                  (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+    // Nothing of the staging is left in the data folder.
+    for (const QString& nome : QDir(dados()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        EXPECT_FALSE(nome.startsWith(QStringLiteral("TEMP_"))) << nome.toStdString();
+    EXPECT_EQ(count(QStringLiteral("consulta_laudos")), 4);
+}
+
+// A backup of a version that held no report copies (two entries) restores
+// as before, and the report folder keeps what it had.
+TEST_F(maintenance_database, OlderBackupWithoutReportCopiesStillRestores)
+{
+    const QString laudos = QDir(dados()).filePath(QStringLiteral("laudos"));
+    ASSERT_TRUE(testsupport::write_file(QDir(laudos).filePath(QStringLiteral("atual.PDF")), "%PDF atual"));
+    const QString zip = make_backup(QStringLiteral("antiga"), 4, 2);
+    ASSERT_EQ(entry_names(zip).size(), 2);
+    RestoreRun<frm__22_backup_restaurar> run(zip);
+    auto& [script, janela] = run;
+    ASSERT_EQ(janela.lbl__status->text(), LoadResString(1262)) << script.message_texts().join("|").toStdString();
+    EXPECT_EQ(count(QStringLiteral("paciente")), 4);
+    EXPECT_EQ(testsupport::read_file(QDir(laudos).filePath(QStringLiteral("atual.PDF"))), QByteArray("%PDF atual"));
+}
+
+// Entries that would lead out of the report folder are never extracted.
+TEST_F(maintenance_database, ReportCopyEntriesOutsideTheReportFolderAreIgnored)
+{
+    const QString zip = make_backup(QStringLiteral("origem"), 2, 1);
+    const QString tmp = dir.file(QStringLiteral("extra"));
+    ASSERT_TRUE(QDir().mkpath(tmp));
+    platform::ZipExtractor x;
+    x.ZIPFile = zip;
+    x.Destination = tmp;
+    ASSERT_TRUE(x.contar());
+    QList<QPair<QByteArray, QByteArray>> entradas;
+    for (int i = 0; i < x.ReturnCount; ++i) {
+        x.UnZIPIndex = i;
+        ASSERT_TRUE(x.extrair());
+        entradas.append({QFileInfo(x.extraido()).fileName().toUtf8(), testsupport::read_file(x.extraido())});
+    }
+    entradas.append(qMakePair(QByteArray("laudos/sub/fundo.PDF"), QByteArray("%PDF fundo")));
+    entradas.append(qMakePair(QByteArray("laudos/.."), QByteArray("%PDF ponto")));
+    entradas.append(qMakePair(QByteArray("laudos/bom.PDF"), QByteArray("%PDF bom")));
+    const QString hostil = dir.file(QStringLiteral("cs_hostil.zip"));
+    ASSERT_TRUE(write_zip(hostil, entradas));
+    maintenance::AnaliseCopia a = maintenance::analisar_copia_banco(hostil, dados(), QTime(9, 8, 7));
+    ASSERT_EQ(a.situacao, maintenance::AnaliseCopia::Valida) << a.erro.toStdString();
+    EXPECT_EQ(a.laudos, QStringList{"bom.PDF"});
+    maintenance::descartar_preparo(a);
+}
+
+} // namespace
+
+namespace {
+
+// A backup of the earlier program: its QUORVEL.MDB is a Jet file. The
+// restore offers the conversion the start-up offers for such a file; here
+// the conversion stands in for the Jet reader (the start-up's own wiring is
+// tried in the program's tests) and leaves a database of ours in its place.
+QByteArray cabecalho_jet()
+{
+    QByteArray b("\x00\x01\x00\x00", 4);
+    b += "Standard Jet DB";
+    b += QByteArray(2048 - b.size(), '\x5a');
+    return b;
+}
+
+TEST_F(maintenance_database, BackupOfTheEarlierProgramIsOfferedTheConversion)
+{
+    const QString convertida = make_backup(QStringLiteral("convertida"), 5, 3);
+    ASSERT_FALSE(convertida.isEmpty());
+    const QString banco_convertido = dir.file(QStringLiteral("origem_convertida/QUORVEL.MDB"));
+    const QString zip = dir.file(QStringLiteral("cs010112.zip"));
+    ASSERT_TRUE(write_zip(zip, {{"QUORVEL.MDB", cabecalho_jet()}, {"LogoPag.bmp", "BM-antigo"}}));
+    const QStringList antes = patient_names();
+
+    struct Caso {
+        database::OldDatabaseOutcome resposta;
+        bool restaurada;
+    };
+    for (const Caso c : {Caso{database::OldDatabaseOutcome::Declined, false},
+                         Caso{database::OldDatabaseOutcome::Refused, false},
+                         Caso{database::OldDatabaseOutcome::Converted, true}}) {
+        SCOPED_TRACE(int(c.resposta));
+        QStringList oferecidos;
+        database::set_old_database_converter([&](const QString& arquivo) {
+            oferecidos << arquivo;
+            // The Jet file is the staged copy, never the data folder's database.
+            EXPECT_NE(QFileInfo(arquivo).absoluteFilePath(), QFileInfo(banco()).absoluteFilePath());
+            if (c.resposta == database::OldDatabaseOutcome::Converted) {
+                QFile::remove(arquivo);
+                EXPECT_TRUE(QFile::copy(banco_convertido, arquivo));
+            }
+            return c.resposta;
+        });
+        RestoreRun<frm__22_backup_restaurar> run(zip);
+        auto& [script, janela] = run;
+        database::set_old_database_converter({});
+        EXPECT_EQ(oferecidos.size(), 1);
+        if (c.restaurada) {
+            EXPECT_EQ(janela.lbl__status->text(), LoadResString(1262)) << script.message_texts().join("|").toStdString();
+            EXPECT_EQ(count(QStringLiteral("paciente")), 5);
+            EXPECT_EQ(testsupport::read_file(logo()), QByteArray("BM-antigo"));
+        } else {
+            EXPECT_EQ(janela.lbl__status->text(), LoadResString(1263));
+            EXPECT_TRUE(script.message_texts().contains(zip.toUpper() + LoadResString(1264)));
+            EXPECT_EQ(patient_names(), antes);
+        }
+        for (const QString& nome : QDir(dados()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            EXPECT_FALSE(nome.startsWith(QStringLiteral("TEMP_"))) << nome.toStdString();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The restore's own failure texts are Portuguese, as every text the operator reads.
+TEST_F(maintenance_database, RestoreFailureTextsArePortuguese)
+{
+    const struct {
+        int numero;
+        const char* texto;
+    } textos[] = {
+        {30528, "Nenhuma cópia verificada para restaurar"},
+        {30529, "Não foi possível criar "},
+        {30530, "Não foi possível guardar "},
+        {30531, "Não foi possível mover "},
+        {30532, "Não foi possível substituir "},
+        {30533, "Não foi possível conectar ou atualizar o banco de dados restaurado"},
+        {30534, "; os arquivos anteriores estão guardados em "},
+    };
+    for (const auto& t : textos)
+        EXPECT_EQ(LoadResString(t.numero), QString::fromUtf8(t.texto)) << t.numero;
+    // As the operator meets one: a restore with no checked copy.
+    maintenance::AnaliseCopia nada;
+    QString erro;
+    EXPECT_FALSE(maintenance::concluir_restauracao(nada, dados(), &erro));
+    EXPECT_EQ(erro, QString::fromUtf8("Nenhuma cópia verificada para restaurar"));
+    EXPECT_TRUE(database::main_connection_open());
 }
 
 } // namespace

@@ -7,8 +7,12 @@
 #include "maintenance/frm__22_procurar_bd.h"
 #include "platform/prompts.h"
 #include "platform/registry.h"
+#include "platform/startup_globals.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFocusEvent>
+#include <QTreeView>
 #include <QLabel>
 #include <QPushButton>
 
@@ -28,7 +32,23 @@ TEST(maintenance_locator_names, FolderKeepsNoTrailingSeparatorButTheRoot)
         EXPECT_EQ(maintenance::normalizar_pasta_dados(c.dado), c.guardado) << c.dado.toStdString();
 }
 
-class maintenance_locator : public MaintenanceTest {};
+// The program's folder is the data folder of the fixture: an installation
+// that keeps its database beside the program.
+class maintenance_locator : public MaintenanceTest {
+protected:
+    void SetUp() override
+    {
+        MaintenanceTest::SetUp();
+        programa_antes_ = g_str_pasta_programa;
+        g_str_pasta_programa = dados();
+    }
+    void TearDown() override
+    {
+        g_str_pasta_programa = programa_antes_;
+        MaintenanceTest::TearDown();
+    }
+    QString programa_antes_;
+};
 
 TEST_F(maintenance_locator, GravarFollowsTheDatabaseFileAndStoresTheFolder)
 {
@@ -38,7 +58,6 @@ TEST_F(maintenance_locator, GravarFollowsTheDatabaseFileAndStoresTheFolder)
     platform::PromptScript script;
     script.on_modal([&](QDialog* d) {
         auto* janela = static_cast<frm__22_procurar_bd*>(d);
-        // Opens where it was asked to, with the database there.
         EXPECT_TRUE(janela->cmd__gravar->isEnabled());
         EXPECT_EQ(janela->lbl__arquivo_encontrado->text(), QStringLiteral("QUORVEL.MDB"));
         janela->mostrar_pasta(vazia);
@@ -50,30 +69,72 @@ TEST_F(maintenance_locator, GravarFollowsTheDatabaseFileAndStoresTheFolder)
         return janela->result();
     });
     QString pasta;
-    EXPECT_EQ(maintenance::procurar_pasta_dados(dados(), &pasta), frm__22_procurar_bd::Gravado);
+    EXPECT_EQ(maintenance::procurar_pasta_dados(&pasta), frm__22_procurar_bd::Gravado);
     EXPECT_EQ(pasta, dados());
     EXPECT_EQ(g_ini.str_path_banco_dados, dados());
     EXPECT_EQ(platform::gfun_Registro_Ler(chave::APLICACAO, secao::PATH, chave::PATH_BANCO_DADOS, QString()), dados());
 }
 
+TEST_F(maintenance_locator, OpensOnTheProgramFolderNotTheMissingOneAndKeepsItWhenTheListGetsTheFocus)
+{
+    const QString sumiu = dir.file(QStringLiteral("sumiu"));
+    g_ini.str_path_banco_dados = sumiu;
+    platform::PromptScript script;
+    script.on_modal([&](QDialog* d) {
+        auto* janela = static_cast<frm__22_procurar_bd*>(d);
+        EXPECT_EQ(janela->pasta_mostrada(), dados());
+        EXPECT_TRUE(janela->cmd__gravar->isEnabled());
+        EXPECT_EQ(janela->lbl__arquivo_encontrado->text(), QStringLiteral("QUORVEL.MDB"));
+        // A folder list without a current folder moves to its first entry
+        // (the root) when it gets the keyboard focus, as a real desktop gives it.
+        QFocusEvent foco(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(janela->dir__caminho, &foco);
+        EXPECT_EQ(janela->pasta_mostrada(), dados());
+        EXPECT_TRUE(janela->cmd__gravar->isEnabled());
+        janela->cmd__gravar->click();
+        return janela->result();
+    });
+    int encerrar = 0;
+    EXPECT_EQ(maintenance::localizar_pasta_dados(sumiu, [&] { ++encerrar; }), dados());
+    EXPECT_EQ(encerrar, 0);
+    EXPECT_EQ(g_ini.str_path_banco_dados, dados());
+}
+
+TEST_F(maintenance_locator, AFolderThatIsGoneIsKeptShownWhenTheListGetsTheFocus)
+{
+    frm__22_procurar_bd janela;
+    const QString sumiu = dir.file(QStringLiteral("sumiu/fundo"));
+    janela.mostrar_pasta(sumiu);
+    QFocusEvent foco(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(janela.dir__caminho, &foco);
+    EXPECT_EQ(janela.pasta_mostrada(), sumiu);
+    EXPECT_FALSE(janela.cmd__gravar->isEnabled());
+}
+
 TEST_F(maintenance_locator, CloseBoxChangesNothingAndCancelarEndsTheProgram)
 {
     g_ini.str_path_banco_dados = QStringLiteral("/antes");
-    struct Caso { int resultado; frm__22_procurar_bd::Resultado esperado; };
-    const Caso casos[] = {{QDialog::Rejected, frm__22_procurar_bd::Fechado},
-                          {frm__22_procurar_bd::Cancelado, frm__22_procurar_bd::Cancelado}};
+    struct Caso {
+        bool cancelar;
+        QString devolvida;  // what the connection goes on with
+        int encerramentos;
+    };
+    const Caso casos[] = {{false, QStringLiteral("/antes"), 0}, {true, QString(), 1}};
     for (const auto& c : casos) {
+        SCOPED_TRACE(c.cancelar ? "Cancelar" : "close box");
         platform::PromptScript script;
         script.on_modal([&](QDialog* d) {
             auto* janela = static_cast<frm__22_procurar_bd*>(d);
-            if (c.resultado == frm__22_procurar_bd::Cancelado)
-                janela->cmd__cancelar_Click();
-            return janela->result() == frm__22_procurar_bd::Cancelado ? int(frm__22_procurar_bd::Cancelado)
-                                                                      : c.resultado;
+            if (c.cancelar) {
+                janela->cmd__cancelar->click();
+                return janela->result();
+            }
+            janela->reject();  // the close box
+            return int(QDialog::Rejected);
         });
-        QString pasta = QStringLiteral("intocada");
-        EXPECT_EQ(maintenance::procurar_pasta_dados(dados(), &pasta), c.esperado);
-        EXPECT_EQ(pasta, QStringLiteral("intocada"));
+        int encerrar = 0;
+        EXPECT_EQ(maintenance::localizar_pasta_dados(g_ini.str_path_banco_dados, [&] { ++encerrar; }), c.devolvida);
+        EXPECT_EQ(encerrar, c.encerramentos);
         EXPECT_EQ(g_ini.str_path_banco_dados, QStringLiteral("/antes"));
         EXPECT_EQ(platform::gfun_Registro_Ler(chave::APLICACAO, secao::PATH, chave::PATH_BANCO_DADOS,
                                               QStringLiteral("<nada>")),

@@ -262,6 +262,50 @@ TEST_F(maintenance_settings, MissingKeysTakeTheirDefaults)
     EXPECT_EQ(g_ini.analise[1].lng_id_criterio_analise, -1);
 }
 
+TEST_F(maintenance_settings, EmptyNumberKeysTakeTheirDefaultsAndTheRestIsRead)
+{
+    // Each number key written with an empty value, one archive per key: the
+    // key takes its default and the keys after it are still restored.
+    struct Caso {
+        const char* linha;
+        std::function<int64_t()> campo;
+        int64_t padrao;
+    };
+    const Caso casos[] = {
+        {"int_mapa_apenas_data_dias=15", [] { return int64_t(g_ini.int_mapa_apenas_data_dias); }, -1},
+        {"byt_gerais_porta_serial=3", [] { return int64_t(g_ini.byt_gerais_porta_serial); }, 0},
+        {"int_aquisicao_id_roteiro=4", [] { return int64_t(g_ini.exame[3].int_aquisicao_id_roteiro); }, -1},
+        {"lng_id_criterio_analise=70000", [] { return int64_t(g_ini.analise[1].lng_id_criterio_analise); }, -1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.linha);
+        ASSERT_TRUE(gsub__Gravar_Registro_Dados());
+        QByteArray texto = maintenance::texto_registro(g_ini);
+        const QByteArray linha(c.linha);
+        ASSERT_TRUE(texto.contains(linha));
+        texto.replace(linha, linha.left(linha.indexOf('=') + 1));
+        // A text key written empty stays empty, and the keys after the
+        // emptied one still arrive.
+        texto.replace("str_impressao_segunda_linha_cabecalho=Linha 2", "str_impressao_segunda_linha_cabecalho=");
+        g_ini.str_impressao_segunda_linha_cabecalho = QStringLiteral("antes");
+        g_ini.exame[8].str_janela_temporal[2] = QStringLiteral("antes");
+        const QString zip = settings_archive({{"REG_QVR_22.RCO", texto}});
+        QString status;
+        const QStringList textos = restore(zip, &status);
+        EXPECT_EQ(status, LoadResString(1262)) << textos.join("|").toStdString();
+        EXPECT_EQ(c.campo(), c.padrao);
+        EXPECT_EQ(g_ini.str_impressao_segunda_linha_cabecalho, QString());
+        EXPECT_EQ(g_ini.exame[8].str_janela_temporal[2], QStringLiteral("42ms"));
+        EXPECT_EQ(g_ini.str_gerais_clinica_nome, QStringLiteral("Clínica São João"));
+        // Put the fixture's values back for the next key.
+        g_ini.int_mapa_apenas_data_dias = 15;
+        g_ini.byt_gerais_porta_serial = 3;
+        g_ini.exame[3].int_aquisicao_id_roteiro = 4;
+        g_ini.analise[1].lng_id_criterio_analise = 70000;
+        g_ini.str_impressao_segunda_linha_cabecalho = QStringLiteral("Linha 2");
+    }
+}
+
 TEST_F(maintenance_settings, ArchivesThatAreRefusedChangeNothing)
 {
     QByteArray ruim = maintenance::texto_registro(g_ini);

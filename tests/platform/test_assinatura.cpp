@@ -58,4 +58,41 @@ TEST(Assinatura, ArquivoConferidoComAChaveDoPrograma)
     EXPECT_NE(platform::chave_publica_downloads(), testsupport::chave_publica_teste());
 }
 
+// A manifest as scripts/manifesto_versao.sh writes it with the tests' key
+// (the RFC 8032 test seed): the reader takes it, and any change refuses it.
+TEST(Assinatura, ManifestoDoScriptDeAssinatura)
+{
+    const QByteArray manifesto =
+        "arquivo=inst_qvr.zip\n"
+        "versao=2.2.15\n"
+        "sha256=92359bb294288000958de4f1f20d5778681b14bfe2f0868104f79230942a6984\n"
+        "assinatura=LUn8Ros+sKtyTEhpd4yeTc9UF50jYX/Aqoyv4nIDv8kz9AwjvIWUxjwCemZuTb5TYqOx5VsDYH2cGJPM5mPsBw==\n";
+    platform::definir_chave_publica_downloads(testsupport::chave_publica_teste());
+    const auto m = platform::le_manifesto_assinado(manifesto);
+    ASSERT_TRUE(m.has_value());
+    EXPECT_EQ(m->arquivo, "inst_qvr.zip");
+    EXPECT_EQ(m->versao, "2.2.15");
+    testsupport::TempDir dir;
+    ASSERT_TRUE(testsupport::write_file(dir.file("inst_qvr.zip"), "conteudo"));
+    ASSERT_TRUE(testsupport::write_file(dir.file("outro.zip"), "conteudo"));
+    EXPECT_TRUE(platform::arquivo_confere_manifesto(dir.file("inst_qvr.zip"), *m));
+    EXPECT_FALSE(platform::arquivo_confere_manifesto(dir.file("outro.zip"), *m));
+    // The same bytes the tests' helper signs: one format on both sides.
+    EXPECT_EQ(testsupport::manifesto_teste("inst_qvr.zip", "2.2.15", "conteudo"), manifesto);
+    const struct { const char* de; const char* para; } mudancas[] = {
+        {"versao=2.2.15", "versao=3.0.0"},
+        {"arquivo=inst_qvr.zip", "arquivo=remoto"},
+        {"sha256=9", "sha256=8"},
+        {"assinatura=L", "assinatura=M"},
+        {"\nassinatura=", "\nextra=1\nassinatura="},
+    };
+    for (const auto& c : mudancas) {
+        QByteArray alterado = manifesto;
+        alterado.replace(c.de, c.para);
+        EXPECT_FALSE(platform::le_manifesto_assinado(alterado).has_value()) << c.para;
+    }
+    platform::definir_chave_publica_downloads(QByteArray());
+    EXPECT_FALSE(platform::le_manifesto_assinado(manifesto).has_value());
+}
+
 } // namespace

@@ -63,26 +63,47 @@ TEST(VersaoAtualizacao, ArquivoDeVersaoPerdeControles)
     EXPECT_FALSE(ler_arquivo_versao(d.file("nao.txt")).has_value());
 }
 
-TEST(VersaoAtualizacao, Assinatura)
+TEST(VersaoAtualizacao, ManifestoAssinado)
 {
     TempDir d;
-    testsupport::write_file(d.file("a.zip"), "conteudo");
+    testsupport::write_file(d.file("inst_qvr.zip"), "conteudo");
     platform::definir_chave_publica_downloads(testsupport::chave_publica_teste());
-    const QByteArray a = testsupport::assina_teste("conteudo");
-    EXPECT_EQ(confere_assinatura(d.file("a.zip"), a), ResultadoAssinatura::CONFERE);
-    QByteArray errada = a;
-    errada[0] = char(errada[0] ^ 1);
-    EXPECT_EQ(confere_assinatura(d.file("a.zip"), errada), ResultadoAssinatura::DIVERGE);
-    EXPECT_EQ(confere_assinatura(d.file("a.zip"), ""), ResultadoAssinatura::SEM_ASSINATURA);
-    EXPECT_EQ(confere_assinatura(d.file("a.zip"), "<html>not found</html>"), ResultadoAssinatura::SEM_ASSINATURA);
-    // A SHA-256 of the file, as the same host could publish it, proves nothing.
-    EXPECT_NE(confere_assinatura(d.file("a.zip"),
-                                 QCryptographicHash::hash("conteudo", QCryptographicHash::Sha256).toHex()),
-              ResultadoAssinatura::CONFERE);
-    EXPECT_EQ(confere_assinatura(d.file("sumiu.zip"), a), ResultadoAssinatura::DIVERGE);
+    const QByteArray bom = testsupport::manifesto_teste("inst_qvr.zip", "2.2.15", "conteudo");
+    QByteArray adulterado = bom;
+    adulterado.replace("versao=2.2.15", "versao=2.2.16");
+    const struct {
+        const char* nome;
+        QByteArray manifesto;
+        QString em_uso;
+        ResultadoAssinatura esperado;
+    } casos[] = {
+        {"newer release", bom, "2.2.0", ResultadoAssinatura::CONFERE},
+        {"no version asked", bom, "", ResultadoAssinatura::CONFERE},
+        {"same version", testsupport::manifesto_teste("inst_qvr.zip", "2.2.0", "conteudo"), "2.2.0",
+         ResultadoAssinatura::VERSAO_NAO_NOVA},
+        {"older version", testsupport::manifesto_teste("inst_qvr.zip", "2.1.99", "conteudo"), "2.2.0",
+         ResultadoAssinatura::VERSAO_NAO_NOVA},
+        {"other file name", testsupport::manifesto_teste("remoto", "2.2.15", "conteudo"), "2.2.0",
+         ResultadoAssinatura::DIVERGE},
+        {"other bytes", testsupport::manifesto_teste("inst_qvr.zip", "2.2.15", "outro"), "2.2.0",
+         ResultadoAssinatura::DIVERGE},
+        {"version changed after signing", adulterado, "2.2.0", ResultadoAssinatura::DIVERGE},
+        // The bare signature of the bytes, as releases were once signed, names no release.
+        {"bare signature", testsupport::assina_teste("conteudo"), "2.2.0", ResultadoAssinatura::DIVERGE},
+        {"a checksum from the same host",
+         QCryptographicHash::hash("conteudo", QCryptographicHash::Sha256).toHex(), "2.2.0",
+         ResultadoAssinatura::DIVERGE},
+        {"html page", "<html>not found</html>", "2.2.0", ResultadoAssinatura::DIVERGE},
+        {"nothing", QByteArray(), "2.2.0", ResultadoAssinatura::SEM_ASSINATURA},
+    };
+    for (const auto& c : casos) {
+        QString versao;
+        EXPECT_EQ(confere_manifesto(d.file("inst_qvr.zip"), c.manifesto, c.em_uso, &versao), c.esperado) << c.nome;
+    }
+    EXPECT_EQ(confere_manifesto(d.file("sumiu.zip"), bom), ResultadoAssinatura::DIVERGE);
     platform::definir_chave_publica_downloads(QByteArray());
-    // Under the program's own key the tests' signature does not pass.
-    EXPECT_EQ(confere_assinatura(d.file("a.zip"), a), ResultadoAssinatura::DIVERGE);
+    // Under the program's own key the tests' manifest does not pass.
+    EXPECT_EQ(confere_manifesto(d.file("inst_qvr.zip"), bom), ResultadoAssinatura::DIVERGE);
 }
 
 namespace {
@@ -164,7 +185,7 @@ TEST_F(AtualizacaoWeb, MesmaVersaoNoModoAutomaticoFechaCalado)
 
 TEST_F(AtualizacaoWeb, NovaVersaoAssinadaInstala)
 {
-    servir_instalador(testsupport::assina_teste(instalador));
+    servir_instalador(testsupport::manifesto_teste("inst_qvr.zip", "2.2.15", instalador));
     platform::PromptScript script;
     script.answer_msgbox(platform::vbYes);
     frm__22_atualizacao_web w;
@@ -183,14 +204,29 @@ TEST_F(AtualizacaoWeb, NovaVersaoAssinadaInstala)
     EXPECT_EQ(pedidos_shell[0].argumentos, QStringList{"1"});
 }
 
-TEST_F(AtualizacaoWeb, AssinaturaAusenteInvalidaOuSoUmaSomaRecusa)
+TEST_F(AtualizacaoWeb, ManifestoAusenteInvalidoOuDeVersaoNaoMaisNovaRecusa)
 {
-    const QByteArray casos[] = {QByteArray(), QByteArray(64, 'a'),
-                                QCryptographicHash::hash(instalador, QCryptographicHash::Sha256).toHex()};
-    for (const QByteArray& assinatura : casos) {
-        ServidorHttp::Resposta r;
-        servir_instalador(assinatura);
-        if (assinatura.isEmpty())
+    const struct {
+        const char* nome;
+        QByteArray manifesto;
+        QString mensagem;
+    } casos[] = {
+        {"missing", QByteArray(), texto_assinatura_recusada()},
+        {"garbage", QByteArray(64, 'a'), texto_assinatura_recusada()},
+        {"checksum", QCryptographicHash::hash(instalador, QCryptographicHash::Sha256).toHex(),
+         texto_assinatura_recusada()},
+        {"bare signature", testsupport::assina_teste(instalador), texto_assinatura_recusada()},
+        {"other file", testsupport::manifesto_teste("remoto", "2.2.15", instalador), texto_assinatura_recusada()},
+        // An older signed release offered again, though the version file says 2.2.15.
+        {"replayed older release", testsupport::manifesto_teste("inst_qvr.zip", "2.1.9", instalador),
+         texto_versao_nao_nova("2.1.9", "2.2.0")},
+        {"same release", testsupport::manifesto_teste("inst_qvr.zip", "2.2.0", instalador),
+         texto_versao_nao_nova("2.2.0", "2.2.0")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        servir_instalador(c.manifesto);
+        if (c.manifesto.isEmpty())
             servidor.definir((ARQUIVO_SISTEMA + SUFIXO_ASSINATURA).toUtf8(),
                              {{"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"}});
         platform::PromptScript script;
@@ -198,12 +234,15 @@ TEST_F(AtualizacaoWeb, AssinaturaAusenteInvalidaOuSoUmaSomaRecusa)
         frm__22_atualizacao_web w;
         w.cmd_iniciar_Click();
         ASSERT_TRUE(esperar_ate([&] { return script.message_texts().size() >= 2; }));
-        EXPECT_EQ(script.message_texts()[1], texto_assinatura_recusada());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(script.message_texts()[1], c.mensagem);
         EXPECT_EQ(script.messages()[1].style, platform::vbCritical);
         EXPECT_EQ(flag(), "OK");
         EXPECT_TRUE(pedidos_shell.empty());
         EXPECT_EQ(encerramentos, 0);
+        // Nothing of the refused release stays in the data folder.
         EXPECT_FALSE(QFile::exists(dados.file("inst_qvr.zip")));
+        EXPECT_FALSE(QFile::exists(dados.file("inst_qvr.zip.sig")));
         EXPECT_TRUE(w.cmd_iniciar->isEnabled());
     }
 }

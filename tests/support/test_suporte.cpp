@@ -134,7 +134,7 @@ TEST_F(Suporte, ModuloEmOutraPorta)
 TEST_F(Suporte, AssistenciaRemotaBaixaConfereEExecuta)
 {
     servidor.definir_arquivo(ARQUIVO_REMOTO.toUtf8(), programa);
-    servidor.definir_arquivo((ARQUIVO_REMOTO + SUFIXO_ASSINATURA).toUtf8(), testsupport::assina_teste(programa));
+    servidor.definir_arquivo((ARQUIVO_REMOTO + SUFIXO_ASSINATURA).toUtf8(), testsupport::manifesto_teste("remoto", "1.0.0", programa));
     script.answer_msgbox(platform::vbYes).answer_msgbox(platform::vbYes);
     frm__22_suporte w;
     w.cmd__assistencia_remota_Click();
@@ -177,6 +177,29 @@ TEST_F(Suporte, AssistenciaRemotaBaixaConfereEExecuta)
     EXPECT_EQ(script.message_texts().last(), texto_assinatura_recusada());
     // And it does not stay to be run later.
     EXPECT_FALSE(QFile::exists(remoto()));
+}
+
+TEST_F(Suporte, AssistenciaRemotaComManifestoDeOutroArquivoOuBytesSoltosNaoExecuta)
+{
+    // The update installer's manifest vouches for the same bytes under another
+    // name; a bare signature of the bytes names nothing at all.
+    const QByteArray casos[] = {testsupport::manifesto_teste("inst_qvr.zip", "9.9.9", programa),
+                                testsupport::assina_teste(programa)};
+    for (const QByteArray& manifesto : casos) {
+        servidor.definir_arquivo(ARQUIVO_REMOTO.toUtf8(), programa);
+        servidor.definir_arquivo((ARQUIVO_REMOTO + SUFIXO_ASSINATURA).toUtf8(), manifesto);
+        script.clear();
+        pedidos.clear();
+        script.answer_msgbox(platform::vbYes).answer_msgbox(platform::vbYes);
+        frm__22_suporte w;
+        w.cmd__assistencia_remota_Click();
+        ASSERT_TRUE(esperar_ate([&] { return w.boo_download_em_andamento == 0; }));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(pedidos.empty());
+        EXPECT_EQ(script.message_texts().last(), texto_assinatura_recusada());
+        EXPECT_FALSE(QFile::exists(remoto()));
+        EXPECT_FALSE(QFile::exists(remoto() + SUFIXO_ASSINATURA));
+    }
 }
 
 TEST_F(Suporte, AssistenciaRemotaSemAssinaturaNaoExecuta)
