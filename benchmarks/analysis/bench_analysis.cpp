@@ -1,21 +1,26 @@
 // Accuracy and speed of the automatic analysis of brainstem traces.
 //
 // The module simulator, served in this process on a pseudo-terminal, puts
-// waves I, III and V at the built-in adult criterion's mean latencies with a
-// jitter of at most one deviation and says where it put them. Each trace
-// goes the whole real road: acquisition run (module set-up, epochs,
-// averaging, storage of the signal rows), the trace loader (decoding, the
-// display's digital filter on the analysed copy), and the automatic
-// analysis of both channels with the built-in adult criterion as the
-// analysis of every trace runs it (range chosen by the search). Printed per
-// intensity: the share of traces whose wave V, I and III lie within 0.1 ms
-// of the truth on the stimulated channel, and the time per trace of the
-// search alone (both channels) and of the analysis with the storage of its
-// rows (the first commit after the acquisition's own writes, so it carries
-// the disk's synchronisation).
+// waves I, III and V at the built-in adult criterion's mean latencies,
+// moved together by at most half of each wave's tolerance and kept inside
+// its search window, V with a slow rise and a steep fall, and says where
+// their crests are. Each trace goes the whole real road: acquisition run
+// (module set-up, epochs, averaging, storage of the signal rows), the
+// trace loader (decoding, the display's digital filter on the analysed
+// copy), and the automatic analysis of both channels with the built-in
+// adult criterion as the analysis of every trace runs it (range chosen by
+// the search).
+//
+// Printed per intensity, on the stimulated channel: the share of traces
+// whose waves I, III and V were found within 0.1 ms of the truth, the
+// worst error of each (and how many were not found); then, with every wave
+// moved 0.25 ms past its norm (still inside its window), the share judged
+// outside the criterion (code 2) of the waves that truly lie past their
+// norm; and the time per trace of the search alone (both channels) and of
+// the analysis with the storage of its rows.
 //
 //   bench_analysis [--tracados=N] [--ruido=UV] [--promediacoes=N] [--detalhes] [--despejo=FILE]
-//                  [--intensidades=40,50,...]
+//                  [--intensidades=40,50,...] [--atraso=MS]
 //                  [benchmark options]
 #include "common/simulador_local.h"
 #include "common/simulator_process.h"
@@ -57,12 +62,13 @@ constexpr uint8_t CANAL_ESTIMULADO = 2;  // the right ear is stimulated
 const QString ESCALA = QStringLiteral("1µV");
 
 struct Opcoes {
-    int tracados = 100;
+    int tracados = 20;
     double ruido_uv = 3.0;
     int promediacoes = 2000;
     bool detalhes = false;  // every miss on stderr
     QString despejo;        // file that receives every trace, for study of the misses
     std::vector<int> intensidades{40, 50, 60, 70, 80, 90, 100, 110};
+    double atraso_ms = 0.25;  // how far past its norm each wave is put in the second pass
 };
 
 // One consultation with one BERA trace, the simulator on port 1, and the
@@ -146,10 +152,12 @@ public:
     typ__ondas_matriz& ondas() { return ondas_; }
 
     // Acquires trace 1 at `db` (10 ms window, right ear, click) and loads it
-    // back from the database. The truth the simulator used, or nothing when
-    // the run did not store a trace.
-    std::optional<simulator::OndasBera> adquire(int db)
+    // back from the database; with `alem_da_norma` every wave stands that far
+    // past its norm. The truth the simulator used, or nothing when the run
+    // did not store a trace.
+    std::optional<simulator::OndasBera> adquire(int db, std::optional<double> alem_da_norma = std::nullopt)
     {
+        sim_->modulo().define_bera_late(alem_da_norma);
         painel_.estimulo = device::painel_padrao(device::ABA_CLICK);
         painel_.estimulo.key_esquerdo = false;
         painel_.estimulo.key_direito = true;
@@ -225,11 +233,19 @@ struct Contagem {
     int tracados = 0;
     int com_onda[3] = {0, 0, 0};
     int acertos[3] = {0, 0, 0};
-    double pior[3] = {0, 0, 0};
+    int nao_achados[3] = {0, 0, 0};
+    double pior[3] = {0, 0, 0};  // of the waves found
+    // The pass with every wave past its norm.
+    int atrasados = 0;
+    int alem_da_norma[3] = {0, 0, 0};  // waves that truly lie past their norm
+    int anormais[3] = {0, 0, 0};       // of those, judged outside the criterion (2)
     double ms_total = 0;
     double ms_busca = 0;
     int falhas = 0;
 };
+
+const char* const NOMES[3] = {"I", "III", "V"};
+const int POSICOES[3] = {1, 3, 5};
 
 // One line per trace: intensity, truth of I, III, V, what the analysis
 // found (latency and code of I, III, V on the stimulated channel), the
@@ -242,7 +258,7 @@ void despeja(QFile& f, int db, const simulator::OndasBera& verdade, typ__ondas& 
     QByteArray linha = QByteArray::number(db);
     for (double l : verdade.latencia)
         linha += ' ' + QByteArray::number(l, 'f', 4);
-    for (int slot : {1, 3, 5})
+    for (int slot : POSICOES)
         linha += ' ' + QByteArray::number(double(r.Latencia(CANAL_ESTIMULADO, slot)), 'f', 3) + ' '
                  + QByteArray::number(int(r.Analise(CANAL_ESTIMULADO, slot)));
     matriz_amostras bruto, filtrado;
@@ -262,15 +278,19 @@ void despeja(QFile& f, int db, const simulator::OndasBera& verdade, typ__ondas& 
 
 void tabela_precisao(Ambiente& amb, const Opcoes& o)
 {
-    const int posicoes[3] = {1, 3, 5};
     std::map<int, Contagem> por_db;
     QFile despejo(o.despejo);
     if (!o.despejo.isEmpty() && !despejo.open(QIODevice::WriteOnly | QIODevice::Truncate))
         std::fprintf(stderr, "cannot write %s\n", qPrintable(o.despejo));
+    QElapsedTimer relogio;
+    relogio.start();
     for (int db : o.intensidades) {
         Contagem& c = por_db[db];
-        for (int k = 0; k < o.tracados; ++k) {
-            const auto verdade = amb.adquire(db);
+        const simulator::OndasBera criterio = simulator::ondas_bera_criterio(db);
+        // Waves within their norms, then every wave past its norm.
+        for (int k = 0; k < 2 * o.tracados; ++k) {
+            const bool atrasado = k >= o.tracados;
+            const auto verdade = amb.adquire(db, atrasado ? std::optional<double>(o.atraso_ms) : std::nullopt);
             if (!verdade) {
                 ++c.falhas;
                 continue;
@@ -278,48 +298,83 @@ void tabela_precisao(Ambiente& amb, const Opcoes& o)
             QElapsedTimer t;
             t.start();
             amb.busca();
-            c.ms_busca += double(t.nsecsElapsed()) / 1e6;
+            const double ms_busca = double(t.nsecsElapsed()) / 1e6;
             t.start();
             const bool ok = amb.analisa();
-            c.ms_total += double(t.nsecsElapsed()) / 1e6;
+            const double ms_total = double(t.nsecsElapsed()) / 1e6;
             if (!ok) {
                 ++c.falhas;
                 continue;
             }
-            ++c.tracados;
             if (despejo.isOpen())
                 despeja(despejo, db, *verdade, amb.ondas()(BERA, 1));
             const typ__resultados_analise& r = amb.ondas()(BERA, 1).resultados_analise;
+            if (atrasado) {
+                ++c.atrasados;
+                for (int w = 0; w < 3; ++w) {
+                    // Past the norm by at least one sample (0.02 ms); a wave
+                    // whose window ends before that stays inside its norm.
+                    if (verdade->latencia[w] <= 0
+                        || verdade->latencia[w] < criterio.latencia[w] + criterio.desvio[w] + 0.02)
+                        continue;
+                    ++c.alem_da_norma[w];
+                    if (r.Analise(CANAL_ESTIMULADO, POSICOES[w]) == 2)
+                        ++c.anormais[w];
+                    else if (o.detalhes)
+                        std::fprintf(stderr, "%d dB wave %s %.3f past its norm: found %.3f code %d\n", db, NOMES[w],
+                                     verdade->latencia[w], double(r.Latencia(CANAL_ESTIMULADO, POSICOES[w])),
+                                     int(r.Analise(CANAL_ESTIMULADO, POSICOES[w])));
+                }
+                continue;
+            }
+            ++c.tracados;
+            c.ms_busca += ms_busca;
+            c.ms_total += ms_total;
             for (int w = 0; w < 3; ++w) {
                 if (verdade->latencia[w] <= 0)
                     continue;
                 ++c.com_onda[w];
-                const double erro = r.Analise(CANAL_ESTIMULADO, posicoes[w]) == 0
-                                        ? 99.0
-                                        : std::abs(double(r.Latencia(CANAL_ESTIMULADO, posicoes[w])) - verdade->latencia[w]);
+                if (r.Analise(CANAL_ESTIMULADO, POSICOES[w]) == 0) {
+                    ++c.nao_achados[w];
+                    if (o.detalhes)
+                        std::fprintf(stderr, "%d dB wave %s: truth %.3f not found\n", db, NOMES[w], verdade->latencia[w]);
+                    continue;
+                }
+                const double erro = std::abs(double(r.Latencia(CANAL_ESTIMULADO, POSICOES[w])) - verdade->latencia[w]);
                 c.pior[w] = std::max(c.pior[w], erro);
                 if (o.detalhes && erro > 0.1 + 1e-6)
-                    std::fprintf(stderr, "%d dB wave %s: truth %.3f found %.3f code %d\n", db,
-                                 w == 0 ? "I" : w == 1 ? "III" : "V", verdade->latencia[w],
-                                 double(r.Latencia(CANAL_ESTIMULADO, posicoes[w])),
-                                 int(r.Analise(CANAL_ESTIMULADO, posicoes[w])));
+                    std::fprintf(stderr, "%d dB wave %s: truth %.3f found %.3f code %d\n", db, NOMES[w],
+                                 verdade->latencia[w], double(r.Latencia(CANAL_ESTIMULADO, POSICOES[w])),
+                                 int(r.Analise(CANAL_ESTIMULADO, POSICOES[w])));
                 if (erro <= 0.1 + 1e-6)
                     ++c.acertos[w];
             }
         }
     }
-    std::printf("\nAutomatic analysis against the simulator's truth: %d traces per intensity, %d averages, "
-                "noise %.1f uV rms, click, right ear, TDH-39, 10 ms, display scale 1uV, adult criterion\n",
-                o.tracados, o.promediacoes, o.ruido_uv);
-    std::printf("| dB  | traces | V within 0.1 ms | I within 0.1 ms | III within 0.1 ms | worst V error (ms) | ms per trace, search | ms per trace, analysis with storage |\n");
-    std::printf("|-----|--------|-----------------|-----------------|-------------------|--------------------|----------------------|-------------------------------------|\n");
-    auto share = [](int a, int n) {
-        return n == 0 ? QStringLiteral("no wave") : QStringLiteral("%1 % (%2/%3)").arg(100.0 * a / n, 0, 'f', 1).arg(a).arg(n);
+    std::printf("\nAutomatic analysis against the simulator's truth: %d traces per intensity and %d more with every "
+                "wave %.2f ms past its norm, %d averages, noise %.1f uV rms, click, right ear, TDH-39, 10 ms, display "
+                "scale 1uV, adult criterion (%.0f s)\n",
+                o.tracados, o.tracados, o.atraso_ms, o.promediacoes, o.ruido_uv, double(relogio.elapsed()) / 1000);
+    std::printf("| dB  | traces | I within 0.1 ms | III within 0.1 ms | V within 0.1 ms | worst error I / III / V (ms) "
+                "| past the norm, judged 2: I / III / V | ms per trace, search | ms per trace, analysis with storage |\n");
+    std::printf("|-----|--------|-----------------|-------------------|-----------------|------------------------------"
+                "|--------------------------------------|----------------------|-------------------------------------|\n");
+    auto parte = [](int a, int n) {
+        return n == 0 ? QStringLiteral("-") : QStringLiteral("%1 % (%2/%3)").arg(100.0 * a / n, 0, 'f', 0).arg(a).arg(n);
     };
     for (const auto& [intensidade, c] : por_db) {
-        std::printf("| %3d | %6d | %-15s | %-15s | %-17s | %18.2f | %20.3f | %35.3f |\n", intensidade, c.tracados,
-                    qPrintable(share(c.acertos[2], c.com_onda[2])), qPrintable(share(c.acertos[0], c.com_onda[0])),
-                    qPrintable(share(c.acertos[1], c.com_onda[1])), c.pior[2] > 90 ? -1.0 : c.pior[2],
+        QStringList piores, anormais;
+        for (int w = 0; w < 3; ++w) {
+            QString p = c.com_onda[w] == 0 ? QStringLiteral("-") : QString::number(c.pior[w], 'f', 2);
+            if (c.nao_achados[w])
+                p += QStringLiteral(" (%1 not found)").arg(c.nao_achados[w]);
+            piores << p;
+            anormais << parte(c.anormais[w], c.alem_da_norma[w]);
+        }
+        std::printf("| %3d | %6d | %-15s | %-17s | %-15s | %-28s | %-36s | %20.3f | %35.3f |\n", intensidade,
+                    c.tracados, qPrintable(parte(c.acertos[0], c.com_onda[0])),
+                    qPrintable(parte(c.acertos[1], c.com_onda[1])), qPrintable(parte(c.acertos[2], c.com_onda[2])),
+                    qPrintable(piores.join(QStringLiteral(" / "))), qPrintable(anormais.join(QStringLiteral(" / "))),
                     c.tracados ? c.ms_busca / c.tracados : 0.0, c.tracados ? c.ms_total / c.tracados : 0.0);
         if (c.falhas)
             std::printf("|     | %d traces not acquired or not analysed |\n", c.falhas);
@@ -378,6 +433,8 @@ int main(int argc, char** argv)
             o.detalhes = true;
         else if (a.startsWith(QLatin1String("--promediacoes=")))
             o.promediacoes = a.section(QLatin1Char('='), 1).toInt();
+        else if (a.startsWith(QLatin1String("--atraso=")))
+            o.atraso_ms = a.section(QLatin1Char('='), 1).toDouble();
         else
             resto.push_back(argv[i]);
     }

@@ -29,15 +29,12 @@ QString gfun__pergunta_apagar_tracado(const QString& texto_tracado)
 
 int32_t gfun__faixa_para_validacao(uint8_t tipo, uint8_t tracado, int32_t id_criterio, const typ__ondas_matriz& ondas)
 {
+    // Not the range the trace row holds: a new row holds the settings'
+    // criterion id there, which as a range key names some unrelated range
+    // (110-110 of the adult criterion), and an earlier analysis may have
+    // used another criterion. The check is whether the range this analysis
+    // will judge the trace by covers it.
     const typ__ondas& o = ondas(tipo, tracado);
-    const QString slot = QStringLiteral("qry_tabela_aux3");
-    database::Recordset& rs = abre_ou_falha(
-        slot, QStringLiteral("SELECT id_faixa FROM Criterio_Analise_Dados WHERE id_faixa=? AND id_criterio_analise=?"),
-        {o.resultados_analise.id_faixa, id_criterio});
-    const bool propria = rs.record_count() > 0;
-    gsub__fecha_tabela(slot);
-    if (propria)
-        return o.resultados_analise.id_faixa;
     std::vector<typ__limites_analise> limites;
     if (!gsub__carrega_limites_analise(limites, id_criterio))
         throw falha_ja_reportada();

@@ -25,10 +25,10 @@ QString gfun__pergunta_apagar_todas();
 QString gfun__pergunta_apagar_tracado(const QString& texto_tracado);
 
 // Range key against which the selected trace is checked before it is
-// analysed with criterion `id_criterio`: the trace's own range when it
-// belongs to that criterion, else the range of that criterion the peak
-// search takes for the trace's intensity; 0 when the criterion has none.
-// Throws on a database failure or an intensity that is no number.
+// analysed with criterion `id_criterio`: the range of that criterion the
+// peak search takes for the trace's intensity (whatever range the trace
+// row holds); 0 when the criterion has none. Throws on a database failure
+// or an intensity that is no number.
 int32_t gfun__faixa_para_validacao(uint8_t byt_tipo_exame, uint8_t byt_cod_tracado, int32_t id_criterio,
                                    const typ__ondas_matriz& ondas);
 

@@ -6,19 +6,8 @@
 #include "platform/vb_numbers.h"
 
 #include <algorithm>
-#include <array>
-#include <limits>
-#include <optional>
 
 namespace {
-
-// How far a window reaches past the norm of its peak, so that a crest at
-// the norm's edge still has the slopes that make it a candidate.
-constexpr float kMargemJanelaMs = 0.1f;
-
-// How far on either side of a crest the troughs that frame it are looked
-// for: beyond the slow trough that follows wave V, short of the wave before.
-constexpr float kAlcanceValeMs = 1.0f;
 
 struct candidato {
     int16_t y;
@@ -46,33 +35,6 @@ int16_t pontos(float ms, int16_t n, int16_t janela)
 }
 
 } // namespace
-
-topo_crista topo_da_crista(const std::function<float(int)>& Y, int f, int n, int alcance)
-{
-    const int primeiro = std::max(1, f - alcance);
-    const int ultimo = std::min(n, f + alcance);
-    float esquerda = Y(f), direita = Y(f);
-    for (int i = primeiro; i < f; ++i)
-        esquerda = std::max(esquerda, Y(i));
-    for (int i = f + 1; i <= ultimo; ++i)
-        direita = std::max(direita, Y(i));
-    const float altura = std::min(esquerda, direita) - Y(f);
-    if (!(altura > 0))
-        return {float(f), float(f), float(f)};
-    const float meia = Y(f) + altura / 2;
-    // Each walk ends at the first sample above half the height, which the
-    // highest trough on that side puts within the reach (the bound only
-    // guards against rounding).
-    int i = f;
-    while (i > primeiro && Y(i - 1) <= meia)
-        --i;
-    const float inicio = i > primeiro ? float(i - 1) + (Y(i - 1) - meia) / (Y(i - 1) - Y(i)) : float(i);
-    int j = f;
-    while (j < ultimo && Y(j + 1) <= meia)
-        ++j;
-    const float fim = j < ultimo ? float(j + 1) - (Y(j + 1) - meia) / (Y(j + 1) - Y(j)) : float(j);
-    return {(inicio + fim) / 2, inicio, fim};
-}
 
 int16_t gfun__janela_ms(const QString& str_janela_temporal)
 {
@@ -115,50 +77,33 @@ bool sub__analisar_sinal(const matriz_amostras& valores, uint8_t tipo, uint8_t e
                          uint8_t canal, int16_t y_min, int16_t y_max, float x_ini, float x_fim,
                          const QString& escala)
 {
-    // What each slot's window yielded; the choice comes after every window
-    // was read, from the last slot down, so that a later wave's crest is
-    // known when an earlier one chooses.
-    struct janela_pico {
-        int16_t lo = 0, hi = 0;
-        int margem = 0;
-        std::vector<int16_t> vales;
-        std::vector<candidato> candidatos;
-    };
-    std::array<janela_pico, 9> janelas;
-    int lidas = 0;  // slots 1..lidas had their window read
-    std::optional<platform::RuntimeError> falha;
-    int16_t janela = 0;
-    int16_t atraso = 0;
     try {
         typ__ondas& onda = ondas(tipo, exame);
         typ__resultados_analise& r = onda.resultados_analise;
-        janela = gfun__janela_ms(onda.Str_Janela_Temporal);
+        const int16_t janela = gfun__janela_ms(onda.Str_Janela_Temporal);
         if (janela == 0)
             throw platform::RuntimeError(11, QStringLiteral("Division by zero"));
         const typ__limites_analise& faixa = limites[gfun__faixa_para_estimulo(limites, onda.Str_Estimulo)];
         // The intervals are judged against the range the peaks were searched in.
         r.id_faixa = faixa.id_faixa;
-        atraso = gfun__atraso_fone_pontos(onda.str_tipo_de_fone, n, janela);
+        const int16_t atraso = gfun__atraso_fone_pontos(onda.str_tipo_de_fone, n, janela);
         const float offset = onda.Sng_Offset_Sinal.at(canal);
         auto Y = [&](int i) { return offset + valor(valores, canal, i, n); };
 
+        // Each peak on its own: a crest may serve two peaks whose windows
+        // overlap (the IV-V complex), and a wave past its norm is found where
+        // it is and judged so.
         for (int k = 1; k <= 8; ++k) {
-            janela_pico& jp = janelas[size_t(k)];
+            const int16_t ws = pontos(faixa.dado(DADO_JANELA_INICIO, k), n, janela);
+            const int16_t we = pontos(faixa.dado(DADO_JANELA_FIM, k), n, janela);
             const float latencia = faixa.dado(DADO_LATENCIA, k);
             const float tolerancia = faixa.dado(DADO_TOLERANCIA_LATENCIA, k);
-            jp.lo = pontos(latencia - tolerancia, n, janela);
-            jp.hi = pontos(latencia + tolerancia, n, janela);
-            jp.margem = pontos(kMargemJanelaMs, n, janela);
-            int ws = pontos(faixa.dado(DADO_JANELA_INICIO, k), n, janela);
-            int we = pontos(faixa.dado(DADO_JANELA_FIM, k), n, janela);
-            // A wave within its norm must be findable: the window reaches at
-            // least over the norm (shifted by the earphone's delay), also where a
-            // criterion's window is narrower than its latency and tolerance.
-            if (ws < we && latencia > 0) {
-                ws = std::max(0, std::min(ws, jp.lo + atraso - jp.margem));
-                we = std::max(we, std::min(int(n), jp.hi + atraso + jp.margem));
-            }
+            const int16_t lo = pontos(latencia - tolerancia, n, janela);
+            const int16_t hi = pontos(latencia + tolerancia, n, janela);
 
+            // A noisy window may hold more than a hundred turns; all count.
+            std::vector<int16_t> vales;
+            std::vector<candidato> candidatos;
             float P = Y(ws);
             float V = P;
             int indice_V = ws;
@@ -172,7 +117,7 @@ bool sub__analisar_sinal(const matriz_amostras& valores, uint8_t tipo, uint8_t e
                     subindo = false;
                     V = std::min(y, float(y_max));
                     indice_V = i;
-                    jp.vales.push_back(vb::CInt(double(V)));
+                    vales.push_back(vb::CInt(double(V)));
                 }
                 if (c < V) {
                     V = y;
@@ -184,67 +129,26 @@ bool sub__analisar_sinal(const matriz_amostras& valores, uint8_t tipo, uint8_t e
                     // after it: that would make every latency one sample late.
                     const float crista = std::min(Y(indice_V), float(y_max));
                     const float x = float(indice_V) * (x_fim - x_ini) / float(n);
-                    jp.candidatos.push_back({vb::CInt(double(crista)), vb::CInt(double(x)), indice_V});
+                    candidatos.push_back({vb::CInt(double(crista)), vb::CInt(double(x)), indice_V});
                 }
             }
-            lidas = k;
-        }
-    } catch (const platform::RuntimeError& e) {
-        falha = e;
-    } catch (const std::exception& e) {
-        analise::reporta(QStringLiteral("sub__analisar_sinal"), e);
-        return false;
-    }
-
-    try {
-        typ__ondas& onda = ondas(tipo, exame);
-        typ__resultados_analise& r = onda.resultados_analise;
-        const float offset = onda.Sng_Offset_Sinal.at(canal);
-        auto Yc = [&](int i) { return std::clamp(offset + valor(valores, canal, i, n), float(y_min), float(y_max)); };
-        // A crest chosen by a later wave, and the top around it, is no
-        // longer free for an earlier one: two waves never share a crest and
-        // keep their order.
-        float limite = std::numeric_limits<float>::max();
-        // (No window read: the failure that stopped the reading is reported below.)
-        const int alcance = lidas > 0 ? pontos(kAlcanceValeMs, n, janela) : 0;
-        for (int k = lidas; k >= 1; --k) {
-            const janela_pico& jp = janelas[size_t(k)];
-            std::vector<candidato> livres;
-            for (const candidato& c : jp.candidatos)
-                if (float(c.indice) < limite)
-                    livres.push_back(c);
 
             bool achado = false;
             candidato escolhido{0, 0, 0};
-            if (!livres.empty()) {
-                const int16_t T = *std::max_element(jp.vales.begin(), jp.vales.end());
-                // A crest within the norm is this peak; a larger one beside it
-                // is a neighbouring wave reaching into the window (V into the
-                // window of III at low intensities). A crest stands where
-                // the centre of its top is, and the norm reaches as far as
-                // the window does beyond it, so that a wave at its norm's
-                // edge, moved a little by the noise, is not passed over for a
-                // smaller crest inside. Only when the norm holds no crest is
-                // the whole window considered.
-                std::vector<candidato> na_norma;
-                for (const candidato& c : livres) {
-                    const float e = topo_da_crista(Yc, c.indice, n, alcance).centro - float(atraso);
-                    if (float(jp.lo - jp.margem) <= e && e <= float(jp.hi + jp.margem))
-                        na_norma.push_back(c);
-                }
-                const std::vector<candidato>& escolha = na_norma.empty() ? livres : na_norma;
-                escolhido = escolha.front();
-                for (const candidato& c : escolha)
+            if (!candidatos.empty()) {
+                // The highest crest, the later among equals, or one above the
+                // largest trough.
+                const int16_t T = *std::max_element(vales.begin(), vales.end());
+                escolhido = candidatos.front();
+                for (const candidato& c : candidatos)
                     if (c.y <= escolhido.y || c.y > T)
                         escolhido = c;
                 achado = escolhido.x > 0;
             }
             if (achado) {
-                const topo_crista topo = topo_da_crista(Yc, escolhido.indice, n, alcance);
-                limite = std::min(limite, topo.inicio);
-                const float e = topo.centro - float(atraso);
-                r.Analise(canal, k) = (float(jp.lo) <= e && e <= float(jp.hi)) ? 1 : 2;
-                r.Latencia(canal, k) = float(janela) * e / float(n);
+                const int e = escolhido.indice - atraso;
+                r.Analise(canal, k) = (lo <= e && e <= hi) ? 1 : 2;
+                r.Latencia(canal, k) = float(janela) * float(e) / float(n);
                 const float amplitude = fun__retorna_amplitude_posicao_Y(escala, float(escolhido.y));
                 r.Amplitude_resultante(canal, k) = amplitude;
                 r.Amplitude_pico(canal, k) = amplitude;
@@ -259,10 +163,6 @@ bool sub__analisar_sinal(const matriz_amostras& valores, uint8_t tipo, uint8_t e
         }
     } catch (const std::exception& e) {
         analise::reporta(QStringLiteral("sub__analisar_sinal"), e);
-        return false;
-    }
-    if (falha) {
-        analise::reporta(QStringLiteral("sub__analisar_sinal"), *falha);
         return false;
     }
     bool ok = true;

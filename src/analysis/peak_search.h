@@ -17,7 +17,6 @@
 
 #include <QString>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 // Index (1..n) of the range of `limites` chosen for intensity text
@@ -35,32 +34,18 @@ int16_t gfun__atraso_fone_pontos(const QString& str_tipo_de_fone, int16_t n, int
 // Throws error 13 when it is no number.
 int16_t gfun__janela_ms(const QString& str_janela_temporal);
 
-// The top of the crest at sample `f` of a curve Y (a local minimum of Y):
-// the stretch where Y stays within half the crest's height, the height
-// being measured to the lower of the two highest values of Y within
-// `alcance` samples on either side (samples 1..n). Its bounds are
-// interpolated between samples; its centre is where the crest is taken to
-// be, which for a broad wave in noise is nearer the wave's crest than its
-// lowest sample. A crest without a higher value on both sides is its own
-// top.
-struct topo_crista {
-    float centro;
-    float inicio;
-    float fim;
-};
-topo_crista topo_da_crista(const std::function<float(int)>& Y, int f, int n, int alcance);
-
 // Searches, judges and measures slots 1..8 of channel `byt_canal` of trace
 // (`byt_id_tipo_exame`, `byt_id_exame`) of `ondas`, writing their results
-// into its result block and the chosen range into its `id_faixa`. A window
-// may hold any number of candidates. A crest's latency is the centre of its
-// top (topo_da_crista, troughs looked for within 1 ms). The slots choose
-// from the last down: a crest chosen by a later wave, and anything from the
-// start of its top on, is not free for an earlier one. Stops at a failure
+// into its result block and the chosen range into its `id_faixa`. Each peak
+// is searched in its own window, independently of the others (two may take
+// the same crest): its candidates are the crests of the window (the lowest
+// sample of each dip of the displayed curve), any number of them; the
+// highest wins, the later among equals, or one above the largest trough.
+// Its latency is the crest's, judged 1 within the norm (latency ±
+// tolerance, bounds included) and 2 outside it. Stops at a failure
 // (reported in the standard error box, procedure sub__analisar_sinal): the
-// slots whose window was read before keep their new results, the others
-// what they held, and no amplitude is measured.
-// False after such a stop.
+// slots searched before keep their new results, the others what they held,
+// and no amplitude is measured. False after such a stop.
 bool sub__analisar_sinal(const matriz_amostras& valores, uint8_t byt_id_tipo_exame, uint8_t byt_id_exame,
                          const std::vector<typ__limites_analise>& limites, int16_t int_numero_pontos,
                          typ__ondas_matriz& ondas, uint8_t byt_canal, int16_t int_y_minimo, int16_t int_y_maximo,

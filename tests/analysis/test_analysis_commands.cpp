@@ -134,18 +134,56 @@ TEST_F(AnalysisCommands, AnalyseTheSelectedTraceThenDeleteItAndAll)
     EXPECT_TRUE(prompts_.message_texts().isEmpty()) << prompts_.message_texts().join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_F(AnalysisCommands, ValidationRangeOfTheSelectedTrace)
+TEST_F(AnalysisCommands, ValidationRangeIsTheOneTheSearchTakesForTheIntensity)
 {
-    // The trace's own range when it belongs to the criterion…
+    // Whatever range the trace row holds: a new row holds the settings'
+    // criterion id (1), which as a range key is the adult 110-110 range; an
+    // earlier analysis may have left another range of the criterion.
+    struct Caso {
+        const char* estimulo;
+        int32_t faixa_guardada;
+        const char* faixa;
+    };
     const int32_t f95 = faixa_adulto(QStringLiteral("095-095"));
-    g_ondas(1, 4).resultados_analise.id_faixa = f95;
-    EXPECT_EQ(gfun__faixa_para_validacao(1, 4, 1, g_ondas), f95);
-    // …else the range the search takes for its intensity (110 dB).
-    g_ondas(1, 4).resultados_analise.id_faixa = 1234;
-    EXPECT_EQ(gfun__faixa_para_validacao(1, 4, 1, g_ondas), faixa_adulto(QStringLiteral("110-110")));
-    g_ondas(1, 4).Str_Estimulo = QStringLiteral("72");
-    EXPECT_EQ(gfun__faixa_para_validacao(1, 4, 1, g_ondas), faixa_adulto(QStringLiteral("075-075")));
-    EXPECT_EQ(gfun__faixa_para_validacao(1, 4, 999, g_ondas), 0);
+    const Caso casos[] = {
+        {"105", 1, "105-105"},   {"60", 1, "060-060"},   {"70", 1, "070-070"},
+        {"110", f95, "110-110"}, {"72", 1234, "075-075"}, {"40", 0, "045-045"},  // below every range: the first
+        {"120", 1, "110-110"},                                                   // above: the last
+    };
+    for (const Caso& c : casos) {
+        g_ondas(1, 4).Str_Estimulo = QString::fromLatin1(c.estimulo);
+        g_ondas(1, 4).resultados_analise.id_faixa = c.faixa_guardada;
+        EXPECT_EQ(gfun__faixa_para_validacao(1, 4, 1, g_ondas), faixa_adulto(QString::fromLatin1(c.faixa)))
+            << c.estimulo;
+    }
+    EXPECT_EQ(gfun__faixa_para_validacao(1, 4, 999, g_ondas), 0);  // a criterion without ranges
+    g_ondas(1, 4).Str_Estimulo = QStringLiteral("---");
+    EXPECT_THROW(gfun__faixa_para_validacao(1, 4, 1, g_ondas), platform::RuntimeError);
+}
+
+// The check that follows: a factory trace at 105, 60 or 70 dB fits the range
+// it is analysed by and passes without a question; one beyond every range
+// of the criterion is reported against the range it falls outside.
+TEST_F(AnalysisCommands, ValidationOfAFactoryTraceAsksOnlyWhenItFallsOutside)
+{
+    g_ondas(1, 4).Str_Tipo_Estimulo = QStringLiteral("Click");
+    g_ondas(1, 4).resultados_analise.id_faixa = 1;  // as a new trace row holds it
+    for (const char* db : {"105", "60", "70", "45"}) {
+        g_ondas(1, 4).Str_Estimulo = QString::fromLatin1(db);
+        EXPECT_EQ(fun__analise_valida_criterio(gfun__faixa_para_validacao(1, 4, 1, g_ondas), 1, 4, g_ondas),
+                  VALIDACAO_CONTINUAR)
+            << db;
+    }
+    EXPECT_TRUE(prompts_.message_texts().isEmpty()) << prompts_.message_texts().join(QLatin1Char('\n')).toStdString();
+    g_ondas(1, 4).Str_Estimulo = QStringLiteral("40");
+    prompts_.answer_msgbox(platform::vbNo);
+    EXPECT_EQ(fun__analise_valida_criterio(gfun__faixa_para_validacao(1, 4, 1, g_ondas), 1, 4, g_ondas),
+              VALIDACAO_RECUSADA);
+    ASSERT_EQ(prompts_.message_texts().size(), 1);
+    EXPECT_EQ(prompts_.message_texts()[0],
+              QStringLiteral("Critério selecionado não condiz com as propriedades do traçado.\r\nInconsistências:\r\n"
+                             "-Intensidade fora da Faixa - 045-045dB , Estimulo 40dB\r\n\r\n"
+                             "Continuar análise automática mesmo assim ?"));
 }
 
 TEST_F(AnalysisCommands, StoredResultsLoadBackIntoTheTraceRecords)

@@ -71,11 +71,13 @@ protected:
     }
     // Runs the search on channel 1 of BERA trace 1 and returns its results.
     const typ__resultados_analise& busca(const std::vector<No>& nos, const QString& fone = QStringLiteral("TDH-39"),
-                                        const QString& escala = QStringLiteral("1µV"))
+                                        const QString& escala = QStringLiteral("1µV"),
+                                        const QString& estimulo = QStringLiteral("110"),
+                                        const std::vector<typ__limites_analise>& limites = g_limites_analise)
     {
-        typ__ondas& o = prepara_tracado(1, 1, tracado(1000, nos), 1, QStringLiteral("110"), fone);
-        EXPECT_TRUE(sub__analisar_sinal(o.sng_sinal_filtrado, 1, 1, g_limites_analise, 1000, g_ondas, 1, 0, 4096,
-                                        100.0f, 898.0f, escala));
+        typ__ondas& o = prepara_tracado(1, 1, tracado(1000, nos), 1, estimulo, fone);
+        EXPECT_TRUE(sub__analisar_sinal(o.sng_sinal_filtrado, 1, 1, limites, 1000, g_ondas, 1, 0, 4096, 100.0f,
+                                        898.0f, escala));
         return o.resultados_analise;
     }
 };
@@ -139,8 +141,10 @@ TEST_F(PeakSearch, EdgeCasesOfOneWindow)
         {"rise at the window end", vale(248, 500), {1, 2, 2.48f, 1.22f, 1.22f, 2.53f, 0.0f}},
         // Two equal dips: the later one wins.
         {"two equal dips", junta({vale(100, 500), vale(200, 500)}), {1, 2, 2.00f, 1.22f, 1.22f, 2.05f, 0.0f}},
-        // A crest within the norm wins over a deeper one beside it.
-        {"norm before depth", junta({vale(100, 1000), vale(140, 250), vale(200, 1000)}), {1, 1, 1.40f, 0.61f, 0.61f, 1.45f, 0.0f}},
+        // The deepest dip wins, also over a smaller one inside the norm: the
+        // later of the two deepest, judged outside the norm.
+        {"depth before the norm", junta({vale(100, 1000), vale(140, 250), vale(200, 1000)}),
+         {1, 2, 2.00f, 2.44f, 2.44f, 2.05f, 0.0f}},
         // Two dips outside the norm: the deeper one wins whatever its place.
         {"deeper dip first", junta({vale(100, 1000), vale(200, 500)}), {1, 2, 1.00f, 2.44f, 2.44f, 1.05f, 0.0f}},
         // The norm's bounds belong to it: e = 127 and e = 159 are within.
@@ -148,15 +152,12 @@ TEST_F(PeakSearch, EdgeCasesOfOneWindow)
         {"lower norm bound", vale(127, 500), {1, 1, 1.27f, 1.22f, 1.22f, 1.32f, 0.0f}},
         {"upper norm bound", vale(159, 500), {1, 1, 1.59f, 1.22f, 1.22f, 1.64f, 0.0f}},
         {"just above the norm", vale(160, 500), {1, 2, 1.60f, 1.22f, 1.22f, 1.65f, 0.0f}},
-        // A dip whose two lowest samples are equal: the crest is midway
-        // between them; its amplitude and valley are measured from the
-        // nearer even sample, 100.
-        {"flat bottom", {{95, 2048}, {100, 1548}, {101, 1548}, {106, 2048}}, {1, 2, 1.005f, 1.22f, 1.22f, 1.06f, 0.0f}},
-        // A broad wave whose lowest sample is a ripple at 144: the latency
-        // is the centre of the wave's top, 140, where its amplitude is
-        // measured (1648: 0.98 µV), the valley at the end of its fall.
+        // A dip whose two lowest samples are equal: the crest is the first of them.
+        {"flat bottom", {{95, 2048}, {100, 1548}, {101, 1548}, {106, 2048}}, {1, 2, 1.00f, 1.22f, 1.22f, 1.06f, 0.0f}},
+        // A broad wave whose lowest sample is a ripple at 144: the crest is
+        // that sample (1618: 1.05 µV), the deepest of the window.
         {"ripple off a broad crest", {{120, 2048}, {140, 1648}, {143, 1708}, {144, 1618}, {145, 1748}, {160, 2048}},
-         {1, 1, 1.40f, 0.98f, 0.98f, 1.60f, 0.0f}},
+         {1, 1, 1.44f, 1.05f, 1.05f, 1.60f, 0.0f}},
         // Only falling to the end of the window: no candidate.
         {"only falling", {{200, 2048}, {260, 1448}}, {1, 0, 0, 0, 0, 0, 0}},
     };
@@ -251,87 +252,73 @@ TEST_F(PeakSearch, AWindowPastTheSamplesStopsAfterTheEarlierSlots)
     EXPECT_EQ(o.resultados_analise.Analise(1, 5), 4);
 }
 
-// The top of a crest: between the two points where the curve has risen half
-// way from the crest to the lower of the highest values within reach on
-// either side; its centre is the crest's latency.
-TEST(CrestTop, CentreOfTheStretchWithinHalfTheHeight)
+// What the search gives on the shapes a clinician meets, each case with
+// its own criterion range (adult, n = 1000 samples over 10 ms): a crest is
+// the lowest sample of its dip, each peak is searched in its own window and
+// judged against its own norm.
+TEST_F(PeakSearch, CrestsAreFoundWhereTheyAreAndJudgedByTheirNorms)
 {
-    struct Caso {
-        const char* nome;
-        std::vector<No> nos;
-        int f, alcance;
-        float centro, inicio, fim;
-    };
-    const Caso casos[] = {
-        {"symmetric dip", vale(100, 500), 100, 50, 100.0f, 97.5f, 102.5f},
-        {"flat bottom", {{95, 2048}, {100, 1548}, {101, 1548}, {106, 2048}}, 100, 50, 100.5f, 97.5f, 103.5f},
-        // A broad wave whose lowest sample is a ripple four samples past
-        // its crest: the top is centred on the wave.
-        {"ripple off a broad crest",
-         {{80, 2048}, {100, 1648}, {103, 1708}, {104, 1618}, {105, 1748}, {120, 2048}}, 104, 50, 100.0f, 90.75f, 109.25f},
-        // The height is measured to the lower side.
-        {"lower trough sets the height", {{90, 2048}, {100, 1648}, {110, 2448}, {120, 2048}}, 100, 50, 98.75f, 95.0f, 102.5f},
-        // A trough beyond the reach does not count.
-        {"trough out of reach", {{50, 2448}, {70, 1848}, {90, 1848}, {100, 1648}, {110, 2048}}, 100, 20, 98.75f, 95.0f, 102.5f},
-        {"trough within reach", {{50, 2448}, {70, 1848}, {90, 1848}, {100, 1648}, {110, 2048}}, 100, 60, 87.5f, 70.0f, 105.0f},
-        // Nothing higher after the crest: it is its own top.
-        {"crest at the last sample", {{200, 2048}, {300, 1648}}, 300, 50, 300.0f, 300.0f, 300.0f},
-        {"flat curve", {}, 150, 50, 150.0f, 150.0f, 150.0f},
-    };
-    for (const Caso& c : casos) {
-        const std::vector<float> y = tracado(300, c.nos);
-        const topo_crista t = topo_da_crista([&](int i) { return y.at(size_t(i)); }, c.f, 300, c.alcance);
-        EXPECT_FLOAT_EQ(t.centro, c.centro) << c.nome;
-        EXPECT_FLOAT_EQ(t.inicio, c.inicio) << c.nome;
-        EXPECT_FLOAT_EQ(t.fim, c.fim) << c.nome;
+    // A criterion range in which peak IV's window overlaps V's (4.5..6.0
+    // and 4.5..7.5 ms), as a criterion that marks the IV-V complex has it.
+    std::vector<typ__limites_analise> complexo(2);
+    complexo[1].id_criterio_analise = 50;
+    complexo[1].id_faixa = 500;
+    complexo[1].FaixaEstimulo = QStringLiteral("110-110");
+    const float picos[2][5] = {{4, 5.0f, 0.3f, 4.5f, 6.0f}, {5, 5.6f, 0.4f, 4.5f, 7.5f}};
+    for (const auto& p : picos) {
+        const size_t k = size_t(p[0]);
+        complexo[1].sng_dados_picos[DADO_LATENCIA][k] = p[1];
+        complexo[1].sng_dados_picos[DADO_TOLERANCIA_LATENCIA][k] = p[2];
+        complexo[1].sng_dados_picos[DADO_JANELA_INICIO][k] = p[3];
+        complexo[1].sng_dados_picos[DADO_JANELA_FIM][k] = p[4];
     }
-}
-
-// At 50 dB the adult criterion's norms of III (4.20..6.60 ms, window
-// 4.00..6.50) and V (6.51..8.19 ms, window 6.50..9.50) overlap: wave V can
-// stand inside III's norm, wave III inside V's. n = 1000 samples over 10 ms.
-TEST_F(PeakSearch, NeighbouringWavesOfOverlappingNormsKeepTheirOwnCrests)
-{
-    struct Onda {
-        uint8_t analise;
-        float latencia;
-    };
     struct Caso {
         const char* nome;
+        const char* estimulo;
         std::vector<No> nos;
-        Onda III, V;
+        const std::vector<typ__limites_analise>* limites;
+        std::vector<Esperado> esperado;
     };
     const Caso casos[] = {
-        // Early waves: V's crest lies in III's norm and is the larger one;
-        // III keeps its own crest before V.
-        {"V inside the norm of III", junta({vale(430, 250), vale(655, 1000)}), {1, 4.30f}, {1, 6.55f}},
-        // V alone: the two waves never share a crest.
-        {"V alone", vale(655, 1000), {0, 0.0f}, {1, 6.55f}},
-        // Late waves: V's crest, moved by noise, stands 0.03 ms past its
-        // norm; III stands inside V's norm. V is still the larger crest
-        // just past the norm, judged outside it.
-        {"V at the edge of its norm", junta({vale(659, 250), vale(822, 1000)}), {1, 6.59f}, {2, 8.22f}},
-        // A wave with a slow rise and a steep fall whose lowest sample, 833,
-        // lies farther past the norm than the window reaches (829): the
-        // centre of its top (796.8..836.5) is within the norm, so it is
-        // wave V, at 8.167 ms, ahead of its lowest sample.
-        {"slow rise, steep fall", junta({vale(700, 250), {{760, 2048}, {830, 1098}, {833, 1048}, {840, 2048}}}),
-         {0, 0.0f}, {1, 8.1667f}},
-        // Farther than the window reaches past the norm, a crest is a
-        // neighbour and the one inside the norm wins.
-        {"crest beyond the norm's reach", junta({vale(700, 250), vale(835, 1000)}), {0, 0.0f}, {1, 7.00f}},
+        // 105 dB: III's norm 3.33..3.99 ms, window 2.5..4.5. A delayed wave III
+        // at 4.30 beside a small noise crest inside the norm at 3.35: the
+        // wave is found at its crest and judged outside the norm. Its
+        // amplitude is measured from the crest (1048) to the top of the bump
+        // after it (2298 at 4.40).
+        {"late III beside a noise crest in its norm", "105", junta({vale(335, 250), vale(430, 1000, 250)}), &g_limites_analise,
+         {{3, 2, 4.30f, 3.05f, 2.44f, 4.40f, -0.61f}, {5, 0, 0, 0, 0, 0, 0}}},
+        // 110 dB, V's norm 5.09..5.85: a wave V that rises slowly from 5.00
+        // to its crest at 5.60 and falls steeply into its trough at 5.66
+        // (2448: −0.98 µV) is marked at its crest sample, and measured from it.
+        {"slow rise, steep fall", "110", {{500, 2048}, {560, 1048}, {566, 2448}, {600, 2048}}, &g_limites_analise,
+         {{5, 1, 5.60f, 3.42f, 2.44f, 5.66f, -0.98f}}},
+        // The same wave past V's norm (crest at 5.90): found there, judged 2.
+        {"slow rise, steep fall, late", "110", {{530, 2048}, {590, 1048}, {596, 2448}, {630, 2048}}, &g_limites_analise,
+         {{5, 2, 5.90f, 3.42f, 2.44f, 5.96f, -0.98f}}},
+        // 70 dB: V's norm starts at 5.71 ms, its window at 5.90. A crest at
+        // 5.80 lies in III's window (2.5..5.9), not in V's: it is III, late.
+        {"crest between the windows of III and V", "70", vale(580, 1000, 250), &g_limites_analise,
+         {{3, 2, 5.80f, 3.05f, 2.44f, 5.90f, -0.61f}, {5, 0, 0, 0, 0, 0, 0}}},
+        // Peaks neither constrain nor exclude one another: IV and V take the
+        // same crest, judged each by its own norm (IV 4.70..5.30, V 5.20..6.00).
+        {"two peaks on one crest", "110", vale(560, 1000, 250), &complexo,
+         {{4, 2, 5.60f, 3.05f, 2.44f, 5.70f, -0.61f}, {5, 1, 5.60f, 3.05f, 2.44f, 5.70f, -0.61f}}},
+        // Of two crests of the same height, in both windows, the later is
+        // IV's and V's, though the earlier lies in IV's norm.
+        {"two equal crests, two peaks", "110", junta({vale(480, 1000), vale(580, 1000)}), &complexo,
+         {{4, 2, 5.80f, 2.44f, 2.44f, 5.85f, 0.0f}, {5, 1, 5.80f, 2.44f, 2.44f, 5.85f, 0.0f}}},
     };
     for (const Caso& c : casos) {
         g_ondas(1, 1) = typ__ondas{};
-        typ__ondas& o = prepara_tracado(1, 1, tracado(1000, c.nos), 1, QStringLiteral("50"));
-        ASSERT_TRUE(sub__analisar_sinal(o.sng_sinal_filtrado, 1, 1, g_limites_analise, 1000, g_ondas, 1, 0, 4096,
-                                        100.0f, 898.0f, QStringLiteral("1µV")));
-        const typ__resultados_analise& r = o.resultados_analise;
-        EXPECT_EQ(r.Analise(1, 3), c.III.analise) << c.nome;
-        EXPECT_NEAR(r.Latencia(1, 3), c.III.latencia, 1e-4) << c.nome;
-        EXPECT_EQ(r.Analise(1, 5), c.V.analise) << c.nome;
-        EXPECT_NEAR(r.Latencia(1, 5), c.V.latencia, 1e-4) << c.nome;
+        const typ__resultados_analise& r =
+            busca(c.nos, QStringLiteral("TDH-39"), QStringLiteral("1µV"), QString::fromLatin1(c.estimulo), *c.limites);
+        for (const Esperado& e : c.esperado)
+            confere(r, e, c.nome);
+        // The range the peaks were judged by is the trace's, for its intervals.
+        EXPECT_EQ(r.id_faixa, c.limites == &complexo ? 500 : faixa_adulto(QStringLiteral("%1-%1").arg(QString::fromLatin1(c.estimulo), 3, QLatin1Char('0'))))
+            << c.nome;
     }
+    EXPECT_TRUE(prompts_.message_texts().isEmpty()) << prompts_.message_texts().join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

@@ -6,11 +6,14 @@
 #include "acquisition/window/vistas_janela.h"
 #include "app/mdi__22_potencial.h"
 #include "app_fixture.h"
+#include "common/simulator_process.h"
+#include "config/typ_ini.h"
 #include "database/database.h"
 #include "platform/prompts.h"
 #include "records/frm__22_cadastro.h"
 #include "records/records_state.h"
 #include "reports/frm__22_imprimir.h"
+#include "acquisition/trace_record.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -200,6 +203,91 @@ TEST_F(AcquisitionRoad, AnalysisMenuReachesTheWindowTheFrameOpened)
     janela->tlb__aquisicao_ButtonClick(QStringLiteral("key_modulo_cadastro"));
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// With the factory settings a BERA trace is analysed right after it is
+// stored, with the settings' criterion, after the question of the analysis.
+// At 105, 60 and 70 dB the trace lies within the range the analysis judges
+// it by: no "Critério selecionado não condiz…" message, and the peaks are
+// stored, on a clean wave where the simulator says it put them.
+TEST_F(AcquisitionRoad, AFactoryBeraTraceIsAnalysedAfterItsRunWithoutACriterionWarning)
+{
+    const QString verdade = tmp(QStringLiteral("verdade.txt"));
+    testsupport::SimulatorProcess simulador({"--noise=-1", "--stimuli=40", "--seed=12", "--truth=" + verdade});
+    ASSERT_TRUE(simulador.running());
+    PromptScript script;
+    ASSERT_NO_FATAL_FAILURE(abre_com_paciente());
+    ASSERT_EQ(g_ini.str_aquisicao_analise_sinal_automaticamente, QStringLiteral("SIM"));
+    testsupport::configure_no_ports();
+    testsupport::configure_port(1, simulador.path());
+    g_ini.byt_gerais_porta_serial = 1;
+    frame_->cadastro()->tlb__cadastro_ButtonClick(QStringLiteral("key_aquisicao"));
+    frm__22_aquisicao* janela = frame_->aquisicao();
+    ASSERT_NE(janela, nullptr);
+
+    int tracado = 0;
+    for (int db : {105, 60, 70}) {
+        SCOPED_TRACE(db);
+        ++tracado;
+        script.clear();
+        frame_->mnu(QStringLiteral("mnu__aquisicao__exame__incluir_direito"))->trigger();
+        ASSERT_EQ(janela->cbo__tracados->count(), tracado);
+        auto& p = janela->painel();
+        p.definir_valor(p.sld__estimulo, db);
+        p.definir_valor(p.sld__numero_promediacoes, 100);
+        ASSERT_EQ(p.sld__estimulo.Value, db);
+        script.answer_msgbox(vbYes);  // "Você está prestes a analisar o Traçado …"
+        janela->tlb__aquisicao_ButtonClick(QStringLiteral("key_iniciar"));
+        QCoreApplication::processEvents();
+
+        ASSERT_EQ(script.message_texts().size(), 1) << script.message_texts().join("\n").toStdString();
+        EXPECT_TRUE(script.message_texts()[0].startsWith(
+            QStringLiteral("Você está prestes a analisar o Traçado %1 com a qualificação").arg(tracado)))
+            << script.message_texts()[0].toStdString();
+        const typ__ondas& o = g_ondas(1, uint8_t(tracado));
+        EXPECT_EQ(o.Str_Estimulo, QString::number(db));
+        // Analysed by the range of its intensity: both channels stored.
+        QSqlQuery q(database::cnt_banco());
+        ASSERT_TRUE(q.prepare(QStringLiteral(
+            "SELECT COUNT(*), l.Id_faixa, d.FaixaEstimulo FROM Consulta_Resultados_analise r "
+            "JOIN Consulta_Sinais_aquisitados s ON s.Id_Sinais_Aquisitados = r.Id_Sinais_Aquisitados "
+            "JOIN Consulta_Lista_de_exames l ON l.Id_indice_lista_exames = s.Id_indice_lista_exames "
+            "JOIN Criterio_Analise_Dados d ON d.id_faixa = l.Id_faixa "
+            "WHERE l.Id_Exame = ? AND l.Id_Tipo_Exame = 1")));
+        q.addBindValue(tracado);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 28);
+        EXPECT_EQ(q.value(2).toString(), QStringLiteral("%1-%1").arg(db, 3, 10, QLatin1Char('0')));
+
+        // The truth line of this run ("BERA 105 I 1.512 III 3.701 V 5.604"):
+        // waves I, III and V of the stimulated (right) ear stored within 0.1 ms.
+        const QStringList linhas =
+            QString::fromLatin1(testsupport::read_file(verdade)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_EQ(linhas.size(), tracado);
+        const QStringList campos = linhas.last().split(QLatin1Char(' '));
+        ASSERT_EQ(campos.size(), 8) << linhas.last().toStdString();
+        EXPECT_EQ(campos[1], QString::number(db));
+        const int picos[3] = {1, 3, 5};
+        for (int w = 0; w < 3; ++w) {
+            const double esperado = campos[3 + 2 * w].toDouble();
+            QSqlQuery r(database::cnt_banco());
+            ASSERT_TRUE(r.prepare(QStringLiteral(
+                "SELECT r.Analise, r.Latencia FROM Consulta_Resultados_analise r "
+                "JOIN Consulta_Sinais_aquisitados s ON s.Id_Sinais_Aquisitados = r.Id_Sinais_Aquisitados "
+                "JOIN Consulta_Lista_de_exames l ON l.Id_indice_lista_exames = s.Id_indice_lista_exames "
+                "WHERE l.Id_Exame = ? AND l.Id_Tipo_Exame = 1 AND r.Id_canal = 2 AND r.Pico_analise = ?")));
+            r.addBindValue(tracado);
+            r.addBindValue(picos[w]);
+            ASSERT_TRUE(r.exec() && r.next()) << picos[w];
+            if (esperado <= 0) {
+                EXPECT_EQ(r.value(0).toInt(), 0) << "wave " << picos[w];  // no window for it at this intensity
+                continue;
+            }
+            EXPECT_EQ(r.value(0).toInt(), 1) << "wave " << picos[w];
+            EXPECT_NEAR(r.value(1).toDouble(), esperado, 0.1) << "wave " << picos[w] << " " << linhas.last().toStdString();
+        }
+    }
 }
 
 } // namespace

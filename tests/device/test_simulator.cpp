@@ -189,22 +189,37 @@ TEST(ModuleSimulator, AveragedBrainstemResponseShowsWaveVLaterAtLowIntensity)
     double latencia[2] = {0, 0};
     const int intensidades[2] = {80, 40};
     for (int k = 0; k < 2; ++k) {
-        ModuleSimulator sim(opcoes({"--seed=11", "--stimuli=20", "--noise=1.5"}));
+        ModuleSimulator sim(opcoes({"--seed=11", "--stimuli=40", "--noise=0.5"}));
         const Corrida run = adquire(sim, 1, intensidades[k], 'd', 10, 60);
-        ASSERT_GT(run.averaged, 800);
+        ASSERT_GT(run.averaged, 1600);
         EXPECT_LE(run.averaged, device::le_word(run.epoca, 2));
         const auto direito = media_uv(run.epoca, 7, 500, 1, run.averaged, 10);
-        // The crest of the mean over 0.2 ms: the residual noise of single
-        // samples would move it by more than the waves' own spread.
-        std::vector<double> suave(direito.size(), 0);
-        for (size_t i = 5; i + 5 < direito.size(); ++i)
-            for (size_t j = i - 5; j <= i + 5; ++j)
-                suave[i] += direito[j] / 11;
-        latencia[k] = latencia_pico(suave, 50000, 4.5, 9.5);
-        // Wave V stands clear of the residual noise, where the simulator says it put it.
         ASSERT_TRUE(sim.verdade_bera().has_value());
-        EXPECT_NEAR(latencia[k], sim.verdade_bera()->latencia[2], 0.06) << intensidades[k];
-        const double v = direito[static_cast<size_t>(latencia[k] * 50)];
+        const simulator::OndasBera& verdade = *sim.verdade_bera();
+        // Where the mean matches the response best, the response moved in
+        // steps of 0.01 ms over the 2.5 ms around V (sample i, from 0, lies
+        // i + 1 periods after the stimulus). The crest of the mean alone
+        // would not do: the top of V's slow rise is so flat that the
+        // residual noise moves its highest sample by a tenth of a ms.
+        double melhor_desvio = 0, menor_erro = -1;
+        for (double d = -0.3; d <= 0.3 + 1e-9; d += 0.01) {
+            double erro = 0;
+            for (int i = 0; i < 500; ++i) {
+                const double t = (i + 1) * 0.02;
+                if (t < verdade.latencia[2] - 1.5 || t > verdade.latencia[2] + 1.0)
+                    continue;
+                const double r = simulator::resposta_bera_uv(verdade, intensidades[k], true, t - d);
+                erro += (direito[size_t(i)] - r) * (direito[size_t(i)] - r);
+            }
+            if (menor_erro < 0 || erro < menor_erro) {
+                menor_erro = erro;
+                melhor_desvio = d;
+            }
+        }
+        // Wave V stands clear of the residual noise, where the simulator says it put it.
+        EXPECT_NEAR(melhor_desvio, 0.0, 0.0201) << intensidades[k];
+        latencia[k] = verdade.latencia[2] + melhor_desvio;
+        const double v = direito[static_cast<size_t>(latencia[k] * 50) - 1];
         double base = 0;
         for (int i = 0; i < 25; ++i)
             base += std::abs(direito[static_cast<size_t>(i)]);
@@ -214,20 +229,23 @@ TEST(ModuleSimulator, AveragedBrainstemResponseShowsWaveVLaterAtLowIntensity)
 }
 
 // The waves sit at the adult criterion's mean latencies of the range the
-// peak search would choose, each moved by at most one standard deviation.
+// peak search would choose, each moved by at most half its tolerance and
+// kept 0.1 ms inside its search window.
 TEST(ModuleSimulator, BrainstemWavesFollowTheAdultCriterion)
 {
     struct Caso {
         int db;
         double I, sdI, III, sdIII, V, sdV;
+        double ini_III, fim_III, ini_V, fim_V;
     };
     const Caso casos[] = {
-        {110, 1.43, 0.16, 3.62, 0.38, 5.47, 0.38},
-        {100, 1.55, 0.24, 3.70, 0.28, 5.61, 0.40},
-        {80, 0, 0, 4.01, 0.56, 6.01, 0.48},
-        {72, 0, 0, 4.35, 0.73, 6.21, 0.59},   // between ranges: the 75 dB range
-        {40, 0, 0, 0, 0, 7.54, 0.77},         // below the lowest range: 45 dB
-        {130, 1.43, 0.16, 3.62, 0.38, 5.47, 0.38},
+        {110, 1.43, 0.16, 3.62, 0.38, 5.47, 0.38, 2.5, 4.5, 4.5, 7.5},
+        {100, 1.55, 0.24, 3.70, 0.28, 5.61, 0.40, 2.5, 4.5, 4.5, 7.5},
+        {80, 0, 0, 4.01, 0.56, 6.01, 0.48, 2.5, 5.5, 5.5, 8.5},
+        {72, 0, 0, 4.35, 0.73, 6.21, 0.59, 2.5, 5.5, 5.5, 8.5},   // between ranges: the 75 dB range
+        {70, 0, 0, 4.60, 0.90, 6.41, 0.70, 2.5, 5.9, 5.9, 8.5},   // V's norm starts before its window
+        {40, 0, 0, 0, 0, 7.54, 0.77, 0, 0, 6.5, 9.5},             // below the lowest range: 45 dB
+        {130, 1.43, 0.16, 3.62, 0.38, 5.47, 0.38, 2.5, 4.5, 4.5, 7.5},
     };
     for (const Caso& c : casos) {
         const simulator::OndasBera o = simulator::ondas_bera_criterio(c.db);
@@ -237,18 +255,31 @@ TEST(ModuleSimulator, BrainstemWavesFollowTheAdultCriterion)
         EXPECT_DOUBLE_EQ(o.desvio[1], c.sdIII) << c.db;
         EXPECT_DOUBLE_EQ(o.latencia[2], c.V) << c.db;
         EXPECT_DOUBLE_EQ(o.desvio[2], c.sdV) << c.db;
+        EXPECT_DOUBLE_EQ(o.janela_inicio[1], c.ini_III) << c.db;
+        EXPECT_DOUBLE_EQ(o.janela_fim[1], c.fim_III) << c.db;
+        EXPECT_DOUBLE_EQ(o.janela_inicio[2], c.ini_V) << c.db;
+        EXPECT_DOUBLE_EQ(o.janela_fim[2], c.fim_V) << c.db;
+        double menor = 1, maior = -1;  // the shares of half the tolerance drawn
         for (uint32_t semente = 1; semente <= 20; ++semente) {
             ModuleSimulator sim(opcoes({"--seed=" + QString::number(semente), "--stimuli=2"}));
             adquire(sim, 1, c.db, 'a', 10, 1);
             ASSERT_TRUE(sim.verdade_bera().has_value());
             const simulator::OndasBera& v = *sim.verdade_bera();
             for (int w = 0; w < 3; ++w) {
-                if (o.latencia[w] == 0)
+                if (o.latencia[w] == 0) {
                     EXPECT_EQ(v.latencia[w], 0) << c.db;
-                else
-                    EXPECT_LE(std::abs(v.latencia[w] - o.latencia[w]), o.desvio[w] + 1e-9) << c.db;
+                    continue;
+                }
+                EXPECT_LE(std::abs(v.latencia[w] - o.latencia[w]), o.desvio[w] / 2 + 1e-9) << c.db;
+                EXPECT_GE(v.latencia[w], o.janela_inicio[w] + 0.1 - 1e-9) << c.db;
+                EXPECT_LE(v.latencia[w], o.janela_fim[w] - 0.1 + 1e-9) << c.db;
+                menor = std::min(menor, (v.latencia[w] - o.latencia[w]) / (o.desvio[w] / 2));
+                maior = std::max(maior, (v.latencia[w] - o.latencia[w]) / (o.desvio[w] / 2));
             }
         }
+        // The draws spread over the whole half tolerance, both ways.
+        EXPECT_LT(menor, -0.5) << c.db;
+        EXPECT_GT(maior, 0.5) << c.db;
     }
     // Another acquisition draws its own waves; another exam type has none.
     ModuleSimulator sim(opcoes({"--seed=3", "--stimuli=2"}));
@@ -258,6 +289,81 @@ TEST(ModuleSimulator, BrainstemWavesFollowTheAdultCriterion)
     EXPECT_NE(sim.verdade_bera()->latencia[2], primeira);
     adquire(sim, 2, 90, 'a', 100, 1);
     EXPECT_FALSE(sim.verdade_bera().has_value());
+}
+
+// Every wave is a crest exactly where the truth puts it, on both sides and
+// whatever the draw; wave V rises slowly and falls steeply into a trough.
+TEST(ModuleSimulator, BrainstemCrestsStandAtTheirTruthAndWaveVIsLopsided)
+{
+    const auto crista = [](const simulator::OndasBera& o, int db, bool ipsi, double t0) {
+        // The highest point within 0.4 ms, on a 0.5 µs grid.
+        double melhor = t0 - 0.4;
+        for (double t = t0 - 0.4; t <= t0 + 0.4; t += 0.0005)
+            if (simulator::resposta_bera_uv(o, db, ipsi, t) > simulator::resposta_bera_uv(o, db, ipsi, melhor))
+                melhor = t;
+        return melhor;
+    };
+    for (int db : {110, 105, 90, 80, 70, 60, 50, 45, 40}) {
+        const simulator::OndasBera criterio = simulator::ondas_bera_criterio(db);
+        for (double u : {-1.0, 0.0, 1.0}) {
+            for (bool atrasado : {false, true}) {
+                const simulator::OndasBera o =
+                    simulator::ondas_bera_sorteadas(criterio, u, atrasado ? std::optional<double>(0.25) : std::nullopt);
+                for (int w = 0; w < 3; ++w) {
+                    if (o.latencia[w] <= 0)
+                        continue;
+                    for (bool ipsi : {true, false}) {
+                        if (w == 0 && !ipsi)
+                            continue;  // wave I only on the stimulated side
+                        EXPECT_NEAR(crista(o, db, ipsi, o.latencia[w]), o.latencia[w], 0.001)
+                            << db << " dB wave " << w << " u " << u << " late " << atrasado << " ipsi " << ipsi;
+                    }
+                }
+                // Wave V: from half its height to its crest takes over three
+                // times as long as from its crest down to half its height; the
+                // trough after it goes below a third of its height.
+                const double t5 = o.latencia[2];
+                const double a = simulator::resposta_bera_uv(o, db, true, t5);
+                ASSERT_GT(a, 0) << db;
+                double antes = t5, depois = t5, vale = a;
+                while (simulator::resposta_bera_uv(o, db, true, antes) > a / 2)
+                    antes -= 0.001;
+                while (simulator::resposta_bera_uv(o, db, true, depois) > a / 2)
+                    depois += 0.001;
+                for (double t = t5; t <= t5 + 1.0; t += 0.01)
+                    vale = std::min(vale, simulator::resposta_bera_uv(o, db, true, t));
+                EXPECT_GT(t5 - antes, 3 * (depois - t5)) << db;
+                EXPECT_LT(vale, -a / 3) << db;
+            }
+        }
+    }
+}
+
+// Past the norm: each wave at its mean latency plus its tolerance plus the
+// delay asked, unless that leaves its window (then 0.1 ms inside it).
+TEST(ModuleSimulator, LateBrainstemWavesStandPastTheirNorms)
+{
+    struct Caso {
+        int db;
+        double I, III, V;
+    };
+    const Caso casos[] = {
+        {110, 1.43 + 0.16 + 0.25, 3.62 + 0.38 + 0.25, 5.47 + 0.38 + 0.25},
+        {90, 1.70 + 0.40 + 0.25, 4.40, 5.80 + 0.38 + 0.25},   // III's window ends at 4.5
+        {50, 0, 6.40, 7.35 + 0.84 + 0.25},                    // III's window ends at 6.5
+        {40, 0, 0, 7.54 + 0.77 + 0.25},
+    };
+    for (const Caso& c : casos) {
+        ModuleSimulator sim(opcoes({"--seed=4", "--stimuli=2", "--bera-late=0.25"}));
+        adquire(sim, 1, c.db, 'd', 10, 1);
+        ASSERT_TRUE(sim.verdade_bera().has_value());
+        EXPECT_NEAR(sim.verdade_bera()->latencia[0], c.I, 1e-9) << c.db;
+        EXPECT_NEAR(sim.verdade_bera()->latencia[1], c.III, 1e-9) << c.db;
+        EXPECT_NEAR(sim.verdade_bera()->latencia[2], c.V, 1e-9) << c.db;
+    }
+    QString erro;
+    EXPECT_FALSE(simulator::parse_options({"--bera-late=-0.1"}, &erro).has_value());
+    EXPECT_FALSE(simulator::parse_options({"--bera-late=x"}, &erro).has_value());
 }
 
 // The truth file: one line per brainstem acquisition, the waves it drew;

@@ -86,7 +86,8 @@ QString usage()
         "  --temperature=B1,B2[:B1,B2]  bytes answered to the left [and right] temperature reads\n"
         "  --patient-return=N     byte answered to the patient-return read\n"
         "  --journal=FILE         write every message received to FILE, one line each\n"
-        "  --truth=FILE           write the wave latencies of every brainstem acquisition to FILE, one line each\n");
+        "  --truth=FILE           write the wave latencies of every brainstem acquisition to FILE, one line each\n"
+        "  --bera-late=MS         put every brainstem wave MS ms past its norm (inside its search window)\n");
 }
 
 std::optional<Options> parse_options(const QStringList& args, QString* error)
@@ -165,6 +166,10 @@ std::optional<Options> parse_options(const QStringList& args, QString* error)
             o.journal_path = value;
         else if (name == QLatin1String("--truth") && !value.isEmpty())
             o.truth_path = value;
+        else if (name == QLatin1String("--bera-late")) {
+            o.bera_late_ms = value.toDouble(&ok);
+            ok = ok && *o.bera_late_ms >= 0;
+        }
         else
             ok = false;
         if (!ok) {
@@ -442,13 +447,72 @@ OndasBera ondas_bera_criterio(int db)
             f = &campos;
             break;
         }
-    // Latency and tolerance of peak k sit in fields 7 + 2 (k - 1) and the next.
+    // Latency and tolerance of peak k sit in fields 7 + 2 (k - 1) and the
+    // next, the start and end of its search window in 39 + 2 (k - 1) and the next.
     const int picos[3] = {1, 3, 5};
     for (int w = 0; w < 3; ++w) {
         o.latencia[w] = (*f)[7 + 2 * (picos[w] - 1)].toDouble();
         o.desvio[w] = (*f)[8 + 2 * (picos[w] - 1)].toDouble();
+        o.janela_inicio[w] = (*f)[39 + 2 * (picos[w] - 1)].toDouble();
+        o.janela_fim[w] = (*f)[40 + 2 * (picos[w] - 1)].toDouble();
     }
     return o;
+}
+
+OndasBera ondas_bera_sorteadas(const OndasBera& criterio, double u, std::optional<double> alem_da_norma)
+{
+    OndasBera o = criterio;
+    for (int w = 0; w < 3; ++w) {
+        if (o.latencia[w] <= 0)
+            continue;
+        o.latencia[w] = alem_da_norma ? criterio.latencia[w] + criterio.desvio[w] + *alem_da_norma
+                                      : criterio.latencia[w] + std::clamp(u, -1.0, 1.0) * criterio.desvio[w] / 2;
+        const double primeiro = o.janela_inicio[w] + kMargemJanelaBeraMs;
+        const double ultimo = o.janela_fim[w] - kMargemJanelaBeraMs;
+        if (primeiro < ultimo)
+            o.latencia[w] = std::clamp(o.latencia[w], primeiro, ultimo);
+    }
+    return o;
+}
+
+namespace {
+
+// A wave whose crest, of height a (µV), lies exactly at t0: it rises with
+// the width `subida` (ms) and falls with the width `descida` into a trough
+// of depth about b that recovers with the width `recuperacao`. On both
+// sides the slope is 0 at t0 and the curve turns down, so the trough does
+// not move the crest.
+double crista(double t, double t0, double a, double subida, double descida, double b, double recuperacao)
+{
+    const double x = t - t0;
+    if (x <= 0)
+        return a * std::exp(-0.5 * (x / subida) * (x / subida));
+    const double g = std::exp(-0.5 * (x / descida) * (x / descida));
+    return a * g - b * (1 - g) * std::exp(-0.5 * (x / recuperacao) * (x / recuperacao));
+}
+
+} // namespace
+
+double resposta_bera_uv(const OndasBera& o, double db, bool ipsi, double t)
+{
+    const double lado = ipsi ? 1.0 : 0.6;
+    // Louder stimuli give larger waves; below 10 dB nothing.
+    const double forca = std::clamp((db - 10.0) / 70.0, 0.0, 1.3);
+    double v = 0;
+    if (ipsi && o.latencia[0] > 0) {
+        const double a = 0.30 * std::pow(forca, 1.5);
+        v += crista(t, o.latencia[0], a, 0.18, 0.15, 0.5 * a, 0.35);
+    }
+    if (o.latencia[1] > 0) {
+        const double a = 0.35 * std::pow(forca, 1.2) * lado;
+        v += crista(t, o.latencia[1], a, 0.22, 0.17, 0.5 * a, 0.40);
+    }
+    if (o.latencia[2] > 0) {
+        // Wave V: a slow rise, a steep fall into the broad slow trough after it.
+        const double a = 0.55 * forca * lado;
+        v += crista(t, o.latencia[2], a, 0.45, 0.16, 0.7 * a, 1.0);
+    }
+    return v;
 }
 
 QString linha_verdade(const OndasBera& o)
@@ -520,20 +584,9 @@ double ModuleSimulator::resposta_uv(double t, int canal, bool raro) const
     const double forca = std::clamp((db - 10.0) / 70.0, 0.0, 1.3);
     const double atraso = std::max(0.0, (80.0 - db)) * 0.03 - std::max(0.0, db - 80.0) * 0.005;
     switch (config_.codigo_exame) {
-    case 0: {  // brainstem: waves I, III and V, then the slow trough after V
-        const OndasBera o = verdade_bera_ ? *verdade_bera_ : ondas_bera_criterio(config_.intensidade_db);
-        double v = 0;
-        if (ipsi && o.latencia[0] > 0)
-            v += bump(t, o.latencia[0], 0.22, 0.30 * std::pow(forca, 1.5));
-        if (o.latencia[1] > 0)
-            v += bump(t, o.latencia[1], 0.25, 0.35 * std::pow(forca, 1.2) * lado);
-        if (o.latencia[2] > 0) {
-            v += bump(t, o.latencia[2], 0.35, 0.55 * forca * lado);
-            // Far and narrow enough not to move the crest of V.
-            v -= bump(t, o.latencia[2] + 1.3, 0.4, 0.25 * forca * lado);
-        }
-        return v;
-    }
+    case 0:  // brainstem: waves I, III and V, then the slow trough after V
+        return resposta_bera_uv(verdade_bera_ ? *verdade_bera_ : ondas_bera_criterio(config_.intensidade_db), db,
+                                ipsi, t);
     case 3:  // electrocochleography: summating potential and action potential
         return -bump(t, 1.0 + atraso * 0.5, 0.3, 0.3 * forca) - bump(t, 1.5 + atraso * 0.7, 0.25, 0.8 * forca);
     case 1:  // middle latency (and VEMP): Na, Pa
@@ -570,14 +623,8 @@ QByteArray ModuleSimulator::epoch()
         // A new acquisition: its brainstem waves are drawn once.
         verdade_bera_.reset();
         if (config_.codigo_exame == 0) {
-            // One draw moves the whole complex, as a person's conduction
-            // does: each wave by the same share of its own deviation, so
-            // that the waves keep their order and their spacing.
-            OndasBera o = ondas_bera_criterio(config_.intensidade_db);
             const double u = 2 * uniform(rng_) - 1;
-            for (int w = 0; w < 3; ++w)
-                if (o.latencia[w] > 0)
-                    o.latencia[w] += o.desvio[w] * u;
+            const OndasBera o = ondas_bera_sorteadas(ondas_bera_criterio(config_.intensidade_db), u, opt_.bera_late_ms);
             verdade_bera_ = o;
             if (!opt_.truth_path.isEmpty()) {
                 // Appended and closed at once, as the journal is.
@@ -588,6 +635,16 @@ QByteArray ModuleSimulator::epoch()
         }
     }
     if (acquiring_ && n > 0) {
+        // The response is the same for every stimulus of the epoch: computed
+        // once per block, the noise drawn per stimulus.
+        std::vector<double> resposta(static_cast<size_t>(n) * g.blocos);
+        for (int bloco = 0; bloco < g.blocos; ++bloco)
+            for (int i = 0; i < n; ++i) {
+                // The first conversion comes one sample period after the
+                // stimulus: sample k (from 1) lies k periods after it.
+                const double t = (i + 1) * 1000.0 / config_.taxa_aquisicao;
+                resposta[static_cast<size_t>(bloco) * n + i] = resposta_uv(t, bloco % 2 + 1, bloco >= 2);
+            }
         for (int s = 0; s < opt_.stimuli_per_epoch; ++s) {
             const int total_gerados = generated_ + generated_rare_;
             const bool raro = oddball && !oddball_.isEmpty()
@@ -602,11 +659,10 @@ QByteArray ModuleSimulator::epoch()
                 const double ruido = opt_.noise_uv < 0 ? 0 : (opt_.noise_uv > 0 ? opt_.noise_uv : 0.15 * fe);
                 const int bloco = (raro ? 2 : 0) + (canal - 1);
                 uint32_t* soma = sums_.data() + static_cast<size_t>(bloco) * n;
+                const double* r = resposta.data() + static_cast<size_t>(bloco) * n;
                 for (int i = 0; i < n; ++i) {
-                    // The first conversion comes one sample period after the
-                    // stimulus: sample k (from 1) lies k periods after it.
                     const double t = (i + 1) * 1000.0 / config_.taxa_aquisicao;
-                    double uv = resposta_uv(t, canal, raro);
+                    double uv = r[i];
                     uv += ruido * (0.8 * gauss(rng_) + 0.6 * std::sin(2 * kPi * 10 * t / 1000.0 + fase));
                     // Vertex-positive arrives as fewer counts.
                     const double counts = std::clamp(2047.0 - uv * 2048.0 / fe, 0.0, 4095.0);

@@ -53,6 +53,10 @@ struct Options {
     // File that receives, one line each, the brainstem waves of every
     // acquisition (linha_verdade).
     QString truth_path;
+    // When set, every brainstem wave stands this many ms past the upper
+    // bound of its norm (mean latency plus tolerance) instead of within it,
+    // still inside its search window: a delayed response.
+    std::optional<double> bera_late_ms;
 };
 
 // Parses command-line options (see the README); `error` gets the reason
@@ -98,16 +102,36 @@ Configuracao decodifica_configuracao(const QByteArray& bloco32);
 // Full-scale µV of a gain code of the amplifier block (15 = 10µV ... 9 = 1mV).
 double fundo_escala_uv(int codigo_ganho);
 
-// Waves I, III and V of a brainstem response: latency in ms (0 when the
-// wave is absent) and its standard deviation, both from the built-in adult
-// criterion's range for the intensity (the first range whose lower bound is
-// at or above it, else the highest, as the peak search chooses).
+// Waves I, III and V of a brainstem response: latency in ms of the wave's
+// crest (0 when the wave is absent), its tolerance and its search window,
+// all from the built-in adult criterion's range for the intensity (the
+// first range whose lower bound is at or above it, else the highest, as
+// the peak search chooses).
 struct OndasBera {
     int intensidade_db = 0;
     double latencia[3] = {0, 0, 0};  // I, III, V
     double desvio[3] = {0, 0, 0};
+    double janela_inicio[3] = {0, 0, 0};
+    double janela_fim[3] = {0, 0, 0};
 };
 OndasBera ondas_bera_criterio(int intensidade_db);
+
+// How far inside its search window a wave's crest is kept, so that the
+// fall before it and the rise after it lie in the window too.
+inline constexpr double kMargemJanelaBeraMs = 0.1;
+
+// The waves of one acquisition drawn from the criterion's: `u` in −1..1
+// moves every wave by the same share of half its tolerance (a person's
+// conduction moves the whole complex); with `alem_da_norma` each wave
+// stands that many ms past its norm's upper bound instead. Either way a
+// crest stays kMargemJanelaBeraMs inside its window.
+OndasBera ondas_bera_sorteadas(const OndasBera& criterio, double u, std::optional<double> alem_da_norma);
+
+// The brainstem response in µV at t ms of waves `o` at intensity `db`
+// (`ipsi`: the stimulated side, which alone carries wave I). Every wave
+// is a crest at its latency: I and III nearly symmetric, V with a slow
+// rise and a steep fall into the broad trough after it.
+double resposta_bera_uv(const OndasBera& o, double db, bool ipsi, double t_ms);
 
 // The line of the truth file for the waves of one brainstem acquisition:
 // "BERA", the intensity in dB, then "I", "III" and "V" each followed by
@@ -173,12 +197,13 @@ public:
     // the module delivers as counts below 2047.
     double resposta_uv(double t_ms, int canal, bool raro) const;
 
-    // The brainstem waves of the current acquisition: drawn at its first
-    // epoch, each the criterion's mean latency plus a uniform jitter of at
-    // most one standard deviation (one draw for the three waves, each moved
-    // by the same share of its deviation). Empty before a brainstem
-    // acquisition.
+    // The brainstem waves of the current acquisition, drawn at its first
+    // epoch (ondas_bera_sorteadas with a uniform share, or past the norm
+    // with Options::bera_late_ms): where the crests of the response lie.
+    // Empty before a brainstem acquisition.
     const std::optional<OndasBera>& verdade_bera() const { return verdade_bera_; }
+    // Options::bera_late_ms for the acquisitions that follow.
+    void define_bera_late(std::optional<double> ms) { opt_.bera_late_ms = ms; }
 
 private:
     int payload_length(uint8_t command, const QByteArray& pending) const;
