@@ -124,6 +124,10 @@ std::vector<faixa_criterio> faixas_carregadas(bool carregar_todos)
     // Element 0 of the loaded array is not a range.
     for (size_t i = 1; i < g_limites_analise.size(); ++i) {
         const typ__limites_analise& l = g_limites_analise[i];
+        // Ranges of another exam type's criteria are never this band's, even
+        // when every criterion was loaded.
+        if (l.id_tipo_exame != g_tipo_exame)
+            continue;
         faixa_criterio f;
         f.FaixaEstimulo = l.FaixaEstimulo;
         for (int p = 1; p <= 8; ++p) {
@@ -155,7 +159,7 @@ void desenha_durante_aquisicao(frm__22_aquisicao& j, const DesenhoTracado& d)
     g.sng_marca_v_y_ate = 4146;
     g.str_titulo_tempo = QStringLiteral("T (ms)");
     g.str_titulo_interno = QStringLiteral("por divisão");
-    g.str_titulo_lateral = QStringLiteral("1mV");
+    g.str_titulo_lateral = d.str_fundo_escala;  // the scale the curves are drawn at
     g.lng_largura_tela = platform::largura_tela() >= 1024 ? platform::largura_tela() : 800;
     g.sng_janela_tempo = float(vb::Val(o.Str_Janela_Temporal));
     g.sng_fonte_numeros = 7;
