@@ -45,6 +45,9 @@ protected:
         sql("INSERT INTO paciente (id_paciente, nome, id_Sexo, nascimento) VALUES (1, 'Ana Souza', 2, '1980-05-10')");
         sql("INSERT INTO consulta (id_indice_consulta, id_consulta, id_paciente, data) VALUES (1, 1, 1, '2024-03-01')");
         frame_->show();
+        // The frame is the active window, as on the operator's desktop.
+        frame_->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(frame_.get(), 2000));
         frame_->MDIForm_Activate();
         ASSERT_NE(frame_->cadastro(), nullptr);
         frame_->cadastro()->dtc__lista_pacientes_definir(QStringLiteral("Ana Souza"));
