@@ -124,10 +124,6 @@ std::vector<faixa_criterio> faixas_carregadas(bool carregar_todos)
     // Element 0 of the loaded array is not a range.
     for (size_t i = 1; i < g_limites_analise.size(); ++i) {
         const typ__limites_analise& l = g_limites_analise[i];
-        // Ranges of another exam type's criteria are never this band's, even
-        // when every criterion was loaded.
-        if (l.id_tipo_exame != g_tipo_exame)
-            continue;
         faixa_criterio f;
         f.FaixaEstimulo = l.FaixaEstimulo;
         for (int p = 1; p <= 8; ++p) {

@@ -312,6 +312,11 @@ TEST_F(JanelaMostra, CriterionListBandAndIndicatorFollowTheChosenTrace)
     sem_analise.codigo = 2;
     sem_analise.criterio = 0;
     insere(sem_analise);
+    // A criterion of another exam type with a range the BERA band could take.
+    testdb::exec(QStringLiteral("INSERT INTO Criterio_Analise (id_criterio_analise, Nome, id_tipo_exame) "
+                                "VALUES (90, 'MLR adultos', 2)"));
+    testdb::exec(QStringLiteral("INSERT INTO Criterio_Analise_Dados (id_faixa, id_criterio_analise, FaixaEstimulo) "
+                                "VALUES (900, 90, '010-130')"));
     abre_janela();
     escolhe(1);
     EXPECT_NE(janela->cbo__qualificacao->currentText(), QStringLiteral("---"));
