@@ -2,7 +2,8 @@
 # Installs what is missing, builds, and starts Quorvel.
 #
 # Without a module: when the settings name no serial port for COM1 (or name
-# one that is gone) and no USB serial device is connected, the module
+# one that is gone, or the simulator's pseudo-terminal of an earlier run)
+# and no USB serial device is connected, the module
 # simulator is started on a pseudo-terminal, COM1 is pointed at it and the
 # demonstration device file is written when there is none; the simulator
 # ends with the program.
@@ -14,44 +15,11 @@ PROGRAM="$BUILD_DIR/bin/quorvel"
 SIMULATOR="$BUILD_DIR/tools/quorvel_module_simulator"
 DEVICE_FILE_SAMPLE="$BUILD_DIR/tools/quorvel_device_file_sample"
 SETTINGS="${XDG_CONFIG_HOME:-$HOME/.config}/QUENDRALI/Quorvel 2.2.ini"
-GROUP='[Portas%20Seriais]'
-
-# The COM1 device the settings name ("" when none).
-com1_in_settings() {
-  [[ -f "$SETTINGS" ]] || return 0
-  awk -v g="$GROUP" '
-    /^\[/ { inside = ($0 == g); next }
-    inside && /^COM1=/ { sub(/^COM1=/, ""); print; exit }' "$SETTINGS"
-}
-
-# Writes COM1=<path> into the serial-port group, keeping every other line.
-point_com1_at() {
-  local path="$1" tmp
-  mkdir -p "$(dirname "$SETTINGS")"
-  touch "$SETTINGS"
-  tmp="$(mktemp "${SETTINGS}.XXXXXX")"
-  awk -v g="$GROUP" -v line="COM1=$path" '
-    /^\[/ {
-      if (inside && !done) { print line; done = 1 }
-      inside = ($0 == g)
-      if (inside) seen = 1
-      print; next
-    }
-    inside && /^COM1=/ { if (!done) { print line; done = 1 } next }
-    { print }
-    END {
-      if (inside && !done) { print line; done = 1 }
-      if (!seen) { print ""; print g; print line }
-    }' "$SETTINGS" > "$tmp"
-  mv "$tmp" "$SETTINGS"
-}
-
-usb_serial_present() {
-  compgen -G "/dev/ttyUSB*" > /dev/null || compgen -G "/dev/ttyACM*" > /dev/null
-}
+COM1_MEMORY="${XDG_STATE_HOME:-$HOME/.local/state}/quorvel/simulator_com1"
+source "$ROOT/scripts/com1_demo.sh"
 
 com1="$(com1_in_settings)"
-if [[ -n "$com1" && -e "$com1" ]] || usb_serial_present; then
+if com1_may_be_module "$com1" || usb_serial_present; then
   exec "$PROGRAM" "$@"
 fi
 
@@ -73,6 +41,7 @@ if [[ -z "$pty" ]]; then
   exit 1
 fi
 point_com1_at "$pty"
+remember_simulator_com1 "$pty"
 if [[ ! -f "$BUILD_DIR/bin/Quorvel.dat" ]]; then
   "$DEVICE_FILE_SAMPLE" "$BUILD_DIR/bin/Quorvel.dat"
 fi

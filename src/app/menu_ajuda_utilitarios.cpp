@@ -370,7 +370,10 @@ void mdi__22_potencial::sub__fecha_cadastro()
 
 void mdi__22_potencial::sub__recarrega_cadastro()
 {
-    sub__abre_cadastro();
+    // Under an open acquisition window the records window reloads where it
+    // lies: bringing it forward would hide the window the operator works in.
+    if (!cadastro_ || !sub_aquisicao_)
+        sub__abre_cadastro();
     frm__22_cadastro& janela = janela_cadastro();
     janela.sub__paciente();
     janela.sub__seta_controles_cadastro(janela.dtc__lista_pacientes_texto().isEmpty() ? 0 : 1);

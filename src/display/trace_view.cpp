@@ -49,7 +49,9 @@ parametros_grade_sinal grade_vista(bool com_tracado, float janela_ms, const argu
     g.int_estilo_demais = 0;
     g.str_titulo_tempo = QStringLiteral("T (ms)");
     g.str_titulo_interno = QStringLiteral("por divisão");
-    g.str_titulo_lateral = QStringLiteral("1mV");
+    // The scale the curves are drawn at, as the printed page titles it: a
+    // fixed "1mV" beside a 300nV trace misreads every amplitude by 1000.
+    g.str_titulo_lateral = a.str_fundo_escala;
     // Widths other than 800 and 1024 or more take the 800 layout below
     // 1024: the grid never stops a repaint with a box.
     g.lng_largura_tela = j.flng_largura_tela >= 1024 ? j.flng_largura_tela : 800;
@@ -335,7 +337,13 @@ contadores_estimulos gfun__contadores_estimulos(const QString& G, const QString&
     contadores_estimulos k;
     k.gerados = G + QStringLiteral(" - 100,00%");
     k.barra_gerados = 100;
-    if (G == QLatin1String("---") || G.isEmpty()) {
+    // An archive may store a generated count of 0 (or a text that is no
+    // number): nothing was counted, and dividing by it must not happen.
+    const bool sem_contagem =
+        G == QLatin1String("---") || G.isEmpty() || !vb::IsNumeric(G) || !(vb::Val(G) > 0);
+    if (sem_contagem) {
+        if (G != QLatin1String("---") && !G.isEmpty())
+            k.gerados = QStringLiteral("--- - 100,00%");
         k.barra_gerados = k.barra_promediados = 0.0001f;
         return k;
     }
@@ -345,7 +353,9 @@ contadores_estimulos gfun__contadores_estimulos(const QString& G, const QString&
     k.raros_gerados = RG;
     k.raros_promediados = RA;
     k.barra_promediados = p > 100 ? 100 : p;
-    k.duracao = vb::Format(g / (f / 10.0), QStringLiteral("##.##")) + u's';
+    // A rate of 0 (or none) gives no duration.
+    if (vb::IsNumeric(F) && f > 0)
+        k.duracao = vb::Format(g / (f / 10.0), QStringLiteral("##.##")) + u's';
     k.rejeitados = QString::number(qint64(g - av)) + QStringLiteral(" - ") +
                    vb::Format(100.0 - double(p), QStringLiteral("0.00")) + u'%';
     const double rg = vb::Val(RG), ra = vb::Val(RA);

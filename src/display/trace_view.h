@@ -136,8 +136,9 @@ struct contadores_estimulos {
 };
 // G generated, A averages, F rate in tenths per second, RG and RA the rare
 // counts: "2000 - 100,00%", "1905 - 95,25%", "94,79s", "95 - 4,75%".
-// Without counts (G "---" or empty) the labels other than the generated
-// one are empty and both bars 0.0001. Rare counts that are no numbers
+// Without counts (G "---", empty, 0 or no number) the labels other than
+// the generated one are empty and both bars 0.0001; a G of 0 or no number
+// shows "--- - 100,00%". A rate of 0 or no number leaves the duration empty. Rare counts that are no numbers
 // leave the rare rejected label empty.
 contadores_estimulos gfun__contadores_estimulos(const QString& G, const QString& A, const QString& F,
                                                 const QString& RG, const QString& RA);

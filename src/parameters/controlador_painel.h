@@ -71,6 +71,11 @@ public:
     void combo_Click(Combo& c) override;
     void abas_Click(Abas& a) override;
 
+    // Writes a slider's value into its value label. Rise, fall and plateau
+    // have no Change handling, so a program that loads them refreshes their
+    // labels through this.
+    void exibe(Slider& s);
+
     // The operator moves a slider: its value changes (Change), then Scroll.
     void operador_move(Slider& s, int valor);
     void slider_Scroll(Slider& s);
@@ -120,7 +125,6 @@ private:
     };
     std::vector<Linha> linhas_;
     const Linha* linha(const Slider& s) const;
-    void exibe(Slider& s);
     void exibe_envoltoria(const Linha& l);
     void acopla(const Linha& l);
     void ajuste_frequencia();

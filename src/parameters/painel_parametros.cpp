@@ -222,6 +222,41 @@ std::array<Slider*, 22> PainelParametros::sliders()
             &sld__plato_tom_frequente, &sld__limite_ruido};
 }
 
+std::vector<Combo*> PainelParametros::combos()
+{
+    std::vector<Combo*> r = {&cbo__paradigma, &cbo__polaridade_click, &cbo__polaridade_trapezio,
+                             &cbo__tom_envoltoria, &cbo__polaridade_tom, &cbo__frequencia_tom,
+                             &cbo__tom_raro_envoltoria, &cbo__frequencia_tom_raro, &cbo__tom_freq_envoltoria,
+                             &cbo__frequencia_tom_frequente, &cbo__tom_raro_freq_polaridade,
+                             &cbo__ganho_canal_esquerdo_aquisicao, &cbo__passa_altas_canal_esquerdo_aquisicao,
+                             &cbo__passa_baixas_canal_esquerdo_aquisicao, &cbo__notch_canal_esquerdo_aquisicao,
+                             &cbo__ganho_canal_direito_aquisicao, &cbo__passa_altas_canal_direito_aquisicao,
+                             &cbo__passa_baixas_canal_direito_aquisicao, &cbo__notch_canal_direito_aquisicao,
+                             &cbo__janela_temporal, &cbo__tipo_de_fone, &cbo__latencia};
+    for (Combo* c : eeg.em_ordem())
+        r.push_back(c);
+    return r;
+}
+
+bool* PainelParametros::habilitado(const QString& nome)
+{
+    for (Slider* s : sliders())
+        if (s->nome == nome)
+            return &s->Enabled;
+    for (Combo* c : combos())
+        if (c->nome == nome)
+            return &c->Enabled;
+    if (nome == lbl__mascaramento.nome)
+        return &lbl__mascaramento.Enabled;
+    if (nome == QLatin1String("lbl__valor_mascaramento"))
+        return &lbl__valor_mascaramento_Enabled;
+    if (nome == QLatin1String("cmd_teste_estimulo_frequente"))
+        return &cmd_teste_estimulo_frequente_Enabled;
+    if (nome == QLatin1String("cmd_teste_estimulo_raro"))
+        return &cmd_teste_estimulo_raro_Enabled;
+    return nullptr;
+}
+
 device::EstadoCombo para_estado(const Combo& c)
 {
     device::EstadoCombo e;

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <vector>
 
 namespace parametros {
 
@@ -177,6 +178,13 @@ struct PainelParametros {
 
     // Every slider of the panel, for walking them.
     std::array<Slider*, 22> sliders();
+    // Every list of the panel, the EEG amplifier lists included.
+    std::vector<Combo*> combos();
+    // The enabled flag the record holds for the control of that name (a
+    // slider, a list, the masking labels, the test buttons), or null when
+    // the record carries none: the bound widgets show these flags, so the
+    // window's state tables write them here and never the widget itself.
+    bool* habilitado(const QString& nome);
 };
 
 // The panel as the payload builders of the device link read it.

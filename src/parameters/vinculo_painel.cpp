@@ -83,6 +83,22 @@ void VinculoPainel::mostra_pressionado(QAbstractButton* w, const bool& estado)
     atualiza();
 }
 
+bool VinculoPainel::mostra_habilitado_de(const QWidget* w) const
+{
+    if (!w)
+        return false;
+    for (const LigaSlider& l : sliders_)
+        if (l.w == w)
+            return true;
+    for (const LigaCombo& l : combos_)
+        if (l.w == w)
+            return true;
+    for (const Espelho& e : espelhos_)
+        if (e.w == w && e.tipo == Espelho::habilitado)
+            return true;
+    return false;
+}
+
 void VinculoPainel::atualiza()
 {
     if (atualizando_)

@@ -34,6 +34,11 @@ public:
     void mostra_visivel(QWidget* w, const bool& estado);
     void mostra_pressionado(QAbstractButton* w, const bool& estado);
 
+    // Whether this binder owns the widget's enabled state (a bound slider
+    // or list, or a mirrored enabled flag): its owner then changes the
+    // record's flag, never the widget, or the next update undoes it.
+    bool mostra_habilitado_de(const QWidget* w) const;
+
     // Shows the record in every bound widget.
     void atualiza();
     bool atualizando() const { return atualizando_; }

@@ -27,6 +27,23 @@ TEST(MessageEntries, EveryEntryTheSourcesAskForIsInTheTable)
     }
 }
 
+// Toolbar hints and status-bar texts, Tags and peak buttons are numbers in
+// tables that the captions procedure looks up when the window opens: a
+// number the table lacks leaves a key with no hint and no status-bar text.
+TEST(MessageEntries, EveryEntryKeptInATableOfNumbersIsInTheTable)
+{
+    for (const char* pasta : {"acquisition", "acquisition/window", "display", "parameters"}) {
+        const QSet<int> pedidas = testsupport::string_entries_in_tables(caminho(pasta));
+        for (int n : pedidas)
+            EXPECT_TRUE(platform::has_string(n)) << pasta << " keeps entry " << n << " in a table";
+    }
+    // The scan does reach the tables: the main toolbar's, the peak buttons',
+    // the ear keys' and the Tags.
+    const QSet<int> janela = testsupport::string_entries_in_tables(caminho("acquisition/window"));
+    for (int n : {421, 451, 110, 190, 9026, 534, 88, 8613, 428, 460, 427, 461, 8113, 8501, 8503})
+        EXPECT_TRUE(janela.contains(n)) << "the scan misses entry " << n;
+}
+
 TEST(MessageEntries, NoPromptStartsWithATextWrittenInTheCode)
 {
     static const QRegularExpression literal(

@@ -38,6 +38,44 @@ inline QSet<int> string_entries_asked(const QString& folder)
     return out;
 }
 
+// Entry numbers the sources under `folder` keep in tables and hand to the
+// string table later: the numbers of a row that starts with a control's key
+// or name (`{"key_iniciar", 421, 451, ...}`, `std::tuple{"key_soma", "+", 8501}`),
+// the two numbers of a toolbar button built by `botao(bar, key, hint,
+// description, ...)`, a control's `setProperty("Tag", <n>)`, and both
+// numbers of `LoadResString(cond ? <a> : <b>)`.
+inline QSet<int> string_entries_in_tables(const QString& folder)
+{
+    static const QRegularExpression linha(
+        QStringLiteral("\\{\\s*\"(?:key|lbl|fra|cbo|cmd|tlb|sld|txt|mnu)_\\w*\"([^{}]*)\\}"));
+    static const QRegularExpression numero(QStringLiteral("(?<![\\w.])(\\d+)(?![\\w.])"));
+    static const QRegularExpression botao(QStringLiteral("\\bbotao\\([^;]*?,\\s*(\\d+)\\s*,\\s*(\\d+)"));
+    static const QRegularExpression tag(QStringLiteral("setProperty\\(\\s*\"Tag\"\\s*,\\s*(\\d+)\\s*\\)"));
+    static const QRegularExpression escolha(
+        QStringLiteral("\\bLoadResString\\([^;]*?\\?\\s*(\\d+)\\s*:\\s*(\\d+)\\s*\\)"));
+    QSet<int> out;
+    auto junta = [&out](int n) {
+        if (n > 0)
+            out.insert(n);
+    };
+    for (const QString& texto : source_texts(folder)) {
+        for (auto m = linha.globalMatch(texto); m.hasNext();) {
+            const QString corpo = m.next().captured(1);
+            for (auto n = numero.globalMatch(corpo); n.hasNext();)
+                junta(n.next().captured(1).toInt());
+        }
+        for (const QRegularExpression* r : {&botao, &escolha})
+            for (auto m = r->globalMatch(texto); m.hasNext();) {
+                const auto c = m.next();
+                junta(c.captured(1).toInt());
+                junta(c.captured(2).toInt());
+            }
+        for (auto m = tag.globalMatch(texto); m.hasNext();)
+            junta(m.next().captured(1).toInt());
+    }
+    return out;
+}
+
 // Entry numbers the sources under `folder` ask for that the compiled-in
 // table lacks (each would show an empty text).
 inline QList<int> string_entries_missing(const QString& folder)

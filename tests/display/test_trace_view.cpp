@@ -300,6 +300,42 @@ TEST(ContadoresEstimulos, CountsPercentagesAndDuration)
     EXPECT_FLOAT_EQ(v.barra_gerados, 0.0001f);
 }
 
+// A 1.0 archive may store a generated count of 0; a count that is no number
+// comes from damaged rows. Neither is divided by: both are "no count", and a
+// rate of 0 gives no duration instead of an endless one.
+TEST(ContadoresEstimulos, ZeroOrNoNumberIsNoCount)
+{
+    struct Caso {
+        const char* G;
+        const char* F;
+        const char* gerados;
+        const char* duracao;
+        bool sem_contagem;
+    };
+    const Caso casos[] = {
+        {"0", "211", "--- - 100,00%", "", true},
+        {"0,0", "211", "--- - 100,00%", "", true},
+        {"abc", "211", "--- - 100,00%", "", true},
+        {"-5", "211", "--- - 100,00%", "", true},
+        {"2000", "0", "2000 - 100,00%", "", false},
+        {"2000", "", "2000 - 100,00%", "", false},
+        {"2000", "211", "2000 - 100,00%", "94,79s", false},
+    };
+    for (const Caso& c : casos) {
+        contadores_estimulos k;
+        ASSERT_NO_THROW(k = gfun__contadores_estimulos(QString::fromLatin1(c.G), QStringLiteral("1905"),
+                                                       QString::fromLatin1(c.F), QStringLiteral("0"),
+                                                       QStringLiteral("0")))
+            << c.G << " " << c.F;
+        EXPECT_EQ(k.gerados, QString::fromUtf8(c.gerados)) << c.G;
+        EXPECT_EQ(k.duracao, QString::fromUtf8(c.duracao)) << c.G << " " << c.F;
+        EXPECT_EQ(k.promediados.isEmpty(), c.sem_contagem) << c.G;
+        EXPECT_TRUE(k.raros_rejeitados.isEmpty()) << c.G;  // a rare count of 0 is divided by nothing either
+        if (c.sem_contagem)
+            EXPECT_FLOAT_EQ(k.barra_promediados, 0.0001f) << c.G;
+    }
+}
+
 TEST(RotuloSobCursor, FirstListedBandWinsAndTheShownEarDecides)
 {
     platform::PromptScript script;

@@ -3,7 +3,9 @@
 //   quorvel_aquisicao_sample <work folder> <screen width> [exam type] [module port]
 // With a module port (the simulator's pseudo-terminal) a right-ear and a
 // left-ear trace of the exam type are added and acquired with the window's
-// own keys first, and the analysis page is shown.
+// own keys first, and the analysis page is shown. With QUORVEL_DICA_INICIAR
+// set (and no port) a right-ear trace is added and the pointer rests on
+// "Iniciar", showing its hint.
 #include "acquisition/trace_load.h"
 #include "acquisition/window/analise_janela.h"
 #include "acquisition/window/frm__22_aquisicao.h"
@@ -26,6 +28,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
+#include <QCursor>
+#include <QToolTip>
 
 int main(int argc, char** argv)
 {
@@ -85,6 +89,20 @@ int main(int argc, char** argv)
     janela.move(0, 0);
     janela.show();
     janela.Form_Load();
+    if (porta.isEmpty() && qEnvironmentVariableIsSet("QUORVEL_DICA_INICIAR")) {
+        QTimer::singleShot(300, &janela, [&janela] {
+            janela.tlb__aquisicao_ButtonClick(QStringLiteral("key_exame_incluir_direito"));
+            QAction* iniciar = janela.tecla(QStringLiteral("tlb__aquisicao"), QStringLiteral("key_iniciar"));
+            QWidget* w = iniciar ? janela.tlb__aquisicao->widgetForAction(iniciar) : nullptr;
+            if (!w)
+                return;
+            const QPoint centro = w->mapToGlobal(w->rect().center());
+            QCursor::setPos(centro);
+            QTimer::singleShot(400, w, [w, iniciar, centro] {
+                QToolTip::showText(centro + QPoint(4, 12), iniciar->toolTip(), w);
+            });
+        });
+    }
     if (!porta.isEmpty() && tipo != 9) {
         QTimer::singleShot(300, &janela, [&janela] {
             // A right-ear and a left-ear trace, each run to its end, then the

@@ -93,7 +93,13 @@ AnaliseJanela::AnaliseJanela(frm__22_aquisicao& janela) : QObject(&janela), j_(j
     g.combo_qualificacao = [this](int32_t id, uint8_t tipo, bool recarregar) {
         sub__carrega_e_seleciona_combo_qualificacao(id, tipo, recarregar);
     };
-    g.carrega_limites = [](int32_t id) { gsub__carrega_limites_analise(g_limites_analise, id); };
+    // A trace never analysed (criterion 0) takes its exam type's criterion,
+    // not the ranges of every type's criteria.
+    g.carrega_limites = [](int32_t id) {
+        if (id == 0 && g_tipo_exame >= 1 && g_tipo_exame <= 9)
+            id = g_ini.analise[g_tipo_exame].lng_id_criterio_analise;
+        gsub__carrega_limites_analise(g_limites_analise, id);
+    };
     g.key_analise_todos = [this] { sub__key_analise_todos(); };
     g.key_analise_selecionado = [this](bool perguntar) { sub__key_analise_selecionado(perguntar); };
     g.key_analise_apagar_todas = [this] { sub__key_analise_apagar_todas(); };
@@ -198,9 +204,20 @@ AnaliseJanela::AnaliseJanela(frm__22_aquisicao& janela) : QObject(&janela), j_(j
             QAction* b = tlb__operacao->addAction(QString::fromLatin1(texto));
             b->setObjectName(QString::fromLatin1(key));
             b->setToolTip(platform::LoadResString(dica));
+            b->setStatusTip(platform::LoadResString(dica));
             connect(b, &QAction::triggered, this, [this, k = QString::fromLatin1(key)] { tlb__operacao_ButtonClick(k); });
+            if (QLatin1String(key) == QLatin1String("key_soma")) {
+                // The keyless placeholder between the two keys, of almost no
+                // width, with the texts of the averaging the toolbar offered.
+                auto* espaco = new QWidget(tlb__operacao);
+                espaco->setFixedWidth(4);
+                espaco->setToolTip(platform::LoadResString(8502));
+                espaco->setStatusTip(platform::LoadResString(8502));
+                tlb__operacao->addWidget(espaco);
+            }
         }
         lo->addWidget(tlb__operacao);
+        liga_dicas(tlb__operacao);
         if (pagina->layout())
             pagina->layout()->addWidget(op);
     }

@@ -58,6 +58,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabBar>
@@ -170,6 +171,9 @@ frm__22_aquisicao::frm__22_aquisicao(GanchosAquisicao ganchos, QWidget* parent)
     controlador_ = std::make_unique<parametros::ControladorPainel>(painel_, g_ini);
     controlador_->desenha_grade = [this](float janela) { desenha_grade(janela); };
     controlador_->cbo__latencia_Click = [this] {
+        // The panel refills the latency list when the time window changes:
+        // the window's list shows it before the view reads the range shown.
+        mostra_combo_latencia();
         if (ganchos_.cbo__latencia_Click)
             ganchos_.cbo__latencia_Click();
         else if (fbyt_tracado_selecionado > 0)
@@ -343,6 +347,12 @@ void frm__22_aquisicao::monta_interface()
             cbo__tracados_Click();
     });
     escolha->addWidget(cbo__tracados);
+    // The acquired-exam indicator: shown while the chosen trace holds a signal.
+    pic__possui_exame_aquisitado = new QLabel(this);
+    pic__possui_exame_aquisitado->setObjectName(QStringLiteral("pic__possui_exame_aquisitado"));
+    pic__possui_exame_aquisitado->setPixmap(style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(16, 16));
+    pic__possui_exame_aquisitado->setVisible(false);
+    escolha->addWidget(pic__possui_exame_aquisitado);
     lbl__ouvido = rotulo(this, QStringLiteral("lbl__ouvido"), QStringLiteral("Orelha:"));
     escolha->addWidget(lbl__ouvido);
     tlb__ouvido_estimular = new QToolBar(this);
@@ -698,17 +708,19 @@ void frm__22_aquisicao::aplica_um(const estados::Alteracao& a)
             execucao_.key_parar_visivel = t->isVisible();
         return;
     }
-    // The panel record follows for the controls it carries (the bound widgets show it).
-    if (a.propriedade == Propriedade::Enabled) {
-        for (parametros::Slider* s : painel_.sliders())
-            if (s->nome == a.controle)
-                s->Enabled = a.valor.toBool();
-    }
     QWidget* w = controle_por_nome(a.controle);
     switch (a.propriedade) {
     case Propriedade::Enabled:
-        if (w)
+        // A panel control whose enabled state the binder shows takes it from
+        // the record alone: writing the widget too would be undone by the
+        // binder's next update (a type without traces reopened its lists).
+        if (bool* f = painel_.habilitado(a.controle);
+            f && painel_widget_ && painel_widget_->vinculo().mostra_habilitado_de(w)) {
+            *f = a.valor.toBool();
+            painel_alterado_ = true;
+        } else if (w) {
             w->setEnabled(a.valor.toBool());
+        }
         break;
     case Propriedade::Visible:
         if (w)
@@ -745,8 +757,11 @@ void frm__22_aquisicao::aplica_um(const estados::Alteracao& a)
 
 void frm__22_aquisicao::aplica(const estados::Estados& e)
 {
+    painel_alterado_ = false;
     for (const estados::Alteracao& a : e.alteracoes)
         aplica_um(a);
+    if (painel_alterado_ && atualiza_painel)
+        atualiza_painel();
     if (!e.mensagem.isEmpty())
         platform::MsgBox(e.mensagem, platform::vbOKOnly | platform::vbCritical, platform::app_title());
 }
@@ -847,6 +862,15 @@ void frm__22_aquisicao::sub__carrega_controles_aquisicao()
         textos(tlb__ouvido_estimular, false);
         textos(tlb__ouvido_visualizar, false);
         textos(tlb__analise_picos, true);
+        // A key under the pointer takes the pointer's moves from its toolbar,
+        // so its status-bar text is written when the key is entered.
+        for (QToolBar* barra : {tlb__aquisicao, tlb__ouvido_estimular, tlb__ouvido_visualizar})
+            for (QAction* a : barra->actions())
+                if (!a->isSeparator() && !a->objectName().isEmpty())
+                    connect(a, &QAction::hovered, this, [this, a] {
+                        if (ganchos_.escrever_dica)
+                            ganchos_.escrever_dica(a->statusTip().isEmpty() ? windowTitle() : a->statusTip());
+                    });
         cbo__amplitudes->clear();
         cbo__amplitudes->addItems(textos_fundo_escala_visualizacao());
         cbo__amplitudes->setCurrentIndex(-1);
@@ -906,8 +930,12 @@ void frm__22_aquisicao::Form_Activate()
             ganchos_.situacao_amplitude();
         if (ganchos_.carrega_limites)
             ganchos_.carrega_limites(0);
-        if (ganchos_.combo_qualificacao)
+        if (ganchos_.combo_qualificacao) {
             ganchos_.combo_qualificacao(0, 1, true);
+            // The reloaded list shows the criterion of the trace the view
+            // state chose, not "---" beside an analysed trace.
+            mostra_criterio_do_tracado();
+        }
         setWindowTitle(platform::LoadResString(1));
         classe_tela_ = platform::classe_tela(platform::largura_tela());
         sub__monta_tela_aquisicao(classe_tela_, g_tipo_exame);
@@ -1899,6 +1927,7 @@ bool frm__22_aquisicao::mostra_configuracao_do_tracado(uint8_t tracado)
     if (gsub__transferencia_de_dados_configuracao_exame_entre_types(g_ondas, copia, g_tipo_exame, 1, tracado))
         gsub_carrega_valores_padroes_configuracao_exame(g_tipo_exame, copia, 1, painel_, &amplitude);
     lbl__amplitude_tracado_valor->setText(amplitude);
+    exibe_rotulos_valores(sinal);
     if (sinal) {
         // Panel and counters are filled before the ears are checked.
         mostra_contadores(o);
@@ -1927,6 +1956,30 @@ bool frm__22_aquisicao::mostra_configuracao_do_tracado(uint8_t tracado)
     if (sinal)
         aplica(estados::travas_tracado_com_sinal(o.Str_Tipo_Estimulo));
     return true;
+}
+
+void frm__22_aquisicao::mostra_criterio_do_tracado()
+{
+    if (!ganchos_.combo_qualificacao || g_tipo_exame < 1 || g_tipo_exame > 9)
+        return;
+    const uint8_t c = tracado_do_combo();
+    const bool existe = c != 0 && g_ondas.dimensionada() && g_tipo_exame >= g_ondas.tipo_inicial()
+                        && g_tipo_exame <= g_ondas.tipo_final();
+    ganchos_.combo_qualificacao(existe ? g_ondas(g_tipo_exame, c).resultados_analise.id_criterio_analise : 0,
+                                g_tipo_exame, false);
+}
+
+void frm__22_aquisicao::mostra_combo_latencia()
+{
+    QStringList atuais;
+    for (int i = 0; i < cbo__latencia->count(); ++i)
+        atuais << cbo__latencia->itemText(i);
+    const QSignalBlocker quieto(cbo__latencia);
+    if (atuais != painel_.cbo__latencia.itens) {
+        cbo__latencia->clear();
+        cbo__latencia->addItems(painel_.cbo__latencia.itens);
+    }
+    cbo__latencia->setCurrentIndex(painel_.cbo__latencia.ListIndex);
 }
 
 void frm__22_aquisicao::mostra_contadores(const typ__ondas& o)
@@ -1963,9 +2016,7 @@ void frm__22_aquisicao::cbo__tracados_Click()
                                              painel_);
         gsub__seta_val_max_min_promediacoes(g_tipo_exame, painel_.sld__numero_promediacoes, painel_);
         gsub__seta_valor_combo_latencia(painel_.cbo__latencia, janela_ms(o.Str_Janela_Temporal), painel_);
-        cbo__latencia->clear();
-        cbo__latencia->addItems(painel_.cbo__latencia.itens);
-        cbo__latencia->setCurrentIndex(painel_.cbo__latencia.ListIndex);
+        mostra_combo_latencia();
         if (ganchos_.carrega_limites)
             ganchos_.carrega_limites(o.resultados_analise.id_criterio_analise);
         // The display scale the trace was stored with, when it has one.
@@ -2138,17 +2189,27 @@ void frm__22_aquisicao::tlb__aquisicao_ButtonMenuClick(const QString& key)
             gsub__tom_ajusta_configuracao(*ciclos, p.sld__frequencia_estimulo, gfun__retorna_freq_tom(texto),
                                           p.cbo__janela_temporal.Text(), g_tipo_exame, p);
         }
-        for (parametros::Slider* s : {&p.sld__subida_trapezio, &p.sld__plato_trapezio, &p.sld__descida_trapezio,
-                                      &p.sld__subida_tom, &p.sld__plato_tom, &p.sld__descida_tom,
-                                      &p.sld__subida_tom_frequente, &p.sld__plato_tom_frequente,
-                                      &p.sld__descida_tom_frequente, &p.sld__subida_tom_raro, &p.sld__plato_tom_raro,
-                                      &p.sld__descida_tom_raro, &p.sld__estimulo, &p.sld__mascaramento})
-            controlador_->slider_Change(*s);
+        exibe_rotulos_valores(true);
         if (atualiza_painel)
             atualiza_painel();
         sub__habilita_desabilita_controles_para_aquisicao_de_sinal(true, g_tipo_exame, false);
     } catch (const std::exception& e) {
         erro(QStringLiteral("tlb__aquisicao_ButtonMenuClick"), e);
+    }
+}
+
+void frm__22_aquisicao::exibe_rotulos_valores(bool intensidades)
+{
+    parametros::PainelParametros& p = painel_;
+    for (parametros::Slider* s : {&p.sld__subida_trapezio, &p.sld__plato_trapezio, &p.sld__descida_trapezio,
+                                  &p.sld__subida_tom, &p.sld__plato_tom, &p.sld__descida_tom,
+                                  &p.sld__subida_tom_frequente, &p.sld__plato_tom_frequente,
+                                  &p.sld__descida_tom_frequente, &p.sld__subida_tom_raro, &p.sld__plato_tom_raro,
+                                  &p.sld__descida_tom_raro})
+        controlador_->exibe(*s);
+    if (intensidades) {
+        controlador_->exibe(p.sld__estimulo);
+        controlador_->exibe(p.sld__mascaramento);
     }
 }
 
@@ -2166,13 +2227,7 @@ void frm__22_aquisicao::sub__key_configuracao_padrao()
         QString amplitude;
         gsub_carrega_valores_padroes_configuracao_exame(g_tipo_exame, g_ini, canal, painel_, &amplitude);
         lbl__amplitude_tracado_valor->setText(amplitude);
-        parametros::PainelParametros& p = painel_;
-        for (parametros::Slider* s : {&p.sld__subida_trapezio, &p.sld__plato_trapezio, &p.sld__descida_trapezio,
-                                      &p.sld__subida_tom, &p.sld__plato_tom, &p.sld__descida_tom,
-                                      &p.sld__subida_tom_frequente, &p.sld__plato_tom_frequente,
-                                      &p.sld__descida_tom_frequente, &p.sld__subida_tom_raro, &p.sld__plato_tom_raro,
-                                      &p.sld__descida_tom_raro, &p.sld__estimulo, &p.sld__mascaramento})
-            controlador_->slider_Change(*s);
+        exibe_rotulos_valores(true);
         if (atualiza_painel)
             atualiza_painel();
     } catch (const std::exception& e) {
@@ -2265,12 +2320,15 @@ void frm__22_aquisicao::sub__coloca_sinal_aquisitado_e_sua_configuracao_na_tela(
     try {
         // An unknown stimulated ear ends the view after its message: no
         // grid, no curves, no table of peaks.
+        pic__possui_exame_aquisitado->setVisible(false);
         if (!mostra_configuracao_do_tracado(d.byt_cod_tracado))
             return;
         if (ganchos_.desenha_tracado)
             ganchos_.desenha_tracado(d);
         else
             desenho_proprio(d);
+        pic__possui_exame_aquisitado->setVisible(tracado_com_sinal(g_tipo_exame, tracado_do_combo()));
+        mostra_criterio_do_tracado();
         if (ganchos_.tabela_picos)
             ganchos_.tabela_picos(g_tipo_exame, d.byt_cod_tracado, 0);
     } catch (const std::exception& e) {

@@ -191,6 +191,7 @@ public:
     QProgressBar* prg__estimulos_gerados = nullptr;
     QProgressBar* prg__estimulos_promediados = nullptr;
     QFrame* fra__status_exame_aquisitado = nullptr;
+    QLabel* pic__possui_exame_aquisitado = nullptr;
     QLabel* lbl__nome_procedimento = nullptr;
     QGroupBox* fra__lista_exames = nullptr;
     QTreeWidget* lsv__exames = nullptr;
@@ -241,6 +242,13 @@ private:
     int aba_estimulo() const;
     void define_aba_configuracao_visivel(int aba, bool visivel);
     void aplica_um(const estados::Alteracao& a);
+    // The value labels of the envelope sliders (and of intensity and masking).
+    void exibe_rotulos_valores(bool intensidades);
+    // cbo__latencia shows the panel record's latency list and selection.
+    void mostra_combo_latencia();
+    // cbo__qualificacao selects the criterion of the trace in cbo__tracados.
+    void mostra_criterio_do_tracado();
+    bool painel_alterado_ = false;  // aplica_um changed an enabled flag of the panel record
     QWidget* controle_por_nome(const QString& nome) const;
 
     GanchosAquisicao ganchos_;

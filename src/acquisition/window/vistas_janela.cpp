@@ -155,7 +155,7 @@ void desenha_durante_aquisicao(frm__22_aquisicao& j, const DesenhoTracado& d)
     g.sng_marca_v_y_ate = 4146;
     g.str_titulo_tempo = QStringLiteral("T (ms)");
     g.str_titulo_interno = QStringLiteral("por divisão");
-    g.str_titulo_lateral = QStringLiteral("1mV");
+    g.str_titulo_lateral = d.str_fundo_escala;  // the scale the curves are drawn at
     g.lng_largura_tela = platform::largura_tela() >= 1024 ? platform::largura_tela() : 800;
     g.sng_janela_tempo = float(vb::Val(o.Str_Janela_Temporal));
     g.sng_fonte_numeros = 7;

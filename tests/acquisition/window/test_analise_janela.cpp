@@ -454,6 +454,10 @@ TEST_F(AnaliseNaJanela, TheAnalysisTabFollowsTheStimulatedEarAndTheKeysWriteThei
     EXPECT_TRUE(direito->isChecked());
     EXPECT_FALSE(esquerdo->isChecked());
 
+    // The clicks above moved the pointer over the main toolbar, whose keys
+    // write their own sentences: only the hovers below are checked.
+    QCoreApplication::processEvents();
+    dicas.clear();
     direito->hover();
     janela->tecla(QStringLiteral("tlb__laudo"), QStringLiteral("key_laudo"))->hover();
     janela->tecla(QStringLiteral("tlb__analise_medida"), QStringLiteral("key_amplitude"))->hover();
