@@ -49,8 +49,6 @@ struct EventosAquisicao {
         habilita_controles;
     // gsub__carrega_type_ondas_configuracao_exame_controles: the panel into the trace record.
     std::function<void(uint8_t byt_id_tipo_exame, uint8_t byt_cod_tracado)> carrega_painel_no_tracado;
-    // sub__key_analise_apagar(false): the trace's stored analysis results.
-    std::function<void(uint8_t byt_id_tipo_exame, uint8_t byt_cod_tracado)> apaga_analise;
     // gsub__desenha_grade_sinal of the empty signal picture.
     std::function<void(double janela_ms, bool filtro_visivel)> desenha_grade;
     // gsub__carrega_listagem_exames (first -1 rebuilds the whole list).
