@@ -218,11 +218,11 @@ TEST_F(AnaliseNaJanela, AReplacedSignalIsShownWithoutTheOldSignalsPeaks)
     // Trace 2 keeps its rows; trace 1 has none, in the database and in memory.
     EXPECT_EQ(testdb::count(QStringLiteral("Consulta_Resultados_analise")), 28);
     const typ__resultados_analise& r = g_ondas(1, 1).resultados_analise;
+    int marcados = 0;
     for (int canal : {1, 2})
-        for (int slot = 0; slot < NUM_SLOTS_ANALISE; ++slot) {
-            EXPECT_EQ(r.Analise(canal, slot), 0) << canal << "/" << slot;
-            EXPECT_EQ(r.Latencia(canal, slot), 0.f) << canal << "/" << slot;
-        }
+        for (int slot = 0; slot < NUM_SLOTS_ANALISE; ++slot)
+            marcados += r.Analise(canal, slot) != 0 || r.Latencia(canal, slot) != 0.f ? 1 : 0;
+    EXPECT_EQ(marcados, 0);
     EXPECT_EQ(g_ondas(1, 2).resultados_analise.Analise(1, 8), 1);
     // The new curve carries no old mark, and the table no old latency.
     EXPECT_EQ(circulos(janela->pic__sinal->picture(), 0x008000), 0);

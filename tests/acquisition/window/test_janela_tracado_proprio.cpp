@@ -141,6 +141,8 @@ struct CasoSemArmazenar {
     bool parar;  // Stop before any averaged epoch
 };
 
+void PrintTo(const CasoSemArmazenar& c, std::ostream* os) { *os << c.nome; }
+
 class RunSemArmazenar : public TracadoProprio, public ::testing::WithParamInterface<CasoSemArmazenar> {};
 
 TEST_P(RunSemArmazenar, LeavesTheStoredTraceAndItsConfigurationRowAsTheyWere)
