@@ -276,7 +276,6 @@ void carrega_exame(typ__ondas_matriz& ondas, uint8_t tipo, const database::Recor
 void preenche_exame(typ__ondas& o, uint8_t codigo, uint8_t tipo, const database::Recordset& rs,
                     SinaisConsulta* lidos)
 {
-
     o.Id_exame = QString::number(codigo);
     o.resultados_analise.id_criterio_analise = int32_t(inteiro(rs, QStringLiteral("id_criterio_analise")));
     o.resultados_analise.id_faixa = int32_t(inteiro(rs, QStringLiteral("id_faixa")));
