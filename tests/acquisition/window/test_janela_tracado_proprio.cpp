@@ -218,6 +218,10 @@ TEST_F(TracadoProprio, AMalformedStoredTraceIsNeitherListedNorWrittenBackOnLeavi
     EXPECT_EQ(prompts.message_texts().size(), 1) << prompts.message_texts().join("\n").toStdString();
     EXPECT_FALSE(g_ondas(1, 1).boo_possui_sinal);
     EXPECT_EQ(janela->lsv__exames->topLevelItemCount(), 0);
+    // Its code stays its own: a new trace takes the next one.
+    ASSERT_NO_FATAL_FAILURE(clica("key_exame_incluir_direito"));
+    EXPECT_EQ(itens_combo(), QStringList{"2"});
+    EXPECT_EQ(testdb::scalar("SELECT COUNT(*) FROM Consulta_Lista_de_exames WHERE id_exame = 1").toInt(), 1);
 
     ASSERT_NO_FATAL_FAILURE(clica("key_modulo_cadastro"));
     EXPECT_TRUE(voltou_cadastro);
