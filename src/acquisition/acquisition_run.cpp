@@ -2,7 +2,6 @@
 
 #include "acquisition/configuracao_transferencia.h"
 #include "acquisition/signal_storage.h"
-#include "config/config_row_writer.h"
 #include "config/exam_validation.h"
 #include "config/typ_ini.h"
 #include "database/database.h"
@@ -161,7 +160,6 @@ private:
     PreparoModulo preparo_;
     EstadoPromediacao estado_;
     uint8_t tentativas_comprimento_ = 0;
-    typ__ini copia_;
 };
 
 void ControleAquisicao::Execucao::executa()
@@ -436,25 +434,18 @@ void ControleAquisicao::Execucao::caminho_conclusao()
     gfun__porta_comunicacao_serial_receber(c_.msc_, c_.tmr_, tempos_aquisicao().dreno_conclusao, 0);
     fecha_porta();
 
-    copia_ = typ__ini{};
-    gsub__transferencia_de_dados_configuracao_exame_entre_types(c_.ondas_, copia_, tipo_, CANAL_ESQUERDO, tracado_);
     onda().boo_filtro_digital = p_.key_filtro_digital;
     onda().boo_mostrar_raro_frequente = exame_oddball(tipo_) && p_.key_p300_raro_frequente;
-    gsub__validar_configuracao_exames_typ_ini(tipo_, CANAL_ESQUERDO, copia_, g_ini_fabrica, true);
 
     if (r_.validos != 0)
         p_.estimulo.sld__numero_promediacoes = r_.validos;
     p_.lbl__valor_promediacoes = QString::number(p_.estimulo.sld__numero_promediacoes);
 
-    // A run that will be stored writes its configuration row together with
-    // its signal rows, in the store's one transaction.
-    const bool sera_armazenado = r_.validos != 0 && !(calibracao_ && c_.fboo_fazendo_aquisicao);
-    int32_t id_configuracao = 0;
-    if (!sera_armazenado)
-        gsub__gravar_dados_typ_configuracao_banco(id_configuracao, tipo_, CANAL_ESQUERDO,
-                                              copia_.exame[tipo_].str_ouvido[CANAL_ESQUERDO],
-                                              QStringLiteral("Tracado"), copia_, p_.estimulo.cbo__tipo_de_fone.text,
-                                              c_.contexto.lng_id_indice_consulta, tracado_);
+    // The configuration row is written only with the signal it describes,
+    // in the store's one transaction: a run that stores nothing (a failed
+    // link check, a Stop before any averaged epoch) leaves the row as it
+    // was, so that a kept earlier signal is never shown, analysed or
+    // printed with settings it was not recorded with.
     r_.lng_id_lista = chave_lista_exames(c_.contexto.lng_id_indice_consulta, tipo_, tracado_);
     atualiza();
 }

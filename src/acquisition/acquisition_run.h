@@ -4,9 +4,9 @@
 // window, run), the Stop key and the stop request (the running flag the
 // epoch loop polls), the finish of the module ("F" five times), and the
 // run itself: preparation, module set-up, the epoch loop with its checks,
-// rejection counts and averaging, the completion path (configuration row,
-// signal storage), the adjust-mode cycles, the end of the run and every
-// exit with its message.
+// rejection counts and averaging, the completion path (the configuration
+// row and the signal rows stored together, or nothing stored at all), the
+// adjust-mode cycles, the end of the run and every exit with its message.
 //
 // Everything runs on the user-interface thread: the waits for the module
 // process events, so the Stop key (or anything else the window allows)
@@ -49,8 +49,6 @@ struct EventosAquisicao {
         habilita_controles;
     // gsub__carrega_type_ondas_configuracao_exame_controles: the panel into the trace record.
     std::function<void(uint8_t byt_id_tipo_exame, uint8_t byt_cod_tracado)> carrega_painel_no_tracado;
-    // sub__key_analise_apagar(false): the trace's stored analysis results.
-    std::function<void(uint8_t byt_id_tipo_exame, uint8_t byt_cod_tracado)> apaga_analise;
     // gsub__desenha_grade_sinal of the empty signal picture.
     std::function<void(double janela_ms, bool filtro_visivel)> desenha_grade;
     // gsub__carrega_listagem_exames (first -1 rebuilds the whole list).
@@ -68,7 +66,9 @@ struct EventosAquisicao {
     // sub__key_analise_selecionado(false) on the just stored BERA trace.
     std::function<void(uint8_t byt_cod_tracado)> analisa_tracado;
     // The automatic sequence: the window's own handling of a trace chosen in
-    // cbo__tracados (after the panel's selection moved to it), and the
+    // cbo__tracados (after the panel's selection moved to it), which leaves
+    // that trace's settings in the panel record (the next run plays what
+    // the record holds, read when that run starts), and the
     // countdown dialog frm__22_aquisicao_cronometro shown modally, true
     // when it reached zero (g_boo_cronometro_concluido). Without a
     // countdown nothing is started.

@@ -335,11 +335,11 @@ void GravacaoEEG::Sessao::finaliza()
             p_.hsb__sinal_eeg_maximo = 0;
         }
     } else {
-        r.fim = FimEEG::Armazenada;
         const QString slot = QStringLiteral("qry_tabela_aux");
-        if (gfun__Abre_Tabela(slot, QStringLiteral("SELECT * FROM Consulta WHERE id_paciente=? AND Id_indice_consulta=?"),
-                              {g_.g_lng_id_paciente, g_.g_lng_id_indice_consulta})
-            == 0) {
+        const int16_t aberta =
+            gfun__Abre_Tabela(slot, QStringLiteral("SELECT * FROM Consulta WHERE id_paciente=? AND Id_indice_consulta=?"),
+                              {g_.g_lng_id_paciente, g_.g_lng_id_indice_consulta});
+        if (aberta == 0) {
             database::Recordset& rs = database::recordset(slot);
             if (rs.is_open() && !rs.eof()) {
                 rs.set_value(QStringLiteral("str_eeg_sinal_ouvido_esquerdo"), g_.fstr_eeg_sinal_ouvido_esquerdo);
@@ -349,6 +349,12 @@ void GravacaoEEG::Sessao::finaliza()
             }
             gsub__fecha_tabela(slot);
         }
+        // Only a recording that reached its row is stored; the operator
+        // learns of one that did not (a failed statement has told already).
+        r.fim = r.gravado_no_banco ? FimEEG::Armazenada : FimEEG::FalhaArmazenamento;
+        if (!r.gravado_no_banco && aberta != 1)
+            platform::MsgBox(platform::LoadResString(9250), platform::vbCritical | platform::vbOKOnly,
+                             platform::app_title());
         rolagem(g_.fstr_eeg_sinal_ouvido_esquerdo.size(), 125 * n_);
         if (ev_.plota_sinal_bd)
             ev_.plota_sinal_bd(g_.fstr_eeg_sinal_ouvido_esquerdo, g_.fstr_eeg_sinal_ouvido_direito, 0, n_);

@@ -67,6 +67,7 @@ enum class FimEEG {
     Curta,               // 5 frames or fewer: the stored recording was shown again
     ErroTransmissao,
     ErroExecucao,
+    FalhaArmazenamento,  // more than 5 frames, but no row took them (reported)
 };
 
 struct ResultadoEEG {

@@ -59,6 +59,24 @@ PreparoModulo prepara_modulo(platform::SerialPort& msc, platform::CommTimer& tmr
     };
     const device::PainelAquisicao& p = painel.estimulo;
 
+    // The recording settings are checked before the module is touched: a
+    // run that is going to be refused never starts stimulating the patient.
+    // BERA records 10 or 20 ms only; an epoch the sample matrices cannot
+    // hold is refused here rather than in the middle of the run.
+    const QString ganho_e = painel.amplificadores.ganho_esquerdo.text;
+    const QString ganho_d = painel.amplificadores.ganho_direito.text;
+    if (!fundo_escala_ganho(ganho_e) || !fundo_escala_ganho(ganho_d))
+        return sai(ResultadoPreparo::ErroPreparacao);
+    const QString janela = p.cbo__janela_temporal.text;
+    if (tipo == 1 && janela != QLatin1String("10ms") && janela != QLatin1String("20ms"))
+        return sai(ResultadoPreparo::ErroPreparacao);
+    const auto g = calcula_geometria(tipo, janela, painel.estimulo.sld__numero_promediacoes);
+    if (!g)
+        return sai(ResultadoPreparo::ErroPreparacao);
+    const int n = static_cast<int>(g->amostras_por_bloco);
+    if (n < 1 || n > 1000 || n * g->blocos > MAX_VALORES_EPOCA)
+        return sai(ResultadoPreparo::ErroPreparacao);
+
     // 1. Link check.
     painel.fra__status_aquisicao_visivel = false;
     passo(QStringLiteral("Iniciando comunicação serial."));
@@ -143,27 +161,9 @@ PreparoModulo prepara_modulo(platform::SerialPort& msc, platform::CommTimer& tmr
         return sai(ResultadoPreparo::ErroPreparacao);
     }
 
-    // 7. Amplifier offsets of the gain ranges.
-    const QString ganho_e = painel.amplificadores.ganho_esquerdo.text;
-    const QString ganho_d = painel.amplificadores.ganho_direito.text;
-    if (!fundo_escala_ganho(ganho_e) || !fundo_escala_ganho(ganho_d))
-        return sai(ResultadoPreparo::ErroPreparacao);
+    // 7. Amplifier offsets of the gain ranges (checked above).
     r.offset_esquerdo = gfun__retorna_offset(ganho_e, 1);
     r.offset_direito = gfun__retorna_offset(ganho_d, 2);
-
-    // 8. BERA records 10 or 20 ms only.
-    const QString janela = p.cbo__janela_temporal.text;
-    if (tipo == 1 && janela != QLatin1String("10ms") && janela != QLatin1String("20ms"))
-        return sai(ResultadoPreparo::ErroPreparacao);
-
-    // 9, 10. Exam type and epoch geometry. An epoch the sample matrices
-    // cannot hold is refused here rather than failing in the middle of the run.
-    const auto g = calcula_geometria(tipo, janela, painel.estimulo.sld__numero_promediacoes);
-    if (!g)
-        return sai(ResultadoPreparo::ErroPreparacao);
-    const int n = static_cast<int>(g->amostras_por_bloco);
-    if (n < 1 || n > 1000 || n * g->blocos > MAX_VALORES_EPOCA)
-        return sai(ResultadoPreparo::ErroPreparacao);
     r.geometria = *g;
     return sai(ResultadoPreparo::Ok);
 }

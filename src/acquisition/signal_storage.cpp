@@ -151,22 +151,34 @@ bool gfun__armazenar_sinal_tracado(typ__ondas_matriz& ondas, const pedido_armaze
         // The trace's earlier signal and its analysis give way to the new
         // signal here, in the same transaction: a run that fails before
         // this point leaves the stored trace as it was.
-        gfun__Abre_Tabela(QRY_TABELA,
-                          QStringLiteral("DELETE FROM Consulta_Resultados_analise WHERE Id_Sinais_Aquisitados IN "
-                                         "(SELECT Id_Sinais_Aquisitados FROM Consulta_Sinais_aquisitados "
-                                         "WHERE Id_indice_lista_exames=?)"),
-                          {chave});
+        // A delete that fails ends the store: the new signal must never
+        // be kept under the old signal's peak marks.
+        abre_ou_falha(QRY_TABELA,
+                      QStringLiteral("DELETE FROM Consulta_Resultados_analise WHERE Id_Sinais_Aquisitados IN "
+                                     "(SELECT Id_Sinais_Aquisitados FROM Consulta_Sinais_aquisitados "
+                                     "WHERE Id_indice_lista_exames=?)"),
+                      {chave});
         gsub__fecha_tabela(QRY_TABELA);
         // Channels the new signal does not carry (a stale channel of an
         // earlier signal) go; the others are rewritten in place.
-        gfun__Abre_Tabela(QRY_TABELA,
-                          QStringLiteral("DELETE FROM Consulta_Sinais_aquisitados WHERE Id_indice_lista_exames=? "
-                                         "AND (Id_Canal IS NULL OR Id_Canal < 1 OR Id_Canal > ?)"),
-                          {chave, sinal::canais_armazenados(p.byt_id_tipo_exame)});
+        abre_ou_falha(QRY_TABELA,
+                      QStringLiteral("DELETE FROM Consulta_Sinais_aquisitados WHERE Id_indice_lista_exames=? "
+                                     "AND (Id_Canal IS NULL OR Id_Canal < 1 OR Id_Canal > ?)"),
+                      {chave, sinal::canais_armazenados(p.byt_id_tipo_exame)});
         gsub__fecha_tabela(QRY_TABELA);
         sub__gravar_sinais_aquisitados(ondas, p.byt_id_tipo_exame, p.byt_cod_tracado, chave, p.numero_amostras,
                                        p.str_fundo_escala);
         transacao.commit();
+        // The record follows the database: the old signal's peaks, measures
+        // and valleys are gone with it, so that the new curve is never drawn,
+        // listed or printed with them. The chosen criterion stays, as it
+        // does in the trace's list row.
+        typ__resultados_analise& resultados = ondas(p.byt_id_tipo_exame, p.byt_cod_tracado).resultados_analise;
+        const int32_t criterio = resultados.id_criterio_analise;
+        const int32_t faixa = resultados.id_faixa;
+        resultados = typ__resultados_analise{};
+        resultados.id_criterio_analise = criterio;
+        resultados.id_faixa = faixa;
         return true;
     } catch (const falha_ja_reportada&) {
     } catch (const std::exception& erro) {

@@ -165,7 +165,16 @@ QString gsub__aquisicao_exame_incluir(int32_t consulta, uint8_t tipo, uint8_t ca
             if (codigo < 0)
                 return QStringLiteral("-1");  // the search has reported its failure
         } else {
-            codigo = maior_codigo(cbo__tracados) + 1;
+            // A trace the window does not list (one the load passed over)
+            // still owns its code: a new trace never takes it.
+            database::Recordset& maior = abre(QRY_LISTA,
+                                              QStringLiteral("SELECT MAX(id_exame) AS maior FROM Consulta_lista_de_Exames "
+                                                             "WHERE id_indice_consulta=? AND Id_Tipo_Exame=?"),
+                                              {consulta, int(tipo)});
+            maior.move_first();
+            const int armazenado = maior.eof() ? 0 : int(maior.integer(QStringLiteral("maior")));
+            gsub__fecha_tabela(QRY_LISTA);
+            codigo = std::max(maior_codigo(cbo__tracados), armazenado) + 1;
             if (adicionais + codigo > MAXIMO_TRACADOS) {
                 platform::MsgBox(platform::LoadResString(31030).arg(MAXIMO_TRACADOS) +
                                      QChar(13) +

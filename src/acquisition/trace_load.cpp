@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QPair>
+#include <memory>
 
 namespace {
 
@@ -256,11 +257,25 @@ struct SinaisConsulta {
 };
 const QString QRY_SINAIS = QStringLiteral("qry_consulta_sinais_aquisitados");
 
+void preenche_exame(typ__ondas& o, uint8_t codigo, uint8_t tipo, const database::Recordset& rs,
+                    SinaisConsulta* lidos);
+
+// A trace is filled whole or not at all: it is built on a copy and takes
+// its place only when every row of it was read, so that a malformed trace
+// is never listed as holding a signal it could not load (nor its empty
+// offsets and scales written back over its stored rows).
 void carrega_exame(typ__ondas_matriz& ondas, uint8_t tipo, const database::Recordset& rs, SinaisConsulta* lidos)
 {
     const uint8_t codigo = byte(rs, QStringLiteral("Id_exame"));
-    typ__ondas& o = ondas(tipo, codigo);
+    typ__ondas& destino = ondas(tipo, codigo);
+    auto o = std::make_unique<typ__ondas>(destino);
+    preenche_exame(*o, codigo, tipo, rs, lidos);
+    destino = std::move(*o);
+}
 
+void preenche_exame(typ__ondas& o, uint8_t codigo, uint8_t tipo, const database::Recordset& rs,
+                    SinaisConsulta* lidos)
+{
     o.Id_exame = QString::number(codigo);
     o.resultados_analise.id_criterio_analise = int32_t(inteiro(rs, QStringLiteral("id_criterio_analise")));
     o.resultados_analise.id_faixa = int32_t(inteiro(rs, QStringLiteral("id_faixa")));

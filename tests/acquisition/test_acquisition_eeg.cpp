@@ -109,6 +109,26 @@ TEST_F(GravacaoEEGTeste, StopStoresTheFramesBeforeTheLastAndLabelsTheSeconds)
     EXPECT_EQ(carregamentos, 0);
 }
 
+// A recording whose consultation row is gone is stored nowhere: it is not
+// reported as stored, and the operator is told.
+TEST_F(GravacaoEEGTeste, AStopThatWroteNoRowIsNotReportedAsStored)
+{
+    SimuladorLocal sim;
+    aponta_porta_1(sim.caminho());
+    parar_apos(125);
+    gravacao->g_lng_id_indice_consulta = 2;  // no such consultation
+    platform::PromptScript script;
+    gravacao->sub__EEG_iniciar_aquisicao();
+
+    const auto& r = gravacao->resultado();
+    EXPECT_EQ(r.fim, FimEEG::FalhaArmazenamento);
+    EXPECT_FALSE(r.gravado_no_banco);
+    EXPECT_EQ(script.message_texts(),
+              QStringList{"A gravação do EEG não foi armazenada: a consulta não foi encontrada no banco de dados."});
+    EXPECT_TRUE(coluna_banco("str_eeg_sinal_ouvido_esquerdo").isEmpty());
+    EXPECT_FALSE(gravacao->fboo_EEG_fazendo_aquisicao);
+}
+
 struct CasoSincronia {
     const char* nome;
     QStringList opcoes;

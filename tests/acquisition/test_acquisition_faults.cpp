@@ -105,8 +105,10 @@ TEST_F(AquisicaoFixture, AFailedLinkCheckPutsTheAveragesSliderBackToItsRecommend
     controle->sub__iniciar_aquisicao(1, 1);
     EXPECT_EQ(painel.estimulo.sld__numero_promediacoes, 1500);
     EXPECT_EQ(painel.lbl__valor_promediacoes, "1500");
-    // The configuration row is written all the same; nothing is stored.
-    EXPECT_EQ(texto("SELECT Str_Tipo_Exame FROM Configuracao_Exame WHERE Id_Configuracao_Exame = 100"), "Tracado");
+    // Nothing is stored, the configuration row included: it still
+    // describes the trace's earlier signal, if any.
+    EXPECT_EQ(texto("SELECT Str_Tipo_Exame FROM Configuracao_Exame WHERE Id_Configuracao_Exame = 100"), "antes");
+    EXPECT_EQ(texto("SELECT Str_Estimulo FROM Configuracao_Exame WHERE Id_Configuracao_Exame = 100"), "1");
 }
 
 // ---- faults placed on one epoch, with the simulator in this process ----

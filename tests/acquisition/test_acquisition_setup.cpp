@@ -50,6 +50,10 @@ TEST_P(SequenciaPreparo, TheModuleReceivesTheBlocksTablesAndStartInOrder)
     ASSERT_TRUE(fun__monta_configuracao_amplificadores(painel.amplificadores, amplificadores));
     ASSERT_TRUE(fun__monta_configuracao_modulo(caso.tipo, painel.estimulo, modulo));
     const QByteArray recebido = sim.recebido();
+    if (!caso.comandos.contains('C')) {
+        EXPECT_TRUE(recebido.isEmpty()) << recebido.toHex().toStdString();
+        return;
+    }
     EXPECT_TRUE(recebido.startsWith("FES"));
     EXPECT_EQ(recebido.mid(3, 17), "A" + amplificadores);
     EXPECT_EQ(recebido.mid(20, 33), "C" + modulo);
@@ -65,8 +69,9 @@ const CasoSequencia kSequencias[] = {
     {"bera_tom", 1, device::ABA_TOM, "10ms", "FESACTIFFFFF", FimExecucao::Concluida},
     {"bera_trapezio", 1, device::ABA_TRAPEZIO, "20ms", "FESACTIFFFFF", FimExecucao::Concluida},
     {"p300", 4, device::ABA_TOM, "500ms", "FESACPOIFFFFF", FimExecucao::Concluida},
-    // A BERA window other than 10 or 20 ms is refused only once the module runs.
-    {"bera_5ms", 1, device::ABA_CLICK, "5ms", "FESACIFFFFF", FimExecucao::ErroPreparacao},
+    // A BERA window other than 10 or 20 ms is refused before the module is
+    // configured or started: the port is not even opened.
+    {"bera_5ms", 1, device::ABA_CLICK, "5ms", "", FimExecucao::ErroPreparacao},
 };
 
 INSTANTIATE_TEST_SUITE_P(Comandos, SequenciaPreparo, ::testing::ValuesIn(kSequencias),

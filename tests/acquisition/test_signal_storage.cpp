@@ -247,6 +247,53 @@ TEST_F(signal_storage, a_database_failure_after_the_configuration_undoes_it)
     EXPECT_EQ(g_ondas(EXAME_BERA, 1).Sng_Offset_Sinal[1], 12.5f);
 }
 
+// The store replaces the old signal's analysis: its result rows go in the
+// store's transaction, and its marks leave the record with them.
+TEST_F(signal_storage, the_old_signals_analysis_leaves_the_rows_and_the_record)
+{
+    SignalRow s;
+    s.canal = 1;
+    s.bytes = samples3({1});
+    add_result(add_signal(chave_, s), 1, 8, 1, 1.4, 0.5);
+    typ__resultados_analise& r = g_ondas(EXAME_BERA, 1).resultados_analise;
+    r.id_criterio_analise = 3;
+    r.id_faixa = 7;
+    r.Analise(1, 8) = 1;
+    r.Latencia(1, 8) = 1.4f;
+    r.Amplitude_resultante(2, 10) = 0.5f;
+
+    ASSERT_TRUE(gfun__armazenar_sinal_tracado(g_ondas, pedido(EXAME_BERA, 1, 500)));
+    EXPECT_EQ(count(QStringLiteral("Consulta_Resultados_analise")), 0);
+    EXPECT_EQ(r.Analise(1, 8), 0);
+    EXPECT_EQ(r.Latencia(1, 8), 0.f);
+    EXPECT_EQ(r.Amplitude_resultante(2, 10), 0.f);
+    // The chosen criterion is the trace's, as in its list row.
+    EXPECT_EQ(r.id_criterio_analise, 3);
+    EXPECT_EQ(r.id_faixa, 7);
+}
+
+// The old results that cannot be deleted stop the store: the new signal is
+// never kept under the old signal's peaks.
+TEST_F(signal_storage, old_results_that_cannot_be_deleted_store_nothing)
+{
+    SignalRow s;
+    s.canal = 1;
+    s.bytes = samples3({1});
+    add_result(add_signal(chave_, s), 1, 8, 1, 1.4, 0.5);
+    const QString sinais = dump_table(QStringLiteral("Consulta_Sinais_aquisitados"));
+    const QString configuracao = dump_table(QStringLiteral("Configuracao_Exame"));
+    exec(QStringLiteral("CREATE TRIGGER guarda BEFORE DELETE ON Consulta_Resultados_analise "
+                        "BEGIN SELECT RAISE(ABORT, 'guardado'); END"));
+    g_ondas(EXAME_BERA, 1).resultados_analise.Analise(1, 8) = 1;
+
+    EXPECT_FALSE(gfun__armazenar_sinal_tracado(g_ondas, pedido(EXAME_BERA, 1, 500)));
+    EXPECT_EQ(prompts_.message_texts().size(), 1) << prompts_.message_texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(dump_table(QStringLiteral("Consulta_Sinais_aquisitados")), sinais);
+    EXPECT_EQ(dump_table(QStringLiteral("Configuracao_Exame")), configuracao);
+    EXPECT_EQ(count(QStringLiteral("Consulta_Resultados_analise")), 1);
+    EXPECT_EQ(g_ondas(EXAME_BERA, 1).resultados_analise.Analise(1, 8), 1);
+}
+
 TEST_F(signal_storage, a_trace_without_list_row_is_refused)
 {
     g_ondas(EXAME_BERA, 5) = g_ondas(EXAME_BERA, 1);

@@ -246,6 +246,9 @@ TEST_P(trace_load_errors, are_reported_once_and_skip_only_that_trace)
     EXPECT_TRUE(m.contains(QStringLiteral("%1 (").arg(c.erro))) << m.toStdString();
     EXPECT_TRUE(m.contains(QStringLiteral("[gfun__carrega_exames]"))) << m.toStdString();
     EXPECT_TRUE(m.contains(QStringLiteral("Módulo: [bas__aquisicao2]"))) << m.toStdString();
+    // The malformed trace is not half-loaded: no signal, not even its code.
+    EXPECT_FALSE(g_ondas(EXAME_LLR, 1).boo_possui_sinal);
+    EXPECT_TRUE(g_ondas(EXAME_LLR, 1).Id_exame.isEmpty());
     // The types before it were loaded, and those after it too.
     EXPECT_EQ(g_ondas(EXAME_BERA, 1).Id_exame, QStringLiteral("1"));
     EXPECT_EQ(g_ondas(EXAME_P300, 1).Id_exame, QStringLiteral("1"));

@@ -1,13 +1,16 @@
 // The records window's acquisition key opens the acquisition window inside
 // the frame, and the acquisition window's records key brings the records
 // window back.
+#include "acquisition/acquisition_run.h"
+#include "acquisition/frm__22_aquisicao_cronometro.h"
 #include "acquisition/window/frm__22_aquisicao.h"
 #include "acquisition/window/picture_widget.h"
 #include "acquisition/window/vistas_janela.h"
-#include "app/mdi__22_potencial.h"
-#include "app_fixture.h"
 #include "common/simulator_process.h"
 #include "config/typ_ini.h"
+#include "device/module_protocol.h"
+#include "app/mdi__22_potencial.h"
+#include "app_fixture.h"
 #include "database/database.h"
 #include "platform/prompts.h"
 #include "records/frm__22_cadastro.h"
@@ -16,9 +19,10 @@
 #include "acquisition/trace_record.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QFile>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QMenu>
 #include <QSqlError>
@@ -288,6 +292,85 @@ TEST_F(AcquisitionRoad, AFactoryBeraTraceIsAnalysedAfterItsRunWithoutACriterionW
             EXPECT_NEAR(r.value(1).toDouble(), esperado, 0.1) << "wave " << picos[w] << " " << linhas.last().toStdString();
         }
     }
+}
+
+// The automatic sequence through the window the frame opens: each trace of
+// the sequence reaches the module with its own intensity, as the module
+// simulator's journal shows.
+TEST_F(AcquisitionRoad, TheAutomaticSequencePlaysEachTraceAtItsOwnIntensity)
+{
+    PromptScript script;
+    ASSERT_NO_FATAL_FAILURE(abre_com_paciente());
+    const QString diario = tmp(QStringLiteral("diario.txt"));
+    testsupport::SimulatorProcess simulador(
+        {"--noise=0.5", "--stimuli=40", "--seed=17", QStringLiteral("--journal=") + diario});
+    ASSERT_TRUE(simulador.running());
+    testsupport::configure_no_ports();
+    testsupport::configure_port(1, simulador.path());
+    g_ini.byt_gerais_porta_serial = 1;
+    g_ini.str_aquisicao_analise_sinal_automaticamente = QStringLiteral("NAO");
+    g_ini.int_gerais_tempo_cronometro = 1;
+    // Short waits for the simulator, given back to the other tests after.
+    struct Tempos {
+        device::TemposProtocolo modulo = device::tempos();
+        aquisicao::TemposAquisicao aquisicao = aquisicao::tempos_aquisicao();
+        ~Tempos()
+        {
+            device::tempos() = modulo;
+            aquisicao::tempos_aquisicao() = aquisicao;
+        }
+    } tempos;
+    device::tempos().resposta_C = 300;
+    device::tempos().dreno_A = 20;
+    device::tempos().dreno_curto = 20;
+    aquisicao::tempos_aquisicao().espera_apos_inicio = 30;
+    aquisicao::tempos_aquisicao().dreno_conclusao = 20;
+    script.clear();
+
+    frame_->cadastro()->tlb__cadastro_ButtonClick(QStringLiteral("key_aquisicao"));
+    frm__22_aquisicao* janela = frame_->aquisicao();
+    ASSERT_NE(janela, nullptr);
+    auto& p = janela->painel();
+    frame_->mnu(QStringLiteral("mnu__aquisicao__exame__incluir_direito"))->trigger();
+    p.definir_valor(p.sld__numero_promediacoes, 40);
+    p.definir_valor(p.sld__estimulo, 80);
+    for (int db : {60, 40}) {
+        janela->tecla("key_repete_tracado")->trigger();
+        p.definir_valor(p.sld__estimulo, db);
+    }
+    ASSERT_EQ(janela->cbo__tracados->count(), 3);
+    janela->cbo__tracados->setCurrentIndex(janela->cbo__tracados->findText(QStringLiteral("1")));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(p.sld__estimulo.Value, 80);
+
+    for (int k = 0; k < 2; ++k)
+        script.on_modal([](QDialog* d) {
+            QTest::qWaitFor([d] { return d->result() == QDialog::Accepted; }, 5000);
+            return d->result();
+        });
+    janela->tecla("key_aquisicao_automatica")->setChecked(true);
+    janela->tlb__aquisicao_ButtonClick(QStringLiteral("key_iniciar"));
+
+    EXPECT_TRUE(script.all_answers_used());
+    QList<int> intensidades;
+    QFile f(diario);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    for (QString linha : QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        linha.remove(QStringLiteral("[fora] "));
+        const QStringList partes = linha.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (partes.value(0) == QLatin1String("C"))
+            intensidades << partes.value(11).toInt();  // the block's byte 10
+    }
+    ASSERT_EQ(intensidades.size(), 3);
+    EXPECT_EQ(intensidades.at(0) - intensidades.at(1), 20);
+    EXPECT_EQ(intensidades.at(1) - intensidades.at(2), 20);
+    QSqlQuery q(database::cnt_banco());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT c.Str_Estimulo FROM Configuracao_Exame c JOIN Consulta_Lista_de_exames l "
+                                      "ON l.Id_Configuracao_Exame = c.Id_Configuracao_Exame ORDER BY l.Id_Exame")));
+    QStringList gravadas;
+    while (q.next())
+        gravadas << q.value(0).toString();
+    EXPECT_EQ(gravadas, (QStringList{"80", "60", "40"}));
 }
 
 } // namespace

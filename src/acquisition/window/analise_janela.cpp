@@ -107,9 +107,6 @@ AnaliseJanela::AnaliseJanela(frm__22_aquisicao& janela) : QObject(&janela), j_(j
     g.key_bera_analise_diferencas = [this] { sub__key_bera_analise_diferencas(); };
     // The running acquisition: the just stored BERA trace, no question before.
     g.analisa_tracado = [this](uint8_t) { sub__key_analise_selecionado(false); };
-    g.apaga_analise = [this](uint8_t tipo, uint8_t tracado) {
-        gsub__apaga_analise_tracado(g_lng_id_paciente, g_lng_id_indice_consulta, tipo, tracado, g_ondas);
-    };
 
     connect(j_.cmd__ok_analisar, &QPushButton::clicked, this, [this] { cmd__ok_analisar_Click(); });
     connect(j_.pic__resultados, &PictureWidget::clicada, this,

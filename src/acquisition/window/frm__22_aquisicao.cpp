@@ -193,6 +193,7 @@ frm__22_aquisicao::frm__22_aquisicao(GanchosAquisicao ganchos, QWidget* parent)
             [this] { cmd__seta_configuracoes_padroes_amplificadores_eeg_Click(); });
     hospeda_painel(painel_widget_);
     atualiza_painel = [this] { painel_widget_->atualiza(); };
+    liga_amplificadores_eeg();
     instala_vistas_tracados(*this);
     // 15 twips to a pixel: the design size 15240 x 8145 is where the window starts.
     resize(1016, 543);
@@ -2239,10 +2240,12 @@ void frm__22_aquisicao::cmd__seta_configuracoes_padroes_amplificadores_eeg_Click
 {
     try {
         gsub__carrega_controles_configuracao_exame_EEG(9, g_ini_fabrica, 1, painel_.eeg);
-        // While a recording runs the module takes the new amplifier block.
-        painel_eeg_.amplificadores = parametros::para_amplificadores(painel_.eeg);
         if (atualiza_painel)
             atualiza_painel();
+        // While a recording runs the module takes the new amplifier block,
+        // once for the whole button however many combos changed.
+        amplificadores_eeg_->cmd__seta_configuracoes_padroes_amplificadores_eeg_Click();
+        painel_eeg_.amplificadores = parametros::para_amplificadores(painel_.eeg);
     } catch (const std::exception& e) {
         erro(QStringLiteral("cmd__seta_configuracoes_padroes_amplificadores_eeg_Click"), e);
     }
@@ -2379,10 +2382,6 @@ void frm__22_aquisicao::liga_execucao()
     ev.carrega_painel_no_tracado = [this](uint8_t t, uint8_t c) {
         gsub__carrega_type_ondas_configuracao_exame_controles(t, c, g_ondas, painel_);
     };
-    ev.apaga_analise = [this](uint8_t t, uint8_t c) {
-        if (ganchos_.apaga_analise)
-            ganchos_.apaga_analise(t, c);
-    };
     ev.desenha_grade = [this](double janela, bool) { desenha_grade(float(janela)); };
     // The display copy of each epoch's average goes through the digital filter.
     ev.filtro_digital = [](matriz_amostras& m, int16_t n, uint8_t coluna) {
@@ -2409,12 +2408,19 @@ void frm__22_aquisicao::liga_execucao()
         if (ganchos_.analisa_tracado)
             ganchos_.analisa_tracado(c);
     };
-    ev.seleciona_tracado = [this](uint8_t c) { seleciona_tracado_por_texto(QString::number(c)); };
+    // The automatic sequence moved to the next trace: its configuration is
+    // now in the panel, and the run's copy must follow before that trace is
+    // played, or it would be stimulated with the previous trace's settings.
+    ev.seleciona_tracado = [this](uint8_t c) {
+        seleciona_tracado_por_texto(QString::number(c));
+        painel_para_execucao();
+    };
     ev.cronometro = [this] { return dialogos::gfun__mostra_cronometro(&controle_->contexto.g_boo_inicio_automatico); };
     ev.termina_eeg = [this] { eeg_->sub__EEG_terminar_aquisicao(); };
     ev.beep = [] { QApplication::beep(); };
 
     eeg_ = std::make_unique<eeg::GravacaoEEG>(msc_, tmr_, painel_eeg_);
+    amplificadores_eeg_ = std::make_unique<eeg::ControlesAmplificadorEEG>(*eeg_, msc_, painel_eeg_);
     eeg::EventosEEG& ee = eeg_->eventos;
     ee.atualiza_tela = [this] {
         lbl__valor_duracao_eeg->setText(painel_eeg_.lbl__valor_duracao_eeg);
@@ -2478,6 +2484,21 @@ void frm__22_aquisicao::liga_execucao()
         p.setForeColor(eeg_display::COR_MARINHO);
         p.Print(t);
     };
+}
+
+void frm__22_aquisicao::liga_amplificadores_eeg()
+{
+    for (parametros::Combo* c : painel_.eeg.em_ordem()) {
+        QComboBox* w = painel_widget_->combo(c->nome);
+        if (!w)
+            continue;
+        // Connected after the panel's binder: the record already holds the
+        // chosen item when the recording's block is built from it.
+        connect(w, &QComboBox::activated, this, [this, nome = c->nome] {
+            painel_eeg_.amplificadores = parametros::para_amplificadores(painel_.eeg);
+            amplificadores_eeg_->cbo__amplificador_eeg_Click(nome + QStringLiteral("_Click"));
+        });
+    }
 }
 
 void frm__22_aquisicao::painel_para_execucao()
@@ -2567,10 +2588,14 @@ void frm__22_aquisicao::inicia_aquisicao()
         if (g_ondas(t, n).boo_possui_sinal)
             sub__habilita_desabilita_controles_para_aquisicao_de_sinal(false, t, false);
     }
-    // The stored trace is shown as the list and the combo hold it now.
+    // The stored trace is shown as the list and the combo hold it now, its
+    // table of peaks too: a replaced signal has none of the old one's.
     sub__carrega_listagem_exames();
-    if (g_ondas(t, n).boo_possui_sinal)
+    if (g_ondas(t, n).boo_possui_sinal) {
         redesenha_tracado_selecionado();
+        if (ganchos_.tabela_picos && fbyt_tracado_selecionado > 0)
+            ganchos_.tabela_picos(g_tipo_exame, fbyt_tracado_selecionado, 0);
+    }
 }
 
 void frm__22_aquisicao::inicia_eeg()

@@ -13,6 +13,7 @@
 // the enabled states the tables of estados_controles.h. Other parts of the
 // program reach in through GanchosAquisicao and the hosting points below.
 #include "acquisition/acquisition_run.h"
+#include "acquisition/eeg_amplifier_controls.h"
 #include "acquisition/eeg_recording.h"
 #include "acquisition/window/estados_controles.h"
 #include "acquisition/window/ganchos_aquisicao.h"
@@ -215,6 +216,8 @@ private:
     QAction* botao(QToolBar* barra, const QString& key, int dica, int descricao, bool alternavel = false);
     void erro(const QString& procedimento, const std::exception& e);
     void liga_execucao();
+    // A chosen item of an EEG amplifier combo reaches a running recording.
+    void liga_amplificadores_eeg();
     void painel_para_execucao();
     void execucao_para_tela();
     void inicia_aquisicao();
@@ -260,6 +263,8 @@ private:
     platform::CommTimer tmr_;
     std::unique_ptr<aquisicao::ControleAquisicao> controle_;
     std::unique_ptr<eeg::GravacaoEEG> eeg_;
+    // The EEG amplifier combos and their button while a recording runs.
+    std::unique_ptr<eeg::ControlesAmplificadorEEG> amplificadores_eeg_;
     QByteArray eeg_esquerdo_, eeg_direito_;
     int classe_tela_ = 1024;
     int aba_anterior_ = 0;

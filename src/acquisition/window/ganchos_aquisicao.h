@@ -69,10 +69,9 @@ struct GanchosAquisicao {
     std::function<void(int32_t lng_id_criterio)> carrega_limites;
     // sub__situacao_amplitude.
     std::function<void()> situacao_amplitude;
-    // The running acquisition's analysis of a stored BERA trace, and the
-    // deletion of a trace's results before a new run.
+    // The running acquisition's analysis of a stored BERA trace. (A new
+    // signal's store drops the old results itself, in its transaction.)
     std::function<void(uint8_t byt_cod_tracado)> analisa_tracado;
-    std::function<void(uint8_t tipo, uint8_t byt_cod_tracado)> apaga_analise;
 
     // ---- Options, printing, protocols -------------------------------------
     // The options window, modal; the window reads g_byt_estado_opcoes after it.

@@ -70,11 +70,13 @@ void JanelaFixture::TearDown()
     platform::registro_usar_arquivo(QString());
 }
 
-void JanelaFixture::abre_janela(int largura_tela)
+void JanelaFixture::abre_janela(int largura_tela, bool carga_completa)
 {
     platform::definir_largura_tela([largura_tela] { return largura_tela; });
     uint8_t tipo = 0;
-    ASSERT_TRUE(gfun__carrega_exames(g_lng_id_paciente, g_lng_id_indice_consulta, 0, tipo, g_ondas));
+    const bool carregado = gfun__carrega_exames(g_lng_id_paciente, g_lng_id_indice_consulta, 0, tipo, g_ondas);
+    if (carga_completa)
+        ASSERT_TRUE(carregado);
     GanchosAquisicao g;
     g.habilitar_menu = [this](const QString& m, bool e) {
         (e ? menus_habilitados : menus_desabilitados) << m;

@@ -21,8 +21,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Loads the consultation's traces and opens the window on it.
-    void abre_janela(int largura_tela = 1280);
+    // Loads the consultation's traces and opens the window on it; with
+    // `carga_completa` false a load that passed over a trace is accepted.
+    void abre_janela(int largura_tela = 1280, bool carga_completa = true);
     // Clicks a key of a toolbar as the operator does.
     void clica(const QString& key, const QString& barra = QStringLiteral("tlb__aquisicao"));
     // Selects an exam-type tab by clicking it.

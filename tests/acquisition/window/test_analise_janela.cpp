@@ -191,6 +191,45 @@ TEST_F(AnaliseNaJanela, AnalysingEveryTraceFillsTheTableAndMarksThePeaks)
     EXPECT_FALSE(textos(janela->pic__resultados->picture()).contains(QStringLiteral("1,40ms")));
 }
 
+// A new signal over an analysed trace: the old peaks go with the old
+// signal, from the rows and from what the window draws and lists.
+TEST_F(AnaliseNaJanela, AReplacedSignalIsShownWithoutTheOldSignalsPeaks)
+{
+    abre_janela();
+    escolhe_tracado_1();
+    prompts.answer_msgbox(platform::vbYes);
+    clica(QStringLiteral("key_analise_todos"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(circulos(janela->pic__sinal->picture(), 0x008000), 6);
+    ASSERT_TRUE(textos(janela->pic__resultados->picture()).contains(QStringLiteral("1,40ms")));
+    ASSERT_EQ(g_ondas(1, 1).resultados_analise.Analise(1, 8), 1);
+
+    ASSERT_NO_FATAL_FAILURE(liga_simulador({"--noise=0.5", "--stimuli=40", "--seed=13"}));
+    auto& p = janela->painel();
+    p.definir_valor(p.sld__estimulo, 80);
+    p.definir_valor(p.sld__numero_promediacoes, 40);
+    prompts.clear();
+    prompts.answer_msgbox(platform::vbYes);  // replace the stored signal
+    clica(QStringLiteral("key_iniciar"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(prompts.message_texts().size(), 1) << prompts.message_texts().join('\n').toStdString();
+    ASSERT_TRUE(g_ondas(1, 1).boo_possui_sinal);
+
+    // Trace 2 keeps its rows; trace 1 has none, in the database and in memory.
+    EXPECT_EQ(testdb::count(QStringLiteral("Consulta_Resultados_analise")), 28);
+    const typ__resultados_analise& r = g_ondas(1, 1).resultados_analise;
+    int marcados = 0;
+    for (int canal : {1, 2})
+        for (int slot = 0; slot < NUM_SLOTS_ANALISE; ++slot)
+            marcados += r.Analise(canal, slot) != 0 || r.Latencia(canal, slot) != 0.f ? 1 : 0;
+    EXPECT_EQ(marcados, 0);
+    EXPECT_EQ(g_ondas(1, 2).resultados_analise.Analise(1, 8), 1);
+    // The new curve carries no old mark, and the table no old latency.
+    EXPECT_EQ(circulos(janela->pic__sinal->picture(), 0x008000), 0);
+    EXPECT_FALSE(textos(janela->pic__resultados->picture()).contains(QStringLiteral("1,40ms")));
+    EXPECT_EQ(circulos(janela->pic__resultados->picture(), 0x008000), 0);
+}
+
 TEST_F(AnaliseNaJanela, TheCriterionChosenInTheListIsWhatTheTraceStores)
 {
     // A criterion whose id needs five digits, with the adult 110 dB range.
