@@ -59,6 +59,10 @@ PreparoModulo prepara_modulo(platform::SerialPort& msc, platform::CommTimer& tmr
     };
     const device::PainelAquisicao& p = painel.estimulo;
 
+    // 0. The stimulus guard, before any byte reaches the module.
+    if (!fun__verifica_maximos_calibrados(tipo, p))
+        return sai(ResultadoPreparo::Recusado);
+
     // 1. Link check.
     painel.fra__status_aquisicao_visivel = false;
     passo(QStringLiteral("Iniciando comunicação serial."));
