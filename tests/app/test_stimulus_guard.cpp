@@ -37,7 +37,7 @@ using namespace platform;
 namespace {
 
 // One "C" block as the simulator's journal shows it: the command, then the
-// 32 bytes in decimal.
+// 32 bytes in decimal (intensity, masking and ear are bytes 11 to 13).
 struct BlocoC {
     int intensidade = -1, mascaramento = -1;
     char ouvido = 0;
@@ -118,7 +118,11 @@ protected:
         if (!f.open(QIODevice::ReadOnly))
             return r;
         for (const QByteArray& linha : f.readAll().split('\n')) {
-            const QList<QByteArray> t = linha.trimmed().split(' ');
+            // Outside the calibration mode every line carries "[fora] " first.
+            QByteArray l = linha.trimmed();
+            if (l.startsWith("[fora] "))
+                l.remove(0, 7);
+            const QList<QByteArray> t = l.split(' ');
             if (t.size() < 14 || t[0] != "C")
                 continue;
             r.push_back({t[11].toInt(), t[12].toInt(), char(t[13].toInt())});
