@@ -190,10 +190,13 @@ TEST_F(Controlador, OuvidoEstimulado)
         EXPECT_EQ(p.lbl__mascaramento.Enabled, !ambos);
         EXPECT_EQ(p.sld__mascaramento.Value, 40);
     }
-    // Changing the ear does not refit the maxima.
+    // The maxima follow the ears: both ears take the smaller click
+    // correction (left 12), the right ear alone its own (15).
     escolhe(0, 0, true, false, "TDH-39");
     c.clica_ouvido("key_direito");
     EXPECT_EQ(p.sld__estimulo.Max, 118);
+    c.clica_ouvido("key_esquerdo");
+    EXPECT_EQ(p.sld__estimulo.Max, 115);
 }
 
 TEST_F(Controlador, DicasDaBarraDeOuvidos)
