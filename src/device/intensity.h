@@ -2,8 +2,8 @@
 // Intensity figures from the transducer calibration: the device table's
 // correction of a transducer, signal and ear; the dB nHL correction of the
 // Relacao_dB table (interpolated between tone frequencies); the tone
-// caption's frequency; the transducer list; and the yearly calibration
-// reminder.
+// caption's frequency; the transducer list; the calibrated maxima of the
+// stimulus guard; and the yearly calibration reminder.
 #include <QDate>
 #include <QString>
 #include <QStringList>
