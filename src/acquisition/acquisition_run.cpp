@@ -284,6 +284,12 @@ ControleAquisicao::Execucao::Saida ControleAquisicao::Execucao::ciclo()
         r_.falha = true;
         c_.fboo_fazendo_aquisicao = false;
         return Saida::Conclusao;
+    case ResultadoPreparo::Recusado:
+        // Refused before anything was sent: the guard's message is the only one.
+        p_.estimulo.sld__numero_promediacoes = vb::CLng(vb::Val(p_.sld__numero_promediacoes_tag));
+        r_.falha = true;
+        c_.fboo_fazendo_aquisicao = false;
+        return Saida::Conclusao;
     case ResultadoPreparo::ErroTransmissao: return Saida::ErroTransmissao;
     case ResultadoPreparo::ErroPreparacao: return Saida::ErroPreparacao;
     }

@@ -59,6 +59,10 @@ PreparoModulo prepara_modulo(platform::SerialPort& msc, platform::CommTimer& tmr
     };
     const device::PainelAquisicao& p = painel.estimulo;
 
+    // The stimulus guard, before any byte reaches the module.
+    if (!fun__verifica_maximos_calibrados(tipo, p))
+        return sai(ResultadoPreparo::Recusado);
+
     // The recording settings are checked before the module is touched: a
     // run that is going to be refused never starts stimulating the patient.
     // BERA records 10 or 20 ms only; an epoch the sample matrices cannot

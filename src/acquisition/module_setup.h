@@ -27,6 +27,7 @@ enum class ResultadoPreparo {
     FalhaConexao,      // the link check failed (it showed its own messages)
     ErroTransmissao,   // a command could not be handed to the port, or no usable amplifier block
     ErroPreparacao,    // a block, table or reply was refused, the module did not start, or a setting is unusable
+    Recusado,          // a level over its calibrated maximum: nothing was sent (the guard showed its message)
 };
 
 struct PreparoModulo {

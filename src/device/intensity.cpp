@@ -113,6 +113,56 @@ int16_t gfun__correcao_db(const QString& fone, int frequencia, const QString& la
     return gfun__correcao_db(fone, QString::number(frequencia), lado);
 }
 
+namespace device {
+
+int maximo_calibrado(int correcao) { return correcao > 0 ? NIVEL_MAXIMO_DB - correcao : NIVEL_MAXIMO_DB; }
+
+QString lado_estimulo(bool esquerdo, bool direito)
+{
+    if (esquerdo && direito)
+        return QStringLiteral("AMB");
+    return esquerdo ? QStringLiteral("ESQ") : QStringLiteral("DIR");
+}
+
+QString lado_oposto(bool esquerdo, bool direito)
+{
+    if (esquerdo && direito)
+        return QStringLiteral("AMB");
+    return esquerdo ? QStringLiteral("DIR") : QStringLiteral("ESQ");
+}
+
+int maximo_estimulo(const QString& fone, const QStringList& sinais, bool esquerdo, bool direito)
+{
+    const QString lado = lado_estimulo(esquerdo, direito);
+    int maximo = NIVEL_MAXIMO_DB;
+    for (const QString& sinal : sinais)
+        maximo = std::min(maximo, maximo_calibrado(gfun__correcao_db(fone, sinal, lado)));
+    return maximo;
+}
+
+int maximo_mascaramento(const QString& fone, bool esquerdo, bool direito)
+{
+    const QString oposto = lado_oposto(esquerdo, direito);
+    // The lookup swaps the side for "ruido_branco": this reads the stimulated ear's noise entry.
+    const int painel = maximo_calibrado(gfun__correcao_db(fone, QStringLiteral("ruido_branco"), oposto));
+    const QString fone_mascara = fone == QLatin1String("B-71") ? QStringLiteral("TDH-39") : fone;
+    const int modulo = maximo_calibrado(gfun__correcao_db(fone_mascara, QStringLiteral("rbr"), oposto));
+    return std::min(painel, modulo);
+}
+
+int frequencia_legenda(const QString& legenda)
+{
+    QString digitos;
+    for (const QChar c : legenda)
+        if (c.isDigit())
+            digitos += c;
+    bool ok = false;
+    const int f = digitos.toInt(&ok);
+    return ok ? f : 0;
+}
+
+} // namespace device
+
 int16_t gfun__correcao_db_nhl(QString& fone, const QString& sinal, int16_t frequencia)
 {
     try {

@@ -2,8 +2,8 @@
 // Intensity figures from the transducer calibration: the device table's
 // correction of a transducer, signal and ear; the dB nHL correction of the
 // Relacao_dB table (interpolated between tone frequencies); the tone
-// caption's frequency; the transducer list; and the yearly calibration
-// reminder.
+// caption's frequency; the transducer list; the calibrated maxima of the
+// stimulus guard; and the yearly calibration reminder.
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -30,6 +30,33 @@ void gfun__carrega_nome_fones(QStringList& lista);
 int16_t gfun__retorna_freq_tom(QString& legenda);
 // The same on a copy.
 int16_t retorna_freq_tom(const QString& legenda);
+
+namespace device {
+
+// The stimulus guard's figures. A level plus the transducer's calibration
+// correction never goes above 130 dB, so a correction c > 0 caps a slider
+// at 130 - c; a correction of 0 or less leaves 130.
+constexpr int NIVEL_MAXIMO_DB = 130;
+int maximo_calibrado(int correcao);
+// Side codes of the ear keys for the lookups: the stimulated ears
+// ("AMB", "ESQ", "DIR"; no key pressed counts as the right ear) and the
+// ear opposite them ("AMB", "DIR", "ESQ").
+QString lado_estimulo(bool esquerdo, bool direito);
+QString lado_oposto(bool esquerdo, bool direito);
+// Highest stimulus level for signals played at one slider position
+// ("click" or tone frequencies in Hz as text): the strictest of their
+// maxima, so both tones of an odd-ball pair stay within calibration.
+int maximo_estimulo(const QString& fone, const QStringList& sinais, bool esquerdo, bool direito);
+// Highest masking level: the stricter of the noise entry the panels read
+// for the stimulated ear and the entry of the ear that receives the noise
+// through the transducer the module masks with (B-71 masks through
+// TDH-39), so a level the panel allows is never refused by the module block.
+int maximo_mascaramento(const QString& fone, bool esquerdo, bool direito);
+// The tone caption's frequency without any message ("Tom 1000 Hz" ->
+// 1000); 0 for a caption without a number.
+int frequencia_legenda(const QString& legenda);
+
+} // namespace device
 
 // The yearly calibration reminder on g_str_data_calibracao: from day 336
 // a days-left notice (once per run), after day 365 the expired warning

@@ -46,12 +46,56 @@ bool oddball(uint8_t codigo)
     return codigo == 4 || codigo == 5;
 }
 
+// The signals whose calibration caps the intensity of the chosen page; the
+// trapezoid has no calibration of its own and keeps the click's, as the
+// panels do.
+QStringList sinais_estimulo(uint8_t codigo, const device::PainelAquisicao& p)
+{
+    if (p.sst__tipos_estimulo != device::ABA_TOM)
+        return {QStringLiteral("click")};
+    QStringList sinais;
+    const auto tom = [&](const device::EstadoCombo& c) {
+        if (const int f = device::frequencia_legenda(c.text); f > 0)
+            sinais << QString::number(f);
+    };
+    if (oddball(codigo)) {
+        tom(p.cbo__frequencia_tom_raro);
+        tom(p.cbo__frequencia_tom_frequente);
+    } else {
+        tom(p.cbo__frequencia_tom);
+    }
+    return sinais;
+}
+
 } // namespace
+
+bool fun__verifica_maximos_calibrados(uint8_t codigo, const device::PainelAquisicao& p)
+{
+    const QString fone = p.cbo__tipo_de_fone.text;
+    const int maximo_estimulo =
+        device::maximo_estimulo(fone, sinais_estimulo(codigo, p), p.key_esquerdo, p.key_direito);
+    const int maximo_mascara = device::maximo_mascaramento(fone, p.key_esquerdo, p.key_direito);
+    if (p.sld__estimulo <= maximo_estimulo && p.sld__mascaramento <= maximo_mascara)
+        return true;
+    const QString cr = QStringLiteral("\r");
+    QString texto = platform::LoadResString(9200);
+    if (p.sld__estimulo > maximo_estimulo)
+        texto += cr + platform::LoadResString(9201).arg(p.sld__estimulo).arg(maximo_estimulo);
+    if (p.sld__mascaramento > maximo_mascara)
+        texto += cr + platform::LoadResString(9202).arg(p.sld__mascaramento).arg(maximo_mascara);
+    texto += cr + platform::LoadResString(9203);
+    platform::MsgBox(texto, platform::vbCritical | platform::vbOKOnly, platform::app_title());
+    return false;
+}
 
 bool fun__monta_configuracao_modulo(uint8_t codigo, const device::PainelAquisicao& p, QByteArray& bloco)
 {
     using device::anexa_byte;
     using device::anexa_word;
+    // The last guard: no block carries a level over the calibrated maximum,
+    // whoever filled the panel.
+    if (!fun__verifica_maximos_calibrados(codigo, p))
+        return false;
     try {
         anexa_word(bloco, p.sld__numero_promediacoes);
         anexa_word(bloco, p.sld__frequencia_estimulo);

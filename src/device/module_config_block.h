@@ -23,9 +23,16 @@ struct ParametrosExameModulo {
 std::optional<ParametrosExameModulo> parametros_exame_modulo(uint8_t byt_id_tipo_exame);
 } // namespace device
 
+// The stimulus guard below the panels: true when the intensity and the
+// masking of `painel` lie within the calibrated maxima of its transducer,
+// stimulated ear and frequency (both tones on the odd-ball exam types);
+// otherwise one message and false, and nothing may be sent for it.
+bool fun__verifica_maximos_calibrados(uint8_t byt_id_tipo_exame, const device::PainelAquisicao& painel);
+
 // Appends the block to `str_conf_modulo` (passed empty). False, after its
 // message, when a selection is not recognised, no ear is chosen, the exam
-// type has no block or a value does not fit its byte or word; the text then
+// type has no block, the stimulus guard refuses the levels or a value does
+// not fit its byte or word; the text then
 // holds a partial block and must not be sent.
 bool fun__monta_configuracao_modulo(uint8_t byt_id_tipo_exame, const device::PainelAquisicao& painel,
                                     QByteArray& str_conf_modulo);

@@ -42,6 +42,10 @@ ResultadoTesteTom sub__gera_estimulo_teste_raro_freq(platform::SerialPort& msc, 
         caixa_erro(platform::LoadResString(30766));
         return ResultadoTesteTom::FalhaTransmissao;
     };
+    // The tone plays at the panel's levels: over a calibrated maximum, the
+    // port is not even opened (the guard has said why).
+    if (!fun__verifica_maximos_calibrados(byt_id_tipo_exame, painel))
+        return ResultadoTesteTom::Recusado;
     try {
         int32_t checksum = 0;
         QByteArray tabela_freq, tabela_raro, cabecalho_freq, cabecalho_raro;

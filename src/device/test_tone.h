@@ -19,6 +19,7 @@ enum class ResultadoTesteTom {
     FalhaConexao,
     FalhaPreparacao,
     FalhaTransmissao,
+    Recusado,          // a level over its calibrated maximum: refused before anything was sent
 };
 } // namespace device
 

@@ -624,6 +624,8 @@ void frm__22_utilitarios::mostra_painel(uint8_t t, uint8_t c)
             p.cbo__paradigma.itens << NAO_SE_APLICA;
         p.cbo__paradigma.Enabled = false;
     }
+    // The ear tab shown is the stimulated ear: the maxima are that ear's calibration.
+    p.definir_ouvidos(c == CANAL_ESQUERDO, c == CANAL_DIREITO);
     gsub__carega_valores_janela_temporal_no_combobox(t, p.cbo__janela_temporal, true, p);
     gsub_carrega_valores_padroes_configuracao_exame(t, ftyp_ini_opcoes, c, p);
     if (QWidget* f = fra__configuracao_exame->quadro(QStringLiteral("fra__est_tom_raro_freq_polaridade")))

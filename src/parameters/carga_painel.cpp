@@ -229,6 +229,10 @@ void gsub_carrega_valores_padroes_configuracao_exame(uint8_t tipo, const typ__in
             mostra_texto(p, p.cbo__tipo_de_fone, ini.str_gerais_tipo_de_fone, false);
         if (lbl__amplitude_tracado_valor && f(&E::str_canal_esquerdo_fundo_escala) != TRACOS)
             *lbl__amplitude_tracado_valor = ini.str_fundo_escala_sinal_aquisitado;
+        // The transducer is chosen last: the maxima of the whole loaded
+        // configuration (both tones, the ear) are settled once it is in.
+        if (p.eventos.ptr)
+            p.eventos.ptr->carga_Fim();
     } catch (const std::exception& e) {
         platform::gsub__erro_padrao(QStringLiteral("gsub_carrega_valores_padroes_configuracao_exame"), MODULO, e,
                                     true);

@@ -31,25 +31,11 @@ QString descricao(const std::exception& e, int* numero)
 
 } // namespace
 
-QString lado_estimulo(bool esquerdo, bool direito)
-{
-    if (esquerdo && direito)
-        return QStringLiteral("AMB");
-    if (esquerdo)
-        return QStringLiteral("ESQ");
-    return QStringLiteral("DIR");
-}
+QString lado_estimulo(bool esquerdo, bool direito) { return device::lado_estimulo(esquerdo, direito); }
 
-QString lado_mascaramento(bool esquerdo, bool direito)
-{
-    if (esquerdo && direito)
-        return QStringLiteral("AMB");
-    if (esquerdo)
-        return QStringLiteral("DIR");
-    return QStringLiteral("ESQ");
-}
+QString lado_mascaramento(bool esquerdo, bool direito) { return device::lado_oposto(esquerdo, direito); }
 
-int maximo_calibrado(int correcao) { return correcao > 0 ? 130 - correcao : 130; }
+int maximo_calibrado(int correcao) { return device::maximo_calibrado(correcao); }
 
 GradeJanelaTemporal grade_janela_temporal()
 {
@@ -340,29 +326,48 @@ void ControladorPainel::lbl__nome_Click(const QString& rotulo)
 
 // ---- Stimulus pages, tone frequencies, transducer ----
 
-void ControladorPainel::limite_estimulo(const QString& sinal)
+QString ControladorPainel::fone_maximos() const { return p.cbo__tipo_de_fone.Text(); }
+
+void ControladorPainel::ajusta_maximos_calibrados()
 {
-    const int c = gfun__correcao_db(p.cbo__tipo_de_fone.Text(), sinal, lado_estimulo(p.key_esquerdo, p.key_direito));
-    p.definir_maximo(p.sld__estimulo, maximo_calibrado(c));
+    const QString fone = fone_maximos();
+    const bool e = p.key_esquerdo, d = p.key_direito;
+    const auto tom = [](const Combo& c) { return QString::number(device::frequencia_legenda(c.Text())); };
+    QStringList sinais;
+    const int pagina = p.sst__tipos_estimulo.Tab;
+    const int t = p.sst__tipos_tom.Tab;
+    const bool odd_ball = g_tipo_exame == EXAME_P300 || g_tipo_exame == EXAME_MMN;
+    if (pagina == 0 || pagina == 1)
+        sinais << QStringLiteral("click");
+    else if (pagina == 2 && (t == 1 || t == 2 || (t == 0 && odd_ball)))
+        // Both tones of the odd-ball sequence play at the slider's intensity.
+        sinais << tom(p.cbo__frequencia_tom_raro) << tom(p.cbo__frequencia_tom_frequente);
+    else if (pagina == 2 && t == 0)
+        sinais << tom(p.cbo__frequencia_tom);
+    if (!sinais.isEmpty())
+        p.definir_maximo(p.sld__estimulo, device::maximo_estimulo(fone, sinais, e, d));
+    p.definir_maximo(p.sld__mascaramento, device::maximo_mascaramento(fone, e, d));
+    exibe(p.sld__estimulo);
+    exibe(p.sld__mascaramento);
 }
 
-void ControladorPainel::limite_estimulo_raro_frequente()
+void ControladorPainel::ouvidos_Change()
 {
-    // Both tones of the odd-ball sequence play at the slider's intensity:
-    // the stricter of their two corrections caps it (stimulus safety).
-    const QString lado = lado_estimulo(p.key_esquerdo, p.key_direito);
-    const int rara = gfun__correcao_db(p.cbo__tipo_de_fone.Text(),
-                                       QString::number(retorna_freq_tom(p.cbo__frequencia_tom_raro.Text())), lado);
-    const int frequente = gfun__correcao_db(
-        p.cbo__tipo_de_fone.Text(), QString::number(retorna_freq_tom(p.cbo__frequencia_tom_frequente.Text())), lado);
-    p.definir_maximo(p.sld__estimulo, std::min(maximo_calibrado(rara), maximo_calibrado(frequente)));
+    try {
+        sub__verifica_campos_mascaramento();
+        ajusta_maximos_calibrados();
+    } catch (const std::exception& e) {
+        erro_padrao(QStringLiteral("tlb__ouvido_estimular_ButtonClick"), e);
+    }
 }
 
-void ControladorPainel::limite_mascaramento()
+void ControladorPainel::carga_Fim()
 {
-    const int c = gfun__correcao_db(p.cbo__tipo_de_fone.Text(), QStringLiteral("ruido_branco"),
-                                    lado_mascaramento(p.key_esquerdo, p.key_direito));
-    p.definir_maximo(p.sld__mascaramento, maximo_calibrado(c));
+    try {
+        ajusta_maximos_calibrados();
+    } catch (const std::exception& e) {
+        erro_padrao(QStringLiteral("gsub_carrega_valores_padroes_configuracao_exame"), e);
+    }
 }
 
 void ControladorPainel::sst__tipos_estimulo_Click()
@@ -372,7 +377,6 @@ void ControladorPainel::sst__tipos_estimulo_Click()
         if (pagina == 0 || pagina == 1) {
             QString fone = p.cbo__tipo_de_fone.Text();
             ini.sng_gerais_relacao_db_NHL = gfun__correcao_db_nhl(fone, QStringLiteral("click"), 0);
-            limite_estimulo(QStringLiteral("click"));
         } else if (pagina == 2) {
             const int t = p.sst__tipos_tom.Tab;
             const Combo* cbo = t == 0 ? &p.cbo__frequencia_tom
@@ -381,15 +385,9 @@ void ControladorPainel::sst__tipos_estimulo_Click()
                 const int16_t f = retorna_freq_tom(cbo->Text());
                 QString fone = p.cbo__tipo_de_fone.Text();
                 ini.sng_gerais_relacao_db_NHL = gfun__correcao_db_nhl(fone, QStringLiteral("tom"), f);
-                if (t == 0)
-                    limite_estimulo(QString::number(f));
-                else
-                    limite_estimulo_raro_frequente();
             }
         }
-        limite_mascaramento();
-        exibe(p.sld__estimulo);
-        exibe(p.sld__mascaramento);
+        ajusta_maximos_calibrados();
     } catch (const std::exception& e) {
         erro_simples(QStringLiteral("sst__tipos_estimulo_Click"), e);
     }
@@ -402,11 +400,7 @@ void ControladorPainel::tom_escolhido(Combo& cbo, Slider& ciclos, QString& rotul
     gsub__tom_ajusta_configuracao(ciclos, p.sld__frequencia_estimulo, f, p.cbo__janela_temporal.Text(), g_tipo_exame,
                                   p);
     if (limites) {
-        if (&cbo == &p.cbo__frequencia_tom)
-            limite_estimulo(QString::number(f));
-        else
-            limite_estimulo_raro_frequente();
-        limite_mascaramento();
+        ajusta_maximos_calibrados();
         if (ini.str_gerais_escala_dB == QLatin1String("NHL")) {
             if (primeiro_fone && p.cbo__tipo_de_fone.Text().isEmpty() && p.cbo__tipo_de_fone.ListCount() > 0)
                 p.selecionar(p.cbo__tipo_de_fone, 0);
@@ -433,8 +427,8 @@ void ControladorPainel::cbo__frequencia_tom_raro_Click()
     try {
         tom_escolhido(p.cbo__frequencia_tom_raro, p.sld__ciclos_tom_raro, p.lbl__valor_ciclos_tom_raro, false, false);
         // The rare tone's correction may be the stricter one.
-        if (p.sst__tipos_estimulo.Tab == 2 && p.sst__tipos_tom.Tab != 0)
-            limite_estimulo_raro_frequente();
+        if (p.sst__tipos_estimulo.Tab == 2)
+            ajusta_maximos_calibrados();
     } catch (const std::exception& e) {
         erro_padrao(QStringLiteral("cbo__frequencia_tom_raro_Click"), e);
     }
@@ -458,15 +452,13 @@ void ControladorPainel::cbo__tipo_de_fone_Click()
         QString fone = p.cbo__tipo_de_fone.Text();
         if (pagina == 0 || pagina == 1) {
             ini.sng_gerais_relacao_db_NHL = gfun__correcao_db_nhl(fone, QStringLiteral("click"), 0);
-            limite_estimulo(QStringLiteral("click"));
         } else if (pagina == 2 && t >= 0 && t <= 2) {
             const Combo& cbo = t == 0 ? p.cbo__frequencia_tom : p.cbo__frequencia_tom_frequente;
             const int16_t f = retorna_freq_tom(cbo.Text());
             ini.sng_gerais_relacao_db_NHL = gfun__correcao_db_nhl(fone, QStringLiteral("tom"), f);
-            limite_estimulo(QString::number(f));
         }
-        limite_mascaramento();
-        exibe(p.sld__estimulo);
+        // On the odd-ball pages the stricter of the two tones caps the intensity.
+        ajusta_maximos_calibrados();
         fone = p.cbo__tipo_de_fone.Text();
         ini.sng_gerais_relacao_db_NHL_mascaramento = gfun__correcao_db_nhl(fone, QStringLiteral("ruido_branco"), 0);
         exibe(p.sld__mascaramento);
@@ -558,9 +550,9 @@ void ControladorPainel::tlb__ouvido_estimular_ButtonClick(const QString& key)
 {
     try {
         if (key == QLatin1String("key_esquerdo") && !p.key_esquerdo && !p.key_direito)
-            p.key_direito = true;
+            p.definir_ouvidos(false, true);
         else if (key == QLatin1String("key_direito") && !p.key_direito && !p.key_esquerdo)
-            p.key_esquerdo = true;
+            p.definir_ouvidos(true, false);
         p.key_esquerdo_ver = p.key_esquerdo;
         p.key_direito_ver = p.key_direito;
         sub__verifica_campos_mascaramento();
@@ -574,9 +566,9 @@ void ControladorPainel::tlb__ouvido_estimular_ButtonClick(const QString& key)
 void ControladorPainel::clica_ouvido(const QString& key)
 {
     if (key == QLatin1String("key_esquerdo"))
-        p.key_esquerdo = !p.key_esquerdo;
+        p.definir_ouvidos(!p.key_esquerdo, p.key_direito);
     else if (key == QLatin1String("key_direito"))
-        p.key_direito = !p.key_direito;
+        p.definir_ouvidos(p.key_esquerdo, !p.key_direito);
     tlb__ouvido_estimular_ButtonClick(key);
 }
 

@@ -70,6 +70,19 @@ public:
     void slider_Change(Slider& s) override;
     void combo_Click(Combo& c) override;
     void abas_Click(Abas& a) override;
+    // The ear keys changed, whoever changed them: masking row and maxima follow.
+    void ouvidos_Change() override;
+    // After every load: the maxima of the loaded page, ear, tones and transducer.
+    void carga_Fim() override;
+
+    // The stimulus guard of the panel: the Max of the intensity and masking
+    // sliders from the calibration of the transducer, the stimulated ear and
+    // the signal of the page on view (the stricter of the two tones on the
+    // odd-ball pages; the stimulus Max is kept on a page without a signal),
+    // then the two value labels. The one rule of every window with the panel.
+    void ajusta_maximos_calibrados();
+    // The transducer the maxima are read for (the panel's list by default).
+    virtual QString fone_maximos() const;
 
     // Writes a slider's value into its value label. Rise, fall and plateau
     // have no Change handling, so a program that loads them refreshes their
@@ -128,9 +141,6 @@ private:
     void exibe_envoltoria(const Linha& l);
     void acopla(const Linha& l);
     void ajuste_frequencia();
-    void limite_estimulo(const QString& sinal);
-    void limite_mascaramento();
-    void limite_estimulo_raro_frequente();
     void tom_escolhido(Combo& cbo, Slider& ciclos, QString& rotulo_ciclos, bool limites, bool primeiro_fone);
     void teste(bool frequente);
     void erro_padrao(const QString& procedimento, const std::exception& e);

@@ -201,6 +201,16 @@ void PainelParametros::definir_texto(Combo& c, const QString& texto)
         selecionar(c, i);
 }
 
+void PainelParametros::definir_ouvidos(bool esquerdo, bool direito)
+{
+    if (key_esquerdo == esquerdo && key_direito == direito)
+        return;
+    key_esquerdo = esquerdo;
+    key_direito = direito;
+    if (eventos.ptr)
+        eventos.ptr->ouvidos_Change();
+}
+
 void PainelParametros::selecionar_pagina(Abas& a, int pagina)
 {
     if (pagina < 0 || pagina > 2)

@@ -89,6 +89,10 @@ public:
     virtual void combo_Click(Combo&) {}
     // Click of a tab control whose shown page changed.
     virtual void abas_Click(Abas&) {}
+    // The stimulated-ear keys changed, by the operator or by program.
+    virtual void ouvidos_Change() {}
+    // A configuration has been loaded into the panel.
+    virtual void carga_Fim() {}
 };
 
 // Design items of the amplifier lists.
@@ -175,6 +179,9 @@ struct PainelParametros {
     void definir_texto(Combo& c, const QString& texto);
     // Shows a page; a change raises the tab control's Click.
     void selecionar_pagina(Abas& a, int pagina);
+    // Presses the stimulated-ear keys; a change raises ouvidos_Change, so
+    // that the calibrated maxima follow the ear whoever sets the keys.
+    void definir_ouvidos(bool esquerdo, bool direito);
 
     // Every slider of the panel, for walking them.
     std::array<Slider*, 22> sliders();

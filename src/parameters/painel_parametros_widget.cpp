@@ -570,9 +570,9 @@ void PainelParametrosWidget::clica_ouvido(const QString& key)
     if (c_) {
         c_->clica_ouvido(key);
     } else if (key == QLatin1String("key_esquerdo")) {
-        p_.key_esquerdo = !p_.key_esquerdo;
+        p_.definir_ouvidos(!p_.key_esquerdo, p_.key_direito);
     } else if (key == QLatin1String("key_direito")) {
-        p_.key_direito = !p_.key_direito;
+        p_.definir_ouvidos(p_.key_esquerdo, !p_.key_direito);
     }
     atualiza();
     emit ouvido_clicado(key);

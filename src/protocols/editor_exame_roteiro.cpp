@@ -30,10 +30,10 @@ EditorExameRoteiro::EditorExameRoteiro() : parametros::ControladorPainel(painel,
     cbo__numero_vezes.nome = QStringLiteral("cbo__numero_vezes");
 }
 
-QString EditorExameRoteiro::lado() const { return parametros::lado_estimulo(p.key_esquerdo, p.key_direito); }
-QString EditorExameRoteiro::lado_mascara() const
+QString EditorExameRoteiro::fone_maximos() const
 {
-    return parametros::lado_mascaramento(p.key_esquerdo, p.key_direito);
+    const QString fone = p.cbo__tipo_de_fone.Text();
+    return fone.isEmpty() ? ini.str_gerais_tipo_de_fone : fone;
 }
 
 void EditorExameRoteiro::reescreve(parametros::Slider& s)
@@ -179,8 +179,7 @@ bool EditorExameRoteiro::Form_Load(const contexto_editor& c)
             }
             fbyt_canal_editor = canal;
             if (canal >= 1 && canal <= 3) {
-                p.key_esquerdo = canal == 1 || canal == 3;
-                p.key_direito = canal == 2 || canal == 3;
+                p.definir_ouvidos(canal == 1 || canal == 3, canal == 2 || canal == 3);
                 sub__verifica_campos_mascaramento();
             }
             configura_paginas(true);
@@ -215,11 +214,9 @@ void EditorExameRoteiro::cmd__padrao_Click(int16_t indice)
     try {
         if (indice == 1) {
             fbyt_canal_editor = 1;
-            p.key_esquerdo = true;
-            p.key_direito = false;
+            p.definir_ouvidos(true, false);
         } else {
-            p.key_esquerdo = false;
-            p.key_direito = true;
+            p.definir_ouvidos(false, true);
             fbyt_canal_editor = 2;
         }
         fra__exame = res(17006) + QStringLiteral(" - Mod.Canal ") + QString::number(fbyt_canal_editor) +
@@ -290,9 +287,9 @@ void EditorExameRoteiro::tlb__ouvido_ButtonClick(const QString& key)
 {
     try {
         if (key == QLatin1String("key_esquerdo") && !p.key_direito)
-            p.key_esquerdo = true;
+            p.definir_ouvidos(true, p.key_direito);
         else if (key == QLatin1String("key_direito") && !p.key_esquerdo)
-            p.key_esquerdo = true;
+            p.definir_ouvidos(true, p.key_direito);
         sub__verifica_campos_mascaramento();
         if (p.key_esquerdo && p.key_direito)
             fbyt_canal_editor = 3;
@@ -306,9 +303,9 @@ void EditorExameRoteiro::tlb__ouvido_ButtonClick(const QString& key)
 void EditorExameRoteiro::clica_tlb__ouvido(const QString& key)
 {
     if (key == QLatin1String("key_esquerdo"))
-        p.key_esquerdo = !p.key_esquerdo;
+        p.definir_ouvidos(!p.key_esquerdo, p.key_direito);
     else if (key == QLatin1String("key_direito"))
-        p.key_direito = !p.key_direito;
+        p.definir_ouvidos(p.key_esquerdo, !p.key_direito);
     tlb__ouvido_ButtonClick(key);
 }
 
@@ -318,23 +315,16 @@ void EditorExameRoteiro::sst__tipos_estimulo_Click_editor()
 {
     try {
         QString fone = ini.str_gerais_tipo_de_fone;
-        int c = 0;
         const int pagina = p.sst__tipos_estimulo.Tab;
         if (pagina == 0 || pagina == 1) {
             ini.sng_gerais_relacao_db_NHL = gfun__correcao_db_nhl(fone, QStringLiteral("click"), 0);
-            c = gfun__correcao_db(ini.str_gerais_tipo_de_fone, QStringLiteral("click"), lado());
         } else {
             const parametros::Combo& cbo =
                 p.sst__tipos_tom.Tab == 0 ? p.cbo__frequencia_tom : p.cbo__frequencia_tom_frequente;
             const int16_t f = retorna_freq_tom(cbo.Text());
             ini.sng_gerais_relacao_db_NHL = gfun__correcao_db_nhl(fone, QStringLiteral("tom"), f);
-            c = gfun__correcao_db(ini.str_gerais_tipo_de_fone, int(f), lado());
         }
-        p.definir_maximo(p.sld__estimulo, parametros::maximo_calibrado(c));
-        const int m = gfun__correcao_db(ini.str_gerais_tipo_de_fone, QStringLiteral("ruido_branco"), lado_mascara());
-        p.definir_maximo(p.sld__mascaramento, parametros::maximo_calibrado(m));
-        reescreve(p.sld__estimulo);
-        reescreve(p.sld__mascaramento);
+        ajusta_maximos_calibrados();
     } catch (const std::exception& e) {
         erro_simples_editor(QStringLiteral("sst__tipos_estimulo_Click"), e);
     }
@@ -346,26 +336,13 @@ void EditorExameRoteiro::cbo__frequencia_tom_Click_editor()
         const int16_t f = retorna_freq_tom(p.cbo__frequencia_tom.Text());
         gsub__tom_ajusta_configuracao(p.sld__ciclos_tom, p.sld__frequencia_estimulo, f, p.cbo__janela_temporal.Text(),
                                       fbyt_tipo_exame_editor, p);
-        const QString geral = ini.str_gerais_tipo_de_fone;
-        const auto maximo_tom = [&] {
-            p.definir_maximo(p.sld__estimulo, parametros::maximo_calibrado(gfun__correcao_db(geral, int(f), lado())));
-        };
-        maximo_tom();
         const int pagina = p.sst__tipos_estimulo.Tab;
-        QString fone = geral;
-        if (pagina == 0 || pagina == 1) {
+        QString fone = ini.str_gerais_tipo_de_fone;
+        if (pagina == 0 || pagina == 1)
             ini.sng_gerais_relacao_db_NHL = gfun__correcao_db_nhl(fone, QStringLiteral("click"), 0);
-            p.definir_maximo(p.sld__estimulo,
-                             parametros::maximo_calibrado(gfun__correcao_db(geral, QStringLiteral("click"), lado())));
-        } else if (pagina == 2 && p.sst__tipos_tom.Tab == 0) {
+        else if (pagina == 2 && p.sst__tipos_tom.Tab == 0)
             ini.sng_gerais_relacao_db_NHL = gfun__correcao_db_nhl(fone, QStringLiteral("tom"), f);
-            maximo_tom();
-        }
-        const int m =
-            gfun__correcao_db(p.cbo__tipo_de_fone.Text(), QStringLiteral("ruido_branco"), lado_mascara());
-        p.definir_maximo(p.sld__mascaramento, parametros::maximo_calibrado(m));
-        reescreve(p.sld__estimulo);
-        reescreve(p.sld__mascaramento);
+        ajusta_maximos_calibrados();
         reescreve(p.sld__ciclos_tom);
     } catch (const std::exception& e) {
         platform::gsub__erro_padrao(QStringLiteral("cbo__frequencia_tom_Click"), kJanela, e);
@@ -378,6 +355,9 @@ void EditorExameRoteiro::cbo__frequencia_tom_raro_Click_editor()
         const int16_t f = retorna_freq_tom(p.cbo__frequencia_tom_raro.Text());
         gsub__tom_ajusta_configuracao(p.sld__ciclos_tom_raro, p.sld__frequencia_estimulo, f,
                                       p.cbo__janela_temporal.Text(), fbyt_tipo_exame_editor, p);
+        // The rare tone plays at the same intensity: its calibration may be the stricter.
+        if (p.sst__tipos_estimulo.Tab == 2)
+            ajusta_maximos_calibrados();
         reescreve(p.sld__ciclos_tom_raro);
     } catch (const std::exception& e) {
         platform::gsub__erro_padrao(QStringLiteral("cbo__frequencia_tom_raro_Click"), kJanela, e);
@@ -390,11 +370,7 @@ void EditorExameRoteiro::cbo__frequencia_tom_frequente_Click_editor()
         const int16_t f = retorna_freq_tom(p.cbo__frequencia_tom_frequente.Text());
         gsub__tom_ajusta_configuracao(p.sld__ciclos_tom_frequente, p.sld__frequencia_estimulo, f,
                                       p.cbo__janela_temporal.Text(), fbyt_tipo_exame_editor, p);
-        const int c = gfun__correcao_db(ini.str_gerais_tipo_de_fone, int(f), lado());
-        p.definir_maximo(p.sld__estimulo, c < 1 ? 130 : 130 - c);
-        const int m =
-            gfun__correcao_db(p.cbo__tipo_de_fone.Text(), QStringLiteral("ruido_branco"), lado_mascara());
-        p.definir_maximo(p.sld__mascaramento, parametros::maximo_calibrado(m));
+        ajusta_maximos_calibrados();
     } catch (const std::exception& e) {
         platform::gsub__erro_padrao(QStringLiteral("cbo__frequencia_tom_frequente_Click"), kJanela, e);
     }
@@ -423,8 +399,10 @@ void EditorExameRoteiro::combo_Click(parametros::Combo& c)
         cbo__frequencia_tom_frequente_Click_editor();
     else if (&c == &p.cbo__janela_temporal)
         cbo__janela_temporal_Click_editor();
-    else if (&c == &p.cbo__tipo_de_fone || &c == &p.cbo__latencia)
-        return;  // the editor's transducer box has no handler
+    else if (&c == &p.cbo__tipo_de_fone)
+        ajusta_maximos_calibrados();  // the exam's transducer has its own calibration
+    else if (&c == &p.cbo__latencia)
+        return;
     else
         parametros::ControladorPainel::combo_Click(c);  // the envelopes show or hide their ramps
 }

@@ -6,7 +6,8 @@
 // parameter panel's controller: the shared handlers of the parameters
 // library run for the sliders, value labels and name labels, and the
 // editor's own rules replace the stimulus-page change, the tone
-// frequencies and the time window. The window binds widgets to `p` and to
+// frequencies and the time window; the calibrated maxima follow the
+// panel controller's one rule. The window binds widgets to `p` and to
 // the editor's own fields below.
 #include "config/typ_ini.h"
 #include "parameters/controlador_painel.h"
@@ -80,6 +81,9 @@ public:
 
     void combo_Click(parametros::Combo& c) override;
     void abas_Click(parametros::Abas& a) override;
+    // The exam's own transducer, else the general setting: the maxima are
+    // those of the transducer the exam will be played with.
+    QString fone_maximos() const override;
 
     const contexto_editor& contexto() const { return contexto_; }
 
@@ -88,8 +92,6 @@ private:
     void ajusta_tons();
     void reescreve(parametros::Slider& s);
     void erro_simples_editor(const QString& procedimento, const std::exception& e);
-    QString lado() const;
-    QString lado_mascara() const;
     contexto_editor contexto_;
 };
 

@@ -152,8 +152,7 @@ void frm__22_roteiros_incluir_exame::cmd__padrao_Click(int indice)
 void frm__22_roteiros_incluir_exame::tlb__ouvido_Click(const QString& key)
 {
     // The button has toggled itself: the editor takes its new state.
-    editor.p.key_esquerdo = key_esquerdo->isChecked();
-    editor.p.key_direito = key_direito->isChecked();
+    editor.p.definir_ouvidos(key_esquerdo->isChecked(), key_direito->isChecked());
     editor.tlb__ouvido_ButtonClick(key);
     atualiza();
 }

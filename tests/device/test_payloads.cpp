@@ -270,6 +270,80 @@ TEST_F(Payloads, ConfigurationBlockFailures)
     EXPECT_TRUE(script.message_texts().at(0).contains("fun__monta_configuracao_modulo"));
 }
 
+// ---- the stimulus guard below the panels ----
+
+TEST_F(Payloads, ConfigurationBlockRefusesLevelsOverTheCalibratedMaximum)
+{
+    // TDH-39 with left/right corrections; B-71 masks through TDH-39.
+    define_calibracao("TDH-39", "click", "12", "15");
+    define_calibracao("TDH-39", "1000", "30", "20");
+    define_calibracao("TDH-39", "4000", "-3", "-3");
+    define_calibracao("TDH-39", "rbr", "5", "20");
+    define_calibracao("E-A-RTONE", "click", "8", "4");
+    define_calibracao("B-71", "click", "40", "40");
+    struct Caso {
+        const char* nome;
+        uint8_t exame;
+        int aba;
+        const char* fone;
+        bool esq, dir;
+        const char* tom;        // single tone, or the frequent tone of P300/MMN
+        const char* raro;
+        int max_estimulo, max_mascara;
+    };
+    const Caso casos[] = {
+        {"TDH click left", 1, ABA_CLICK, "TDH-39", true, false, "Tom 1000 Hz", "Tom 1000 Hz", 118, 110},
+        {"TDH click right", 1, ABA_CLICK, "TDH-39", false, true, "Tom 1000 Hz", "Tom 1000 Hz", 115, 110},
+        {"TDH click both", 1, ABA_CLICK, "TDH-39", true, true, "Tom 1000 Hz", "Tom 1000 Hz", 118, 125},
+        {"TDH trapezoid right", 1, ABA_TRAPEZIO, "TDH-39", false, true, "Tom 1000 Hz", "Tom 1000 Hz", 115, 110},
+        {"TDH tone 1000 left", 1, ABA_TOM, "TDH-39", true, false, "Tom 1000 Hz", "Tom 1000 Hz", 100, 110},
+        {"TDH tone 1000 right", 1, ABA_TOM, "TDH-39", false, true, "Tom 1000 Hz", "Tom 1000 Hz", 110, 110},
+        {"TDH tone 4000 left", 1, ABA_TOM, "TDH-39", true, false, "Tom 4000 Hz", "Tom 1000 Hz", 130, 110},
+        {"P300 rare 1000 frequent 4000", 4, ABA_TOM, "TDH-39", true, false, "Tom 4000 Hz", "Tom 1000 Hz", 100, 110},
+        {"MMN rare 4000 frequent 1000 right", 5, ABA_TOM, "TDH-39", false, true, "Tom 1000 Hz", "Tom 4000 Hz", 110,
+         110},
+        {"E-A-RTONE click right", 1, ABA_CLICK, "E-A-RTONE 3A", false, true, "Tom 1000 Hz", "Tom 1000 Hz", 126, 130},
+        {"B-71 click left", 1, ABA_CLICK, "B-71", true, false, "Tom 1000 Hz", "Tom 1000 Hz", 90, 110},
+        {"no transducer", 1, ABA_CLICK, "", true, false, "Tom 1000 Hz", "Tom 1000 Hz", 130, 130},
+    };
+    for (const Caso& c : casos) {
+        PainelAquisicao p = painel_padrao(c.aba);
+        p.cbo__tipo_de_fone.text = QString::fromLatin1(c.fone);
+        p.key_esquerdo = c.esq;
+        p.key_direito = c.dir;
+        p.cbo__frequencia_tom.text = p.cbo__frequencia_tom_frequente.text = QString::fromLatin1(c.tom);
+        p.cbo__frequencia_tom_raro.text = QString::fromLatin1(c.raro);
+        p.sld__estimulo = c.max_estimulo;
+        p.sld__mascaramento = c.max_mascara;
+        {
+            platform::PromptScript script;
+            QByteArray bloco;
+            EXPECT_TRUE(fun__monta_configuracao_modulo(c.exame, p, bloco)) << c.nome;
+            EXPECT_EQ(bloco.size(), 32) << c.nome;
+            EXPECT_TRUE(script.messages().empty()) << c.nome;
+        }
+        for (int* nivel : {&p.sld__estimulo, &p.sld__mascaramento}) {
+            if (*nivel >= 130)
+                continue;
+            ++*nivel;
+            platform::PromptScript script;
+            QByteArray bloco;
+            EXPECT_FALSE(fun__verifica_maximos_calibrados(c.exame, p)) << c.nome;
+            EXPECT_FALSE(fun__monta_configuracao_modulo(c.exame, p, bloco)) << c.nome;
+            EXPECT_TRUE(bloco.isEmpty()) << c.nome;
+            ASSERT_EQ(script.messages().size(), 2u) << c.nome;  // one per call
+            const QString texto = script.message_texts().at(0);
+            EXPECT_TRUE(texto.startsWith(platform::LoadResString(9200))) << c.nome;
+            const int maximo = nivel == &p.sld__estimulo ? c.max_estimulo : c.max_mascara;
+            const QString detalhe = platform::LoadResString(nivel == &p.sld__estimulo ? 9201 : 9202)
+                                        .arg(maximo + 1)
+                                        .arg(maximo);
+            EXPECT_TRUE(texto.contains(detalhe)) << c.nome << " " << texto.toStdString();
+            --*nivel;
+        }
+    }
+}
+
 // ---- sample tables ----
 
 namespace {

@@ -22,6 +22,7 @@
 #include "../common/test_support.h"
 
 #include <QFile>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -503,6 +504,38 @@ TEST_F(SerialLink, TestToneSendsNoTableThatFailedToBuild)
     EXPECT_FALSE(log.contains("\"Dado:[P"));
     EXPECT_FALSE(log.contains("\"Dado:[1]"));
     EXPECT_FALSE(msc.PortOpen());
+}
+
+// The rare tone of the odd-ball pair (2000 Hz) over its calibrated maximum:
+// the port is not even opened, the journal stays empty, one message says why.
+TEST_F(SerialLink, TestToneOverTheCalibratedMaximumSendsNothing)
+{
+    const QString diario = dir.file(QStringLiteral("diario.txt"));
+    SimulatorProcess sim({QStringLiteral("--journal=") + diario});
+    testsupport::configure_port(1, sim.path());
+    g_ini.byt_gerais_porta_serial = 1;
+    for (auto& l : g_mstr_calibracao_fones)
+        l = {};
+    g_mstr_calibracao_fones[0] = {"TDH-39", "2000", "25", "25"};
+    PainelAquisicao p = painel_teste_tom();
+    p.cbo__tipo_de_fone = combo("TDH-39", 0, 3);
+    p.sld__estimulo = 106;  // the rare tone's maximum is 105
+    platform::PromptScript script;
+    EXPECT_EQ(sub__gera_estimulo_teste_raro_freq(msc, tmr, "1", 4, p), ResultadoTesteTom::Recusado);
+    ASSERT_EQ(script.message_texts().size(), 1);
+    EXPECT_TRUE(script.message_texts().at(0).startsWith(platform::LoadResString(9200)));
+    EXPECT_FALSE(msc.PortOpen());
+    QTest::qWait(100);
+    EXPECT_FALSE(QFile::exists(diario) && QFile(diario).size() > 0) << "bytes reached the module";
+
+    // At the maximum the tone plays.
+    p.sld__estimulo = 105;
+    script.clear();
+    EXPECT_EQ(sub__gera_estimulo_teste_raro_freq(msc, tmr, "1", 4, p), ResultadoTesteTom::Tocado);
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
+    gfun__porta_comunicacao_serial_fechar(msc);
+    for (auto& l : g_mstr_calibracao_fones)
+        l = {};
 }
 
 // ---- loading exchanges of an acquisition ----

@@ -52,17 +52,20 @@ TEST_F(Controlador, MaximosCalibradosPorPaginaEOuvido)
         float nhl;
     };
     const Caso casos[] = {
-        {0, 0, true, false, "TDH-39", "Tom 250 Hz", "Tom 250 Hz", 118, 125, 30},
+        // Masking: the stricter of the stimulated ear's noise entry and the entry
+        // of the ear that receives the noise (left 5, right 20): 110 for one ear.
+        {0, 0, true, false, "TDH-39", "Tom 250 Hz", "Tom 250 Hz", 118, 110, 30},
         {0, 0, false, true, "TDH-39", "Tom 250 Hz", "Tom 250 Hz", 115, 110, 30},
         {0, 0, true, true, "TDH-39", "Tom 250 Hz", "Tom 250 Hz", 118, 125, 30},
         {0, 0, false, false, "TDH-39", "Tom 250 Hz", "Tom 250 Hz", 115, 110, 30},
-        {1, 0, true, false, "TDH-39", "Tom 250 Hz", "Tom 250 Hz", 118, 125, 30},
+        {1, 0, true, false, "TDH-39", "Tom 250 Hz", "Tom 250 Hz", 118, 110, 30},
         {2, 0, false, true, "TDH-39", "Tom 1000 Hz", "Tom 250 Hz", 110, 110, 7},
-        {2, 0, true, false, "TDH-39", "Tom 4000 Hz", "Tom 250 Hz", 130, 125, 11},
-        {2, 1, true, false, "TDH-39", "Tom 4000 Hz", "Tom 1000 Hz", 100, 125, 7},
-        {2, 2, true, false, "TDH-39", "Tom 4000 Hz", "Tom 1000 Hz", 100, 125, 7},
+        {2, 0, true, false, "TDH-39", "Tom 4000 Hz", "Tom 250 Hz", 130, 110, 11},
+        {2, 1, true, false, "TDH-39", "Tom 4000 Hz", "Tom 1000 Hz", 100, 110, 7},
+        {2, 2, true, false, "TDH-39", "Tom 4000 Hz", "Tom 1000 Hz", 100, 110, 7},
         {0, 0, true, false, "E-A-RTONE 3A", "Tom 250 Hz", "Tom 250 Hz", 122, 130, 34},
-        {0, 0, true, false, "B-71", "Tom 250 Hz", "Tom 250 Hz", 90, 130, 51},
+        // The bone vibrator masks through the TDH-39 earphone (right noise 20).
+        {0, 0, true, false, "B-71", "Tom 250 Hz", "Tom 250 Hz", 90, 110, 51},
         {0, 0, true, false, "", "Tom 250 Hz", "Tom 250 Hz", 130, 130, 30},
         {2, 0, true, false, "", "Tom 1000 Hz", "Tom 250 Hz", 130, 130, 0},
     };
@@ -153,7 +156,7 @@ TEST_F(Controlador, TransdutorDefineMaximosECorrecoes)
     p.definir_texto(p.cbo__tipo_de_fone, "TDH-39");
     EXPECT_EQ(p.sld__estimulo.Max, 100);
     EXPECT_EQ(g_ini.sng_gerais_relacao_db_NHL, 7.0f);
-    EXPECT_EQ(p.sld__mascaramento.Max, 125);
+    EXPECT_EQ(p.sld__mascaramento.Max, 110);  // the noise reaches the right ear (20)
     EXPECT_EQ(g_ini.sng_gerais_relacao_db_NHL_mascaramento, 5.0f);
 }
 
@@ -187,10 +190,13 @@ TEST_F(Controlador, OuvidoEstimulado)
         EXPECT_EQ(p.lbl__mascaramento.Enabled, !ambos);
         EXPECT_EQ(p.sld__mascaramento.Value, 40);
     }
-    // Changing the ear does not refit the maxima.
+    // The maxima follow the ears: both ears take the smaller click
+    // correction (left 12), the right ear alone its own (15).
     escolhe(0, 0, true, false, "TDH-39");
     c.clica_ouvido("key_direito");
     EXPECT_EQ(p.sld__estimulo.Max, 118);
+    c.clica_ouvido("key_esquerdo");
+    EXPECT_EQ(p.sld__estimulo.Max, 115);
 }
 
 TEST_F(Controlador, DicasDaBarraDeOuvidos)
@@ -434,7 +440,7 @@ TEST_F(Controlador, ChangingTheEarRefitsTheCalibratedMaxima)
 {
     escolhe(0, 0, true, false, "TDH-39");
     EXPECT_EQ(p.sld__estimulo.Max, 118);  // left click correction 12
-    EXPECT_EQ(p.sld__mascaramento.Max, 125);  // left noise correction 5
+    EXPECT_EQ(p.sld__mascaramento.Max, 110);  // left noise 5, but the noise reaches the right ear (20)
     c.clica_ouvido("key_esquerdo");  // left off: the right ear alone
     EXPECT_FALSE(p.key_esquerdo);
     EXPECT_TRUE(p.key_direito);
@@ -459,6 +465,64 @@ TEST_F(Controlador, TheOddBallPageCapsWithTheStricterOfTheTwoTones)
         escolhe(2, 1, true, false, "TDH-39");
         EXPECT_EQ(p.sld__estimulo.Max, k.max_estimulo) << k.raro << " / " << k.frequente;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Whoever changes the ear keys, the maxima follow: a configuration shown
+// with the previous trace's ear, then the keys of the new trace.
+TEST_F(Controlador, EarKeysSetByProgramRefitTheMaxima)
+{
+    g_ini.str_gerais_tipo_de_fone = "TDH-39";
+    p.definir_ouvidos(true, false);
+    gsub_carrega_valores_padroes_configuracao_exame(EXAME_BERA, g_ini, 1, p);
+    ASSERT_EQ(p.sst__tipos_estimulo.Tab, 0);
+    EXPECT_EQ(p.sld__estimulo.Max, 118);
+    p.definir_valor(p.sld__estimulo, 118);
+    p.definir_ouvidos(false, true);  // as the window does for a right-ear trace
+    EXPECT_EQ(p.sld__estimulo.Max, 115);
+    EXPECT_EQ(p.sld__estimulo.Value, 115);
+    EXPECT_EQ(p.lbl__valor_intensidade_estimulo, "115dB SPL/NPS");
+    EXPECT_EQ(p.sld__mascaramento.Max, 110);
+    // Both ears: the masking row is switched off by the same event.
+    p.definir_ouvidos(true, true);
+    EXPECT_FALSE(p.sld__mascaramento.Enabled);
+    EXPECT_EQ(p.sld__estimulo.Max, 118);
+    EXPECT_EQ(p.sld__mascaramento.Max, 125);
+}
+
+// The transducer is chosen last in every load: on the odd-ball pages the
+// stricter of the two tones still caps the intensity after it, and after
+// the transducer list is clicked.
+TEST_F(Controlador, TheOddBallCapHoldsAfterEveryLoadAndTransducerClick)
+{
+    PainelParametros q;
+    ControladorPainel k{q};
+    teste_parametros::prepara_painel(q, EXAME_P300);
+    k.g_tipo_exame = EXAME_P300;
+    q.sst__tipos_tom.Tab = 1;  // the rare tone's page, as the window shows P300
+    q.definir_ouvidos(true, false);
+    typ__ini ini = g_ini_fabrica;
+    ini.str_gerais_tipo_de_fone = "TDH-39";
+    for (const char* janela : {"500ms", "1000ms"}) {
+        ini.exame[EXAME_P300].str_janela_temporal[1] = janela;
+        ini.exame[EXAME_P300].str_tom_raro_frequencia[1] = "1000";     // correction 30
+        ini.exame[EXAME_P300].str_tom_freq_frequencia[1] = "4000";     // correction -3
+        ini.exame[EXAME_P300].str_estimulo[1] = "120";
+        gsub_carrega_valores_padroes_configuracao_exame(EXAME_P300, ini, 1, q);
+        ASSERT_EQ(q.cbo__tipo_de_fone.Text(), "TDH-39");
+        ASSERT_EQ(q.cbo__frequencia_tom_raro.Text(), "Tom 1000 Hz");
+        EXPECT_EQ(q.sld__estimulo.Max, 100) << janela;
+        EXPECT_EQ(q.sld__estimulo.Value, 100) << janela;
+        q.selecionar(q.cbo__tipo_de_fone, 0);
+        EXPECT_EQ(q.sld__estimulo.Max, 100) << janela;
+    }
+    // The frequent tone's own page too.
+    q.selecionar_pagina(q.sst__tipos_tom, 2);
+    q.selecionar(q.cbo__tipo_de_fone, 0);
+    EXPECT_EQ(q.sld__estimulo.Max, 100);
 }
 
 } // namespace

@@ -47,7 +47,10 @@ TEST_F(EditorPainel, MaximosPelaFrequenciaDoTomEPeloOuvido)
     struct Caso {
         bool esq, dir;
         int max_estimulo, max_mascaramento;
-    } casos[] = {{true, false, 118, 125}, {false, true, 121, 122}, {false, false, 121, 122}, {true, true, 121, 125}};
+    } casos[] = {
+        // Masking: the stricter of the stimulated ear's noise entry and that of
+        // the ear receiving the noise (left 5, right 8), as in the acquisition window.
+        {true, false, 118, 122}, {false, true, 121, 122}, {false, false, 121, 122}, {true, true, 121, 125}};
     for (const Caso& c : casos) {
         EditorExameRoteiro ed;
         abre(ed);
@@ -91,17 +94,18 @@ TEST_F(EditorPainel, TomFrequenteERaro)
     EXPECT_EQ(p.sst__tipos_tom.Tab, 1);
     g_ini.sng_gerais_relacao_db_NHL = 3;
     p.selecionar(p.cbo__frequencia_tom_frequente, indice_tom(p.cbo__frequencia_tom_frequente, 1000));
+    ASSERT_EQ(p.cbo__frequencia_tom_raro.Text(), "Tom 4000 Hz");  // no calibration row
     EXPECT_EQ(p.sld__estimulo.Max, 118);       // left ear: 130 - 12
-    EXPECT_EQ(p.sld__mascaramento.Max, 125);   // white noise of the stimulated side
+    EXPECT_EQ(p.sld__mascaramento.Max, 122);   // the noise reaches the right ear (8)
     EXPECT_EQ(g_ini.sng_gerais_relacao_db_NHL, 3.0f);  // untouched
-    // The rare tone changes neither maximum.
+    // Both tones play at the slider's intensity: a stricter rare tone caps it.
     p.selecionar(p.cbo__frequencia_tom_raro, indice_tom(p.cbo__frequencia_tom_raro, 2000));
-    EXPECT_EQ(p.sld__estimulo.Max, 118);
-    EXPECT_EQ(p.sld__mascaramento.Max, 125);
-    // The page change follows the frequent tone on the rare sub-page.
+    EXPECT_EQ(p.sld__estimulo.Max, 110);       // 130 - 20
+    EXPECT_EQ(p.sld__mascaramento.Max, 122);
+    // The page change keeps the stricter tone; the nHL correction follows the frequent tone.
     p.selecionar_pagina(p.sst__tipos_estimulo, 0);
     p.selecionar_pagina(p.sst__tipos_estimulo, 2);
-    EXPECT_EQ(p.sld__estimulo.Max, 118);
+    EXPECT_EQ(p.sld__estimulo.Max, 110);
     EXPECT_EQ(g_ini.sng_gerais_relacao_db_NHL, 7.0f);
 }
 

@@ -365,7 +365,9 @@ void frm__22_aquisicao::monta_interface()
         a->setText(QString::fromLatin1(t));
         connect(a, &QAction::triggered, this, [this, key, a] {
             // The panel's ear logic (masking, calibrated maxima) works on the record.
-            (key == QLatin1String("key_esquerdo") ? painel_.key_esquerdo : painel_.key_direito) = a->isChecked();
+            const bool e = key == QLatin1String("key_esquerdo") ? a->isChecked() : painel_.key_esquerdo;
+            const bool d = key == QLatin1String("key_direito") ? a->isChecked() : painel_.key_direito;
+            painel_.definir_ouvidos(e, d);
             controlador_->tlb__ouvido_estimular_ButtonClick(key);
             if (atualiza_painel)
                 atualiza_painel();
@@ -1922,6 +1924,10 @@ bool frm__22_aquisicao::mostra_configuracao_do_tracado(uint8_t tracado)
             return false;
         }
     }
+    // The trace's ears before its configuration, so that its stored levels
+    // load against the maxima of its own ear.
+    if (teclas_ouvidos_tracado antes = t; gfun__teclas_ouvidos_tracado(antes, o.Str_Ouvido, o.Str_Ouvido_visualizado, sinal))
+        painel_.definir_ouvidos(antes.key_esquerdo, antes.key_direito);
     // The trace's stored configuration through a scratch settings record.
     typ__ini copia;
     QString amplitude;
@@ -1939,8 +1945,7 @@ bool frm__22_aquisicao::mostra_configuracao_do_tracado(uint8_t tracado)
             return false;
         }
     }
-    painel_.key_esquerdo = t.key_esquerdo;
-    painel_.key_direito = t.key_direito;
+    painel_.definir_ouvidos(t.key_esquerdo, t.key_direito);
     tecla("tlb__ouvido_estimular", "key_esquerdo")->setChecked(painel_.key_esquerdo);
     tecla("tlb__ouvido_estimular", "key_direito")->setChecked(painel_.key_direito);
     tecla("tlb__ouvido_visualizar", "key_esquerdo_ver")->setChecked(t.ver.key_esquerdo_ver);

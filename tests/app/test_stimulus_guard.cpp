@@ -1,0 +1,514 @@
+// The stimulus guard as the operator meets it: the acquisition window the
+// frame opens, driven through its widgets, against the module simulator's
+// journal. The calibrated maxima follow the ear of the trace on screen,
+// the odd-ball cap holds after the transducer is clicked, and a level over
+// a calibrated maximum never leaves the program.
+#include "acquisition/acquisition_run.h"
+#include "options/frm__22_utilitarios.h"
+#include "protocols/editor_exame_roteiro.h"
+#include "acquisition/window/frm__22_aquisicao.h"
+#include "app/mdi__22_potencial.h"
+#include "app_fixture.h"
+#include "common/simulator_process.h"
+#include "config/typ_ini.h"
+#include "database/database.h"
+#include "device/device_data.h"
+#include "device/module_protocol.h"
+#include "parameters/painel_parametros_widget.h"
+#include "platform/prompts.h"
+#include "platform/string_table.h"
+#include "records/frm__22_cadastro.h"
+#include "records/records_state.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QSlider>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+#include <memory>
+
+using namespace platform;
+
+namespace {
+
+// One "C" block as the simulator's journal shows it: the command, then the
+// 32 bytes in decimal (intensity, masking and ear are bytes 11 to 13).
+struct BlocoC {
+    int intensidade = -1, mascaramento = -1;
+    char ouvido = 0;
+};
+
+class StimulusGuard : public StartFixture {
+protected:
+    void SetUp() override
+    {
+        StartFixture::SetUp();
+        device::tempos() = device::TemposProtocolo{};
+        device::tempos().dreno_apos_F = 10;
+        device::tempos().dreno_A = 20;
+        device::tempos().dreno_curto = 20;
+        device::tempos().resposta_R = 3000;
+        device::tempos().resposta_C = 300;
+        aquisicao::tempos_aquisicao().espera_apos_inicio = 30;
+        aquisicao::tempos_aquisicao().dreno_conclusao = 20;
+    }
+    void TearDown() override
+    {
+        frame_.reset();
+        simulador_.reset();
+        device::tempos() = device::TemposProtocolo{};
+        StartFixture::TearDown();
+    }
+    void sql(const char* texto)
+    {
+        QSqlQuery q(database::cnt_banco());
+        ASSERT_TRUE(q.exec(QString::fromUtf8(texto))) << texto << q.lastError().text().toStdString();
+    }
+    // The frame with a patient and her consultation, the module simulator
+    // behind COM1, the module's calibration, and the acquisition window
+    // opened by the records window's key.
+    void abre_aquisicao()
+    {
+        frame_ = std::make_unique<mdi__22_potencial>(opcoes());
+        ASSERT_TRUE(frame_->MDIForm_Initialize());
+        frame_->MDIForm_Load();
+        sql("INSERT INTO paciente (id_paciente, nome, id_Sexo, nascimento) VALUES (1, 'Ana Souza', 2, '1980-05-10')");
+        sql("INSERT INTO consulta (id_indice_consulta, id_consulta, id_paciente, data) VALUES (1, 1, 1, '2024-03-01')");
+        simulador_ = std::make_unique<testsupport::SimulatorProcess>(
+            QStringList{QStringLiteral("--journal=") + diario(), QStringLiteral("--noise=0.5"),
+                        QStringLiteral("--stimuli=20"), QStringLiteral("--seed=4")});
+        ASSERT_TRUE(simulador_->running());
+        testsupport::configure_no_ports();
+        testsupport::configure_port(1, simulador_->path());
+        g_ini.byt_gerais_porta_serial = 1;
+        g_ini.str_gerais_tipo_de_fone = QStringLiteral("TDH-39");
+        g_ini.str_gerais_escala_dB = QStringLiteral("SPL");
+        calibra({{"TDH-39", "click", "12", "15"},
+                 {"TDH-39", "rbr", "5", "20"},
+                 {"TDH-39", "1000", "30", "20"},
+                 {"TDH-39", "4000", "-3", "-3"}});
+        frame_->show();
+        frame_->MDIForm_Activate();
+        ASSERT_NE(frame_->cadastro(), nullptr);
+        frame_->cadastro()->dtc__lista_pacientes_definir(QStringLiteral("Ana Souza"));
+        frame_->cadastro()->tlb__cadastro_ButtonClick(QStringLiteral("key_aquisicao"));
+        janela_ = frame_->aquisicao();
+        ASSERT_NE(janela_, nullptr);
+        QCoreApplication::processEvents();
+    }
+    // The module's calibration table, as its device data file gives it.
+    static void calibra(std::initializer_list<std::array<QString, 4>> linhas)
+    {
+        for (auto& l : g_mstr_calibracao_fones)
+            l = {};
+        size_t i = 0;
+        for (const auto& l : linhas)
+            g_mstr_calibracao_fones[i++] = l;
+    }
+    QString diario() const { return tmp(QStringLiteral("diario.txt")); }
+    std::vector<BlocoC> blocos_c() const
+    {
+        std::vector<BlocoC> r;
+        QFile f(diario());
+        if (!f.open(QIODevice::ReadOnly))
+            return r;
+        for (const QByteArray& linha : f.readAll().split('\n')) {
+            // Outside the calibration mode every line carries "[fora] " first.
+            QByteArray l = linha.trimmed();
+            if (l.startsWith("[fora] "))
+                l.remove(0, 7);
+            const QList<QByteArray> t = l.split(' ');
+            if (t.size() < 14 || t[0] != "C")
+                continue;
+            r.push_back({t[11].toInt(), t[12].toInt(), char(t[13].toInt())});
+        }
+        return r;
+    }
+    bool diario_vazio() const
+    {
+        QFile f(diario());
+        return !f.exists() || f.size() == 0;
+    }
+    void menu(const char* nome)
+    {
+        QAction* a = frame_->mnu(QString::fromLatin1(nome));
+        ASSERT_NE(a, nullptr) << nome;
+        ASSERT_TRUE(a->isEnabled()) << nome;
+        a->trigger();
+        QCoreApplication::processEvents();
+    }
+    template <class W>
+    W* controle(const char* nome) const
+    {
+        return janela_->findChild<W*>(QString::fromLatin1(nome));
+    }
+    // Chooses a trace in the trace list as the operator does.
+    void escolhe_tracado(const QString& codigo)
+    {
+        const int i = janela_->cbo__tracados->findText(codigo);
+        ASSERT_GE(i, 0) << codigo.toStdString();
+        janela_->cbo__tracados->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+    }
+    // Picks an item of one of the panel's lists with the keyboard.
+    void escolhe_item(const char* lista, const QString& texto)
+    {
+        auto* cb = controle<QComboBox>(lista);
+        ASSERT_NE(cb, nullptr) << lista;
+        const int i = cb->findText(texto);
+        ASSERT_GE(i, 0) << lista << " " << texto.toStdString();
+        cb->setFocus();
+        while (cb->currentIndex() != i) {
+            const int antes = cb->currentIndex();
+            QTest::keyClick(cb, antes < i ? Qt::Key_Down : Qt::Key_Up);
+            ASSERT_NE(cb->currentIndex(), antes) << lista;
+        }
+        QCoreApplication::processEvents();
+    }
+    // The operator clicks a list and picks the item already chosen.
+    void reescolhe_item(const char* lista)
+    {
+        auto* cb = controle<QComboBox>(lista);
+        ASSERT_NE(cb, nullptr) << lista;
+        emit cb->activated(cb->currentIndex());
+        QCoreApplication::processEvents();
+    }
+    // Drags a slider to its top with the keyboard.
+    int ao_topo(const char* nome)
+    {
+        auto* s = controle<QSlider>(nome);
+        EXPECT_NE(s, nullptr) << nome;
+        if (!s)
+            return -1;
+        s->setFocus();
+        QTest::keyClick(s, Qt::Key_End);
+        QCoreApplication::processEvents();
+        return s->value();
+    }
+    int maximo(const char* nome) const
+    {
+        auto* s = controle<QSlider>(nome);
+        return s ? s->maximum() : -1;
+    }
+    void clica_iniciar()
+    {
+        QCoreApplication::processEvents();
+        QAction* a = janela_->tecla(QStringLiteral("key_iniciar"));
+        ASSERT_NE(a, nullptr);
+        auto* tb = janela_->findChild<QToolBar*>(QStringLiteral("tlb__aquisicao"));
+        ASSERT_NE(tb, nullptr);
+        QWidget* w = tb->widgetForAction(a);
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->isVisible() && w->isEnabled());
+        QTest::mouseClick(w, Qt::LeftButton);
+        for (int i = 0; i < 400 && janela_->fboo_fazendo_aquisicao(); ++i)
+            QTest::qWait(25);
+        ASSERT_FALSE(janela_->fboo_fazendo_aquisicao());
+    }
+    void poucas_promediacoes()
+    {
+        auto& p = janela_->painel();
+        p.definir_valor(p.sld__numero_promediacoes, p.sld__numero_promediacoes.Min);
+    }
+
+    std::unique_ptr<mdi__22_potencial> frame_;
+    std::unique_ptr<testsupport::SimulatorProcess> simulador_;
+    frm__22_aquisicao* janela_ = nullptr;
+};
+
+// A left-ear trace shown first, then a right-ear trace: the right ear's
+// maxima hold (TDH-39 click right 15, noise 20 / 5), and the intensity
+// slider at its top reaches the module as 115 + 15 = 130, not 133.
+TEST_F(StimulusGuard, TheMaximaFollowTheEarOfTheTraceOnScreen)
+{
+    PromptScript script;
+    ASSERT_NO_FATAL_FAILURE(abre_aquisicao());
+    ASSERT_NO_FATAL_FAILURE(menu("mnu__aquisicao__exame__incluir_esquerdo"));
+    ASSERT_NO_FATAL_FAILURE(escolhe_item("cbo__tipo_de_fone", QStringLiteral("TDH-39")));
+    EXPECT_EQ(maximo("sld__estimulo"), 118);
+    EXPECT_EQ(ao_topo("sld__estimulo"), 118);
+    ASSERT_NO_FATAL_FAILURE(menu("mnu__aquisicao__exame__incluir_direito"));
+    ASSERT_EQ(janela_->cbo__tracados->count(), 2);
+    ASSERT_NO_FATAL_FAILURE(escolhe_tracado(QStringLiteral("1")));
+    EXPECT_EQ(maximo("sld__estimulo"), 118);
+    ASSERT_NO_FATAL_FAILURE(escolhe_tracado(QStringLiteral("2")));
+    ASSERT_TRUE(janela_->tecla(QStringLiteral("tlb__ouvido_estimular"), QStringLiteral("key_direito"))->isChecked());
+    ASSERT_FALSE(janela_->tecla(QStringLiteral("tlb__ouvido_estimular"), QStringLiteral("key_esquerdo"))->isChecked());
+    EXPECT_EQ(maximo("sld__estimulo"), 115);
+    EXPECT_EQ(maximo("sld__mascaramento"), 110);
+    EXPECT_EQ(ao_topo("sld__estimulo"), 115);
+    EXPECT_EQ(ao_topo("sld__mascaramento"), 110);
+
+    poucas_promediacoes();
+    script.clear();
+    ASSERT_NO_FATAL_FAILURE(clica_iniciar());
+    const std::vector<BlocoC> c = blocos_c();
+    ASSERT_FALSE(c.empty()) << script.message_texts().join('|').toStdString();
+    for (const BlocoC& b : c) {
+        EXPECT_EQ(b.ouvido, 'd');
+        EXPECT_EQ(b.intensidade, 115 + 15);
+        EXPECT_EQ(b.mascaramento, 110 + 5);  // the noise reaches the left ear
+    }
+    EXPECT_FALSE(script.message_texts().join('|').contains(LoadResString(9200)));
+}
+
+// P300 with the rare tone at 1000 Hz (correction 30) and the frequent at
+// 4000 Hz (-3): the rare tone's calibration caps the slider at 100, also
+// after the transducer list is clicked, and the module gets 100 - 3.
+TEST_F(StimulusGuard, TheOddBallCapHoldsAfterTheTransducerClick)
+{
+    PromptScript script;
+    ASSERT_NO_FATAL_FAILURE(abre_aquisicao());
+    QTabBar* tipos = janela_->sst__tipos_exames;
+    QTest::mouseClick(tipos, Qt::LeftButton, {}, tipos->tabRect(EXAME_P300 - 1).center());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(tipos->currentIndex(), EXAME_P300 - 1);
+    ASSERT_NO_FATAL_FAILURE(menu("mnu__aquisicao__exame__incluir_esquerdo"));
+    ASSERT_NO_FATAL_FAILURE(escolhe_item("cbo__frequencia_tom_raro", QStringLiteral("Tom 1000 Hz")));
+    ASSERT_NO_FATAL_FAILURE(escolhe_item("cbo__frequencia_tom_frequente", QStringLiteral("Tom 4000 Hz")));
+    EXPECT_EQ(maximo("sld__estimulo"), 100);
+    ASSERT_NO_FATAL_FAILURE(reescolhe_item("cbo__tipo_de_fone"));
+    EXPECT_EQ(maximo("sld__estimulo"), 100);
+    EXPECT_EQ(ao_topo("sld__estimulo"), 100);
+
+    poucas_promediacoes();
+    script.clear();
+    ASSERT_NO_FATAL_FAILURE(clica_iniciar());
+    const std::vector<BlocoC> c = blocos_c();
+    ASSERT_FALSE(c.empty()) << script.message_texts().join('|').toStdString();
+    for (const BlocoC& b : c) {
+        EXPECT_EQ(b.ouvido, 'e');
+        EXPECT_EQ(b.intensidade, 100 - 3);
+    }
+}
+
+// The module's calibration changes under a fitted panel (another module's
+// data file): Start refuses with one message before any byte reaches the
+// module, and the trace stays without a signal.
+TEST_F(StimulusGuard, ALevelOverTheCalibratedMaximumIsNeverSent)
+{
+    PromptScript script;
+    ASSERT_NO_FATAL_FAILURE(abre_aquisicao());
+    ASSERT_NO_FATAL_FAILURE(menu("mnu__aquisicao__exame__incluir_direito"));
+    ASSERT_NO_FATAL_FAILURE(escolhe_item("cbo__tipo_de_fone", QStringLiteral("TDH-39")));
+    EXPECT_EQ(ao_topo("sld__estimulo"), 115);
+    poucas_promediacoes();
+    calibra({{"TDH-39", "click", "12", "25"}, {"TDH-39", "rbr", "5", "20"}});
+    script.clear();
+    ASSERT_NO_FATAL_FAILURE(clica_iniciar());
+    EXPECT_TRUE(diario_vazio()) << "bytes reached the module";
+    const QStringList mensagens = script.message_texts();
+    ASSERT_EQ(mensagens.size(), 1) << mensagens.join('|').toStdString();
+    EXPECT_TRUE(mensagens[0].startsWith(LoadResString(9200)));
+    EXPECT_TRUE(mensagens[0].contains(LoadResString(9201).arg(115).arg(105)));
+    EXPECT_FALSE(g_ondas(EXAME_BERA, 1).boo_possui_sinal);
+    EXPECT_TRUE(janela_->tecla(QStringLiteral("key_iniciar"))->isVisible());
+
+    // Fitted again to the new calibration (the ear clicked twice), it goes out.
+    for (const char* k : {"key_esquerdo", "key_esquerdo"}) {
+        QAction* a = janela_->tecla(QStringLiteral("tlb__ouvido_estimular"), QString::fromLatin1(k));
+        auto* tb = janela_->findChild<QToolBar*>(QStringLiteral("tlb__ouvido_estimular"));
+        QTest::mouseClick(tb->widgetForAction(a), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(maximo("sld__estimulo"), 105);
+    script.clear();
+    ASSERT_NO_FATAL_FAILURE(clica_iniciar());
+    const std::vector<BlocoC> c = blocos_c();
+    ASSERT_FALSE(c.empty()) << script.message_texts().join('|').toStdString();
+    EXPECT_EQ(c.back().intensidade, 105 + 25);
+}
+
+// ---- One rule in the three windows with the panel ----
+
+// The module's calibration of the table below: left / right corrections.
+//   TDH-39: click 12/15, 1000 Hz 30/20, 4000 Hz -3/-3, noise 5/20
+//   E-A-RTONE: click 8/4, 1000 Hz 10/6 (no noise row)
+//   B-71: click 40/40, 1000 Hz 25/25, 4000 Hz 10/10 (masks through TDH-39)
+struct CasoMaximo {
+    const char* fone;
+    bool esquerdo;  // left ear alone, else right ear alone
+    enum Sinal { click, tom_1000, raro_1000_frequente_4000 } sinal;
+    int estimulo, mascaramento;
+};
+const CasoMaximo k_maximos[] = {
+    {"TDH-39", true, CasoMaximo::click, 118, 110},
+    {"TDH-39", false, CasoMaximo::click, 115, 110},
+    {"TDH-39", true, CasoMaximo::tom_1000, 100, 110},
+    {"TDH-39", false, CasoMaximo::tom_1000, 110, 110},
+    {"TDH-39", true, CasoMaximo::raro_1000_frequente_4000, 100, 110},
+    {"TDH-39", false, CasoMaximo::raro_1000_frequente_4000, 110, 110},
+    {"E-A-RTONE 3A", true, CasoMaximo::click, 122, 130},
+    {"E-A-RTONE 3A", false, CasoMaximo::click, 126, 130},
+    {"E-A-RTONE 3A", true, CasoMaximo::tom_1000, 120, 130},
+    {"E-A-RTONE 3A", false, CasoMaximo::raro_1000_frequente_4000, 124, 130},
+    {"B-71", true, CasoMaximo::click, 90, 110},
+    {"B-71", false, CasoMaximo::click, 90, 125},
+    {"B-71", false, CasoMaximo::tom_1000, 105, 125},
+    {"B-71", true, CasoMaximo::raro_1000_frequente_4000, 105, 110},
+};
+
+std::string nome_caso(const CasoMaximo& k)
+{
+    static const char* sinais[] = {"click", "tone 1000", "rare 1000 / frequent 4000"};
+    return std::string(k.fone) + (k.esquerdo ? " left " : " right ") + sinais[k.sinal];
+}
+
+void calibra_tabela()
+{
+    for (auto& l : g_mstr_calibracao_fones)
+        l = {};
+    const std::array<QString, 4> linhas[] = {
+        {"TDH-39", "click", "12", "15"},  {"TDH-39", "1000", "30", "20"},   {"TDH-39", "4000", "-3", "-3"},
+        {"TDH-39", "rbr", "5", "20"},     {"E-A-RTONE", "click", "8", "4"}, {"E-A-RTONE", "1000", "10", "6"},
+        {"B-71", "click", "40", "40"},    {"B-71", "1000", "25", "25"},     {"B-71", "4000", "10", "10"},
+    };
+    size_t i = 0;
+    for (const auto& l : linhas)
+        g_mstr_calibracao_fones[i++] = l;
+}
+
+uint8_t tipo_do_caso(const CasoMaximo& k)
+{
+    return k.sinal == CasoMaximo::raro_1000_frequente_4000 ? EXAME_P300 : EXAME_BERA;
+}
+
+// Picks an item of a list widget with the keyboard, as the operator does.
+void escolhe(QComboBox* cb, const QString& texto)
+{
+    ASSERT_NE(cb, nullptr);
+    const int i = cb->findText(texto);
+    ASSERT_GE(i, 0) << texto.toStdString();
+    cb->setFocus();
+    while (cb->currentIndex() != i) {
+        const int antes = cb->currentIndex();
+        QTest::keyClick(cb, antes < i ? Qt::Key_Down : Qt::Key_Up);
+        ASSERT_NE(cb->currentIndex(), antes);
+    }
+    QCoreApplication::processEvents();
+}
+
+void mostra_pagina(QTabWidget* abas, int pagina)
+{
+    ASSERT_NE(abas, nullptr);
+    QTabBar* barra = abas->tabBar();
+    QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(pagina).center());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(abas->currentIndex(), pagina);
+}
+
+// The tone page and its frequencies of a case, on a window's panel widget.
+void escolhe_sinal(QWidget* w, const CasoMaximo& k)
+{
+    auto* abas = w->findChild<QTabWidget*>(QStringLiteral("sst__tipos_estimulo"));
+    if (k.sinal == CasoMaximo::click) {
+        ASSERT_NO_FATAL_FAILURE(mostra_pagina(abas, 0));
+    } else if (k.sinal == CasoMaximo::tom_1000) {
+        ASSERT_NO_FATAL_FAILURE(mostra_pagina(abas, 2));
+        ASSERT_NO_FATAL_FAILURE(escolhe(w->findChild<QComboBox*>(QStringLiteral("cbo__frequencia_tom")), "Tom 1000 Hz"));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(
+            escolhe(w->findChild<QComboBox*>(QStringLiteral("cbo__frequencia_tom_raro")), "Tom 1000 Hz"));
+        ASSERT_NO_FATAL_FAILURE(
+            escolhe(w->findChild<QComboBox*>(QStringLiteral("cbo__frequencia_tom_frequente")), "Tom 4000 Hz"));
+    }
+}
+
+int maximo_de(QWidget* w, const char* slider)
+{
+    auto* s = w->findChild<QSlider*>(QString::fromLatin1(slider));
+    return s ? s->maximum() : -1;
+}
+
+TEST_F(StimulusGuard, OneMaximaRuleInTheAcquisitionWindowTheOptionsWindowAndTheProtocolEditor)
+{
+    PromptScript script;
+    ASSERT_NO_FATAL_FAILURE(abre_aquisicao());
+    calibra_tabela();
+    // A left-ear trace of each exam type of the table.
+    for (uint8_t tipo : {EXAME_BERA, EXAME_P300}) {
+        QTabBar* tipos = janela_->sst__tipos_exames;
+        QTest::mouseClick(tipos, Qt::LeftButton, {}, tipos->tabRect(tipo - 1).center());
+        QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(menu("mnu__aquisicao__exame__incluir_esquerdo"));
+    }
+    auto* barra_ouvido = janela_->findChild<QToolBar*>(QStringLiteral("tlb__ouvido_estimular"));
+    ASSERT_NE(barra_ouvido, nullptr);
+    const auto ouvido = [&](const char* key) {
+        return janela_->tecla(QStringLiteral("tlb__ouvido_estimular"), QString::fromLatin1(key));
+    };
+
+    for (const CasoMaximo& k : k_maximos) {
+        SCOPED_TRACE(nome_caso(k));
+        const uint8_t tipo = tipo_do_caso(k);
+
+        // The acquisition window: exam type, ear keys, transducer, page and tones.
+        QTabBar* tipos = janela_->sst__tipos_exames;
+        QTest::mouseClick(tipos, Qt::LeftButton, {}, tipos->tabRect(tipo - 1).center());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(tipos->currentIndex(), tipo - 1);
+        for (int i = 0; i < 4 && (ouvido("key_esquerdo")->isChecked() != k.esquerdo ||
+                                  ouvido("key_direito")->isChecked() == k.esquerdo);
+             ++i) {
+            QAction* a = ouvido("key_esquerdo")->isChecked() != k.esquerdo ? ouvido("key_esquerdo") : ouvido("key_direito");
+            QTest::mouseClick(barra_ouvido->widgetForAction(a), Qt::LeftButton);
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(ouvido("key_esquerdo")->isChecked(), k.esquerdo);
+        ASSERT_EQ(ouvido("key_direito")->isChecked(), !k.esquerdo);
+        ASSERT_NO_FATAL_FAILURE(escolhe(controle<QComboBox>("cbo__tipo_de_fone"), k.fone));
+        ASSERT_NO_FATAL_FAILURE(escolhe_sinal(janela_, k));
+        EXPECT_EQ(maximo("sld__estimulo"), k.estimulo) << "acquisition window";
+        EXPECT_EQ(maximo("sld__mascaramento"), k.mascaramento) << "acquisition window";
+
+        // The options window, on the exam type and the ear tab of the case.
+        {
+            frm__22_utilitarios opcoes_janela(nullptr, tipo);
+            opcoes_janela.show();
+            QCoreApplication::processEvents();
+            opcoes_janela.tab__configuracao->setCurrentIndex(int(opcoes::ABA_EXAMES));
+            QTest::mouseClick(opcoes_janela.sst__tipos_exames, Qt::LeftButton, {},
+                              opcoes_janela.sst__tipos_exames->tabRect(tipo - 1).center());
+            const int aba_ouvido = k.esquerdo ? 0 : 1;
+            QTest::mouseClick(opcoes_janela.sst__ouvido, Qt::LeftButton, {},
+                              opcoes_janela.sst__ouvido->tabRect(aba_ouvido).center());
+            QCoreApplication::processEvents();
+            ASSERT_EQ(opcoes_janela.canal_mostrado(), k.esquerdo ? CANAL_ESQUERDO : CANAL_DIREITO);
+            QWidget* painel = opcoes_janela.fra__configuracao_exame;
+            ASSERT_NO_FATAL_FAILURE(escolhe(painel->findChild<QComboBox*>(QStringLiteral("cbo__tipo_de_fone")), k.fone));
+            ASSERT_NO_FATAL_FAILURE(escolhe_sinal(painel, k));
+            EXPECT_EQ(maximo_de(painel, "sld__estimulo"), k.estimulo) << "options window";
+            EXPECT_EQ(maximo_de(painel, "sld__mascaramento"), k.mascaramento) << "options window";
+            opcoes_janela.cmd__cancelar_Click();
+        }
+
+        // The protocol exam editor, adding an exam with the standard values of the ear.
+        {
+            roteiros::EditorExameRoteiro editor;
+            ASSERT_TRUE(editor.Form_Load({QStringLiteral("I"), 1, tipo, QString(), QString()}));
+            editor.cmd__padrao_Click(k.esquerdo ? 1 : 2);
+            auto& p = editor.p;
+            p.definir_texto(p.cbo__tipo_de_fone, QString::fromLatin1(k.fone));
+            ASSERT_EQ(p.cbo__tipo_de_fone.Text(), QString::fromLatin1(k.fone));
+            if (k.sinal == CasoMaximo::click) {
+                p.selecionar_pagina(p.sst__tipos_estimulo, 0);
+            } else if (k.sinal == CasoMaximo::tom_1000) {
+                p.selecionar_pagina(p.sst__tipos_estimulo, 2);
+                p.definir_texto(p.cbo__frequencia_tom, QStringLiteral("Tom 1000 Hz"));
+            } else {
+                p.definir_texto(p.cbo__frequencia_tom_raro, QStringLiteral("Tom 1000 Hz"));
+                p.definir_texto(p.cbo__frequencia_tom_frequente, QStringLiteral("Tom 4000 Hz"));
+            }
+            EXPECT_EQ(p.sld__estimulo.Max, k.estimulo) << "protocol editor";
+            EXPECT_EQ(p.sld__mascaramento.Max, k.mascaramento) << "protocol editor";
+        }
+    }
+    EXPECT_FALSE(script.message_texts().join('|').contains(LoadResString(9200)));
+}
+
+} // namespace
