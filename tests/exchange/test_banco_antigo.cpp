@@ -118,13 +118,12 @@ TEST_F(BancoAntigo, AJetFileOfAnotherProgramIsOfferedThenRefusedAndLeftAlone)
 
 TEST_F(BancoAntigo, ADamagedOldDatabaseIsRefusedAtTheOfferWithNothingChanged)
 {
-    // The catalogue's column count and the table's usage map overwritten:
-    // read in the program itself, such pages sent the library astray.
+    // Six bytes over a property block of the catalogue: read in the
+    // program itself, the library loops on them for ever.
     const QByteArray jet = testsupport::read_file(this->jet());
     ASSERT_FALSE(jet.isEmpty());
     QByteArray danificado = jet;
-    danificado.replace(2 * 4096 + 45, 2, QByteArray("\xFF\xFF", 2));
-    danificado.replace(18 * 4096 + 55, 4, QByteArray("\xFF\xFF\xFF\x7F", 4));
+    danificado.replace(17 * 4096 + 1440, 6, QByteArray("\xFF\xFF\xFF\x7F\xFF\xFF", 6));
     const QString pasta = dir.file("dados");
     QDir().mkpath(pasta);
     const QString arquivo = database::database_file(pasta);
