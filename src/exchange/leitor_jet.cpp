@@ -213,6 +213,8 @@ bool copia_jet_isolada(const QString& jet, const QString& destino, QString* erro
         return falha(platform::LoadResString(9504) + QDir::toNativeSeparators(jet));
     if (QFileInfo::exists(destino) && !QFile::remove(destino))
         return falha(platform::LoadResString(9501) + QDir::toNativeSeparators(destino));
+    // Patient data: the copy is the owner's alone, as the database is.
+    QFile::setPermissions(saida, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (!QFile::rename(saida, destino))
         return falha(platform::LoadResString(9501) + QDir::toNativeSeparators(destino));
     return true;

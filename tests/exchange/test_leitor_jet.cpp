@@ -138,6 +138,11 @@ TEST(LeitorJet, TheReaderProgramCopiesEveryCharacter)
     ASSERT_TRUE(exchange::copia_jet_isolada(dir.file("longos.mdb"), dir.file("copia.sqlite"), &erro))
         << erro.toStdString();
     confere_textos(linhas_sqlite(dir.file("copia.sqlite")), t);
+    // Patient data stays the owner's.
+    const QFileDevice::Permissions modo = QFileInfo(dir.file("copia.sqlite")).permissions();
+    EXPECT_TRUE(modo.testFlag(QFileDevice::ReadOwner));
+    EXPECT_FALSE(modo & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                         QFileDevice::WriteOther));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList({"copia.sqlite", "longos.mdb"}));
 }
