@@ -118,12 +118,12 @@ TEST_F(BancoAntigo, AJetFileOfAnotherProgramIsOfferedThenRefusedAndLeftAlone)
 
 TEST_F(BancoAntigo, ADamagedOldDatabaseIsRefusedAtTheOfferWithNothingChanged)
 {
-    // Six bytes over a property block of the catalogue: read in the
-    // program itself, the library loops on them for ever.
+    // A property block of the catalogue whose first record has length 0:
+    // read in the program itself, the library reads that record for ever.
     const QByteArray jet = testsupport::read_file(this->jet());
     ASSERT_FALSE(jet.isEmpty());
     QByteArray danificado = jet;
-    danificado.replace(17 * 4096 + 1440, 6, QByteArray("\xFF\xFF\xFF\x7F\xFF\xFF", 6));
+    danificado.replace(17 * 4096 + 1417, 4, QByteArray(4, '\0'));
     const QString pasta = dir.file("dados");
     QDir().mkpath(pasta);
     const QString arquivo = database::database_file(pasta);

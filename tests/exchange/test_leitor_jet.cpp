@@ -215,10 +215,12 @@ TEST_F(ArquivoDanificado, DamagedJetCopiesAreRefusedWithTheMessageAndNothingLeft
         {"linhas_da_pagina", {{20 * p + 12, QByteArray("\xFF\x7F", 2)}}},
         {"memo_longe", {{memo, QByteArray("\x00\xFF\x3F\x00\x00\xFF\xFF\x7F", 8)}}},
         {"pagina_de_catalogo_zerada", {{2 * p, QByteArray(int(p), '\0')}}},
-        // Six bytes over a property block of the catalogue: the library
-        // loops on them for ever.
-        {"propriedades_1", {{17 * p + 1440, QByteArray("\xFF\xFF\xFF\x7F\xFF\xFF", 6)}}},
-        {"propriedades_2", {{17 * p + 2041, QByteArray("\xFF\xFF\xFF\x7F\xFF\xFF", 6)}}},
+        // A property block of the catalogue whose first record has length
+        // 0: the library reads that record again for ever.
+        {"propriedades_laco", {{17 * p + 1417, QByteArray(4, '\0')}}},
+        // Six bytes over a property block: the library runs on past it,
+        // through whatever memory follows.
+        {"propriedades_longas", {{17 * p + 1440, QByteArray("\xFF\xFF\xFF\x7F\xFF\xFF", 6)}}},
     };
     // The same reading serves patient archives of 2.1, 1.0 patient lists
     // and protocol archives.
