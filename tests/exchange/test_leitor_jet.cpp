@@ -249,7 +249,7 @@ TEST_F(ArquivoDanificado, DamagedJetCopiesAreRefusedWithTheMessageAndNothingLeft
                 listado = exchange::abre_arquivo_pacientes(z, pasta).situacao == exchange::arquivo_pacientes::listado;
             // A hang would run into the reader's time limit (a few seconds
             // for a file this size), never on.
-            EXPECT_LT(relogio.elapsed(), 30000);
+            EXPECT_LT(relogio.elapsed(), 15000);
             EXPECT_FALSE(listado);
             EXPECT_EQ(script.message_texts(),
                       QStringList{QDir::toNativeSeparators(z).toUpper() + platform::LoadResString(1134)});
