@@ -3,7 +3,7 @@
 include(GNUInstallDirs)
 
 install(TARGETS quorvel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-foreach(tool quorvel_module_simulator quorvel_device_file_sample)
+foreach(tool quorvel_module_simulator quorvel_device_file_sample quorvel_leitor_jet)
   if(TARGET ${tool})
     install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()

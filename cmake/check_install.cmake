@@ -6,7 +6,7 @@ execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
-foreach(file bin/quorvel bin/quorvel_module_simulator bin/quorvel_device_file_sample
+foreach(file bin/quorvel bin/quorvel_module_simulator bin/quorvel_device_file_sample bin/quorvel_leitor_jet
              share/applications/quorvel.desktop share/icons/hicolor/scalable/apps/quorvel.svg)
   if(NOT EXISTS "${PREFIX}/${file}")
     message(FATAL_ERROR "not installed: ${file}")

@@ -12,9 +12,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <map>
+
+#include <sqlite3.h>
 
 QString g_str_conexao_bd;
 QString g_str_conexao_bd_auxiliar;
@@ -208,6 +211,29 @@ QString not_a_database_text(const QString& path, FileKind kind)
            platform::LoadResString(30512);
 }
 
+namespace {
+
+// An archive's database comes from outside: its schema may hold views or
+// triggers written to run functions on whoever opens it. Schema-borne code
+// runs only innocuous functions, and the file cannot be turned against the
+// engine itself (writable schema, journal tricks), before anything of it is read.
+bool distrust_schema(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3* h = *static_cast<sqlite3* const*>(handle.data());
+    if (!h)
+        return false;
+    int trusted = 1;
+    int defensive = 0;
+    return sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &trusted) == SQLITE_OK &&
+           sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, &defensive) == SQLITE_OK && trusted == 0 &&
+           defensive == 1;
+}
+
+} // namespace
+
 bool open_sqlite_connection(const QString& connection, const QString& path, QString* error, bool* not_a_db,
                             bool read_only)
 {
@@ -220,6 +246,8 @@ bool open_sqlite_connection(const QString& connection, const QString& path, QStr
                                        : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
         if (!db.open()) {
             *error = db.lastError().text();
+        } else if (read_only && !distrust_schema(db)) {
+            *error = QStringLiteral("SQLite: trusted_schema/defensive");
         } else {
             QSqlQuery q(db);
             if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {

@@ -2,7 +2,7 @@
 
 #include "database/bound_query.h"
 #include "database/database.h"
-#include "exchange/fonte_legada.h"
+#include "exchange/leitor_jet.h"
 #include "maintenance/zip_mensagens.h"
 #include "platform/error_box.h"
 #include "platform/string_table.h"
@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStorageInfo>
 
 namespace exchange {
 
@@ -171,12 +172,21 @@ tipo_banco tipo_do_banco(const QString& caminho)
     return tipo_banco::outro;
 }
 
-QString extrai_entrada(const QString& arquivo, const QString& pasta, int indice)
+bool cabe_na_pasta(quint64 tamanho, quint64 livre, const limites_extracao& limites)
+{
+    if (tamanho > limites.entrada)
+        return false;
+    return livre >= limites.reserva && (livre - limites.reserva) / 2 >= tamanho;
+}
+
+QString extrai_entrada(const QString& arquivo, const QString& pasta, int indice, const limites_extracao& limites)
 {
     platform::ZipExtractor zip;
     zip.ZIPFile = arquivo;
     zip.Destination = pasta;
     zip.UnZIPIndex = indice;
+    zip.limite_entrada = limites.entrada;
+    zip.limite_total = limites.total;
     bool falhou = false;
     zip.on_message = [&](platform::ZipMessage& m) {
         if (maintenance::responder_descompactador(m) == 1)
@@ -187,6 +197,9 @@ QString extrai_entrada(const QString& arquivo, const QString& pasta, int indice)
     platform::ZipEntryInfo info;
     if (!zip.informar(info) || info.zi_FileName.contains(QLatin1Char('/')) ||
         info.zi_FileName.contains(QLatin1Char('\\')) || !platform::zip_nome_seguro(info.zi_FileName))
+        return QString();
+    const QStorageInfo disco(pasta);
+    if (!disco.isValid() || !cabe_na_pasta(info.tamanho, quint64(qMax<qint64>(disco.bytesAvailable(), 0)), limites))
         return QString();
     if (!zip.extrair() || falhou)
         return QString();
@@ -199,9 +212,10 @@ QString banco_legivel(const QString& extraido)
     case tipo_banco::sqlite:
         return extraido;
     case tipo_banco::jet: {
-        std::unique_ptr<fonte_legada> fonte = abre_jet(extraido);
+        // The copy of an earlier extraction of the same entry (a second
+        // import from one opened archive) is replaced by the fresh one.
         const QString copia = extraido + QStringLiteral(".sqlite");
-        if (!fonte || !copia_para_sqlite(*fonte, copia))
+        if (!copia_jet_isolada(extraido, copia))
             return QString();
         return copia;
     }

@@ -85,10 +85,26 @@ std::optional<EntradaUnica> entrada_unica(const QString& arquivo);
 enum class tipo_banco { sqlite, jet, outro };
 tipo_banco tipo_do_banco(const QString& caminho);
 
+// What an archive's extraction may take. Every entry of an exchange archive
+// is one database: a Jet file is at most 2 GiB, and the SQLite archives are
+// copies of the same data; a 1.0 archive's entries together stay within
+// twice that. The folder must hold the entry twice (the entry and its
+// readable copy) and keep `reserva` free besides.
+struct limites_extracao {
+    quint64 entrada = quint64(2) << 30;
+    quint64 total = quint64(4) << 30;
+    quint64 reserva = quint64(64) << 20;
+};
+// Whether a folder with `livre` bytes available can take an entry of
+// `tamanho` bytes and its readable copy under `limites`.
+bool cabe_na_pasta(quint64 tamanho, quint64 livre, const limites_extracao& limites);
+
 // Extracts the entry of index `indice` (the single entry by default) into
-// the work folder (bare names only, inside the folder, within the caps).
-// The extracted path, or "" on failure.
-QString extrai_entrada(const QString& arquivo, const QString& pasta, int indice = 0);
+// the work folder (bare names only, inside the folder, within the caps,
+// only when the folder has room for it). The extracted path, or "" on
+// failure (nothing written then).
+QString extrai_entrada(const QString& arquivo, const QString& pasta, int indice = 0,
+                       const limites_extracao& limites = limites_extracao());
 
 // The extracted database as a SQLite file the readers can open: a SQLite
 // file as it is, a Jet file copied beside it through the legacy source

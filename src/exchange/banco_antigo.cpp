@@ -1,5 +1,6 @@
 #include "exchange/banco_antigo.h"
 
+#include "exchange/leitor_jet.h"
 #include "platform/prompts.h"
 #include "platform/string_table.h"
 
@@ -148,10 +149,12 @@ database::OldDatabaseOutcome gfun__oferece_conversao_banco_antigo(const QString&
     if (platform::MsgBox(caminho + QStringLiteral("\n") + LoadResString(17102), platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2) !=
         platform::vbYes)
         return database::OldDatabaseOutcome::Declined;
-    std::unique_ptr<fonte_legada> fonte = abre_jet(arquivo);
-    QString guardado;
+    // The old file is read by the Jet reader program, within its limits: a
+    // damaged file is a refusal, never a hang at start-up.
     QString erro;
-    const conversao c = fonte ? converte_banco_antigo(*fonte, arquivo, &guardado, &erro) : conversao::nao_e_nosso;
+    std::unique_ptr<fonte_legada> fonte = abre_jet_isolado(arquivo, &erro);
+    QString guardado;
+    const conversao c = fonte ? converte_banco_antigo(*fonte, arquivo, &guardado, &erro) : conversao::falhou;
     fonte.reset();
     switch (c) {
     case conversao::convertido:

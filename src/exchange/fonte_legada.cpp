@@ -1,16 +1,19 @@
 #include "exchange/fonte_legada.h"
 
+#include "platform/codec_1252.h"
 #include "platform/string_table.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
 #include <cmath>
+#include <optional>
 
 #include <mdbtools.h>
 
@@ -40,6 +43,21 @@ tipo_coluna tipo_de(int tipo_jet)
         return tipo_coluna::texto;
     }
 }
+
+quint32 le16(const unsigned char* p)
+{
+    return quint32(p[0]) | quint32(p[1]) << 8;
+}
+
+quint32 le32(const unsigned char* p)
+{
+    return le16(p) | le16(p + 2) << 16;
+}
+
+// The largest memo or OLE value read whole: far above anything the program
+// ever stored (an EEG recording is 43,200 characters), far below what would
+// let a damaged length exhaust memory.
+constexpr quint32 kMaximoValorLongo = 64u << 20;
 
 class fonte_jet : public fonte_legada {
 public:
@@ -83,27 +101,42 @@ public:
         std::vector<int> tamanhos(n, 0);
         for (unsigned j = 0; j < n; ++j) {
             auto* c = static_cast<MdbColumn*>(g_ptr_array_index(t->columns, j));
-            // Dates are read from their stored value: the library's own
-            // formatting goes wrong far from the present.
-            if (c->col_type == MDB_DATETIME || c->col_type == MDB_OLE)
+            // Texts, memos and bytes are read from the row itself, with their
+            // stored length: the library's bound copy is a C string of at
+            // most MDB_BIND_SIZE bytes, cut at the first U+0000. Dates are
+            // read from their stored value: the library's own formatting
+            // goes wrong far from the present.
+            if (cru(c->col_type))
                 continue;
             valores[j].assign(MDB_BIND_SIZE, '\0');
             mdb_bind_column(t, int(j + 1), valores[j].data(), &tamanhos[j]);
         }
         mdb_rewind_table(t);
-        while (mdb_fetch_row(t)) {
+        bool ok = true;
+        while (ok && mdb_fetch_row(t)) {
             QVariantList linha;
-            for (unsigned j = 0; j < n; ++j) {
+            for (unsigned j = 0; ok && j < n; ++j) {
                 auto* c = static_cast<MdbColumn*>(g_ptr_array_index(t->columns, j));
-                linha << valor(c, valores[j], tamanhos[j]);
+                std::optional<QVariant> v = valor(c, valores[j], tamanhos[j]);
+                if (v)
+                    linha << *v;
+                else
+                    ok = false;
             }
-            cada(linha);
+            if (ok)
+                cada(linha);
         }
         mdb_free_tabledef(t);
-        return true;
+        return ok;
     }
 
 private:
+    static bool cru(int tipo)
+    {
+        return tipo == MDB_DATETIME || tipo == MDB_OLE || tipo == MDB_MEMO || tipo == MDB_TEXT ||
+               tipo == MDB_BINARY;
+    }
+
     MdbTableDef* abre(const QString& tabela)
     {
         QByteArray nome = tabela.toUtf8();
@@ -115,37 +148,133 @@ private:
         return t;
     }
 
-    QVariant valor(MdbColumn* c, const std::vector<char>& texto, int tamanho)
+    // The bytes of the current row's value of `c`, within the page.
+    std::optional<QByteArray> campo(MdbColumn* c) const
     {
-        if (c->col_type == MDB_DATETIME) {
+        const qint64 inicio = c->cur_value_start;
+        const qint64 tamanho = c->cur_value_len;
+        if (inicio < 0 || tamanho < 0 || inicio + tamanho > qint64(mdb_->fmt->pg_size))
+            return std::nullopt;
+        return QByteArray(reinterpret_cast<const char*>(mdb_->pg_buf) + inicio, qsizetype(tamanho));
+    }
+
+    // Row `ponteiro & 0xFF` of data page `ponteiro >> 8`, read into the
+    // library's second page buffer so that the current row stays in place.
+    std::optional<QByteArray> linha_da_pagina(quint32 ponteiro) const
+    {
+        const quint32 pagina = ponteiro >> 8;
+        const int indice = int(ponteiro & 0xFF);
+        const qint64 tam = mdb_->fmt->pg_size;
+        if (pagina == 0 || mdb_read_alt_pg(mdb_, pagina) != tam)
+            return std::nullopt;
+        const auto* buf = reinterpret_cast<const unsigned char*>(mdb_->alt_pg_buf);
+        const int rco = mdb_->fmt->row_count_offset;
+        if (buf[0] != 0x01)
+            return std::nullopt;
+        const int linhas = int(le16(buf + rco));
+        const qint64 fim_tabela = rco + 2 + 2 * qint64(linhas);
+        if (indice >= linhas || fim_tabela > tam)
+            return std::nullopt;
+        const qint64 inicio = le16(buf + rco + 2 + 2 * indice) & 0x1FFF;
+        const qint64 fim = indice == 0 ? tam : qint64(le16(buf + rco + 2 * indice) & 0x1FFF);
+        if (inicio < fim_tabela || fim > tam || inicio > fim)
+            return std::nullopt;
+        return QByteArray(reinterpret_cast<const char*>(buf) + inicio, qsizetype(fim - inicio));
+    }
+
+    // A memo or OLE value whole: kept in the row after its 12-byte header,
+    // in one row of a long-value page, or in a chain of such rows, each
+    // starting with the pointer to the next. nullopt for a damaged value.
+    std::optional<QByteArray> valor_longo(const QByteArray& cabecalho) const
+    {
+        if (cabecalho.size() < 12)
+            return std::nullopt;
+        const auto* p = reinterpret_cast<const unsigned char*>(cabecalho.constData());
+        const quint32 marca = le32(p);
+        const quint32 total = marca & 0x3FFFFFFF;
+        if (marca & 0x80000000u)
+            return cabecalho.mid(12);
+        if (total > kMaximoValorLongo)
+            return std::nullopt;
+        quint32 ponteiro = le32(p + 4);
+        if (marca & 0x40000000u) {
+            std::optional<QByteArray> linha = linha_da_pagina(ponteiro);
+            if (!linha || quint32(linha->size()) < total)
+                return std::nullopt;
+            linha->truncate(qsizetype(total));
+            return linha;
+        }
+        QByteArray r;
+        QSet<quint32> vistos;
+        while (ponteiro != 0) {
+            // A chain that loops or runs past its declared length is damaged.
+            if (vistos.contains(ponteiro) || quint32(r.size()) > total)
+                return std::nullopt;
+            vistos.insert(ponteiro);
+            std::optional<QByteArray> linha = linha_da_pagina(ponteiro);
+            if (!linha || linha->size() < 4)
+                return std::nullopt;
+            ponteiro = le32(reinterpret_cast<const unsigned char*>(linha->constData()));
+            r += linha->mid(4);
+        }
+        if (quint32(r.size()) < total)
+            return std::nullopt;
+        r.truncate(qsizetype(total));
+        return r;
+    }
+
+    std::optional<QVariant> valor(MdbColumn* c, const std::vector<char>& texto, int tamanho)
+    {
+        const bool jet3 = mdb_->f->jet_version == MDB_VER_JET3;
+        switch (c->col_type) {
+        case MDB_DATETIME:
             if (c->cur_value_len != 8)
                 return QVariant(QMetaType(QMetaType::QString));
-            return data_jet(mdb_get_double(mdb_->pg_buf, c->cur_value_start));
+            return QVariant(data_jet(mdb_get_double(mdb_->pg_buf, c->cur_value_start)));
+        case MDB_TEXT:
+        case MDB_BINARY: {
+            std::optional<QByteArray> b = campo(c);
+            if (!b)
+                return std::nullopt;
+            if (b->isEmpty())
+                return QVariant(QMetaType(c->col_type == MDB_TEXT ? QMetaType::QString : QMetaType::QByteArray));
+            if (c->col_type == MDB_TEXT)
+                return QVariant(texto_jet(*b, jet3));
+            return QVariant(*b);
         }
-        if (c->col_type == MDB_OLE) {
+        case MDB_MEMO:
+        case MDB_OLE: {
+            const bool memo = c->col_type == MDB_MEMO;
             if (c->cur_value_len == 0)
-                return QVariant(QMetaType(QMetaType::QByteArray));
-            size_t tam = 0;
-            void* dados = mdb_ole_read_full(mdb_, c, &tam);
-            QByteArray b(static_cast<const char*>(dados), qsizetype(tam));
-            free(dados);
-            return b;
+                return QVariant(QMetaType(memo ? QMetaType::QString : QMetaType::QByteArray));
+            std::optional<QByteArray> cabecalho = campo(c);
+            if (!cabecalho)
+                return std::nullopt;
+            std::optional<QByteArray> b = valor_longo(*cabecalho);
+            if (!b)
+                return std::nullopt;
+            if (!memo)
+                return QVariant(*b);
+            if (b->isEmpty())
+                return QVariant(QMetaType(QMetaType::QString));
+            return QVariant(texto_jet(*b, jet3));
+        }
+        default:
+            break;
         }
         if (c->col_type == MDB_BOOL)
-            return QString::fromUtf8(texto.data()) == QLatin1String("1") ? -1 : 0;
+            return QVariant(QString::fromUtf8(texto.data()) == QLatin1String("1") ? -1 : 0);
         if (tamanho == 0)
             return QVariant(QMetaType(tipo_de(c->col_type) == tipo_coluna::texto ? QMetaType::QString
                                                                                    : QMetaType::LongLong));
         const QString t = QString::fromUtf8(texto.data(), tamanho);
         switch (tipo_de(c->col_type)) {
         case tipo_coluna::inteiro:
-            return t.toLongLong();
+            return QVariant(t.toLongLong());
         case tipo_coluna::real:
-            return t.toDouble();
-        case tipo_coluna::bytes:
-            return QByteArray(texto.data(), tamanho);
+            return QVariant(t.toDouble());
         default:
-            return t;
+            return QVariant(t);
         }
     }
 
@@ -166,6 +295,37 @@ std::unique_ptr<fonte_legada> abre_jet(const QString& caminho)
     if (!mdb)
         return nullptr;
     return std::make_unique<fonte_jet>(mdb);
+}
+
+QString texto_jet(const QByteArray& bruto, bool jet3)
+{
+    if (jet3)
+        return platform::from_cp1252(bruto);
+    const auto* b = reinterpret_cast<const unsigned char*>(bruto.constData());
+    const qsizetype n = bruto.size();
+    QString r;
+    r.reserve(n);
+    if (n >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
+        bool comprimido = true;
+        for (qsizetype i = 2; i < n;) {
+            if (b[i] == 0) {
+                comprimido = !comprimido;
+                ++i;
+            } else if (comprimido) {
+                r += QChar(char16_t(b[i]));
+                ++i;
+            } else if (i + 1 < n) {
+                r += QChar(char16_t(b[i] | b[i + 1] << 8));
+                i += 2;
+            } else {
+                break;
+            }
+        }
+        return r;
+    }
+    for (qsizetype i = 0; i + 1 < n; i += 2)
+        r += QChar(char16_t(b[i] | b[i + 1] << 8));
+    return r;
 }
 
 QString data_jet(double dias)

@@ -33,8 +33,17 @@ public:
     virtual bool linhas(const QString& tabela, const std::function<void(const QVariantList&)>& cada) = 0;
 };
 
-// A Jet file opened read-only; nullptr when it is no readable Jet file.
+// A Jet file opened read-only in this process; nullptr when it is no
+// readable Jet file. libmdb trusts the file's pages, so the program reads
+// Jet files through the reader program (exchange/leitor_jet.h), which is
+// where this is called.
 std::unique_ptr<fonte_legada> abre_jet(const QString& caminho);
+
+// A text or memo value as stored: Jet 3 bytes in the database's code page
+// (Windows-1252), Jet 4 UTF-16LE, or Jet 4 "compressed" text (FF FE, then
+// runs of one byte per character, each 00 byte switching between those runs
+// and runs of UTF-16LE). Every character is kept, U+0000 included.
+QString texto_jet(const QByteArray& bruto, bool jet3);
 
 // A Jet date (days since 30 December 1899, the fraction the time of day,
 // negative days counted back with the time still forward) as ISO text.

@@ -4,6 +4,12 @@
 #include "exchange/pacientes_troca.h"
 #include "platform/string_table.h"
 
+#include "platform/error_box.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
 #include <QTreeWidget>
 
 QString g_str_paciente_importado;
@@ -50,9 +56,58 @@ exchange::config_importacao configuracao()
 
 } // namespace
 
+namespace exchange {
+
+std::optional<cores_controle> cores_importacao_pacientes(const QString& nome_controle)
+{
+    const QString p = nome_controle.left(4).toUpper();
+    for (const char* face : {"CHK_", "FRA_", "OPT_", "LBL_"})
+        if (p == QLatin1String(face))
+            return cores_controle{true, QColor(Qt::black)};
+    for (const char* branco : {"TXT_", "CBO_", "DTC_", "LVW_"})
+        if (p == QLatin1String(branco))
+            return cores_controle{false, QColor(Qt::black)};
+    return std::nullopt;
+}
+
+} // namespace exchange
+
 frm__22_cadastro_paciente_importar::frm__22_cadastro_paciente_importar(QWidget* parent)
     : janela_importacao(configuracao(), fstr_pasta_importacao, parent)
 {
     lvw__importacao_paciente = lista;
     lvw__importacao_paciente->setObjectName(QStringLiteral("lvw__importacao_paciente"));
+}
+
+void frm__22_cadastro_paciente_importar::sub__cores_ambiente()
+{
+    try {
+        const QColor face = QApplication::palette().color(QPalette::Button);
+        QPalette janela = palette();
+        janela.setColor(QPalette::Window, face);
+        setPalette(janela);
+        for (QWidget* w : findChildren<QWidget*>()) {
+            const std::optional<exchange::cores_controle> c = exchange::cores_importacao_pacientes(w->objectName());
+            if (!c)
+                continue;
+            const QColor fundo = c->fundo_face ? face : QColor(Qt::white);
+            QPalette p = w->palette();
+            p.setColor(QPalette::Window, fundo);
+            p.setColor(QPalette::Base, fundo);
+            p.setColor(QPalette::WindowText, c->frente);
+            p.setColor(QPalette::Text, c->frente);
+            w->setPalette(p);
+            if (qobject_cast<QLabel*>(w) || qobject_cast<QGroupBox*>(w))
+                w->setAutoFillBackground(true);
+        }
+    } catch (const std::exception& e) {
+        platform::gsub__erro_padrao(QStringLiteral("sub__cores_ambiente"), QStringLiteral("frm__importar"), e);
+    }
+}
+
+bool frm__22_cadastro_paciente_importar::event(QEvent* e)
+{
+    if (e->type() == QEvent::Show || e->type() == QEvent::WindowActivate)
+        sub__cores_ambiente();
+    return exchange::janela_importacao::event(e);
 }

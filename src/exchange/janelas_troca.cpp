@@ -214,11 +214,14 @@ janela_importacao::janela_importacao(config_importacao config, QString& pasta_im
     cmd__cancelar = novo_botao(this, 2005, QStringLiteral("cmd__cancelar"));
 
     fra__consultas = new QGroupBox(LoadResString(1102), this);
+    fra__consultas->setObjectName(QStringLiteral("fra__consultas"));
     auto* info = new QGridLayout(fra__consultas);
     const int legendas[2] = {1103, config_.legenda_numero};
     for (int i = 0; i < 2; ++i) {
         lbl__estado[i] = new QLabel(LoadResString(legendas[i]), fra__consultas);
+        lbl__estado[i]->setObjectName(QStringLiteral("lbl__estado"));
         lbl__estado_valor[i] = new QLabel(fra__consultas);
+        lbl__estado_valor[i]->setObjectName(QStringLiteral("lbl__estado_valor"));
         lbl__estado_valor[i]->setStyleSheet(QStringLiteral("font-weight: bold;"));
         info->addWidget(lbl__estado[i], i, 0);
         info->addWidget(lbl__estado_valor[i], i, 1);
@@ -226,6 +229,7 @@ janela_importacao::janela_importacao(config_importacao config, QString& pasta_im
     info->setColumnStretch(1, 1);
 
     fra__lista_pacientes = new QGroupBox(LoadResString(config_.legenda_lista), this);
+    fra__lista_pacientes->setObjectName(QStringLiteral("fra__lista_pacientes"));
     chk__selecionar = nova_selecao(fra__lista_pacientes);
     lista = nova_lista(fra__lista_pacientes, QString(), config_.cabecalhos);
     auto* caixa = new QVBoxLayout(fra__lista_pacientes);
@@ -233,9 +237,12 @@ janela_importacao::janela_importacao(config_importacao config, QString& pasta_im
     caixa->addWidget(lista);
 
     fra__status_importacao = new QGroupBox(LoadResString(1144), this);
+    fra__status_importacao->setObjectName(QStringLiteral("fra__status_importacao"));
     pgb__zip = new QProgressBar(fra__status_importacao);
+    pgb__zip->setObjectName(QStringLiteral("pgb__zip"));
     pgb__zip->setValue(0);
     lbl__status = new QLabel(QStringLiteral("Iniciando Importação..."), fra__status_importacao);
+    lbl__status->setObjectName(QStringLiteral("lbl__status"));
     lbl__status->setAlignment(Qt::AlignCenter);
     auto* status = new QVBoxLayout(fra__status_importacao);
     status->addWidget(pgb__zip);

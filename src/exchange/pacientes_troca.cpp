@@ -221,10 +221,19 @@ void monta_banco_pacientes(const QString& caminho, const std::vector<int32_t>& i
         banco.copia_linhas(QStringLiteral("consulta"), QStringLiteral("id_paciente=?"), {id});
         banco.copia_linhas(QStringLiteral("Consulta_Lista_de_exames"), kConsultasDoPaciente.arg("Id_indice_consulta"), {id});
         banco.copia_linhas(QStringLiteral("Consulta_Historicos"), kConsultasDoPaciente.arg("id_indice_consulta"), {id});
-        banco.copia_linhas(QStringLiteral("Clinica"),
-                           QStringLiteral("id_clinica IN (SELECT id_clinica FROM main.consulta WHERE id_paciente=?) "
-                                          "AND id_clinica NOT IN (SELECT id_clinica FROM arq.Clinica)"),
-                           {id});
+        // The format carries the requester of every consultation with it, a
+        // copy per consultation even where several name the same one; the
+        // readers take the first row of a key.
+        QSqlQuery requerentes = executa(database::cnt_banco(),
+                                        QStringLiteral("SELECT id_clinica FROM consulta WHERE id_paciente=? "
+                                                       "ORDER BY id_indice_consulta"),
+                                        {id});
+        QVariantList ids_clinica;
+        while (requerentes.next())
+            ids_clinica << requerentes.value(0);
+        requerentes.finish();
+        for (const QVariant& clinica : ids_clinica)
+            banco.copia_linhas(QStringLiteral("Clinica"), QStringLiteral("id_clinica=?"), {clinica});
         banco.copia_linhas(QStringLiteral("Configuracao_Exame"),
                            QStringLiteral("Id_Configuracao_Exame IN (SELECT Id_Configuracao_Exame FROM "
                                           "main.Consulta_Lista_de_exames WHERE ") +

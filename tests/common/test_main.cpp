@@ -17,6 +17,8 @@ int main(int argc, char** argv)
     QDir(home.path()).mkpath(QStringLiteral("data"));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
+    if (qEnvironmentVariableIsEmpty("QUORVEL_BIN_DIR"))
+        qputenv("QUORVEL_BIN_DIR", QUORVEL_BIN_BUILD_DIR);
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("QUENDRALI"));
     QCoreApplication::setApplicationName(QStringLiteral("Quorvel 2.2"));

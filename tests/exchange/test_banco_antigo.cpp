@@ -116,6 +116,31 @@ TEST_F(BancoAntigo, AJetFileOfAnotherProgramIsOfferedThenRefusedAndLeftAlone)
     EXPECT_EQ(testsupport::read_file(arquivo), antes);
 }
 
+TEST_F(BancoAntigo, ADamagedOldDatabaseIsRefusedAtTheOfferWithNothingChanged)
+{
+    // A property block of the catalogue whose first record has length 0:
+    // read in the program itself, the library reads that record for ever.
+    const QByteArray jet = testsupport::read_file(this->jet());
+    ASSERT_FALSE(jet.isEmpty());
+    QByteArray danificado = jet;
+    danificado.replace(17 * 4096 + 1417, 4, QByteArray(4, '\0'));
+    const QString pasta = dir.file("dados");
+    QDir().mkpath(pasta);
+    const QString arquivo = database::database_file(pasta);
+    ASSERT_TRUE(testsupport::write_file(arquivo, danificado));
+    database::set_old_database_converter(exchange::gfun__oferece_conversao_banco_antigo);
+    script.answer_msgbox(platform::vbYes);
+    EXPECT_EQ(gsub__conecta_bd(pasta).status, database::ConnectResult::NotADatabase);
+    const QStringList textos = script.message_texts();
+    ASSERT_EQ(textos.size(), 2);
+    EXPECT_TRUE(textos[1].startsWith(QDir::toNativeSeparators(arquivo) + platform::LoadResString(17104)) ||
+                textos[1] == QDir::toNativeSeparators(arquivo) + platform::LoadResString(17103))
+        << textos[1].toStdString();
+    EXPECT_EQ(testsupport::read_file(arquivo), danificado);
+    EXPECT_EQ(QDir(pasta).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"QUORVEL.MDB"});
+    EXPECT_FALSE(database::main_connection_open());
+}
+
 TEST_F(BancoAntigo, AnOldLayoutBecomesANewDatabaseWithEveryRowAndTheOldFileKept)
 {
     // The old layout: the installed tables before the upgrade, with rows.

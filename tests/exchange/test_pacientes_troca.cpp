@@ -126,7 +126,9 @@ TEST_F(Pacientes, ExportOfTwoPatientsHoldsNineTablesInOneBareEntry)
         EXPECT_EQ(n("SELECT count(*) FROM Consulta_Historicos"), "1");
         EXPECT_EQ(n("SELECT count(*) FROM Diagnosticos"), "0");
         EXPECT_EQ(n("SELECT group_concat(Id_Configuracao_Exame) FROM (SELECT * FROM Configuracao_Exame ORDER BY 1)"), "50,51");
-        EXPECT_EQ(n("SELECT group_concat(id_clinica) FROM (SELECT * FROM Clinica ORDER BY 1)"), "1,2");
+        // A requester row per consultation: patient 20's one and patient
+        // 10's two consultations name requesters 1, 1 and 2.
+        EXPECT_EQ(n("SELECT group_concat(id_clinica) FROM (SELECT * FROM Clinica ORDER BY 1)"), "1,1,2");
         QSqlQuery q(db);
         ASSERT_TRUE(q.exec("SELECT Str_Sinal_Aquisitado FROM Consulta_Sinais_aquisitados WHERE Id_Sinais_Aquisitados=5000"));
         ASSERT_TRUE(q.next());

@@ -1,0 +1,335 @@
+// Jet files read whole (texts and memos from their stored bytes) and safely
+// (through the reader program, with limits), the copy that replaces an
+// earlier one, the extraction's caps and room, and archive databases opened
+// as untrusted.
+#include "exchange_fixture.h"
+#include "jet_remendado.h"
+
+#include "database/database.h"
+#include "exchange/arquivo_troca.h"
+#include "exchange/fonte_legada.h"
+#include "exchange/leitor_jet.h"
+#include "exchange/pacientes_troca.h"
+#include "exchange/roteiros_troca.h"
+#include "platform/string_table.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <map>
+
+using namespace extest;
+
+namespace {
+
+std::map<int, QVariantList> linhas_por_id(exchange::fonte_legada& fonte)
+{
+    std::map<int, QVariantList> r;
+    EXPECT_TRUE(fonte.linhas("DateTest", [&](const QVariantList& l) { r[l[0].toInt()] = l; }));
+    return r;
+}
+
+std::map<int, QVariantList> linhas_sqlite(const QString& arquivo)
+{
+    std::map<int, QVariantList> r;
+    {
+        QSqlDatabase db = open_file(arquivo, "leitura_copia");
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec("SELECT IDCol, DateTimeCol, DateCol, TimeCol, LongTextCol, ShortTextCol FROM DateTest"));
+        while (q.next())
+            r[q.value(0).toInt()] = {q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5)};
+    }
+    QSqlDatabase::removeDatabase("leitura_copia");
+    return r;
+}
+
+void confere_textos(const std::map<int, QVariantList>& linhas, const jetfix::textos_longos& t)
+{
+    ASSERT_EQ(linhas.size(), 6u);
+    EXPECT_EQ(linhas.at(1)[4].toString(), "Hello");
+    EXPECT_EQ(linhas.at(1)[5].toString(), "Hello");
+    EXPECT_EQ(linhas.at(6)[4].toString(), "New line\r\nin field");
+    const QString texto_3 = linhas.at(3)[5].toString();
+    EXPECT_EQ(texto_3.size(), 8);
+    EXPECT_TRUE(texto_3 == t.texto_3) << texto_3.toStdString();
+    const QString memo_3 = linhas.at(3)[4].toString();
+    EXPECT_EQ(memo_3.size(), t.memo_3.size());
+    EXPECT_TRUE(memo_3 == t.memo_3);
+    const QString memo_4 = linhas.at(4)[4].toString();
+    EXPECT_EQ(memo_4.size(), t.memo_4.size());
+    EXPECT_TRUE(memo_4 == t.memo_4);
+    EXPECT_TRUE(linhas.at(5)[4].toString() == t.memo_5);
+    // The rows whose memo moved keep their other texts.
+    EXPECT_EQ(linhas.at(4)[5].toString(), "Pre-1000 years");
+    EXPECT_EQ(linhas.at(5)[5].toString(), "Escaped new line \\r\\n in field");
+}
+
+TEST(TextoJet, StoredBytesBecomeEveryCharacter)
+{
+    struct caso {
+        const char* nome;
+        QByteArray bytes;
+        bool jet3;
+        QString texto;
+    } casos[] = {
+        {"utf16", QByteArray("P\0\0\0A\0", 6), false, QString::fromUtf16(u"P\0A", 3)},
+        {"comprimido", QByteArray("\xFF\xFEHello", 7), false, "Hello"},
+        {"comprimido_latin1", QByteArray("\xFF\xFE\xE7\xE3o", 5), false, "ção"},
+        {"comprimido_com_trecho", QByteArray("\xFF\xFE" "ab\0\xAC\x20\xA9\x03\0cd", 12), false, "ab€Ωcd"},
+        {"acentos_utf16", QByteArray("\xE7\0\xAC\x20", 4), false, "ç€"},
+        {"impar_descartado", QByteArray("A\0B", 3), false, "A"},
+        {"jet3_1252", QByteArray("a\x80\xE7\0b", 5), true, QString::fromUtf16(u"a€ç\0b", 5)},
+        {"vazio", QByteArray(), false, QString()},
+    };
+    for (const caso& c : casos)
+        EXPECT_TRUE(exchange::texto_jet(c.bytes, c.jet3) == c.texto) << c.nome;
+}
+
+TEST(FonteJet, TextsAndMemosComeWholeWithTheirNullsAndPastSixteenKilobytes)
+{
+    const jetfix::textos_longos t = jetfix::com_textos_longos();
+    ASSERT_FALSE(t.jet.isEmpty());
+    testsupport::TempDir dir;
+    ASSERT_TRUE(testsupport::write_file(dir.file("longos.mdb"), t.jet));
+    auto fonte = exchange::abre_jet(dir.file("longos.mdb"));
+    ASSERT_NE(fonte, nullptr);
+    confere_textos(linhas_por_id(*fonte), t);
+}
+
+TEST(FonteJet, AMemoChainThatLoopsOrPointsOutsideTheFileFailsTheTable)
+{
+    const jetfix::textos_longos t = jetfix::com_textos_longos();
+    ASSERT_FALSE(t.jet.isEmpty());
+    const qint64 memo = jetfix::campo(t.jet, 3, 0).first;
+    ASSERT_GT(memo, 0);
+    const qint64 ultima = t.jet.size() / jetfix::kPagina - 1;
+    // Row 3's chain: its first page's pointer back to itself; a page past
+    // the end; a length past the chain.
+    const qint64 primeira = 67;
+    struct caso {
+        const char* nome;
+        std::vector<jetfix::troca> trocas;
+    } casos[] = {
+        {"laco", {{primeira * jetfix::kPagina + jetfix::kPagina - 3004, QByteArray("\x00\x43\x00\x00", 4)}}},
+        {"fora", {{memo + 4, QByteArray("\x00\x00\x10\x00", 4)}}},
+        {"curta", {{memo, QByteArray("\xFF\xFF\x01\x00", 4)}}},
+        {"pagina_de_indice", {{memo + 4, QByteArray("\x00\x02\x00\x00", 4)}}},
+    };
+    ASSERT_GT(ultima, primeira);
+    for (const caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        testsupport::TempDir dir;
+        ASSERT_TRUE(testsupport::write_file(dir.file("x.mdb"), jetfix::aplica(t.jet, c.trocas)));
+        auto fonte = exchange::abre_jet(dir.file("x.mdb"));
+        ASSERT_NE(fonte, nullptr);
+        EXPECT_FALSE(fonte->linhas("DateTest", [](const QVariantList&) {}));
+    }
+}
+
+TEST(LeitorJet, TheReaderProgramCopiesEveryCharacter)
+{
+    const jetfix::textos_longos t = jetfix::com_textos_longos();
+    ASSERT_FALSE(t.jet.isEmpty());
+    testsupport::TempDir dir;
+    ASSERT_TRUE(testsupport::write_file(dir.file("longos.mdb"), t.jet));
+    QString erro;
+    ASSERT_TRUE(exchange::copia_jet_isolada(dir.file("longos.mdb"), dir.file("copia.sqlite"), &erro))
+        << erro.toStdString();
+    confere_textos(linhas_sqlite(dir.file("copia.sqlite")), t);
+    // Patient data stays the owner's.
+    const QFileDevice::Permissions modo = QFileInfo(dir.file("copia.sqlite")).permissions();
+    EXPECT_TRUE(modo.testFlag(QFileDevice::ReadOwner));
+    EXPECT_FALSE(modo & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                         QFileDevice::WriteOther));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"copia.sqlite", "longos.mdb"}));
+}
+
+TEST(LeitorJet, LimitsThatCannotBeMetRefuseAndLeaveNothing)
+{
+    const QByteArray jet = jetfix::original();
+    ASSERT_FALSE(jet.isEmpty());
+    struct caso {
+        const char* nome;
+        exchange::limites_leitor_jet limites;
+    } casos[] = {
+        {"memoria", {10, quint64(8) << 20, quint64(64) << 20}},
+        {"saida", {10, quint64(768) << 20, 4096}},
+    };
+    for (const caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        testsupport::TempDir dir;
+        ASSERT_TRUE(testsupport::write_file(dir.file("a.mdb"), jet));
+        QString erro;
+        EXPECT_FALSE(exchange::copia_jet_isolada(dir.file("a.mdb"), dir.file("a.sqlite"), &erro, c.limites));
+        EXPECT_FALSE(erro.isEmpty());
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"a.mdb"});
+    }
+    // The same file within the program's own limits.
+    testsupport::TempDir dir;
+    ASSERT_TRUE(testsupport::write_file(dir.file("a.mdb"), jet));
+    EXPECT_TRUE(exchange::copia_jet_isolada(dir.file("a.mdb"), dir.file("a.sqlite")));
+    const exchange::limites_leitor_jet l = exchange::limites_para(jet.size());
+    EXPECT_LE(l.segundos, 5);
+    EXPECT_GE(l.saida, quint64(8) * quint64(jet.size()));
+}
+
+TEST(LeitorJet, ASecondReadingOfTheSameEntryReplacesTheFirstCopy)
+{
+    const jetfix::textos_longos t = jetfix::com_textos_longos();
+    ASSERT_FALSE(t.jet.isEmpty());
+    testsupport::TempDir dir;
+    const QString extraido = dir.file("PEP00007.MDB");
+    ASSERT_TRUE(testsupport::write_file(extraido, jetfix::original()));
+    const QString primeira = exchange::banco_legivel(extraido);
+    ASSERT_EQ(primeira, extraido + ".sqlite");
+    // The entry extracted again (here with other contents) is read again.
+    ASSERT_TRUE(testsupport::write_file(extraido, t.jet));
+    EXPECT_EQ(exchange::banco_legivel(extraido), primeira);
+    confere_textos(linhas_sqlite(primeira), t);
+}
+
+class ArquivoDanificado : public ExchangeDb {};
+
+TEST_F(ArquivoDanificado, DamagedJetCopiesAreRefusedWithTheMessageAndNothingLeft)
+{
+    instala(destino);
+    const QByteArray jet = jetfix::original();
+    ASSERT_FALSE(jet.isEmpty());
+    const qint64 p = jetfix::kPagina;
+    const qint64 memo = jetfix::campo(jet, 1, 0).first;
+    ASSERT_GT(memo, 0);
+    struct caso {
+        const char* nome;
+        std::vector<jetfix::troca> trocas;
+    } casos[] = {
+        {"intacto", {}},
+        {"cabecalho", {{0x14, QByteArray("\x07", 1)}}},
+        {"catalogo_colunas", {{2 * p + 45, QByteArray("\xFF\xFF", 2)}}},
+        {"tabela_colunas", {{18 * p + 45, QByteArray("\xFF\xFF", 2)}}},
+        {"tabela_seis_bytes", {{18 * p + 43, QByteArray("\xFF\xFF\xFF\xFF\xFF\xFF", 6)}}},
+        {"mapa_de_uso", {{18 * p + 55, QByteArray("\xFF\xFF\xFF\x7F", 4)}}},
+        {"linhas_da_pagina", {{20 * p + 12, QByteArray("\xFF\x7F", 2)}}},
+        {"memo_longe", {{memo, QByteArray("\x00\xFF\x3F\x00\x00\xFF\xFF\x7F", 8)}}},
+        {"pagina_de_catalogo_zerada", {{2 * p, QByteArray(int(p), '\0')}}},
+        // A property block of the catalogue whose first record has length
+        // 0: the library reads that record again for ever.
+        {"propriedades_laco", {{17 * p + 1417, QByteArray(4, '\0')}}},
+        // Six bytes over a property block: the library runs on past it,
+        // through whatever memory follows.
+        {"propriedades_longas", {{17 * p + 1440, QByteArray("\xFF\xFF\xFF\x7F\xFF\xFF", 6)}}},
+    };
+    // The same reading serves patient archives of 2.1, 1.0 patient lists
+    // and protocol archives.
+    enum class tipo { pacientes, lista_10, roteiros };
+    for (const caso& c : casos) {
+        for (tipo t : {tipo::pacientes, tipo::lista_10, tipo::roteiros}) {
+            SCOPED_TRACE(std::string(c.nome) + " " + std::to_string(int(t)));
+            const QByteArray danificado = jetfix::aplica(jet, c.trocas);
+            const QString z = dir.file(QString("%1_%2.zip").arg(c.nome).arg(int(t)));
+            QList<QPair<QByteArray, QByteArray>> entradas;
+            if (t == tipo::pacientes)
+                entradas = {{"EX_QVR_21.MDB", danificado}};
+            else if (t == tipo::lista_10)
+                entradas = {{"PEEXLISPAC.MDB", danificado}, {"PEP00007.MDB", "b"}, {"PEC00007A.MDB", "c"}};
+            else
+                entradas = {{"EX_ROTEIRO_QVR_21.MDB", danificado}};
+            ASSERT_TRUE(write_zip(z, entradas));
+            script.clear();
+            const QString pasta = exchange::caminho_pasta(destino, "\\IMPORT_000001");
+            QElapsedTimer relogio;
+            relogio.start();
+            bool listado = true;
+            if (t == tipo::roteiros)
+                listado = exchange::abre_arquivo_roteiros(z, pasta).situacao == exchange::arquivo_roteiros::listado;
+            else
+                listado = exchange::abre_arquivo_pacientes(z, pasta).situacao == exchange::arquivo_pacientes::listado;
+            // A hang would run into the reader's time limit (a few seconds
+            // for a file this size), never on.
+            EXPECT_LT(relogio.elapsed(), 15000);
+            EXPECT_FALSE(listado);
+            EXPECT_EQ(script.message_texts(),
+                      QStringList{QDir::toNativeSeparators(z).toUpper() + platform::LoadResString(1134)});
+            EXPECT_EQ(QDir(pasta).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        }
+    }
+}
+
+TEST(Extracao, CapsAndRoomAreCheckedBeforeAnythingIsWritten)
+{
+    testsupport::TempDir dir;
+    const QString z = dir.file("a.zip");
+    ASSERT_TRUE(write_zip(z, {{"EX_QVR_21.MDB", QByteArray(1000, 'x')}}));
+    QDir().mkpath(dir.file("saida"));
+    struct caso {
+        const char* nome;
+        exchange::limites_extracao limites;
+        bool extraido;
+    } casos[] = {
+        {"padrao", {}, true},
+        {"acima_do_limite", {999, quint64(4) << 30, 0}, false},
+        {"no_limite", {1000, quint64(4) << 30, 0}, true},
+        {"sem_espaco", {quint64(2) << 30, quint64(4) << 30, quint64(1) << 62}, false},
+    };
+    for (const caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString r = exchange::extrai_entrada(z, dir.file("saida"), 0, c.limites);
+        EXPECT_EQ(!r.isEmpty(), c.extraido);
+        EXPECT_EQ(QDir(dir.file("saida")).entryList(QDir::Files).size(), c.extraido ? 1 : 0);
+        QDir(dir.file("saida")).removeRecursively();
+        QDir().mkpath(dir.file("saida"));
+    }
+    // The caps fit the formats: one database of at most a Jet file's 2 GiB.
+    const exchange::limites_extracao padrao;
+    EXPECT_EQ(padrao.entrada, quint64(2) << 30);
+    EXPECT_LT(padrao.total, quint64(8) << 30);
+}
+
+TEST(Extracao, RoomForTheEntryAndItsCopy)
+{
+    const exchange::limites_extracao l{1000, 4000, 100};
+    struct caso {
+        quint64 tamanho, livre;
+        bool cabe;
+    } casos[] = {
+        {1000, 2100, true}, {1000, 2099, false}, {1001, 1u << 30, false}, {0, 100, true}, {0, 99, false},
+    };
+    for (const caso& c : casos)
+        EXPECT_EQ(exchange::cabe_na_pasta(c.tamanho, c.livre, l), c.cabe) << c.tamanho << " " << c.livre;
+}
+
+class BancoDeArquivo : public ExchangeDb {};
+
+TEST_F(BancoDeArquivo, AnArchiveDatabaseIsOpenedWithItsSchemaDistrusted)
+{
+    instala(destino);
+    const QString pasta = dir.file("trabalho");
+    QDir().mkpath(pasta);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "cria_arquivo");
+        db.setDatabaseName(QDir(pasta).filePath("EX_QVR_21.MDB"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("CREATE TABLE paciente (id_paciente INTEGER, nome TEXT)"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("cria_arquivo");
+    gsub__conecta_bd_auxiliar(pasta, "EX_QVR_21.MDB");
+    ASSERT_TRUE(database::auxiliary_connection_open());
+    {
+        QSqlQuery q(QSqlDatabase::database("cnt_importa"));
+        ASSERT_TRUE(q.exec("PRAGMA trusted_schema"));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 0);
+        // Defensive mode keeps the journal on whatever the file's SQL asks.
+        ASSERT_TRUE(q.exec("PRAGMA journal_mode=OFF"));
+        ASSERT_TRUE(q.next());
+        EXPECT_NE(q.value(0).toString().toLower(), "off");
+    }
+    gsub__desconecta_bd_auxiliar();
+}
+
+} // namespace
