@@ -2,7 +2,7 @@
 
 #include "app/mdi__22_potencial.h"
 #include "app/menu_ajuda_utilitarios.h"
-#include "acquisition/window/frm__22_aquisicao.h"
+#include "acquisition_window/frm__22_aquisicao.h"
 #include "platform/error_box.h"
 #include "platform/prompts.h"
 #include "records/frm__22_cadastro.h"

@@ -1,6 +1,6 @@
 #include "options/frm__22_utilitarios.h"
 
-#include "acquisition/window/tipo_exame_atual.h"
+#include "acquisition_window/tipo_exame_atual.h"
 #include "analysis/frm__22_criterio_aba.h"
 #include "config/exam_types.h"
 #include "config/exam_validation.h"

@@ -1,8 +1,8 @@
 #include "protocols/roteiros_aquisicao.h"
 
 #include "acquisition/trace_roteiro.h"
-#include "acquisition/window/frm__22_aquisicao.h"
-#include "acquisition/window/tipo_exame_atual.h"
+#include "acquisition_window/frm__22_aquisicao.h"
+#include "acquisition_window/tipo_exame_atual.h"
 #include "config/typ_ini.h"
 #include "platform/error_box.h"
 #include "records/records_state.h"

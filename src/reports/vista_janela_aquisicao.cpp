@@ -1,7 +1,7 @@
 #include "reports/vista_janela_aquisicao.h"
 
-#include "acquisition/window/frm__22_aquisicao.h"
-#include "acquisition/window/tipo_exame_atual.h"
+#include "acquisition_window/frm__22_aquisicao.h"
+#include "acquisition_window/tipo_exame_atual.h"
 #include "reports/frm__22_imprimir.h"
 
 #include <QAction>

@@ -13,7 +13,7 @@
 
 namespace {
 
-const char* const k_pastas[] = {"acquisition", "acquisition/window", "display"};
+const char* const k_pastas[] = {"acquisition", "acquisition_window", "display"};
 
 QString caminho(const char* pasta) { return QStringLiteral(QUORVEL_SOURCE_DIR "/") + QString::fromLatin1(pasta); }
 
@@ -32,14 +32,14 @@ TEST(MessageEntries, EveryEntryTheSourcesAskForIsInTheTable)
 // number the table lacks leaves a key with no hint and no status-bar text.
 TEST(MessageEntries, EveryEntryKeptInATableOfNumbersIsInTheTable)
 {
-    for (const char* pasta : {"acquisition", "acquisition/window", "display", "parameters"}) {
+    for (const char* pasta : {"acquisition", "acquisition_window", "display", "parameters"}) {
         const QSet<int> pedidas = testsupport::string_entries_in_tables(caminho(pasta));
         for (int n : pedidas)
             EXPECT_TRUE(platform::has_string(n)) << pasta << " keeps entry " << n << " in a table";
     }
     // The scan does reach the tables: the main toolbar's, the peak buttons',
     // the ear keys' and the Tags.
-    const QSet<int> janela = testsupport::string_entries_in_tables(caminho("acquisition/window"));
+    const QSet<int> janela = testsupport::string_entries_in_tables(caminho("acquisition_window"));
     for (int n : {421, 451, 110, 190, 9026, 534, 88, 8613, 428, 460, 427, 461, 8113, 8501, 8503})
         EXPECT_TRUE(janela.contains(n)) << "the scan misses entry " << n;
 }

@@ -3,9 +3,9 @@
 // window back.
 #include "acquisition/acquisition_run.h"
 #include "acquisition/frm__22_aquisicao_cronometro.h"
-#include "acquisition/window/frm__22_aquisicao.h"
-#include "acquisition/window/picture_widget.h"
-#include "acquisition/window/vistas_janela.h"
+#include "acquisition_window/frm__22_aquisicao.h"
+#include "acquisition_window/picture_widget.h"
+#include "acquisition_window/vistas_janela.h"
 #include "common/simulator_process.h"
 #include "config/typ_ini.h"
 #include "device/module_protocol.h"

@@ -1,7 +1,7 @@
 // The acquisition window as the frame opens it: its keys write their
 // sentences into the frame's status bar, and the records window stays
 // behind it after a trace is included and after the export window closes.
-#include "acquisition/window/frm__22_aquisicao.h"
+#include "acquisition_window/frm__22_aquisicao.h"
 #include "app/mdi__22_potencial.h"
 #include "app_fixture.h"
 #include "database/database.h"

@@ -4,7 +4,7 @@
 // after an error.
 #include "acquisition/frm__22_aquisicao_laudo.h"
 #include "acquisition/signal_encoding.h"
-#include "acquisition/window/frm__22_aquisicao.h"
+#include "acquisition_window/frm__22_aquisicao.h"
 #include "app/mdi__22_potencial.h"
 #include "app_fixture.h"
 #include "config/typ_ini.h"

@@ -6,7 +6,7 @@
 #include "acquisition/acquisition_run.h"
 #include "options/frm__22_utilitarios.h"
 #include "protocols/editor_exame_roteiro.h"
-#include "acquisition/window/frm__22_aquisicao.h"
+#include "acquisition_window/frm__22_aquisicao.h"
 #include "app/mdi__22_potencial.h"
 #include "app_fixture.h"
 #include "common/simulator_process.h"

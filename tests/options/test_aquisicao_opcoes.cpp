@@ -4,8 +4,8 @@
 #include "options_fixture.h"
 
 #include "acquisition/trace_load.h"
-#include "acquisition/window/frm__22_aquisicao.h"
-#include "acquisition/window/tipo_exame_atual.h"
+#include "acquisition_window/frm__22_aquisicao.h"
+#include "acquisition_window/tipo_exame_atual.h"
 #include "config/config.h"
 #include "options/estado_opcoes.h"
 #include "options/frm__22_utilitarios.h"

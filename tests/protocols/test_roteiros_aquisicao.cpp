@@ -2,8 +2,8 @@
 // by the protocols library: what the operator sees in the list and in the
 // trace combo after pressing the key.
 #include "acquisition/trace_load.h"
-#include "acquisition/window/frm__22_aquisicao.h"
-#include "acquisition/window/tipo_exame_atual.h"
+#include "acquisition_window/frm__22_aquisicao.h"
+#include "acquisition_window/tipo_exame_atual.h"
 #include "platform/largura_tela.h"
 #include "platform/registry.h"
 #include "protocols/roteiros_aquisicao.h"

@@ -10,8 +10,8 @@
 
 #include "records/records_state.h"
 #include "acquisition/trace_load.h"
-#include "acquisition/window/frm__22_aquisicao.h"
-#include "acquisition/window/tipo_exame_atual.h"
+#include "acquisition_window/frm__22_aquisicao.h"
+#include "acquisition_window/tipo_exame_atual.h"
 #include "config/settings_store.h"
 #include "reports/vista_janela_aquisicao.h"
 

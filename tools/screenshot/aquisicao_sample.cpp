@@ -7,9 +7,9 @@
 // set (and no port) a right-ear trace is added and the pointer rests on
 // "Iniciar", showing its hint.
 #include "acquisition/trace_load.h"
-#include "acquisition/window/analise_janela.h"
-#include "acquisition/window/frm__22_aquisicao.h"
-#include "acquisition/window/tipo_exame_atual.h"
+#include "acquisition_window/analise_janela.h"
+#include "acquisition_window/frm__22_aquisicao.h"
+#include "acquisition_window/tipo_exame_atual.h"
 #include "config/config.h"
 #include "config/settings_keys.h"
 #include "config/settings_store.h"

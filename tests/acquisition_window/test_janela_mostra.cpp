@@ -7,9 +7,9 @@
 #include "janela_fixture.h"
 
 #include "acquisition/signal_encoding.h"
-#include "acquisition/window/analise_janela.h"
-#include "acquisition/window/picture_widget.h"
-#include "acquisition/window/tipo_exame_atual.h"
+#include "acquisition_window/analise_janela.h"
+#include "acquisition_window/picture_widget.h"
+#include "acquisition_window/tipo_exame_atual.h"
 #include "analysis/criteria_limits.h"
 #include "config/typ_ini.h"
 #include "display/display_globals.h"

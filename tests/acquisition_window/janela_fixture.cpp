@@ -2,7 +2,7 @@
 
 #include "acquisition/acquisition_run.h"
 #include "acquisition/trace_load.h"
-#include "acquisition/window/tipo_exame_atual.h"
+#include "acquisition_window/tipo_exame_atual.h"
 #include "config/config.h"
 #include "config/settings_store.h"
 #include "database/database.h"

@@ -2,8 +2,8 @@
 // its keys open.
 #include "janela_fixture.h"
 
-#include "acquisition/window/picture_widget.h"
-#include "acquisition/window/tipo_exame_atual.h"
+#include "acquisition_window/picture_widget.h"
+#include "acquisition_window/tipo_exame_atual.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "acquisition/window/picture_widget.h"
+#include "acquisition_window/picture_widget.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "acquisition/window/estados_controles.h"
+#include "acquisition_window/estados_controles.h"
 #include "platform/string_table.h"
 
 namespace estados {

@@ -5,8 +5,8 @@
 #include "common/window_fit.h"
 
 #include "acquisition/trace_load.h"
-#include "acquisition/window/picture_widget.h"
-#include "acquisition/window/tipo_exame_atual.h"
+#include "acquisition_window/picture_widget.h"
+#include "acquisition_window/tipo_exame_atual.h"
 #include "records/records_state.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 #include "janela_fixture.h"
 
 #include "acquisition/frm__22_aquisicao_cronometro.h"
-#include "acquisition/window/tipo_exame_atual.h"
+#include "acquisition_window/tipo_exame_atual.h"
 #include "config/typ_ini.h"
 
 #include <QAction>

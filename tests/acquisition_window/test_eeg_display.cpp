@@ -1,6 +1,6 @@
 // The EEG picture: furniture, ticks, one screen of a stored recording.
 #include "acquisition/eeg_stored.h"
-#include "acquisition/window/eeg_display.h"
+#include "acquisition_window/eeg_display.h"
 
 #include <gtest/gtest.h>
 

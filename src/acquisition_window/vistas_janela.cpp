@@ -1,8 +1,8 @@
-#include "acquisition/window/vistas_janela.h"
+#include "acquisition_window/vistas_janela.h"
 
-#include "acquisition/window/frm__22_aquisicao.h"
-#include "acquisition/window/picture_widget.h"
-#include "acquisition/window/tipo_exame_atual.h"
+#include "acquisition_window/frm__22_aquisicao.h"
+#include "acquisition_window/picture_widget.h"
+#include "acquisition_window/tipo_exame_atual.h"
 #include "analysis/analysis_results.h"
 #include "analysis/criteria_limits.h"
 #include "analysis/interlatencies.h"

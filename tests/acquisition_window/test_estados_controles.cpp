@@ -1,6 +1,6 @@
 // The enabled-state tables of the acquisition window, read as tables.
-#include "acquisition/window/estados_controles.h"
-#include "acquisition/window/tipo_exame_atual.h"
+#include "acquisition_window/estados_controles.h"
+#include "acquisition_window/tipo_exame_atual.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "acquisition/window/tipo_exame_atual.h"
+#include "acquisition_window/tipo_exame_atual.h"
 
 uint8_t g_tipo_exame = 0;
 QString g_nome_tipo_exame;

@@ -1,4 +1,4 @@
-#include "acquisition/window/eeg_display.h"
+#include "acquisition_window/eeg_display.h"
 
 #include "display/signal_picture.h"
 

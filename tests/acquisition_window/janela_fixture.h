@@ -5,7 +5,7 @@
 #include "common/simulator_process.h"
 #include "common/test_database.h"
 #include "common/test_support.h"
-#include "acquisition/window/frm__22_aquisicao.h"
+#include "acquisition_window/frm__22_aquisicao.h"
 #include "platform/prompts.h"
 
 #include <QStringList>

@@ -3,7 +3,7 @@
 
 #include "common/window_fit.h"
 
-#include "acquisition/window/tipo_exame_atual.h"
+#include "acquisition_window/tipo_exame_atual.h"
 #include "records/records_state.h"
 
 #include <QAction>
