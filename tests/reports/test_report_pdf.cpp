@@ -13,7 +13,7 @@
 #include "acquisition_window/frm__22_aquisicao.h"
 #include "acquisition_window/tipo_exame_atual.h"
 #include "config/settings_store.h"
-#include "reports/vista_janela_aquisicao.h"
+#include "acquisition_window/vista_janela_aquisicao.h"
 
 #include <QTreeWidget>
 

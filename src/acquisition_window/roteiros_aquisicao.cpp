@@ -1,4 +1,4 @@
-#include "protocols/roteiros_aquisicao.h"
+#include "acquisition_window/roteiros_aquisicao.h"
 
 #include "acquisition/trace_roteiro.h"
 #include "acquisition_window/frm__22_aquisicao.h"

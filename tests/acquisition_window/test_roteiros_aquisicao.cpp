@@ -6,7 +6,7 @@
 #include "acquisition_window/tipo_exame_atual.h"
 #include "platform/largura_tela.h"
 #include "platform/registry.h"
-#include "protocols/roteiros_aquisicao.h"
+#include "acquisition_window/roteiros_aquisicao.h"
 #include "protocols_fixture.h"
 #include "records/records_state.h"
 

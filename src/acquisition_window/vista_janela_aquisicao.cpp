@@ -1,4 +1,4 @@
-#include "reports/vista_janela_aquisicao.h"
+#include "acquisition_window/vista_janela_aquisicao.h"
 
 #include "acquisition_window/frm__22_aquisicao.h"
 #include "acquisition_window/tipo_exame_atual.h"
