@@ -1,10 +1,15 @@
 #include "app_fixture.h"
 
+#include "acquisition/module_setup.h"
+#include "acquisition/window/frm__22_aquisicao.h"
 #include "database/database.h"
+#include "device/module_protocol.h"
 #include "platform/registry.h"
 #include "platform/startup_globals.h"
+#include "records/frm__22_cadastro.h"
 #include "records/records_state.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSqlError>
 
@@ -87,4 +92,64 @@ QVariant StartFixture::consulta(const QString& banco, const QString& sql, const 
 void StartFixture::executa(const QString& banco, const QString& sql, const QVariantList& valores) const
 {
     consulta(banco, sql, valores);
+}
+
+void FrameFixture::TearDown()
+{
+    frame_.reset();
+    device::tempos() = device::TemposProtocolo{};
+    aquisicao::tempos_aquisicao() = aquisicao::TemposAquisicao{};
+    StartFixture::TearDown();
+}
+
+void FrameFixture::sql(const QString& texto, const QVariantList& valores)
+{
+    QSqlQuery q(database::cnt_banco());
+    ASSERT_TRUE(q.prepare(texto)) << texto.toStdString() << q.lastError().text().toStdString();
+    for (const QVariant& v : valores)
+        q.addBindValue(v);
+    ASSERT_TRUE(q.exec()) << texto.toStdString() << q.lastError().text().toStdString();
+}
+
+void FrameFixture::abre_com_paciente(const std::function<void()>& antes_de_mostrar,
+                                     const std::function<void()>& ao_mostrar)
+{
+    frame_ = std::make_unique<mdi__22_potencial>(opcoes());
+    ASSERT_TRUE(frame_->MDIForm_Initialize());
+    frame_->MDIForm_Load();
+    sql(QStringLiteral("INSERT INTO paciente (id_paciente, nome, id_Sexo, nascimento) "
+                       "VALUES (1, 'Ana Souza', 2, '1980-05-10')"));
+    sql(QStringLiteral("INSERT INTO consulta (id_indice_consulta, id_consulta, id_paciente, data) "
+                       "VALUES (1, 1, 1, '2024-03-01')"));
+    if (antes_de_mostrar) {
+        ASSERT_NO_FATAL_FAILURE(antes_de_mostrar());
+    }
+    frame_->show();
+    if (ao_mostrar) {
+        ASSERT_NO_FATAL_FAILURE(ao_mostrar());
+    }
+    frame_->MDIForm_Activate();
+    ASSERT_NE(frame_->cadastro(), nullptr);
+    frame_->cadastro()->dtc__lista_pacientes_definir(QStringLiteral("Ana Souza"));
+}
+
+void FrameFixture::abre_aquisicao(const std::function<void()>& antes_de_mostrar,
+                                  const std::function<void()>& ao_mostrar)
+{
+    ASSERT_NO_FATAL_FAILURE(abre_com_paciente(antes_de_mostrar, ao_mostrar));
+    frame_->cadastro()->tlb__cadastro_ButtonClick(QStringLiteral("key_aquisicao"));
+    ASSERT_NE(frame_->aquisicao(), nullptr);
+    QCoreApplication::processEvents();
+}
+
+void FrameFixture::tempos_rapidos()
+{
+    device::tempos() = device::TemposProtocolo{};
+    device::tempos().dreno_apos_F = 10;
+    device::tempos().dreno_A = 20;
+    device::tempos().dreno_curto = 20;
+    device::tempos().resposta_R = 3000;
+    device::tempos().resposta_C = 300;
+    aquisicao::tempos_aquisicao().espera_apos_inicio = 30;
+    aquisicao::tempos_aquisicao().dreno_conclusao = 20;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A program folder, a settings file and a lock file in a temporary folder,
 // so that each test starts the main window as on its own machine.
+#include "app/mdi__22_potencial.h"
 #include "app/opcoes_inicio.h"
 #include "common/test_support.h"
 
@@ -8,7 +9,9 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -35,4 +38,27 @@ protected:
 
     std::vector<int> encerrados_;
     testsupport::TempDir dir_;
+};
+
+// The main window as the program builds it, with Ana Souza and her
+// consultation of 2024-03-01 in the database.
+class FrameFixture : public StartFixture {
+protected:
+    void TearDown() override;
+
+    // A statement on the program's open database.
+    void sql(const QString& texto, const QVariantList& valores = {});
+    // The frame started, shown and Ana Souza chosen on the records window.
+    // `antes_de_mostrar` runs once the database holds her, before the frame
+    // shows (more rows, the module's port); `ao_mostrar` right after it shows.
+    void abre_com_paciente(const std::function<void()>& antes_de_mostrar = {},
+                           const std::function<void()>& ao_mostrar = {});
+    // The same, then the acquisition window opened by the records window's key.
+    void abre_aquisicao(const std::function<void()>& antes_de_mostrar = {},
+                        const std::function<void()>& ao_mostrar = {});
+    // The module's slow waits shortened for the simulator; TearDown gives
+    // the usual ones back.
+    static void tempos_rapidos();
+
+    std::unique_ptr<mdi__22_potencial> frame_;
 };

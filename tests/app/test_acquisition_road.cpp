@@ -8,7 +8,6 @@
 #include "acquisition_window/vistas_janela.h"
 #include "common/simulator_process.h"
 #include "config/typ_ini.h"
-#include "device/module_protocol.h"
 #include "app/mdi__22_potencial.h"
 #include "app_fixture.h"
 #include "database/database.h"
@@ -31,44 +30,12 @@
 #include <QTreeWidget>
 #include <QTest>
 #include <QToolBar>
-#include <initializer_list>
-#include <memory>
 
 using namespace platform;
 
 namespace {
 
-class AcquisitionRoad : public StartFixture {
-protected:
-    void TearDown() override
-    {
-        frame_.reset();
-        StartFixture::TearDown();
-    }
-    void sql(const char* texto)
-    {
-        QSqlQuery q(database::cnt_banco());
-        ASSERT_TRUE(q.exec(QString::fromUtf8(texto))) << texto << q.lastError().text().toStdString();
-    }
-    // The frame started and shown with Ana Souza and her consultation
-    // chosen on the records window; `mais` runs before the frame shows.
-    void abre_com_paciente(std::initializer_list<const char*> mais = {})
-    {
-        frame_ = std::make_unique<mdi__22_potencial>(opcoes());
-        ASSERT_TRUE(frame_->MDIForm_Initialize());
-        frame_->MDIForm_Load();
-        sql("INSERT INTO paciente (id_paciente, nome, id_Sexo, nascimento) VALUES (1, 'Ana Souza', 2, '1980-05-10')");
-        sql("INSERT INTO consulta (id_indice_consulta, id_consulta, id_paciente, data) VALUES (1, 1, 1, '2024-03-01')");
-        for (const char* texto : mais)
-            sql(texto);
-        frame_->show();
-        frame_->MDIForm_Activate();
-        ASSERT_NE(frame_->cadastro(), nullptr);
-        frame_->cadastro()->dtc__lista_pacientes_definir(QStringLiteral("Ana Souza"));
-    }
-
-    std::unique_ptr<mdi__22_potencial> frame_;
-};
+class AcquisitionRoad : public FrameFixture {};
 
 TEST_F(AcquisitionRoad, TheAcquisitionKeyOpensTheWindowAndItsRecordsKeyComesBack)
 {
@@ -116,7 +83,7 @@ TEST_F(AcquisitionRoad, TheWindowTheFrameOpensListsProtocolsAndPrintsItsTraces)
 {
     PromptScript script;
     ASSERT_NO_FATAL_FAILURE(
-        abre_com_paciente({"INSERT INTO roteiros (id_roteiro, Nome, id_tipo_exame) VALUES (7, 'Limiar de BERA', 1)"}));
+        abre_com_paciente([this] { sql("INSERT INTO roteiros (id_roteiro, Nome, id_tipo_exame) VALUES (7, 'Limiar de BERA', 1)"); }));
     script.clear();
 
     frame_->cadastro()->tlb__cadastro_ButtonClick(QStringLiteral("key_aquisicao"));
@@ -310,21 +277,7 @@ TEST_F(AcquisitionRoad, TheAutomaticSequencePlaysEachTraceAtItsOwnIntensity)
     g_ini.byt_gerais_porta_serial = 1;
     g_ini.str_aquisicao_analise_sinal_automaticamente = QStringLiteral("NAO");
     g_ini.int_gerais_tempo_cronometro = 1;
-    // Short waits for the simulator, given back to the other tests after.
-    struct Tempos {
-        device::TemposProtocolo modulo = device::tempos();
-        aquisicao::TemposAquisicao aquisicao = aquisicao::tempos_aquisicao();
-        ~Tempos()
-        {
-            device::tempos() = modulo;
-            aquisicao::tempos_aquisicao() = aquisicao;
-        }
-    } tempos;
-    device::tempos().resposta_C = 300;
-    device::tempos().dreno_A = 20;
-    device::tempos().dreno_curto = 20;
-    aquisicao::tempos_aquisicao().espera_apos_inicio = 30;
-    aquisicao::tempos_aquisicao().dreno_conclusao = 20;
+    tempos_rapidos();
     script.clear();
 
     frame_->cadastro()->tlb__cadastro_ButtonClick(QStringLiteral("key_aquisicao"));

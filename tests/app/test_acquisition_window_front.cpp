@@ -4,7 +4,6 @@
 #include "acquisition_window/frm__22_aquisicao.h"
 #include "app/mdi__22_potencial.h"
 #include "app_fixture.h"
-#include "database/database.h"
 #include "platform/prompts.h"
 #include "records/frm__22_cadastro.h"
 #include "records/records_state.h"
@@ -14,53 +13,29 @@
 #include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTest>
 #include <QToolBar>
-#include <memory>
 
 using namespace platform;
 
 namespace {
 
-class AcquisitionInFrame : public StartFixture {
+class AcquisitionInFrame : public FrameFixture {
 protected:
-    void TearDown() override
-    {
-        frame_.reset();
-        StartFixture::TearDown();
-    }
-    void sql(const char* texto)
-    {
-        QSqlQuery q(database::cnt_banco());
-        ASSERT_TRUE(q.exec(QString::fromUtf8(texto))) << texto << q.lastError().text().toStdString();
-    }
     // The frame with a patient and consultation chosen, the acquisition window open.
     void abre_aquisicao()
     {
-        frame_ = std::make_unique<mdi__22_potencial>(opcoes());
-        ASSERT_TRUE(frame_->MDIForm_Initialize());
-        frame_->MDIForm_Load();
-        sql("INSERT INTO paciente (id_paciente, nome, id_Sexo, nascimento) VALUES (1, 'Ana Souza', 2, '1980-05-10')");
-        sql("INSERT INTO consulta (id_indice_consulta, id_consulta, id_paciente, data) VALUES (1, 1, 1, '2024-03-01')");
-        frame_->show();
-        // The frame is the active window, as on the operator's desktop.
-        frame_->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(frame_.get(), 2000));
-        frame_->MDIForm_Activate();
-        ASSERT_NE(frame_->cadastro(), nullptr);
-        frame_->cadastro()->dtc__lista_pacientes_definir(QStringLiteral("Ana Souza"));
-        frame_->cadastro()->tlb__cadastro_ButtonClick(QStringLiteral("key_aquisicao"));
-        ASSERT_NE(frame_->aquisicao(), nullptr);
-        QCoreApplication::processEvents();
+        FrameFixture::abre_aquisicao({}, [this] {
+            // The frame is the active window, as on the operator's desktop.
+            frame_->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(frame_.get(), 2000));
+        });
     }
     QWidget* da_frente() const
     {
         QMdiSubWindow* s = frame_->area()->activeSubWindow();
         return s ? s->widget() : nullptr;
     }
-    std::unique_ptr<mdi__22_potencial> frame_;
 };
 
 TEST_F(AcquisitionInFrame, PointingAtStartWritesItsSentenceIntoTheStatusBar)

@@ -23,7 +23,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QComboBox>
 #include <QTabBar>
@@ -50,21 +49,8 @@ void digita(QWidget* w, const QString& texto)
     }
 }
 
-class AnalysisWindow : public StartFixture {
+class AnalysisWindow : public FrameFixture {
 protected:
-    void TearDown() override
-    {
-        frame_.reset();
-        StartFixture::TearDown();
-    }
-    void sql(const QString& texto, const QVariantList& valores = {})
-    {
-        QSqlQuery q(database::cnt_banco());
-        ASSERT_TRUE(q.prepare(texto)) << texto.toStdString() << q.lastError().text().toStdString();
-        for (const QVariant& v : valores)
-            q.addBindValue(v);
-        ASSERT_TRUE(q.exec()) << texto.toStdString() << q.lastError().text().toStdString();
-    }
     QVariant valor(const QString& texto, const QVariantList& valores = {})
     {
         QSqlQuery q(database::cnt_banco());
@@ -118,21 +104,12 @@ protected:
     // then the acquisition window opened from it.
     void abre_aquisicao(std::initializer_list<QString> mais = {}, bool tracado_gravado = false)
     {
-        frame_ = std::make_unique<mdi__22_potencial>(opcoes());
-        ASSERT_TRUE(frame_->MDIForm_Initialize());
-        frame_->MDIForm_Load();
-        sql(QStringLiteral("INSERT INTO paciente (id_paciente, nome, id_Sexo, nascimento) "
-                           "VALUES (1, 'Ana Souza', 2, '1980-05-10')"));
-        sql(QStringLiteral("INSERT INTO consulta (id_indice_consulta, id_consulta, id_paciente, data) "
-                           "VALUES (1, 1, 1, '2024-03-01')"));
-        for (const QString& texto : mais)
-            sql(texto);
-        if (tracado_gravado)
-            grava_tracado();
-        frame_->show();
-        frame_->MDIForm_Activate();
-        ASSERT_NE(frame_->cadastro(), nullptr);
-        frame_->cadastro()->dtc__lista_pacientes_definir(QStringLiteral("Ana Souza"));
+        ASSERT_NO_FATAL_FAILURE(abre_com_paciente([&] {
+            for (const QString& texto : mais)
+                sql(texto);
+            if (tracado_gravado)
+                grava_tracado();
+        }));
         ASSERT_EQ(g_lng_id_indice_consulta, 1);
         frame_->cadastro()->tlb__cadastro_ButtonClick(QStringLiteral("key_aquisicao"));
         ASSERT_NE(frame_->aquisicao(), nullptr);
@@ -186,8 +163,6 @@ protected:
         QTest::mouseClick(lista->cmd__selecionar, Qt::LeftButton);
         return lista->result();
     }
-
-    std::unique_ptr<mdi__22_potencial> frame_;
 };
 
 TEST_F(AnalysisWindow, ReportTextsComeFromTheListsAndOkRefreshesTheRecordsWindow)

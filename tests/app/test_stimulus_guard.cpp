@@ -11,9 +11,7 @@
 #include "app_fixture.h"
 #include "common/simulator_process.h"
 #include "config/typ_ini.h"
-#include "database/database.h"
 #include "device/device_data.h"
-#include "device/module_protocol.h"
 #include "parameters/painel_parametros_widget.h"
 #include "platform/prompts.h"
 #include "platform/string_table.h"
@@ -24,8 +22,6 @@
 #include <QComboBox>
 #include <QFile>
 #include <QSlider>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -43,63 +39,56 @@ struct BlocoC {
     char ouvido = 0;
 };
 
-class StimulusGuard : public StartFixture {
+// Picks an item of a list widget with the keyboard, as the operator does.
+void escolhe(QComboBox* cb, const QString& texto)
+{
+    ASSERT_NE(cb, nullptr);
+    const int i = cb->findText(texto);
+    ASSERT_GE(i, 0) << texto.toStdString();
+    cb->setFocus();
+    while (cb->currentIndex() != i) {
+        const int antes = cb->currentIndex();
+        QTest::keyClick(cb, antes < i ? Qt::Key_Down : Qt::Key_Up);
+        ASSERT_NE(cb->currentIndex(), antes);
+    }
+    QCoreApplication::processEvents();
+}
+
+class StimulusGuard : public FrameFixture {
 protected:
     void SetUp() override
     {
-        StartFixture::SetUp();
-        device::tempos() = device::TemposProtocolo{};
-        device::tempos().dreno_apos_F = 10;
-        device::tempos().dreno_A = 20;
-        device::tempos().dreno_curto = 20;
-        device::tempos().resposta_R = 3000;
-        device::tempos().resposta_C = 300;
-        aquisicao::tempos_aquisicao().espera_apos_inicio = 30;
-        aquisicao::tempos_aquisicao().dreno_conclusao = 20;
+        FrameFixture::SetUp();
+        tempos_rapidos();
     }
     void TearDown() override
     {
+        // The frame lets go of the port before the simulator behind it ends.
         frame_.reset();
         simulador_.reset();
-        device::tempos() = device::TemposProtocolo{};
-        StartFixture::TearDown();
-    }
-    void sql(const char* texto)
-    {
-        QSqlQuery q(database::cnt_banco());
-        ASSERT_TRUE(q.exec(QString::fromUtf8(texto))) << texto << q.lastError().text().toStdString();
+        FrameFixture::TearDown();
     }
     // The frame with a patient and her consultation, the module simulator
     // behind COM1, the module's calibration, and the acquisition window
     // opened by the records window's key.
     void abre_aquisicao()
     {
-        frame_ = std::make_unique<mdi__22_potencial>(opcoes());
-        ASSERT_TRUE(frame_->MDIForm_Initialize());
-        frame_->MDIForm_Load();
-        sql("INSERT INTO paciente (id_paciente, nome, id_Sexo, nascimento) VALUES (1, 'Ana Souza', 2, '1980-05-10')");
-        sql("INSERT INTO consulta (id_indice_consulta, id_consulta, id_paciente, data) VALUES (1, 1, 1, '2024-03-01')");
-        simulador_ = std::make_unique<testsupport::SimulatorProcess>(
-            QStringList{QStringLiteral("--journal=") + diario(), QStringLiteral("--noise=0.5"),
-                        QStringLiteral("--stimuli=20"), QStringLiteral("--seed=4")});
-        ASSERT_TRUE(simulador_->running());
-        testsupport::configure_no_ports();
-        testsupport::configure_port(1, simulador_->path());
-        g_ini.byt_gerais_porta_serial = 1;
-        g_ini.str_gerais_tipo_de_fone = QStringLiteral("TDH-39");
-        g_ini.str_gerais_escala_dB = QStringLiteral("SPL");
-        calibra({{"TDH-39", "click", "12", "15"},
-                 {"TDH-39", "rbr", "5", "20"},
-                 {"TDH-39", "1000", "30", "20"},
-                 {"TDH-39", "4000", "-3", "-3"}});
-        frame_->show();
-        frame_->MDIForm_Activate();
-        ASSERT_NE(frame_->cadastro(), nullptr);
-        frame_->cadastro()->dtc__lista_pacientes_definir(QStringLiteral("Ana Souza"));
-        frame_->cadastro()->tlb__cadastro_ButtonClick(QStringLiteral("key_aquisicao"));
+        ASSERT_NO_FATAL_FAILURE(FrameFixture::abre_aquisicao([this] {
+            simulador_ = std::make_unique<testsupport::SimulatorProcess>(
+                QStringList{QStringLiteral("--journal=") + diario(), QStringLiteral("--noise=0.5"),
+                            QStringLiteral("--stimuli=20"), QStringLiteral("--seed=4")});
+            ASSERT_TRUE(simulador_->running());
+            testsupport::configure_no_ports();
+            testsupport::configure_port(1, simulador_->path());
+            g_ini.byt_gerais_porta_serial = 1;
+            g_ini.str_gerais_tipo_de_fone = QStringLiteral("TDH-39");
+            g_ini.str_gerais_escala_dB = QStringLiteral("SPL");
+            calibra({{"TDH-39", "click", "12", "15"},
+                     {"TDH-39", "rbr", "5", "20"},
+                     {"TDH-39", "1000", "30", "20"},
+                     {"TDH-39", "4000", "-3", "-3"}});
+        }));
         janela_ = frame_->aquisicao();
-        ASSERT_NE(janela_, nullptr);
-        QCoreApplication::processEvents();
     }
     // The module's calibration table, as its device data file gives it.
     static void calibra(std::initializer_list<std::array<QString, 4>> linhas)
@@ -158,16 +147,14 @@ protected:
     // Picks an item of one of the panel's lists with the keyboard.
     void escolhe_item(const char* lista, const QString& texto)
     {
-        auto* cb = controle<QComboBox>(lista);
-        ASSERT_NE(cb, nullptr) << lista;
-        const int i = cb->findText(texto);
-        ASSERT_GE(i, 0) << lista << " " << texto.toStdString();
-        cb->setFocus();
-        while (cb->currentIndex() != i) {
-            const int antes = cb->currentIndex();
-            QTest::keyClick(cb, antes < i ? Qt::Key_Down : Qt::Key_Up);
-            ASSERT_NE(cb->currentIndex(), antes) << lista;
-        }
+        SCOPED_TRACE(lista);
+        escolhe(controle<QComboBox>(lista), texto);
+    }
+    // Clicks the tab of an exam type, as the operator does.
+    void clica_tipo_exame(int tipo)
+    {
+        QTabBar* tipos = janela_->sst__tipos_exames;
+        QTest::mouseClick(tipos, Qt::LeftButton, {}, tipos->tabRect(tipo - 1).center());
         QCoreApplication::processEvents();
     }
     // The operator clicks a list and picks the item already chosen.
@@ -210,13 +197,21 @@ protected:
             QTest::qWait(25);
         ASSERT_FALSE(janela_->fboo_fazendo_aquisicao());
     }
+    // Start clicked with the messages so far forgotten, and the "C" blocks
+    // that reached the module by the end of the run (some did).
+    void inicia_e_le_blocos(PromptScript& script, std::vector<BlocoC>& c)
+    {
+        script.clear();
+        ASSERT_NO_FATAL_FAILURE(clica_iniciar());
+        c = blocos_c();
+        ASSERT_FALSE(c.empty()) << script.message_texts().join('|').toStdString();
+    }
     void poucas_promediacoes()
     {
         auto& p = janela_->painel();
         p.definir_valor(p.sld__numero_promediacoes, p.sld__numero_promediacoes.Min);
     }
 
-    std::unique_ptr<mdi__22_potencial> frame_;
     std::unique_ptr<testsupport::SimulatorProcess> simulador_;
     frm__22_aquisicao* janela_ = nullptr;
 };
@@ -245,10 +240,8 @@ TEST_F(StimulusGuard, TheMaximaFollowTheEarOfTheTraceOnScreen)
     EXPECT_EQ(ao_topo("sld__mascaramento"), 110);
 
     poucas_promediacoes();
-    script.clear();
-    ASSERT_NO_FATAL_FAILURE(clica_iniciar());
-    const std::vector<BlocoC> c = blocos_c();
-    ASSERT_FALSE(c.empty()) << script.message_texts().join('|').toStdString();
+    std::vector<BlocoC> c;
+    ASSERT_NO_FATAL_FAILURE(inicia_e_le_blocos(script, c));
     for (const BlocoC& b : c) {
         EXPECT_EQ(b.ouvido, 'd');
         EXPECT_EQ(b.intensidade, 115 + 15);
@@ -264,10 +257,8 @@ TEST_F(StimulusGuard, TheOddBallCapHoldsAfterTheTransducerClick)
 {
     PromptScript script;
     ASSERT_NO_FATAL_FAILURE(abre_aquisicao());
-    QTabBar* tipos = janela_->sst__tipos_exames;
-    QTest::mouseClick(tipos, Qt::LeftButton, {}, tipos->tabRect(EXAME_P300 - 1).center());
-    QCoreApplication::processEvents();
-    ASSERT_EQ(tipos->currentIndex(), EXAME_P300 - 1);
+    clica_tipo_exame(EXAME_P300);
+    ASSERT_EQ(janela_->sst__tipos_exames->currentIndex(), EXAME_P300 - 1);
     ASSERT_NO_FATAL_FAILURE(menu("mnu__aquisicao__exame__incluir_esquerdo"));
     ASSERT_NO_FATAL_FAILURE(escolhe_item("cbo__frequencia_tom_raro", QStringLiteral("Tom 1000 Hz")));
     ASSERT_NO_FATAL_FAILURE(escolhe_item("cbo__frequencia_tom_frequente", QStringLiteral("Tom 4000 Hz")));
@@ -277,10 +268,8 @@ TEST_F(StimulusGuard, TheOddBallCapHoldsAfterTheTransducerClick)
     EXPECT_EQ(ao_topo("sld__estimulo"), 100);
 
     poucas_promediacoes();
-    script.clear();
-    ASSERT_NO_FATAL_FAILURE(clica_iniciar());
-    const std::vector<BlocoC> c = blocos_c();
-    ASSERT_FALSE(c.empty()) << script.message_texts().join('|').toStdString();
+    std::vector<BlocoC> c;
+    ASSERT_NO_FATAL_FAILURE(inicia_e_le_blocos(script, c));
     for (const BlocoC& b : c) {
         EXPECT_EQ(b.ouvido, 'e');
         EXPECT_EQ(b.intensidade, 100 - 3);
@@ -317,10 +306,8 @@ TEST_F(StimulusGuard, ALevelOverTheCalibratedMaximumIsNeverSent)
         QCoreApplication::processEvents();
     }
     EXPECT_EQ(maximo("sld__estimulo"), 105);
-    script.clear();
-    ASSERT_NO_FATAL_FAILURE(clica_iniciar());
-    const std::vector<BlocoC> c = blocos_c();
-    ASSERT_FALSE(c.empty()) << script.message_texts().join('|').toStdString();
+    std::vector<BlocoC> c;
+    ASSERT_NO_FATAL_FAILURE(inicia_e_le_blocos(script, c));
     EXPECT_EQ(c.back().intensidade, 105 + 25);
 }
 
@@ -378,21 +365,6 @@ uint8_t tipo_do_caso(const CasoMaximo& k)
     return k.sinal == CasoMaximo::raro_1000_frequente_4000 ? EXAME_P300 : EXAME_BERA;
 }
 
-// Picks an item of a list widget with the keyboard, as the operator does.
-void escolhe(QComboBox* cb, const QString& texto)
-{
-    ASSERT_NE(cb, nullptr);
-    const int i = cb->findText(texto);
-    ASSERT_GE(i, 0) << texto.toStdString();
-    cb->setFocus();
-    while (cb->currentIndex() != i) {
-        const int antes = cb->currentIndex();
-        QTest::keyClick(cb, antes < i ? Qt::Key_Down : Qt::Key_Up);
-        ASSERT_NE(cb->currentIndex(), antes);
-    }
-    QCoreApplication::processEvents();
-}
-
 void mostra_pagina(QTabWidget* abas, int pagina)
 {
     ASSERT_NE(abas, nullptr);
@@ -432,9 +404,7 @@ TEST_F(StimulusGuard, OneMaximaRuleInTheAcquisitionWindowTheOptionsWindowAndTheP
     calibra_tabela();
     // A left-ear trace of each exam type of the table.
     for (uint8_t tipo : {EXAME_BERA, EXAME_P300}) {
-        QTabBar* tipos = janela_->sst__tipos_exames;
-        QTest::mouseClick(tipos, Qt::LeftButton, {}, tipos->tabRect(tipo - 1).center());
-        QCoreApplication::processEvents();
+        clica_tipo_exame(tipo);
         ASSERT_NO_FATAL_FAILURE(menu("mnu__aquisicao__exame__incluir_esquerdo"));
     }
     auto* barra_ouvido = janela_->findChild<QToolBar*>(QStringLiteral("tlb__ouvido_estimular"));
@@ -448,10 +418,8 @@ TEST_F(StimulusGuard, OneMaximaRuleInTheAcquisitionWindowTheOptionsWindowAndTheP
         const uint8_t tipo = tipo_do_caso(k);
 
         // The acquisition window: exam type, ear keys, transducer, page and tones.
-        QTabBar* tipos = janela_->sst__tipos_exames;
-        QTest::mouseClick(tipos, Qt::LeftButton, {}, tipos->tabRect(tipo - 1).center());
-        QCoreApplication::processEvents();
-        ASSERT_EQ(tipos->currentIndex(), tipo - 1);
+        clica_tipo_exame(tipo);
+        ASSERT_EQ(janela_->sst__tipos_exames->currentIndex(), tipo - 1);
         for (int i = 0; i < 4 && (ouvido("key_esquerdo")->isChecked() != k.esquerdo ||
                                   ouvido("key_direito")->isChecked() == k.esquerdo);
              ++i) {

@@ -107,6 +107,20 @@ protected:
     }
 
     // Runs Imprimir of the dialog; the viewer is answered by `viewer`.
+    // The acquisition window over the consultation's stored traces, its
+    // print key wired as the program wires it, shown and loaded.
+    void abre_janela_aquisicao(std::unique_ptr<frm__22_aquisicao>& janela)
+    {
+        gsub__carrega_type_ini();
+        uint8_t tipo = 0;
+        ASSERT_TRUE(gfun__carrega_exames(1, 10, 0, tipo, g_ondas));
+        janela = std::make_unique<frm__22_aquisicao>(GanchosAquisicao{});
+        liga_impressao_aquisicao(*janela);
+        janela->resize(1260, 900);
+        janela->show();
+        janela->Form_Load();
+        QCoreApplication::processEvents();
+    }
     void imprimir(frm__22_imprimir& dialogo, std::function<void(frm__22_relatorio*)> viewer = {})
     {
         prompts_.on_modal([viewer](QDialog* d) {
@@ -494,16 +508,8 @@ TEST_F(ReportPdf, TheAcquisitionWindowsPrintKeyPrintsItsState)
     dois_tracados();
     // Only trace 2 ticked in the stored list; trace 1 will be on screen.
     exec(QStringLiteral("UPDATE Consulta_Lista_de_exames SET boo_checked_lista_exames = 0 WHERE Id_Exame = 1"));
-    gsub__carrega_type_ini();
-    uint8_t tipo = 0;
-    ASSERT_TRUE(gfun__carrega_exames(1, 10, 0, tipo, g_ondas));
-    GanchosAquisicao g;
-    auto janela = std::make_unique<frm__22_aquisicao>(g);
-    liga_impressao_aquisicao(*janela);
-    janela->resize(1260, 900);
-    janela->show();
-    janela->Form_Load();
-    QCoreApplication::processEvents();
+    std::unique_ptr<frm__22_aquisicao> janela;
+    ASSERT_NO_FATAL_FAILURE(abre_janela_aquisicao(janela));
     ASSERT_EQ(g_tipo_exame, 1);
     const pagina_exame::vista_aquisicao antes = vista_da_janela(*janela);
     ASSERT_EQ(antes.lsv__exames.size(), 2u);
@@ -546,16 +552,8 @@ TEST_F(ReportPdf, NoTraceTickedPrintsTheTraceOnScreenOrSaysWhy)
     textos(1, QStringLiteral("Normal"), QStringLiteral("H"), QStringLiteral("A"));
     dois_tracados();
     exec(QStringLiteral("UPDATE Consulta_Lista_de_exames SET boo_checked_lista_exames = 0"));
-    gsub__carrega_type_ini();
-    uint8_t tipo = 0;
-    ASSERT_TRUE(gfun__carrega_exames(1, 10, 0, tipo, g_ondas));
-    GanchosAquisicao g;
-    auto janela = std::make_unique<frm__22_aquisicao>(g);
-    liga_impressao_aquisicao(*janela);
-    janela->resize(1260, 900);
-    janela->show();
-    janela->Form_Load();
-    QCoreApplication::processEvents();
+    std::unique_ptr<frm__22_aquisicao> janela;
+    ASSERT_NO_FATAL_FAILURE(abre_janela_aquisicao(janela));
     for (int i = 0; i < janela->lsv__exames->topLevelItemCount(); ++i)
         janela->lsv__exames->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
     const pagina_exame::vista_aquisicao antes = vista_da_janela(*janela);
