@@ -1,7 +1,7 @@
 #include "app_fixture.h"
 
 #include "acquisition/module_setup.h"
-#include "acquisition/window/frm__22_aquisicao.h"
+#include "acquisition_window/frm__22_aquisicao.h"
 #include "database/database.h"
 #include "device/module_protocol.h"
 #include "platform/registry.h"
