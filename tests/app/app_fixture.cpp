@@ -3,6 +3,7 @@
 #include "acquisition/module_setup.h"
 #include "acquisition_window/frm__22_aquisicao.h"
 #include "database/database.h"
+#include "device/device_data.h"
 #include "device/module_protocol.h"
 #include "platform/registry.h"
 #include "platform/startup_globals.h"
@@ -99,6 +100,10 @@ void FrameFixture::TearDown()
     frame_.reset();
     device::tempos() = device::TemposProtocolo{};
     aquisicao::tempos_aquisicao() = aquisicao::TemposAquisicao{};
+    // A test that calibrates the module leaves no corrections to the next
+    // test of the same process.
+    for (auto& linha : g_mstr_calibracao_fones)
+        linha = {};
     StartFixture::TearDown();
 }
 
