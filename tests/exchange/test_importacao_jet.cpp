@@ -1,0 +1,240 @@
+// Patient archives as the earlier program wrote them: a real Jet file
+// (written by the tests' own Jet writer) zipped under "EX_QVR.MDB", read
+// through the reader program and imported; the signal samples and EEG
+// recordings (any byte, 00 included, EEGs far beyond 16 KB) arrive byte for
+// byte.
+#include "exchange_fixture.h"
+#include "jet_escritor.h"
+
+#include "database/database.h"
+#include "exchange/arquivo_troca.h"
+#include "exchange/fonte_legada.h"
+#include "exchange/leitor_jet.h"
+#include "exchange/pacientes_troca.h"
+#include "platform/codec_1252.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+
+using namespace extest;
+
+namespace {
+
+using jetesc::coluna;
+using jetesc::tabela;
+using jetesc::tipo;
+
+// `n` bytes holding every value 00-FF, in an order that puts 00 beside
+// the bytes Windows-1252 leaves undefined; `sem_zero` leaves 00 out.
+QByteArray amostras(int n, int passo, bool sem_zero = false)
+{
+    QByteArray r;
+    for (int i = 0; r.size() < n; ++i) {
+        const char c = char((i * passo) & 0xFF);
+        if (sem_zero && c == 0)
+            continue;
+        r += c;
+    }
+    return r;
+}
+
+bool grava(const QString& caminho, const QByteArray& bytes)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// Every value of every column type the writer knows, and their nulls, back
+// through the reader program as written.
+TEST(EscritorJet, WhatItWritesTheReaderProgramReadsBack)
+{
+    testsupport::TempDir dir;
+    const QString longo_nulo = QString::fromUtf16(u"ação \0 fim", 10);
+    QString longo;
+    while (longo.size() < 30000)
+        longo += QStringLiteral("Coração €%1 ").arg(longo.size());
+    const tabela t{"Valores",
+                   {{"Chave", tipo::inteiro_longo},
+                    {"Texto", tipo::texto},
+                    {"Quando", tipo::data},
+                    {"Medida", tipo::duplo},
+                    {"Memo", tipo::memo}},
+                   {{1, "Olá", QDate(2012, 3, 1), 0.5, "curto"},
+                    {-7, longo_nulo, QDateTime(QDate(1899, 12, 30), QTime(6, 0)), -1.25, longo_nulo.repeated(100)},
+                    {2, QVariant(), QVariant(), QVariant(), longo},
+                    {3, "Ω—€", QDate(1980, 1, 2), 1e300, QVariant()}}};
+    const QByteArray jet = jetesc::escreve({t, tabela{"Vazia", {{"X", tipo::inteiro_longo}}, {}}});
+    ASSERT_FALSE(jet.isEmpty()) << "the public Jet fixture is missing";
+    const QString arquivo = dir.file("valores.mdb");
+    ASSERT_TRUE(grava(arquivo, jet));
+
+    QString erro;
+    auto fonte = exchange::abre_jet_isolado(arquivo, &erro);
+    ASSERT_TRUE(fonte) << erro.toStdString();
+    EXPECT_EQ(fonte->tabelas(), QStringList({"Valores", "Vazia"}));
+    // The column types as the library reads them from the definition page
+    // (the reader program's copy keeps dates as text).
+    auto direto = exchange::abre_jet(arquivo);
+    ASSERT_TRUE(direto);
+    QStringList tipos;
+    for (const auto& c : direto->colunas("Valores"))
+        tipos << c.nome + "=" + QString::number(int(c.tipo));
+    EXPECT_EQ(tipos, QStringList({"Chave=0", "Texto=2", "Quando=3", "Medida=1", "Memo=2"}));
+    direto.reset();
+    std::vector<QVariantList> lidas;
+    ASSERT_TRUE(fonte->linhas("Valores", [&](const QVariantList& l) { lidas.push_back(l); }));
+    ASSERT_EQ(lidas.size(), 4u);
+    EXPECT_EQ(lidas[0], QVariantList({1, "Olá", "2012-03-01", 0.5, "curto"}));
+    EXPECT_EQ(lidas[1][0].toInt(), -7);
+    EXPECT_TRUE(lidas[1][1].toString() == longo_nulo);
+    EXPECT_EQ(lidas[1][2].toString(), "1899-12-30 06:00:00");
+    EXPECT_EQ(lidas[1][3].toDouble(), -1.25);
+    EXPECT_EQ(lidas[1][4].toString().size(), 1000);
+    EXPECT_TRUE(lidas[1][4].toString() == longo_nulo.repeated(100));
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_TRUE(lidas[2][k].isNull()) << k;
+    EXPECT_TRUE(lidas[2][4].toString() == longo);
+    EXPECT_EQ(lidas[3][1].toString(), "Ω—€");
+    EXPECT_EQ(lidas[3][3].toDouble(), 1e300);
+    EXPECT_TRUE(lidas[3][4].isNull());
+    int vazias = 0;
+    EXPECT_TRUE(fonte->linhas("Vazia", [&](const QVariantList&) { ++vazias; }));
+    EXPECT_EQ(vazias, 0);
+}
+
+TEST(EscritorJet, TextsAreCompressedUnlessACharacterHasAZeroLowByte)
+{
+    EXPECT_EQ(jetesc::texto_jet4("Aé"), QByteArray("\xFF\xFE" "A\xE9", 4));
+    EXPECT_EQ(jetesc::texto_jet4("A€B"), QByteArray("\xFF\xFE" "A\0\xAC\x20\0B", 8));
+    EXPECT_EQ(jetesc::texto_jet4(QString::fromUtf16(u"A\0", 2)), QByteArray("A\0\0\0", 4));
+    EXPECT_EQ(jetesc::texto_jet4("Ā"), QByteArray("\0\x01", 2));
+}
+
+class ImportacaoJet : public ExchangeDb {
+protected:
+    QString pasta() const { return exchange::caminho_pasta(origem, "\\IMPORT_101010"); }
+};
+
+// One patient, one consultation, two acquired signals whose samples hold
+// every byte (one over a chain of long-value pages, one on a single row),
+// and both EEG channels far over 16 KB (one compressed, one holding 00
+// and so stored in UTF-16LE), in a version 2.0 archive as a Jet file.
+TEST_F(ImportacaoJet, APatientArchiveFromAJetFileArrivesByteForByte)
+{
+    const QByteArray sinal_1 = amostras(2048, 37);
+    const QByteArray sinal_2 = amostras(256, 1);
+    const QByteArray eeg_1 = amostras(43200, 13, true);
+    const QByteArray eeg_2 = amostras(20000, 101);
+    ASSERT_TRUE(sinal_1.contains('\0') && sinal_2.contains('\0') && eeg_2.contains('\0'));
+    ASSERT_FALSE(eeg_1.contains('\0'));
+    const auto texto = [](const QByteArray& b) { return QVariant(platform::from_cp1252(b)); };
+
+    const std::vector<tabela> tabelas{
+        {"paciente",
+         {{"id_paciente", tipo::inteiro_longo},
+          {"Nome", tipo::texto},
+          {"nascimento", tipo::data},
+          {"telefone", tipo::texto},
+          {"Endereco", tipo::texto},
+          {"id_Sexo", tipo::inteiro_longo}},
+         {{10, "Ana D'Ávila", QDate(1980, 1, 2), "9999", "Rua A, 1", 2}}},
+        {"Clinica",
+         {{"Id_Clinica", tipo::inteiro_longo}, {"Nome", tipo::texto}, {"Endereco", tipo::texto}, {"Telefone", tipo::texto}},
+         {{1, "Clínica Sul", "Rua Sul", "555-1"}}},
+        {"Consulta",
+         {{"id_indice_consulta", tipo::inteiro_longo},
+          {"id_paciente", tipo::inteiro_longo},
+          {"Id_Clinica", tipo::inteiro_longo},
+          {"id_consulta", tipo::inteiro_longo},
+          {"Data", tipo::data},
+          {"id_ultimo_tipo_exame", tipo::inteiro_longo},
+          {"EEG_Sinal_aquisitado_C1", tipo::memo},
+          {"EEG_Sinal_aquisitado_C2", tipo::memo}},
+         {{100, 10, 1, 1, QDate(2012, 3, 1), 1, texto(eeg_1), texto(eeg_2)}}},
+        {"consulta_historicos",
+         {{"id_indice_consulta", tipo::inteiro_longo},
+          {"Id_Tipo_Exame", tipo::inteiro_longo},
+          {"diagnostico", tipo::memo},
+          {"Historia_clinica", tipo::memo},
+          {"Avaliacao_final", tipo::memo}},
+         {{100, 1, "diag", "hist", "aval"}}},
+        {"consulta_lista_de_exames",
+         {{"id_indice_lista_exames", tipo::inteiro_longo},
+          {"id_indice_consulta", tipo::inteiro_longo},
+          {"id_exame", tipo::inteiro_longo},
+          {"id_criterio_analise", tipo::inteiro_longo},
+          {"Id_Tipo_Exame", tipo::inteiro_longo},
+          {"Id_canal_visualizado", tipo::inteiro_longo},
+          {"id_configuracao_exame", tipo::inteiro_longo}},
+         {{1000, 100, 1, 3, 1, 1, 1}}},
+        {"consulta_sinais_aquisitados",
+         {{"id_sinais_aquisitados", tipo::inteiro_longo},
+          {"id_indice_lista_exames", tipo::inteiro_longo},
+          {"Id_Canal", tipo::inteiro_longo},
+          {"Fundo_Escala", tipo::duplo},
+          {"Sinal_Aquisitado", tipo::memo},
+          {"Aquisicao_Offset", tipo::duplo},
+          {"Aquisicao_Fundo_Escala", tipo::duplo},
+          {"Estimulos_Gerados", tipo::inteiro_longo},
+          {"Estimulos_Promediados", tipo::inteiro_longo}},
+         {{5000, 1000, 1, 0.5, texto(sinal_1), 1.25, 2.0, 2000, 1990},
+          {5001, 1000, 2, 500.0, texto(sinal_2), 0.0, 5.0, 2000, 1990}}},
+        {"consulta_resultados_analise",
+         {{"id_sinais_aquisitados", tipo::inteiro_longo},
+          {"id_canal", tipo::inteiro_longo},
+          {"id_resultado", tipo::inteiro_longo},
+          {"Tipo_Resultado", tipo::inteiro_longo},
+          {"Forma_Resultado", tipo::inteiro_longo},
+          {"latencia", tipo::duplo},
+          {"amplitude", tipo::duplo}},
+         {{5000, 1, 5, 0, 0, 5.5, 0.75}}},
+        {"configuracao_exame", {{"id_Configuracao_exame", tipo::inteiro_longo}}, {}},
+    };
+    const QByteArray jet = jetesc::escreve(tabelas);
+    ASSERT_FALSE(jet.isEmpty()) << "the public Jet fixture is missing";
+    const QString zip = dir.file("pendrive/ex_01032012.zip");
+    QDir().mkpath(dir.file("pendrive"));
+    ASSERT_TRUE(write_zip(zip, {{"EX_QVR.MDB", jet}}));
+
+    const exchange::arquivo_pacientes a = exchange::abre_arquivo_pacientes(zip, pasta());
+    ASSERT_EQ(a.situacao, exchange::arquivo_pacientes::listado) << script.message_texts().join('\n').toStdString();
+    ASSERT_EQ(a.pacientes.size(), 1u);
+    EXPECT_EQ(a.pacientes[0].nome, "Ana D'Ávila");
+    EXPECT_EQ(exchange::fun__importar(pasta(), a.arquivo_banco, a.pacientes), exchange::kImportacaoConcluida);
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('\n').toStdString();
+
+    EXPECT_EQ(scalar("SELECT nome||'/'||nascimento FROM paciente").toString(), "Ana D'Ávila/1980-01-02");
+    QSqlQuery eeg = testdb::run("SELECT data, str_eeg_sinal_ouvido_esquerdo, str_eeg_sinal_ouvido_direito FROM consulta");
+    ASSERT_TRUE(eeg.next());
+    EXPECT_EQ(eeg.value(0).toString(), "2012-03-01");
+    const QByteArray eeg_1_gravado = eeg.value(1).toByteArray();
+    const QByteArray eeg_2_gravado = eeg.value(2).toByteArray();
+    EXPECT_EQ(eeg_1_gravado.size(), eeg_1.size());
+    EXPECT_TRUE(eeg_1_gravado == eeg_1);
+    EXPECT_EQ(eeg_2_gravado.size(), eeg_2.size());
+    EXPECT_TRUE(eeg_2_gravado == eeg_2);
+    EXPECT_FALSE(eeg.next());
+
+    QSqlQuery s = testdb::run("SELECT Id_Canal, Str_Sinal_Aquisitado, Str_Fundo_Escala_Sinal_Aquisitado FROM "
+                              "Consulta_Sinais_aquisitados ORDER BY Id_Sinais_Aquisitados");
+    QList<QByteArray> sinais;
+    QStringList escalas;
+    while (s.next()) {
+        sinais << s.value(1).toByteArray();
+        escalas << s.value(0).toString() + ":" + s.value(2).toString();
+    }
+    ASSERT_EQ(sinais.size(), 2);
+    EXPECT_EQ(sinais[0].size(), sinal_1.size());
+    EXPECT_TRUE(sinais[0] == sinal_1);
+    EXPECT_EQ(sinais[1].size(), sinal_2.size());
+    EXPECT_TRUE(sinais[1] == sinal_2);
+    EXPECT_EQ(escalas, QStringList({"1:500nV", "2:500nV"}));
+    EXPECT_EQ(scalar("SELECT group_concat(Diagnostico||Historia_Clinica||Avaliacao_Final) FROM Consulta_Historicos")
+                  .toString(),
+              "diaghistaval");
+    EXPECT_EQ(count("Consulta_Resultados_analise"), 1);
+}
+
+} // namespace
