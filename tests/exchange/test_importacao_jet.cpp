@@ -2,21 +2,29 @@
 // (written by the tests' own Jet writer) zipped under "EX_QVR.MDB", read
 // through the reader program and imported; the signal samples and EEG
 // recordings (any byte, 00 included, EEGs far beyond 16 KB) arrive byte for
-// byte.
+// byte, through the exchange functions and through the import window.
 #include "exchange_fixture.h"
 #include "jet_escritor.h"
+
+#include "config/typ_ini.h"
 
 #include "database/database.h"
 #include "exchange/arquivo_troca.h"
 #include "exchange/fonte_legada.h"
+#include "exchange/frm__22_cadastro_paciente_importar.h"
 #include "exchange/leitor_jet.h"
 #include "exchange/pacientes_troca.h"
 #include "platform/codec_1252.h"
+#include "platform/registry.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QSqlQuery>
+#include <QTest>
+#include <QTreeWidget>
 
 using namespace extest;
 
@@ -112,25 +120,24 @@ TEST(EscritorJet, TextsAreCompressedUnlessACharacterHasAZeroLowByte)
     EXPECT_EQ(jetesc::texto_jet4("Ā"), QByteArray("\0\x01", 2));
 }
 
-class ImportacaoJet : public ExchangeDb {
-protected:
-    QString pasta() const { return exchange::caminho_pasta(origem, "\\IMPORT_101010"); }
-};
-
 // One patient, one consultation, two acquired signals whose samples hold
 // every byte (one over a chain of long-value pages, one on a single row),
 // and both EEG channels far over 16 KB (one compressed, one holding 00
 // and so stored in UTF-16LE), in a version 2.0 archive as a Jet file.
-TEST_F(ImportacaoJet, APatientArchiveFromAJetFileArrivesByteForByte)
-{
-    const QByteArray sinal_1 = amostras(2048, 37);
-    const QByteArray sinal_2 = amostras(256, 1);
-    const QByteArray eeg_1 = amostras(43200, 13, true);
-    const QByteArray eeg_2 = amostras(20000, 101);
-    ASSERT_TRUE(sinal_1.contains('\0') && sinal_2.contains('\0') && eeg_2.contains('\0'));
-    ASSERT_FALSE(eeg_1.contains('\0'));
-    const auto texto = [](const QByteArray& b) { return QVariant(platform::from_cp1252(b)); };
+struct arquivo_jet {
+    QString zip;
+    QByteArray sinal_1 = amostras(2048, 37);
+    QByteArray sinal_2 = amostras(256, 1);
+    QByteArray eeg_1 = amostras(43200, 13, true);
+    QByteArray eeg_2 = amostras(20000, 101);
+};
 
+arquivo_jet monta_arquivo_jet(testsupport::TempDir& dir)
+{
+    arquivo_jet r;
+    EXPECT_TRUE(r.sinal_1.contains('\0') && r.sinal_2.contains('\0') && r.eeg_2.contains('\0'));
+    EXPECT_FALSE(r.eeg_1.contains('\0'));
+    const auto texto = [](const QByteArray& b) { return QVariant(platform::from_cp1252(b)); };
     const std::vector<tabela> tabelas{
         {"paciente",
          {{"id_paciente", tipo::inteiro_longo},
@@ -152,7 +159,7 @@ TEST_F(ImportacaoJet, APatientArchiveFromAJetFileArrivesByteForByte)
           {"id_ultimo_tipo_exame", tipo::inteiro_longo},
           {"EEG_Sinal_aquisitado_C1", tipo::memo},
           {"EEG_Sinal_aquisitado_C2", tipo::memo}},
-         {{100, 10, 1, 1, QDate(2012, 3, 1), 1, texto(eeg_1), texto(eeg_2)}}},
+         {{100, 10, 1, 1, QDate(2012, 3, 1), 1, texto(r.eeg_1), texto(r.eeg_2)}}},
         {"consulta_historicos",
          {{"id_indice_consulta", tipo::inteiro_longo},
           {"Id_Tipo_Exame", tipo::inteiro_longo},
@@ -179,8 +186,8 @@ TEST_F(ImportacaoJet, APatientArchiveFromAJetFileArrivesByteForByte)
           {"Aquisicao_Fundo_Escala", tipo::duplo},
           {"Estimulos_Gerados", tipo::inteiro_longo},
           {"Estimulos_Promediados", tipo::inteiro_longo}},
-         {{5000, 1000, 1, 0.5, texto(sinal_1), 1.25, 2.0, 2000, 1990},
-          {5001, 1000, 2, 500.0, texto(sinal_2), 0.0, 5.0, 2000, 1990}}},
+         {{5000, 1000, 1, 0.5, texto(r.sinal_1), 1.25, 2.0, 2000, 1990},
+          {5001, 1000, 2, 500.0, texto(r.sinal_2), 0.0, 5.0, 2000, 1990}}},
         {"consulta_resultados_analise",
          {{"id_sinais_aquisitados", tipo::inteiro_longo},
           {"id_canal", tipo::inteiro_longo},
@@ -193,28 +200,26 @@ TEST_F(ImportacaoJet, APatientArchiveFromAJetFileArrivesByteForByte)
         {"configuracao_exame", {{"id_Configuracao_exame", tipo::inteiro_longo}}, {}},
     };
     const QByteArray jet = jetesc::escreve(tabelas);
-    ASSERT_FALSE(jet.isEmpty()) << "the public Jet fixture is missing";
-    const QString zip = dir.file("pendrive/ex_01032012.zip");
+    EXPECT_FALSE(jet.isEmpty()) << "the public Jet fixture is missing";
+    r.zip = dir.file("pendrive/ex_01032012.zip");
     QDir().mkpath(dir.file("pendrive"));
-    ASSERT_TRUE(write_zip(zip, {{"EX_QVR.MDB", jet}}));
+    EXPECT_TRUE(write_zip(r.zip, {{"EX_QVR.MDB", jet}}));
+    return r;
+}
 
-    const exchange::arquivo_pacientes a = exchange::abre_arquivo_pacientes(zip, pasta());
-    ASSERT_EQ(a.situacao, exchange::arquivo_pacientes::listado) << script.message_texts().join('\n').toStdString();
-    ASSERT_EQ(a.pacientes.size(), 1u);
-    EXPECT_EQ(a.pacientes[0].nome, "Ana D'Ávila");
-    EXPECT_EQ(exchange::fun__importar(pasta(), a.arquivo_banco, a.pacientes), exchange::kImportacaoConcluida);
-    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('\n').toStdString();
-
+// What the import stored, compared byte for byte with what was written.
+void confere_importado(const arquivo_jet& r)
+{
     EXPECT_EQ(scalar("SELECT nome||'/'||nascimento FROM paciente").toString(), "Ana D'Ávila/1980-01-02");
     QSqlQuery eeg = testdb::run("SELECT data, str_eeg_sinal_ouvido_esquerdo, str_eeg_sinal_ouvido_direito FROM consulta");
     ASSERT_TRUE(eeg.next());
     EXPECT_EQ(eeg.value(0).toString(), "2012-03-01");
     const QByteArray eeg_1_gravado = eeg.value(1).toByteArray();
     const QByteArray eeg_2_gravado = eeg.value(2).toByteArray();
-    EXPECT_EQ(eeg_1_gravado.size(), eeg_1.size());
-    EXPECT_TRUE(eeg_1_gravado == eeg_1);
-    EXPECT_EQ(eeg_2_gravado.size(), eeg_2.size());
-    EXPECT_TRUE(eeg_2_gravado == eeg_2);
+    EXPECT_EQ(eeg_1_gravado.size(), r.eeg_1.size());
+    EXPECT_TRUE(eeg_1_gravado == r.eeg_1);
+    EXPECT_EQ(eeg_2_gravado.size(), r.eeg_2.size());
+    EXPECT_TRUE(eeg_2_gravado == r.eeg_2);
     EXPECT_FALSE(eeg.next());
 
     QSqlQuery s = testdb::run("SELECT Id_Canal, Str_Sinal_Aquisitado, Str_Fundo_Escala_Sinal_Aquisitado FROM "
@@ -226,15 +231,75 @@ TEST_F(ImportacaoJet, APatientArchiveFromAJetFileArrivesByteForByte)
         escalas << s.value(0).toString() + ":" + s.value(2).toString();
     }
     ASSERT_EQ(sinais.size(), 2);
-    EXPECT_EQ(sinais[0].size(), sinal_1.size());
-    EXPECT_TRUE(sinais[0] == sinal_1);
-    EXPECT_EQ(sinais[1].size(), sinal_2.size());
-    EXPECT_TRUE(sinais[1] == sinal_2);
+    EXPECT_EQ(sinais[0].size(), r.sinal_1.size());
+    EXPECT_TRUE(sinais[0] == r.sinal_1);
+    EXPECT_EQ(sinais[1].size(), r.sinal_2.size());
+    EXPECT_TRUE(sinais[1] == r.sinal_2);
     EXPECT_EQ(escalas, QStringList({"1:500nV", "2:500nV"}));
     EXPECT_EQ(scalar("SELECT group_concat(Diagnostico||Historia_Clinica||Avaliacao_Final) FROM Consulta_Historicos")
                   .toString(),
               "diaghistaval");
     EXPECT_EQ(count("Consulta_Resultados_analise"), 1);
+}
+
+class ImportacaoJet : public ExchangeDb {
+protected:
+    QString pasta() const { return exchange::caminho_pasta(origem, "\\IMPORT_101010"); }
+};
+
+TEST_F(ImportacaoJet, APatientArchiveFromAJetFileArrivesByteForByte)
+{
+    const arquivo_jet r = monta_arquivo_jet(dir);
+    const QString& zip = r.zip;
+    const exchange::arquivo_pacientes a = exchange::abre_arquivo_pacientes(zip, pasta());
+    ASSERT_EQ(a.situacao, exchange::arquivo_pacientes::listado) << script.message_texts().join('\n').toStdString();
+    ASSERT_EQ(a.pacientes.size(), 1u);
+    EXPECT_EQ(a.pacientes[0].nome, "Ana D'Ávila");
+    EXPECT_EQ(exchange::fun__importar(pasta(), a.arquivo_banco, a.pacientes), exchange::kImportacaoConcluida);
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('\n').toStdString();
+
+    confere_importado(r);
+}
+
+// The same archive as the operator meets it: opened and imported in the
+// patient import window.
+class JanelaImportacaoJet : public ExchangeDb {
+protected:
+    void SetUp() override
+    {
+        ExchangeDb::SetUp();
+        platform::registro_usar_arquivo(dir.file("registro.ini"));
+        g_ini = typ__ini();
+        g_ini.str_path_banco_dados = origem;
+    }
+    void TearDown() override
+    {
+        platform::registro_usar_arquivo(QString());
+        ExchangeDb::TearDown();
+    }
+};
+
+TEST_F(JanelaImportacaoJet, TheImportWindowBringsTheJetArchiveByteForByte)
+{
+    const arquivo_jet r = monta_arquivo_jet(dir);
+    g_str_paciente_importado.clear();
+    frm__22_cadastro_paciente_importar w;
+    w.show();
+    script.answer_file(r.zip);
+    QTest::mouseClick(w.cmd__abrir_arquivo, Qt::LeftButton);
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('\n').toStdString();
+    ASSERT_EQ(w.lvw__importacao_paciente->topLevelItemCount(), 1);
+    EXPECT_EQ(w.lvw__importacao_paciente->topLevelItem(0)->text(0), "Ana D'Ávila");
+    QTreeWidget* lista = w.lvw__importacao_paciente;
+    const QRect linha = lista->visualItemRect(lista->topLevelItem(0));
+    QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, QPoint(linha.left() + 8, linha.center().y()));
+    ASSERT_TRUE(w.cmd__importar->isEnabled());
+    script.clear();
+    QTest::mouseClick(w.cmd__importar, Qt::LeftButton);
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('\n').toStdString();
+    EXPECT_EQ(w.pgb__zip->value(), w.pgb__zip->maximum());
+    EXPECT_EQ(g_str_paciente_importado, "Ana D'Ávila");
+    confere_importado(r);
 }
 
 } // namespace
