@@ -2,7 +2,9 @@
 // (written by the tests' own Jet writer) zipped under "EX_QVR.MDB", read
 // through the reader program and imported; the signal samples and EEG
 // recordings (any byte, 00 included, EEGs far beyond 16 KB) arrive byte for
-// byte, through the exchange functions and through the import window.
+// byte, through the exchange functions and through the import window; a
+// version 1.0 archive of Jet files imports as its SQLite twin does.
+#include "arquivo_10_fixture.h"
 #include "exchange_fixture.h"
 #include "jet_escritor.h"
 
@@ -12,6 +14,7 @@
 #include "exchange/arquivo_troca.h"
 #include "exchange/fonte_legada.h"
 #include "exchange/frm__22_cadastro_paciente_importar.h"
+#include "exchange/importacao_pacientes_10.h"
 #include "exchange/leitor_jet.h"
 #include "exchange/pacientes_troca.h"
 #include "platform/codec_1252.h"
@@ -148,7 +151,10 @@ arquivo_jet monta_arquivo_jet(testsupport::TempDir& dir)
           {"id_Sexo", tipo::inteiro_longo}},
          {{10, "Ana D'Ávila", QDate(1980, 1, 2), "9999", "Rua A, 1", 2}}},
         {"Clinica",
-         {{"Id_Clinica", tipo::inteiro_longo}, {"Nome", tipo::texto}, {"Endereco", tipo::texto}, {"Telefone", tipo::texto}},
+         {{"Id_Clinica", tipo::inteiro_longo},
+          {"Nome", tipo::texto},
+          {"Endereco", tipo::texto},
+          {"Telefone", tipo::texto}},
          {{1, "Clínica Sul", "Rua Sul", "555-1"}}},
         {"Consulta",
          {{"id_indice_consulta", tipo::inteiro_longo},
@@ -211,7 +217,8 @@ arquivo_jet monta_arquivo_jet(testsupport::TempDir& dir)
 void confere_importado(const arquivo_jet& r)
 {
     EXPECT_EQ(scalar("SELECT nome||'/'||nascimento FROM paciente").toString(), "Ana D'Ávila/1980-01-02");
-    QSqlQuery eeg = testdb::run("SELECT data, str_eeg_sinal_ouvido_esquerdo, str_eeg_sinal_ouvido_direito FROM consulta");
+    QSqlQuery eeg =
+        testdb::run("SELECT data, str_eeg_sinal_ouvido_esquerdo, str_eeg_sinal_ouvido_direito FROM consulta");
     ASSERT_TRUE(eeg.next());
     EXPECT_EQ(eeg.value(0).toString(), "2012-03-01");
     const QByteArray eeg_1_gravado = eeg.value(1).toByteArray();
@@ -300,6 +307,153 @@ TEST_F(JanelaImportacaoJet, TheImportWindowBringsTheJetArchiveByteForByte)
     EXPECT_EQ(w.pgb__zip->value(), w.pgb__zip->maximum());
     EXPECT_EQ(g_str_paciente_importado, "Ana D'Ávila");
     confere_importado(r);
+}
+
+// A version 1.0 archive (a Jet database per patient and per consultation)
+// built twice from the same rows: as Jet files, and as the SQLite files
+// the 1.0 tests use. Both imports leave the same database, and the
+// samples (every byte, 00 included), the coded configurations (which hold
+// 00) and the EEG channels (over 16 KB) arrive as written.
+class ImportacaoJet10 : public ExchangeDb {
+protected:
+    static QVariant data(const QVariant& iso)
+    {
+        return iso.isNull() ? QVariant() : QVariant(QDate::fromString(iso.toString(), Qt::ISODate));
+    }
+
+    static QByteArray jet_lista(const std::vector<std::pair<int, QString>>& lista)
+    {
+        tabela t{"Lista de pacientes",
+                 {{"Código do Paciente", tipo::inteiro_longo}, {"Nome do Paciente", tipo::texto}},
+                 {}};
+        for (const auto& [codigo, nome] : lista)
+            t.linhas.push_back({codigo, nome});
+        return jetesc::escreve({t});
+    }
+    static QByteArray jet_paciente(const arq10::paciente& p)
+    {
+        return jetesc::escreve({{"Dados gerais do paciente",
+                                 {{"Nome", tipo::texto},
+                                  {"sexo", tipo::inteiro_longo},
+                                  {"nascimento", tipo::data},
+                                  {"Paciente Endereço", tipo::texto},
+                                  {"Paciente Telefone", tipo::texto}},
+                                 {{p.nome, p.sexo, data(p.nascimento), p.endereco, p.telefone}}}});
+    }
+    static QByteArray jet_consulta(const arq10::consulta& c)
+    {
+        std::vector<tabela> t{
+            {"Dados gerais da consulta",
+             {{"DATA", tipo::data}, {"Último Exame Selecionado", tipo::texto}, {"História Clínica", tipo::memo},
+              {"Avaliação Final", tipo::memo}},
+             {{data(c.data), c.ultimo, c.historia, c.avaliacao}}},
+            {"Lista de exames",
+             {{"Código do Exame", tipo::inteiro_longo}, {"Número de Canais", tipo::inteiro_longo},
+              {"Configuração do Amplificador", tipo::texto}, {"Configuração do Exame", tipo::texto},
+              {"Configuração do Tom", tipo::texto}},
+             {}},
+            {"Sinais aquisitados",
+             {{"Código do Exame", tipo::inteiro_longo}, {"Código do Canal", tipo::inteiro_longo},
+              {"Sinal Aquisitado", tipo::memo}, {"Fundo de Escala", tipo::duplo},
+              {"Fundo de Escala Selecionado", tipo::duplo}, {"offset", tipo::duplo},
+              {"Número de Estímulos Gerados", tipo::inteiro_longo},
+              {"Número de Estímulos Promediados", tipo::inteiro_longo}},
+             {}},
+            {"Resultados da análise",
+             {{"Código do Exame", tipo::inteiro_longo}, {"Código do Canal", tipo::inteiro_longo},
+              {"Código do Resultado", tipo::inteiro_longo}, {"Tipo do Resultado", tipo::inteiro_longo},
+              {"Forma do Resultado", tipo::inteiro_longo}, {"Latência", tipo::duplo}, {"Amplitude", tipo::duplo}},
+             {}},
+            {"Sinais aquisitados EEG",
+             {{"Sinal aquisitado EEG C1", tipo::memo}, {"Sinal aquisitado EEG C2", tipo::memo}},
+             {{arq10::texto(c.eeg1), arq10::texto(c.eeg2)}}}};
+        for (const arq10::exame& e : c.exames)
+            t[1].linhas.push_back(
+                {e.codigo, e.canais, arq10::texto(e.amplificador), arq10::texto(e.texto), arq10::texto(e.tom)});
+        for (const arq10::sinal& x : c.sinais)
+            t[2].linhas.push_back({x.exame, x.canal, arq10::texto(x.amostras), x.fundo, x.fundo_selecionado, x.offset,
+                                   x.gerados, x.promediados});
+        for (const arq10::resultado& r : c.resultados)
+            t[3].linhas.push_back({r.exame, r.canal, r.codigo, r.tipo, r.forma, r.latencia, r.amplitude});
+        return jetesc::escreve(t);
+    }
+
+    // Opens the archive and imports every patient of it; what the import
+    // returned.
+    int32_t importa(const QString& zip, const QString& pasta)
+    {
+        const exchange::arquivo_pacientes a = exchange::abre_arquivo_pacientes(zip, pasta);
+        EXPECT_EQ(a.situacao, exchange::arquivo_pacientes::listado) << script.message_texts().join('\n').toStdString();
+        return exchange::fun__importar_10(zip, pasta, a.pacientes);
+    }
+};
+
+TEST_F(ImportacaoJet10, AVersion10ArchiveOfJetFilesArrivesAsItsSqliteTwinAndByteForByte)
+{
+    arq10::paciente p;
+    p.codigo = 7;
+    p.nome = "Zeca D'Ávila";
+    p.sexo = 1;
+    arq10::consulta c;
+    c.arquivo = "PEC00007001.MDB";
+    c.exames = {{4, 3, arq10::codigos({9, 12, 0, 1, 15, 8, 1, 0}), arq10::texto_exame(), QVariant()},
+                {5, 1, arq10::codigos({10, 10, 2, 2, 13, 13, 0, 0}), arq10::texto_exame({{5, 'o'}}),
+                 arq10::codigos({0, 0, 0, 0, 0, 4, 0, 0xe8, 0x03})}};
+    c.sinais = {{4, 1, amostras(2048, 37), 2.5, 0.5}, {4, 2, amostras(256, 1), 10, 500},
+                {5, 1, amostras(1502, 11), 1, 5}};
+    c.resultados = {{4, 1, 3, 1, 0, 4.5, 0.75}};
+    c.tabela_eeg = true;
+    c.eeg1 = amostras(43200, 13, true);
+    c.eeg2 = amostras(20000, 101);
+    const std::vector<std::pair<int, QString>> lista{{7, p.nome}};
+    ASSERT_TRUE(arq10::texto_exame().contains('\0'));
+
+    // The SQLite twin into the first installation.
+    const QString zip_sqlite = dir.file("sqlite/arquivo 10.zip");
+    QDir().mkpath(dir.file("sqlite"));
+    ASSERT_NO_FATAL_FAILURE(arq10::monta_arquivo(dir.file("fontes"), zip_sqlite, lista, {p}, {c}));
+    ASSERT_EQ(importa(zip_sqlite, exchange::caminho_pasta(origem, "\\IMPORT_101010")), exchange::kImportacaoConcluida);
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('\n').toStdString();
+    const QString esperado = dump_main();
+
+    // The Jet archive into the second.
+    const QByteArray lista_jet = jet_lista(lista);
+    ASSERT_FALSE(lista_jet.isEmpty()) << "the public Jet fixture is missing";
+    const QString zip_jet = dir.file("jet/arquivo 10.zip");
+    QDir().mkpath(dir.file("jet"));
+    ASSERT_TRUE(write_zip(zip_jet, {{"PEEXLISPAC.MDB", lista_jet},
+                                    {"PEEXLISCON.MDB", "not read"},
+                                    {"PEPACIENTE.MDB", "not read"},
+                                    {"PEP00007.MDB", jet_paciente(p)},
+                                    {"PEC00007001.MDB", jet_consulta(c)}}));
+    ASSERT_NO_FATAL_FAILURE(instala(destino));
+    ASSERT_EQ(importa(zip_jet, exchange::caminho_pasta(destino, "\\IMPORT_101010")), exchange::kImportacaoConcluida);
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('\n').toStdString();
+    EXPECT_TRUE(dump_main() == esperado) << "the Jet archive imported otherwise than its SQLite twin";
+
+    EXPECT_EQ(scalar("SELECT nome||'/'||nascimento FROM paciente").toString(), "Zeca D'Ávila/1970-05-06");
+    QSqlQuery eeg = testdb::run("SELECT str_eeg_sinal_ouvido_esquerdo, str_eeg_sinal_ouvido_direito FROM consulta");
+    ASSERT_TRUE(eeg.next());
+    EXPECT_EQ(eeg.value(0).toByteArray().size(), c.eeg1.size());
+    EXPECT_TRUE(eeg.value(0).toByteArray() == c.eeg1);
+    EXPECT_EQ(eeg.value(1).toByteArray().size(), c.eeg2.size());
+    EXPECT_TRUE(eeg.value(1).toByteArray() == c.eeg2);
+    // Each signal found by its exam and channel.
+    QSqlQuery s = testdb::run("SELECT l.Id_Exame, s.Id_Canal, s.Str_Sinal_Aquisitado FROM "
+                              "Consulta_Sinais_aquisitados s JOIN Consulta_Lista_de_exames l "
+                              "ON l.Id_indice_lista_exames = s.Id_indice_lista_exames");
+    int achados = 0;
+    while (s.next()) {
+        const QByteArray gravado = s.value(2).toByteArray();
+        for (const arq10::sinal& x : c.sinais) {
+            if (x.exame != s.value(0).toInt() || x.canal != s.value(1).toInt())
+                continue;
+            ++achados;
+            EXPECT_EQ(gravado.size(), x.amostras.size()) << x.exame << "/" << x.canal;
+            EXPECT_TRUE(gravado == x.amostras) << x.exame << "/" << x.canal;
+        }
+    }
+    EXPECT_EQ(achados, 3);
 }
 
 } // namespace
