@@ -19,7 +19,7 @@ cd "$work/tree"
 /usr/bin/time -o "$work/test.time" -f "$fmt" bash -c \
   "cd build && ctest -j $JOBS > '$work/test.log'" || true
 echo "revision: $(git -C "$work/tree" log -1 --format='%h %s' | cut -c1-72)"
-echo "jobs: $JOBS, cores: $(nproc), load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "jobs: $JOBS, cores: $(nproc), load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "clean build: $(cat "$work/build.time")"
 echo "tests:       $(cat "$work/test.time")"
 tail -n 3 "$work/test.log" | grep -E 'tests passed|tests failed' || true
