@@ -43,6 +43,7 @@
 #include "platform/prompts.h"
 #include "platform/registry.h"
 #include "platform/startup_globals.h"
+#include "common/tempos_rapidos.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -93,13 +94,7 @@ public:
         g_ini.str_aquisicao_analise_sinal_automaticamente = QStringLiteral("NAO");
         g_boo_modo_ajuste = false;
         define_dados_dispositivo(DadosDispositivo{});
-        device::tempos().dreno_apos_F = 10;
-        device::tempos().dreno_A = 20;
-        device::tempos().dreno_curto = 20;
-        device::tempos().resposta_R = 3000;
-        device::tempos().resposta_C = 300;
-        aquisicao::tempos_aquisicao().espera_apos_inicio = 30;
-        aquisicao::tempos_aquisicao().dreno_conclusao = 20;
+        testsupport::tempos_rapidos();
         testsupport::configure_no_ports();
         testsupport::configure_port(1, sim_->caminho());
         g_ini.byt_gerais_porta_serial = 1;

@@ -10,6 +10,7 @@
 #include "device/module_protocol.h"
 #include "platform/registry.h"
 #include "platform/startup_globals.h"
+#include "common/tempos_rapidos.h"
 
 #include <QDir>
 #include <QSqlQuery>
@@ -49,14 +50,7 @@ void AquisicaoFixture::SetUp()
     define_dados_dispositivo(DadosDispositivo{});
 
     // The slow waits of the protocol, shortened.
-    device::tempos() = device::TemposProtocolo{};
-    device::tempos().dreno_apos_F = 10;
-    device::tempos().dreno_A = 20;
-    device::tempos().dreno_curto = 20;
-    device::tempos().resposta_R = 3000;
-    device::tempos().resposta_C = 300;
-    aquisicao::tempos_aquisicao().espera_apos_inicio = 30;
-    aquisicao::tempos_aquisicao().dreno_conclusao = 20;
+    testsupport::tempos_rapidos();
 
     ASSERT_NO_FATAL_FAILURE(testdb::install_database(dir.file(QStringLiteral("dados"))));
     exec(QStringLiteral("INSERT INTO consulta (id_indice_consulta, id_consulta, id_paciente) VALUES (1, 1, 1)"));

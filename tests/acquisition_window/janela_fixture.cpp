@@ -13,6 +13,7 @@
 #include "platform/registry.h"
 #include "platform/startup_globals.h"
 #include "records/records_state.h"
+#include "common/tempos_rapidos.h"
 
 #include <QAction>
 #include <QTabBar>
@@ -38,14 +39,7 @@ void JanelaFixture::SetUp()
     g_boo_modo_debug = false;
     g_boo_exportar_sinais = false;
     define_dados_dispositivo(DadosDispositivo{});
-    device::tempos() = device::TemposProtocolo{};
-    device::tempos().dreno_apos_F = 10;
-    device::tempos().dreno_A = 20;
-    device::tempos().dreno_curto = 20;
-    device::tempos().resposta_R = 3000;
-    device::tempos().resposta_C = 300;
-    aquisicao::tempos_aquisicao().espera_apos_inicio = 30;
-    aquisicao::tempos_aquisicao().dreno_conclusao = 20;
+    testsupport::tempos_rapidos();
     ASSERT_NO_FATAL_FAILURE(testdb::install_database(dir.file(QStringLiteral("dados"))));
     // A consultation as the records window creates it: no remembered exam type.
     testdb::exec(QStringLiteral("INSERT INTO paciente (id_paciente, nome) VALUES (1, 'Paciente Um')"));

@@ -146,15 +146,3 @@ void FrameFixture::abre_aquisicao(const std::function<void()>& antes_de_mostrar,
     ASSERT_NE(frame_->aquisicao(), nullptr);
     QCoreApplication::processEvents();
 }
-
-void FrameFixture::tempos_rapidos()
-{
-    device::tempos() = device::TemposProtocolo{};
-    device::tempos().dreno_apos_F = 10;
-    device::tempos().dreno_A = 20;
-    device::tempos().dreno_curto = 20;
-    device::tempos().resposta_R = 3000;
-    device::tempos().resposta_C = 300;
-    aquisicao::tempos_aquisicao().espera_apos_inicio = 30;
-    aquisicao::tempos_aquisicao().dreno_conclusao = 20;
-}

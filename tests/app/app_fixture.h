@@ -56,9 +56,6 @@ protected:
     // The same, then the acquisition window opened by the records window's key.
     void abre_aquisicao(const std::function<void()>& antes_de_mostrar = {},
                         const std::function<void()>& ao_mostrar = {});
-    // The module's slow waits shortened for the simulator; TearDown gives
-    // the usual ones back.
-    static void tempos_rapidos();
 
     std::unique_ptr<mdi__22_potencial> frame_;
 };

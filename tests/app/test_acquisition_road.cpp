@@ -16,6 +16,7 @@
 #include "records/records_state.h"
 #include "reports/frm__22_imprimir.h"
 #include "acquisition/trace_record.h"
+#include "common/tempos_rapidos.h"
 
 #include <QAction>
 #include <QDialog>
@@ -277,7 +278,7 @@ TEST_F(AcquisitionRoad, TheAutomaticSequencePlaysEachTraceAtItsOwnIntensity)
     g_ini.byt_gerais_porta_serial = 1;
     g_ini.str_aquisicao_analise_sinal_automaticamente = QStringLiteral("NAO");
     g_ini.int_gerais_tempo_cronometro = 1;
-    tempos_rapidos();
+    testsupport::tempos_rapidos();
     script.clear();
 
     frame_->cadastro()->tlb__cadastro_ButtonClick(QStringLiteral("key_aquisicao"));

@@ -17,6 +17,7 @@
 #include "platform/string_table.h"
 #include "records/frm__22_cadastro.h"
 #include "records/records_state.h"
+#include "common/tempos_rapidos.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -59,7 +60,7 @@ protected:
     void SetUp() override
     {
         FrameFixture::SetUp();
-        tempos_rapidos();
+        testsupport::tempos_rapidos();
     }
     void TearDown() override
     {
