@@ -157,26 +157,10 @@ void frm__22_aquisicao::pagina_potencial_evocado()
         define_aba_configuracao_visivel(k, true);
     define_aba_configuracao_visivel(2, false);
 
-    // 10.6 Stimulus pages by exam type.
+    // Stimulus pages by exam type.
     parametros::PainelParametros& p = painel_;
     const bool raro = g_tipo_exame == 4 || g_tipo_exame == 5;
-    if (raro) {
-        p.sst__tipos_estimulo.TabVisible = {false, false, true};
-        p.selecionar_pagina(p.sst__tipos_estimulo, 2);
-        p.sst__tipos_tom.TabVisible = {false, true, true};
-        p.selecionar_pagina(p.sst__tipos_tom, 1);
-        if (!p.cbo__paradigma.itens.isEmpty() && p.cbo__paradigma.itens.last() == QLatin1String("---"))
-            p.cbo__paradigma.itens.removeLast();
-        p.cbo__paradigma.Enabled = true;
-    } else {
-        p.sst__tipos_estimulo.TabVisible = {true, true, true};
-        p.selecionar_pagina(p.sst__tipos_estimulo, 0);
-        p.sst__tipos_tom.TabVisible = {true, false, false};
-        p.selecionar_pagina(p.sst__tipos_tom, 0);
-        if (p.cbo__paradigma.itens.isEmpty() || p.cbo__paradigma.itens.last() != QLatin1String("---"))
-            p.cbo__paradigma.itens << QStringLiteral("---");
-        p.cbo__paradigma.Enabled = false;
-    }
+    p.mostrar_paginas_do_tipo(raro);
     for (const char* n : {"lbl__rejeitados", "lbl__valor_rejeitados"})
         if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(n)))
             w->setVisible(!raro);

@@ -607,23 +607,7 @@ void frm__22_utilitarios::mostra_painel(uint8_t t, uint8_t c)
         return;
     }
     const bool raro = t == EXAME_P300 || t == EXAME_MMN;
-    if (raro) {
-        p.sst__tipos_estimulo.TabVisible = {false, false, true};
-        p.selecionar_pagina(p.sst__tipos_estimulo, 2);
-        p.sst__tipos_tom.TabVisible = {false, true, true};
-        p.selecionar_pagina(p.sst__tipos_tom, 1);
-        if (!p.cbo__paradigma.itens.isEmpty() && p.cbo__paradigma.itens.last() == NAO_SE_APLICA)
-            p.cbo__paradigma.itens.removeLast();
-        p.cbo__paradigma.Enabled = true;
-    } else {
-        p.sst__tipos_estimulo.TabVisible = {true, true, true};
-        p.selecionar_pagina(p.sst__tipos_estimulo, 0);
-        p.sst__tipos_tom.TabVisible = {true, false, false};
-        p.selecionar_pagina(p.sst__tipos_tom, 0);
-        if (p.cbo__paradigma.itens.isEmpty() || p.cbo__paradigma.itens.last() != NAO_SE_APLICA)
-            p.cbo__paradigma.itens << NAO_SE_APLICA;
-        p.cbo__paradigma.Enabled = false;
-    }
+    p.mostrar_paginas_do_tipo(raro);
     // The ear tab shown is the stimulated ear: the maxima are that ear's calibration.
     p.definir_ouvidos(c == CANAL_ESQUERDO, c == CANAL_DIREITO);
     gsub__carega_valores_janela_temporal_no_combobox(t, p.cbo__janela_temporal, true, p);

@@ -222,6 +222,28 @@ void PainelParametros::selecionar_pagina(Abas& a, int pagina)
         eventos.ptr->abas_Click(a);
 }
 
+void PainelParametros::mostrar_paginas_do_tipo(bool oddball)
+{
+    const QString nao_se_aplica = QStringLiteral("---");
+    if (oddball) {
+        sst__tipos_estimulo.TabVisible = {false, false, true};
+        selecionar_pagina(sst__tipos_estimulo, 2);
+        sst__tipos_tom.TabVisible = {false, true, true};
+        selecionar_pagina(sst__tipos_tom, 1);
+        if (!cbo__paradigma.itens.isEmpty() && cbo__paradigma.itens.last() == nao_se_aplica)
+            cbo__paradigma.itens.removeLast();
+        cbo__paradigma.Enabled = true;
+    } else {
+        sst__tipos_estimulo.TabVisible = {true, true, true};
+        selecionar_pagina(sst__tipos_estimulo, 0);
+        sst__tipos_tom.TabVisible = {true, false, false};
+        selecionar_pagina(sst__tipos_tom, 0);
+        if (cbo__paradigma.itens.isEmpty() || cbo__paradigma.itens.last() != nao_se_aplica)
+            cbo__paradigma.itens << nao_se_aplica;
+        cbo__paradigma.Enabled = false;
+    }
+}
+
 std::array<Slider*, 22> PainelParametros::sliders()
 {
     return {&sld__frequencia_estimulo, &sld__numero_promediacoes, &sld__estimulo, &sld__mascaramento,

@@ -179,6 +179,11 @@ struct PainelParametros {
     void definir_texto(Combo& c, const QString& texto);
     // Shows a page; a change raises the tab control's Click.
     void selecionar_pagina(Abas& a, int pagina);
+    // The stimulus and tone pages of an exam type: the odd-ball types show
+    // the tone page with its frequent/rare pages and use the paradigm list;
+    // the others show every stimulus page, the plain tone, and "---" as
+    // their paradigm.
+    void mostrar_paginas_do_tipo(bool oddball);
     // Presses the stimulated-ear keys; a change raises ouvidos_Change, so
     // that the calibrated maxima follow the ear whoever sets the keys.
     void definir_ouvidos(bool esquerdo, bool direito);
