@@ -18,6 +18,7 @@
 #include "acquisition_window/estados_controles.h"
 #include "acquisition_window/ganchos_aquisicao.h"
 #include "options/estado_opcoes.h"
+#include "parameters/carga_painel.h"
 #include "parameters/controlador_painel.h"
 #include "parameters/painel_parametros.h"
 #include "platform/serial_port.h"
@@ -257,6 +258,7 @@ private:
     GanchosAquisicao ganchos_;
     parametros::PainelParametros painel_;
     std::unique_ptr<parametros::ControladorPainel> controlador_;
+    AvisoNiveisLimitados aviso_niveis_limitados_;
     aquisicao::PainelExecucao execucao_;
     eeg::PainelEEG painel_eeg_;
     platform::SerialPort msc_;

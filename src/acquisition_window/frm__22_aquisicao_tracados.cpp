@@ -141,8 +141,9 @@ bool frm__22_aquisicao::mostra_configuracao_do_tracado(uint8_t tracado)
     // The trace's stored configuration through a scratch settings record.
     typ__ini copia;
     QString amplitude;
+    NiveisLimitados limitados;
     if (gsub__transferencia_de_dados_configuracao_exame_entre_types(g_ondas, copia, g_tipo_exame, 1, tracado))
-        gsub_carrega_valores_padroes_configuracao_exame(g_tipo_exame, copia, 1, painel_, &amplitude);
+        gsub_carrega_valores_padroes_configuracao_exame(g_tipo_exame, copia, 1, painel_, &amplitude, &limitados);
     lbl__amplitude_tracado_valor->setText(amplitude);
     exibe_rotulos_valores(sinal);
     if (sinal) {
@@ -171,6 +172,12 @@ bool frm__22_aquisicao::mostra_configuracao_do_tracado(uint8_t tracado)
         atualiza_painel();
     if (sinal)
         aplica(estados::travas_tracado_com_sinal(o.Str_Tipo_Estimulo));
+    // Stored levels above today's calibration are shown held down; the
+    // operator hears of it, once, with the panel already showing them.
+    const QString aviso = aviso_niveis_limitados_.aviso(g_lng_id_indice_consulta, g_tipo_exame, tracado,
+                                                        painel_.cbo__tipo_de_fone.Text(), limitados);
+    if (!aviso.isEmpty())
+        platform::MsgBox(aviso, platform::vbExclamation | platform::vbOKOnly, platform::app_title());
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
+#include <utility>
 
 bool g_boo_aviso_calibracao_exibido = false;
 
@@ -137,6 +138,43 @@ int maximo_estimulo(const QString& fone, const QStringList& sinais, bool esquerd
     int maximo = NIVEL_MAXIMO_DB;
     for (const QString& sinal : sinais)
         maximo = std::min(maximo, maximo_calibrado(gfun__correcao_db(fone, sinal, lado)));
+    return maximo;
+}
+
+int byte_intensidade(int nivel, int correcao) { return std::max(10, nivel + correcao); }
+
+std::vector<TomEntregue> tons_entregues(const QString& fone, int raro_hz, int frequente_hz, int nivel,
+                                        bool esquerdo, bool direito)
+{
+    const QString lado = lado_estimulo(esquerdo, direito);
+    const int byte = byte_intensidade(nivel, gfun__correcao_db(fone, frequente_hz, lado));
+    std::vector<TomEntregue> tons;
+    for (const auto& [hz, raro] : {std::pair{raro_hz, true}, std::pair{frequente_hz, false}}) {
+        if (hz <= 0)
+            continue;
+        TomEntregue t;
+        t.frequencia = hz;
+        t.raro = raro;
+        t.correcao = gfun__correcao_db(fone, hz, lado);
+        t.nivel = byte - t.correcao;
+        t.maximo = maximo_calibrado(t.correcao);
+        tons.push_back(t);
+    }
+    return tons;
+}
+
+int maximo_estimulo_oddball(const QString& fone, int raro_hz, int frequente_hz, bool esquerdo, bool direito)
+{
+    const QString lado = lado_estimulo(esquerdo, direito);
+    const int correcao_byte = gfun__correcao_db(fone, frequente_hz, lado);
+    int maximo = NIVEL_MAXIMO_DB;
+    for (const int hz : {raro_hz, frequente_hz}) {
+        if (hz <= 0)
+            continue;
+        // level + byte's correction - tone's correction <= tone's maximum
+        const int correcao = gfun__correcao_db(fone, hz, lado);
+        maximo = std::min(maximo, maximo_calibrado(correcao) + correcao - correcao_byte);
+    }
     return maximo;
 }
 

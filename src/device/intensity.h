@@ -43,10 +43,29 @@ int maximo_calibrado(int correcao);
 // ear opposite them ("AMB", "DIR", "ESQ").
 QString lado_estimulo(bool esquerdo, bool direito);
 QString lado_oposto(bool esquerdo, bool direito);
-// Highest stimulus level for signals played at one slider position
+// Highest stimulus level for signals each played at the slider's own level
 // ("click" or tone frequencies in Hz as text): the strictest of their
-// maxima, so both tones of an odd-ball pair stay within calibration.
+// maxima. The odd-ball pair is not such a case (below).
 int maximo_estimulo(const QString& fone, const QStringList& sinais, bool esquerdo, bool direito);
+// The odd-ball pair. The configuration block carries one intensity byte,
+// the slider's level plus the frequent tone's correction (never below 10),
+// and no sample table scales either tone, so each tone sounds at that byte
+// less its own correction: the rare tone is off the slider's level by the
+// difference of the two corrections.
+struct TomEntregue {
+    int frequencia = 0;  // Hz
+    bool raro = false;
+    int correcao = 0;    // the tone's calibration correction for the ear
+    int nivel = 0;       // level delivered, in the calibration's terms
+    int maximo = 0;      // the tone's calibrated maximum
+};
+// The intensity byte of a level with the correction the block applies.
+int byte_intensidade(int nivel, int correcao);
+// Both tones (a frequency of 0 is no tone) at slider level `nivel`.
+std::vector<TomEntregue> tons_entregues(const QString& fone, int raro_hz, int frequente_hz, int nivel,
+                                        bool esquerdo, bool direito);
+// Highest slider level at which both tones stay within their maxima.
+int maximo_estimulo_oddball(const QString& fone, int raro_hz, int frequente_hz, bool esquerdo, bool direito);
 // Highest masking level: the stricter of the noise entry the panels read
 // for the stimulated ear and the entry of the ear that receives the noise
 // through the transducer the module masks with (B-71 masks through

@@ -46,25 +46,16 @@ bool oddball(uint8_t codigo)
     return codigo == 4 || codigo == 5;
 }
 
-// The signals whose calibration caps the intensity of the chosen page; the
-// trapezoid has no calibration of its own and keeps the click's, as the
-// panels do.
-QStringList sinais_estimulo(uint8_t codigo, const device::PainelAquisicao& p)
+// The signals whose calibration caps the intensity of a page played at the
+// slider's own level; the trapezoid has no calibration of its own and keeps
+// the click's, as the panels do.
+QStringList sinais_estimulo(const device::PainelAquisicao& p)
 {
     if (p.sst__tipos_estimulo != device::ABA_TOM)
         return {QStringLiteral("click")};
-    QStringList sinais;
-    const auto tom = [&](const device::EstadoCombo& c) {
-        if (const int f = device::frequencia_legenda(c.text); f > 0)
-            sinais << QString::number(f);
-    };
-    if (oddball(codigo)) {
-        tom(p.cbo__frequencia_tom_raro);
-        tom(p.cbo__frequencia_tom_frequente);
-    } else {
-        tom(p.cbo__frequencia_tom);
-    }
-    return sinais;
+    if (const int f = device::frequencia_legenda(p.cbo__frequencia_tom.text); f > 0)
+        return {QString::number(f)};
+    return {};
 }
 
 } // namespace
@@ -72,15 +63,33 @@ QStringList sinais_estimulo(uint8_t codigo, const device::PainelAquisicao& p)
 bool fun__verifica_maximos_calibrados(uint8_t codigo, const device::PainelAquisicao& p)
 {
     const QString fone = p.cbo__tipo_de_fone.text;
-    const int maximo_estimulo =
-        device::maximo_estimulo(fone, sinais_estimulo(codigo, p), p.key_esquerdo, p.key_direito);
-    const int maximo_mascara = device::maximo_mascaramento(fone, p.key_esquerdo, p.key_direito);
-    if (p.sld__estimulo <= maximo_estimulo && p.sld__mascaramento <= maximo_mascara)
+    const bool e = p.key_esquerdo, d = p.key_direito;
+    int maximo_estimulo = 0;
+    bool estimulo_dentro = true;
+    QStringList tons_acima;
+    if (oddball(codigo) && p.sst__tipos_estimulo == device::ABA_TOM) {
+        // One byte for both tones: each tone's delivered level is judged
+        // against its own calibrated maximum.
+        const int raro = device::frequencia_legenda(p.cbo__frequencia_tom_raro.text);
+        const int frequente = device::frequencia_legenda(p.cbo__frequencia_tom_frequente.text);
+        maximo_estimulo = device::maximo_estimulo_oddball(fone, raro, frequente, e, d);
+        for (const device::TomEntregue& t : device::tons_entregues(fone, raro, frequente, p.sld__estimulo, e, d))
+            if (t.nivel > t.maximo)
+                tons_acima << platform::LoadResString(t.raro ? 9204 : 9205).arg(t.frequencia).arg(t.nivel).arg(t.maximo);
+        estimulo_dentro = tons_acima.isEmpty();
+    } else {
+        maximo_estimulo = device::maximo_estimulo(fone, sinais_estimulo(p), e, d);
+        estimulo_dentro = p.sld__estimulo <= maximo_estimulo;
+    }
+    const int maximo_mascara = device::maximo_mascaramento(fone, e, d);
+    if (estimulo_dentro && p.sld__mascaramento <= maximo_mascara)
         return true;
     const QString cr = QStringLiteral("\r");
     QString texto = platform::LoadResString(9200);
-    if (p.sld__estimulo > maximo_estimulo)
+    if (!estimulo_dentro)
         texto += cr + platform::LoadResString(9201).arg(p.sld__estimulo).arg(maximo_estimulo);
+    for (const QString& linha : tons_acima)
+        texto += cr + linha;
     if (p.sld__mascaramento > maximo_mascara)
         texto += cr + platform::LoadResString(9202).arg(p.sld__mascaramento).arg(maximo_mascara);
     texto += cr + platform::LoadResString(9203);

@@ -25,7 +25,8 @@ std::optional<ParametrosExameModulo> parametros_exame_modulo(uint8_t byt_id_tipo
 
 // The stimulus guard below the panels: true when the intensity and the
 // masking of `painel` lie within the calibrated maxima of its transducer,
-// stimulated ear and frequency (both tones on the odd-ball exam types);
+// stimulated ear and frequency (on the odd-ball exam types, the level each
+// tone receives from the one intensity byte, against that tone's maximum);
 // otherwise one message and false, and nothing may be sent for it.
 bool fun__verifica_maximos_calibrados(uint8_t byt_id_tipo_exame, const device::PainelAquisicao& painel);
 

@@ -51,6 +51,20 @@ void mostra_slider(PainelParametros& p, Slider& s, const QString& t)
     s.Tag = t;
 }
 
+// A level: shown as a slider, and when its slider's maximum holds it below
+// the stored value, both figures are reported.
+void mostra_nivel(PainelParametros& p, Slider& s, const QString& t, int* gravado, int* mostrado)
+{
+    if (t == TRACOS)
+        return;
+    const int valor = vb::CLng(vb::CDbl(t));
+    mostra_slider(p, s, t);
+    if (valor > s.Value && gravado && mostrado) {
+        *gravado = valor;
+        *mostrado = s.Value;
+    }
+}
+
 void mostra_texto(PainelParametros& p, Combo& c, const QString& t, bool com_tag = true)
 {
     if (t == TRACOS)
@@ -143,9 +157,31 @@ void gsub__carrega_conteudo_combos_configuracao_exame(PainelParametros& p)
     }
 }
 
-void gsub_carrega_valores_padroes_configuracao_exame(uint8_t tipo, const typ__ini& ini, uint8_t canal,
-                                                     PainelParametros& p, QString* lbl__amplitude_tracado_valor)
+QString AvisoNiveisLimitados::aviso(int32_t consulta, uint8_t tipo, uint8_t tracado, const QString& fone,
+                                    const NiveisLimitados& n)
 {
+    if (!n.algum())
+        return {};
+    const std::array<int, 7> chave{int(consulta), tipo, tracado, n.estimulo_gravado, n.estimulo_mostrado,
+                                   n.mascaramento_gravado, n.mascaramento_mostrado};
+    if (!avisados_.insert(chave).second)
+        return {};
+    using platform::LoadResString;
+    const QString cr = QStringLiteral("\r");
+    QString texto = LoadResString(9206).arg(tracado).arg(fone);
+    if (n.estimulo_gravado >= 0)
+        texto += cr + LoadResString(9207).arg(n.estimulo_gravado).arg(n.estimulo_mostrado);
+    if (n.mascaramento_gravado >= 0)
+        texto += cr + LoadResString(9208).arg(n.mascaramento_gravado).arg(n.mascaramento_mostrado);
+    return texto + cr + LoadResString(9209);
+}
+
+void gsub_carrega_valores_padroes_configuracao_exame(uint8_t tipo, const typ__ini& ini, uint8_t canal,
+                                                     PainelParametros& p, QString* lbl__amplitude_tracado_valor,
+                                                     NiveisLimitados* limitados)
+{
+    if (limitados)
+        *limitados = {};
     try {
         using E = typ__configuracao_exame;
         const auto f = [&](str_canais E::*m) -> const QString& { return campo(ini, tipo, canal, m); };
@@ -170,9 +206,6 @@ void gsub_carrega_valores_padroes_configuracao_exame(uint8_t tipo, const typ__in
                                      QStringLiteral("\r\n") + platform::LoadResString(30830),
                                  platform::vbCritical);
         }
-
-        mostra_slider(p, p.sld__estimulo, f(&E::str_estimulo));
-        mostra_slider(p, p.sld__mascaramento, f(&E::str_mascaramento));
 
         if (!odd_ball(tipo)) {
             // Exam types without odd-ball show "---" in the paradigm list.
@@ -229,10 +262,18 @@ void gsub_carrega_valores_padroes_configuracao_exame(uint8_t tipo, const typ__in
             mostra_texto(p, p.cbo__tipo_de_fone, ini.str_gerais_tipo_de_fone, false);
         if (lbl__amplitude_tracado_valor && f(&E::str_canal_esquerdo_fundo_escala) != TRACOS)
             *lbl__amplitude_tracado_valor = ini.str_fundo_escala_sinal_aquisitado;
-        // The transducer is chosen last: the maxima of the whole loaded
-        // configuration (both tones, the ear) are settled once it is in.
+        // The maxima of the whole loaded configuration (page, both tones,
+        // transducer, the ear the caller set) are settled once it is in, and
+        // only then do the levels load: set earlier, they would be held at
+        // the maxima of whatever the panel showed before.
         if (p.eventos.ptr)
             p.eventos.ptr->carga_Fim();
+        mostra_nivel(p, p.sld__estimulo, f(&E::str_estimulo),
+                     limitados ? &limitados->estimulo_gravado : nullptr,
+                     limitados ? &limitados->estimulo_mostrado : nullptr);
+        mostra_nivel(p, p.sld__mascaramento, f(&E::str_mascaramento),
+                     limitados ? &limitados->mascaramento_gravado : nullptr,
+                     limitados ? &limitados->mascaramento_mostrado : nullptr);
     } catch (const std::exception& e) {
         platform::gsub__erro_padrao(QStringLiteral("gsub_carrega_valores_padroes_configuracao_exame"), MODULO, e,
                                     true);

@@ -8,20 +8,49 @@
 #include "parameters/painel_parametros.h"
 
 #include <QString>
+#include <array>
 #include <cstdint>
+#include <set>
 
 // Fills the panel's fixed lists (tone frequencies, paradigm, polarities,
 // envelopes, notch lists; the EEG notch lists too) and selects the first
 // tone frequency of each tone list.
 void gsub__carrega_conteudo_combos_configuracao_exame(parametros::PainelParametros& p);
 
+// Stored levels that the loaded configuration's own calibrated maxima held
+// down (a calibration changed since they were stored); -1 where the level
+// loaded as stored.
+struct NiveisLimitados {
+    int estimulo_gravado = -1, estimulo_mostrado = -1;
+    int mascaramento_gravado = -1, mascaramento_mostrado = -1;
+    bool algum() const { return estimulo_gravado >= 0 || mascaramento_gravado >= 0; }
+};
+
+// The operator's notice of a trace whose stored levels its maxima held
+// down: which trace, which levels. Told once per trace and stored level in
+// the life of the object (a window opening), however often it is shown.
+class AvisoNiveisLimitados {
+public:
+    // The notice's text, or "" when nothing was held down or this trace's
+    // levels were told already.
+    QString aviso(int32_t consulta, uint8_t tipo, uint8_t tracado, const QString& fone, const NiveisLimitados& n);
+
+private:
+    std::set<std::array<int, 7>> avisados_;
+};
+
 // Shows exam type `tipo`, channel `canal` of `ini` in the panel. Sliders
 // and most lists take the value and keep it in their Tag; "---" leaves a
 // control as it was. `lbl__amplitude_tracado_valor`, when given, takes the
-// record's full scale. Errors end in the standard error box.
+// record's full scale. The context that bounds the levels (stimulus page,
+// tones, transducer) is loaded first and the maxima refitted to it; the
+// intensity and masking come last, against those maxima, and `limitados`
+// (when given) receives any level they held down. Errors end in the
+// standard error box.
 void gsub_carrega_valores_padroes_configuracao_exame(uint8_t tipo, const typ__ini& ini, uint8_t canal,
                                                      parametros::PainelParametros& p,
-                                                     QString* lbl__amplitude_tracado_valor = nullptr);
+                                                     QString* lbl__amplitude_tracado_valor = nullptr,
+                                                     NiveisLimitados* limitados = nullptr);
 
 // Reads the panel back into exam type `tipo`, channel `canal` of `ini`
 // and its transducer name. Nothing is validated here.

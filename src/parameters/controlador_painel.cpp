@@ -12,6 +12,7 @@
 #include "platform/vb_numbers.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace parametros {
 
@@ -332,21 +333,25 @@ void ControladorPainel::ajusta_maximos_calibrados()
 {
     const QString fone = fone_maximos();
     const bool e = p.key_esquerdo, d = p.key_direito;
-    const auto tom = [](const Combo& c) { return QString::number(device::frequencia_legenda(c.Text())); };
-    QStringList sinais;
+    const auto tom = [](const Combo& c) { return device::frequencia_legenda(c.Text()); };
     const int pagina = p.sst__tipos_estimulo.Tab;
     const int t = p.sst__tipos_tom.Tab;
     const bool odd_ball = g_tipo_exame == EXAME_P300 || g_tipo_exame == EXAME_MMN;
+    std::optional<int> maximo;
     if (pagina == 0 || pagina == 1)
-        sinais << QStringLiteral("click");
+        maximo = device::maximo_estimulo(fone, {QStringLiteral("click")}, e, d);
     else if (pagina == 2 && (t == 1 || t == 2 || (t == 0 && odd_ball)))
-        // Both tones of the odd-ball sequence play at the slider's intensity.
-        sinais << tom(p.cbo__frequencia_tom_raro) << tom(p.cbo__frequencia_tom_frequente);
+        // One intensity byte, corrected for the frequent tone, plays both
+        // tones: the cap keeps each tone's own level within its maximum.
+        maximo = device::maximo_estimulo_oddball(fone, tom(p.cbo__frequencia_tom_raro),
+                                                 tom(p.cbo__frequencia_tom_frequente), e, d);
     else if (pagina == 2 && t == 0)
-        sinais << tom(p.cbo__frequencia_tom);
-    if (!sinais.isEmpty())
-        p.definir_maximo(p.sld__estimulo, device::maximo_estimulo(fone, sinais, e, d));
-    p.definir_maximo(p.sld__mascaramento, device::maximo_mascaramento(fone, e, d));
+        maximo = device::maximo_estimulo(fone, {QString::number(tom(p.cbo__frequencia_tom))}, e, d);
+    // A calibration that leaves no room above the slider's minimum keeps the
+    // minimum as the top; the device layer's guard refuses that level.
+    if (maximo)
+        p.definir_maximo(p.sld__estimulo, std::max(*maximo, p.sld__estimulo.Min));
+    p.definir_maximo(p.sld__mascaramento, std::max(device::maximo_mascaramento(fone, e, d), p.sld__mascaramento.Min));
     exibe(p.sld__estimulo);
     exibe(p.sld__mascaramento);
 }
@@ -426,7 +431,7 @@ void ControladorPainel::cbo__frequencia_tom_raro_Click()
 {
     try {
         tom_escolhido(p.cbo__frequencia_tom_raro, p.sld__ciclos_tom_raro, p.lbl__valor_ciclos_tom_raro, false, false);
-        // The rare tone's correction may be the stricter one.
+        // The rare tone sounds off the slider by its correction: the cap follows it.
         if (p.sst__tipos_estimulo.Tab == 2)
             ajusta_maximos_calibrados();
     } catch (const std::exception& e) {
@@ -457,7 +462,7 @@ void ControladorPainel::cbo__tipo_de_fone_Click()
             const int16_t f = retorna_freq_tom(cbo.Text());
             ini.sng_gerais_relacao_db_NHL = gfun__correcao_db_nhl(fone, QStringLiteral("tom"), f);
         }
-        // On the odd-ball pages the stricter of the two tones caps the intensity.
+        // On the odd-ball pages both tones stay within their maxima.
         ajusta_maximos_calibrados();
         fone = p.cbo__tipo_de_fone.Text();
         ini.sng_gerais_relacao_db_NHL_mascaramento = gfun__correcao_db_nhl(fone, QStringLiteral("ruido_branco"), 0);

@@ -77,9 +77,11 @@ public:
 
     // The stimulus guard of the panel: the Max of the intensity and masking
     // sliders from the calibration of the transducer, the stimulated ear and
-    // the signal of the page on view (the stricter of the two tones on the
-    // odd-ball pages; the stimulus Max is kept on a page without a signal),
-    // then the two value labels. The one rule of every window with the panel.
+    // the signal of the page on view (on the odd-ball pages the highest level
+    // at which both tones, played from one byte corrected for the frequent
+    // tone, stay within their own maxima; the stimulus Max is kept on a page
+    // without a signal), then the two value labels. The one rule of every
+    // window with the panel, and the device layer's guard's.
     void ajusta_maximos_calibrados();
     // The transducer the maxima are read for (the panel's list by default).
     virtual QString fone_maximos() const;

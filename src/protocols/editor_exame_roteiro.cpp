@@ -355,7 +355,7 @@ void EditorExameRoteiro::cbo__frequencia_tom_raro_Click_editor()
         const int16_t f = retorna_freq_tom(p.cbo__frequencia_tom_raro.Text());
         gsub__tom_ajusta_configuracao(p.sld__ciclos_tom_raro, p.sld__frequencia_estimulo, f,
                                       p.cbo__janela_temporal.Text(), fbyt_tipo_exame_editor, p);
-        // The rare tone plays at the same intensity: its calibration may be the stricter.
+        // The rare tone plays from the same byte, off the slider by its correction.
         if (p.sst__tipos_estimulo.Tab == 2)
             ajusta_maximos_calibrados();
         reescreve(p.sld__ciclos_tom_raro);

@@ -11,6 +11,7 @@
 #include "app_fixture.h"
 #include "common/simulator_process.h"
 #include "config/typ_ini.h"
+#include "database/database.h"
 #include "device/device_data.h"
 #include "parameters/painel_parametros_widget.h"
 #include "platform/prompts.h"
@@ -21,7 +22,11 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
+#include <QLabel>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
@@ -251,9 +256,11 @@ TEST_F(StimulusGuard, TheMaximaFollowTheEarOfTheTraceOnScreen)
     EXPECT_FALSE(script.message_texts().join('|').contains(LoadResString(9200)));
 }
 
-// P300 with the rare tone at 1000 Hz (correction 30) and the frequent at
-// 4000 Hz (-3): the rare tone's calibration caps the slider at 100, also
-// after the transducer list is clicked, and the module gets 100 - 3.
+// P300 with the factory tones, the rare at 4000 Hz (correction -3) and the
+// frequent at 1000 Hz (30): the one intensity byte is corrected for the
+// frequent tone, so the rare tone sounds 33 dB above the slider. The slider
+// stops at 97, also after the transducer list is clicked, and the module
+// gets 97 + 30 = 127: the frequent tone at 97, the rare at its 130.
 TEST_F(StimulusGuard, TheOddBallCapHoldsAfterTheTransducerClick)
 {
     PromptScript script;
@@ -261,20 +268,21 @@ TEST_F(StimulusGuard, TheOddBallCapHoldsAfterTheTransducerClick)
     clica_tipo_exame(EXAME_P300);
     ASSERT_EQ(janela_->sst__tipos_exames->currentIndex(), EXAME_P300 - 1);
     ASSERT_NO_FATAL_FAILURE(menu("mnu__aquisicao__exame__incluir_esquerdo"));
-    ASSERT_NO_FATAL_FAILURE(escolhe_item("cbo__frequencia_tom_raro", QStringLiteral("Tom 1000 Hz")));
-    ASSERT_NO_FATAL_FAILURE(escolhe_item("cbo__frequencia_tom_frequente", QStringLiteral("Tom 4000 Hz")));
-    EXPECT_EQ(maximo("sld__estimulo"), 100);
+    ASSERT_NO_FATAL_FAILURE(escolhe_item("cbo__frequencia_tom_raro", QStringLiteral("Tom 4000 Hz")));
+    ASSERT_NO_FATAL_FAILURE(escolhe_item("cbo__frequencia_tom_frequente", QStringLiteral("Tom 1000 Hz")));
+    EXPECT_EQ(maximo("sld__estimulo"), 97);
     ASSERT_NO_FATAL_FAILURE(reescolhe_item("cbo__tipo_de_fone"));
-    EXPECT_EQ(maximo("sld__estimulo"), 100);
-    EXPECT_EQ(ao_topo("sld__estimulo"), 100);
+    EXPECT_EQ(maximo("sld__estimulo"), 97);
+    EXPECT_EQ(ao_topo("sld__estimulo"), 97);
 
     poucas_promediacoes();
     std::vector<BlocoC> c;
     ASSERT_NO_FATAL_FAILURE(inicia_e_le_blocos(script, c));
     for (const BlocoC& b : c) {
         EXPECT_EQ(b.ouvido, 'e');
-        EXPECT_EQ(b.intensidade, 100 - 3);
+        EXPECT_EQ(b.intensidade, 97 + 30);
     }
+    EXPECT_FALSE(script.message_texts().join('|').contains(LoadResString(9200)));
 }
 
 // The module's calibration changes under a fitted panel (another module's
@@ -321,7 +329,7 @@ TEST_F(StimulusGuard, ALevelOverTheCalibratedMaximumIsNeverSent)
 struct CasoMaximo {
     const char* fone;
     bool esquerdo;  // left ear alone, else right ear alone
-    enum Sinal { click, tom_1000, raro_1000_frequente_4000 } sinal;
+    enum Sinal { click, tom_1000, raro_4000_frequente_1000 } sinal;
     int estimulo, mascaramento;
 };
 const CasoMaximo k_maximos[] = {
@@ -329,21 +337,23 @@ const CasoMaximo k_maximos[] = {
     {"TDH-39", false, CasoMaximo::click, 115, 110},
     {"TDH-39", true, CasoMaximo::tom_1000, 100, 110},
     {"TDH-39", false, CasoMaximo::tom_1000, 110, 110},
-    {"TDH-39", true, CasoMaximo::raro_1000_frequente_4000, 100, 110},
-    {"TDH-39", false, CasoMaximo::raro_1000_frequente_4000, 110, 110},
+    // The factory odd-ball pair: one byte corrected for the frequent tone,
+    // the rare tone sounds at the slider plus the two corrections' difference.
+    {"TDH-39", true, CasoMaximo::raro_4000_frequente_1000, 97, 110},
+    {"TDH-39", false, CasoMaximo::raro_4000_frequente_1000, 107, 110},
     {"E-A-RTONE 3A", true, CasoMaximo::click, 122, 130},
     {"E-A-RTONE 3A", false, CasoMaximo::click, 126, 130},
     {"E-A-RTONE 3A", true, CasoMaximo::tom_1000, 120, 130},
-    {"E-A-RTONE 3A", false, CasoMaximo::raro_1000_frequente_4000, 124, 130},
+    {"E-A-RTONE 3A", false, CasoMaximo::raro_4000_frequente_1000, 124, 130},
     {"B-71", true, CasoMaximo::click, 90, 110},
     {"B-71", false, CasoMaximo::click, 90, 125},
     {"B-71", false, CasoMaximo::tom_1000, 105, 125},
-    {"B-71", true, CasoMaximo::raro_1000_frequente_4000, 105, 110},
+    {"B-71", true, CasoMaximo::raro_4000_frequente_1000, 105, 110},
 };
 
 std::string nome_caso(const CasoMaximo& k)
 {
-    static const char* sinais[] = {"click", "tone 1000", "rare 1000 / frequent 4000"};
+    static const char* sinais[] = {"click", "tone 1000", "rare 4000 / frequent 1000"};
     return std::string(k.fone) + (k.esquerdo ? " left " : " right ") + sinais[k.sinal];
 }
 
@@ -363,7 +373,7 @@ void calibra_tabela()
 
 uint8_t tipo_do_caso(const CasoMaximo& k)
 {
-    return k.sinal == CasoMaximo::raro_1000_frequente_4000 ? EXAME_P300 : EXAME_BERA;
+    return k.sinal == CasoMaximo::raro_4000_frequente_1000 ? EXAME_P300 : EXAME_BERA;
 }
 
 void mostra_pagina(QTabWidget* abas, int pagina)
@@ -386,9 +396,9 @@ void escolhe_sinal(QWidget* w, const CasoMaximo& k)
         ASSERT_NO_FATAL_FAILURE(escolhe(w->findChild<QComboBox*>(QStringLiteral("cbo__frequencia_tom")), "Tom 1000 Hz"));
     } else {
         ASSERT_NO_FATAL_FAILURE(
-            escolhe(w->findChild<QComboBox*>(QStringLiteral("cbo__frequencia_tom_raro")), "Tom 1000 Hz"));
+            escolhe(w->findChild<QComboBox*>(QStringLiteral("cbo__frequencia_tom_raro")), "Tom 4000 Hz"));
         ASSERT_NO_FATAL_FAILURE(
-            escolhe(w->findChild<QComboBox*>(QStringLiteral("cbo__frequencia_tom_frequente")), "Tom 4000 Hz"));
+            escolhe(w->findChild<QComboBox*>(QStringLiteral("cbo__frequencia_tom_frequente")), "Tom 1000 Hz"));
     }
 }
 
@@ -470,14 +480,180 @@ TEST_F(StimulusGuard, OneMaximaRuleInTheAcquisitionWindowTheOptionsWindowAndTheP
                 p.selecionar_pagina(p.sst__tipos_estimulo, 2);
                 p.definir_texto(p.cbo__frequencia_tom, QStringLiteral("Tom 1000 Hz"));
             } else {
-                p.definir_texto(p.cbo__frequencia_tom_raro, QStringLiteral("Tom 1000 Hz"));
-                p.definir_texto(p.cbo__frequencia_tom_frequente, QStringLiteral("Tom 4000 Hz"));
+                p.definir_texto(p.cbo__frequencia_tom_raro, QStringLiteral("Tom 4000 Hz"));
+                p.definir_texto(p.cbo__frequencia_tom_frequente, QStringLiteral("Tom 1000 Hz"));
             }
             EXPECT_EQ(p.sld__estimulo.Max, k.estimulo) << "protocol editor";
             EXPECT_EQ(p.sld__mascaramento.Max, k.mascaramento) << "protocol editor";
         }
     }
     EXPECT_FALSE(script.message_texts().join('|').contains(LoadResString(9200)));
+}
+
+// ---- Each trace at its own level ----
+
+// The module's calibration of the trace tests: TDH-39 as above, the
+// bone vibrator's click at 40 (maximum 90); no rows for the insert phone
+// (maxima 130).
+void calibra_tracados()
+{
+    for (auto& l : g_mstr_calibracao_fones)
+        l = {};
+    const std::array<QString, 4> linhas[] = {
+        {"TDH-39", "click", "12", "15"}, {"TDH-39", "rbr", "5", "20"}, {"TDH-39", "1000", "30", "20"},
+        {"TDH-39", "4000", "-3", "-3"},  {"B-71", "click", "40", "40"},
+    };
+    size_t i = 0;
+    for (const auto& l : linhas)
+        g_mstr_calibracao_fones[i++] = l;
+}
+
+// Level, transducer of the stored configuration rows, by trace.
+std::vector<std::pair<QString, QString>> linhas_configuracao()
+{
+    std::vector<std::pair<QString, QString>> r;
+    QSqlQuery q(database::cnt_banco());
+    EXPECT_TRUE(q.exec(QStringLiteral("SELECT c.Str_Estimulo, c.Str_Tipo_de_Fone FROM Configuracao_Exame c "
+                                      "JOIN Consulta_Lista_de_exames l ON l.Id_Configuracao_Exame = "
+                                      "c.Id_Configuracao_Exame WHERE l.Id_Tipo_Exame = 1 ORDER BY l.Id_Exame")))
+        << q.lastError().text().toStdString();
+    while (q.next())
+        r.emplace_back(q.value(0).toString(), q.value(1).toString());
+    return r;
+}
+
+// The automatic sequence over two right-ear click traces of two
+// transducers: a B-71 trace at 60 dB (maximum 90) first, then a TDH-39
+// trace at the 105 dB it was included with (maximum 115). Each is played
+// and stored at its own level (60 + 40 and 105 + 15 in the journal), never
+// at the B-71's 90. A calibration lowered since then shows the stored
+// trace held down, tells the operator once, and leaves its row alone.
+TEST_F(StimulusGuard, ATwoTransducerSequenceIsPlayedAndStoredEachAtItsOwnLevel)
+{
+    PromptScript script;
+    ASSERT_NO_FATAL_FAILURE(abre_aquisicao());
+    calibra_tracados();
+    g_ini.str_aquisicao_analise_sinal_automaticamente = QStringLiteral("NAO");
+    g_ini.int_gerais_tempo_cronometro = 1;
+    auto* intensidade = controle<QSlider>("sld__estimulo");
+    auto* fone = controle<QComboBox>("cbo__tipo_de_fone");
+    ASSERT_TRUE(intensidade && fone);
+
+    ASSERT_NO_FATAL_FAILURE(menu("mnu__aquisicao__exame__incluir_direito"));
+    ASSERT_NO_FATAL_FAILURE(escolhe_item("cbo__tipo_de_fone", QStringLiteral("B-71")));
+    EXPECT_EQ(maximo("sld__estimulo"), 90);
+    intensidade->setValue(60);
+    poucas_promediacoes();
+    ASSERT_NO_FATAL_FAILURE(menu("mnu__aquisicao__exame__incluir_direito"));
+    ASSERT_EQ(janela_->cbo__tracados->count(), 2);
+    ASSERT_EQ(janela_->cbo__tracados->currentText(), QStringLiteral("2"));
+    EXPECT_EQ(fone->currentText(), QStringLiteral("TDH-39"));
+    EXPECT_EQ(maximo("sld__estimulo"), 115);
+    EXPECT_EQ(intensidade->value(), 105) << "the new trace took the B-71 trace's maximum";
+    poucas_promediacoes();
+    ASSERT_NO_FATAL_FAILURE(escolhe_tracado(QStringLiteral("1")));
+    EXPECT_EQ(fone->currentText(), QStringLiteral("B-71"));
+    EXPECT_EQ(intensidade->value(), 60);
+
+    // Start on trace 1 with the automatic key: trace 2 follows its countdown.
+    script.clear();
+    script.on_modal([](QDialog* d) {
+        QTest::qWaitFor([d] { return d->result() == QDialog::Accepted; }, 5000);
+        return d->result();
+    });
+    janela_->tecla(QStringLiteral("key_aquisicao_automatica"))->setChecked(true);
+    ASSERT_NO_FATAL_FAILURE(clica_iniciar());
+    EXPECT_TRUE(script.all_answers_used());
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
+    const std::vector<BlocoC> c = blocos_c();
+    ASSERT_EQ(c.size(), 2u);
+    EXPECT_EQ(c[0].intensidade, 60 + 40);
+    EXPECT_EQ(c[1].intensidade, 105 + 15);
+    for (const BlocoC& b : c)
+        EXPECT_EQ(b.ouvido, 'd');
+    ASSERT_TRUE(g_ondas(EXAME_BERA, 1).boo_possui_sinal);
+    ASSERT_TRUE(g_ondas(EXAME_BERA, 2).boo_possui_sinal);
+    using Linha = std::pair<QString, QString>;
+    const std::vector<Linha> gravadas{{"60", "B-71"}, {"105", "TDH-39"}};
+    EXPECT_EQ(linhas_configuracao(), gravadas);
+
+    // The earphone's calibration lowered since (right click 30: maximum
+    // 100): trace 2 shows 100 and the operator hears of it once.
+    calibra({{"TDH-39", "click", "12", "30"}, {"TDH-39", "rbr", "5", "20"}, {"B-71", "click", "40", "40"}});
+    script.clear();
+    for (const char* t : {"1", "2", "1", "2"})
+        ASSERT_NO_FATAL_FAILURE(escolhe_tracado(QString::fromLatin1(t)));
+    EXPECT_EQ(maximo("sld__estimulo"), 100);
+    EXPECT_EQ(intensidade->value(), 100);
+    const QStringList mensagens = script.message_texts();
+    ASSERT_EQ(mensagens.size(), 1) << mensagens.join('|').toStdString();
+    EXPECT_EQ(mensagens[0], LoadResString(9206).arg(2).arg(QStringLiteral("TDH-39")) + QStringLiteral("\r")
+                                + LoadResString(9207).arg(105).arg(100) + QStringLiteral("\r")
+                                + LoadResString(9209));
+    EXPECT_EQ(linhas_configuracao(), gravadas) << "a row changed without a new signal";
+}
+
+// Two left-ear traces on the tone page: a TDH-39 1000 Hz trace at its
+// maxima (100, masking 110), then an insert-phone 4000 Hz trace at 125,
+// masking 120 (maxima 130). Shown after the first, the second reads its own
+// levels; once its 4000 Hz calibration is lowered to 120 it reads 120 and
+// the operator is told which trace and which level.
+TEST_F(StimulusGuard, TwoToneTracesOfTwoTransducersShowEachItsOwnLevels)
+{
+    PromptScript script;
+    ASSERT_NO_FATAL_FAILURE(abre_aquisicao());
+    calibra_tracados();
+    auto* intensidade = controle<QSlider>("sld__estimulo");
+    auto* mascaramento = controle<QSlider>("sld__mascaramento");
+    auto* abas = controle<QTabWidget>("sst__tipos_estimulo");
+    auto* rotulo = controle<QLabel>("lbl__valor_intensidade_estimulo");
+    auto* rotulo_mascara = controle<QLabel>("lbl__valor_mascaramento");
+    ASSERT_TRUE(intensidade && mascaramento && abas && rotulo && rotulo_mascara);
+    struct Tracado {
+        const char* fone;
+        const char* tom;
+        int maximo, maximo_mascara, nivel, mascara;
+    };
+    const Tracado tracados[] = {{"TDH-39", "Tom 1000 Hz", 100, 110, 100, 110},
+                                {"E-A-RTONE 3A", "Tom 4000 Hz", 130, 130, 125, 120}};
+    for (const Tracado& t : tracados) {
+        SCOPED_TRACE(t.fone);
+        ASSERT_NO_FATAL_FAILURE(menu("mnu__aquisicao__exame__incluir_esquerdo"));
+        ASSERT_NO_FATAL_FAILURE(escolhe_item("cbo__tipo_de_fone", QString::fromLatin1(t.fone)));
+        ASSERT_NO_FATAL_FAILURE(mostra_pagina(abas, 2));
+        ASSERT_NO_FATAL_FAILURE(escolhe_item("cbo__frequencia_tom", QString::fromLatin1(t.tom)));
+        ASSERT_EQ(maximo("sld__estimulo"), t.maximo);
+        ASSERT_EQ(maximo("sld__mascaramento"), t.maximo_mascara);
+        intensidade->setValue(t.nivel);
+        mascaramento->setValue(t.mascara);
+    }
+    for (int vez = 0; vez < 2; ++vez) {
+        for (int i : {0, 1}) {
+            const Tracado& t = tracados[i];
+            SCOPED_TRACE(t.fone);
+            ASSERT_NO_FATAL_FAILURE(escolhe_tracado(QString::number(i + 1)));
+            EXPECT_EQ(controle<QComboBox>("cbo__tipo_de_fone")->currentText(), QString::fromLatin1(t.fone));
+            EXPECT_EQ(controle<QComboBox>("cbo__frequencia_tom")->currentText(), QString::fromLatin1(t.tom));
+            EXPECT_EQ(intensidade->value(), t.nivel);
+            EXPECT_EQ(mascaramento->value(), t.mascara);
+            EXPECT_EQ(rotulo->text(), QStringLiteral("%1dB SPL/NPS").arg(t.nivel));
+            EXPECT_EQ(rotulo_mascara->text(), QStringLiteral("%1dB SPL/NPS").arg(t.mascara));
+        }
+    }
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
+
+    calibra({{"TDH-39", "click", "12", "15"}, {"TDH-39", "rbr", "5", "20"}, {"TDH-39", "1000", "30", "20"},
+             {"E-A-RTONE", "4000", "10", "10"}});
+    for (const char* t : {"1", "2"})
+        ASSERT_NO_FATAL_FAILURE(escolhe_tracado(QString::fromLatin1(t)));
+    EXPECT_EQ(intensidade->value(), 120);
+    EXPECT_EQ(rotulo->text(), QStringLiteral("120dB SPL/NPS"));
+    EXPECT_EQ(mascaramento->value(), 120);
+    const QStringList mensagens = script.message_texts();
+    ASSERT_EQ(mensagens.size(), 1) << mensagens.join('|').toStdString();
+    EXPECT_TRUE(mensagens[0].startsWith(LoadResString(9206).arg(2).arg(QStringLiteral("E-A-RTONE 3A"))));
+    EXPECT_TRUE(mensagens[0].contains(LoadResString(9207).arg(125).arg(120)));
+    EXPECT_FALSE(mensagens[0].contains(LoadResString(9208).arg(120).arg(120)));
 }
 
 } // namespace

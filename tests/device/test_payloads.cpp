@@ -4,6 +4,7 @@
 #include "config/typ_ini.h"
 #include "device/amplifier_block.h"
 #include "device/device_data.h"
+#include "device/intensity.h"
 #include "device/module_config_block.h"
 #include "device/module_protocol.h"
 #include "device/oddball.h"
@@ -299,8 +300,14 @@ TEST_F(Payloads, ConfigurationBlockRefusesLevelsOverTheCalibratedMaximum)
         {"TDH tone 1000 left", 1, ABA_TOM, "TDH-39", true, false, "Tom 1000 Hz", "Tom 1000 Hz", 100, 110},
         {"TDH tone 1000 right", 1, ABA_TOM, "TDH-39", false, true, "Tom 1000 Hz", "Tom 1000 Hz", 110, 110},
         {"TDH tone 4000 left", 1, ABA_TOM, "TDH-39", true, false, "Tom 4000 Hz", "Tom 1000 Hz", 130, 110},
-        {"P300 rare 1000 frequent 4000", 4, ABA_TOM, "TDH-39", true, false, "Tom 4000 Hz", "Tom 1000 Hz", 100, 110},
-        {"MMN rare 4000 frequent 1000 right", 5, ABA_TOM, "TDH-39", false, true, "Tom 1000 Hz", "Tom 4000 Hz", 110,
+        // One byte, corrected for the frequent tone, plays both tones: the
+        // rare 1000 Hz tone sounds 33 dB below the frequent 4000 Hz one.
+        {"P300 rare 1000 frequent 4000", 4, ABA_TOM, "TDH-39", true, false, "Tom 4000 Hz", "Tom 1000 Hz", 130, 110},
+        // The rare 4000 Hz tone sounds 23 dB above the frequent 1000 Hz one
+        // (right ear): 107 puts it at its 130.
+        {"MMN rare 4000 frequent 1000 right", 5, ABA_TOM, "TDH-39", false, true, "Tom 1000 Hz", "Tom 4000 Hz", 107,
+         110},
+        {"P300 rare 4000 frequent 1000 left", 4, ABA_TOM, "TDH-39", true, false, "Tom 1000 Hz", "Tom 4000 Hz", 97,
          110},
         {"E-A-RTONE click right", 1, ABA_CLICK, "E-A-RTONE 3A", false, true, "Tom 1000 Hz", "Tom 1000 Hz", 126, 130},
         {"B-71 click left", 1, ABA_CLICK, "B-71", true, false, "Tom 1000 Hz", "Tom 1000 Hz", 90, 110},
@@ -340,6 +347,77 @@ TEST_F(Payloads, ConfigurationBlockRefusesLevelsOverTheCalibratedMaximum)
                                         .arg(maximo);
             EXPECT_TRUE(texto.contains(detalhe)) << c.nome << " " << texto.toStdString();
             --*nivel;
+        }
+    }
+}
+
+// The factory odd-ball pair of P300 and MMN (rare 4000 Hz, frequent
+// 1000 Hz) as the module plays it at the panel's cap: the block's byte,
+// then each tone's level (the byte less that tone's correction), each
+// within that tone's calibrated maximum; one dB above the cap the guard
+// refuses, naming the tone that would go over.
+TEST_F(Payloads, TheFactoryOddBallPairDeliversEachToneWithinItsMaximum)
+{
+    define_calibracao("TDH-39", "1000", "30", "20");
+    define_calibracao("TDH-39", "4000", "-3", "-3");
+    define_calibracao("TDH-39", "rbr", "5", "20");
+    define_calibracao("E-A-RTONE", "1000", "10", "6");
+    define_calibracao("B-71", "1000", "25", "25");
+    define_calibracao("B-71", "4000", "10", "10");
+    struct Caso {
+        const char* fone;
+        bool esq, dir;
+        int cap, byte, frequente, raro, maximo_raro;
+    };
+    const Caso casos[] = {
+        {"TDH-39", true, false, 97, 127, 97, 130, 130},
+        {"TDH-39", false, true, 107, 127, 107, 130, 130},
+        {"TDH-39", true, true, 107, 127, 107, 130, 130},
+        {"E-A-RTONE 3A", true, false, 120, 130, 120, 130, 130},  // no 4000 Hz row: correction 0
+        {"E-A-RTONE 3A", false, true, 124, 130, 124, 130, 130},
+        {"B-71", true, false, 105, 130, 105, 120, 120},
+    };
+    for (uint8_t exame : {uint8_t(4), uint8_t(5)}) {
+        for (const Caso& c : casos) {
+            const std::string nome = std::string(exame == 4 ? "P300 " : "MMN ") + c.fone + (c.esq ? " E" : "") +
+                                     (c.dir ? " D" : "");
+            PainelAquisicao p = painel_padrao(ABA_TOM);
+            p.cbo__tipo_de_fone.text = QString::fromLatin1(c.fone);
+            p.key_esquerdo = c.esq;
+            p.key_direito = c.dir;
+            p.cbo__frequencia_tom_raro.text = QStringLiteral("Tom 4000 Hz");
+            p.cbo__frequencia_tom_frequente.text = QStringLiteral("Tom 1000 Hz");
+            EXPECT_EQ(maximo_estimulo_oddball(p.cbo__tipo_de_fone.text, 4000, 1000, c.esq, c.dir), c.cap) << nome;
+            p.sld__estimulo = c.cap;
+            p.sld__mascaramento = 60;
+            {
+                platform::PromptScript script;
+                QByteArray bloco;
+                ASSERT_TRUE(fun__monta_configuracao_modulo(exame, p, bloco)) << nome;
+                EXPECT_EQ(uint8_t(bloco.at(10)), c.byte) << nome;
+                EXPECT_TRUE(script.messages().empty()) << nome;
+            }
+            const std::vector<TomEntregue> tons = tons_entregues(p.cbo__tipo_de_fone.text, 4000, 1000, c.cap, c.esq, c.dir);
+            ASSERT_EQ(tons.size(), 2u) << nome;
+            EXPECT_TRUE(tons[0].raro) << nome;
+            EXPECT_EQ(tons[0].nivel, c.raro) << nome;
+            EXPECT_EQ(tons[0].maximo, c.maximo_raro) << nome;
+            EXPECT_FALSE(tons[1].raro) << nome;
+            EXPECT_EQ(tons[1].nivel, c.frequente) << nome;
+            for (const TomEntregue& t : tons)
+                EXPECT_EQ(t.nivel, c.byte - t.correcao) << nome;
+
+            p.sld__estimulo = c.cap + 1;
+            platform::PromptScript script;
+            QByteArray bloco;
+            EXPECT_FALSE(fun__monta_configuracao_modulo(exame, p, bloco)) << nome;
+            EXPECT_TRUE(bloco.isEmpty()) << nome;
+            ASSERT_EQ(script.messages().size(), 1u) << nome;
+            const QString texto = script.message_texts().at(0);
+            EXPECT_TRUE(texto.contains(platform::LoadResString(9201).arg(c.cap + 1).arg(c.cap))) << nome;
+            // In every case the rare tone sounds above the frequent one: it goes over first.
+            EXPECT_TRUE(texto.contains(platform::LoadResString(9204).arg(4000).arg(c.raro + 1).arg(c.maximo_raro)))
+                << nome << " " << texto.toStdString();
         }
     }
 }

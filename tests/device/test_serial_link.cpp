@@ -506,8 +506,11 @@ TEST_F(SerialLink, TestToneSendsNoTableThatFailedToBuild)
     EXPECT_FALSE(msc.PortOpen());
 }
 
-// The rare tone of the odd-ball pair (2000 Hz) over its calibrated maximum:
-// the port is not even opened, the journal stays empty, one message says why.
+// The rare tone of the odd-ball pair over its calibrated maximum: the one
+// intensity byte is corrected for the frequent 1000 Hz tone (+30), so the
+// rare 2000 Hz tone (-5) sounds 35 dB above the slider, at 131 for a
+// slider of 96. The port is not even opened, the journal stays empty, one
+// message says why and names the tone.
 TEST_F(SerialLink, TestToneOverTheCalibratedMaximumSendsNothing)
 {
     const QString diario = dir.file(QStringLiteral("diario.txt"));
@@ -516,14 +519,16 @@ TEST_F(SerialLink, TestToneOverTheCalibratedMaximumSendsNothing)
     g_ini.byt_gerais_porta_serial = 1;
     for (auto& l : g_mstr_calibracao_fones)
         l = {};
-    g_mstr_calibracao_fones[0] = {"TDH-39", "2000", "25", "25"};
+    g_mstr_calibracao_fones[0] = {"TDH-39", "1000", "30", "30"};
+    g_mstr_calibracao_fones[1] = {"TDH-39", "2000", "-5", "-5"};
     PainelAquisicao p = painel_teste_tom();
     p.cbo__tipo_de_fone = combo("TDH-39", 0, 3);
-    p.sld__estimulo = 106;  // the rare tone's maximum is 105
+    p.sld__estimulo = 96;  // within the frequent tone's 100, the rare tone at 131
     platform::PromptScript script;
     EXPECT_EQ(sub__gera_estimulo_teste_raro_freq(msc, tmr, "1", 4, p), ResultadoTesteTom::Recusado);
     ASSERT_EQ(script.message_texts().size(), 1);
     EXPECT_TRUE(script.message_texts().at(0).startsWith(platform::LoadResString(9200)));
+    EXPECT_TRUE(script.message_texts().at(0).contains(platform::LoadResString(9204).arg(2000).arg(131).arg(130)));
     EXPECT_FALSE(msc.PortOpen());
     QTest::qWait(100);
     EXPECT_FALSE(QFile::exists(diario) && QFile(diario).size() > 0) << "bytes reached the module";

@@ -193,8 +193,10 @@ TEST_F(Carga, ErrosTerminamNaCaixaPadrao)
     PainelParametros p;
     prepara_painel(p, EXAME_BERA);
     gsub_carrega_valores_padroes_configuracao_exame(EXAME_BERA, ini, 1, p);
+    // The levels load last, after the context that bounds them.
     EXPECT_EQ(p.sld__frequencia_estimulo.Value, 171);  // set before the error
-    EXPECT_NE(p.sld__limite_ruido.Value, 90);           // never reached
+    EXPECT_EQ(p.sld__limite_ruido.Value, 90);           // set before the error
+    EXPECT_NE(p.sld__mascaramento.Value, 85);           // never reached
     gsub_carrega_valores_padroes_configuracao_exame(EXAME_BERA, ini, 3, p);
     const QStringList t = script.message_texts();
     ASSERT_EQ(t.size(), 2);

@@ -1,8 +1,10 @@
 // The panel handlers: calibrated maxima by stimulus page, tone frequency
 // and transducer; the ear keys; value labels, ramps and the rate fit; the
 // time-window choice; envelopes; recommended values and test tones.
+#include "device/module_config_block.h"
 #include "parameters/controlador_painel.h"
 #include "parameters/rotulos_valores.h"
+#include "platform/string_table.h"
 #include "parameters_fixture.h"
 #include "platform/status_line.h"
 
@@ -448,22 +450,41 @@ TEST_F(Controlador, ChangingTheEarRefitsTheCalibratedMaxima)
     EXPECT_EQ(p.sld__mascaramento.Max, 110);
 }
 
-TEST_F(Controlador, TheOddBallPageCapsWithTheStricterOfTheTwoTones)
+// One intensity byte, corrected for the frequent tone, plays both tones:
+// the cap is the highest level at which each tone's own level (the byte
+// less that tone's correction) stays within that tone's maximum. Left ear,
+// TDH-39: 1000 Hz corrects +30, 4000 Hz -3, 250 Hz has no row (0).
+TEST_F(Controlador, TheOddBallPageCapsSoThatBothTonesStayWithinTheirMaxima)
 {
     struct Caso {
         const char* raro;
         const char* frequente;
         int max_estimulo;
     } casos[] = {
-        {"Tom 1000 Hz", "Tom 4000 Hz", 100},  // the rare tone's 30 dB wins
-        {"Tom 4000 Hz", "Tom 1000 Hz", 100},
+        // Frequent 1000 Hz: byte = level + 30; the rare 4000 Hz tone sounds
+        // at level + 33, so 97 puts it at its 130.
+        {"Tom 4000 Hz", "Tom 1000 Hz", 97},
+        // Frequent 4000 Hz: byte = level - 3; the rare 1000 Hz tone sounds
+        // at level - 33, far below its 100; the frequent tone caps at 130.
+        {"Tom 1000 Hz", "Tom 4000 Hz", 130},
         {"Tom 4000 Hz", "Tom 4000 Hz", 130},
+        {"Tom 1000 Hz", "Tom 1000 Hz", 100},
+        {"Tom 250 Hz", "Tom 1000 Hz", 100},  // rare at level + 30: 130 at 100
+        {"Tom 4000 Hz", "Tom 250 Hz", 127},  // rare at level + 3
     };
     for (const Caso& k : casos) {
         p.definir_texto(p.cbo__frequencia_tom_raro, k.raro);
         p.definir_texto(p.cbo__frequencia_tom_frequente, k.frequente);
         escolhe(2, 1, true, false, "TDH-39");
         EXPECT_EQ(p.sld__estimulo.Max, k.max_estimulo) << k.raro << " / " << k.frequente;
+        // The device layer's guard agrees at the cap and one above it.
+        auto a = parametros::para_painel_aquisicao(p);
+        a.sld__estimulo = k.max_estimulo;
+        EXPECT_TRUE(fun__verifica_maximos_calibrados(EXAME_P300, a)) << k.raro << " / " << k.frequente;
+        if (k.max_estimulo < 130) {
+            a.sld__estimulo = k.max_estimulo + 1;
+            EXPECT_FALSE(fun__verifica_maximos_calibrados(EXAME_P300, a)) << k.raro << " / " << k.frequente;
+        }
     }
 }
 
@@ -493,9 +514,9 @@ TEST_F(Controlador, EarKeysSetByProgramRefitTheMaxima)
     EXPECT_EQ(p.sld__mascaramento.Max, 125);
 }
 
-// The transducer is chosen last in every load: on the odd-ball pages the
-// stricter of the two tones still caps the intensity after it, and after
-// the transducer list is clicked.
+// The transducer is chosen before the levels in every load: on the
+// odd-ball pages the cap that keeps both tones within their maxima holds
+// after it, and after the transducer list is clicked.
 TEST_F(Controlador, TheOddBallCapHoldsAfterEveryLoadAndTransducerClick)
 {
     PainelParametros q;
@@ -508,21 +529,109 @@ TEST_F(Controlador, TheOddBallCapHoldsAfterEveryLoadAndTransducerClick)
     ini.str_gerais_tipo_de_fone = "TDH-39";
     for (const char* janela : {"500ms", "1000ms"}) {
         ini.exame[EXAME_P300].str_janela_temporal[1] = janela;
-        ini.exame[EXAME_P300].str_tom_raro_frequencia[1] = "1000";     // correction 30
-        ini.exame[EXAME_P300].str_tom_freq_frequencia[1] = "4000";     // correction -3
+        ini.exame[EXAME_P300].str_tom_raro_frequencia[1] = "4000";     // correction -3
+        ini.exame[EXAME_P300].str_tom_freq_frequencia[1] = "1000";     // correction 30
         ini.exame[EXAME_P300].str_estimulo[1] = "120";
-        gsub_carrega_valores_padroes_configuracao_exame(EXAME_P300, ini, 1, q);
+        NiveisLimitados limitados;
+        gsub_carrega_valores_padroes_configuracao_exame(EXAME_P300, ini, 1, q, nullptr, &limitados);
         ASSERT_EQ(q.cbo__tipo_de_fone.Text(), "TDH-39");
-        ASSERT_EQ(q.cbo__frequencia_tom_raro.Text(), "Tom 1000 Hz");
-        EXPECT_EQ(q.sld__estimulo.Max, 100) << janela;
-        EXPECT_EQ(q.sld__estimulo.Value, 100) << janela;
+        ASSERT_EQ(q.cbo__frequencia_tom_raro.Text(), "Tom 4000 Hz");
+        EXPECT_EQ(q.sld__estimulo.Max, 97) << janela;
+        EXPECT_EQ(q.sld__estimulo.Value, 97) << janela;
+        EXPECT_EQ(limitados.estimulo_gravado, 120) << janela;
+        EXPECT_EQ(limitados.estimulo_mostrado, 97) << janela;
         q.selecionar(q.cbo__tipo_de_fone, 0);
-        EXPECT_EQ(q.sld__estimulo.Max, 100) << janela;
+        EXPECT_EQ(q.sld__estimulo.Max, 97) << janela;
     }
     // The frequent tone's own page too.
     q.selecionar_pagina(q.sst__tipos_tom, 2);
     q.selecionar(q.cbo__tipo_de_fone, 0);
-    EXPECT_EQ(q.sld__estimulo.Max, 100);
+    EXPECT_EQ(q.sld__estimulo.Max, 97);
+}
+
+// A stored configuration loads against its own maxima, whatever the panel
+// showed before: the page, tones and transducer that bound the levels come
+// first, the levels last. Left ear; TDH-39 click 118, 1000 Hz 100, 4000 Hz
+// 130, masking 110; E-A-RTONE 3A click 122, masking 130; B-71 click 90.
+TEST_F(Controlador, AStoredConfigurationLoadsAgainstItsOwnMaxima)
+{
+    struct Configuracao {
+        const char* fone;
+        const char* estimulo;  // "Click" or "Tom"
+        const char* tom;
+        const char* intensidade;
+        const char* mascaramento;
+    };
+    struct Caso {
+        const char* nome;
+        Configuracao antes, depois;
+        int intensidade, mascaramento;  // shown after `depois`
+        int intensidade_limitada, mascaramento_limitado;  // -1: loaded as stored
+    };
+    const Caso casos[] = {
+        {"a TDH-39 trace after a B-71 trace", {"B-71", "Click", "1000", "60", "60"},
+         {"TDH-39", "Click", "1000", "105", "85"}, 105, 85, -1, -1},
+        {"a 4000 Hz trace after a 1000 Hz trace", {"TDH-39", "Tom", "1000", "100", "60"},
+         {"TDH-39", "Tom", "4000", "125", "60"}, 125, 60, -1, -1},
+        {"an insert-phone masking after a TDH-39 masking", {"TDH-39", "Click", "1000", "80", "110"},
+         {"E-A-RTONE 3A", "Click", "1000", "80", "120"}, 80, 120, -1, -1},
+        {"levels above today's calibration", {"E-A-RTONE 3A", "Click", "1000", "80", "120"},
+         {"TDH-39", "Click", "1000", "125", "120"}, 118, 110, 125, 120},
+        {"a B-71 trace after a TDH-39 trace", {"TDH-39", "Click", "1000", "110", "85"},
+         {"B-71", "Click", "1000", "95", "85"}, 90, 85, 95, -1},
+    };
+    const auto carrega = [&](const Configuracao& k, NiveisLimitados* limitados) {
+        typ__ini ini = g_ini_fabrica;
+        ini.str_gerais_tipo_de_fone = QString::fromLatin1(k.fone);
+        auto& e = ini.exame[EXAME_BERA];
+        e.str_tipo_estimulo[1] = QString::fromLatin1(k.estimulo);
+        e.str_tom_frequencia[1] = QString::fromLatin1(k.tom);
+        e.str_estimulo[1] = QString::fromLatin1(k.intensidade);
+        e.str_mascaramento[1] = QString::fromLatin1(k.mascaramento);
+        gsub_carrega_valores_padroes_configuracao_exame(EXAME_BERA, ini, 1, p, nullptr, limitados);
+    };
+    p.definir_ouvidos(true, false);
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        carrega(k.antes, nullptr);
+        NiveisLimitados limitados;
+        carrega(k.depois, &limitados);
+        EXPECT_EQ(p.cbo__tipo_de_fone.Text(), QString::fromLatin1(k.depois.fone));
+        EXPECT_EQ(p.sld__estimulo.Value, k.intensidade);
+        EXPECT_EQ(p.sld__mascaramento.Value, k.mascaramento);
+        EXPECT_EQ(p.lbl__valor_intensidade_estimulo, QStringLiteral("%1dB SPL/NPS").arg(k.intensidade));
+        EXPECT_EQ(p.lbl__valor_mascaramento, QStringLiteral("%1dB SPL/NPS").arg(k.mascaramento));
+        EXPECT_EQ(limitados.estimulo_gravado, k.intensidade_limitada);
+        EXPECT_EQ(limitados.estimulo_mostrado, k.intensidade_limitada < 0 ? -1 : k.intensidade);
+        EXPECT_EQ(limitados.mascaramento_gravado, k.mascaramento_limitado);
+        EXPECT_EQ(limitados.mascaramento_mostrado, k.mascaramento_limitado < 0 ? -1 : k.mascaramento);
+        EXPECT_EQ(limitados.algum(), k.intensidade_limitada >= 0 || k.mascaramento_limitado >= 0);
+    }
+    // Loading tells nobody: the caller names the trace.
+    EXPECT_TRUE(script.asked().empty()) << script.message_texts().join("|").toStdString();
+}
+
+// The notice of held-down levels: which trace, which levels, once per
+// trace and stored level; nothing when nothing was held down.
+TEST_F(Controlador, TheHeldDownLevelsNoticeNamesTheTraceOnce)
+{
+    AvisoNiveisLimitados aviso;
+    NiveisLimitados n;
+    EXPECT_TRUE(aviso.aviso(1, EXAME_BERA, 2, "TDH-39", n).isEmpty());
+    n.estimulo_gravado = 105;
+    n.estimulo_mostrado = 100;
+    const QString texto = aviso.aviso(1, EXAME_BERA, 2, "TDH-39", n);
+    EXPECT_EQ(texto, platform::LoadResString(9206).arg(2).arg("TDH-39") + "\r"
+                         + platform::LoadResString(9207).arg(105).arg(100) + "\r" + platform::LoadResString(9209));
+    EXPECT_TRUE(texto.contains("105 dB") && texto.contains("100 dB"));
+    EXPECT_TRUE(aviso.aviso(1, EXAME_BERA, 2, "TDH-39", n).isEmpty()) << "told twice";
+    // Another trace, another consultation, another stored level: told.
+    EXPECT_FALSE(aviso.aviso(1, EXAME_BERA, 3, "TDH-39", n).isEmpty());
+    EXPECT_FALSE(aviso.aviso(2, EXAME_BERA, 2, "TDH-39", n).isEmpty());
+    n.mascaramento_gravado = 120;
+    n.mascaramento_mostrado = 110;
+    const QString com_mascara = aviso.aviso(1, EXAME_BERA, 2, "TDH-39", n);
+    EXPECT_TRUE(com_mascara.contains(platform::LoadResString(9208).arg(120).arg(110)));
 }
 
 } // namespace

@@ -21,6 +21,7 @@ protected:
         t[1] = {"TDH-39", "rbr", "5", "8"};
         t[2] = {"TDH-39", "click", "12", "15"};
         t[3] = {"TDH-39", "2000", "20", "20"};
+        t[4] = {"TDH-39", "500", "-4", "-4"};
         device::set_fonte_relacao_db([] {
             return std::vector<device::LinhaRelacaoDb>{{"TDH-39", "1000", "7"},
                                                        {"TDH-39", "2000", "9"},
@@ -98,14 +99,19 @@ TEST_F(EditorPainel, TomFrequenteERaro)
     EXPECT_EQ(p.sld__estimulo.Max, 118);       // left ear: 130 - 12
     EXPECT_EQ(p.sld__mascaramento.Max, 122);   // the noise reaches the right ear (8)
     EXPECT_EQ(g_ini.sng_gerais_relacao_db_NHL, 3.0f);  // untouched
-    // Both tones play at the slider's intensity: a stricter rare tone caps it.
+    // One byte, slider + 12 for the frequent tone, plays both tones: a rare
+    // 2000 Hz tone (20) sounds 8 dB below the slider and stays within its
+    // 110, so the frequent tone still caps; a rare 500 Hz tone (-4) sounds
+    // 16 dB above it and caps the slider at 114 (its own 130).
     p.selecionar(p.cbo__frequencia_tom_raro, indice_tom(p.cbo__frequencia_tom_raro, 2000));
-    EXPECT_EQ(p.sld__estimulo.Max, 110);       // 130 - 20
+    EXPECT_EQ(p.sld__estimulo.Max, 118);
+    p.selecionar(p.cbo__frequencia_tom_raro, indice_tom(p.cbo__frequencia_tom_raro, 500));
+    EXPECT_EQ(p.sld__estimulo.Max, 114);
     EXPECT_EQ(p.sld__mascaramento.Max, 122);
-    // The page change keeps the stricter tone; the nHL correction follows the frequent tone.
+    // The page change keeps the rare tone's cap; the nHL correction follows the frequent tone.
     p.selecionar_pagina(p.sst__tipos_estimulo, 0);
     p.selecionar_pagina(p.sst__tipos_estimulo, 2);
-    EXPECT_EQ(p.sld__estimulo.Max, 110);
+    EXPECT_EQ(p.sld__estimulo.Max, 114);
     EXPECT_EQ(g_ini.sng_gerais_relacao_db_NHL, 7.0f);
 }
 
