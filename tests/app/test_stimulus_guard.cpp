@@ -603,6 +603,7 @@ TEST_F(StimulusGuard, TwoToneTracesOfTwoTransducersShowEachItsOwnLevels)
     PromptScript script;
     ASSERT_NO_FATAL_FAILURE(abre_aquisicao());
     calibra_tracados();
+    script.clear();  // the start-up's notice of a missing device data file
     auto* intensidade = controle<QSlider>("sld__estimulo");
     auto* mascaramento = controle<QSlider>("sld__mascaramento");
     auto* abas = controle<QTabWidget>("sst__tipos_estimulo");

@@ -533,8 +533,8 @@ TEST_F(SerialLink, TestToneOverTheCalibratedMaximumSendsNothing)
     QTest::qWait(100);
     EXPECT_FALSE(QFile::exists(diario) && QFile(diario).size() > 0) << "bytes reached the module";
 
-    // At the maximum the tone plays.
-    p.sld__estimulo = 105;
+    // At the cap, 95, the tone plays: the rare tone at its 130.
+    p.sld__estimulo = 95;
     script.clear();
     EXPECT_EQ(sub__gera_estimulo_teste_raro_freq(msc, tmr, "1", 4, p), ResultadoTesteTom::Tocado);
     EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
