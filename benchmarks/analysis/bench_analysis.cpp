@@ -42,6 +42,7 @@
 #include "device/device_data.h"
 #include "device/module_protocol.h"
 #include "display/digital_filter.h"
+#include "display/display_globals.h"
 #include "display/display_scale.h"
 #include "platform/prompts.h"
 #include "platform/registry.h"

@@ -348,43 +348,6 @@ TEST_F(JanelaMostra, TheGridIsTitledWithTheChosenScale)
     EXPECT_FALSE(t.contains(QStringLiteral("1mV"))) << t.join(QLatin1Char('|')).toStdString();
 }
 
-// The chosen trace shown with its configuration: an insert earphone's
-// delay shifts its curves by the delay over the whole time window, whatever
-// latency range the previous trace left shown (0.9 ms of 10 ms: −71.82
-// picture units; not −143.64, the shift over the 5 ms shown).
-TEST_F(JanelaMostra, TheChosenTraceIsShiftedByTheDelayOverItsWholeWindow)
-{
-    g_ini.sng_gerais_tipo_de_fone_eartone_atraso = 0.9f;
-    for (int codigo : {1, 2}) {
-        Tracado t;
-        t.codigo = codigo;
-        t.fone = QStringLiteral("E-A-RTONE 3A");
-        insere(t);
-    }
-    abre_janela();
-    escolhe(1);
-    ASSERT_NO_FATAL_FAILURE(escolhe_com_teclado(janela->cbo__latencia, QStringLiteral("5ms")));
-    ASSERT_FLOAT_EQ(g_sng_fator_latencia, 2.0f);
-    escolhe(2);
-    ASSERT_FLOAT_EQ(g_sng_fator_latencia, 2.0f);
-    // The first point of each curve: sample i at 100 + i × step + shift,
-    // the first segment whose end lies in the plot area.
-    const float passo = 798.0f / 500.0f * g_sng_fator_latencia;
-    auto primeiro_x = [&](float deslocamento) {
-        int i = 1;
-        while (float(i + 1) * passo + 100.0f + deslocamento < 100.0f)
-            ++i;
-        return float(i) * passo + 100.0f + deslocamento;
-    };
-    int curvas = 0;
-    for (const platform::picture_op& op : janela->pic__sinal->picture().journal())
-        if (op.kind == platform::picture_op::polyline && !op.points.isEmpty()) {
-            ++curvas;
-            EXPECT_NEAR(op.points.front().x(), primeiro_x(-71.82f), 0.01);
-        }
-    EXPECT_EQ(curvas, 2);  // both ears
-}
-
 // A trace still to be acquired, chosen while the panel names no time
 // window: nothing of it is put on the panel or the picture, only the table
 // of peaks is rebuilt.

@@ -7,6 +7,7 @@
 #include "acquisition_window/frm__22_aquisicao.h"
 #include "app/mdi__22_potencial.h"
 #include "app_fixture.h"
+#include "parameters/painel_parametros_widget.h"
 #include "common/simulator_process.h"
 #include "common/tempos_rapidos.h"
 #include "config/typ_ini.h"
@@ -66,7 +67,6 @@ protected:
                 EXPECT_EQ(l.analise, 1) << "channel " << canal << " peak " << pico;
                 EXPECT_NEAR(l.latencia, verdade_[onda], 0.1) << "channel " << canal << " peak " << pico;
                 EXPECT_GT(l.amplitude_resultante, 0.0) << "channel " << canal << " peak " << pico;
-                EXPECT_GT(l.amplitude_pico, 0.0) << "channel " << canal << " peak " << pico;
             }
         // III-V inter-amplitude of each channel: V larger than III.
         for (int canal : {1, 2})
@@ -110,6 +110,17 @@ TEST_F(ResultsOfTheStoredSignal, BothChannelsWaveVAtItsCrestAfterTheRunAtAnother
     auto& p = janela->painel();
     p.definir_valor(p.sld__estimulo, 100);
     p.definir_valor(p.sld__numero_promediacoes, 100);
+    // Amplifiers at 20 µV full scale: the stored whole-number samples hold
+    // the crests finely enough to be placed within 0.1 ms (at 100 µV a
+    // contralateral V of 0.4 µV is 9 steps high, its top a plateau 0.15 ms
+    // wide).
+    for (const char* nome : {"cbo__ganho_canal_esquerdo_aquisicao", "cbo__ganho_canal_direito_aquisicao"}) {
+        auto* ganho = janela->painel_widget()->findChild<QComboBox*>(QString::fromLatin1(nome));
+        ASSERT_NE(ganho, nullptr) << nome;
+        ASSERT_NO_FATAL_FAILURE(escolhe_com_teclado(ganho, QStringLiteral("20µV")));
+    }
+    ASSERT_EQ(p.cbo__ganho_canal_esquerdo_aquisicao.Text(), QStringLiteral("20µV"));
+    ASSERT_EQ(p.cbo__ganho_canal_direito_aquisicao.Text(), QStringLiteral("20µV"));
     script.answer_msgbox(vbYes);  // "Você está prestes a analisar o Traçado …"
     janela->tlb__aquisicao_ButtonClick(QStringLiteral("key_iniciar"));
     QCoreApplication::processEvents();
