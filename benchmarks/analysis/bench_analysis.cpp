@@ -5,19 +5,22 @@
 // moved together by at most half of each wave's tolerance and kept inside
 // its search window, V with a slow rise and a steep fall, and says where
 // their crests are. Each trace goes the whole real road: acquisition run
-// (module set-up, epochs, averaging, storage of the signal rows), the
-// trace loader (decoding, the display's digital filter on the analysed
-// copy), and the automatic analysis of both channels with the built-in
-// adult criterion as the analysis of every trace runs it (range chosen by
-// the search).
+// (module set-up, epochs, averaging with the display's digital filter on
+// the analysed copy, storage of the signal rows), and the automatic
+// analysis of both channels with the built-in adult criterion as the
+// analysis of every trace runs it (range chosen by the search), twice:
+// right after the run, on the record as the run left it (the stimulated
+// channel drawn, the other never drawn, as the window shows a right-ear
+// trace), and after the trace loader read it back from the database.
 //
-// Printed per intensity, on the stimulated channel: the share of traces
-// whose waves I, III and V were found within 0.1 ms of the truth, the
-// worst error of each (and how many were not found); then, with every wave
-// moved 0.25 ms past its norm (still inside its window), the share judged
-// outside the criterion (code 2) of the waves that truly lie past their
-// norm; and the time per trace of the search alone (both channels) and of
-// the analysis with the storage of its rows.
+// Printed per intensity, pass and channel (the stimulated right one carries
+// I, III and V, the other III and V only): the share of traces whose waves
+// were found within 0.1 ms of the truth, the worst error of each (and how
+// many were not found); then, with every wave moved 0.25 ms past its norm
+// (still inside its window), the share judged outside the criterion (code
+// 2) of the waves that truly lie past their norm; and the time per trace of
+// the search alone (both channels) and of the analysis with the storage of
+// its rows.
 //
 //   bench_analysis [--tracados=N] [--ruido=UV] [--promediacoes=N] [--detalhes] [--despejo=FILE]
 //                  [--intensidades=40,50,...] [--atraso=MS]
@@ -39,6 +42,7 @@
 #include "device/device_data.h"
 #include "device/module_protocol.h"
 #include "display/digital_filter.h"
+#include "display/display_globals.h"
 #include "display/display_scale.h"
 #include "platform/prompts.h"
 #include "platform/registry.h"
@@ -54,7 +58,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <climits>
 #include <map>
+#include <tuple>
 
 namespace {
 
@@ -116,6 +122,27 @@ public:
 
         controle_ = std::make_unique<aquisicao::ControleAquisicao>(msc_, tmr_, painel_, ondas_);
         controle_->contexto.lng_id_indice_consulta = 1;
+        // As the window wires the run: the display's filter on each epoch's
+        // analysed copy, and the redraw of the shown (stimulated) channel
+        // only, which alone gets its offset and first-point height back.
+        controle_->eventos.filtro_digital = [](matriz_amostras& m, int16_t n, uint8_t coluna) {
+            int16_t pontos = n;
+            gfun__filtro_digital(m, pontos, coluna);
+        };
+        controle_->eventos.redesenha = [this](const aquisicao::ParametrosRedesenho& r) {
+            typ__ondas& onda = ondas_(BERA, r.byt_cod_tracado);
+            bool ok = false;
+            const int n = onda.str_numero_de_amostras.toInt(&ok);
+            if (!ok || n <= 0)
+                return;
+            const bool manter = g_boo_manter_offset_sinal;
+            g_boo_manter_offset_sinal = manter || r.manter_offset_sinal;
+            matriz_amostras trabalho;
+            gsub__aplica_relacao_fundo_escala(trabalho, onda.sng_sinal_filtrado, int16_t(n), r.str_fundo_escala,
+                                              onda.Str_Fundo_Escala_Sinal_Aquisitado.at(CANAL_ESTIMULADO),
+                                              CANAL_ESTIMULADO, onda);
+            g_boo_manter_offset_sinal = manter;
+        };
         controle_->eventos.carrega_painel_no_tracado = [this](uint8_t tipo, uint8_t tracado) {
             typ__ondas& t = ondas_(tipo, tracado);
             const device::PainelAquisicao& p = painel_.estimulo;
@@ -146,10 +173,10 @@ public:
     bool pronto() const { return pronto_; }
     typ__ondas_matriz& ondas() { return ondas_; }
 
-    // Acquires trace 1 at `db` (10 ms window, right ear, click) and loads it
-    // back from the database; with `alem_da_norma` every wave stands that far
-    // past its norm. The truth the simulator used, or nothing when the run
-    // did not store a trace.
+    // Acquires trace 1 at `db` (10 ms window, right ear, click), leaving the
+    // record as the run leaves it; with `alem_da_norma` every wave stands
+    // that far past its norm. The truth the simulator used, or nothing when
+    // the run did not store a trace.
     std::optional<simulator::OndasBera> adquire(int db, std::optional<double> alem_da_norma = std::nullopt)
     {
         sim_->modulo().define_bera_late(alem_da_norma);
@@ -172,12 +199,18 @@ public:
             std::fprintf(stderr, "run at %d dB ended %d\n", db, int(controle_->resultado().fim));
             return std::nullopt;
         }
+        return sim_->modulo().verdade_bera();
+    }
+
+    // The consultation's traces read back from the database.
+    bool recarrega()
+    {
         uint8_t tipo = BERA;
         if (!gfun__carrega_exames(1, 1, 1, tipo, ondas_)) {
-            std::fprintf(stderr, "trace at %d dB not loaded\n", db);
-            return std::nullopt;
+            std::fprintf(stderr, "trace not loaded\n");
+            return false;
         }
-        return sim_->modulo().verdade_bera();
+        return true;
     }
 
     // The analysis of every trace: the criterion of the settings, the range
@@ -195,19 +228,16 @@ public:
         return ok;
     }
 
-    // The search alone on both channels, rescaled as the analysis does it,
-    // without storage (the analysis that follows replaces its results).
+    // The search alone on both channels, on the samples as stored, as the
+    // analysis does it, without storage (the analysis that follows replaces
+    // its results).
     void busca()
     {
         typ__ondas& onda = ondas_(BERA, 1);
         const int16_t n = int16_t(onda.str_numero_de_amostras.toInt());
-        matriz_amostras trabalho;
-        for (uint8_t canal : {1, 2}) {
-            gsub__aplica_relacao_fundo_escala(trabalho, onda.sng_sinal_filtrado, n, ESCALA,
-                                              onda.Str_Fundo_Escala_Sinal_Aquisitado.at(canal), canal, onda);
-            sub__analisar_sinal(trabalho, BERA, 1, g_limites_analise, n, ondas_, canal, 0, 4096, 100.0f, 898.0f,
-                                ESCALA);
-        }
+        for (uint8_t canal : {1, 2})
+            sub__analisar_sinal(onda.sng_sinal_filtrado, BERA, 1, g_limites_analise, n, ondas_, canal, INT16_MIN,
+                                INT16_MAX, 100.0f, 898.0f, onda.Str_Fundo_Escala_Sinal_Aquisitado.at(canal));
     }
 
 private:
@@ -231,16 +261,15 @@ struct Contagem {
     int nao_achados[3] = {0, 0, 0};
     double pior[3] = {0, 0, 0};  // of the waves found
     // The pass with every wave past its norm.
-    int atrasados = 0;
     int alem_da_norma[3] = {0, 0, 0};  // waves that truly lie past their norm
     int anormais[3] = {0, 0, 0};       // of those, judged outside the criterion (2)
     double ms_total = 0;
     double ms_busca = 0;
-    int falhas = 0;
 };
 
 const char* const NOMES[3] = {"I", "III", "V"};
 const int POSICOES[3] = {1, 3, 5};
+const char* const PASSOS[2] = {"after the run", "reloaded"};
 
 // One line per trace: intensity, truth of I, III, V, what the analysis
 // found (latency and code of I, III, V on the stimulated channel), the
@@ -256,108 +285,122 @@ void despeja(QFile& f, int db, const simulator::OndasBera& verdade, typ__ondas& 
     for (int slot : POSICOES)
         linha += ' ' + QByteArray::number(double(r.Latencia(CANAL_ESTIMULADO, slot)), 'f', 3) + ' '
                  + QByteArray::number(int(r.Analise(CANAL_ESTIMULADO, slot)));
-    matriz_amostras bruto, filtrado;
-    gsub__aplica_relacao_fundo_escala(bruto, onda.sng_sinal, n, ESCALA,
-                                      onda.Str_Fundo_Escala_Sinal_Aquisitado.at(CANAL_ESTIMULADO), CANAL_ESTIMULADO,
-                                      onda);
-    gsub__aplica_relacao_fundo_escala(filtrado, onda.sng_sinal_filtrado, n, ESCALA,
-                                      onda.Str_Fundo_Escala_Sinal_Aquisitado.at(CANAL_ESTIMULADO),
-                                      CANAL_ESTIMULADO, onda);
     linha += ' ' + QByteArray::number(double(onda.Sng_Offset_Sinal.at(CANAL_ESTIMULADO)), 'f', 2);
     linha += ' ' + QByteArray::number(int(n));
-    for (const matriz_amostras* m : {&bruto, &filtrado})
+    for (const matriz_amostras* m : {&onda.sng_sinal, &onda.sng_sinal_filtrado})
         for (int i = 1; i <= n; ++i)
             linha += ' ' + QByteArray::number(double((*m)(CANAL_ESTIMULADO, i)), 'f', 2);
     f.write(linha + '\n');
 }
 
+// Scores one channel of the analysed trace against the truth. Channel 1,
+// the one not stimulated, carries no wave I.
+void pontua(Contagem& c, const Opcoes& o, int db, const char* passo, uint8_t canal, bool atrasado,
+            const simulator::OndasBera& verdade, const simulator::OndasBera& criterio, const typ__resultados_analise& r)
+{
+    for (int w = 0; w < 3; ++w) {
+        if (verdade.latencia[w] <= 0 || (w == 0 && canal != CANAL_ESTIMULADO))
+            continue;
+        const int slot = POSICOES[w];
+        const double achado = double(r.Latencia(canal, slot));
+        if (atrasado) {
+            // Past the norm by at least one sample (0.02 ms); a wave whose
+            // window ends before that stays inside its norm.
+            if (verdade.latencia[w] < criterio.latencia[w] + criterio.desvio[w] + 0.02)
+                continue;
+            ++c.alem_da_norma[w];
+            if (r.Analise(canal, slot) == 2)
+                ++c.anormais[w];
+            else if (o.detalhes)
+                std::fprintf(stderr, "%d dB %s channel %d wave %s %.3f past its norm: found %.3f code %d\n", db, passo,
+                             int(canal), NOMES[w], verdade.latencia[w], achado, int(r.Analise(canal, slot)));
+            continue;
+        }
+        ++c.com_onda[w];
+        if (r.Analise(canal, slot) == 0) {
+            ++c.nao_achados[w];
+            if (o.detalhes)
+                std::fprintf(stderr, "%d dB %s channel %d wave %s: truth %.3f not found\n", db, passo, int(canal),
+                             NOMES[w], verdade.latencia[w]);
+            continue;
+        }
+        const double erro = std::abs(achado - verdade.latencia[w]);
+        c.pior[w] = std::max(c.pior[w], erro);
+        if (erro <= 0.1 + 1e-6)
+            ++c.acertos[w];
+        else if (o.detalhes)
+            std::fprintf(stderr, "%d dB %s channel %d wave %s: truth %.3f found %.3f code %d amplitude %.2f\n", db,
+                         passo, int(canal), NOMES[w], verdade.latencia[w], achado, int(r.Analise(canal, slot)),
+                         double(r.Amplitude_resultante(canal, slot)));
+    }
+}
+
 void tabela_precisao(Ambiente& amb, const Opcoes& o)
 {
-    std::map<int, Contagem> por_db;
+    // By intensity, pass (0 right after the run, 1 reloaded) and channel.
+    std::map<std::tuple<int, int, int>, Contagem> contagens;
+    std::map<int, int> falhas;
     QFile despejo(o.despejo);
     if (!o.despejo.isEmpty() && !despejo.open(QIODevice::WriteOnly | QIODevice::Truncate))
         std::fprintf(stderr, "cannot write %s\n", qPrintable(o.despejo));
     QElapsedTimer relogio;
     relogio.start();
     for (int db : o.intensidades) {
-        Contagem& c = por_db[db];
         const simulator::OndasBera criterio = simulator::ondas_bera_criterio(db);
         // Waves within their norms, then every wave past its norm.
         for (int k = 0; k < 2 * o.tracados; ++k) {
             const bool atrasado = k >= o.tracados;
             const auto verdade = amb.adquire(db, atrasado ? std::optional<double>(o.atraso_ms) : std::nullopt);
             if (!verdade) {
-                ++c.falhas;
+                ++falhas[db];
                 continue;
             }
-            QElapsedTimer t;
-            t.start();
-            amb.busca();
-            const double ms_busca = double(t.nsecsElapsed()) / 1e6;
-            t.start();
-            const bool ok = amb.analisa();
-            const double ms_total = double(t.nsecsElapsed()) / 1e6;
-            if (!ok) {
-                ++c.falhas;
-                continue;
-            }
-            if (despejo.isOpen())
-                despeja(despejo, db, *verdade, amb.ondas()(BERA, 1));
-            const typ__resultados_analise& r = amb.ondas()(BERA, 1).resultados_analise;
-            if (atrasado) {
-                ++c.atrasados;
-                for (int w = 0; w < 3; ++w) {
-                    // Past the norm by at least one sample (0.02 ms); a wave
-                    // whose window ends before that stays inside its norm.
-                    if (verdade->latencia[w] <= 0
-                        || verdade->latencia[w] < criterio.latencia[w] + criterio.desvio[w] + 0.02)
-                        continue;
-                    ++c.alem_da_norma[w];
-                    if (r.Analise(CANAL_ESTIMULADO, POSICOES[w]) == 2)
-                        ++c.anormais[w];
-                    else if (o.detalhes)
-                        std::fprintf(stderr, "%d dB wave %s %.3f past its norm: found %.3f code %d\n", db, NOMES[w],
-                                     verdade->latencia[w], double(r.Latencia(CANAL_ESTIMULADO, POSICOES[w])),
-                                     int(r.Analise(CANAL_ESTIMULADO, POSICOES[w])));
+            for (int passo = 0; passo < 2; ++passo) {
+                if (passo == 1 && !amb.recarrega()) {
+                    ++falhas[db];
+                    break;
                 }
-                continue;
-            }
-            ++c.tracados;
-            c.ms_busca += ms_busca;
-            c.ms_total += ms_total;
-            for (int w = 0; w < 3; ++w) {
-                if (verdade->latencia[w] <= 0)
-                    continue;
-                ++c.com_onda[w];
-                if (r.Analise(CANAL_ESTIMULADO, POSICOES[w]) == 0) {
-                    ++c.nao_achados[w];
-                    if (o.detalhes)
-                        std::fprintf(stderr, "%d dB wave %s: truth %.3f not found\n", db, NOMES[w], verdade->latencia[w]);
-                    continue;
+                QElapsedTimer t;
+                t.start();
+                amb.busca();
+                const double ms_busca = double(t.nsecsElapsed()) / 1e6;
+                t.start();
+                const bool ok = amb.analisa();
+                const double ms_total = double(t.nsecsElapsed()) / 1e6;
+                if (!ok) {
+                    ++falhas[db];
+                    break;
                 }
-                const double erro = std::abs(double(r.Latencia(CANAL_ESTIMULADO, POSICOES[w])) - verdade->latencia[w]);
-                c.pior[w] = std::max(c.pior[w], erro);
-                if (o.detalhes && erro > 0.1 + 1e-6)
-                    std::fprintf(stderr, "%d dB wave %s: truth %.3f found %.3f code %d\n", db, NOMES[w],
-                                 verdade->latencia[w], double(r.Latencia(CANAL_ESTIMULADO, POSICOES[w])),
-                                 int(r.Analise(CANAL_ESTIMULADO, POSICOES[w])));
-                if (erro <= 0.1 + 1e-6)
-                    ++c.acertos[w];
+                if (passo == 1 && despejo.isOpen())
+                    despeja(despejo, db, *verdade, amb.ondas()(BERA, 1));
+                const typ__resultados_analise& r = amb.ondas()(BERA, 1).resultados_analise;
+                for (uint8_t canal : {1, 2}) {
+                    Contagem& c = contagens[{db, passo, canal}];
+                    if (!atrasado) {
+                        ++c.tracados;
+                        c.ms_busca += ms_busca;
+                        c.ms_total += ms_total;
+                    }
+                    pontua(c, o, db, PASSOS[passo], canal, atrasado, *verdade, criterio, r);
+                }
             }
         }
     }
     std::printf("\nAutomatic analysis against the simulator's truth: %d traces per intensity and %d more with every "
-                "wave %.2f ms past its norm, %d averages, noise %.1f uV rms, click, right ear, TDH-39, 10 ms, display "
-                "scale 1uV, adult criterion (%.0f s)\n",
+                "wave %.2f ms past its norm, %d averages, noise %.1f uV rms, click, right ear stimulated (channel 2; "
+                "channel 1 never drawn after the run), TDH-39, 10 ms, display scale 1uV, adult criterion (%.0f s)\n",
                 o.tracados, o.tracados, o.atraso_ms, o.promediacoes, o.ruido_uv, double(relogio.elapsed()) / 1000);
-    std::printf("| dB  | traces | I within 0.1 ms | III within 0.1 ms | V within 0.1 ms | worst error I / III / V (ms) "
-                "| past the norm, judged 2: I / III / V | ms per trace, search | ms per trace, analysis with storage |\n");
-    std::printf("|-----|--------|-----------------|-------------------|-----------------|------------------------------"
-                "|--------------------------------------|----------------------|-------------------------------------|\n");
+    std::printf("| dB  | pass          | ch | traces | I within 0.1 ms | III within 0.1 ms | V within 0.1 ms "
+                "| worst error I / III / V (ms) | past the norm, judged 2: I / III / V | ms per trace, search "
+                "| ms per trace, analysis with storage |\n");
+    std::printf("|-----|---------------|----|--------|-----------------|-------------------|-----------------"
+                "|------------------------------|--------------------------------------|----------------------"
+                "|-------------------------------------|\n");
     auto parte = [](int a, int n) {
         return n == 0 ? QStringLiteral("-") : QStringLiteral("%1 % (%2/%3)").arg(100.0 * a / n, 0, 'f', 0).arg(a).arg(n);
     };
-    for (const auto& [intensidade, c] : por_db) {
+    for (const auto& [chave, c] : contagens) {
+        const auto [intensidade, passo, canal] = chave;
         QStringList piores, anormais;
         for (int w = 0; w < 3; ++w) {
             QString p = c.com_onda[w] == 0 ? QStringLiteral("-") : QString::number(c.pior[w], 'f', 2);
@@ -366,14 +409,14 @@ void tabela_precisao(Ambiente& amb, const Opcoes& o)
             piores << p;
             anormais << parte(c.anormais[w], c.alem_da_norma[w]);
         }
-        std::printf("| %3d | %6d | %-15s | %-17s | %-15s | %-28s | %-36s | %20.3f | %35.3f |\n", intensidade,
-                    c.tracados, qPrintable(parte(c.acertos[0], c.com_onda[0])),
+        std::printf("| %3d | %-13s | %2d | %6d | %-15s | %-17s | %-15s | %-28s | %-36s | %20.3f | %35.3f |\n",
+                    intensidade, PASSOS[passo], canal, c.tracados, qPrintable(parte(c.acertos[0], c.com_onda[0])),
                     qPrintable(parte(c.acertos[1], c.com_onda[1])), qPrintable(parte(c.acertos[2], c.com_onda[2])),
                     qPrintable(piores.join(QStringLiteral(" / "))), qPrintable(anormais.join(QStringLiteral(" / "))),
                     c.tracados ? c.ms_busca / c.tracados : 0.0, c.tracados ? c.ms_total / c.tracados : 0.0);
-        if (c.falhas)
-            std::printf("|     | %d traces not acquired or not analysed |\n", c.falhas);
     }
+    for (const auto& [intensidade, n] : falhas)
+        std::printf("| %3d | %d traces not acquired, not loaded or not analysed |\n", intensidade, n);
     std::fflush(stdout);
 }
 
@@ -385,20 +428,11 @@ void BM_AnaliseAutomatica_Tracado(benchmark::State& state)
         benchmark::DoNotOptimize(g_ambiente->analisa());
 }
 
-// The search alone (both channels), on the rescaled display values.
+// The search alone (both channels), on the samples as stored.
 void BM_BuscaPicos_Tracado(benchmark::State& state)
 {
-    typ__ondas_matriz& ondas = g_ambiente->ondas();
-    typ__ondas& onda = ondas(BERA, 1);
-    const int16_t n = int16_t(onda.str_numero_de_amostras.toInt());
-    matriz_amostras trabalho;
-    for (uint8_t canal : {1, 2})
-        gsub__aplica_relacao_fundo_escala(trabalho, onda.sng_sinal_filtrado, n, ESCALA,
-                                          onda.Str_Fundo_Escala_Sinal_Aquisitado.at(canal), canal, onda);
     for (auto _ : state)
-        for (uint8_t canal : {1, 2})
-            benchmark::DoNotOptimize(sub__analisar_sinal(trabalho, BERA, 1, g_limites_analise, n, ondas, canal, 0,
-                                                         4096, 100.0f, 898.0f, ESCALA));
+        g_ambiente->busca();
 }
 
 BENCHMARK(BM_AnaliseAutomatica_Tracado)->Unit(benchmark::kMicrosecond);
@@ -450,7 +484,7 @@ int main(int argc, char** argv)
     g_ambiente = &amb;
     tabela_precisao(amb, o);
     // The speed benchmarks run on an 80 dB trace.
-    if (!amb.adquire(80))
+    if (!amb.adquire(80) || !amb.recarrega())
         return 1;
     int n = int(resto.size());
     benchmark::Initialize(&n, resto.data());

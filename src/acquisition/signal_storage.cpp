@@ -2,6 +2,7 @@
 
 #include "acquisition/configuracao_transferencia.h"
 #include "acquisition/signal_encoding.h"
+#include "acquisition/trace_load.h"
 #include "config/config_row_writer.h"
 #include "config/exam_validation.h"
 #include "database/database.h"
@@ -74,15 +75,19 @@ void codificar_canais(typ__ondas& o, uint8_t tipo, int n)
             menor[c] = std::abs(menor[c]) + 1;
         o.Sng_Offset_Sinal[c] = o.Sng_Offset_Sinal[c] + float(menor[c]);
     }
+    // The record keeps what is stored, whole numbers, and the filtered copy
+    // the loader would make of them: a trace analysed right after its run
+    // gives what it gives after a reload.
     for (int i = 1; i <= n; ++i)
         for (int c = 1; c <= canais; ++c) {
-            o.sng_sinal(c, i) = o.sng_sinal(c, i) + o.Sng_Offset_Sinal[c];
-            o.sng_sinal_filtrado(c, i) = o.sng_sinal_filtrado(c, i) + o.Sng_Offset_Sinal[c];
-            anexar_amostra_3_bytes(o.Str_Sinal_Aquisitado[c],
-                                   int64_t(vb::RoundHalfEven(double(o.sng_sinal(c, i)))));
+            const int64_t v = int64_t(vb::RoundHalfEven(double(o.sng_sinal(c, i) + o.Sng_Offset_Sinal[c])));
+            o.sng_sinal(c, i) = float(v);
+            anexar_amostra_3_bytes(o.Str_Sinal_Aquisitado[c], v);
         }
-    for (int c = 1; c <= canais; ++c)
+    for (int c = 1; c <= canais; ++c) {
         o.Sng_Offset_Sinal[c] = 0;
+        gsub__refaz_copia_filtrada(o, int16_t(n), uint8_t(c));
+    }
 }
 
 } // namespace sinal

@@ -422,6 +422,14 @@ void gsub__carrega_configuracao_onda(typ__ondas& o, const database::Recordset& r
 
 void definir_filtro_digital(filtro_digital_procedimento filtro) { filtro_instalado() = std::move(filtro); }
 
+void gsub__refaz_copia_filtrada(typ__ondas& o, int16_t n, uint8_t canal)
+{
+    for (int i = 1; i <= n; ++i)
+        o.sng_sinal_filtrado(canal, i) = o.sng_sinal(canal, i);
+    if (filtro_instalado())
+        filtro_instalado()(o.sng_sinal_filtrado, n, canal);
+}
+
 bool gfun__carrega_exames(int32_t lng_id_paciente, int32_t lng_id_indice_consulta, uint8_t byt_id_exame,
                           uint8_t& byt_id_tipo_exame, typ__ondas_matriz& typ_ondas,
                           const std::function<void()>& progresso)

@@ -18,6 +18,9 @@ class Recordset;
 // its filter; until then the filtered copy keeps the decoded samples.
 using filtro_digital_procedimento = std::function<void(matriz_amostras&, int16_t&, uint8_t)>;
 void definir_filtro_digital(filtro_digital_procedimento filtro);
+// The filtered copy of channel `canal` made again from its samples (points
+// 1..n) as the loader makes it: a copy, through the installed filter.
+void gsub__refaz_copia_filtrada(typ__ondas& o, int16_t n, uint8_t canal);
 
 // One-trace mode when `byt_id_exame` is 1..99 and `byt_id_tipo_exame` is
 // not 0: element (type, trace) of `typ_ondas` is filled in place (fields

@@ -406,12 +406,22 @@ void frm__22_aquisicao::sub__coloca_sinal_aquisitado_e_sua_configuracao_na_tela(
         // An unknown stimulated ear ends the view after its message: no
         // grid, no curves, no table of peaks.
         pic__possui_exame_aquisitado->setVisible(false);
+        // A trace still to be acquired while the panel names no time window
+        // has nothing to show: straight to the table of peaks.
+        if (g_ondas.dimensionada() && !g_ondas(g_tipo_exame, d.byt_cod_tracado).boo_possui_sinal
+            && painel_.cbo__janela_temporal.Text().isEmpty()) {
+            if (ganchos_.tabela_picos)
+                ganchos_.tabela_picos(g_tipo_exame, tracado_do_combo(), 0);
+            return;
+        }
         if (!mostra_configuracao_do_tracado(d.byt_cod_tracado))
             return;
+        DesenhoTracado desenho = d;
+        desenho.deslocamento_janela_inteira = true;
         if (ganchos_.desenha_tracado)
-            ganchos_.desenha_tracado(d);
+            ganchos_.desenha_tracado(desenho);
         else
-            desenho_proprio(d);
+            desenho_proprio(desenho);
         pic__possui_exame_aquisitado->setVisible(tracado_com_sinal(g_tipo_exame, tracado_do_combo()));
         mostra_criterio_do_tracado();
         if (ganchos_.tabela_picos)

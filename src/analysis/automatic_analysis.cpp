@@ -15,10 +15,15 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <limits>
 #include <optional>
 
 namespace {
 const QString QRY = QStringLiteral("qry_tabela_aux3");
+// Bounds no stored sample reaches (they are 12-bit counts, a little beyond
+// after the display filter or trace arithmetic): no crest is cut off.
+constexpr int16_t LIMITE_INFERIOR_BUSCA = std::numeric_limits<int16_t>::min();
+constexpr int16_t LIMITE_SUPERIOR_BUSCA = std::numeric_limits<int16_t>::max();
 }
 
 resultado_analise_automatica sub__analisa_automaticamente_sinal(int32_t id_indice_consulta, uint8_t tipo,
@@ -35,11 +40,19 @@ resultado_analise_automatica sub__analisa_automaticamente_sinal(int32_t id_indic
         typ__ondas& onda = ondas(tipo, tracado);
         antes = onda.resultados_analise;
         const int16_t n = vb::CInt(vb::CDbl(onda.str_numero_de_amostras));
-        matriz_amostras trabalho;
-        // Each channel is rescaled from the full scale it was stored with.
-        gsub__aplica_relacao_fundo_escala(trabalho, onda.sng_sinal_filtrado, n, escala,
-                                          onda.Str_Fundo_Escala_Sinal_Aquisitado.at(canal), canal, onda);
-        sub__analisar_sinal(trabalho, tipo, tracado, limites, n, ondas, canal, 0, 4096, 100.0f, 898.0f, escala);
+        // A result is a function of the stored signal and the criterion: the
+        // channel is searched and measured as stored, at the full scale it
+        // was stored with, whatever scale the screen shows it at and wherever
+        // its curve stands. Rescaling to the shown scale would put the
+        // channel's crests at the mercy of the picture's edges (a channel
+        // never drawn has no fitted offset, a fine scale lifts a wave out of
+        // the picture) and its whole-number comparisons at the mercy of a
+        // coarse one. Only a stored scale outside the list, which carries no
+        // amplitude of its own, is read at the chosen one, as it is drawn.
+        const QString armazenada = onda.Str_Fundo_Escala_Sinal_Aquisitado.at(canal);
+        const QString medida = fator_fundo_escala_visualizacao(armazenada) > 0 ? armazenada : escala;
+        sub__analisar_sinal(onda.sng_sinal_filtrado, tipo, tracado, limites, n, ondas, canal, LIMITE_INFERIOR_BUSCA,
+                            LIMITE_SUPERIOR_BUSCA, 100.0f, 898.0f, medida);
 
         database::TransactionGuard transacao;
         // Bound statements of their own: the general recordset reads the

@@ -1,8 +1,8 @@
 #pragma once
-// The automatic analysis of one channel of a BERA trace: the channel's
-// filtered samples rescaled to the chosen display scale, the peak search
-// against the loaded criterion, and the storage of the trace's criterion
-// and range on its exam row, of the seven peak rows and of the intervals.
+// The automatic analysis of one channel of a BERA trace: the peak search on
+// the channel's filtered samples as stored, against the loaded criterion,
+// and the storage of the trace's criterion and range on its exam row, of the
+// seven peak rows and of the intervals.
 #include "acquisition/trace_record.h"
 #include "analysis/criteria_limits.h"
 
@@ -18,10 +18,13 @@ enum class resultado_analise_automatica {
 };
 
 // Analyses channel `byt_canal` of trace (`byt_tipo_exame`, `byt_cod_tracado`)
-// of consultation `id_indice_consulta` with display scale `str_fundo_escala`
-// (a `fundo_escala_visualizacao` text) against `limites`; the channel is
-// rescaled from its own stored full scale, and the range the search chose
-// becomes the trace's `id_faixa`. The stores of one channel (exam row, peak
+// of consultation `id_indice_consulta` against `limites`. The results depend
+// on the stored signal and the criterion only: the channel is measured at
+// its own stored full scale, shown or not, wherever its curve stands;
+// `str_fundo_escala` (the shown scale, a `fundo_escala_visualizacao` text)
+// counts only for a channel stored at a scale outside the list. The display
+// state of the trace (offsets, first-point heights) is left alone. The range
+// the search chose becomes the trace's `id_faixa`. The stores of one channel (exam row, peak
 // rows, interval rows) are one transaction; a failure is reported
 // (sub__analisa_automaticamente_sinal), undoes them and puts the trace's
 // results back as they were.

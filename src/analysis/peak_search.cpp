@@ -87,8 +87,9 @@ bool sub__analisar_sinal(const matriz_amostras& valores, uint8_t tipo, uint8_t e
         // The intervals are judged against the range the peaks were searched in.
         r.id_faixa = faixa.id_faixa;
         const int16_t atraso = gfun__atraso_fone_pontos(onda.str_tipo_de_fone, n, janela);
-        const float offset = onda.Sng_Offset_Sinal.at(canal);
-        auto Y = [&](int i) { return offset + valor(valores, canal, i, n); };
+        // The values as given, never the channel's display offset: where the
+        // curve happens to stand on the screen is no part of a result.
+        auto Y = [&](int i) { return valor(valores, canal, i, n); };
 
         // Each peak on its own: a crest may serve two peaks whose windows
         // overlap (the IV-V complex), and a wave past its norm is found where
@@ -183,10 +184,16 @@ bool gfun__analise_calcula_amplitude_pico(const matriz_amostras& valores, uint8_
         const int16_t atraso = gfun__atraso_fone_pontos(onda.str_tipo_de_fone, n, janela);
         const int p = atraso + pontos(r.Latencia(canal, pico), n, janela);
         const float A = valor(valores, canal, p, n);
+        // A flat top (a saturated crest) is one crest: the walk starts at its
+        // last sample, or its own equal samples would end the walk at once
+        // and the valley would be the crest itself.
+        int inicio = p;
+        while (inicio + 1 <= n - 1 && valor(valores, canal, inicio + 1, n) == A)
+            ++inicio;
         float M = A;
         int indice_vale = p;
         int contador = 0;
-        for (int i = p; i <= n - 1; ++i) {
+        for (int i = inicio; i <= n - 1; ++i) {
             const float v = valor(valores, canal, i, n);
             if (v > M) {
                 M = v;

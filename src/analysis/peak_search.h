@@ -4,11 +4,12 @@
 // in its own latency window, the judgement of each latency against the
 // criterion's latency and tolerance, and the peak-to-valley amplitude.
 //
-// It works on display values (the trace rescaled to the chosen display
-// scale, 0..4096 units, 2048 the zero line); a displayed value is the
-// channel's vertical offset plus the display value, and a smaller displayed
-// value is a larger amplitude: a peak is a local minimum, a valley a local
-// maximum. Latencies in ms, amplitudes in µV. An insert earphone (any
+// It works on sample values at a display scale (4096 units over ten
+// divisions of that scale, 2048 the zero line), never on where the curve
+// stands on the screen: a smaller value is a larger amplitude, a peak is a
+// local minimum, a valley a local maximum. `int_y_minimo`/`int_y_maximo`
+// bound the values in the comparisons; a caller that wants every crest found
+// where it is passes bounds the values never reach. Latencies in ms, amplitudes in µV. An insert earphone (any
 // transducer but "TDH-39") delays the response by the setting
 // `sng_gerais_tipo_de_fone_eartone_atraso` of g_ini; stored latencies are
 // without that delay.
@@ -52,9 +53,9 @@ bool sub__analisar_sinal(const matriz_amostras& valores, uint8_t byt_id_tipo_exa
                          float sng_x_inicial, float sng_x_final, const QString& str_fundo_escala);
 
 // Peak-to-valley measure of slot `byt_pico` of the channel (nothing when its
-// latency is not above 0): the valley is the highest display value after
-// the peak, the walk ending at the second sample in a row that does not
-// rise. False after a reported failure (gfun__analise_calcula_amplitude_pico).
+// latency is not above 0): the valley is the highest value after the peak,
+// the walk ending at the second sample in a row that does not rise, counted
+// from the last sample of a flat (saturated) crest. False after a reported failure (gfun__analise_calcula_amplitude_pico).
 bool gfun__analise_calcula_amplitude_pico(const matriz_amostras& valores, uint8_t byt_id_tipo_exame,
                                           uint8_t byt_id_exame, uint8_t byt_pico, int16_t int_numero_pontos,
                                           typ__ondas_matriz& ondas, uint8_t byt_canal,

@@ -139,10 +139,11 @@ resultado_vista sub__coloca_sinal_aquisitado_e_faixa_analise(PictureBox& pic, co
         }
         typ__ondas& G = ondas(t, a.byt_cod_tracado);
         const float W = numero_janela(G.Str_Janela_Temporal.isEmpty() ? QStringLiteral("0") : G.Str_Janela_Temporal);
+        const float faixa_ms = a.boo_deslocamento_janela_inteira ? W : display::div_sng(W, g_sng_fator_latencia);
         const float deslocamento =
             W == 0.0f ? 0.0f
-                      : gfun__retorna_deslocamento_fone(g_ini.sng_gerais_tipo_de_fone_eartone_atraso, 798.0f,
-                                                        display::div_sng(W, g_sng_fator_latencia), G.str_tipo_de_fone);
+                      : gfun__retorna_deslocamento_fone(g_ini.sng_gerais_tipo_de_fone_eartone_atraso, 798.0f, faixa_ms,
+                                                        G.str_tipo_de_fone);
         const faixa_analise faixa = gfun__faixa_analise(a, t, G, ganchos);
 
         if (G.Str_Janela_Temporal.isEmpty() || !G.boo_possui_sinal) {

@@ -53,13 +53,13 @@ protected:
         int criterio = 1;
         QString subida = QStringLiteral("20"), descida = QStringLiteral("30"), plato = QStringLiteral("50");
         bool com_sinal = true;
+        QString fone = QStringLiteral("TDH-39");
     };
     void insere(const Tracado& t)
     {
         QStringList nomes{QStringLiteral("Id_Configuracao_Exame"), QStringLiteral("Str_Tipo_Exame"),
                           QStringLiteral("str_ouvido"), QStringLiteral("Str_Tipo_de_Fone")};
-        QVariantList valores{99 + t.codigo, QStringLiteral("Tracado"), QStringLiteral("Direito"),
-                             QStringLiteral("TDH-39")};
+        QVariantList valores{99 + t.codigo, QStringLiteral("Tracado"), QStringLiteral("Direito"), t.fone};
         const typ__configuracao_exame& e = g_ini_fabrica.exame[EXAME_BERA];
         for (const campo_canal_exame& c : g_campos_canal_exame) {
             const QString coluna = QString::fromLatin1(c.coluna);
@@ -346,6 +346,41 @@ TEST_F(JanelaMostra, TheGridIsTitledWithTheChosenScale)
     const QStringList t = textos_grade();
     EXPECT_TRUE(t.contains(QStringLiteral("300nV"))) << t.join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("1mV"))) << t.join(QLatin1Char('|')).toStdString();
+}
+
+// A trace still to be acquired, chosen while the panel names no time
+// window: nothing of it is put on the panel or the picture, only the table
+// of peaks is rebuilt.
+TEST_F(JanelaMostra, ATraceToAcquireWithoutATimeWindowOnThePanelShowsNothing)
+{
+    insere({});
+    Tracado novo;
+    novo.codigo = 2;
+    novo.com_sinal = false;
+    insere(novo);
+    int tabelas = 0;
+    antes_de_carregar = [this, &tabelas](frm__22_aquisicao& j) {
+        new AnaliseJanela(j);
+        auto tabela = j.ganchos().tabela_picos;
+        j.ganchos().tabela_picos = [tabela, &tabelas](uint8_t tipo, uint8_t tracado, uint8_t pico) {
+            ++tabelas;
+            if (tabela)
+                tabela(tipo, tracado, pico);
+        };
+    };
+    abre_janela();
+    escolhe(1);
+    auto& p = janela->painel();
+    p.definir_valor(p.sld__estimulo, 50);
+    p.cbo__janela_temporal.ListIndex = -1;
+    const size_t desenhos = janela->pic__sinal->picture().journal().size();
+    const int antes = tabelas;
+    escolhe(2);
+    EXPECT_EQ(tabelas, antes + 1);
+    EXPECT_EQ(p.sld__estimulo.Value, 50);  // the trace's 80 dB not loaded
+    EXPECT_TRUE(p.cbo__janela_temporal.Text().isEmpty());
+    EXPECT_EQ(janela->pic__sinal->picture().journal().size(), desenhos);  // the picture is not redrawn
+    EXPECT_FALSE(janela->findChild<QWidget*>(QStringLiteral("pic__possui_exame_aquisitado"))->isVisible());
 }
 
 } // namespace

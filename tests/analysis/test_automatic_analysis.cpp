@@ -214,6 +214,79 @@ TEST_F(AutomaticAnalysis, EachChannelIsRescaledFromItsOwnStoredScale)
     EXPECT_FLOAT_EQ(r.Amplitude_pico(1, 5), 4.88f);
 }
 
+// A stored result is a function of the stored signal and the criterion:
+// whether the channel was ever drawn (a channel never drawn after its run
+// has no fitted offset and a first-point height of 0), where its curve
+// stands and at which scale it is shown change nothing. Channel 1 holds I,
+// III and V (V 1000 units deep, 2.44 µV, which leaves the picture at "1µV"
+// when the curve starts near the top, and at "100nV" wherever it stands),
+// channel 2 one V at 600 (1.22 µV).
+TEST_F(AutomaticAnalysis, TheResultsDependOnTheStoredSignalNotOnTheScreen)
+{
+    struct Tela {
+        const char* nome;
+        const char* escala;
+        bool desenhado;   // the channel's offset fitted to its first point
+        float offset;     // else where the curve was left
+    };
+    const Tela telas[] = {
+        {"shown at 1µV", "1µV", true, 0.0f},
+        {"never drawn, 1µV", "1µV", false, 0.0f},
+        {"shown at 100nV", "100nV", true, 0.0f},
+        {"never drawn, 100nV", "100nV", false, 0.0f},
+        {"shown at 300nV near the top", "300nV", false, -1700.0f},
+        {"shown at 100µV", "100µV", true, 0.0f},
+        {"curve below the picture", "1µV", false, 3000.0f},
+    };
+    struct Pico {
+        uint8_t canal, slot, analise;
+        float latencia, resultante, pico, latencia_vale, vale;
+    };
+    const Pico esperados[] = {
+        {1, 1, 1, 1.40f, 1.83f, 1.22f, 1.50f, -0.61f},  // 1548, valley 2298
+        {1, 3, 1, 3.80f, 1.22f, 0.61f, 3.90f, -0.61f},  // 1798
+        {1, 5, 1, 5.60f, 3.05f, 2.44f, 5.70f, -0.61f},  // 1048
+        {2, 5, 2, 6.00f, 1.22f, 1.22f, 6.05f, 0.0f},    // 1548, past its norm, no bump after it
+    };
+    for (const Tela& t : telas) {
+        SCOPED_TRACE(t.nome);
+        typ__ondas& o = g_ondas(1, 2);
+        o.resultados_analise = typ__resultados_analise{};
+        o.resultados_analise.id_criterio_analise = 1;
+        for (uint8_t c : {1, 2}) {
+            o.Sng_Offset_Sinal[c] = t.offset;
+            o.sng_posicao_inicio_sinal[c] = t.desenhado ? t.offset + o.sng_sinal(c, 1) : 0.0f;
+        }
+        const auto offsets = o.Sng_Offset_Sinal;
+        const auto niveis = o.sng_posicao_inicio_sinal;
+        for (uint8_t c : {1, 2})
+            ASSERT_EQ(sub__analisa_automaticamente_sinal(5, 1, 2, c, QString::fromUtf8(t.escala), g_ondas),
+                      resultado_analise_automatica::Armazenada);
+        const typ__resultados_analise& r = o.resultados_analise;
+        for (const Pico& e : esperados) {
+            EXPECT_EQ(r.Analise(e.canal, e.slot), e.analise) << "channel " << int(e.canal) << " slot " << int(e.slot);
+            EXPECT_FLOAT_EQ(r.Latencia(e.canal, e.slot), e.latencia) << "channel " << int(e.canal) << " slot " << int(e.slot);
+            EXPECT_FLOAT_EQ(r.Amplitude_resultante(e.canal, e.slot), e.resultante)
+                << "channel " << int(e.canal) << " slot " << int(e.slot);
+            EXPECT_FLOAT_EQ(r.Amplitude_pico(e.canal, e.slot), e.pico) << "channel " << int(e.canal) << " slot " << int(e.slot);
+            EXPECT_FLOAT_EQ(r.Latencia_vale(e.canal, e.slot), e.latencia_vale)
+                << "channel " << int(e.canal) << " slot " << int(e.slot);
+            EXPECT_FLOAT_EQ(r.Amplitude_vale(e.canal, e.slot), e.vale) << "channel " << int(e.canal) << " slot " << int(e.slot);
+        }
+        // The stored rows say the same, and V/I of channel 1 is 3.05 ÷ 1.83.
+        EXPECT_FLOAT_EQ(scalar(QStringLiteral("SELECT Amplitude_resultante FROM Consulta_Resultados_analise "
+                                              "WHERE Id_Sinais_Aquisitados=? AND Pico_analise=5"),
+                               {sinal1_})
+                            .toFloat(),
+                        3.05f);
+        EXPECT_FLOAT_EQ(r.Amplitude_resultante(1, 14), 1.67f);
+        // The analysis leaves the display state of the trace alone.
+        EXPECT_EQ(o.Sng_Offset_Sinal, offsets);
+        EXPECT_EQ(o.sng_posicao_inicio_sinal, niveis);
+    }
+    EXPECT_TRUE(prompts_.message_texts().isEmpty()) << prompts_.message_texts().join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(AutomaticAnalysis, AFailureUndoesTheWholeChannel)
 {
     exec(QStringLiteral("CREATE TRIGGER recusa BEFORE INSERT ON Consulta_Resultados_analise WHEN NEW.Pico_analise=9 "

@@ -178,18 +178,47 @@ TEST_F(PeakSearch, InsertEarphoneShiftsTheJudgementNotTheWindow)
     confere(busca(vale(560, 1000, 250), QStringLiteral("B-71")), {5, 2, 4.70f, 3.05f, 2.44f, 4.80f, -0.61f}, "B-71");
 }
 
-TEST_F(PeakSearch, PeakAtOrBeforeTheDelayKeepsTheSearchAmplitudeWithOffset)
+TEST_F(PeakSearch, PeakAtOrBeforeTheDelayKeepsTheSearchAmplitude)
 {
     // Found at 50 in window I with a delay of 90: e = −40, latency −0.40.
-    // The amplitude step skips it; its amplitude is that of the displayed
-    // value with the vertical offset included.
-    typ__ondas& o = prepara_tracado(1, 1, tracado(1000, vale(50, 500)), 1, QStringLiteral("110"),
-                                    QStringLiteral("E-A-RTONE 3A"));
-    o.Sng_Offset_Sinal[1] = -400;
-    ASSERT_TRUE(sub__analisar_sinal(o.sng_sinal_filtrado, 1, 1, g_limites_analise, 1000, g_ondas, 1, 0, 4096, 100.0f,
-                                    898.0f, QStringLiteral("1µV")));
-    // Displayed 1548 − 400 = 1148 → 2.20 µV.
-    confere(o.resultados_analise, {1, 2, -0.40f, 2.20f, 2.20f, 0.0f, 0.0f}, "antes do atraso");
+    // The amplitude step skips it; its amplitude is that of the search, the
+    // crest's own value: where the curve stands on the screen (its vertical
+    // offset) is no part of it.
+    for (const float offset : {0.0f, -400.0f, 1500.0f}) {
+        g_ondas(1, 1) = typ__ondas{};
+        typ__ondas& o = prepara_tracado(1, 1, tracado(1000, vale(50, 500)), 1, QStringLiteral("110"),
+                                        QStringLiteral("E-A-RTONE 3A"));
+        o.Sng_Offset_Sinal[1] = offset;
+        ASSERT_TRUE(sub__analisar_sinal(o.sng_sinal_filtrado, 1, 1, g_limites_analise, 1000, g_ondas, 1, 0, 4096,
+                                        100.0f, 898.0f, QStringLiteral("1µV")));
+        // 1548 → 1.22 µV.
+        confere(o.resultados_analise, {1, 2, -0.40f, 1.22f, 1.22f, 0.0f, 0.0f}, "antes do atraso");
+    }
+}
+
+// A saturated crest (three or more equal samples at its top) is measured
+// like any crest: the valley walk starts at the end of the flat top, so the
+// top's own samples do not end it and leave an amplitude of 0.
+TEST_F(PeakSearch, ASaturatedCrestIsMeasuredLikeAnyCrest)
+{
+    struct Caso {
+        const char* nome;
+        std::vector<No> nos;
+        Esperado pico_I;
+    };
+    const Caso casos[] = {
+        // Crest 1548 (1.22 µV) at 140..141, valley 2298 (−0.61 µV) at 151.
+        {"two equal samples", {{135, 2048}, {140, 1548}, {141, 1548}, {146, 2048}, {151, 2298}, {156, 2048}},
+         {1, 1, 1.40f, 1.83f, 1.22f, 1.51f, -0.61f}},
+        {"three equal samples", {{135, 2048}, {140, 1548}, {142, 1548}, {147, 2048}, {152, 2298}, {157, 2048}},
+         {1, 1, 1.40f, 1.83f, 1.22f, 1.52f, -0.61f}},
+        {"six equal samples", {{135, 2048}, {140, 1548}, {145, 1548}, {150, 2048}, {155, 2298}, {160, 2048}},
+         {1, 1, 1.40f, 1.83f, 1.22f, 1.55f, -0.61f}},
+    };
+    for (const Caso& c : casos) {
+        g_ondas(1, 1) = typ__ondas{};
+        confere(busca(c.nos), c.pico_I, c.nome);
+    }
 }
 
 TEST_F(PeakSearch, DisplayScaleSetsTheAmplitudes)

@@ -10,6 +10,7 @@
 #include "config/typ_ini.h"
 #include "app/mdi__22_potencial.h"
 #include "app_fixture.h"
+#include "parameters/painel_parametros_widget.h"
 #include "database/database.h"
 #include "platform/prompts.h"
 #include "records/frm__22_cadastro.h"
@@ -208,6 +209,20 @@ TEST_F(AcquisitionRoad, AFactoryBeraTraceIsAnalysedAfterItsRunWithoutACriterionW
         p.definir_valor(p.sld__estimulo, db);
         p.definir_valor(p.sld__numero_promediacoes, 100);
         ASSERT_EQ(p.sld__estimulo.Value, db);
+        // Amplifiers at 20 µV full scale: the trace is analysed as stored, in
+        // whole-number steps, and at 100 µV a 60 dB wave V is a few steps
+        // high, its top a plateau wider than 0.1 ms.
+        for (const char* nome : {"cbo__ganho_canal_esquerdo_aquisicao", "cbo__ganho_canal_direito_aquisicao"}) {
+            auto* ganho = janela->painel_widget()->findChild<QComboBox*>(QString::fromLatin1(nome));
+            ASSERT_NE(ganho, nullptr) << nome;
+            ganho->setFocus();
+            for (int n = 0; n < 10 && ganho->currentText() != QStringLiteral("20µV"); ++n)
+                QTest::keyClick(ganho, ganho->currentIndex() < ganho->findText(QStringLiteral("20µV")) ? Qt::Key_Down
+                                                                                                     : Qt::Key_Up);
+            ASSERT_EQ(ganho->currentText(), QStringLiteral("20µV"));
+        }
+        QCoreApplication::processEvents();
+        ASSERT_EQ(p.cbo__ganho_canal_direito_aquisicao.Text(), QStringLiteral("20µV"));
         script.answer_msgbox(vbYes);  // "Você está prestes a analisar o Traçado …"
         janela->tlb__aquisicao_ButtonClick(QStringLiteral("key_iniciar"));
         QCoreApplication::processEvents();

@@ -187,6 +187,33 @@ TEST_F(Vista, GridNumbersOfAZoomedWindowAndAnUnsupportedWidthShowNoBox)
         }
 }
 
+// The insert earphone's shift of every curve and peak mark: the view of the
+// chosen trace with its configuration takes the whole time window, the
+// repaints take the shown latency range (window ÷ latency factor).
+TEST_F(Vista, EarphoneShiftOverTheWholeWindowOrTheShownRange)
+{
+    typ__ondas& r = tracado(1, 1);
+    r.str_tipo_de_fone = QStringLiteral("E-A-RTONE 3A");
+    j.lsv_exames = {{1, false}};
+    g_sng_fator_latencia = 2.0f;  // 5 ms of the 10 ms window shown
+    std::vector<float> deslocamentos;
+    ganchos_vista g;
+    g.plota_picos = [&](PictureBox&, const matriz_amostras&, uint8_t, uint8_t, uint8_t, float, float deslocamento, bool,
+                        const QString&) { deslocamentos.push_back(deslocamento); };
+    struct Caso {
+        bool janela_inteira;
+        float esperado;
+    };
+    for (const Caso c : {Caso{true, -71.82f}, Caso{false, -143.64f}}) {
+        deslocamentos.clear();
+        a.boo_deslocamento_janela_inteira = c.janela_inteira;
+        sub__coloca_sinal_aquisitado_e_faixa_analise(pic, a, j, g_ondas, g);
+        ASSERT_EQ(deslocamentos.size(), 2u);  // both ear channels
+        for (float d : deslocamentos)
+            EXPECT_FLOAT_EQ(d, c.esperado) << (c.janela_inteira ? "whole window" : "shown range");
+    }
+}
+
 TEST_F(Vista, NoSignalAndNoTraceViews)
 {
     typ__ondas& r = tracado(1, 1);
