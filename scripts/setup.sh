@@ -32,6 +32,7 @@ PACKAGES=(
   libmdb3
   qt6-translations-l10n
   libssl-dev
+  locales
 )
 
 missing=()

@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QUuid>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include <mdbtools.h>
@@ -103,9 +104,11 @@ public:
             auto* c = static_cast<MdbColumn*>(g_ptr_array_index(t->columns, j));
             // Texts, memos and bytes are read from the row itself, with their
             // stored length: the library's bound copy is a C string of at
-            // most MDB_BIND_SIZE bytes, cut at the first U+0000. Dates are
-            // read from their stored value: the library's own formatting
-            // goes wrong far from the present.
+            // most MDB_BIND_SIZE bytes, cut at the first U+0000. Dates and
+            // numbers are read from their stored value: the library's own
+            // formatting goes wrong far from the present, and it writes
+            // numbers through the C library's locale ("0,5" under a
+            // Brazilian one) with fewer digits than a Double holds.
             if (cru(c->col_type))
                 continue;
             valores[j].assign(MDB_BIND_SIZE, '\0');
@@ -134,7 +137,8 @@ private:
     static bool cru(int tipo)
     {
         return tipo == MDB_DATETIME || tipo == MDB_OLE || tipo == MDB_MEMO || tipo == MDB_TEXT ||
-               tipo == MDB_BINARY;
+               tipo == MDB_BINARY || tipo == MDB_BYTE || tipo == MDB_INT || tipo == MDB_LONGINT ||
+               tipo == MDB_MONEY || tipo == MDB_FLOAT || tipo == MDB_DOUBLE || tipo == MDB_NUMERIC;
     }
 
     MdbTableDef* abre(const QString& tabela)
@@ -227,6 +231,23 @@ private:
     {
         const bool jet3 = mdb_->f->jet_version == MDB_VER_JET3;
         switch (c->col_type) {
+        case MDB_BYTE:
+        case MDB_INT:
+        case MDB_LONGINT:
+        case MDB_MONEY:
+        case MDB_FLOAT:
+        case MDB_DOUBLE:
+        case MDB_NUMERIC: {
+            if (c->cur_value_len == 0)
+                return QVariant(QMetaType(tipo_de(c->col_type) == tipo_coluna::inteiro ? QMetaType::LongLong
+                                                                                       : QMetaType::Double));
+            std::optional<QByteArray> b = campo(c);
+            if (!b)
+                return std::nullopt;
+            // The library swaps the two names: the column entry's byte it
+            // calls the precision is a Numeric's scale.
+            return numero_jet(*b, c->col_type, c->col_prec);
+        }
         case MDB_DATETIME:
             if (c->cur_value_len != 8)
                 return QVariant(QMetaType(QMetaType::QString));
@@ -265,17 +286,8 @@ private:
         if (c->col_type == MDB_BOOL)
             return QVariant(QString::fromUtf8(texto.data()) == QLatin1String("1") ? -1 : 0);
         if (tamanho == 0)
-            return QVariant(QMetaType(tipo_de(c->col_type) == tipo_coluna::texto ? QMetaType::QString
-                                                                                   : QMetaType::LongLong));
-        const QString t = QString::fromUtf8(texto.data(), tamanho);
-        switch (tipo_de(c->col_type)) {
-        case tipo_coluna::inteiro:
-            return QVariant(t.toLongLong());
-        case tipo_coluna::real:
-            return QVariant(t.toDouble());
-        default:
-            return QVariant(t);
-        }
+            return QVariant(QMetaType(QMetaType::QString));
+        return QVariant(QString::fromUtf8(texto.data(), tamanho));
     }
 
     MdbHandle* mdb_;
@@ -326,6 +338,101 @@ QString texto_jet(const QByteArray& bruto, bool jet3)
     for (qsizetype i = 0; i + 1 < n; i += 2)
         r += QChar(char16_t(b[i] | b[i + 1] << 8));
     return r;
+}
+
+std::optional<QVariant> numero_jet(const QByteArray& bruto, int tipo_jet, int escala)
+{
+    using u128 = unsigned __int128;
+    const auto* b = reinterpret_cast<const unsigned char*>(bruto.constData());
+    const qsizetype n = bruto.size();
+    auto inteiro = [&](qsizetype tamanho) -> std::optional<quint64> {
+        if (n != tamanho)
+            return std::nullopt;
+        quint64 v = 0;
+        for (qsizetype i = tamanho - 1; i >= 0; --i)
+            v = v << 8 | b[i];
+        return v;
+    };
+    // A decimal value (digits, then `casas` of them after the point) as the
+    // nearest double, read in the C locale whatever the user's.
+    auto decimal = [](bool negativo, u128 magnitude, int casas) -> std::optional<QVariant> {
+        QByteArray digitos;
+        do {
+            digitos.prepend(char('0' + int(magnitude % 10)));
+            magnitude /= 10;
+        } while (magnitude != 0);
+        if (casas > 0) {
+            if (digitos.size() <= casas)
+                digitos.prepend(QByteArray(casas - digitos.size() + 1, '0'));
+            digitos.insert(digitos.size() - casas, '.');
+        }
+        if (negativo)
+            digitos.prepend('-');
+        bool ok = false;
+        const double v = digitos.toDouble(&ok);
+        if (!ok || !std::isfinite(v))
+            return std::nullopt;
+        return QVariant(v);
+    };
+    switch (tipo_jet) {
+    case MDB_BYTE:
+        if (const auto v = inteiro(1))
+            return QVariant(qlonglong(*v));
+        return std::nullopt;
+    case MDB_INT:
+        if (const auto v = inteiro(2))
+            return QVariant(qlonglong(qint16(quint16(*v))));
+        return std::nullopt;
+    case MDB_LONGINT:
+        if (const auto v = inteiro(4))
+            return QVariant(qlonglong(qint32(quint32(*v))));
+        return std::nullopt;
+    case MDB_FLOAT: {
+        const auto v = inteiro(4);
+        if (!v)
+            return std::nullopt;
+        float f;
+        const quint32 bits = quint32(*v);
+        std::memcpy(&f, &bits, 4);
+        if (!std::isfinite(f))
+            return std::nullopt;
+        return QVariant(double(f));
+    }
+    case MDB_DOUBLE: {
+        const auto v = inteiro(8);
+        if (!v)
+            return std::nullopt;
+        double d;
+        const quint64 bits = *v;
+        std::memcpy(&d, &bits, 8);
+        if (!std::isfinite(d))
+            return std::nullopt;
+        return QVariant(d);
+    }
+    case MDB_MONEY: {
+        // A 64-bit integer count of ten-thousandths.
+        const auto v = inteiro(8);
+        if (!v)
+            return std::nullopt;
+        const qint64 s = qint64(*v);
+        const u128 m = s < 0 ? u128(0) - u128(s) : u128(s);
+        return decimal(s < 0, m, 4);
+    }
+    case MDB_NUMERIC: {
+        // A sign byte, then a 128-bit magnitude as four little-endian
+        // 32-bit words, the most significant first.
+        if (n != 17 || escala < 0 || escala > 38)
+            return std::nullopt;
+        u128 m = 0;
+        for (int palavra = 0; palavra < 4; ++palavra) {
+            const unsigned char* p = b + 1 + 4 * palavra;
+            m = m << 32 | (quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24);
+        }
+        return decimal((b[0] & 0x80) != 0, m, escala);
+    }
+    default:
+        return std::nullopt;
+    }
 }
 
 QString data_jet(double dias)

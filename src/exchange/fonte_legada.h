@@ -8,6 +8,7 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace exchange {
@@ -44,6 +45,14 @@ std::unique_ptr<fonte_legada> abre_jet(const QString& caminho);
 // runs of one byte per character, each 00 byte switching between those runs
 // and runs of UTF-16LE). Every character is kept, U+0000 included.
 QString texto_jet(const QByteArray& bruto, bool jet3);
+
+// A number as Jet stores it, little-endian, for the library's type code
+// `tipo_jet`: Byte, Integer and Long as integers (qlonglong); Single,
+// Double, Currency (ten-thousandths) and Numeric (a sign byte, then a
+// 128-bit magnitude with `escala` decimals) as doubles. Read from the
+// bytes, whatever the process's locale; nullopt when the bytes are not the
+// type's size or hold no finite number.
+std::optional<QVariant> numero_jet(const QByteArray& bruto, int tipo_jet, int escala = 0);
 
 // A Jet date (days since 30 December 1899, the fraction the time of day,
 // negative days counted back with the time still forward) as ISO text.

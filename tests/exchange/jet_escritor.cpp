@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <cmath>
 #include <cstring>
 
 namespace jetesc {
@@ -39,10 +40,20 @@ QByteArray le32(quint32 v)
 quint8 codigo(tipo t)
 {
     switch (t) {
+    case tipo::byte:
+        return 2;
+    case tipo::inteiro:
+        return 3;
     case tipo::inteiro_longo:
         return 4;
+    case tipo::moeda:
+        return 5;
+    case tipo::simples:
+        return 6;
     case tipo::duplo:
         return 7;
+    case tipo::numerico:
+        return 16;
     case tipo::data:
         return 8;
     case tipo::texto:
@@ -55,9 +66,37 @@ quint8 codigo(tipo t)
     return 10;
 }
 
-bool fixa(tipo t) { return t == tipo::inteiro_longo || t == tipo::duplo || t == tipo::data; }
+bool fixa(tipo t) { return t != tipo::texto && t != tipo::memo && t != tipo::ole; }
 
-int tamanho_fixo(tipo t) { return t == tipo::inteiro_longo ? 4 : 8; }
+int tamanho_fixo(tipo t)
+{
+    switch (t) {
+    case tipo::byte:
+        return 1;
+    case tipo::inteiro:
+        return 2;
+    case tipo::inteiro_longo:
+    case tipo::simples:
+        return 4;
+    case tipo::numerico:
+        return 17;
+    default:
+        return 8;
+    }
+}
+
+QByteArray le64(quint64 v)
+{
+    return le32(quint32(v)) + le32(quint32(v >> 32));
+}
+
+// Numeric: a sign byte, then the magnitude as four little-endian 32-bit
+// words, the most significant first.
+QByteArray numerico(qint64 v)
+{
+    const quint64 m = v < 0 ? quint64(0) - quint64(v) : quint64(v);
+    return QByteArray(1, v < 0 ? '\x80' : '\0') + le32(0) + le32(0) + le32(quint32(m >> 32)) + le32(quint32(m));
+}
 
 QByteArray duplo(double v)
 {
@@ -125,6 +164,10 @@ QByteArray pagina_definicao(const tabela& t, bool sistema, quint32 mapa, qint64 
         e[0] = char(codigo(c.t));
         poe16(e, 5, quint32(i));
         poe16(e, 9, quint32(i));
+        if (c.t == tipo::numerico) {
+            e[11] = char(c.precisao);
+            e[12] = char(c.escala);
+        }
         if (fixa(c.t)) {
             e[15] = 0x03;   // fixed length, may be null
             poe16(e, 21, quint32(fixo));
@@ -193,6 +236,25 @@ public:
                 break;
             case tipo::duplo:
                 fixos += duplo(v.isNull() ? 0 : v.toDouble());
+                break;
+            case tipo::byte:
+                fixos += char(v.isNull() ? 0 : quint8(v.toInt()));
+                break;
+            case tipo::inteiro:
+                fixos += le32(v.isNull() ? 0 : quint32(quint16(qint16(v.toInt())))).left(2);
+                break;
+            case tipo::simples: {
+                const float f = v.isNull() ? 0.0f : v.toFloat();
+                quint32 bits;
+                std::memcpy(&bits, &f, 4);
+                fixos += le32(bits);
+                break;
+            }
+            case tipo::moeda:
+                fixos += le64(v.isNull() ? 0 : quint64(std::llround(v.toDouble() * 10000.0)));
+                break;
+            case tipo::numerico:
+                fixos += numerico(v.isNull() ? 0 : v.toLongLong());
                 break;
             case tipo::data:
                 fixos += duplo(v.isNull() ? 0 : dias_jet(v));

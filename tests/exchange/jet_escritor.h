@@ -16,19 +16,25 @@
 
 namespace jetesc {
 
-// `ole` only ever null (the catalogue's property column).
-enum class tipo { inteiro_longo, duplo, data, texto, memo, ole };
+// `ole` only ever null (the catalogue's property column). The numbers as
+// Jet types them: Long, Integer, Byte, Single, Double, Currency, Numeric.
+enum class tipo { inteiro_longo, duplo, data, texto, memo, ole, inteiro, byte, simples, moeda, numerico };
 
 struct coluna {
     QString nome;
     tipo t = tipo::texto;
+    // Numeric only: digits after the point, and in all.
+    int escala = 0;
+    int precisao = 18;
 };
 
 struct tabela {
     QString nome;
     std::vector<coluna> colunas;
-    // Values in column order: null as a null QVariant; integers and doubles
-    // as numbers; dates as QDate/QDateTime; texts and memos as QString.
+    // Values in column order: null as a null QVariant; integers, singles,
+    // doubles and currencies as numbers; numerics as the signed integer of
+    // their digits (12.34 with escala 2 as 1234); dates as QDate/QDateTime;
+    // texts and memos as QString.
     std::vector<QVariantList> linhas;
 };
 

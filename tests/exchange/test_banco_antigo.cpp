@@ -1,10 +1,14 @@
 // The offer to convert an old Jet QUORVEL.MDB, and the conversion itself.
 #include "exchange_fixture.h"
+#include "jet_escritor.h"
+
+#include "common/locale_brasileiro.h"
 
 #include "database/database.h"
 #include "exchange/banco_antigo.h"
 #include "platform/string_table.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
@@ -184,6 +188,104 @@ TEST_F(BancoAntigo, AnOldLayoutBecomesANewDatabaseWithEveryRowAndTheOldFileKept)
 
     ASSERT_NO_FATAL_FAILURE(testdb::install_database(dir.file("novo")));
     EXPECT_EQ(convertido, esquema_e_linhas(false));
+}
+
+// An old QUORVEL.MDB as a Jet file with real values (latencies and
+// amplitudes in Singles and Doubles, offsets, the criteria's ages and peak
+// latencies, a table of its own with Currency and Numeric), converted at
+// start-up in the C locale and under the clinics': both leave the same
+// database, every value as stored.
+TEST_F(BancoAntigo, AJetDatabaseWithRealValuesConvertsAlikeInTheCLocaleAndTheClinics)
+{
+    using jetesc::tipo;
+    const std::vector<jetesc::tabela> tabelas{
+        {"paciente",
+         {{"id_paciente", tipo::inteiro_longo}, {"nome", tipo::texto}, {"nascimento", tipo::data}},
+         {{5, "Ana D'Ávila", QDate(1970, 1, 1)}}},
+        {"consulta",
+         {{"id_indice_consulta", tipo::inteiro_longo},
+          {"id_consulta", tipo::inteiro_longo},
+          {"id_paciente", tipo::inteiro_longo},
+          {"data", tipo::data}},
+         {{9, 1, 5, QDate(2001, 2, 3)}}},
+        {"Configuracao_Exame",
+         {{"Id_Configuracao_Exame", tipo::inteiro_longo}, {"Str_Tipo_Exame", tipo::texto}},
+         {{1, "BERA"}}},
+        {"Consulta_Sinais_aquisitados",
+         {{"Id_Sinais_Aquisitados", tipo::inteiro_longo},
+          {"Id_indice_lista_exames", tipo::inteiro_longo},
+          {"Id_Canal", tipo::inteiro},
+          {"Sng_Offset_Sinal", tipo::simples}},
+         {{7, 3, 1, 1.25f}, {8, 3, 2, -0.5f}}},
+        {"Consulta_Resultados_analise",
+         {{"id_indice_resultados", tipo::inteiro_longo},
+          {"Id_Sinais_Aquisitados", tipo::inteiro_longo},
+          {"Id_canal", tipo::inteiro},
+          {"Pico_analise", tipo::byte},
+          {"Analise", tipo::inteiro},
+          {"Latencia", tipo::simples},
+          {"Amplitude_resultante", tipo::simples},
+          {"Latencia_vale", tipo::duplo},
+          {"Amplitude_vale", tipo::duplo},
+          {"Amplitude_pico", tipo::simples}},
+         {{11, 7, 1, 5, 1, 5.5f, 0.75f, 6.125, -0.375, 0.1f}, {12, 8, 2, 3, 1, 3.875f, 0.25f, 1.0 / 3.0, 0.0, 2.5f}}},
+        {"Criterio_Analise_Dados",
+         {{"id_faixa", tipo::inteiro_longo},
+          {"id_criterio_analise", tipo::inteiro_longo},
+          {"FaixaEstimulo", tipo::texto},
+          {"idade_minima", tipo::simples},
+          {"idade_maxima", tipo::simples}},
+         {{21, 1, "80", 0.5f, 1.5f}}},
+        {"Criterio_Analise_Dados_Picos",
+         {{"Id_Dados_Picos", tipo::inteiro_longo},
+          {"id_faixa", tipo::inteiro_longo},
+          {"Tipo_dado", tipo::inteiro},
+          {"Pico_1", tipo::simples},
+          {"Pico_3", tipo::simples},
+          {"Pico_5", tipo::duplo}},
+         {{31, 21, 1, 1.625f, 3.75f, 5.625}}},
+        {"Precos",
+         {{"Id", tipo::inteiro_longo}, {"Valor", tipo::moeda}, {"Fator", tipo::numerico, 3, 10}},
+         {{1, 1234.5678, -12345}}},
+    };
+    const QByteArray jet = jetesc::escreve(tabelas);
+    ASSERT_FALSE(jet.isEmpty()) << "the public Jet fixture is missing";
+    database::set_old_database_converter(exchange::gfun__oferece_conversao_banco_antigo);
+    // Converted at start-up in a data folder of its own; the database that results.
+    const auto converte = [&](const QString& nome) {
+        const QString pasta = dir.file(nome);
+        QDir().mkpath(pasta);
+        EXPECT_TRUE(testsupport::write_file(database::database_file(pasta), jet));
+        script.clear();
+        script.answer_msgbox(platform::vbYes);
+        EXPECT_EQ(gsub__conecta_bd(pasta).status, database::ConnectResult::Connected)
+            << script.message_texts().join('\n').toStdString();
+        EXPECT_TRUE(gsub__verifica_tabelas_se_necessitam_alteracao());
+        return dump_main();
+    };
+    const QString em_c = converte("dados_c");
+    {
+        testsupport::LocaleBrasileiro br;
+        ASSERT_TRUE(br.ativo()) << br.erro();
+        EXPECT_TRUE(converte("dados_br") == em_c) << "converted under pt_BR.UTF-8 otherwise than in the C locale";
+    }
+    EXPECT_EQ(scalar("SELECT group_concat(v, ';') FROM (SELECT Latencia||'/'||Amplitude_resultante||'/'||Latencia_vale||'/'"
+                     "||Amplitude_vale AS v FROM Consulta_Resultados_analise ORDER BY Pico_analise DESC)")
+                  .toString(),
+              "5.5/0.75/6.125/-0.375;3.875/0.25/0.333333333333333/0.0");
+    EXPECT_EQ(scalar("SELECT Latencia_vale FROM Consulta_Resultados_analise WHERE Pico_analise=3").toDouble(),
+              1.0 / 3.0);
+    EXPECT_EQ(scalar("SELECT Amplitude_pico FROM Consulta_Resultados_analise WHERE Pico_analise=5").toDouble(),
+              double(0.1f));
+    EXPECT_EQ(scalar("SELECT group_concat(Sng_Offset_Sinal, ';') FROM (SELECT Sng_Offset_Sinal FROM "
+                     "Consulta_Sinais_aquisitados ORDER BY Id_Sinais_Aquisitados)").toString(),
+              "1.25;-0.5");
+    EXPECT_EQ(scalar("SELECT idade_minima||'/'||idade_maxima FROM Criterio_Analise_Dados WHERE id_faixa=21").toString(),
+              "0.5/1.5");
+    EXPECT_EQ(scalar("SELECT Pico_1||'/'||Pico_3||'/'||Pico_5 FROM Criterio_Analise_Dados_Picos WHERE Id_Dados_Picos=31")
+                  .toString(),
+              "1.625/3.75/5.625");
+    EXPECT_EQ(scalar("SELECT Valor||'/'||Fator FROM Precos").toString(), "1234.5678/-12.345");
 }
 
 TEST_F(BancoAntigo, AFaultAfterTheCopyChangesNothing)

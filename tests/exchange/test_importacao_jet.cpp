@@ -8,6 +8,8 @@
 #include "exchange_fixture.h"
 #include "jet_escritor.h"
 
+#include "common/locale_brasileiro.h"
+
 #include "config/typ_ini.h"
 
 #include "database/database.h"
@@ -200,8 +202,8 @@ arquivo_jet monta_arquivo_jet(testsupport::TempDir& dir)
           {"id_resultado", tipo::inteiro_longo},
           {"Tipo_Resultado", tipo::inteiro_longo},
           {"Forma_Resultado", tipo::inteiro_longo},
-          {"latencia", tipo::duplo},
-          {"amplitude", tipo::duplo}},
+          {"latencia", tipo::simples},
+          {"amplitude", tipo::simples}},
          {{5000, 1, 5, 0, 0, 5.5, 0.75}}},
         {"configuracao_exame", {{"id_Configuracao_exame", tipo::inteiro_longo}}, {}},
     };
@@ -243,6 +245,15 @@ void confere_importado(const arquivo_jet& r)
     EXPECT_EQ(sinais[1].size(), r.sinal_2.size());
     EXPECT_TRUE(sinais[1] == r.sinal_2);
     EXPECT_EQ(escalas, QStringList({"1:500nV", "2:500nV"}));
+    EXPECT_EQ(scalar("SELECT group_concat(Sng_Offset_Sinal, ';') FROM (SELECT Sng_Offset_Sinal FROM "
+                     "Consulta_Sinais_aquisitados ORDER BY Id_Sinais_Aquisitados)")
+                  .toString(),
+              "1.25;0.0");
+    QSqlQuery analise = testdb::run("SELECT Latencia, Amplitude_resultante, Amplitude_pico FROM Consulta_Resultados_analise");
+    ASSERT_TRUE(analise.next());
+    EXPECT_EQ(analise.value(0).toDouble(), 5.5);
+    EXPECT_EQ(analise.value(1).toDouble(), 0.75);
+    EXPECT_EQ(analise.value(2).toDouble(), 0.75);
     EXPECT_EQ(scalar("SELECT group_concat(Diagnostico||Historia_Clinica||Avaliacao_Final) FROM Consulta_Historicos")
                   .toString(),
               "diaghistaval");
@@ -265,6 +276,29 @@ TEST_F(ImportacaoJet, APatientArchiveFromAJetFileArrivesByteForByte)
     EXPECT_EQ(exchange::fun__importar(pasta(), a.arquivo_banco, a.pacientes), exchange::kImportacaoConcluida);
     EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('\n').toStdString();
 
+    confere_importado(r);
+}
+
+// Under the clinics' locale (decimal comma) the reader program and the
+// import read every number as they do in the C locale: the archive
+// imported both ways leaves the same database.
+TEST_F(ImportacaoJet, UnderTheClinicsLocaleEveryNumberArrivesAsInTheCLocale)
+{
+    const arquivo_jet r = monta_arquivo_jet(dir);
+    const auto importa = [&](const QString& pasta) {
+        const exchange::arquivo_pacientes a = exchange::abre_arquivo_pacientes(r.zip, pasta);
+        ASSERT_EQ(a.situacao, exchange::arquivo_pacientes::listado) << script.message_texts().join('\n').toStdString();
+        EXPECT_EQ(exchange::fun__importar(pasta, a.arquivo_banco, a.pacientes), exchange::kImportacaoConcluida);
+        EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('\n').toStdString();
+    };
+    ASSERT_NO_FATAL_FAILURE(importa(pasta()));
+    const QString em_c = dump_main();
+
+    testsupport::LocaleBrasileiro br;
+    ASSERT_TRUE(br.ativo()) << br.erro();
+    ASSERT_NO_FATAL_FAILURE(instala(destino));
+    ASSERT_NO_FATAL_FAILURE(importa(exchange::caminho_pasta(destino, "\\IMPORT_101010")));
+    EXPECT_TRUE(dump_main() == em_c) << "imported under pt_BR.UTF-8 otherwise than in the C locale";
     confere_importado(r);
 }
 
@@ -354,15 +388,15 @@ protected:
              {}},
             {"Sinais aquisitados",
              {{"Código do Exame", tipo::inteiro_longo}, {"Código do Canal", tipo::inteiro_longo},
-              {"Sinal Aquisitado", tipo::memo}, {"Fundo de Escala", tipo::duplo},
-              {"Fundo de Escala Selecionado", tipo::duplo}, {"offset", tipo::duplo},
+              {"Sinal Aquisitado", tipo::memo}, {"Fundo de Escala", tipo::simples},
+              {"Fundo de Escala Selecionado", tipo::duplo}, {"offset", tipo::simples},
               {"Número de Estímulos Gerados", tipo::inteiro_longo},
               {"Número de Estímulos Promediados", tipo::inteiro_longo}},
              {}},
             {"Resultados da análise",
              {{"Código do Exame", tipo::inteiro_longo}, {"Código do Canal", tipo::inteiro_longo},
               {"Código do Resultado", tipo::inteiro_longo}, {"Tipo do Resultado", tipo::inteiro_longo},
-              {"Forma do Resultado", tipo::inteiro_longo}, {"Latência", tipo::duplo}, {"Amplitude", tipo::duplo}},
+              {"Forma do Resultado", tipo::inteiro_longo}, {"Latência", tipo::simples}, {"Amplitude", tipo::simples}},
              {}},
             {"Sinais aquisitados EEG",
              {{"Sinal aquisitado EEG C1", tipo::memo}, {"Sinal aquisitado EEG C2", tipo::memo}},
@@ -430,6 +464,24 @@ TEST_F(ImportacaoJet10, AVersion10ArchiveOfJetFilesArrivesAsItsSqliteTwinAndByte
     ASSERT_EQ(importa(zip_jet, exchange::caminho_pasta(destino, "\\IMPORT_101010")), exchange::kImportacaoConcluida);
     EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('\n').toStdString();
     EXPECT_TRUE(dump_main() == esperado) << "the Jet archive imported otherwise than its SQLite twin";
+    EXPECT_EQ(scalar("SELECT group_concat(Latencia||'/'||Amplitude_resultante) FROM Consulta_Resultados_analise "
+                     "WHERE Latencia<>0 OR Amplitude_resultante<>0")
+                  .toString(),
+              "4.5/0.75");
+
+    // The Jet archive again, into a third installation, under the clinics'
+    // locale: the same database once more.
+    {
+        testsupport::LocaleBrasileiro br;
+        ASSERT_TRUE(br.ativo()) << br.erro();
+        const QString terceira = dir.file("terceira");
+        ASSERT_TRUE(QDir().mkpath(terceira));
+        ASSERT_NO_FATAL_FAILURE(instala(terceira));
+        ASSERT_EQ(importa(zip_jet, exchange::caminho_pasta(terceira, "\\IMPORT_101010")),
+                  exchange::kImportacaoConcluida);
+        EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('\n').toStdString();
+        EXPECT_TRUE(dump_main() == esperado) << "the Jet archive imported under pt_BR.UTF-8 otherwise";
+    }
 
     EXPECT_EQ(scalar("SELECT nome||'/'||nascimento FROM paciente").toString(), "Zeca D'Ávila/1970-05-06");
     QSqlQuery eeg = testdb::run("SELECT str_eeg_sinal_ouvido_esquerdo, str_eeg_sinal_ouvido_direito FROM consulta");
