@@ -263,6 +263,18 @@ bool open_sqlite_connection(const QString& connection, const QString& path, QStr
     return false;
 }
 
+bool open_outside_database(const QString& connection, const QString& path, QString* error)
+{
+    QString reason;
+    bool not_a_db = false;
+    const bool opened = open_sqlite_connection(connection, path, &reason, &not_a_db, true);
+    if (!opened && error)
+        *error = reason;
+    return opened;
+}
+
+void close_outside_database(const QString& connection) { close_connection(connection); }
+
 namespace {
 FolderLocator& folder_locator()
 {

@@ -104,6 +104,14 @@ void set_old_database_converter(OldDatabaseConverter converter);
 // as the data folder's file); Declined when none is installed.
 OldDatabaseOutcome offer_old_database_conversion(const QString& file);
 
+// Opens `connection` read-only on a SQLite file that came from outside (a
+// backup's or an archive's database), as the auxiliary connection opens
+// archives: its schema distrusted (trusted_schema off, defensive mode)
+// before anything of it is read, and the name collation registered. False
+// with the reason in `error`; close_outside_database ends it either way.
+bool open_outside_database(const QString& connection, const QString& path, QString* error);
+void close_outside_database(const QString& connection);
+
 // The statement that creates `table` as it stands in the connected main
 // database ("" when there is no such table); the exports create the same
 // structures in their archive databases with it.

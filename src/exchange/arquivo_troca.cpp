@@ -4,6 +4,7 @@
 #include "database/database.h"
 #include "exchange/leitor_jet.h"
 #include "maintenance/zip_mensagens.h"
+#include "platform/arquivo_privado.h"
 #include "platform/error_box.h"
 #include "platform/string_table.h"
 
@@ -47,14 +48,17 @@ QString caminho_pasta(const QString& pasta_dados, const QString& nome_pasta)
 
 bool prepara_pasta_trabalho(const QString& caminho)
 {
+    // The work folder holds the patients' database while it is built or
+    // read: the owner's alone, whoever made it first.
     QDir pasta(caminho);
     if (pasta.exists()) {
-        bool ok = true;
+        bool ok = QFile::setPermissions(caminho, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                     QFileDevice::ExeOwner);
         for (const QFileInfo& f : pasta.entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
             ok = QFile::remove(f.absoluteFilePath()) && ok;
         return ok;
     }
-    return QDir().mkpath(caminho);
+    return platform::criar_pasta_privada(caminho);
 }
 
 bool limpa_pasta_trabalho(const QString& pasta_dados, const QString& nome_pasta, bool apagar_pasta)
@@ -82,6 +86,10 @@ QString nome_arquivo_padrao(const QString& prefixo, const QDate& data)
 BancoArquivo::BancoArquivo(const QString& caminho)
 {
     if (QFileInfo::exists(caminho) && !QFile::remove(caminho))
+        throw platform::RuntimeError(75, QStringLiteral("Path/File access error: ") + caminho);
+    // Created empty and owner-only before SQLite opens it: the file, and
+    // the journal SQLite gives the file's mode, never stand open to others.
+    if (!platform::criar_vazio_privado(caminho))
         throw platform::RuntimeError(75, QStringLiteral("Path/File access error: ") + caminho);
     // The path is bound: apostrophes in the data folder need no care.
     executa(QStringLiteral("ATTACH DATABASE ? AS ") + kAnexo, {caminho});
@@ -142,7 +150,16 @@ bool grava_arquivo(const QString& arquivo, const QString& banco, const platform:
             falhou = true;
     };
     zip.on_progress = progresso;
+    // The archive holds what its database holds: created owner-only, and
+    // the archiver's rewrite of an existing file keeps that file's mode.
+    const bool criado_aqui = !QFileInfo::exists(arquivo) && platform::criar_vazio_privado(arquivo);
     const bool gravado = zip.criar();
+    if (QFileInfo::exists(arquivo)) {
+        if (criado_aqui && QFileInfo(arquivo).size() == 0)
+            QFile::remove(arquivo);
+        else
+            platform::tornar_privado(arquivo);
+    }
     return gravado && !falhou;
 }
 

@@ -116,7 +116,15 @@ public:
         }
         mdb_rewind_table(t);
         bool ok = true;
+        quint32 pagina_vista = 0;
         while (ok && mdb_fetch_row(t)) {
+            if (t->cur_phys_pg != pagina_vista) {
+                pagina_vista = t->cur_phys_pg;
+                if (!pagina_coerente()) {
+                    ok = false;
+                    break;
+                }
+            }
             QVariantList linha;
             for (unsigned j = 0; ok && j < n; ++j) {
                 auto* c = static_cast<MdbColumn*>(g_ptr_array_index(t->columns, j));
@@ -150,6 +158,16 @@ private:
             return nullptr;
         }
         return t;
+    }
+
+    // The data page in the library's buffer holds no more rows than its
+    // offsets table can: a count that runs the table past the page is
+    // damage, whose "rows" the library would read from anywhere in it.
+    bool pagina_coerente() const
+    {
+        const auto* buf = reinterpret_cast<const unsigned char*>(mdb_->pg_buf);
+        const int rco = mdb_->fmt->row_count_offset;
+        return buf[0] == 0x01 && rco + 2 + 2 * qint64(le16(buf + rco)) <= qint64(mdb_->fmt->pg_size);
     }
 
     // The bytes of the current row's value of `c`, within the page.

@@ -73,31 +73,18 @@ struct JobExtracao {
 };
 
 struct ConexaoTeste {
-    ~ConexaoTeste()
-    {
-        if (QSqlDatabase::contains(kConexaoTeste)) {
-            {
-                QSqlDatabase db = QSqlDatabase::database(kConexaoTeste, false);
-                db.close();
-            }
-            QSqlDatabase::removeDatabase(kConexaoTeste);
-        }
-    }
+    ~ConexaoTeste() { database::close_outside_database(kConexaoTeste); }
 };
 
 // Opens the staged copy read-only and fills the analysis; false with
-// `erro` when it is no database of ours.
+// `erro` when it is no database of ours. The copy came from outside: its
+// schema is distrusted before anything of it is read, as an archive's is.
 bool examinar_banco(const QString& arquivo, AnaliseCopia& a)
 {
     ConexaoTeste guarda;
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConexaoTeste);
-    db.setDatabaseName(arquivo);
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-    if (!db.open()) {
-        a.erro = db.lastError().text();
+    if (!database::open_outside_database(kConexaoTeste, arquivo, &a.erro))
         return false;
-    }
-    database::register_name_collation(db);
+    QSqlDatabase db = QSqlDatabase::database(kConexaoTeste, false);
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next() || q.value(0).toString() != QLatin1String("ok")) {
         a.erro = QStringLiteral("integrity check failed: ") + q.lastError().text();
@@ -161,26 +148,22 @@ bool nome_laudo_valido(const QString& nome)
            !nome.contains(QChar(0));
 }
 
-// The report copies the database file lists (bare names, each once).
+// The report copies the database file lists (bare names, each once). The
+// file may be a backup's: it is opened as one from outside.
 QStringList laudos_listados(const QString& arquivo_banco)
 {
     static const QString conexao = QStringLiteral("quorvel_copia_laudos");
     QStringList nomes;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conexao);
-        db.setDatabaseName(arquivo_banco);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (db.open()) {
-            QSqlQuery q(db);
-            // A database from before the report copies has no such table: nothing to add.
-            if (q.exec(QStringLiteral("SELECT DISTINCT nome_arquivo FROM consulta_laudos ORDER BY nome_arquivo")))
-                while (q.next())
-                    if (const QString n = q.value(0).toString(); nome_laudo_valido(n) && !nomes.contains(n))
-                        nomes << n;
-        }
-        db.close();
+    QString erro;
+    if (database::open_outside_database(conexao, arquivo_banco, &erro)) {
+        QSqlQuery q(QSqlDatabase::database(conexao, false));
+        // A database from before the report copies has no such table: nothing to add.
+        if (q.exec(QStringLiteral("SELECT DISTINCT nome_arquivo FROM consulta_laudos ORDER BY nome_arquivo")))
+            while (q.next())
+                if (const QString n = q.value(0).toString(); nome_laudo_valido(n) && !nomes.contains(n))
+                    nomes << n;
     }
-    QSqlDatabase::removeDatabase(conexao);
+    database::close_outside_database(conexao);
     return nomes;
 }
 
@@ -345,8 +328,9 @@ AnaliseCopia analisar_copia_banco(const QString& arquivo_zip, const QString& pas
     a.entradas = job.zip.ReturnCount;
     int indice_banco = -1;
     int indice_logo = -1;
-    QList<QPair<int, QString>> indices_laudos;
-    QDateTime ultima;
+    struct EntradaLaudo { int indice; QString nome; quint64 tamanho; };
+    std::vector<EntradaLaudo> entradas_laudos;
+    QDateTime data_banco;
     for (int j = 0; j < a.entradas; ++j) {
         platform::ZipEntryInfo info;
         job.zip.UnZIPIndex = j;
@@ -355,25 +339,27 @@ AnaliseCopia analisar_copia_banco(const QString& arquivo_zip, const QString& pas
             a.erro = job.zip.erro();
             return a;
         }
-        ultima = info.data_hora;
         const QString nome = info.zi_FileName.toUpper();
-        if (nome == QLatin1String("QUORVEL.MDB") && indice_banco < 0)
+        if (nome == QLatin1String("QUORVEL.MDB") && indice_banco < 0) {
             indice_banco = j;
+            // The database entry was written when the copy was made; the
+            // entries after it (report copies) keep their own older times.
+            data_banco = info.data_hora;
+        }
         if (nome == QLatin1String("LOGOPAG.BMP") && indice_logo < 0)
             indice_logo = j;
         if (const QString laudo = laudo_da_entrada(info.zi_FileName); !laudo.isEmpty()) {
-            bool repetido = false;
-            for (const auto& l : indices_laudos)
-                repetido = repetido || l.second.compare(laudo, Qt::CaseInsensitive) == 0;
-            if (!repetido)
-                indices_laudos.append({j, laudo});
+            const bool repetido = std::any_of(entradas_laudos.begin(), entradas_laudos.end(),
+                                              [&](const EntradaLaudo& l) { return l.nome == laudo; });
+            if (!repetido && !info.pasta && !info.ligacao)
+                entradas_laudos.push_back({j, laudo, info.tamanho});
         }
     }
     if (indice_banco < 0) {
         a.situacao = AnaliseCopia::NaoReconhecida;
         return a;
     }
-    a.data_copia = texto_data_copia(ultima);
+    a.data_copia = texto_data_copia(data_banco);
 
     // A staging folder of its own: one left by an earlier run is spared.
     QString pasta = caminho_em(pasta_dados, nome_pasta_temporaria(hora));
@@ -413,21 +399,6 @@ AnaliseCopia analisar_copia_banco(const QString& arquivo_zip, const QString& pas
         platform::tornar_privado(caminho_em(pasta, nome));
     }
     a.tem_logo = indice_logo >= 0;
-    // The report copies, each under "laudos" of the staging folder.
-    for (const auto& [indice, nome] : indices_laudos) {
-        job.zip.UnZIPIndex = indice;
-        const QString alvo = caminho_em(caminho_em(pasta, QLatin1String(kPastaLaudos)), nome);
-        if (!job.zip.extrair() || job.erro_mensagem ||
-            (job.zip.extraido() != alvo && !QDir().mkpath(QFileInfo(alvo).path())) ||
-            (job.zip.extraido() != alvo && !QFile::rename(job.zip.extraido(), alvo))) {
-            a.situacao = AnaliseCopia::Defeituosa;
-            a.erro = job.zip.erro().isEmpty() ? QStringLiteral("cannot stage ") + nome : job.zip.erro();
-            descartar_preparo(a);
-            return a;
-        }
-        platform::tornar_privado(alvo);
-        a.laudos << nome;
-    }
 
     const QString banco = caminho_em(pasta, QLatin1String(database::kArquivoBanco));
     // A backup of the earlier program holds its Jet database: the same
@@ -447,6 +418,36 @@ AnaliseCopia analisar_copia_banco(const QString& arquivo_zip, const QString& pas
     if (!examinar_banco(banco, a)) {
         descartar_preparo(a);
         return a;
+    }
+
+    // The report copies are the database's only as far as it lists them:
+    // those are staged under "laudos" of the staging folder, each within the
+    // cap of a report copy and the room left beside the copy; any other
+    // entry of the archive is left in it.
+    const QStringList listados = laudos_listados(banco);
+    const double livre_laudos_mb = ambiente_disco().espaco_livre_mb(pasta);
+    quint64 livre = livre_laudos_mb > 0 ? quint64(livre_laudos_mb * 1024.0 * 1024.0) : 0;
+    job.zip.limite_entrada = kLimiteLaudo;
+    for (const EntradaLaudo& l : entradas_laudos) {
+        if (!listados.contains(l.nome))
+            continue;
+        if (l.tamanho > kLimiteLaudo || livre < kReservaLaudos || livre - kReservaLaudos < l.tamanho) {
+            a.laudos_recusados << l.nome;
+            continue;
+        }
+        job.zip.UnZIPIndex = l.indice;
+        const QString alvo = caminho_em(caminho_em(pasta, QLatin1String(kPastaLaudos)), l.nome);
+        if (!job.zip.extrair() || job.erro_mensagem ||
+            (job.zip.extraido() != alvo && !QDir().mkpath(QFileInfo(alvo).path())) ||
+            (job.zip.extraido() != alvo && !QFile::rename(job.zip.extraido(), alvo))) {
+            a.situacao = AnaliseCopia::Defeituosa;
+            a.erro = job.zip.erro().isEmpty() ? QStringLiteral("cannot stage ") + l.nome : job.zip.erro();
+            descartar_preparo(a);
+            return a;
+        }
+        platform::tornar_privado(alvo);
+        livre -= l.tamanho;
+        a.laudos << l.nome;
     }
     a.situacao = AnaliseCopia::Valida;
     return a;

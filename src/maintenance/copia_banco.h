@@ -17,6 +17,10 @@ namespace maintenance {
 inline constexpr const char* kArquivoLogo = "LogoPag.bmp";
 // The report copies' folder of the data folder, and of a backup archive.
 inline constexpr const char* kPastaLaudos = "laudos";
+// A report copy is a PDF of a few pages: a restore takes none larger than
+// this, and keeps the reserve free on the data folder's disk besides.
+inline constexpr quint64 kLimiteLaudo = quint64(64) << 20;
+inline constexpr quint64 kReservaLaudos = quint64(64) << 20;
 
 // A zip job's outcome: the job failed when a message was answered as a
 // failure or when the zip layer itself reported one.
@@ -61,22 +65,26 @@ struct AnaliseCopia {
         Defeituosa,      // not a zip, an entry refused, not our SQLite database
     } situacao = Defeituosa;
     int entradas = 0;            // entries of the archive
-    QString data_copia;          // date row text of the last entry examined
+    QString data_copia;          // date row text: when the copy was made (its database entry's time)
     qint64 pacientes = 0;
     qint64 consultas = 0;
     QString versao_mdb;          // Versao_MDB of the copy
     QString pasta_preparo;       // staging folder holding the extracted files ("" when none)
     bool tem_logo = false;       // the archive brought a page logo
     QStringList laudos;          // report copies staged in "laudos" of the staging folder
+    QStringList laudos_recusados;  // listed copies left in the archive: beyond the cap or the free space
     bool jet = false;            // the archive held a Jet database of the earlier program
     QString erro;
 };
 
-// Lists `arquivo_zip`, extracts its database (logo and report copies) into a new
-// staging folder of `pasta_dados` named after `hora`, and checks the
-// copy: a SQLite file that passes the integrity check, the compatibility
-// test on `informacoes_gerais`, and the counts of `paciente` and
-// `consulta`. A Jet database (a backup of the earlier program) is first
+// Lists `arquivo_zip`, extracts its database and logo into a new staging
+// folder of `pasta_dados` named after `hora`, and checks the copy (opened
+// as a file from outside): a SQLite file that passes the integrity check,
+// the compatibility test on `informacoes_gerais`, and the counts of
+// `paciente` and `consulta`. Then the report copies that database lists
+// (entries "laudos/<name>"), each within kLimiteLaudo and the free space
+// left with kReservaLaudos, join the staging folder; other entries are
+// never extracted. A Jet database (a backup of the earlier program) is first
 // offered the conversion the start-up offers; declined or failed, it is
 // refused as defective. The data folder's own files are not touched. Each message
 // of the zip jobs goes through the extracting-side table and then to

@@ -166,6 +166,9 @@ void frm__22_backup_restaurar::tmr__status_Timer()
         // Restored, but some report copy could not be put in place: said, not hidden.
         if (!erro.isEmpty())
             platform::MsgBox(erro, platform::vbExclamation, windowTitle());
+        if (!analise.laudos_recusados.isEmpty())
+            platform::MsgBox(platform::LoadResString(9566) + analise.laudos_recusados.join(QStringLiteral(", ")),
+                             platform::vbExclamation, windowTitle());
         pgb__zip->setValue(pgb__zip->maximum());
         lbl__status->setText(platform::LoadResString(1262));
         g_ini.str_estado_ultimo_paciente_selecionado = QStringLiteral("-1");

@@ -169,9 +169,13 @@ resultado_logotipo importa_logotipo(const QString& origem, const QString& pasta_
     const QImage imagem = leitor.read();
     if (imagem.isNull())
         return resultado_logotipo::nao_e_imagem;
+    // Owner-only, as every file of the data folder, also over an older logo.
     QSaveFile arquivo(caminho_logotipo(pasta_dados));
-    if (!arquivo.open(QIODevice::WriteOnly))
+    if (!arquivo.open(QIODevice::WriteOnly) ||
+        !arquivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        arquivo.cancelWriting();
         return resultado_logotipo::falha_gravacao;
+    }
     if (!imagem.save(&arquivo, "BMP") || !arquivo.commit())
         return resultado_logotipo::falha_gravacao;
     return resultado_logotipo::gravado;

@@ -447,9 +447,12 @@ bool ZipExtractor::extrair()
         mensagem(zip_msg_extrair::ERRO_LEITURA, info.zi_FileName);
         return false;
     }
+    // What an archive brings (a database, report copies, patients) is the
+    // owner's alone from the first byte written, whatever the umask.
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) {
+    if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         erro_ = out.errorString();
+        out.cancelWriting();
         mensagem(zip_msg_extrair::ERRO_SAIDA, info.zi_FileName);
         return false;
     }

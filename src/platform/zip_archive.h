@@ -15,7 +15,8 @@
 // destination folder). Extraction writes only inside the destination:
 // absolute names, drive letters, ".." components, links (stored or met on
 // the way) and entries beyond the size caps are refused; each file is
-// written through a temporary file and renamed into place when complete.
+// written owner-only (0600) through a temporary file and renamed into place
+// when complete.
 #include <QDateTime>
 #include <QString>
 #include <QStringList>

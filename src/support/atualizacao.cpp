@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 bool g_boo_atualizacao_automatica = false;
 bool g_boo_download_iniciado = false;
 
@@ -95,10 +97,23 @@ QString digitos_versao(const QString& versao)
 
 bool versao_mais_nova(const QString& servidor, const QString& programa)
 {
-    const QString a = sem_zeros(servidor), b = sem_zeros(programa);
-    if (a.size() != b.size())
-        return a.size() > b.size();
-    return a > b;
+    // Part by part, each a whole number of any length: a replayed 1.0.0.0
+    // is older than 2.2.0 however many parts it carries.
+    digitos_versao(servidor);
+    digitos_versao(programa);
+    const QStringList a = servidor.split(QLatin1Char('.')), b = programa.split(QLatin1Char('.'));
+    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const QString pa = i < a.size() ? a[i] : QStringLiteral("0");
+        const QString pb = i < b.size() ? b[i] : QStringLiteral("0");
+        if (!so_digitos(pa) || !so_digitos(pb))
+            throw platform::RuntimeError(13, QStringLiteral("Type mismatch"));
+        const QString na = sem_zeros(pa), nb = sem_zeros(pb);
+        if (na.size() != nb.size())
+            return na.size() > nb.size();
+        if (na != nb)
+            return na > nb;
+    }
+    return false;
 }
 
 QString versao_dos_digitos(const QString& digitos)
@@ -120,7 +135,7 @@ ResultadoAssinatura confere_manifesto(const QString& arquivo, const QByteArray& 
         *versao = m->versao;
     if (!versao_em_uso.isEmpty()) {
         try {
-            if (!versao_mais_nova(digitos_versao(m->versao), digitos_versao(versao_em_uso)))
+            if (!versao_mais_nova(m->versao, versao_em_uso))
                 return ResultadoAssinatura::VERSAO_NAO_NOVA;
         } catch (const platform::RuntimeError&) {
             return ResultadoAssinatura::DIVERGE;  // a signed version that is no version

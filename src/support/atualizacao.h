@@ -42,7 +42,9 @@ std::optional<QString> ler_arquivo_versao(const QString& caminho);
 // Throws platform::RuntimeError 9 for fewer than three parts and 13 for a
 // part that is not a whole number.
 QString digitos_versao(const QString& versao);
-// Whether the digits `servidor` make a greater whole number than `programa`.
+// Whether version `servidor` ("a.b.c[.d...]") is newer than `programa`:
+// compared part by part as whole numbers, a missing part counting 0 (so
+// 2.2.0.0 is 2.2.0). Throws as digitos_versao for a text that is no version.
 bool versao_mais_nova(const QString& servidor, const QString& programa);
 // "N1.N2.N3" read back from the first 2, next 2 and next 4 digits.
 QString versao_dos_digitos(const QString& digitos);

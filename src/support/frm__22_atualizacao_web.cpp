@@ -118,9 +118,9 @@ void frm__22_atualizacao_web::obj__Download_versao_DownloadCompleted()
         obj__Download_versao->Cancel();
         if (const auto texto = ler_arquivo_versao(pasta_dados() + QLatin1Char('/') + k_versao_local))
             fstr_versao_servidor = *texto;
+        const bool mais_nova = versao_mais_nova(fstr_versao_servidor, programa);
         fstr_versao_servidor = digitos_versao(fstr_versao_servidor);
-        const QString digitos_programa = digitos_versao(programa);
-        if (versao_mais_nova(fstr_versao_servidor, digitos_programa)) {
+        if (mais_nova) {
             const int resposta = platform::MsgBox(
                 platform::LoadResString(30578),
                 platform::vbInformation | platform::vbYesNo);

@@ -3,6 +3,7 @@
 #include "config/typ_ini.h"
 #include "database/database.h"
 #include "database/recordset.h"
+#include "maintenance/destino_copia.h"
 #include "maintenance/zip_mensagens.h"
 #include "platform/error_box.h"
 #include "platform/prompts.h"
@@ -20,6 +21,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using namespace support;
 
@@ -30,46 +32,97 @@ const QString k_arquivo_local = QStringLiteral("update_manuais.zip");
 } // namespace
 
 namespace support {
-bool descompactar_manuais(const QString& arquivo, const QString& pasta)
+namespace {
+// The manual an entry stands for, by the file name at the end of its
+// stored name ("" for any other entry). The entry's path is the zip
+// layer's to judge: a manual named under a path that leads out of the
+// folder is refused there, and the update with it.
+QString manual_da_entrada(const QString& nome)
 {
+    QString base = nome;
+    base.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    base = base.section(QLatin1Char('/'), -1);
+    for (const QString& m : {MANUAL_SOFTWARE, MANUAL_HARDWARE})
+        if (base.compare(m, Qt::CaseInsensitive) == 0)
+            return m;
+    return QString();
+}
+
+quint64 mb_para_bytes(double mb) { return mb <= 0 ? 0 : quint64(mb * 1024.0 * 1024.0); }
+QString em_mb(quint64 bytes) { return QString::number((bytes + (quint64(1) << 20) - 1) >> 20); }
+} // namespace
+
+bool descompactar_manuais(const QString& arquivo, const QString& pasta, QString* motivo)
+{
+    const auto recusa = [motivo](const QString& texto) {
+        if (motivo)
+            *motivo = texto;
+        return false;
+    };
     // Only the two manuals leave the archive, and only when both do: they
     // are unpacked beside the folder first, and the old ones are replaced
     // once the new pair is whole. Nothing else in the archive (a database,
     // a logo, a program) is ever written.
-    QTemporaryDir preparo(QDir(pasta).filePath(QStringLiteral("TEMP_manuais_XXXXXX")));
-    if (!preparo.isValid())
-        return false;
     platform::ZipExtractor zip;
     zip.ZIPFile = arquivo;
-    zip.Destination = preparo.path();
+    zip.limite_entrada = kLimiteManual;
+    zip.limite_total = 2 * kLimiteManual;
     zip.on_message = [](platform::ZipMessage& m) { maintenance::responder_descompactador(m); };
     if (!zip.contar())
-        return false;
-    const QStringList manuais{MANUAL_SOFTWARE, MANUAL_HARDWARE};
-    QStringList prontos;
+        return recusa(platform::LoadResString(9560));
+    // What is to be written is known before anything is: the manuals'
+    // entries, their declared sizes against the cap and the free space.
+    struct Entrada { int indice; QString manual; quint64 tamanho; };
+    std::vector<Entrada> entradas;
+    quint64 total = 0;
+    quint64 declarado = 0;
     for (int i = 0; i < zip.ReturnCount; ++i) {
         zip.UnZIPIndex = i;
         platform::ZipEntryInfo info;
-        if (!zip.informar(info) || info.pasta || info.ligacao)
+        if (!zip.informar(info))
+            return recusa(platform::LoadResString(9560));
+        // The zip layer holds the whole archive to its cap, manual or not.
+        declarado += info.tamanho;
+        if (declarado > zip.limite_total)
+            return recusa(platform::LoadResString(9562).arg(em_mb(kLimiteManual)));
+        const QString manual = info.pasta ? QString() : manual_da_entrada(info.zi_FileName);
+        if (manual.isEmpty() || std::any_of(entradas.begin(), entradas.end(),
+                                            [&](const Entrada& e) { return e.manual == manual; }))
             continue;
-        const auto manual = std::find_if(manuais.begin(), manuais.end(), [&](const QString& m) {
-            return info.zi_FileName.compare(m, Qt::CaseInsensitive) == 0;
-        });
-        if (manual == manuais.end() || prontos.contains(*manual))
-            continue;
-        if (!zip.extrair())
-            return false;
-        const QString destino = preparo.filePath(*manual);
-        if (zip.extraido() != destino && !QFile::rename(zip.extraido(), destino))
-            return false;
-        prontos << *manual;
+        if (info.tamanho > kLimiteManual)
+            return recusa(platform::LoadResString(9562).arg(em_mb(kLimiteManual)));
+        entradas.push_back({i, manual, info.tamanho});
+        total += info.tamanho;
     }
-    if (prontos.size() != manuais.size())
-        return false;
-    for (const QString& m : manuais) {
-        const QString final = QDir(pasta).filePath(m);
-        if (std::rename(QFile::encodeName(preparo.filePath(m)).constData(), QFile::encodeName(final).constData()) != 0)
-            return false;
+    if (entradas.size() != 2)
+        return recusa(platform::LoadResString(9561));
+    const quint64 livre = mb_para_bytes(maintenance::ambiente_disco().espaco_livre_mb(pasta));
+    if (livre < total + kReservaManuais)
+        return recusa(platform::LoadResString(9563).arg(em_mb(total + kReservaManuais)));
+
+    QTemporaryDir preparo(QDir(pasta).filePath(QStringLiteral("TEMP_manuais_XXXXXX")));
+    if (!preparo.isValid())
+        return recusa(platform::LoadResString(9565));
+    zip.Destination = preparo.path();
+    for (const Entrada& e : entradas) {
+        zip.UnZIPIndex = e.indice;
+        platform::ZipEntryInfo info;
+        if (!zip.informar(info))
+            return recusa(platform::LoadResString(9560));
+        if (!zip.extrair()) {
+            if (info.ligacao || !platform::zip_nome_seguro(info.zi_FileName))
+                return recusa(platform::LoadResString(9564));
+            return recusa(platform::LoadResString(9560));
+        }
+        const QString destino = preparo.filePath(e.manual);
+        if (zip.extraido() != destino && !QFile::rename(zip.extraido(), destino))
+            return recusa(platform::LoadResString(9565));
+    }
+    for (const Entrada& e : entradas) {
+        const QString final = QDir(pasta).filePath(e.manual);
+        if (std::rename(QFile::encodeName(preparo.filePath(e.manual)).constData(),
+                        QFile::encodeName(final).constData()) != 0)
+            return recusa(platform::LoadResString(9565));
     }
     return true;
 }
@@ -184,7 +237,8 @@ void frm__22_atualizacao_web_manuais::obj__Download_sistema_DownloadCompleted()
         const QString pasta = pasta_dados() + QLatin1Char('/');
         const QString arquivo = pasta + k_arquivo_local;
         // The old manuals stay until the new pair is complete.
-        const bool instalados = QFile::exists(arquivo) && descompactar_manuais(arquivo, pasta_dados());
+        QString motivo = platform::LoadResString(9560);
+        const bool instalados = QFile::exists(arquivo) && descompactar_manuais(arquivo, pasta_dados(), &motivo);
         if (instalados && QFile::exists(pasta + MANUAL_HARDWARE) && QFile::exists(pasta + MANUAL_SOFTWARE)) {
             QFile::remove(arquivo);
             gfun__Abre_Tabela(QStringLiteral("qry_tabela"), QStringLiteral("update informacoes_gerais set versao_manuais=?"),
@@ -192,7 +246,7 @@ void frm__22_atualizacao_web_manuais::obj__Download_sistema_DownloadCompleted()
             gsub__fecha_tabela(QStringLiteral("qry_tabela"));
             platform::MsgBox(platform::LoadResString(30572), platform::vbInformation);
         } else {
-            platform::MsgBox(platform::LoadResString(30573), platform::vbCritical);
+            platform::MsgBox(platform::LoadResString(30573) + QLatin1Char('\n') + motivo, platform::vbCritical);
         }
         accept();
     } catch (const std::exception& e) {

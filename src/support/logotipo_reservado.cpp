@@ -48,9 +48,13 @@ bool gfun__garante_logotipo(const QString& pasta_dados, const QImage& fundo)
         return false;
     if (!QFileInfo(pasta_dados).isDir())
         return false;
+    // The data folder's files are the owner's alone, the logo among them.
     QSaveFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::WriteOnly))
+    if (!arquivo.open(QIODevice::WriteOnly) ||
+        !arquivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        arquivo.cancelWriting();
         return false;
+    }
     if (!gfun__desenha_logotipo_reservado(fundo).save(&arquivo, "BMP")) {
         arquivo.cancelWriting();
         return false;

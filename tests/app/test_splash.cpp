@@ -4,10 +4,12 @@
 #include "support/logotipo_reservado.h"
 #include "support/program_version.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 TEST(ProgramVersion, FirstDigitsOfEachNumber)
 {
@@ -43,6 +45,19 @@ TEST(PageLogo, PlaceholderWrittenOnlyWhereNoneIs)
     ASSERT_TRUE(testsupport::write_file(logo, "not a bitmap"));
     EXPECT_FALSE(gfun__garante_logotipo(dir.path()));
     EXPECT_EQ(testsupport::read_file(logo), QByteArray("not a bitmap"));
+}
+
+// The placeholder the first start writes is a file of the data folder:
+// the owner's alone under the usual umask.
+TEST(PageLogo, PlaceholderIsOwnerOnly)
+{
+    const mode_t anterior = ::umask(022);
+    testsupport::TempDir dir;
+    EXPECT_TRUE(gfun__garante_logotipo(dir.path()));
+    ::umask(anterior);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(dir.file(QStringLiteral("LogoPag.bmp"))).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 TEST(PageLogo, MissingFolderIsLeftAlone)

@@ -119,7 +119,8 @@ std::vector<Window> windows()
         {"frm__22_sobre", [] { return std::make_unique<frm__22_sobre>(); }},
         {"frm__22_suporte", [] { return std::make_unique<frm__22_suporte>(); }},
         {"frm__22_iniciar",
-         [] { return std::make_unique<frm__22_iniciar>(QDir::tempPath(), QStringLiteral("27/03/2012")); }},
+         // The splash writes the page logo into its data folder: the test's own.
+         [] { return std::make_unique<frm__22_iniciar>(g_ini.str_path_banco_dados, QStringLiteral("27/03/2012")); }},
         {"frm__22_atualizacao_web", [] { return std::make_unique<frm__22_atualizacao_web>(); }},
         {"frm__22_atualizacao_web_manuais", [] { return std::make_unique<frm__22_atualizacao_web_manuais>(); }},
         // Maintenance

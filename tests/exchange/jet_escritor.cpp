@@ -198,9 +198,12 @@ public:
     explicit montagem(quint32 primeira_longa) : proxima_(primeira_longa) {}
 
     // The 12-byte memo header with what it points to (or holds).
-    QByteArray memo(const QString& texto)
+    QByteArray memo(const QString& texto) { return longo(texto_jet4(texto)); }
+
+    // Stored bytes of a memo or OLE value: in the row, on one long-value
+    // row, or in a chain of them.
+    QByteArray longo(const QByteArray& b)
     {
-        const QByteArray b = texto_jet4(texto);
         if (b.size() <= kMemoNaLinha)
             return le32(quint32(b.size()) | 0x80000000u) + le32(0) + le32(0) + b;
         if (b.size() <= kLinhaLonga) {
@@ -266,7 +269,7 @@ public:
                 variaveis.push_back(v.isNull() ? QByteArray() : memo(v.toString()));
                 break;
             case tipo::ole:
-                variaveis.push_back(QByteArray());
+                variaveis.push_back(v.isNull() ? QByteArray() : longo(v.toByteArray()));
                 break;
             }
         }
@@ -325,7 +328,7 @@ QByteArray texto_jet4(const QString& texto)
     return r;
 }
 
-QByteArray escreve(const std::vector<tabela>& tabelas)
+QByteArray escreve(const std::vector<tabela>& tabelas, const std::vector<QByteArray>& propriedades)
 {
     const QByteArray fixture = jetfix::original();
     if (fixture.size() < kPagina)
@@ -346,7 +349,9 @@ QByteArray escreve(const std::vector<tabela>& tabelas)
                      {QStringLiteral("LvProp"), tipo::ole}},
                     {}};
     for (size_t i = 0; i < tabelas.size(); ++i)
-        catalogo.linhas.push_back({qint64(primeira_tabela + 2 * i), 0x0F000001, tabelas[i].nome, 1, 0, QVariant()});
+        catalogo.linhas.push_back({qint64(primeira_tabela + 2 * i), 0x0F000001, tabelas[i].nome, 1, 0,
+                                   i < propriedades.size() && !propriedades[i].isEmpty() ? QVariant(propriedades[i])
+                                                                                         : QVariant()});
 
     // Each table's usage map: type 0, the first page, then one bit per page.
     std::vector<QByteArray> mapas;

@@ -16,8 +16,9 @@
 
 namespace jetesc {
 
-// `ole` only ever null (the catalogue's property column). The numbers as
-// Jet types them: Long, Integer, Byte, Single, Double, Currency, Numeric.
+// `ole`: raw bytes (a QByteArray), stored as a memo's are, or null. The
+// numbers as Jet types them: Long, Integer, Byte, Single, Double, Currency,
+// Numeric.
 enum class tipo { inteiro_longo, duplo, data, texto, memo, ole, inteiro, byte, simples, moeda, numerico };
 
 struct coluna {
@@ -45,7 +46,9 @@ struct tabela {
 QByteArray texto_jet4(const QString& texto);
 
 // The whole file; empty when the fixture's header page is not found or a
-// table does not fit its single data page.
-QByteArray escreve(const std::vector<tabela>& tabelas);
+// table does not fit its single data page. `propriedades`, by table: the
+// property block ("KKD\0" and its records) the catalogue's LvProp holds
+// for it (none when missing or empty).
+QByteArray escreve(const std::vector<tabela>& tabelas, const std::vector<QByteArray>& propriedades = {});
 
 } // namespace jetesc

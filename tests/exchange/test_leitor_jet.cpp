@@ -3,6 +3,7 @@
 // earlier one, the extraction's caps and room, and archive databases opened
 // as untrusted.
 #include "exchange_fixture.h"
+#include "jet_escritor.h"
 #include "jet_remendado.h"
 
 #include "database/database.h"
@@ -14,6 +15,7 @@
 #include "platform/string_table.h"
 
 #include <QDir>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -194,45 +196,149 @@ TEST(LeitorJet, ASecondReadingOfTheSameEntryReplacesTheFirstCopy)
 
 class ArquivoDanificado : public ExchangeDb {};
 
+// A property block as the catalogue keeps one for a table: the names
+// record, then one block of properties.
+QByteArray bloco_propriedades()
+{
+    const auto le16 = [](int v) { return QByteArray(1, char(v & 0xFF)) + char((v >> 8) & 0xFF); };
+    const auto le32 = [&](int v) { return le16(v & 0xFFFF) + le16(v >> 16); };
+    QByteArray nomes;
+    for (const char* n : {"AccessVersion", "Build", "Description", "Orientation", "ProjVer"})
+        nomes += le16(int(qstrlen(n)) * 2) + jetfix::ucs2(QString::fromLatin1(n));
+    // One property (name 2, "Description", a text of 4 bytes) in an unnamed block.
+    const QByteArray valor = le16(12) + char(0) + char(10) + le16(2) + le16(4) + QByteArray("ficha", 4);
+    const QByteArray bloco = le32(6 + valor.size()) + le16(0) + valor;
+    return QByteArray("KKD\0", 4) + le32(6 + nomes.size()) + le16(0x80) + nomes + le32(6 + bloco.size()) + le16(0) +
+           bloco;
+}
+
+// Archives as the earlier program wrote them, from the tests' Jet writer:
+// a 2.0 patient archive, a 1.0 patient list and a protocol archive. Each
+// file's first table (pages 4 and 5) is the one its window lists, carries
+// a property block in the catalogue and, beside it, a memo on a long-value
+// page; kMemo is that memo's stored length.
+constexpr int kMemo = 1234;
+
+QByteArray jet_pacientes_20()
+{
+    using jetesc::tipo;
+    const QString memo(kMemo - 2, QLatin1Char('m'));
+    std::vector<jetesc::tabela> t{
+        {"paciente",
+         {{"id_paciente", tipo::inteiro_longo}, {"Nome", tipo::texto}, {"nascimento", tipo::data},
+          {"telefone", tipo::texto}, {"Endereco", tipo::texto}, {"id_Sexo", tipo::inteiro_longo}},
+         {{10, "Ana D'Ávila", QDate(1980, 1, 2), "9999", "Rua A, 1", 2}}},
+        {"Clinica",
+         {{"Id_Clinica", tipo::inteiro_longo}, {"Nome", tipo::texto}, {"Endereco", tipo::texto},
+          {"Telefone", tipo::texto}},
+         {{1, "Clínica Sul", "Rua Sul", "555-1"}}},
+        {"Consulta",
+         {{"id_indice_consulta", tipo::inteiro_longo}, {"id_paciente", tipo::inteiro_longo},
+          {"Id_Clinica", tipo::inteiro_longo}, {"id_consulta", tipo::inteiro_longo}, {"Data", tipo::data},
+          {"id_ultimo_tipo_exame", tipo::inteiro_longo}, {"EEG_Sinal_aquisitado_C1", tipo::memo},
+          {"EEG_Sinal_aquisitado_C2", tipo::memo}},
+         {{100, 10, 1, 1, QDate(2012, 3, 1), 1, memo, QVariant()}}},
+        {"consulta_historicos",
+         {{"id_indice_consulta", tipo::inteiro_longo}, {"Id_Tipo_Exame", tipo::inteiro_longo},
+          {"diagnostico", tipo::memo}, {"Historia_clinica", tipo::memo}, {"Avaliacao_final", tipo::memo}},
+         {{100, 1, "diag", "hist", "aval"}}},
+        {"consulta_lista_de_exames",
+         {{"id_indice_lista_exames", tipo::inteiro_longo}, {"id_indice_consulta", tipo::inteiro_longo},
+          {"id_exame", tipo::inteiro_longo}, {"id_criterio_analise", tipo::inteiro_longo},
+          {"Id_Tipo_Exame", tipo::inteiro_longo}, {"Id_canal_visualizado", tipo::inteiro_longo},
+          {"id_configuracao_exame", tipo::inteiro_longo}},
+         {{1000, 100, 1, 3, 1, 1, 1}}},
+        {"consulta_sinais_aquisitados",
+         {{"id_sinais_aquisitados", tipo::inteiro_longo}, {"id_indice_lista_exames", tipo::inteiro_longo},
+          {"Id_Canal", tipo::inteiro_longo}, {"Fundo_Escala", tipo::duplo}, {"Sinal_Aquisitado", tipo::memo},
+          {"Aquisicao_Offset", tipo::duplo}, {"Aquisicao_Fundo_Escala", tipo::duplo},
+          {"Estimulos_Gerados", tipo::inteiro_longo}, {"Estimulos_Promediados", tipo::inteiro_longo}},
+         {{5000, 1000, 1, 0.5, "\x01\x02\x03", 1.25, 2.0, 2000, 1990}}},
+        {"consulta_resultados_analise",
+         {{"id_sinais_aquisitados", tipo::inteiro_longo}, {"id_canal", tipo::inteiro_longo},
+          {"id_resultado", tipo::inteiro_longo}, {"Tipo_Resultado", tipo::inteiro_longo},
+          {"Forma_Resultado", tipo::inteiro_longo}, {"latencia", tipo::duplo}, {"amplitude", tipo::duplo}},
+         {{5000, 1, 5, 0, 0, 5.5, 0.75}}},
+        {"configuracao_exame", {{"id_Configuracao_exame", tipo::inteiro_longo}}, {}},
+    };
+    return jetesc::escreve(t, {bloco_propriedades()});
+}
+
+QByteArray jet_lista_10()
+{
+    using jetesc::tipo;
+    return jetesc::escreve({{"Lista de pacientes",
+                             {{"Código do Paciente", tipo::inteiro_longo},
+                              {"Nome do Paciente", tipo::texto},
+                              {"Observação", tipo::memo}},
+                             {{7, "Bruno", QString(kMemo - 2, QLatin1Char('o'))}}}},
+                           {bloco_propriedades()});
+}
+
+QByteArray jet_roteiros()
+{
+    using jetesc::tipo;
+    return jetesc::escreve({{"roteiros",
+                             {{"id_roteiro", tipo::inteiro_longo},
+                              {"Nome", tipo::texto},
+                              {"id_tipo_exame", tipo::inteiro_longo},
+                              {"Observacao", tipo::memo}},
+                             {{3, "Triagem", 1, QString(kMemo - 2, QLatin1Char('r'))}}}},
+                           {bloco_propriedades()});
+}
+
+// Offset of the memo header whose stored length is kMemo on one long-value row.
+qint64 posicao_memo(const QByteArray& jet)
+{
+    const quint32 v = quint32(kMemo) | 0x40000000u;
+    const QByteArray cabeca{reinterpret_cast<const char*>(&v), 4};  // little-endian, as Jet stores it
+    return jet.indexOf(cabeca);
+}
+
 TEST_F(ArquivoDanificado, DamagedJetCopiesAreRefusedWithTheMessageAndNothingLeft)
 {
     instala(destino);
-    const QByteArray jet = jetfix::original();
-    ASSERT_FALSE(jet.isEmpty());
     const qint64 p = jetfix::kPagina;
-    const qint64 memo = jetfix::campo(jet, 1, 0).first;
-    ASSERT_GT(memo, 0);
-    struct caso {
-        const char* nome;
-        std::vector<jetfix::troca> trocas;
-    } casos[] = {
-        {"intacto", {}},
-        {"cabecalho", {{0x14, QByteArray("\x07", 1)}}},
-        {"catalogo_colunas", {{2 * p + 45, QByteArray("\xFF\xFF", 2)}}},
-        {"tabela_colunas", {{18 * p + 45, QByteArray("\xFF\xFF", 2)}}},
-        {"tabela_seis_bytes", {{18 * p + 43, QByteArray("\xFF\xFF\xFF\xFF\xFF\xFF", 6)}}},
-        {"mapa_de_uso", {{18 * p + 55, QByteArray("\xFF\xFF\xFF\x7F", 4)}}},
-        {"linhas_da_pagina", {{20 * p + 12, QByteArray("\xFF\x7F", 2)}}},
-        {"memo_longe", {{memo, QByteArray("\x00\xFF\x3F\x00\x00\xFF\xFF\x7F", 8)}}},
-        {"pagina_de_catalogo_zerada", {{2 * p, QByteArray(int(p), '\0')}}},
-        // A property block of the catalogue whose first record has length
-        // 0: the library reads that record again for ever.
-        {"propriedades_laco", {{17 * p + 1417, QByteArray(4, '\0')}}},
-        // Six bytes over a property block: the library runs on past it,
-        // through whatever memory follows.
-        {"propriedades_longas", {{17 * p + 1440, QByteArray("\xFF\xFF\xFF\x7F\xFF\xFF", 6)}}},
-    };
-    // The same reading serves patient archives of 2.1, 1.0 patient lists
-    // and protocol archives.
+    // The same reading serves patient archives, 1.0 patient lists and
+    // protocol archives: each built whole, so that only damage refuses it.
     enum class tipo { pacientes, lista_10, roteiros };
-    for (const caso& c : casos) {
-        for (tipo t : {tipo::pacientes, tipo::lista_10, tipo::roteiros}) {
+    for (tipo t : {tipo::pacientes, tipo::lista_10, tipo::roteiros}) {
+        const QByteArray jet = t == tipo::pacientes ? jet_pacientes_20()
+                               : t == tipo::lista_10 ? jet_lista_10()
+                                                     : jet_roteiros();
+        ASSERT_FALSE(jet.isEmpty()) << "the public Jet fixture is missing";
+        const qint64 memo = posicao_memo(jet);
+        const qint64 kkd = jet.indexOf(QByteArray("KKD\0", 4));
+        ASSERT_GT(memo, 5 * p);
+        ASSERT_GT(kkd, 2 * p);
+        struct caso {
+            const char* nome;
+            std::vector<jetfix::troca> trocas;
+        } casos[] = {
+            {"intacto", {}},
+            {"cabecalho", {{0x14, QByteArray("\x07", 1)}}},
+            {"catalogo_colunas", {{2 * p + 45, QByteArray("\xFF\xFF", 2)}}},
+            {"tabela_colunas", {{4 * p + 45, QByteArray("\xFF\xFF", 2)}}},
+            {"tabela_seis_bytes", {{4 * p + 43, QByteArray("\xFF\xFF\xFF\xFF\xFF\xFF", 6)}}},
+            {"mapa_de_uso", {{4 * p + 55, QByteArray("\xFF\xFF\xFF\x7F", 4)}}},
+            {"linhas_da_pagina", {{5 * p + 12, QByteArray("\xFF\x7F", 2)}}},
+            {"memo_longe", {{memo, QByteArray("\x00\xFF\x3F\x00\x00\xFF\xFF\x7F", 8)}}},
+            {"pagina_de_catalogo_zerada", {{2 * p, QByteArray(int(p), '\0')}}},
+            // The table's property block whose first record has length 0:
+            // the library reads that record again for ever.
+            {"propriedades_laco", {{kkd + 4, QByteArray(4, '\0')}}},
+            // Its names record made to run far past the block: the library
+            // reads on through whatever memory follows.
+            {"propriedades_longas", {{kkd + 4, QByteArray("\xFF\xFF\xFF\x7F\x80\x00", 6)}}},
+        };
+        for (const caso& c : casos) {
             SCOPED_TRACE(std::string(c.nome) + " " + std::to_string(int(t)));
+            const bool intacto = c.trocas.empty();
             const QByteArray danificado = jetfix::aplica(jet, c.trocas);
             const QString z = dir.file(QString("%1_%2.zip").arg(c.nome).arg(int(t)));
             QList<QPair<QByteArray, QByteArray>> entradas;
             if (t == tipo::pacientes)
-                entradas = {{"EX_QVR_21.MDB", danificado}};
+                entradas = {{"EX_QVR.MDB", danificado}};
             else if (t == tipo::lista_10)
                 entradas = {{"PEEXLISPAC.MDB", danificado}, {"PEP00007.MDB", "b"}, {"PEC00007A.MDB", "c"}};
             else
@@ -243,17 +349,44 @@ TEST_F(ArquivoDanificado, DamagedJetCopiesAreRefusedWithTheMessageAndNothingLeft
             QElapsedTimer relogio;
             relogio.start();
             bool listado = true;
-            if (t == tipo::roteiros)
-                listado = exchange::abre_arquivo_roteiros(z, pasta).situacao == exchange::arquivo_roteiros::listado;
-            else
-                listado = exchange::abre_arquivo_pacientes(z, pasta).situacao == exchange::arquivo_pacientes::listado;
+            QStringList nomes;
+            if (t == tipo::roteiros) {
+                const exchange::arquivo_roteiros a = exchange::abre_arquivo_roteiros(z, pasta);
+                listado = a.situacao == exchange::arquivo_roteiros::listado;
+                for (const auto& r : a.roteiros)
+                    nomes << r.nome;
+            } else {
+                const exchange::arquivo_pacientes a = exchange::abre_arquivo_pacientes(z, pasta);
+                listado = a.situacao == exchange::arquivo_pacientes::listado;
+                for (const auto& r : a.pacientes)
+                    nomes << r.nome;
+                // The intact patient archive imports, whole.
+                if (intacto && t == tipo::pacientes && listado) {
+                    EXPECT_EQ(exchange::fun__importar(pasta, a.arquivo_banco, a.pacientes),
+                              exchange::kImportacaoConcluida)
+                        << script.message_texts().join('\n').toStdString();
+                    EXPECT_EQ(scalar("SELECT nome FROM paciente WHERE nome LIKE 'Ana%'").toString(),
+                              "Ana D'Ávila");
+                    EXPECT_EQ(count("Consulta_Resultados_analise"), 1);
+                    exchange::limpa_pasta_trabalho(destino, "\\IMPORT_000001", false);
+                }
+            }
             // A hang would run into the reader's time limit (a few seconds
             // for a file this size), never on.
             EXPECT_LT(relogio.elapsed(), 15000);
-            EXPECT_FALSE(listado);
-            EXPECT_EQ(script.message_texts(),
-                      QStringList{QDir::toNativeSeparators(z).toUpper() + platform::LoadResString(1134)});
-            EXPECT_EQ(QDir(pasta).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+            if (intacto) {
+                EXPECT_TRUE(listado);
+                EXPECT_EQ(nomes, QStringList{t == tipo::pacientes  ? "Ana D'Ávila"
+                                             : t == tipo::lista_10 ? "Bruno"
+                                                                   : "Triagem"});
+                EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('\n').toStdString();
+            } else {
+                EXPECT_FALSE(listado);
+                EXPECT_EQ(script.message_texts(),
+                          QStringList{QDir::toNativeSeparators(z).toUpper() + platform::LoadResString(1134)});
+                EXPECT_EQ(QDir(pasta).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                          QStringList());
+            }
         }
     }
 }

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <sys/stat.h>
 
 using namespace extest;
 
@@ -136,6 +137,55 @@ TEST_F(Pacientes, ExportOfTwoPatientsHoldsNineTablesInOneBareEntry)
         db.close();
     }
     QSqlDatabase::removeDatabase("conferir");
+}
+
+// The modes files of patients are given, whatever the umask allows.
+unsigned modo(const QString& caminho)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(caminho).constData(), &st) != 0)
+        return 0;
+    return st.st_mode & 07777;
+}
+
+// Every file the exchange writes holds patients: the archive (new or
+// written over one others could read), its work copy and the copy an
+// import extracts (of a 2.1 or a 2.0 archive) are the owner's alone, in
+// folders of the owner's alone.
+TEST_F(Pacientes, ExportAndImportFilesAreOwnerOnly)
+{
+    const mode_t anterior = ::umask(022);
+    ASSERT_TRUE(exchange::exporta_pacientes(origem, "\\EXPORT_143005", arquivo, {10}));
+    EXPECT_EQ(modo(arquivo), 0600u);
+    EXPECT_EQ(modo(origem + "/EXPORT_143005"), 0700u);
+    EXPECT_EQ(modo(origem + "/EXPORT_143005/EX_QVR_21.MDB"), 0600u);
+    const QByteArray banco_21 = testsupport::read_file(origem + "/EXPORT_143005/EX_QVR_21.MDB");
+
+    const QString antigo = dir.file("pendrive/ex_01012012.zip");
+    ASSERT_TRUE(testsupport::write_file(antigo, "antigo"));
+    ASSERT_EQ(::chmod(QFile::encodeName(antigo).constData(), 0644), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(origem + "/EXPORT_143005").constData(), 0755), 0);
+    ASSERT_TRUE(exchange::exporta_pacientes(origem, "\\EXPORT_143005", antigo, {20}));
+    EXPECT_EQ(modo(antigo), 0600u);
+    EXPECT_EQ(zip_names(antigo), QStringList{"EX_QVR_21.MDB"});
+    EXPECT_EQ(modo(origem + "/EXPORT_143005"), 0700u);
+
+    const QString zip_20 = dir.file("pendrive/ex_20.zip");
+    ASSERT_TRUE(write_zip(zip_20, {{"EX_QVR.MDB", banco_21}}));
+    const struct {
+        QString zip;
+        const char* entrada;
+    } importacoes[] = {{arquivo, "EX_QVR_21.MDB"}, {zip_20, "EX_QVR.MDB"}};
+    for (const auto& c : importacoes) {
+        SCOPED_TRACE(c.entrada);
+        const QString pasta = exchange::caminho_pasta(destino, "\\IMPORT_101010");
+        const exchange::arquivo_pacientes a = exchange::abre_arquivo_pacientes(c.zip, pasta);
+        ASSERT_EQ(a.situacao, exchange::arquivo_pacientes::listado) << script.message_texts().join('|').toStdString();
+        EXPECT_EQ(a.arquivo_banco, c.entrada);
+        EXPECT_EQ(modo(pasta), 0700u);
+        EXPECT_EQ(modo(QDir(pasta).filePath(c.entrada)), 0600u);
+    }
+    ::umask(anterior);
 }
 
 TEST_F(Pacientes, ImportElsewhereGivesNewKeysSameRowsAndByteEqualSamples)

@@ -14,6 +14,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -465,7 +466,18 @@ TEST_F(maintenance_database, OlderBackupWithoutReportCopiesStillRestores)
 // Entries that would lead out of the report folder are never extracted.
 TEST_F(maintenance_database, ReportCopyEntriesOutsideTheReportFolderAreIgnored)
 {
-    const QString zip = make_backup(QStringLiteral("origem"), 2, 1);
+    // The copy's database lists the report copies the hostile entries name.
+    const QString zip = make_backup(QStringLiteral("origem"), 2, 1, QStringLiteral("2.1.1"), QStringLiteral("QVR21"),
+                                    [](QSqlDatabase& db) {
+                                        QSqlQuery q(db);
+                                        ASSERT_TRUE(q.exec(QStringLiteral(
+                                            "CREATE TABLE IF NOT EXISTS consulta_laudos (id_consulta INTEGER, "
+                                            "nome_arquivo TEXT, data TEXT, hora TEXT, titulo TEXT)")));
+                                        for (const char* nome : {"bom.PDF", "fundo.PDF", ".."})
+                                            ASSERT_TRUE(q.exec(QStringLiteral(
+                                                "INSERT INTO consulta_laudos (id_consulta, nome_arquivo) "
+                                                "VALUES (1, '%1')").arg(QLatin1String(nome))));
+                                    });
     const QString tmp = dir.file(QStringLiteral("extra"));
     ASSERT_TRUE(QDir().mkpath(tmp));
     platform::ZipExtractor x;
@@ -578,6 +590,172 @@ TEST_F(maintenance_database, RestoreFailureTextsArePortuguese)
     EXPECT_FALSE(maintenance::concluir_restauracao(nada, dados(), &erro));
     EXPECT_EQ(erro, QString::fromUtf8("Nenhuma cópia verificada para restaurar"));
     EXPECT_TRUE(database::main_connection_open());
+}
+
+} // namespace
+
+namespace {
+
+// A restore brings back the report copies its database lists, and only
+// those: an entry the database does not list stays in the archive, and a
+// listed copy beyond a report copy's cap or the free space is left there
+// too, and named.
+TEST_F(maintenance_database, RestoreTakesOnlyTheListedReportCopiesWithinTheCapAndTheRoom)
+{
+    const QString laudos = QDir(dados()).filePath(QStringLiteral("laudos"));
+    ASSERT_TRUE(QDir().mkpath(laudos));
+    ASSERT_TRUE(testsupport::write_file(QDir(laudos).filePath(QStringLiteral("A1.PDF")), "%PDF-1.4 laudo A"));
+    for (const char* nome : {"A1.PDF", "grande.PDF", "longe.PDF"})
+        exec(QStringLiteral("INSERT INTO consulta_laudos (id_consulta, nome_arquivo, data, hora, titulo) "
+                            "VALUES (1, ?, '2012-03-05', '10:00:00', 'TESTE')"),
+             {QString::fromLatin1(nome)});
+    const QString copia = dir.file(QStringLiteral("cs_base.zip"));
+    ASSERT_EQ(run_backup<frm__22_backup_criar>(copia), LoadResString(1205));
+
+    // The same archive with three more entries: one no row lists, one
+    // inflating past a report copy's cap, one that does not fit the room.
+    QList<QPair<QByteArray, QByteArray>> entradas;
+    {
+        platform::ZipExtractor x;
+        x.ZIPFile = copia;
+        x.Destination = dir.file(QStringLiteral("base"));
+        ASSERT_TRUE(x.contar());
+        for (int i = 0; i < x.ReturnCount; ++i) {
+            x.UnZIPIndex = i;
+            platform::ZipEntryInfo info;
+            ASSERT_TRUE(x.informar(info));
+            ASSERT_TRUE(x.extrair());
+            entradas.append({info.zi_FileName.toUtf8(), testsupport::read_file(x.extraido())});
+        }
+    }
+    ASSERT_EQ(entradas.size(), 3);
+    entradas.append({"laudos/intruso.PDF", QByteArray(2 << 20, 'i')});
+    entradas.append({"laudos/grande.PDF", QByteArray(int(maintenance::kLimiteLaudo) + (1 << 20), '\0')});
+    entradas.append({"laudos/longe.PDF", QByteArray(2 << 20, 'l')});
+    const QString zip = dir.file(QStringLiteral("cs_hostil.zip"));
+    ASSERT_TRUE(write_zip(zip, entradas));
+    ASSERT_LT(QFileInfo(zip).size(), 2 << 20);
+
+    ASSERT_TRUE(QDir(laudos).removeRecursively());
+    // Room for the database and the small copy beside the reserve, not for 2 MB more.
+    espaco_livre = double(maintenance::kReservaLaudos >> 20) + 1.0;
+    RestoreRun<frm__22_backup_restaurar> run(zip);
+    auto& [script, janela] = run;
+    ASSERT_EQ(janela.lbl__status->text(), LoadResString(1262)) << script.message_texts().join("|").toStdString();
+    EXPECT_EQ(QDir(laudos).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"A1.PDF"});
+    EXPECT_EQ(testsupport::read_file(QDir(laudos).filePath(QStringLiteral("A1.PDF"))), QByteArray("%PDF-1.4 laudo A"));
+    EXPECT_EQ(data_folder_entries(), (QStringList{"LogoPag.bmp", "QUORVEL.MDB", "laudos"}));
+    ASSERT_FALSE(script.message_texts().isEmpty());
+    EXPECT_EQ(script.message_texts().last(), LoadResString(9566) + QStringLiteral("grande.PDF, longe.PDF"));
+
+    // What the analysis staged, on its own: the listed copy that fits.
+    espaco_livre = 1000.0;
+    maintenance::AnaliseCopia a = maintenance::analisar_copia_banco(zip, dados(), QTime(8, 9, 10));
+    ASSERT_EQ(a.situacao, maintenance::AnaliseCopia::Valida) << a.erro.toStdString();
+    EXPECT_EQ(a.laudos, (QStringList{"A1.PDF", "longe.PDF"}));
+    EXPECT_EQ(a.laudos_recusados, QStringList{"grande.PDF"});
+    QStringList preparados;
+    QDirIterator it(a.pasta_preparo, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        preparados << QDir(a.pasta_preparo).relativeFilePath(it.next());
+    preparados.sort();
+    EXPECT_EQ(preparados, (QStringList{"LogoPag.bmp", "QUORVEL.MDB", "laudos/A1.PDF", "laudos/longe.PDF"}));
+    maintenance::descartar_preparo(a);
+}
+
+// "Data da Cópia" is when the copy was made: the time of the archive's
+// database entry, not of whatever entry comes last (an older report copy).
+TEST_F(maintenance_database, CopyDateIsTheTimeOfTheDatabaseEntry)
+{
+    const QString laudos = QDir(dados()).filePath(QStringLiteral("laudos"));
+    ASSERT_TRUE(QDir().mkpath(laudos));
+    const QString pdf = QDir(laudos).filePath(QStringLiteral("antigo.PDF"));
+    ASSERT_TRUE(testsupport::write_file(pdf, "%PDF-1.4 antigo"));
+    {
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2011, 5, 6), QTime(10, 20)), QFileDevice::FileModificationTime));
+    }
+    exec(QStringLiteral("INSERT INTO consulta_laudos (id_consulta, nome_arquivo, data, hora, titulo) "
+                        "VALUES (1, 'antigo.PDF', '2011-05-06', '10:20:00', 'TESTE')"));
+    const QString zip = dir.file(QStringLiteral("cs_data.zip"));
+    ASSERT_EQ(run_backup<frm__22_backup_criar>(zip), LoadResString(1205));
+    platform::ZipExtractor x;
+    x.ZIPFile = zip;
+    const auto lista = x.listar();
+    ASSERT_TRUE(lista.has_value());
+    ASSERT_EQ(lista->size(), 3);
+    ASSERT_EQ(lista->last().zi_FileName, QStringLiteral("laudos/antigo.PDF"));
+    ASSERT_EQ(lista->first().zi_FileName, QStringLiteral("QUORVEL.MDB"));
+    const QString esperado = maintenance::texto_data_copia(lista->first().data_hora);
+    EXPECT_EQ(lista->first().data_hora.date(), QDate::currentDate());
+
+    RestoreRun<frm__22_backup_restaurar> run(zip, platform::vbNo);
+    auto& [script, janela] = run;
+    EXPECT_EQ(janela.lbl__estado_valor[0]->text(), esperado);
+    EXPECT_NE(janela.lbl__estado_valor[0]->text(), QStringLiteral("06/05/2011 - 10:20"));
+}
+
+// The staged copy comes from outside: its schema is distrusted as an
+// archive's is. A copy whose table is a view over a virtual table (code
+// that runs when the copy is read) is refused, and nothing changes.
+TEST_F(maintenance_refusal, CopyWhoseSchemaRunsCodeIsRefused)
+{
+    const QString zip = make_backup(QStringLiteral("vtab"), 3, 1, QStringLiteral("2.1.1"), QStringLiteral("QVR21"),
+                                    [](QSqlDatabase& db) {
+                                        QSqlQuery q(db);
+                                        ASSERT_TRUE(q.exec(QStringLiteral("DROP TABLE consulta")));
+                                        ASSERT_TRUE(q.exec(QStringLiteral(
+                                            "CREATE VIEW consulta AS SELECT cid AS id_indice_consulta "
+                                            "FROM pragma_table_info('paciente')")));
+                                    });
+    ASSERT_FALSE(zip.isEmpty());
+    maintenance::AnaliseCopia a = maintenance::analisar_copia_banco(zip, dados(), QTime(7, 8, 9));
+    EXPECT_EQ(a.situacao, maintenance::AnaliseCopia::Defeituosa);
+    EXPECT_TRUE(a.erro.contains(QStringLiteral("unsafe"))) << a.erro.toStdString();
+    EXPECT_TRUE(a.pasta_preparo.isEmpty());
+
+    const QByteArray banco_antes = hash_of(banco());
+    const QStringList pastas = data_folder_entries();
+    RestoreRun<frm__22_backup_restaurar> run(zip);
+    auto& [script, janela] = run;
+    EXPECT_EQ(janela.lbl__status->text(), LoadResString(1263));
+    EXPECT_EQ(script.message_texts().last(), zip.toUpper() + LoadResString(1264));
+    EXPECT_EQ(hash_of(banco()), banco_antes);
+    EXPECT_EQ(data_folder_entries(), pastas);
+    EXPECT_EQ(count(QStringLiteral("paciente")), 3);
+}
+
+// The opener of files from outside: schema distrusted, defensive mode on.
+TEST(maintenance_outside_database, OpenedWithTheSchemaDistrusted)
+{
+    testsupport::TempDir d;
+    const QString arquivo = d.file(QStringLiteral("x.db"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("cria_x"));
+        db.setDatabaseName(arquivo);
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(QSqlQuery(db).exec(QStringLiteral("CREATE TABLE t (a INTEGER)")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("cria_x"));
+    QString erro;
+    ASSERT_TRUE(database::open_outside_database(QStringLiteral("de_fora"), arquivo, &erro)) << erro.toStdString();
+    {
+        QSqlQuery q(QSqlDatabase::database(QStringLiteral("de_fora"), false));
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA trusted_schema")));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 0);
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA journal_mode=OFF")));
+        ASSERT_TRUE(q.next());
+        EXPECT_NE(q.value(0).toString().toLower(), QStringLiteral("off"));
+        EXPECT_FALSE(q.exec(QStringLiteral("INSERT INTO t VALUES (1)")));
+    }
+    database::close_outside_database(QStringLiteral("de_fora"));
+    EXPECT_FALSE(QSqlDatabase::contains(QStringLiteral("de_fora")));
+    EXPECT_FALSE(database::open_outside_database(QStringLiteral("de_fora"), d.file(QStringLiteral("nao.db")), &erro));
+    database::close_outside_database(QStringLiteral("de_fora"));
 }
 
 } // namespace

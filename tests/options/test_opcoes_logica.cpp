@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <sys/stat.h>
 
 using namespace opcoes;
 using opttest::count;
@@ -113,6 +114,31 @@ TEST_F(OpcoesLogica, LogoIsTakenOnlyFromAnImageAndWrittenAsBmp)
               resultado_logotipo::nao_e_imagem);
     EXPECT_EQ(importa_logotipo(png, dir_.file(QStringLiteral("sem/pasta"))), resultado_logotipo::falha_gravacao);
     EXPECT_EQ(testsupport::read_file(caminho_logotipo(pasta_dados())), gravado);  // the old logo stays whole
+}
+
+// The logo is a file of the data folder: the owner's alone under the usual
+// umask, also when it replaces a logo others could read.
+TEST_F(OpcoesLogica, LogoIsWrittenOwnerOnly)
+{
+    const mode_t anterior = ::umask(022);
+    const QString png = dir_.file(QStringLiteral("logo.png"));
+    QImage imagem(8, 8, QImage::Format_RGB32);
+    imagem.fill(Qt::blue);
+    ASSERT_TRUE(imagem.save(png));
+    const QString logo = caminho_logotipo(pasta_dados());
+    for (const bool havia : {false, true}) {
+        SCOPED_TRACE(havia);
+        QFile::remove(logo);
+        if (havia) {
+            ASSERT_TRUE(testsupport::write_file(logo, "BM antigo"));
+            ASSERT_TRUE(QFile::setPermissions(logo, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                        QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        }
+        EXPECT_EQ(importa_logotipo(png, pasta_dados()), resultado_logotipo::gravado);
+        EXPECT_EQ(QFile::permissions(logo) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    ::umask(anterior);
 }
 
 TEST_F(OpcoesLogica, FactoryValuesOfATabLeaveTheOtherTabsAndTheSectionNames)

@@ -46,11 +46,28 @@ TEST(VersaoAtualizacao, DigitosDaVersao)
 
 TEST(VersaoAtualizacao, ComparacaoEVersaoDeVolta)
 {
-    EXPECT_FALSE(versao_mais_nova(digitos_versao("2.2.0"), digitos_versao("2.2.0")));
-    EXPECT_TRUE(versao_mais_nova(digitos_versao("2.2.15"), digitos_versao("2.2.0")));
-    EXPECT_FALSE(versao_mais_nova(digitos_versao("2.1.99"), digitos_versao("2.2.0")));
-    // A fourth part always makes the number longer, hence greater.
-    EXPECT_TRUE(versao_mais_nova(digitos_versao("1.0.0.0"), digitos_versao("2.2.0")));
+    // Part by part, as whole numbers; a missing part counts 0, so a fourth
+    // part makes a release newer only when it is not 0.
+    const struct {
+        const char* servidor;
+        const char* programa;
+        bool mais_nova;
+    } casos[] = {
+        {"2.2.0", "2.2.0", false},     {"2.2.15", "2.2.0", true},      {"2.1.99", "2.2.0", false},
+        {"1.0.0.0", "2.2.0", false},   {"2.1.5.3", "2.2.0", false},    {"2.2.0.0", "2.2.0", false},
+        {"2.2.0.1", "2.2.0", true},    {"2.2.1", "2.2.0.9", true},     {"2.2.0", "2.2.0.1", false},
+        {"10.0.0", "9.99.9999", true}, {"2.2.00015", "2.2.15", false}, {"2.2.100000", "2.2.99999", true},
+        {"3.0.0", "2.99.99999", true}, {"2.2.0.0.1", "2.2.0", true},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(versao_mais_nova(c.servidor, c.programa), c.mais_nova) << c.servidor << " / " << c.programa;
+    for (const char* ruim : {"2.2", "2.a.0", "2.2.0.x"}) {
+        try {
+            versao_mais_nova(ruim, "2.2.0");
+            ADD_FAILURE() << ruim;
+        } catch (const platform::RuntimeError&) {
+        }
+    }
     EXPECT_EQ(versao_dos_digitos(digitos_versao("2.2.15")), "2.2.15");
     EXPECT_EQ(versao_dos_digitos(digitos_versao("3.0.0")), "3.0.0");
 }
@@ -83,6 +100,15 @@ TEST(VersaoAtualizacao, ManifestoAssinado)
          ResultadoAssinatura::VERSAO_NAO_NOVA},
         {"older version", testsupport::manifesto_teste("inst_qvr.zip", "2.1.99", "conteudo"), "2.2.0",
          ResultadoAssinatura::VERSAO_NAO_NOVA},
+        // Older releases signed with four parts, replayed: never newer.
+        {"replayed 1.0.0.0", testsupport::manifesto_teste("inst_qvr.zip", "1.0.0.0", "conteudo"), "2.2.0",
+         ResultadoAssinatura::VERSAO_NAO_NOVA},
+        {"replayed 2.1.5.3", testsupport::manifesto_teste("inst_qvr.zip", "2.1.5.3", "conteudo"), "2.2.0",
+         ResultadoAssinatura::VERSAO_NAO_NOVA},
+        {"replayed 2.2.0.0", testsupport::manifesto_teste("inst_qvr.zip", "2.2.0.0", "conteudo"), "2.2.0",
+         ResultadoAssinatura::VERSAO_NAO_NOVA},
+        {"fourth part newer", testsupport::manifesto_teste("inst_qvr.zip", "2.2.0.1", "conteudo"), "2.2.0",
+         ResultadoAssinatura::CONFERE},
         {"other file name", testsupport::manifesto_teste("remoto", "2.2.15", "conteudo"), "2.2.0",
          ResultadoAssinatura::DIVERGE},
         {"other bytes", testsupport::manifesto_teste("inst_qvr.zip", "2.2.15", "outro"), "2.2.0",
@@ -156,19 +182,25 @@ protected:
 
 TEST_F(AtualizacaoWeb, MesmaVersaoNoModoManualAvisa)
 {
-    servidor.definir_arquivo(ARQUIVO_VERSAO.toUtf8(), "2.2.0\r\n");
-    platform::PromptScript script;
-    frm__22_atualizacao_web w;
-    w.cmd_iniciar_Click();
-    EXPECT_FALSE(w.cmd_iniciar->isEnabled());
-    ASSERT_TRUE(esperar_ate([&] { return !script.message_texts().isEmpty(); }));
-    EXPECT_EQ(script.message_texts(), QStringList{"Você já está com o Quorvel atualizado."});
-    EXPECT_EQ(script.messages()[0].style, platform::vbInformation);
-    EXPECT_TRUE(w.cmd_iniciar->isEnabled());
-    EXPECT_TRUE(w.cmd_Cancelar->isEnabled());
-    EXPECT_EQ(servidor.caminhos(), QList<QByteArray>{ARQUIVO_VERSAO.toUtf8()});
-    EXPECT_TRUE(QFile::exists(dados.file("versao.txt")));  // kept after reading
-    EXPECT_EQ(flag(), "OK");
+    // The running 2.2.0 itself, and older releases written with four parts.
+    for (const char* versao : {"2.2.0\r\n", "2.2.0.0", "2.1.5.3\r\n", "1.0.0.0"}) {
+        SCOPED_TRACE(versao);
+        servidor.definir_arquivo(ARQUIVO_VERSAO.toUtf8(), versao);
+        QFile::remove(dados.file("versao.txt"));
+        platform::PromptScript script;
+        frm__22_atualizacao_web w;
+        const qsizetype pedidos = servidor.caminhos().size();
+        w.cmd_iniciar_Click();
+        EXPECT_FALSE(w.cmd_iniciar->isEnabled());
+        ASSERT_TRUE(esperar_ate([&] { return !script.message_texts().isEmpty(); }));
+        EXPECT_EQ(script.message_texts(), QStringList{"Você já está com o Quorvel atualizado."});
+        EXPECT_EQ(script.messages()[0].style, platform::vbInformation);
+        EXPECT_TRUE(w.cmd_iniciar->isEnabled());
+        EXPECT_TRUE(w.cmd_Cancelar->isEnabled());
+        EXPECT_EQ(servidor.caminhos().mid(pedidos), QList<QByteArray>{ARQUIVO_VERSAO.toUtf8()});
+        EXPECT_TRUE(QFile::exists(dados.file("versao.txt")));  // kept after reading
+        EXPECT_EQ(flag(), "OK");
+    }
 }
 
 TEST_F(AtualizacaoWeb, MesmaVersaoNoModoAutomaticoFechaCalado)
@@ -222,6 +254,8 @@ TEST_F(AtualizacaoWeb, ManifestoAusenteInvalidoOuDeVersaoNaoMaisNovaRecusa)
          texto_versao_nao_nova("2.1.9", "2.2.0")},
         {"same release", testsupport::manifesto_teste("inst_qvr.zip", "2.2.0", instalador),
          texto_versao_nao_nova("2.2.0", "2.2.0")},
+        {"replayed four-part release", testsupport::manifesto_teste("inst_qvr.zip", "1.0.0.0", instalador),
+         texto_versao_nao_nova("1.0.0.0", "2.2.0")},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
