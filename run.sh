@@ -7,8 +7,14 @@
 # simulator is started on a pseudo-terminal, COM1 is pointed at it and the
 # demonstration device file is written when there is none; the simulator
 # ends with the program.
+#
+# The clinic's data (database, report copies, page logo) stays where the
+# installed program keeps it for this user, never in build/, which a clean
+# rebuild deletes. A data folder the settings already name is kept.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# Only what the start needs: test.sh builds the tests and benchmarks.
+BUILD_TARGETS="quorvel quorvel_module_simulator quorvel_device_file_sample quorvel_leitor_jet"
 source "$ROOT/scripts/setup.sh"
 
 PROGRAM="$BUILD_DIR/bin/quorvel"
@@ -17,6 +23,20 @@ DEVICE_FILE_SAMPLE="$BUILD_DIR/tools/quorvel_device_file_sample"
 SETTINGS="${XDG_CONFIG_HOME:-$HOME/.config}/QUENDRALI/Quorvel 2.2.ini"
 COM1_MEMORY="${XDG_STATE_HOME:-$HOME/.local/state}/quorvel/simulator_com1"
 source "$ROOT/scripts/com1_demo.sh"
+
+# The user's data location, as the installed program finds it (Qt's
+# application data folder: organisation, then application).
+export QUORVEL_PASTA_DADOS="${XDG_DATA_HOME:-$HOME/.local/share}/QUENDRALI/Quorvel 2.2"
+data_folder="$(setting_in_group '[PATH]' 'Path%20Banco%20de%20Dados')"
+data_folder="${data_folder#\"}"
+data_folder="${data_folder%\"}"
+case "$data_folder" in
+  "$BUILD_DIR" | "$BUILD_DIR"/*)
+    echo "Warning: the settings keep the data in $data_folder, inside the build folder:" >&2
+    echo "a clean rebuild deletes it. Move that folder's QUORVEL.MDB, LogoPag.bmp and laudos/ to" >&2
+    echo "$QUORVEL_PASTA_DADOS and remove the [PATH] group from $SETTINGS." >&2
+    ;;
+esac
 
 com1="$(com1_in_settings)"
 if com1_may_be_module "$com1" || usb_serial_present; then

@@ -1,15 +1,20 @@
-# The serial-port choices of run.sh, apart so that a test can source them.
+# The settings reading and serial-port choices of run.sh, apart so that a
+# test can source them.
 # The caller sets SETTINGS (the program's settings file) and COM1_MEMORY (the
 # file where run.sh keeps the pseudo-terminal it last pointed COM1 at).
 GROUP='[Portas%20Seriais]'
 
-# The COM1 device the settings name ("" when none).
-com1_in_settings() {
+# A value of the settings ("" when none): group as written in the file
+# ("[PATH]"), key as written too (blanks as %20).
+setting_in_group() {
   [[ -f "$SETTINGS" ]] || return 0
-  awk -v g="$GROUP" '
+  awk -v g="$1" -v k="$2=" '
     /^\[/ { inside = ($0 == g); next }
-    inside && /^COM1=/ { sub(/^COM1=/, ""); print; exit }' "$SETTINGS"
+    inside && index($0, k) == 1 { print substr($0, length(k) + 1); exit }' "$SETTINGS"
 }
+
+# The COM1 device the settings name ("" when none).
+com1_in_settings() { setting_in_group "$GROUP" COM1; }
 
 # Writes COM1=<path> into the serial-port group, keeping every other line.
 point_com1_at() {

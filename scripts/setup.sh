@@ -63,5 +63,42 @@ if ((${#missing[@]})); then
 fi
 
 JOBS="${JOBS:-$(nproc)}"
-cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}"
-cmake --build "$BUILD_DIR" -j "$JOBS"
+BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}"
+# BUILD_TARGETS (run.sh): only these targets, quietly when they are up to
+# date; every target otherwise (test.sh).
+read -r -a build_targets <<< "${BUILD_TARGETS:-}"
+
+# CMake runs only for a folder not configured yet (or for another build
+# type): ninja itself configures again whenever a CMakeLists.txt or a
+# globbed folder changed, so a start with nothing changed runs no CMake.
+configured() {
+  [[ -f "$BUILD_DIR/build.ninja" ]] &&
+    grep -qx "CMAKE_BUILD_TYPE:STRING=$BUILD_TYPE" "$BUILD_DIR/CMakeCache.txt" 2> /dev/null
+}
+
+# The build steps ninja would run for the targets (none when up to date).
+pending_steps() {
+  ninja -C "$BUILD_DIR" -n "${build_targets[@]}" 2> /dev/null | grep -c '^\[' || true
+}
+
+if ((${#build_targets[@]})); then
+  if [[ ! -x "$BUILD_DIR/bin/quorvel" ]]; then
+    echo "First start: compiling Quorvel, this takes some minutes (later starts are quick)."
+  fi
+  if ! configured; then
+    log="$(mktemp)"
+    if ! cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE" > "$log" 2>&1; then
+      cat "$log" >&2
+      rm -f "$log"
+      exit 1
+    fi
+    rm -f "$log"
+  fi
+  if [[ "$(pending_steps)" -gt 0 ]]; then
+    [[ -x "$BUILD_DIR/bin/quorvel" ]] && echo "Compiling what changed since the last start."
+    cmake --build "$BUILD_DIR" -j "$JOBS" --target "${build_targets[@]}"
+  fi
+else
+  configured || cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE"
+  cmake --build "$BUILD_DIR" -j "$JOBS"
+fi

@@ -54,6 +54,8 @@ frm__22_aquisicao_laudo::frm__22_aquisicao_laudo(ContextoLaudo contexto, QWidget
     auto botao_lista = [&](int dica) {
         auto* b = new QPushButton(this);
         b->setToolTip(platform::LoadResString(dica));
+        // A picture button: its hint is its name for screen readers.
+        b->setAccessibleName(platform::LoadResString(dica));
         b->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
         return b;
     };

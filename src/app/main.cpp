@@ -15,6 +15,10 @@ int main(int argc, char** argv)
 
     opcoes_inicio opcoes;
     opcoes.linha_comando = linha_de_comando(QCoreApplication::arguments());
+    // Started from the source tree (run.sh), the program folder is build
+    // output that a clean rebuild deletes: the clinic's data goes where the
+    // installed program keeps it for this user instead.
+    opcoes.pasta_dados_padrao = qEnvironmentVariable("QUORVEL_PASTA_DADOS");
     mdi__22_potencial frame(opcoes);
     if (!frame.iniciar())
         return frame.codigo_encerramento();

@@ -314,7 +314,9 @@ bool mdi__22_potencial::MDIForm_Initialize()
 
         // Data folder. With none in the settings the default folder is used,
         // and a first start creates its database there without asking.
-        const QString pasta_padrao = gfun__pasta_dados_padrao(pasta_programa_);
+        const QString pasta_padrao = opcoes_.pasta_dados_padrao.isEmpty()
+                                         ? gfun__pasta_dados_padrao(pasta_programa_)
+                                         : QDir::cleanPath(opcoes_.pasta_dados_padrao);
         gsub__define_pasta_programa_fabrica(pasta_padrao);
         const QString pasta_registro =
             gfun_Registro_Ler(chave::APLICACAO, secao::PATH, chave::PATH_BANCO_DADOS, QString());

@@ -8,6 +8,9 @@
 struct opcoes_inicio {
     // The executable's folder when empty.
     QString pasta_programa;
+    // The data folder used while the settings name none; when empty, the
+    // program folder when it is writable, else the user's data location.
+    QString pasta_dados_padrao;
     // The settings file (INI); the user's settings store when empty.
     QString arquivo_registro;
     // Lock file of the single running copy; the user's runtime folder when empty.

@@ -4,6 +4,7 @@
 #include "database/database.h"
 #include "database/database_internal.h"
 
+#include "platform/arquivo_privado.h"
 #include "platform/error_box.h"
 #include "platform/string_table.h"
 
@@ -193,7 +194,10 @@ FirstStartResult prepare_first_start_database(const QString& data_folder)
     const QString file = database_file(data_folder);
     if (QFileInfo::exists(file))
         return FirstStartResult::AlreadyThere;
-    if (!QDir().mkpath(data_folder) || !create_installed_database(file)) {
+    // A folder made for the data (the user's data location) is the owner's
+    // alone; an existing one (the program folder) keeps its mode.
+    const bool pasta = QFileInfo(data_folder).isDir() || platform::criar_pasta_privada(data_folder);
+    if (!pasta || !create_installed_database(file)) {
         platform::gsub__erro_padrao(QStringLiteral("prepare_first_start_database"),
                                     QStringLiteral("bas__22_banco_dados"), 75,
                                     platform::LoadResString(30514) +

@@ -6,6 +6,7 @@
 #include "config/typ_ini.h"
 #include "database/database.h"
 #include "platform/error_box.h"
+#include "platform/nomes_acessiveis.h"
 #include "platform/prompts.h"
 #include "platform/startup_globals.h"
 #include "platform/status_line.h"
@@ -64,6 +65,10 @@ frm__22_backup_restaurar::frm__22_backup_restaurar(QWidget* parent) : janela_res
         lbl__estado[size_t(i)]->setFont(fonte);
         grade->addWidget(lbl__estado[size_t(i)], linha_legenda[i], 0);
         grade->addWidget(lbl__estado_valor[size_t(i)], i, 1);
+        // Named by the caption of its row (screen readers would name it by the frame).
+        for (int j = 0; j < 3; ++j)
+            if (linha_legenda[j] == i)
+                platform::nomear_valor(lbl__estado_valor[size_t(i)], platform::LoadResString(legendas[j]));
         // The hint goes by the control's index, not by its row.
         platform::instala_dica(lbl__estado[size_t(i)], platform::LoadResString(dicas[i + 1]));
         platform::instala_dica(lbl__estado_valor[size_t(i)], platform::LoadResString(dicas[i + 1]));

@@ -7,6 +7,7 @@
 #include "config/settings_store.h"
 #include "config/typ_ini.h"
 #include "platform/error_box.h"
+#include "platform/nomes_acessiveis.h"
 #include "platform/prompts.h"
 #include "platform/status_line.h"
 #include "platform/string_table.h"
@@ -54,6 +55,8 @@ frm__22_configuracoes_registro_restaurar::frm__22_configuracoes_registro_restaur
         lbl__estado_valor[size_t(i)]->setFont(negrito);
         grade->addWidget(lbl__estado[size_t(i)], i, 0);
         grade->addWidget(lbl__estado_valor[size_t(i)], i, 1);
+        // Named by its caption (screen readers would name it by the frame).
+        platform::nomear_valor(lbl__estado_valor[size_t(i)], platform::LoadResString(legendas[i]));
         platform::instala_dica(lbl__estado[size_t(i)], platform::LoadResString(dicas[i]));
         platform::instala_dica(lbl__estado_valor[size_t(i)], platform::LoadResString(dicas[i]));
     }

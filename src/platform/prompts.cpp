@@ -1,10 +1,14 @@
 #include "platform/prompts.h"
 
 #include "platform/app_info.h"
+#include "platform/dialogo_arquivo.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -165,25 +169,78 @@ QString scripted_file(int kind, const QString& title)
     return r;
 }
 
+namespace {
+// The file system model shows dates and sizes in the system's locale, not
+// the program's: the views get them in the program's formats.
+class ArquivosNoIdioma : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& indice, int papel) const override
+    {
+        const auto* arquivos = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (arquivos && papel == Qt::DisplayRole) {
+            const QModelIndex origem = mapToSource(indice);
+            if (indice.column() == 3)
+                return QLocale().toString(arquivos->lastModified(origem), QLocale::ShortFormat);
+            if (indice.column() == 1 && !arquivos->isDir(origem))
+                return QLocale().formattedDataSize(arquivos->size(origem));
+        }
+        return QIdentityProxyModel::data(indice, papel);
+    }
+};
+
+QString escolha(QFileDialog& dialogo)
+{
+    if (dialogo.exec() != QDialog::Accepted)
+        return QString();
+    return dialogo.selectedFiles().value(0);
+}
+} // namespace
+
+std::unique_ptr<QFileDialog> criar_dialogo_arquivo(TipoDialogoArquivo tipo, const QString& title, const QString& dir,
+                                                   const QString& filter, QWidget* parent)
+{
+    // A `dir` naming a file opens its folder with the file proposed.
+    auto dialogo = std::make_unique<QFileDialog>(parent, title, dir, filter);
+    dialogo->setOption(QFileDialog::DontUseNativeDialog);
+    switch (tipo) {
+    case TipoDialogoArquivo::Abrir:
+        dialogo->setAcceptMode(QFileDialog::AcceptOpen);
+        dialogo->setFileMode(QFileDialog::ExistingFile);
+        break;
+    case TipoDialogoArquivo::Salvar:
+        dialogo->setAcceptMode(QFileDialog::AcceptSave);
+        dialogo->setFileMode(QFileDialog::AnyFile);
+        break;
+    case TipoDialogoArquivo::Pasta:
+        dialogo->setAcceptMode(QFileDialog::AcceptOpen);
+        dialogo->setFileMode(QFileDialog::Directory);
+        dialogo->setOption(QFileDialog::ShowDirsOnly);
+        break;
+    }
+    dialogo->setProxyModel(new ArquivosNoIdioma(dialogo.get()));
+    return dialogo;
+}
+
 QString GetOpenFileName(const QString& title, const QString& dir, const QString& filter)
 {
     if (g_script)
         return scripted_file(PromptRecord::OpenFile, title);
-    return QFileDialog::getOpenFileName(current_parent(), title, dir, filter);
+    return escolha(*criar_dialogo_arquivo(TipoDialogoArquivo::Abrir, title, dir, filter, current_parent()));
 }
 
 QString GetSaveFileName(const QString& title, const QString& dir, const QString& filter)
 {
     if (g_script)
         return scripted_file(PromptRecord::SaveFile, title);
-    return QFileDialog::getSaveFileName(current_parent(), title, dir, filter);
+    return escolha(*criar_dialogo_arquivo(TipoDialogoArquivo::Salvar, title, dir, filter, current_parent()));
 }
 
 QString GetExistingDirectory(const QString& title, const QString& dir)
 {
     if (g_script)
         return scripted_file(PromptRecord::Folder, title);
-    return QFileDialog::getExistingDirectory(current_parent(), title, dir);
+    return escolha(*criar_dialogo_arquivo(TipoDialogoArquivo::Pasta, title, dir, QString(), current_parent()));
 }
 
 int ShowModal(QDialog* dialog)

@@ -3,7 +3,9 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStorageInfo>
 #include <QWidget>
 
@@ -27,6 +29,25 @@ QUrl url_do_alvo(const QString& arquivo)
     return QUrl::fromLocalFile(QFileInfo(arquivo).absoluteFilePath());
 }
 
+bool existe_programa_para_abrir(const QString& arquivo)
+{
+    // The desktop's opener (xdg-open) starts whether or not a program takes
+    // the file, and then fails unseen: its own query tells beforehand.
+    const QString xdg_mime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (xdg_mime.isEmpty())
+        return true;  // nothing to ask: the desktop's answer is the one there is
+    const QString tipo = QMimeDatabase().mimeTypeForFile(arquivo).name();
+    QProcess consulta;
+    consulta.start(xdg_mime, {QStringLiteral("query"), QStringLiteral("default"), tipo});
+    if (!consulta.waitForFinished(5000)) {
+        consulta.kill();
+        consulta.waitForFinished();
+        return true;
+    }
+    return consulta.exitStatus() == QProcess::NormalExit &&
+           !consulta.readAllStandardOutput().trimmed().isEmpty();
+}
+
 bool gsub__abrir_arquivo_shell(QWidget* janela, const QString& arquivo)
 {
     PedidoShell pedido;
@@ -35,6 +56,8 @@ bool gsub__abrir_arquivo_shell(QWidget* janela, const QString& arquivo)
     pedido.janela = nome_janela(janela);
     if (g_gancho)
         return g_gancho(pedido);
+    if (pedido.url.isLocalFile() && !existe_programa_para_abrir(pedido.url.toLocalFile()))
+        return false;
     return QDesktopServices::openUrl(pedido.url);
 }
 

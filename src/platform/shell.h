@@ -31,10 +31,15 @@ void definir_gancho_shell(GanchoShell gancho);
 QUrl url_do_alvo(const QString& arquivo);
 
 // Hands `arquivo` (a document path, a web address or "mailto:" and an
-// address) to the desktop on behalf of `janela`. Reports nothing: a target
-// that cannot be opened passes silently, as the shell did. Returns whether
-// the desktop took it, for callers that care.
+// address) to the desktop on behalf of `janela`. Reports nothing itself.
+// Returns whether the desktop took it: false too for a local file that no
+// program of the desktop opens, for callers that say so.
 bool gsub__abrir_arquivo_shell(QWidget* janela, const QString& arquivo);
+
+// Whether the desktop names a program for the type of the local file
+// `arquivo` (asked through xdg-mime; true when that cannot be asked, so
+// that the desktop itself decides).
+bool existe_programa_para_abrir(const QString& arquivo);
 
 // Starts `programa` detached with the argument list (the system's programs
 // always got "1"), from its own folder. False when it could not be started.

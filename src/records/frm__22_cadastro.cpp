@@ -538,6 +538,8 @@ void frm__22_cadastro::criar_controles()
         auto* b = new QPushButton(fra__cadastro_exame_anotacoes);
         b->setObjectName(QString::fromLatin1(nome));
         b->setProperty("ToolTipText", tooltip);
+        // A picture button: its hint is its name for screen readers.
+        b->setAccessibleName(platform::LoadResString(tooltip));
         b->setFixedSize(34, 31);
         return b;
     };
@@ -2080,8 +2082,8 @@ void frm__22_cadastro::cmd__visualizar_laudo_Click()
     if (!item)
         return;
     const std::optional<QString> caminho = laudos::caminho_copia(g_ini.str_path_banco_dados, item->text(3));
-    if (caminho && QFile::exists(*caminho))
-        platform::gsub__abrir_arquivo_shell(this, *caminho);
+    if (caminho && QFile::exists(*caminho) && !platform::gsub__abrir_arquivo_shell(this, *caminho))
+        platform::MsgBox(platform::LoadResString(9580) + QDir::toNativeSeparators(*caminho), platform::vbExclamation);
 }
 
 void frm__22_cadastro::cmd_exluir_laudo_Click()

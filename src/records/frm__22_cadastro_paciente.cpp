@@ -108,9 +108,13 @@ void frm__22_cadastro_paciente::sub_carrega_captions_paciente_incluir()
     const int labels[8] = {203, 204, 144, 208, 230, 231, 232, 233};
     for (int i = 0; i < 8; ++i)
         lbl__paciente_incluir[i]->setText(LoadResString(labels[i]));
+    // Each box is named by its own caption (for the mnemonics and for screen
+    // readers, which would otherwise name every box by the frame).
     lbl__paciente_incluir[0]->setBuddy(txt__dados_cadastro[0]);
     lbl__paciente_incluir[1]->setBuddy(meb__data_nascimento);
-    lbl__paciente_incluir[3]->setBuddy(txt__dados_cadastro[2]);
+    lbl__paciente_incluir[2]->setBuddy(txt__dados_cadastro[1]);
+    for (int i = 3; i < 8; ++i)
+        lbl__paciente_incluir[i]->setBuddy(txt__dados_cadastro[i - 1]);
     opt__sexo[0]->setText(LoadResString(205));
     opt__sexo[1]->setText(LoadResString(206));
     cmd__cancelar->setText(LoadResString(2001));

@@ -444,6 +444,68 @@ TEST_F(StartFixture, ReadOnlyProgramFolderKeepsDatabaseAndReportCopiesInTheUsers
     QFile::remove(copia);
 }
 
+// Started from the source tree the program folder is build output: the
+// data goes to the folder the start names (the user's data location), is
+// remembered there, and a clean rebuild (the program folder deleted and
+// made again) finds the same database. A data folder already configured is
+// kept.
+TEST_F(StartFixture, DataFolderNamedByTheStartOutlivesTheProgramFolder)
+{
+    const QString dados = tmp(QStringLiteral("usuario/QUENDRALI/Quorvel 2.2"));
+    {
+        opcoes_inicio o = opcoes();
+        o.pasta_dados_padrao = dados;
+        PromptScript script;
+        mdi__22_potencial frame(o);
+        ASSERT_TRUE(frame.iniciar()) << script.message_texts().join("|").toStdString();
+        EXPECT_EQ(QDir::cleanPath(g_ini.str_path_banco_dados), QDir::cleanPath(dados));
+        EXPECT_EQ(QDir::cleanPath(ini(secao::PATH, chave::PATH_BANCO_DADOS)), QDir::cleanPath(dados));
+        EXPECT_TRUE(QFileInfo(QDir(dados).filePath(QStringLiteral("laudos"))).isDir());
+        // The folder made for the data is the owner's alone.
+        EXPECT_EQ(QFile::permissions(dados) & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
+                                               QFileDevice::ExeGroup | QFileDevice::ExeOther),
+                  QFileDevice::Permissions());
+        EXPECT_FALSE(QFileInfo::exists(banco(programa())));
+        EXPECT_FALSE(QFileInfo::exists(QDir(programa()).filePath(QStringLiteral("laudos"))));
+        gsub__desconecta_bd();
+    }
+    ASSERT_TRUE(QFileInfo::exists(banco(dados)));
+    executa(banco(dados), QStringLiteral("INSERT INTO paciente (id_paciente, nome, id_Sexo) VALUES (7, ?, 1)"),
+            {QStringLiteral("Paciente Guardado")});
+
+    // rm -rf build; the next start builds the program folder again.
+    ASSERT_TRUE(QDir(programa()).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(programa()));
+    ASSERT_TRUE(QFileInfo::exists(banco(dados)));
+    {
+        opcoes_inicio o = opcoes();
+        o.pasta_dados_padrao = dados;
+        PromptScript script;
+        mdi__22_potencial frame(o);
+        ASSERT_TRUE(frame.iniciar()) << script.message_texts().join("|").toStdString();
+        EXPECT_EQ(QDir::cleanPath(g_ini.str_path_banco_dados), QDir::cleanPath(dados));
+        EXPECT_EQ(consulta(banco(dados), QStringLiteral("SELECT nome FROM paciente WHERE id_paciente = 7")).toString(),
+                  QStringLiteral("Paciente Guardado"));
+        EXPECT_FALSE(QFileInfo::exists(banco(programa())));
+        gsub__desconecta_bd();
+    }
+
+    // A folder the user chose stays the data folder, whatever the start names.
+    const QString escolhida = tmp(QStringLiteral("clinica"));
+    ASSERT_TRUE(QDir().mkpath(escolhida));
+    ASSERT_TRUE(QFile::copy(banco(dados), banco(escolhida)));
+    grava_ini(secao::PATH, chave::PATH_BANCO_DADOS, escolhida);
+    {
+        opcoes_inicio o = opcoes();
+        o.pasta_dados_padrao = dados;
+        PromptScript script;
+        mdi__22_potencial frame(o);
+        ASSERT_TRUE(frame.iniciar()) << script.message_texts().join("|").toStdString();
+        EXPECT_EQ(QDir::cleanPath(g_ini.str_path_banco_dados), QDir::cleanPath(escolhida));
+        EXPECT_EQ(QDir::cleanPath(ini(secao::PATH, chave::PATH_BANCO_DADOS)), QDir::cleanPath(escolhida));
+    }
+}
+
 TEST(DataFolder, DefaultIsTheProgramFolderWhenWritableElseTheUsersDataLocation)
 {
     testsupport::TempDir dir;

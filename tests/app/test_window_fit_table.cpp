@@ -6,6 +6,7 @@
 // picture at both sizes (for looking at them, never compared).
 #include "common/test_database.h"
 #include "common/test_support.h"
+#include "common/nomes_acessiveis.h"
 #include "common/window_fit.h"
 
 #include "acquisition/dialogos_aviso_carga.h"
@@ -44,7 +45,10 @@
 #include "support/frm__22_sobre.h"
 #include "support/frm__22_suporte.h"
 
+#include <QAccessible>
 #include <QDir>
+#include <QLabel>
+#include <QMap>
 #include <QPixmap>
 #include <gtest/gtest.h>
 
@@ -182,6 +186,79 @@ TEST_F(WindowTable, EveryWindowFitsBothLayouts)
             w->close();
         }
     }
+}
+
+// What a screen reader meets in every window: each button has a name, and
+// no two controls share one (it could not tell them apart).
+TEST_F(WindowTable, EveryControlHasANameOfItsOwn)
+{
+    for (const Window& entry : windows()) {
+        SCOPED_TRACE(entry.name);
+        std::unique_ptr<QWidget> w = entry.open();
+        ASSERT_NE(w, nullptr);
+        w->resize(testsupport::kScreen1024 - QSize(0, 100));
+        w->show();
+        const QStringList faults = testsupport::accessible_name_faults(w.get());
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        w->close();
+    }
+}
+
+std::unique_ptr<QWidget> open_window(const char* name)
+{
+    for (const Window& entry : windows())
+        if (qstrcmp(entry.name, name) == 0)
+            return entry.open();
+    ADD_FAILURE() << "no window " << name << " in the table";
+    return nullptr;
+}
+
+// The names a screen reader says are the controls' own captions, not the
+// frame they sit in, and picture buttons are named by their hint.
+TEST_F(WindowTable, ControlsAreNamedByTheirOwnCaption)
+{
+    const struct { const char* window; const char* control; const char* name; } cases[] = {
+        {"frm__22_cadastro_paciente_incluir", "txt__dados_cadastro_0", "Nome do Paciente:"},
+        {"frm__22_cadastro_paciente_incluir", "meb__data_nascimento", "Nascimento:"},
+        {"frm__22_cadastro_paciente_incluir", "txt__dados_cadastro_1", "Endereço:"},
+        {"frm__22_cadastro_paciente_incluir", "txt__dados_cadastro_2", "Telefone:"},
+        {"frm__22_cadastro_paciente_incluir", "txt__dados_cadastro_3", "Bairro:"},
+        {"frm__22_cadastro_paciente_incluir", "txt__dados_cadastro_4", "Cidade:"},
+        {"frm__22_cadastro_paciente_incluir", "txt__dados_cadastro_5", "CEP:"},
+        {"frm__22_cadastro_paciente_incluir", "txt__dados_cadastro_6", "Estado:"},
+        {"frm__22_cadastro", "cmd__diagnostico", "Modelos de Diagnósticos"},
+        {"frm__22_cadastro", "cmd__historia_clinica", "Modelos de Histórias Clínicas"},
+        {"frm__22_cadastro", "cmd__avaliacao_final", "Modelos de Avaliações Finais"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.window) + " " + c.control);
+        std::unique_ptr<QWidget> w = open_window(c.window);
+        ASSERT_NE(w, nullptr);
+        w->show();
+        auto* control = w->findChild<QWidget*>(QString::fromLatin1(c.control));
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(testsupport::accessible_name(control), QString::fromUtf8(c.name));
+    }
+}
+
+// The restore window's values: each named by the caption of its row, and
+// the value it shows read as its value, before and after it is filled.
+TEST_F(WindowTable, RestoreWindowValuesNamedByTheirCaptions)
+{
+    std::unique_ptr<QWidget> w = open_window("frm__22_backup_restaurar");
+    ASSERT_NE(w, nullptr);
+    w->show();
+    QMap<QString, QLabel*> values;
+    for (QLabel* l : w->findChildren<QLabel*>())
+        if (l->text().isEmpty())
+            values[testsupport::accessible_name(l)] = l;
+    ASSERT_EQ(values.keys(), (QStringList{QStringLiteral("Data da Cópia"), QStringLiteral("Número de Pacientes"),
+                                          QStringLiteral("Número de Roteiros")}));
+    values[QStringLiteral("Data da Cópia")]->setText(QStringLiteral("17/12/2026"));
+    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(values[QStringLiteral("Data da Cópia")]);
+    ASSERT_NE(i, nullptr);
+    EXPECT_EQ(i->text(QAccessible::Name), QStringLiteral("Data da Cópia"));
+    EXPECT_EQ(i->text(QAccessible::Value), QStringLiteral("17/12/2026"));
 }
 
 } // namespace

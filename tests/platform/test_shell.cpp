@@ -99,3 +99,45 @@ TEST(Shell, EspacoEmDisco)
     EXPECT_EQ(platform::gfun_retorna_espacao_disco("C:", 1), 0.0);
     EXPECT_EQ(platform::gfun_retorna_espacao_disco("\\\\servidor\\pasta", 1), 0.0);
 }
+
+namespace {
+// xdg-mime stood in by a script on PATH, answering `query default <type>`
+// with `resposta` and writing the type it was asked for beside itself.
+struct XdgMimeFalso {
+    TempDir pasta;
+    QByteArray path_antigo = qgetenv("PATH");
+    explicit XdgMimeFalso(const QByteArray& resposta)
+    {
+        const QString script = pasta.file(QStringLiteral("xdg-mime"));
+        EXPECT_TRUE(testsupport::write_file(
+            script, "#!/bin/sh\necho \"$3\" > \"$(dirname \"$0\")/perguntado\"\necho '" + resposta + "'\n"));
+        QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner);
+        qputenv("PATH", QFile::encodeName(pasta.path()) + ':' + path_antigo);
+    }
+    ~XdgMimeFalso() { qputenv("PATH", path_antigo); }
+    QString perguntado() const
+    {
+        QFile f(pasta.file(QStringLiteral("perguntado")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
+    }
+};
+} // namespace
+
+// A report copy with no PDF program on the desktop: the opener would start
+// and fail unseen, so the shell layer answers that nothing took the file.
+TEST(Shell, ArquivoSemProgramaQueOAbraNaoEAberto)
+{
+    TempDir d;
+    const QString pdf = d.file(QStringLiteral("laudo.PDF"));
+    ASSERT_TRUE(testsupport::write_file(pdf, "%PDF-1.4\n"));
+    {
+        XdgMimeFalso sem_programa("");
+        EXPECT_FALSE(platform::existe_programa_para_abrir(pdf));
+        EXPECT_EQ(sem_programa.perguntado(), QStringLiteral("application/pdf"));
+        EXPECT_FALSE(platform::gsub__abrir_arquivo_shell(nullptr, pdf));
+    }
+    {
+        XdgMimeFalso com_programa("org.gnome.Evince.desktop");
+        EXPECT_TRUE(platform::existe_programa_para_abrir(pdf));
+    }
+}

@@ -126,6 +126,33 @@ TEST_F(laudos_copias, ViewHandsTheFileToTheShellOnlyWhenItIsThere)
     EXPECT_TRUE(script.asked().empty());
 }
 
+// The desktop has no program for the copy (no PDF reader): the operator is
+// told, with the file's path, instead of nothing happening.
+TEST_F(laudos_copias, ViewSaysWhenNoProgramOpensTheFile)
+{
+    const int p = paciente(QStringLiteral("Ana Lima"));
+    const int c1 = consulta(p, QDate(2012, 3, 5));
+    copia(1, c1, QStringLiteral("2012-03-05"), QStringLiteral("10:00:00"), QStringLiteral("A.PDF"));
+    platform::definir_gancho_shell([this](const platform::PedidoShell& p) {
+        abertos << p.url.toLocalFile();
+        return false;
+    });
+    abrir();
+    platform::PromptScript script;
+    QTest::mouseClick(c<QPushButton>("cmd__visualizar_laudo"), Qt::LeftButton);
+    ASSERT_EQ(abertos.size(), 1);
+    const auto msgs = script.messages();
+    ASSERT_EQ(msgs.size(), 1u);
+    EXPECT_EQ(msgs[0].prompt, QStringLiteral("Nenhum programa para abrir este arquivo foi encontrado: ") +
+                                  QDir::toNativeSeparators(abertos[0]));
+    EXPECT_EQ(msgs[0].style, platform::vbExclamation);
+    // Opened by the desktop: nothing to say.
+    platform::definir_gancho_shell([](const platform::PedidoShell&) { return true; });
+    script.clear();
+    emit c<QTreeWidget>("lsv__laudos_todos")->itemDoubleClicked(c<QTreeWidget>("lsv__laudos_todos")->topLevelItem(0), 0);
+    EXPECT_TRUE(script.asked().empty());
+}
+
 TEST_F(laudos_copias, DeleteAsksAndRemovesRowAndFile)
 {
     const int p = paciente(QStringLiteral("Ana Lima"));

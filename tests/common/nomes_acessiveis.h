@@ -1,0 +1,22 @@
+#pragma once
+// What a screen reader (or any accessibility tool) calls a window's
+// controls: the names Qt's accessibility layer gives them.
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace testsupport {
+
+// The accessible name of `w`, as assistive tools read it.
+QString accessible_name(QWidget* w);
+
+// The faults of a shown window's controls (buttons, check and radio boxes,
+// text boxes, lists and tables, combo and spin boxes, value labels named
+// for a caption), one line each: a button without a name, and two controls
+// with the same name (a screen reader could not tell them apart). Parts of
+// a composite control (a spin box's text box, a table's corner button) are
+// the composite's. Empty when every control has a name of its own.
+QStringList accessible_name_faults(QWidget* window);
+
+} // namespace testsupport
