@@ -416,8 +416,10 @@ ResultadoEstimulo executa_estimulo(platform::SerialPort& msc, platform::CommTime
         r.falha = EtapaEstimulo::inicio;
         return r;
     }
-    if (!gfun__porta_comunicacao_serial_enviar(msc, QByteArray(1, comando_R_le_epoca)))
-        r.falha = EtapaEstimulo::leitura;
+    // The module is already stimulating after "I": the epoch request needs
+    // no answer and its send decides nothing. The page stays locked with
+    // "Parar" enabled, the one way that stops the module.
+    gfun__porta_comunicacao_serial_enviar(msc, QByteArray(1, comando_R_le_epoca));
     r.resposta_i.clear();
     return r;
 }
@@ -430,7 +432,6 @@ QString mensagem_etapa(EtapaEstimulo etapa)
     case EtapaEstimulo::amplificadores: passo = 19103; break;
     case EtapaEstimulo::tabela: passo = 19104; break;
     case EtapaEstimulo::inicio: passo = 19105; break;
-    case EtapaEstimulo::leitura: passo = 19106; break;
     case EtapaEstimulo::nenhuma: return QString();
     }
     return platform::LoadResString(19101) + CRLF + platform::LoadResString(passo);

@@ -149,8 +149,9 @@ struct PlanoEstimulo {
 PlanoEstimulo planeja_estimulo(TipoEstimulo tipo, const QString& sinal, bool esquerdo, const QString& nominal,
                                const QString& ajuste);
 
-// The exchange of a start: "C", "A", "T" (tones), "I", "R".
-enum class EtapaEstimulo { nenhuma, configuracao, amplificadores, tabela, inicio, leitura };
+// The exchange of a start: "C", "A", "T" (tones), "I", "R". A failed step
+// is one of the first four; what becomes of the "R" send is not looked at.
+enum class EtapaEstimulo { nenhuma, configuracao, amplificadores, tabela, inicio };
 struct ResultadoEstimulo {
     EtapaEstimulo falha = EtapaEstimulo::nenhuma;
     bool i_enviado = false;  // "I" went out (its reply then decides the message)

@@ -138,6 +138,11 @@ void frm__22_calibracao_login::liga(cls__winsock* o, bool versao)
 {
     liga_mensagens_download(o, this, [this](const QString& t) { sub__mensagem(t); });
     connect(o, &cls__winsock::Connected, this, [this] { sub__mensagem(platform::LoadResString(30566)); });
+    // Every end of a download passes here: completed, refused, or broken
+    // off after it began (which the watchdog no longer watches). The window
+    // then waits for "OK" or "Cancelar", so "OK" must be usable again; a
+    // check that goes on takes it back before its next download.
+    connect(o, &cls__winsock::Disconnected, this, [this] { cmd__ok->setEnabled(true); });
     connect(o, &cls__winsock::DownloadStarted, this, [this] {
         sub__mensagem(platform::LoadResString(30577));
         g_boo_download_iniciado = true;
@@ -234,10 +239,11 @@ void frm__22_calibracao_login::obj__Download_versao_DownloadCompleted()
             cmd__ok->setEnabled(true);
             return;
         }
+        cmd__ok->setEnabled(false);  // one check at a time
+        cmd__cancelar->setEnabled(true);
         g_boo_download_iniciado = false;
         tmr_conexao->start();
         obj__Download_auth->StartDownload();
-        cmd__cancelar->setEnabled(true);
     } catch (const std::exception& e) {
         descarta_pasta();
         cmd__ok->setEnabled(true);

@@ -2,11 +2,13 @@
 
 #include "calibration/offset_file.h"
 #include "device/device_data.h"
+#include "platform/largura_tela.h"
 #include "platform/prompts.h"
 #include "platform/string_table.h"
 #include "support/program_version.h"
 
 #include <QButtonGroup>
+#include <algorithm>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -17,6 +19,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 QStringList frm__22_gera_dat_quorvel::mstr__linhas_dat;
@@ -53,26 +57,44 @@ const std::array<QString, 10> kRotulosSinais = {
 frm__22_gera_dat_quorvel::frm__22_gera_dat_quorvel(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Gerador de DAT para Quorvel 2.2"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setObjectName(kJanela);
 
-    auto* raiz = new QVBoxLayout(this);
-    // A fixed tool window: no resizing.
-    raiz->setSizeConstraint(QLayout::SetFixedSize);
-    auto* topo = new QHBoxLayout;
-    raiz->addLayout(topo);
+    // On the 800 layout the captions beside the table stand above their
+    // fields and the long notes wrap, so that the window fits the width.
+    const bool estreita = platform::classe_tela(platform::largura_tela()) == 800;
+    // The fields hold short texts: a few digits of dB or offset, a serial
+    // number, a date. Sized for those, the window fits the 800 layout; a
+    // field's text still scrolls inside it when longer.
+    const auto largura_caracteres = [this](int n) {
+        return fontMetrics().horizontalAdvance(QString(n, QLatin1Char('0'))) + 14;
+    };
+    const int largura_valor = largura_caracteres(6);
+    const int largura_serie = largura_caracteres(11);
+    const auto campo_valor = [largura_valor](QLineEdit* e) { e->setFixedWidth(largura_valor); };
+    const auto campo_serie = [largura_serie](QLineEdit* e) { e->setFixedWidth(largura_serie); };
 
-    auto* fra_cliente = new QGroupBox(QStringLiteral("Informação do cliente"), this);
+    auto* corpo = new QWidget;
+    corpo->setObjectName(QStringLiteral("corpo"));
+    auto* lcorpo = new QVBoxLayout(corpo);
+    lcorpo->setContentsMargins(0, 0, 0, 0);
+    auto* topo = new QHBoxLayout;
+    lcorpo->addLayout(topo);
+
+    auto* fra_cliente = new QGroupBox(QStringLiteral("Informação do cliente"), corpo);
     auto* lc = new QHBoxLayout(fra_cliente);
-    lc->addWidget(new QLabel(QStringLiteral("Número de série:")));
+    auto* lbl_num_serie = new QLabel(QStringLiteral("Número de série:"));
+    lc->addWidget(lbl_num_serie);
     meb__num_serie = new QLineEdit(fra_cliente);
     meb__num_serie->setObjectName(QStringLiteral("meb__num_serie"));
     // "KELTOC", three digits, a letter or digit held in capitals, a digit.
     meb__num_serie->setInputMask(QStringLiteral("\\K\\E\\L\\T\\O\\C999>N9;_"));
+    campo_serie(meb__num_serie);
+    lbl_num_serie->setBuddy(meb__num_serie);
     lc->addWidget(meb__num_serie);
     topo->addWidget(fra_cliente);
 
-    auto* fra_fone = new QGroupBox(QStringLiteral("Fone padrão"), this);
+    auto* fra_fone = new QGroupBox(QStringLiteral("Fone padrão"), corpo);
     auto* lf = new QHBoxLayout(fra_fone);
     opt__fone_tdh39 = new QRadioButton(QStringLiteral("TDH-39"), fra_fone);
     opt__fone_eartone = new QRadioButton(QStringLiteral("EARTONE"), fra_fone);
@@ -82,17 +104,20 @@ frm__22_gera_dat_quorvel::frm__22_gera_dat_quorvel(QWidget* parent) : QDialog(pa
     lf->addWidget(opt__fone_tdh39);
     lf->addWidget(opt__fone_eartone);
     topo->addWidget(fra_fone);
+    topo->addStretch(1);
 
     auto* meio = new QHBoxLayout;
-    raiz->addLayout(meio);
+    lcorpo->addLayout(meio);
 
-    auto* fra__offsets = new QGroupBox(QStringLiteral("Offsets"), this);
+    auto* fra__offsets = new QGroupBox(QStringLiteral("Offsets"), corpo);
+    fra__offsets->setObjectName(QStringLiteral("fra__offsets"));
     auto* lo = new QGridLayout(fra__offsets);
     lo->addWidget(rotulo_lado(QStringLiteral("Esquerdo"), true), 0, 1);
     lo->addWidget(rotulo_lado(QStringLiteral("Direito"), false), 0, 2);
     for (size_t r = 0; r < 7; ++r) {
         const int linha = static_cast<int>(r) + 1;
-        lo->addWidget(new QLabel(kRotulosFaixas[r]), linha, 0);
+        auto* rotulo = new QLabel(kRotulosFaixas[r]);
+        lo->addWidget(rotulo, linha, 0);
         for (size_t l = 0; l < 2; ++l) {
             auto* e = new QLineEdit(fra__offsets);
             e->setObjectName(QStringLiteral("txt__offset_") + g_faixas_campos[r]
@@ -100,20 +125,31 @@ frm__22_gera_dat_quorvel::frm__22_gera_dat_quorvel(QWidget* parent) : QDialog(pa
             e->setMaxLength(TAMANHO_CAMPO_OFFSET_ARQUIVO);
             e->setAlignment(Qt::AlignRight);
             e->installEventFilter(this);
+            campo_valor(e);
             lo->addWidget(e, linha, static_cast<int>(l) + 1);
             txt__offset[r][l] = e;
         }
+        rotulo->setBuddy(txt__offset[r][0]);
     }
-    lo->addWidget(new QLabel(QStringLiteral("Obs: informe apenas valores inteiros.")), 8, 0, 1, 3);
-    lo->addWidget(new QLabel(QStringLiteral("Os valores poderão ser positivos ou negativos.")), 9, 0, 1, 3);
+    // The two notes wrap within the frame's width rather than widen it.
+    auto* obs = new QLabel(QStringLiteral("Obs: informe apenas valores inteiros.")
+                           + QLatin1Char('\n') + QStringLiteral("Os valores poderão ser positivos ou negativos."));
+    obs->setWordWrap(estreita);
+    lo->addWidget(obs, 8, 0, 1, 3);
     cmd__ler_arq_offset = new QPushButton(QStringLiteral("Ler arq. offset"), fra__offsets);
     cmd__gravar_arq_offset = new QPushButton(QStringLiteral("Gerar arquivo Offset"), fra__offsets);
-    lo->addWidget(cmd__ler_arq_offset, 10, 0, 1, 2);
-    lo->addWidget(cmd__gravar_arq_offset, 10, 2);
+    auto* botoes_offset = new QVBoxLayout;
+    botoes_offset->addWidget(cmd__ler_arq_offset);
+    botoes_offset->addWidget(cmd__gravar_arq_offset);
+    lo->addLayout(botoes_offset, 9, 0, 1, 3);
+    lo->setRowStretch(10, 1);
     meio->addWidget(fra__offsets);
 
-    auto* fra__ajustes_db = new QGroupBox(QStringLiteral("Info. Ajustes"), this);
-    auto* la = new QGridLayout(fra__ajustes_db);
+    auto* fra__ajustes_db = new QGroupBox(QStringLiteral("Info. Ajustes"), corpo);
+    fra__ajustes_db->setObjectName(QStringLiteral("fra__ajustes_db"));
+    auto* lajustes = new QHBoxLayout(fra__ajustes_db);
+    auto* la = new QGridLayout;
+    lajustes->addLayout(la);
     la->addWidget(new QLabel(QStringLiteral("TDH-39")), 0, 1, 1, 2, Qt::AlignCenter);
     la->addWidget(new QLabel(QStringLiteral("EARTONE")), 0, 3, 1, 2, Qt::AlignCenter);
     la->addWidget(new QLabel(QStringLiteral("B-71")), 0, 5, Qt::AlignCenter);
@@ -123,41 +159,103 @@ frm__22_gera_dat_quorvel::frm__22_gera_dat_quorvel(QWidget* parent) : QDialog(pa
     }
     for (size_t s = 0; s < 10; ++s) {
         const int linha = static_cast<int>(s) + 2;
-        la->addWidget(new QLabel(kRotulosSinais[s]), linha, 0);
+        auto* rotulo = new QLabel(kRotulosSinais[s]);
+        la->addWidget(rotulo, linha, 0);
         for (size_t l = 0; l < 2; ++l) {
             const QString lado = l == 0 ? QStringLiteral("_esq") : QStringLiteral("_dir");
             txt__tdh39[s][l] = campo_cinza(fra__ajustes_db);
             txt__tdh39[s][l]->setObjectName(QStringLiteral("txt__tdh39_") + g_sinais_campos[s] + lado);
+            campo_valor(txt__tdh39[s][l]);
             la->addWidget(txt__tdh39[s][l], linha, 1 + static_cast<int>(l));
             txt__eartone[s][l] = campo_cinza(fra__ajustes_db);
             txt__eartone[s][l]->setObjectName(QStringLiteral("txt__eartone_") + g_sinais_campos[s] + lado);
+            campo_valor(txt__eartone[s][l]);
             la->addWidget(txt__eartone[s][l], linha, 3 + static_cast<int>(l));
         }
         txt__b71[s] = campo_cinza(fra__ajustes_db);
         txt__b71[s]->setObjectName(QStringLiteral("txt__b71_") + g_sinais_campos[s]);
+        campo_valor(txt__b71[s]);
         la->addWidget(txt__b71[s], linha, 5);
+        rotulo->setBuddy(txt__tdh39[s][0]);
     }
+    la->setRowStretch(12, 1);
+
+    // The transducer serials and the date beside the table. On the 800
+    // layout each serial's caption stands above its field, so that the
+    // column stays narrow, and the date with its import command joins the
+    // top row, so that the column is no taller than the table.
     auto* ls = new QGridLayout;
-    ls->addWidget(new QLabel(QStringLiteral("Número de série dos fones:")), 0, 0, 1, 2);
+    auto* lbl_series = new QLabel(QStringLiteral("Número de série dos fones:"));
+    lbl_series->setWordWrap(estreita);
+    ls->addWidget(lbl_series, 0, 0, 1, 2);
     const std::array<QString, 5> rotulos_series = {QStringLiteral("TDH-39 Esquerdo:"), QStringLiteral("TDH-39 Direito:"),
                                                    QStringLiteral("EARTONE Esq:"), QStringLiteral("EARTONE Dir:"),
                                                    QStringLiteral("B-71:")};
     std::array<QLineEdit**, 5> series = {&txt__num_serie_tdh_esq, &txt__num_serie_tdh_dir, &txt__num_serie_eartone_esq,
                                          &txt__num_serie_eartone_dir, &txt__num_serie_b71};
+    const std::array<const char*, 5> nomes_series = {"txt__num_serie_tdh_esq", "txt__num_serie_tdh_dir",
+                                                     "txt__num_serie_eartone_esq", "txt__num_serie_eartone_dir",
+                                                     "txt__num_serie_b71"};
+    int linha_serie = 1;
+    const auto poe_campo = [&](QLabel* rotulo, QLineEdit* campo) {
+        rotulo->setBuddy(campo);
+        campo_serie(campo);
+        if (estreita) {
+            rotulo->setWordWrap(true);
+            ls->addWidget(rotulo, linha_serie++, 0, 1, 2);
+            ls->addWidget(campo, linha_serie++, 0, 1, 2);
+        } else {
+            ls->addWidget(rotulo, linha_serie, 0);
+            ls->addWidget(campo, linha_serie++, 1);
+        }
+    };
     for (size_t k = 0; k < 5; ++k) {
         *series[k] = campo_cinza(fra__ajustes_db);
-        ls->addWidget(new QLabel(rotulos_series[k]), static_cast<int>(k) + 1, 0);
-        ls->addWidget(*series[k], static_cast<int>(k) + 1, 1);
+        (*series[k])->setObjectName(QString::fromLatin1(nomes_series[k]));
+        poe_campo(new QLabel(rotulos_series[k]), *series[k]);
     }
-    ls->addWidget(new QLabel(QStringLiteral("Data de calibração:")), 6, 0);
     txt__data_vencimento_calib = campo_cinza(fra__ajustes_db);
-    ls->addWidget(txt__data_vencimento_calib, 6, 1);
+    txt__data_vencimento_calib->setObjectName(QStringLiteral("txt__data_vencimento_calib"));
+    auto* lbl_data = new QLabel(QStringLiteral("Data de calibração:"));
     cmd_ler_arq_calib = new QPushButton(QStringLiteral("Ler arquivo ajustes"), fra__ajustes_db);
-    ls->addWidget(cmd_ler_arq_calib, 7, 0, 1, 2);
-    ls->setRowStretch(8, 1);
-    la->addLayout(ls, 0, 6, 12, 1);
+    cmd_ler_arq_calib->setObjectName(QStringLiteral("cmd_ler_arq_calib"));
+    if (estreita) {
+        lbl_data->setBuddy(txt__data_vencimento_calib);
+        campo_serie(txt__data_vencimento_calib);
+        auto* ld = new QGridLayout;
+        ld->addWidget(lbl_data, 0, 0, 1, 2);
+        ld->addWidget(txt__data_vencimento_calib, 1, 0);
+        ld->addWidget(cmd_ler_arq_calib, 1, 1);
+        ld->setRowStretch(2, 1);
+        topo->insertLayout(topo->count() - 1, ld);
+    } else {
+        poe_campo(lbl_data, txt__data_vencimento_calib);
+        ls->addWidget(cmd_ler_arq_calib, linha_serie++, 0, 1, 2);
+    }
+    ls->setRowStretch(linha_serie, 1);
+    if (!estreita)
+        lajustes->addSpacing(8);
+    lajustes->addLayout(ls);
     meio->addWidget(fra__ajustes_db);
+    meio->addStretch(1);
+    lcorpo->addStretch(1);
 
+    // On a screen smaller than the layouts foresee, the fields scroll; the
+    // three commands below them stay in view.
+    rolagem_ = new QScrollArea(this);
+    rolagem_->setObjectName(QStringLiteral("rolagem"));
+    rolagem_->setWidgetResizable(true);
+    rolagem_->setFrameShape(QFrame::NoFrame);
+    rolagem_->setWidget(corpo);
+
+    if (estreita) {
+        // Tighter columns: the frames' own margins still part them.
+        for (QGridLayout* g : {lo, la})
+            g->setHorizontalSpacing(3);
+    }
+
+    auto* raiz = new QVBoxLayout(this);
+    raiz->addWidget(rolagem_, 1);
     auto* baixo = new QHBoxLayout;
     cmd__ler_arquivo_dat = new QPushButton(QStringLiteral("Ler arquivo DAT"), this);
     cmd__limpar_campos = new QPushButton(QStringLiteral("Limpar campos"), this);
@@ -172,6 +270,10 @@ frm__22_gera_dat_quorvel::frm__22_gera_dat_quorvel(QWidget* parent) : QDialog(pa
     StatusBar->setFrameShape(QFrame::StyledPanel);
     raiz->addWidget(StatusBar);
 
+    for (QPushButton* b : {cmd__ler_arquivo_dat, cmd__limpar_campos, cmd__gerar_arquivo_dat, cmd_ler_arq_calib,
+                           cmd__ler_arq_offset, cmd__gravar_arq_offset})
+        b->setAutoDefault(false);
+
     connect(cmd__gerar_arquivo_dat, &QPushButton::clicked, this, [this] { cmd__gerar_arquivo_dat_Click(); });
     connect(cmd__ler_arquivo_dat, &QPushButton::clicked, this, [this] { cmd__ler_arquivo_dat_Click(); });
     connect(cmd__limpar_campos, &QPushButton::clicked, this, [this] { cmd__limpar_campos_Click(); });
@@ -180,6 +282,43 @@ frm__22_gera_dat_quorvel::frm__22_gera_dat_quorvel(QWidget* parent) : QDialog(pa
     connect(cmd__ler_arq_offset, &QPushButton::clicked, this, [this] { cmd__ler_arq_offset_Click(); });
 
     Form_Load();
+    if (const QScreen* tela = screen())
+        ajusta_tamanho(tela->availableSize());
+}
+
+void frm__22_gera_dat_quorvel::ajusta_tamanho(const QSize& area_livre)
+{
+    // The whole of the fields where the screen has room; no smaller than
+    // the commands below them need.
+    layout()->activate();
+    const QWidget* corpo = rolagem_->widget();
+    const QMargins m = layout()->contentsMargins();
+    const int sob = layout()->spacing() + cmd__gerar_arquivo_dat->sizeHint().height() + layout()->spacing()
+                    + StatusBar->sizeHint().height();
+    // Wrapped captions grow downwards at the width they are given.
+    const int largura = corpo->sizeHint().width();
+    const int altura = corpo->hasHeightForWidth() ? std::max(corpo->heightForWidth(largura), corpo->sizeHint().height())
+                                                  : corpo->sizeHint().height();
+    QSize tamanho(largura + m.left() + m.right(), altura + sob + m.top() + m.bottom());
+    tamanho = tamanho.expandedTo(minimumSizeHint());
+    // Room for the window's frame and title bar.
+    const QSize maximo = area_livre - QSize(10, 60);
+    resize(tamanho.boundedTo(maximo));
+    // Wrapped captions take the lines the width they finally have asks for.
+    layout()->activate();
+    const QWidget* vista = rolagem_->viewport();
+    if (corpo->hasHeightForWidth()) {
+        const int falta = corpo->heightForWidth(vista->width()) - vista->height();
+        if (falta > 0)
+            resize(width(), std::min(height() + falta, maximo.height()));
+    }
+}
+
+void frm__22_gera_dat_quorvel::foca(QWidget* campo)
+{
+    campo->setFocus();
+    if (rolagem_->isAncestorOf(campo))
+        rolagem_->ensureWidgetVisible(campo);
 }
 
 void frm__22_gera_dat_quorvel::Form_Load()
@@ -313,7 +452,7 @@ bool frm__22_gera_dat_quorvel::num_serie_completo()
     if (!num_serie_incompleto(meb__num_serie->displayText()))
         return true;
     platform::MsgBox(platform::LoadResString(30585), platform::vbCritical);
-    meb__num_serie->setFocus();
+    foca(meb__num_serie);
     return false;
 }
 
@@ -325,7 +464,7 @@ bool frm__22_gera_dat_quorvel::fun_valida_campos_gera_dat()
             return true;
         platform::MsgBox(v.mensagem, platform::vbCritical);
         if (QWidget* w = widget_do_campo(v.foco))
-            w->setFocus();
+            foca(w);
         return false;
     } catch (const std::exception& e) {
         erro_servico(QStringLiteral("fun_valida_campos_gera_dat"), kJanela, 5, QString::fromUtf8(e.what()));
@@ -432,7 +571,7 @@ void frm__22_gera_dat_quorvel::cmd__gravar_arq_offset_Click()
         const ValidacaoOffset v = fun__valida_gera_arq_offset(c.offsets);
         if (!v.ok) {
             platform::MsgBox(platform::LoadResString(30584), platform::vbCritical);
-            txt__offset[static_cast<size_t>(v.faixa)][static_cast<size_t>(v.lado)]->setFocus();
+            foca(txt__offset[static_cast<size_t>(v.faixa)][static_cast<size_t>(v.lado)]);
             return;
         }
         const QString caminho = escolhe_arquivo(

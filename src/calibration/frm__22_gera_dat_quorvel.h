@@ -13,6 +13,8 @@ class QPushButton;
 class QRadioButton;
 class QButtonGroup;
 class QLabel;
+class QScrollArea;
+class QSize;
 
 class frm__22_gera_dat_quorvel : public QDialog {
     Q_OBJECT
@@ -56,6 +58,11 @@ public:
     // The widget of a field named by the core's checks.
     QWidget* widget_do_campo(const CampoGeraDat& campo) const;
 
+    // The starting size on a screen whose free area is `area_livre`: the
+    // fields whole where there is room, else they scroll above the
+    // commands (the window calls it with its screen's).
+    void ajusta_tamanho(const QSize& area_livre);
+
     // Lines of the latest device data file read.
     static QStringList mstr__linhas_dat;
 
@@ -69,7 +76,10 @@ private:
                             const QString& proposto, const QString& frase_extensao);
     bool num_serie_completo();
     QString pasta_programa() const;
+    // Focus on a field, scrolled into view when the fields scroll.
+    void foca(QWidget* campo);
 
     QButtonGroup* grupo_fone_ = nullptr;
+    QScrollArea* rolagem_ = nullptr;
     QString cdl__dat_FileName;  // last file chosen by any file command
 };

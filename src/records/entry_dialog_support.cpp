@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QScreen>
 
 namespace entry_dialog {
 
@@ -87,6 +88,19 @@ void set_hint(QWidget* control, const QString& hint, bool as_tooltip)
     control->installEventFilter(filter);
     if (as_tooltip)
         control->setToolTip(hint);
+}
+
+void center_on_screen(QWidget* window)
+{
+    const QWidget* opener = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    QScreen* screen = opener ? opener->screen() : window->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
 }
 
 } // namespace entry_dialog

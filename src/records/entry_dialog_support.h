@@ -23,4 +23,10 @@ void set_hint(QWidget* control, const QString& hint, bool as_tooltip = false);
 // visible top-level main window, when there is one) as they load.
 void maximize_main_window();
 
+// Puts a window in the middle of the screen its opener is on (the primary
+// screen without one), whatever its opener's place: the requester windows
+// open there whether the records window, the consultation dialog or a
+// not yet shown list opened them.
+void center_on_screen(QWidget* window);
+
 } // namespace entry_dialog

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -152,6 +153,13 @@ frm__22_cadastro_solicitante::frm__22_cadastro_solicitante(requester::requester_
     cmd__selecionar->setVisible(!handover_.tag.isEmpty());
     sub__carrega_captions();
     entry_dialog::apply_colours(this);
+}
+
+void frm__22_cadastro_solicitante::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        entry_dialog::center_on_screen(this);
 }
 
 void frm__22_cadastro_solicitante::sub__carrega_captions()
@@ -326,6 +334,13 @@ frm__22_cadastro_solicitante_dados::frm__22_cadastro_solicitante_dados(frm__22_c
     connect(cmd__alterar, &QPushButton::clicked, this, &frm__22_cadastro_solicitante_dados::cmd__alterar_Click);
     connect(cmd__cancelar, &QPushButton::clicked, this, &frm__22_cadastro_solicitante_dados::cmd__cancelar_Click);
     entry_dialog::apply_colours(this);
+}
+
+void frm__22_cadastro_solicitante_dados::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        entry_dialog::center_on_screen(this);
 }
 
 void frm__22_cadastro_solicitante_dados::Form_Activate()

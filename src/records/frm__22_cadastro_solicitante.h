@@ -67,6 +67,9 @@ public:
     // The name the list shows selected ("" when none).
     QString selected_name() const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void sub__carrega_captions();
     void refill(const QString& target);
@@ -89,6 +92,9 @@ public:
     void cmd__incluir_Click();
     void cmd__alterar_Click();
     void cmd__cancelar_Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     frm__22_cadastro_solicitante& list_;

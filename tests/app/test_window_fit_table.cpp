@@ -20,6 +20,8 @@
 #include "analysis/frm__22_criterio_nome.h"
 #include "analysis/frm__22_criterio_tabela.h"
 #include "app/frm__22_alerta_de_uso.h"
+#include "calibration/frm__22_calibracao_login.h"
+#include "calibration/frm__22_gera_dat_quorvel.h"
 #include "config/typ_ini.h"
 #include "database/database.h"
 #include "maintenance/frm__22_backup_criar.h"
@@ -105,6 +107,19 @@ struct Window {
 bool inicio_automatico = false;
 records::RecordsFrameHooks records_hooks;
 
+// The requester entry dialog in one mode, as its list opens it: the list
+// lives with the dialog (hidden inside it).
+std::unique_ptr<QWidget> entrada_solicitante(const QString& modo)
+{
+    auto* lista = new frm__22_cadastro_solicitante(g_requester_handover());
+    lista->Form_Activate();
+    lista->Tag = modo;
+    auto dialogo = std::make_unique<frm__22_cadastro_solicitante_dados>(*lista);
+    lista->setParent(dialogo.get(), Qt::Dialog);
+    dialogo->Form_Activate();
+    return dialogo;
+}
+
 std::vector<Window> windows()
 {
     return {
@@ -117,6 +132,8 @@ std::vector<Window> windows()
         {"frm__22_cadastro_paciente_buscar", [] { return std::make_unique<frm__22_cadastro_paciente_buscar>(); }},
         {"frm__22_cadastro_solicitante",
          [] { return std::make_unique<frm__22_cadastro_solicitante>(g_requester_handover()); }},
+        {"frm__22_cadastro_solicitante_dados_incluir", [] { return entrada_solicitante(QStringLiteral("I")); }},
+        {"frm__22_cadastro_solicitante_dados_alterar", [] { return entrada_solicitante(QStringLiteral("A")); }},
         {"frm__22_listas_modelos", [] { return std::make_unique<frm__22_listas_modelos>(0, false); }},
         {"frm__22_mapa", [] { return std::make_unique<frm__22_mapa>(); }},
         // Support
@@ -135,6 +152,9 @@ std::vector<Window> windows()
         {"frm__22_configuracoes_registro_restaurar",
          [] { return std::make_unique<maintenance::frm__22_configuracoes_registro_restaurar>(); }},
         {"frm__22_procurar_bd", [] { return std::make_unique<maintenance::frm__22_procurar_bd>(); }},
+        // Calibration and the device file tool
+        {"frm__22_calibracao_login", [] { return std::make_unique<frm__22_calibracao_login>(); }},
+        {"frm__22_gera_dat_quorvel", [] { return std::make_unique<frm__22_gera_dat_quorvel>(); }},
         // Start-up
         {"frm__22_alerta_de_uso", [] { return std::make_unique<frm__22_alerta_de_uso>(); }},
         // Analysis criteria

@@ -13,9 +13,11 @@
 #include "device/comunicacao_serial.h"
 #include "device/device_data.h"
 #include "device/module_protocol.h"
+#include "device/serial_log.h"
 #include "platform/prompts.h"
 #include "platform/largura_tela.h"
 #include "platform/registry.h"
+#include "platform/startup_globals.h"
 #include "platform/string_table.h"
 
 #include <QComboBox>
@@ -49,6 +51,8 @@ protected:
     }
     void TearDown() override
     {
+        g_boo_modo_debug = false;
+        g_str_arquivo_log_debug.clear();
         device::tempos() = device::TemposProtocolo{};
         g_ini.byt_gerais_porta_serial = 0;
         platform::registro_usar_arquivo(QString());
@@ -288,6 +292,50 @@ TEST_F(JanelaCalibracao, EtapaQueFalhaENomeadaEOModuloParado)
     const QStringList depois = espera_diario(n, {"[fora] F"});
     EXPECT_FALSE(depois.contains("[fora] I"));
     EXPECT_EQ(depois.count("[fora] F"), 5);
+    EXPECT_TRUE(w.cmd__tom_continuo->isEnabled());
+    EXPECT_FALSE(w.cmd__parar->isEnabled());
+}
+
+// The epoch request "R" needs no answer and its send decides nothing: a
+// send that fails leaves the stimulus playing as after any start, the page
+// locked with "Parar" enabled, and no message; "Parar" then stops it.
+TEST_F(JanelaCalibracao, FalhaNoEnvioDoRNaoEEtapaFalhada)
+{
+    g_boo_calibracao_acesso_total = -1;
+    auto sim = modulo();
+    frm__22_calibracao w;
+    w.show();
+    clica(w.cmd__ler_num_serie);
+    // With the serial log on, a send whose log line cannot be written is a
+    // failed send. The log's folder goes away when the reply to "I" arrives,
+    // so that "R" is the one send that fails.
+    const QString log = dir.file("serial.log");
+    g_str_arquivo_log_debug = log;
+    g_boo_modo_debug = true;
+    const QMetaObject::Connection c = QObject::connect(&w.msc__fones, &platform::SerialPort::dataArrived, [&] {
+        if (testsupport::read_file(log).endsWith("ASC:[73]\"\r\n"))
+            g_str_arquivo_log_debug = dir.file("ausente/serial.log");
+    });
+    const int n = diario().size();
+    clica(w.cmd__tom_continuo);
+    QObject::disconnect(c);
+    const bool falhou_o_r = g_str_arquivo_log_debug != log;
+    g_str_arquivo_log_debug = log;
+    ASSERT_TRUE(falhou_o_r);
+    QTest::qWait(200);
+    const QStringList enviado = diario().mid(n);
+    EXPECT_TRUE(enviado.contains("[fora] I")) << enviado.join('|').toStdString();
+    EXPECT_FALSE(enviado.contains("[fora] R"));
+    EXPECT_FALSE(enviado.contains("[fora] F"));
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
+    EXPECT_TRUE(w.cmd__parar->isEnabled());
+    EXPECT_FALSE(w.cmd__sair2->isEnabled());
+    EXPECT_FALSE(w.cmd__tom_continuo->isEnabled());
+    EXPECT_FALSE(w.fra__parametros_ajuste->isEnabled());
+
+    g_boo_modo_debug = false;
+    clica(w.cmd__parar);
+    EXPECT_EQ(espera_diario(n, {"[fora] F", "[fora] F", "[fora] F", "[fora] F", "[fora] F"}).count("[fora] F"), 5);
     EXPECT_TRUE(w.cmd__tom_continuo->isEnabled());
     EXPECT_FALSE(w.cmd__parar->isEnabled());
 }

@@ -204,3 +204,56 @@ TEST_F(LoginCalibracao, EscNaoFechaAJanela)
     w.close();
     EXPECT_TRUE(w.isVisible());
 }
+
+// A download that began and broke off mid-file leaves the window waiting for
+// "OK" or "Cancelar": "OK" is usable again, and a second try with the whole
+// file served goes through.
+TEST_F(LoginCalibracao, DownloadInterrompidoDeixaTentarDeNovo)
+{
+    struct Caso {
+        const char* nome;
+        QByteArray caminho_interrompido;
+    };
+    const Caso casos[] = {{"versao", kVersao}, {"usuarios", kUsuarios}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ServidorHttp s;
+        platform::gsub_Win_Registro_Salvar(chave::APLICACAO, secao::ATUALIZACAO, support::CHAVE_PORTA_ATUALIZACAO,
+                                           QString::number(s.porta()));
+        s.definir_arquivo(kVersao, "2.2.0\r\n");
+        s.definir_arquivo(kUsuarios, "Tecnico|Senha1|tremolevo\r\n");
+        // Forty bytes announced, eight sent, then the server closes.
+        ServidorHttp::Resposta metade;
+        metade.partes = {"HTTP/1.1 200 OK\r\nContent-Length: 40\r\n\r\nTecnico|"};
+        metade.fechar = true;
+        s.definir(c.caminho_interrompido, metade);
+        script.clear();
+        g_boo_calibracao_autorizada = 0;
+        frm__22_calibracao_login w;
+        w.show();
+        QTest::keyClicks(w.txt__usuario, "tecnico");
+        QTest::keyClicks(w.txt__senha, "senha1");
+        QTest::mouseClick(w.cmd__ok, Qt::LeftButton);
+        EXPECT_FALSE(w.cmd__ok->isEnabled());  // no second press while the check runs
+        const QString pasta = w.pasta_download();
+        ASSERT_TRUE(esperar_ate([&] { return s.caminhos().contains(c.caminho_interrompido); }));
+        ASSERT_TRUE(esperar_ate([&] { return w.lblStatus->text() == "Desconectado"; }));
+        QTest::qWait(100);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_TRUE(w.cmd__ok->isEnabled());
+        EXPECT_TRUE(w.cmd__cancelar->isEnabled());
+        EXPECT_EQ(g_boo_calibracao_autorizada, 0);
+        EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
+        EXPECT_FALSE(QFile::exists(pasta + "/usuarios.auth.part"));
+        EXPECT_FALSE(QFile::exists(pasta + "/versao.txt.part"));
+
+        // The server now sends the whole file; "OK" starts the check again.
+        s.definir_arquivo(kVersao, "2.2.0\r\n");
+        s.definir_arquivo(kUsuarios, "Tecnico|Senha1|tremolevo\r\n");
+        QTest::mouseClick(w.cmd__ok, Qt::LeftButton);
+        ASSERT_TRUE(esperar_ate([&] { return w.isHidden(); }));
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+        EXPECT_EQ(g_boo_calibracao_autorizada, -1);
+        nada_no_disco(pasta);
+    }
+}

@@ -6,10 +6,14 @@
 #include "device/device_data.h"
 #include "platform/prompts.h"
 #include "../common/test_support.h"
+#include "../common/window_fit.h"
+#include "platform/largura_tela.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -244,4 +248,75 @@ TEST(FrmGeraDat, UnwritableTargetShowsTheToolsErrorBox)
     w.cmd__gerar_arquivo_dat_Click();
     EXPECT_TRUE(script.message_texts().isEmpty());
     EXPECT_EQ(script.asked().size(), 1u);
+}
+
+// The tool as a technician meets it on the 1024 and the 800 screens: it
+// fits, every field and command is in view without scrolling, and a click
+// on each of the far ones reaches it.
+TEST(FrmGeraDat, FitsBothScreensWithEveryControlInView)
+{
+    struct Tela {
+        QSize tamanho;
+        QSize area_livre;  // the screen less a task bar
+    };
+    for (const Tela& t : {Tela{testsupport::kScreen1024, {1280, 984}}, Tela{testsupport::kScreen800, {800, 560}}}) {
+        const QString nome = QStringLiteral("%1x%2").arg(t.tamanho.width()).arg(t.tamanho.height());
+        SCOPED_TRACE(nome.toStdString());
+        platform::definir_largura_tela([t] { return t.tamanho.width(); });
+        PromptScript script;
+        frm__22_gera_dat_quorvel w;
+        w.ajusta_tamanho(t.area_livre);
+        testsupport::expect_window_fits(&w, t.tamanho, nome);
+        EXPECT_LE(w.width(), t.area_livre.width());
+        EXPECT_LE(w.height(), t.area_livre.height());
+
+        auto* rolagem = w.findChild<QScrollArea*>(QStringLiteral("rolagem"));
+        ASSERT_NE(rolagem, nullptr);
+        const QRect vista(rolagem->viewport()->mapTo(&w, QPoint()), rolagem->viewport()->size());
+        std::vector<QWidget*> campos = {w.meb__num_serie, w.opt__fone_tdh39, w.opt__fone_eartone,
+                                        w.txt__num_serie_tdh_esq, w.txt__num_serie_tdh_dir,
+                                        w.txt__num_serie_eartone_esq, w.txt__num_serie_eartone_dir,
+                                        w.txt__num_serie_b71, w.txt__data_vencimento_calib, w.cmd_ler_arq_calib,
+                                        w.cmd__ler_arq_offset, w.cmd__gravar_arq_offset};
+        for (const auto& faixa : w.txt__offset)
+            campos.insert(campos.end(), faixa.begin(), faixa.end());
+        for (size_t s = 0; s < 10; ++s)
+            campos.insert(campos.end(), {w.txt__tdh39[s][0], w.txt__tdh39[s][1], w.txt__eartone[s][0],
+                                         w.txt__eartone[s][1], w.txt__b71[s]});
+        for (QWidget* c : campos) {
+            const QRect r(c->mapTo(&w, QPoint()), c->size());
+            EXPECT_TRUE(c->isVisible() && vista.contains(r))
+                << c->objectName().toStdString() << " at " << r.x() << "," << r.y() << " outside the view "
+                << vista.width() << "x" << vista.height();
+        }
+        for (QPushButton* b : {w.cmd__ler_arquivo_dat, w.cmd__limpar_campos, w.cmd__gerar_arquivo_dat})
+            EXPECT_TRUE(w.rect().contains(QRect(b->mapTo(&w, QPoint()), b->size()))) << b->text().toStdString();
+
+        // The far corner: the default transducer, then the commands.
+        QTest::mouseClick(w.opt__fone_eartone, Qt::LeftButton, {}, QPoint(6, w.opt__fone_eartone->height() / 2));
+        EXPECT_TRUE(w.opt__fone_eartone->isChecked());
+        QTest::mouseClick(w.cmd__gerar_arquivo_dat, Qt::LeftButton);
+        QTest::mouseClick(w.cmd_ler_arq_calib, Qt::LeftButton);
+        EXPECT_EQ(script.message_texts(), QStringList(2, QStringLiteral("Informe o número de série.")));
+        EXPECT_EQ(w.focusWidget(), w.meb__num_serie);
+    }
+    platform::definir_largura_tela({});
+}
+
+// An empty adjustment value is refused before any file dialog, with the
+// focus on the empty field: the program would refuse such a line when it
+// reads the device data file, and the module would then play that signal
+// without its calibration.
+TEST(FrmGeraDat, EmptyAdjustmentIsRefusedAtItsField)
+{
+    PromptScript script;
+    frm__22_gera_dat_quorvel w;
+    w.show();
+    preenche(w);
+    w.txt__eartone[9][1]->clear();
+    QTest::mouseClick(w.cmd__gerar_arquivo_dat, Qt::LeftButton);
+    ASSERT_EQ(script.asked().size(), 1u);  // no file dialog
+    EXPECT_EQ(script.asked()[0].kind, PromptRecord::MessageBox);
+    EXPECT_EQ(script.asked()[0].prompt, QStringLiteral("Informe valor de ajuste."));
+    EXPECT_EQ(w.focusWidget(), w.txt__eartone[9][1]);
 }

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
 
 using entryfix::EntryDb;
 
@@ -161,6 +163,66 @@ TEST_F(RequesterRegister, ForcedIncludeOnAnEmptyRegister)
     EXPECT_EQ(shown, QStringLiteral("Dra. Helena|RJ"));
     EXPECT_FALSE(slot.fboo_incluir_clinica);
     EXPECT_EQ(scalar(QStringLiteral("SELECT id_clinica FROM clinica WHERE nome='Dra. Helena'")).toInt(), 1);
+}
+
+// Both requester windows open in the middle of the screen wherever their
+// opener stands (here at the screen's top-left, as the records window under
+// the menu bar), also the entry dialog an empty register opens before its
+// list is shown; the list keeps its place and size through include and
+// alter, and the entry dialog has one size in both modes.
+TEST_F(RequesterRegister, WindowsOpenCentredOnTheScreenAndStayPut)
+{
+    QWidget opener;
+    opener.setGeometry(0, 0, 300, 200);
+    opener.show();
+    const QPoint centre = opener.screen()->availableGeometry().center();
+    const auto centred = [&](QWidget* w) {
+        w->show();
+        QCoreApplication::processEvents();
+        const QPoint off = w->frameGeometry().center() - centre;
+        EXPECT_LE(off.manhattanLength(), 2) << w->objectName().toStdString() << " off the centre by " << off.x()
+                                            << "," << off.y();
+        return w->frameGeometry();
+    };
+    requester::requester_handover slot;
+    platform::PromptScript script;
+    QRect include_dialog, list_opened, list_after, alter_dialog;
+    script.on_modal([&](QDialog* d) {
+        auto* w = qobject_cast<frm__22_cadastro_solicitante_dados*>(d);
+        include_dialog = centred(w);
+        QTest::keyClicks(w->txt__nome, QStringLiteral("Dra. Helena"));
+        QTest::mouseClick(w->cmd__incluir, Qt::LeftButton);
+        return w->result();
+    });
+    script.on_modal([&](QDialog* d) {
+        auto* w = qobject_cast<frm__22_cadastro_solicitante*>(d);
+        list_opened = centred(w);
+        QTest::mouseClick(w->cmd__alterar, Qt::LeftButton);
+        QTest::mouseClick(w->cmd__incluir, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        list_after = w->frameGeometry();
+        QTest::mouseClick(w->cmd__cancelar, Qt::LeftButton);
+        return w->result();
+    });
+    script.on_modal([&](QDialog* d) {
+        auto* w = qobject_cast<frm__22_cadastro_solicitante_dados*>(d);
+        alter_dialog = centred(w);
+        EXPECT_EQ(w->txt__nome->text(), QStringLiteral("Dra. Helena"));
+        QTest::mouseClick(w->cmd__cancelar, Qt::LeftButton);
+        return w->result();
+    });
+    script.on_modal([&](QDialog* d) {
+        auto* w = qobject_cast<frm__22_cadastro_solicitante_dados*>(d);
+        EXPECT_EQ(centred(w), include_dialog);
+        QTest::keyClicks(w->txt__nome, QStringLiteral("Clinica Aurora"));
+        QTest::mouseClick(w->cmd__incluir, Qt::LeftButton);
+        return w->result();
+    });
+    gsub__cadastro_solicitante(slot, &opener);
+    EXPECT_EQ(script.asked().size(), 4u);
+    EXPECT_EQ(count(QStringLiteral("clinica")), 2);
+    EXPECT_EQ(list_after, list_opened);
+    EXPECT_EQ(alter_dialog.size(), include_dialog.size());
 }
 
 TEST_F(RequesterRegister, EntryDialogRefusesEmptyAndDuplicateNames)
