@@ -33,6 +33,26 @@ float atraso_do_tracado(const typ__ondas& o, float atraso)
     return vb::Val(janela) > 0 ? atraso : 0;
 }
 
+const QString SEM_VALOR = QStringLiteral("---");
+
+// The BERA interamplitudes and the V/I ratio (slots 11 to 14) and the two
+// waves each is made of. Without a wave, or with a wave whose amplitude was
+// not measured, the stored value is no interamplitude at all.
+struct ondas_da_amplitude {
+    int slot, onda_a, onda_b;
+};
+constexpr ondas_da_amplitude kAmplitudesBera[] = {{11, 1, 3}, {12, 1, 5}, {13, 3, 5}, {14, 1, 5}};
+
+bool amplitude_sem_valor(const typ__resultados_analise& r, int canal, int slot)
+{
+    for (const ondas_da_amplitude& a : kAmplitudesBera)
+        if (a.slot == slot)
+            for (int onda : {a.onda_a, a.onda_b})
+                if (r.Latencia(canal, onda) <= 0 || r.Amplitude_resultante(canal, onda) == 0)
+                    return true;
+    return false;
+}
+
 LinhaResultados linha_lado(const typ__ondas& o, QChar lado, uint8_t codigo, int canal, uint8_t tipo, float atraso)
 {
     LinhaResultados l;
@@ -47,15 +67,22 @@ LinhaResultados linha_lado(const typ__ondas& o, QChar lado, uint8_t codigo, int 
         // `Amplitude_resultante`.
         const bool amplitude = tipo == 1 && slot >= 11 && slot <= 14;
         const float guardado = amplitude ? r.Amplitude_resultante(canal, slot) : r.Latencia(canal, slot);
-        // Only the peak latencies carry the earphone's delay; "---" marks a
-        // peak or interval not found, tested on the stored value.
+        // Only the peak latencies carry the earphone's delay. "---" marks a
+        // peak or interval not found (the analysis stores 0 for an interval
+        // lacking a wave) and an interamplitude lacking a wave or an
+        // amplitude, so that no mean or difference is made of it.
         const float v = c <= 8 ? guardado - atraso : guardado;
-        l[static_cast<size_t>(c)] = (c <= 9 && guardado <= 0) ? QStringLiteral("---") : vb::Format(v, formato);
+        const bool sem_valor = tipo == 1 ? (amplitude ? amplitude_sem_valor(r, canal, slot) : guardado <= 0)
+                                         : (c <= 9 && guardado <= 0);
+        l[static_cast<size_t>(c)] = sem_valor ? SEM_VALOR : vb::Format(v, formato);
     }
     return l;
 }
 
-std::vector<LinhaResultados> condensa(std::vector<LinhaResultados> linhas)
+// Which cells of a mean row were made of at least one value.
+using CelulasComValor = std::array<bool, COLUNAS_RESULTADOS>;
+
+std::vector<LinhaResultados> condensa(std::vector<LinhaResultados> linhas, std::vector<CelulasComValor>& com_valor)
 {
     std::stable_sort(linhas.begin(), linhas.end(), [](const LinhaResultados& a, const LinhaResultados& b) {
         return vb::Val(a[1]) < vb::Val(b[1]);
@@ -66,6 +93,7 @@ std::vector<LinhaResultados> condensa(std::vector<LinhaResultados> linhas)
         while (j < linhas.size() && vb::Val(linhas[j][1]) == vb::Val(linhas[i][1]))
             ++j;
         LinhaResultados l;
+        CelulasComValor valores{};
         l[0] = j - i == 1 ? linhas[i][0] : QStringLiteral("D©");
         l[1] = linhas[i][1];
         for (int c = 2; c < COLUNAS_RESULTADOS; ++c) {
@@ -73,14 +101,16 @@ std::vector<LinhaResultados> condensa(std::vector<LinhaResultados> linhas)
             int n = 0;
             for (size_t k = i; k < j; ++k) {
                 const QString& t = linhas[k][static_cast<size_t>(c)];
-                if (t.isEmpty() || t == QStringLiteral("---"))
+                if (t.isEmpty() || t == SEM_VALOR)
                     continue;
                 soma += vb::CSng(t);
                 ++n;
             }
             l[static_cast<size_t>(c)] = n == 0 ? QStringLiteral("0") : vb::CStr(soma / static_cast<float>(n));
+            valores[static_cast<size_t>(c)] = n > 0;
         }
         saida.push_back(l);
+        com_valor.push_back(valores);
         i = j;
     }
     return saida;
@@ -88,7 +118,7 @@ std::vector<LinhaResultados> condensa(std::vector<LinhaResultados> linhas)
 
 float numero(const QString& t)
 {
-    return t.isEmpty() || t == QStringLiteral("---") ? 0.0f : vb::CSng(t);
+    return t.isEmpty() || t == SEM_VALOR ? 0.0f : vb::CSng(t);
 }
 
 } // namespace
@@ -120,19 +150,25 @@ TabelasDiferencas fun__carrega_resultados_analise(const std::vector<ItemListaExa
     }
     if (byt_tipo_exame != 1)
         return t;
-    t.esquerda = condensa(std::move(esquerda));
-    t.direita = condensa(std::move(direita));
-    for (const LinhaResultados& e : t.esquerda) {
+    std::vector<CelulasComValor> valores_esquerda, valores_direita;
+    t.esquerda = condensa(std::move(esquerda), valores_esquerda);
+    t.direita = condensa(std::move(direita), valores_direita);
+    for (size_t i = 0; i < t.esquerda.size(); ++i) {
+        const LinhaResultados& e = t.esquerda[i];
         const auto d = std::find_if(t.direita.begin(), t.direita.end(),
                                     [&](const LinhaResultados& r) { return r[1] == e[1]; });
         if (d == t.direita.end())
             continue;
+        const CelulasComValor& com_d = valores_direita[static_cast<size_t>(d - t.direita.begin())];
         LinhaResultados l;
         l[0] = e[1];
         const int origem[9] = {9, 10, 11, 12, 13, 14, 2, 4, 6};
         for (int c = 1; c <= 9; ++c) {
             const size_t k = static_cast<size_t>(origem[c - 1]);
-            l[static_cast<size_t>(c)] = vb::CStr(numero((*d)[k]) - numero(e[k]));
+            // A mean missing on either ear gives no difference: subtracting
+            // its "0" would print a plainly wrong value.
+            l[static_cast<size_t>(c)] = valores_esquerda[i][k] && com_d[k] ? vb::CStr(numero((*d)[k]) - numero(e[k]))
+                                                                            : SEM_VALOR;
         }
         t.diferencas.push_back(l);
     }
@@ -150,9 +186,10 @@ QStringList linhas_valores_diferencas(const std::vector<LinhaResultados>& difere
         if (escala == QStringLiteral("NHL"))
             intensidade = vb::CStr(static_cast<float>(vb::Val(d[0])) - relacao_nhl);
         QString linha = (intensidade + QStringLiteral(" dB")).rightJustified(6, u' ') + QString(6, u' ');
-        for (int c = 1; c <= 9; ++c)
-            linha += vb::Format(numero(d[static_cast<size_t>(c)]), QStringLiteral("0.00")).rightJustified(6, u' ')
-                     + u' ';
+        for (int c = 1; c <= 9; ++c) {
+            const QString& v = d[static_cast<size_t>(c)];
+            linha += (v == SEM_VALOR ? v : vb::Format(numero(v), QStringLiteral("0.00"))).rightJustified(6, u' ') + u' ';
+        }
         linhas << linha;
     }
     return linhas;

@@ -6,6 +6,8 @@
 // `Amplitude_resultante`), condensed to one row per intensity for BERA,
 // the right-minus-left difference row of every intensity recorded on both
 // ears, and the value lines printed under the latency-intensity chart.
+// A value missing on either ear (a wave not found, an interamplitude
+// lacking a wave or its amplitude) gives "---", never a difference.
 #include "acquisition/trace_record.h"
 
 #include <QString>
@@ -43,7 +45,7 @@ TabelasDiferencas fun__carrega_resultados_analise(const std::vector<ItemListaExa
 
 // The lines of the value table: the intensity (in "NHL" less the relation)
 // with " dB" right-aligned in 6, six blanks, then the nine differences as
-// "0.00" right-aligned in 6 and a blank.
+// "0.00" (or "---") right-aligned in 6 and a blank.
 QStringList linhas_valores_diferencas(const std::vector<LinhaResultados>& diferencas,
                                       const QString& str_gerais_escala_dB, float sng_gerais_relacao_db_NHL);
 

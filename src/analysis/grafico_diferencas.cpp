@@ -29,12 +29,14 @@ void escreve(platform::PictureBox& pic, double x, double y, double tamanho, bool
     pic.Print(texto);
 }
 
-// Right-aligned text whose right edge is at x.
-void escreve_direita(platform::PictureBox& pic, double x, double y, double tamanho, const QString& texto)
+// Texts placed by their own size in the picture's font, so that they sit
+// where they belong at any font size: centred on x (`meio` 0.5) or ending
+// at x (`meio` 1), their middle at height y.
+void escreve_junto(platform::PictureBox& pic, double x, double y, double tamanho, const QString& texto, double meio)
 {
     pic.setFontSize(tamanho);
     pic.setFontBold(false);
-    escreve(pic, x - pic.TextWidth(texto), y, tamanho, false, texto);
+    escreve(pic, x - meio * pic.TextWidth(texto), y - pic.TextHeight(texto) / 2, tamanho, false, texto);
 }
 
 float numero(const QString& t)
@@ -78,15 +80,19 @@ void gfun__plora_resultado_diferenca(platform::PictureBox& pic, const TabelasDif
     pic.setDrawStyle(platform::vbSolid);
 
     const bool nhl = p.str_gerais_escala_dB == QStringLiteral("NHL");
+    // Each intensity label centred under its tick, each latency label
+    // ending just left of its tick at the tick's height.
     for (int db = 10; db <= 130; db += 10) {
         pic.Line(x_de(db), base - 55, x_de(db), base + 75, kPreto);
         const QString rotulo = nhl ? vb::CStr(static_cast<float>(db) - p.sng_gerais_relacao_db_NHL) : QString::number(db);
-        escreve_direita(pic, x_de(db) - 30, base + 75, p.tamanho_rotulos, rotulo.rightJustified(3, u' '));
+        pic.setFontSize(p.tamanho_rotulos);
+        pic.setFontBold(false);
+        escreve_junto(pic, x_de(db), base + 75 + pic.TextHeight(rotulo) / 2, p.tamanho_rotulos, rotulo, 0.5);
     }
     for (int k = 1; k <= 10; ++k) {
         const double y = base - k * 370.0;
         pic.Line(x0 - 5, y, x0 + 2, y, kPreto);
-        escreve_direita(pic, x0 - 30, y - 80, p.tamanho_rotulos, QString::number(k * passo).rightJustified(2, u' '));
+        escreve_junto(pic, x0 - 12, y, p.tamanho_rotulos, QString::number(k * passo).rightJustified(2, u' '), 1);
     }
     escreve(pic, a + 50, b, p.tamanho_rotulos, true, QStringLiteral("T(ms)"));
 
@@ -127,6 +133,39 @@ void gfun__plora_resultado_diferenca(platform::PictureBox& pic, const TabelasDif
         escreve(pic, a + 17, b + 4750 + p.espaco_linhas + k * 145.0, p.tamanho_linhas, false, linhas[k]);
 }
 
+void legenda_diferencas(platform::PictureBox& pic, double x, double y, double tamanho, int64_t cor_esquerda,
+                        int64_t cor_direita)
+{
+    const double raio = 10, anel = 7;
+    pic.setFontSize(tamanho);
+    pic.setFontBold(false);
+    const double branco = pic.TextWidth(QStringLiteral(" "));
+    const struct {
+        const char* palavra;
+        int64_t cor;
+        bool media;
+    } itens[] = {{"Esq", cor_esquerda, false}, {"Pico Médio", cor_esquerda, true},
+                 {"Dir", cor_direita, false}, {"Pico Médio", cor_direita, true}};
+    const int estilo = pic.FillStyle();
+    double xs = x;
+    for (size_t i = 0; i < std::size(itens); ++i) {
+        if (i == 2)
+            xs += 3 * branco;  // the right ear's pair stands apart
+        pic.setFillStyle(platform::vbFSSolid);
+        pic.setFillColor(itens[i].cor);
+        pic.Circle(xs + raio, y, raio, itens[i].cor);
+        if (itens[i].media) {
+            pic.setFillColor(kBranco);
+            pic.Circle(xs + raio, y, anel, itens[i].cor);
+        }
+        pic.setFillStyle(estilo);
+        const QString palavra = QString::fromUtf8(itens[i].palavra);
+        const double xt = xs + 2 * raio + branco / 2;
+        escreve_junto(pic, xt, y, tamanho, palavra, 0);
+        xs = xt + pic.TextWidth(palavra) + 2 * branco;
+    }
+}
+
 void sub__plota_dados(platform::PictureBox& pic, const TabelasDiferencas& t, const ParametrosGraficoDiferencas& p)
 {
     pic.resize(8250 / 15, 8000 / 15);
@@ -142,20 +181,7 @@ void sub__plota_dados(platform::PictureBox& pic, const TabelasDiferencas& t, con
     pic.LineBox(15, 600, 945, 4400, kAzulEscuro);
     pic.LineBox(15, 600, 945, 5100, kAzulEscuro);
     escreve(pic, 165, 100, 10, true, QStringLiteral("DIFERENÇAS ENTRE ORELHA DIREITA E ESQUERDA"));
-    escreve(pic, 115, 380, 8, false,
-            QStringLiteral("Esq") + QString(8, u' ') + QStringLiteral("Pico Médio") + QString(13, u' ')
-                + QStringLiteral("Dir") + QString(8, u' ') + QStringLiteral("Pico Médio"));
-    pic.setFillStyle(platform::vbFSSolid);
-    auto circulo = [&](double x, double y, double r, int64_t borda, int64_t fundo) {
-        pic.setFillColor(fundo);
-        pic.Circle(x, y, r, borda);
-    };
-    circulo(100, 490, 10, kAzul, kAzul);
-    circulo(235, 490, 10, kAzul, kAzul);
-    circulo(235, 490, 7, kAzul, kBranco);
-    circulo(510, 490, 10, kVermelho, kVermelho);
-    circulo(650, 490, 10, kVermelho, kVermelho);
-    circulo(649, 490, 7, kVermelho, kBranco);
+    legenda_diferencas(pic, 90, 490, 8, kAzul, kVermelho);
     pic.setFillStyle(platform::vbFSTransparent);
 
     pic.LineBox(15, 4660, 945, 7250, kAzulEscuro);

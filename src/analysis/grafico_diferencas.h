@@ -37,6 +37,14 @@ struct ParametrosGraficoDiferencas {
 void gfun__plora_resultado_diferenca(platform::PictureBox& pic, const TabelasDiferencas& t,
                                      const ParametrosGraficoDiferencas& p);
 
+// The legend of the chart's markers in the picture's current scale and
+// font: a filled disc before "Esq" and a ring before "Pico Médio" in the
+// left ear's colour, then the same before "Dir" and "Pico Médio" in the
+// right ear's. Each word starts beside its symbol, whatever the font size;
+// `y` is the middle of the row.
+void legenda_diferencas(platform::PictureBox& pic, double x, double y, double tamanho, int64_t cor_esquerda,
+                        int64_t cor_direita);
+
 // sub__plota_dados of the window: the whole picture (scales included).
 void sub__plota_dados(platform::PictureBox& pic, const TabelasDiferencas& t, const ParametrosGraficoDiferencas& p);
 

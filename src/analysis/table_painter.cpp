@@ -293,7 +293,10 @@ bool gsub__salva_figura_bmp(const platform::PictureBox& figura, const QString& p
         const QString proposto = QDir(pasta).filePath(gfun__nome_figura_bmp(prefixo, QDate::currentDate()));
         QString nome;
         for (;;) {
-            nome = platform::GetSaveFileName(platform::LoadResString(95), proposto, platform::LoadResString(31042));
+            // The dialog's default extension is "bmp": a name typed without
+            // one is saved as a bitmap.
+            nome = platform::GetSaveFileName(platform::LoadResString(95), proposto, platform::LoadResString(31042),
+                                             QStringLiteral("bmp"));
             if (nome.isEmpty())
                 return false;
             if (nome.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive))

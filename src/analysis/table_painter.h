@@ -72,8 +72,8 @@ std::vector<ponto_faixa_onda_v> gfun__faixa_normal_onda_v(int32_t id_criterio);
 QString gfun__nome_figura_bmp(const QString& prefixo, const QDate& data);
 
 // Saves a picture as a bitmap file: the save dialog (title string 95)
-// proposes `prefixo` + today's ddMMyy + ".bmp" in `pasta`; a name of
-// another extension is refused (string 683) and the dialog shown again; a
+// proposes `prefixo` + today's ddMMyy + ".bmp" in `pasta`; a name without
+// extension gets ".bmp"; a name of another extension is refused (string 683) and the dialog shown again; a
 // cancelled dialog writes nothing. The file is written whole or not at all.
 // False when nothing was written; a failure is reported under `procedimento`.
 bool gsub__salva_figura_bmp(const platform::PictureBox& figura, const QString& prefixo, const QString& pasta,

@@ -149,6 +149,53 @@ int linhas_do_tracado(const typ__ondas& t)
     return t.Str_Ouvido_visualizado == QLatin1String("Ambos") ? 2 : 0;
 }
 
+// ---- Rows of the trace panel ------------------------------------------------
+
+// The drawn curves of the panel: a ticked trace's channel, where its first
+// point stands and how far the curve reaches above and below it (picture
+// units), and the shift the print gives it.
+struct curva_painel {
+    uint8_t codigo = 0, canal = 0;
+    float inicio = 0, acima = 0, abaixo = 0;
+    float ajuste = 0;
+};
+
+// Curves recorded on the same ear start at the same height, so traces
+// ticked together would print over each other, labels included. When two
+// starts lie closer than a label line, every curve gets a band of its own,
+// in drawing order, as tall as the curve reaches, between the top of the
+// plot and the notes at its foot ("Obs traçado(s)" and the scale, in its
+// last 300 units); the room left is shared out between the bands. Curves
+// too tall together for the plot get evenly spaced starts. Otherwise the
+// print keeps the heights the acquisition window shows.
+void reparte_curvas(std::vector<curva_painel>& curvas, float y0, float y1, double linha_rotulo)
+{
+    bool juntas = false;
+    for (size_t a = 0; a < curvas.size() && !juntas; ++a)
+        for (size_t b = a + 1; b < curvas.size() && !juntas; ++b)
+            juntas = std::fabs(curvas[a].inicio - curvas[b].inicio) < linha_rotulo;
+    if (!juntas)
+        return;
+    const double topo = y0, fundo = y1 - 300.0;
+    double ocupado = 0;
+    for (const curva_painel& c : curvas)
+        ocupado += std::max<double>(c.acima, linha_rotulo / 2) + std::max<double>(c.abaixo, linha_rotulo / 2);
+    const double n = double(curvas.size());
+    if (ocupado <= fundo - topo) {
+        const double folga = (fundo - topo - ocupado) / (n + 1);
+        double y = topo;
+        for (curva_painel& c : curvas) {
+            y += folga + std::max<double>(c.acima, linha_rotulo / 2);
+            c.ajuste = float(y - c.inicio);
+            y += std::max<double>(c.abaixo, linha_rotulo / 2);
+        }
+        return;
+    }
+    const double passo = (fundo - topo - 2 * linha_rotulo) / n;
+    for (size_t i = 0; i < curvas.size(); ++i)
+        curvas[i].ajuste = float(topo + linha_rotulo + passo * (double(i) + 0.5) - curvas[i].inicio);
+}
+
 // ---- Result-table heading ------------------------------------------------------
 
 struct geometria {
@@ -283,22 +330,7 @@ void desenha_diferencas(platform::PictureBox& pic, const vista_aquisicao& v, con
     pic.LineBox(880, 900, 1810, 4700, c.moldura);
     pic.LineBox(880, 900, 1810, 5370, c.moldura);
     gsub__Escreve_Picture(pic, 980, 460, 18, true, QStringLiteral("DIFERENÇAS ENTRE ORELHA DIREITA E ESQUERDA"));
-    gsub__Escreve_Picture(pic, 980, 700, 16, false, QStringLiteral("Esq     Pico Médio       Dir      Pico Médio"));
-    const int estilo = pic.FillStyle();
-    pic.setFillStyle(platform::vbFSSolid);
-    auto simbolo = [&pic](double x, int64_t cor, bool anel) {
-        pic.setFillColor(cor);
-        pic.Circle(x, 790, 10, cor);
-        if (anel) {
-            pic.setFillColor(BRANCO);
-            pic.Circle(x, 790, 7, cor);
-        }
-    };
-    simbolo(965, c.esquerda, false);
-    simbolo(1095, c.esquerda, true);
-    simbolo(1365, c.direita, false);
-    simbolo(1510, c.direita, true);
-    pic.setFillStyle(estilo);
+    dialogos::legenda_diferencas(pic, 955, 790, 16, c.esquerda, c.direita);
     pic.LineBox(880, 4960, 1810, 6980, c.moldura);
     pic.LineBox(880, 4960, 1810, 5200, c.moldura);
     pic.LineBox(880, 5200, 1810, 5370, c.moldura);
@@ -593,12 +625,16 @@ void sub__imprimi_sinal_aquisitado_e_faixa_analise(platform::PictureBox& pic, vi
         const QString& tracado_em_analise = g_ini.exame[tipo].str_tracado_em_analise;
         const nomes_picos nomes = gfun__nomes_picos_exame(tipo);
         const uint8_t numero_picos = gfun__numero_picos_exame(tipo);
+        // The channels each drawn item shows, in drawing order.
+        struct item_painel {
+            uint8_t codigo, canal_de, canal_ate;
+        };
+        std::vector<item_painel> itens;
         uint8_t canal_de = 1, canal_ate = 2, m = 0;
         for (const auto& item : v.lsv__exames) {
             if (item.byt_cod_tracado != selecionado && !item.checked)
                 continue;
-            typ__ondas& t = ondas(tipo, item.byt_cod_tracado);
-            const QString& ouvido = t.Str_Ouvido_visualizado;
+            const QString& ouvido = ondas(tipo, item.byt_cod_tracado).Str_Ouvido_visualizado;
             if (ouvido == QLatin1String("Esquerdo")) {
                 canal_de = canal_ate = 1;
             } else if (ouvido == QLatin1String("Direito")) {
@@ -609,17 +645,64 @@ void sub__imprimi_sinal_aquisitado_e_faixa_analise(platform::PictureBox& pic, vi
             } else {
                 platform::gsub__situacao_nao_prevista(PROC_PAINEL, FORM, platform::LoadResString(30862));
             }
-            for (uint8_t c = canal_de; c <= canal_ate; ++c) {
+            itens.push_back({item.byt_cod_tracado, canal_de, canal_ate});
+        }
+        auto prepara = [&](typ__ondas& t, uint8_t c, matriz_amostras& trabalho) {
+            const int16_t n = vb::CInt(vb::CDbl(t.str_numero_de_amostras));
+            if (t.Str_Fundo_Escala_Sinal_Aquisitado[1].isEmpty())
+                t.Str_Fundo_Escala_Sinal_Aquisitado[1] = QStringLiteral("1µV");
+            const matriz_amostras& origem = boo_usar_filtro_digital ? t.sng_sinal_filtrado : t.sng_sinal;
+            gsub__aplica_relacao_fundo_escala(trabalho, origem, n, escala, t.Str_Fundo_Escala_Sinal_Aquisitado[1], c, t);
+            return n;
+        };
+        // Where each curve starts, so that curves of one ear get rows apart.
+        std::vector<curva_painel> curvas;
+        for (const item_painel& it : itens) {
+            typ__ondas& t = ondas(tipo, it.codigo);
+            if (t.Str_Janela_Temporal != sel.Str_Janela_Temporal)
+                continue;
+            for (uint8_t c = it.canal_de; c <= it.canal_ate; ++c) {
+                matriz_amostras trabalho;
+                const int16_t n = prepara(t, c, trabalho);
+                const float s1 = trabalho(c, 1);
+                float menor = s1, maior = s1;
+                for (int k = 1; k <= n && k < NUM_POSICOES_AMOSTRA; ++k) {
+                    menor = std::min(menor, trabalho(c, k));
+                    maior = std::max(maior, trabalho(c, k));
+                }
+                // An inverted curve is drawn mirrored about its first point.
+                const bool invertida = str_inverte_sinal == QLatin1String("SIM");
+                curva_painel k;
+                k.codigo = it.codigo;
+                k.canal = c;
+                k.inicio = t.Sng_Offset_Sinal[c] + s1 + y0;
+                k.acima = invertida ? maior - s1 : s1 - menor;
+                k.abaixo = invertida ? s1 - menor : maior - s1;
+                curvas.push_back(k);
+            }
+        }
+        pic.setFontName(QStringLiteral("Courier New"));
+        pic.setFontSize(9);
+        reparte_curvas(curvas, y0, y1, pic.TextHeight(QStringLiteral("00-000E")));
+        auto ajuste_de = [&curvas](uint8_t codigo, uint8_t canal) {
+            for (const curva_painel& k : curvas)
+                if (k.codigo == codigo && k.canal == canal)
+                    return k.ajuste;
+            return 0.0f;
+        };
+        for (const item_painel& it : itens) {
+            typ__ondas& t = ondas(tipo, it.codigo);
+            const auto item = diferencas::ItemListaExames{it.codigo, true};
+            for (uint8_t c = it.canal_de; c <= it.canal_ate; ++c) {
                 const int64_t cor = boo_impressao_colorida ? (c == 1 ? 0xFF0000 : 0x0000FF) : PRETO;
                 if (t.Str_Janela_Temporal != sel.Str_Janela_Temporal)
                     continue;
-                const int16_t n = vb::CInt(vb::CDbl(t.str_numero_de_amostras));
                 matriz_amostras trabalho;
-                if (t.Str_Fundo_Escala_Sinal_Aquisitado[1].isEmpty())
-                    t.Str_Fundo_Escala_Sinal_Aquisitado[1] = QStringLiteral("1µV");
+                const int16_t n = prepara(t, c, trabalho);
                 const matriz_amostras& origem = boo_usar_filtro_digital ? t.sng_sinal_filtrado : t.sng_sinal;
-                gsub__aplica_relacao_fundo_escala(trabalho, origem, n, escala, t.Str_Fundo_Escala_Sinal_Aquisitado[1], c,
-                                                  t);
+                // The row the print gives this curve; the trace record keeps
+                // the acquisition window's height.
+                const float ajuste = ajuste_de(it.codigo, c);
                 const bool odd_ball = tipo == 4 || tipo == 5;
                 const uint8_t frequente = c == 1 ? 3 : 4, raro = c == 1 ? 5 : 6;
                 if (odd_ball) {
@@ -637,12 +720,12 @@ void sub__imprimi_sinal_aquisitado_e_faixa_analise(platform::PictureBox& pic, vi
                     m = c;
                 }
                 float primeiro = 1;
-                gsub__plota_sinal(trabalho, n, pic, int32_t(cor), t.Sng_Offset_Sinal[c] + y0, int16_t(y0), int16_t(y1),
-                                  100, 898, c, deslocamento, str_inverte_sinal, primeiro);
+                gsub__plota_sinal(trabalho, n, pic, int32_t(cor), t.Sng_Offset_Sinal[c] + ajuste + y0, int16_t(y0),
+                                  int16_t(y1), 100, 898, c, deslocamento, str_inverte_sinal, primeiro);
                 const int k = std::clamp(int(primeiro), 0, NUM_POSICOES_AMOSTRA - 1);
                 t.sng_posicao_rotulo[c] = str_inverte_sinal != QLatin1String("NAO") ? 4096 - trabalho(c, k)
                                                                                      : trabalho(c, k);
-                float y_rotulo = t.Sng_Offset_Sinal[c] + t.sng_posicao_rotulo[c] + y0;
+                float y_rotulo = t.Sng_Offset_Sinal[c] + ajuste + t.sng_posicao_rotulo[c] + y0;
                 gsub__insere_rotulo_sinal_plotado(t.str_rotulo_tracado, pic, int32_t(cor), 2, y_rotulo,
                                                   QStringLiteral("Courier New"), 9);
                 if (boo_mostrar_raro_frequente && odd_ball) {
@@ -658,7 +741,7 @@ void sub__imprimi_sinal_aquisitado_e_faixa_analise(platform::PictureBox& pic, vi
                     }
                 }
                 parametros_marcas pm;
-                pm.offset = t.Sng_Offset_Sinal[m] + y0;
+                pm.offset = t.Sng_Offset_Sinal[m] + (m == c ? ajuste : 0.0f) + y0;
                 pm.y_minimo = int16_t(y0);
                 pm.y_maximo = int16_t(y1);
                 pm.x_deslocamento = deslocamento;

@@ -11,11 +11,14 @@ using platform::LoadResString;
 #include "reports/report_painter.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 constexpr int TXT_CAPTION = 16219;
@@ -34,6 +37,54 @@ QPrinter& g_relatorio_impressora()
     }();
     return *impressora;
 }
+
+namespace {
+
+// Qt's dialog hands the page set (odd or even pages) and its free page list
+// to the print system, which would pick them out of the pages this print
+// has already chosen, and offers neither for a file: they are not offered.
+void oculta_escolhas_sem_efeito(QPrintDialog& dialogo)
+{
+    for (const char* nome : {"pageSetLabel", "pageSetCombo", "pagesRadioButton", "pagesLineEdit"})
+        if (auto* w = dialogo.findChild<QWidget*>(QString::fromLatin1(nome))) {
+            w->setEnabled(false);
+            w->setVisible(false);
+        }
+}
+
+// Qt's dialog shows its widgets anew when it opens: they are hidden then.
+class sem_escolhas_sem_efeito : public QObject {
+public:
+    explicit sem_escolhas_sem_efeito(QPrintDialog& dialogo) : QObject(&dialogo), dialogo_(dialogo)
+    {
+        oculta_escolhas_sem_efeito(dialogo_);
+        dialogo_.installEventFilter(this);
+    }
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if (objeto == &dialogo_ && evento->type() == QEvent::Show)
+            oculta_escolhas_sem_efeito(dialogo_);
+        return false;
+    }
+
+private:
+    QPrintDialog& dialogo_;
+};
+
+relatorio::selecao_paginas selecao_do_dialogo(const QPrinter& impressora)
+{
+    relatorio::selecao_paginas s;
+    if (impressora.printRange() == QPrinter::PageRange && impressora.fromPage() > 0) {
+        s.de = impressora.fromPage();
+        s.ate = std::max(impressora.fromPage(), impressora.toPage());
+    }
+    s.inversa = impressora.pageOrder() == QPrinter::LastPageFirst;
+    s.copias = std::max(1, impressora.copyCount());
+    s.agrupar = impressora.collateCopies();
+    return s;
+}
+
+} // namespace
 
 frm__22_relatorio::frm__22_relatorio(relatorio::modelo_relatorio modelo, QWidget* parent)
     : QDialog(parent), m_modelo(std::move(modelo)), m_impressora(std::make_unique<QPrinter>(QPrinter::HighResolution))
@@ -83,6 +134,7 @@ void frm__22_relatorio::copia_impressora()
     if (escolhida.outputFormat() == QPrinter::PdfFormat)
         m_impressora->setOutputFileName(escolhida.outputFileName());
     m_impressora->setCopyCount(escolhida.copyCount());
+    m_impressora->setCollateCopies(escolhida.collateCopies());
     m_impressora->setPageSize(QPageSize(QPageSize::A4));
     m_impressora->setPageOrientation(QPageLayout::Portrait);
 }
@@ -100,7 +152,10 @@ void frm__22_relatorio::cmd__impressora_Click()
 bool frm__22_relatorio::cmd__imprimir_Click()
 {
     QPrintDialog dialogo(m_impressora.get(), this);
-    dialogo.setOption(QAbstractPrintDialog::PrintToFile, true);
+    dialogo.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange
+                       | QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize);
+    dialogo.setMinMax(1, std::max(1, paginas()));
+    new sem_escolhas_sem_efeito(dialogo);
     if (platform::ShowModal(&dialogo) != QDialog::Accepted)
         return false;
     // The next print starts from this choice.
@@ -109,13 +164,24 @@ bool frm__22_relatorio::cmd__imprimir_Click()
     escolhida.setOutputFormat(m_impressora->outputFormat());
     escolhida.setOutputFileName(m_impressora->outputFileName());
     escolhida.setCopyCount(m_impressora->copyCount());
+    escolhida.setCollateCopies(m_impressora->collateCopies());
+    // The range, the order and the copies are made here, page by page, so
+    // that the file and the printer get the same sheets; the printer then
+    // receives one copy in the order sent.
+    const relatorio::selecao_paginas selecao = selecao_do_dialogo(*m_impressora);
+    const int copias = m_impressora->copyCount();
+    const QPrinter::PageOrder ordem = m_impressora->pageOrder();
+    m_impressora->setCopyCount(1);
+    m_impressora->setPageOrder(QPrinter::FirstPageFirst);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // Print to file goes through the report's PDF writer: a temporary file
     // renamed when complete, so a failed print leaves no half file.
     const bool impresso = m_impressora->outputFormat() == QPrinter::PdfFormat
-                              ? relatorio::grava_pdf(m_modelo, m_impressora->outputFileName())
-                              : relatorio::desenha_relatorio(*m_impressora, m_modelo) > 0;
+                              ? relatorio::grava_pdf(m_modelo, m_impressora->outputFileName(), selecao)
+                              : relatorio::desenha_relatorio(*m_impressora, m_modelo, selecao) > 0;
     QApplication::restoreOverrideCursor();
+    m_impressora->setCopyCount(copias);
+    m_impressora->setPageOrder(ordem);
     if (!impresso) {
         // A printer that cannot start (none installed, a file that cannot
         // be written) prints nothing: said, and the viewer stays usable.
@@ -140,6 +206,9 @@ QString gsub__mostra_relatorio(const contexto_relatorio& ctx, QWidget* parent)
     bool copia = false;
     if (!nome.isEmpty())
         copia = gsub__arquiva_copia(m, ctx.pasta_dados, ctx.id_indice_consulta, nome);
+    // The footer names a copy that exists: a failed export names none.
+    if (!copia)
+        m.nome_copia.clear();
     QApplication::restoreOverrideCursor();
     frm__22_relatorio viewer(std::move(m), parent);
     platform::ShowModal(&viewer);

@@ -12,6 +12,8 @@ using platform::LoadResString;
 #include <QSaveFile>
 #include <QTextLayout>
 
+#include <algorithm>
+
 namespace relatorio {
 
 namespace {
@@ -25,7 +27,7 @@ class pintor {
 public:
     pintor(QPagedPaintDevice& device, const modelo_relatorio& m) : d_(device), m_(m) {}
 
-    int desenhar()
+    int desenhar(const selecao_paginas& s)
     {
         if (!p_.begin(&d_))
             return 0;
@@ -34,17 +36,44 @@ public:
         altura_pagina_ = d_.height();
         esquerda_ = mm(MARGEM_MM);
         direita_ = largura_pagina_ - mm(MARGEM_MM);
+        if (s.todas()) {
+            alvo_ = TODAS;
+            passa();
+            p_.end();
+            return pagina_;
+        }
+        // A choice of pages, order or copies: the layout is run once to
+        // count the pages, then once per page sent, drawing only that one.
+        alvo_ = NENHUMA;
+        passa();
+        const std::vector<int> sequencia = sequencia_paginas(pagina_, s);
+        for (size_t i = 0; i < sequencia.size(); ++i) {
+            if (i > 0)
+                d_.newPage();
+            alvo_ = sequencia[i];
+            passa();
+        }
+        p_.end();
+        return int(sequencia.size());
+    }
+
+private:
+    static constexpr int TODAS = -1, NENHUMA = 0;
+
+    void passa()
+    {
+        pagina_ = 0;
         inicio_pagina();
         if (m_.tipo == RELATORIO_EXAME)
             exame();
         else
             listagem();
         rodape();
-        p_.end();
-        return pagina_;
     }
 
-private:
+    // Whether the page being laid out is one the device receives.
+    bool ativo() const { return alvo_ == TODAS || alvo_ == pagina_; }
+
     double mm(double v) const { return v * dpi_ / 25.4; }
     double largura() const { return direita_ - esquerda_; }
     double limite() const { return altura_pagina_ - mm(MARGEM_MM + 10); }
@@ -67,8 +96,11 @@ private:
     double escreve(double x, double w, const QString& texto, const QFont& f, int alinhamento = Qt::AlignLeft)
     {
         p_.setFont(f);
-        QRectF r;
-        p_.drawText(QRectF(x, y_, w, 1e7), alinhamento | Qt::TextWordWrap | Qt::AlignTop, texto, &r);
+        const int opcoes = alinhamento | Qt::TextWordWrap | Qt::AlignTop;
+        const QRectF caixa(x, y_, w, 1e7);
+        const QRectF r = p_.boundingRect(caixa, opcoes, texto);
+        if (ativo())
+            p_.drawText(caixa, opcoes, texto);
         return texto.isEmpty() ? QFontMetricsF(f, &d_).height() : r.height();
     }
 
@@ -124,10 +156,14 @@ private:
             garante(maximo * alt);
         p_.setFont(f);
         for (int i = 0; i < maximo; ++i) {
-            if (y_ + alt > limite() && y_ > topo_conteudo_ + 1)
+            if (y_ + alt > limite() && y_ > topo_conteudo_ + 1) {
                 nova_pagina();
+                // The header and the footer leave the painter on their own
+                // fonts: the continued text keeps its own.
+                p_.setFont(f);
+            }
             for (size_t c = 0; c < cols.size(); ++c)
-                if (i < linhas[c].size())
+                if (i < linhas[c].size() && ativo())
                     p_.drawText(QRectF(cols[c].x, y_, cols[c].w + alt, alt),
                                 Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, linhas[c].at(i));
             y_ += alt;
@@ -137,7 +173,8 @@ private:
     void nova_pagina()
     {
         rodape();
-        d_.newPage();
+        if (alvo_ == TODAS)
+            d_.newPage();
         inicio_pagina();
     }
 
@@ -149,7 +186,8 @@ private:
         if (!m_.logotipo.isNull()) {
             altura_logo = mm(18);
             const double w = altura_logo * m_.logotipo.width() / std::max(1, m_.logotipo.height());
-            p_.drawImage(QRectF(esquerda_, y_, w, altura_logo), m_.logotipo);
+            if (ativo())
+                p_.drawImage(QRectF(esquerda_, y_, w, altura_logo), m_.logotipo);
         }
         if (m_.mostrar_cabecalho) {
             double y0 = y_;
@@ -161,7 +199,8 @@ private:
         }
         y_ += mm(2);
         p_.setPen(QPen(Qt::black, mm(0.3)));
-        p_.drawLine(QPointF(esquerda_, y_), QPointF(direita_, y_));
+        if (ativo())
+            p_.drawLine(QPointF(esquerda_, y_), QPointF(direita_, y_));
         y_ += mm(3);
         topo_conteudo_ = y_;
     }
@@ -170,7 +209,8 @@ private:
     {
         const double y = altura_pagina_ - mm(MARGEM_MM + 7);
         p_.setPen(QPen(Qt::black, mm(0.2)));
-        p_.drawLine(QPointF(esquerda_, y), QPointF(direita_, y));
+        if (ativo())
+            p_.drawLine(QPointF(esquerda_, y), QPointF(direita_, y));
         const double guarda = y_;
         y_ = y + mm(1);
         QString esquerda = m_.versao;
@@ -189,7 +229,8 @@ private:
         const QFont f = fonte(10, true);
         const double h = altura_texto(titulo, largura(), f) + mm(1.5);
         garante(h + mm(8));
-        p_.fillRect(QRectF(esquerda_, y_, largura(), h), QColor(0xE8, 0xE8, 0xE8));
+        if (ativo())
+            p_.fillRect(QRectF(esquerda_, y_, largura(), h), QColor(0xE8, 0xE8, 0xE8));
         y_ += mm(0.6);
         escreve(esquerda_ + mm(1), largura() - mm(2), titulo, f);
         y_ += h - mm(0.6) + mm(1);
@@ -243,7 +284,8 @@ private:
             const double x = esquerda_ + coluna * i + mm(8);
             const double w = coluna - mm(16);
             p_.setPen(QPen(Qt::black, mm(0.2)));
-            p_.drawLine(QPointF(x, y0), QPointF(x + w, y0));
+            if (ativo())
+                p_.drawLine(QPointF(x, y0), QPointF(x + w, y0));
             y_ = y0 + mm(1);
             y_ += escreve(x, w, blocos[i].first, negrito, Qt::AlignHCenter);
             y_ += escreve(x, w, blocos[i].second, f, Qt::AlignHCenter);
@@ -264,7 +306,8 @@ private:
             w = largura_pagina_;
         }
         garante(h);
-        p_.drawImage(QRectF((largura_pagina_ - w) / 2, y_, w, h), img);
+        if (ativo())
+            p_.drawImage(QRectF((largura_pagina_ - w) / 2, y_, w, h), img);
         y_ += h + mm(2);
     }
 
@@ -309,7 +352,8 @@ private:
         y_ += escreve(esquerda_, largura(), l.titulo, fonte(12, true), Qt::AlignHCenter) + mm(3);
         linha_lista(l.colunas, fonte(9, true));
         p_.setPen(QPen(Qt::black, mm(0.2)));
-        p_.drawLine(QPointF(esquerda_, y_), QPointF(direita_, y_));
+        if (ativo())
+            p_.drawLine(QPointF(esquerda_, y_), QPointF(direita_, y_));
         y_ += mm(1);
         for (const grupo_lista& g : l.grupos) {
             if (!g.titulo.isEmpty() || m_.tipo >= RELATORIO_MAPA_NOME) {
@@ -329,17 +373,39 @@ private:
     double esquerda_ = 0, direita_ = 0;
     double y_ = 0, topo_conteudo_ = 0;
     int pagina_ = 0;
+    int alvo_ = TODAS;
 };
 
 } // namespace
 
-int desenha_relatorio(QPagedPaintDevice& device, const modelo_relatorio& m)
+std::vector<int> sequencia_paginas(int total, const selecao_paginas& s)
 {
-    pintor p(device, m);
-    return p.desenhar();
+    const int de = s.de > 0 ? std::max(1, s.de) : 1;
+    const int ate = s.ate > 0 ? std::min(total, s.ate) : total;
+    std::vector<int> paginas;
+    for (int p = de; p <= ate; ++p)
+        paginas.push_back(p);
+    if (s.inversa)
+        std::reverse(paginas.begin(), paginas.end());
+    std::vector<int> sequencia;
+    const int copias = std::max(1, s.copias);
+    if (s.agrupar) {
+        for (int c = 0; c < copias; ++c)
+            sequencia.insert(sequencia.end(), paginas.begin(), paginas.end());
+    } else {
+        for (int p : paginas)
+            sequencia.insert(sequencia.end(), size_t(copias), p);
+    }
+    return sequencia;
 }
 
-bool grava_pdf(const modelo_relatorio& m, const QString& arquivo)
+int desenha_relatorio(QPagedPaintDevice& device, const modelo_relatorio& m, const selecao_paginas& s)
+{
+    pintor p(device, m);
+    return p.desenhar(s);
+}
+
+bool grava_pdf(const modelo_relatorio& m, const QString& arquivo, const selecao_paginas& s)
 {
     QSaveFile saida(arquivo);
     if (!saida.open(QIODevice::WriteOnly))
@@ -350,7 +416,7 @@ bool grava_pdf(const modelo_relatorio& m, const QString& arquivo)
         pdf.setResolution(300);
         pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
         pdf.setCreator(m.versao);
-        paginas = desenha_relatorio(pdf, m);
+        paginas = desenha_relatorio(pdf, m, s);
     }
     if (paginas == 0 || saida.error() != QFileDevice::NoError) {
         saida.cancelWriting();

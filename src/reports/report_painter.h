@@ -6,15 +6,31 @@
 // date, the copy name and the page number.
 #include "reports/report_model.h"
 
+#include <vector>
+
 class QPagedPaintDevice;
 
 namespace relatorio {
 
-// Draws every page; returns the number of pages drawn.
-int desenha_relatorio(QPagedPaintDevice& device, const modelo_relatorio& m);
+// The pages a print sends: a range (0 = from the first, to the last), in
+// reverse order or not, and copies, collated (the whole run again) or each
+// page repeated in place.
+struct selecao_paginas {
+    int de = 0, ate = 0;
+    bool inversa = false;
+    int copias = 1;
+    bool agrupar = true;
+    bool todas() const { return de <= 1 && ate == 0 && !inversa && copias <= 1; }
+};
+
+// The page numbers sent, in order, for a report of `total` pages.
+std::vector<int> sequencia_paginas(int total, const selecao_paginas& s);
+
+// Draws the chosen pages; returns the number of pages sent to the device.
+int desenha_relatorio(QPagedPaintDevice& device, const modelo_relatorio& m, const selecao_paginas& s = {});
 
 // Writes the report as a PDF file through a temporary file renamed when
 // complete. False when the file could not be written (nothing replaced).
-bool grava_pdf(const modelo_relatorio& m, const QString& arquivo);
+bool grava_pdf(const modelo_relatorio& m, const QString& arquivo, const selecao_paginas& s = {});
 
 } // namespace relatorio

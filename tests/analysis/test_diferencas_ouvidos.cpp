@@ -6,6 +6,7 @@
 #include "platform/vb_numbers.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace diferencas;
 
@@ -129,11 +130,18 @@ TEST(DiferencasTabela, InteramplitudesComeFromTheResultantAmplitudes)
     o.Str_Janela_Temporal = QStringLiteral("10ms");
     const float esquerda[4] = {0.10f, 0.30f, 0.20f, 1.50f};
     const float direita[4] = {0.12f, 0.24f, 0.12f, 1.25f};
-    for (int canal = 1; canal <= 2; ++canal)
+    for (int canal = 1; canal <= 2; ++canal) {
+        // Waves I, III and V found with their amplitudes: the stored
+        // interamplitudes are values.
+        for (int onda : {1, 3, 5}) {
+            o.resultados_analise.Latencia(canal, onda) = 1.5f + float(onda);
+            o.resultados_analise.Amplitude_resultante(canal, onda) = 0.1f * float(onda);
+        }
         for (int k = 0; k < 4; ++k) {
             o.resultados_analise.Latencia(canal, 11 + k) = 9.99f;
             o.resultados_analise.Amplitude_resultante(canal, 11 + k) = canal == 1 ? esquerda[k] : direita[k];
         }
+    }
     const TabelasDiferencas t = fun__carrega_resultados_analise({{1, true}}, 0, 1, ondas, 0);
     ASSERT_EQ(t.esquerda.size(), 1u);
     ASSERT_EQ(t.direita.size(), 1u);
@@ -200,4 +208,75 @@ TEST(DiferencasTabela, ValueLinesAndScale)
     EXPECT_EQ(passo_latencia(QStringLiteral("10ms")), 1);
     EXPECT_EQ(passo_latencia(QString()), 2);
     EXPECT_EQ(passo_latencia(QStringLiteral("20ms")), 2);
+}
+
+TEST(DiferencasTabela, AValueMissingOnEitherEarGivesNoDifference)
+{
+    // Waves I, III and V of one trace on both ears, as the analysis stores
+    // them (intervals and interamplitudes made only of found waves), with
+    // one wave or one amplitude taken away per case.
+    struct Onda {
+        float latencia, amplitude;
+    };
+    struct Caso {
+        const char* nome;
+        int canal;       // the ear that lacks: 1 left, 2 right
+        int onda;        // 1, 3 or 5
+        bool so_amplitude;  // the wave is found, its amplitude is not
+        QString celulas;
+    } casos[] = {
+        // Cells: interlatencies I-III, I-V, III-V; interamplitudes I-III,
+        // I-V, III-V; latencies I, III, V ("n" a number, "-" "---").
+        {"no wave I on the right", 2, 1, false, QStringLiteral("--n--n-nn")},
+        {"no wave I on the left", 1, 1, false, QStringLiteral("--n--n-nn")},
+        {"no wave V on the left", 1, 5, false, QStringLiteral("n--n--nn-")},
+        {"wave V without amplitude on the right", 2, 5, true, QStringLiteral("nnnn--nnn")},
+        {"wave III without amplitude on the left", 1, 3, true, QStringLiteral("nnn-n-nnn")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        typ__ondas_matriz ondas;
+        ondas.redimensionar(1, 9, 1, 99);
+        typ__ondas& o = ondas(1, 1);
+        o.Str_Ouvido = QStringLiteral("Ambos");
+        o.Str_Estimulo = QStringLiteral("80");
+        o.boo_possui_sinal = true;
+        o.str_tipo_de_fone = QStringLiteral("TDH-39");
+        o.Str_Janela_Temporal = QStringLiteral("10ms");
+        auto& r = o.resultados_analise;
+        for (int canal = 1; canal <= 2; ++canal) {
+            const std::map<int, Onda> picos = {{1, {1.50f + 0.10f * canal, 0.20f}},
+                                                {3, {3.60f + 0.15f * canal, 0.35f + 0.05f * canal}},
+                                                {5, {5.60f + 0.20f * canal, 0.60f - 0.10f * canal}}};
+            for (const auto& [onda, p] : picos) {
+                const bool falta = canal == c.canal && onda == c.onda;
+                r.Latencia(canal, onda) = falta && !c.so_amplitude ? 0 : p.latencia;
+                r.Amplitude_resultante(canal, onda) = falta ? 0 : p.amplitude;
+            }
+            const float L1 = r.Latencia(canal, 1), L3 = r.Latencia(canal, 3), L5 = r.Latencia(canal, 5);
+            const float A1 = r.Amplitude_resultante(canal, 1), A3 = r.Amplitude_resultante(canal, 3),
+                        A5 = r.Amplitude_resultante(canal, 5);
+            r.Latencia(canal, 8) = L1 > 0 && L3 > 0 ? L3 - L1 : 0;
+            r.Latencia(canal, 9) = L1 > 0 && L5 > 0 ? L5 - L1 : 0;
+            r.Latencia(canal, 10) = L3 > 0 && L5 > 0 ? L5 - L3 : 0;
+            // A found wave without amplitude still gives a stored
+            // interamplitude (0 less the other): no value for all that.
+            r.Amplitude_resultante(canal, 11) = L1 > 0 && L3 > 0 ? A3 - A1 : 0;
+            r.Amplitude_resultante(canal, 12) = L1 > 0 && L5 > 0 ? A5 - A1 : 0;
+            r.Amplitude_resultante(canal, 13) = L3 > 0 && L5 > 0 ? A5 - A3 : 0;
+        }
+        const TabelasDiferencas t = fun__carrega_resultados_analise({{1, true}}, 0, 1, ondas, 0);
+        ASSERT_EQ(t.diferencas.size(), 1u);
+        const QStringList linhas = linhas_valores_diferencas(t.diferencas, QStringLiteral("SPL"), 0);
+        ASSERT_EQ(linhas.size(), 1);
+        const QStringList celulas = linhas[0].simplified().split(QLatin1Char(' '));
+        ASSERT_EQ(celulas.size(), 11) << linhas[0].toStdString();
+        QString forma;
+        for (int k = 2; k < 11; ++k)
+            forma += celulas[k] == QStringLiteral("---") ? u'-' : u'n';
+        EXPECT_EQ(forma, c.celulas) << linhas[0].toStdString();
+        for (int k = 2; k < 11; ++k)
+            if (celulas[k] != QStringLiteral("---"))
+                EXPECT_NE(celulas[k], QStringLiteral("0,00")) << k << " " << linhas[0].toStdString();
+    }
 }

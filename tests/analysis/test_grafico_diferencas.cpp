@@ -120,3 +120,109 @@ TEST(DiferencasGrafico, WindowCaption)
     EXPECT_EQ(j.windowTitle(), QStringLiteral("DIFERENÇAS ENTRE ORELHA DIREITA E ESQUERDA"));
     EXPECT_TRUE(j.Label1->text().isEmpty());
 }
+
+TEST(DiferencasGrafico, TheWindowReadsAtAGlance)
+{
+    // One trace on both ears, wave I found on the left only.
+    typ__ondas_matriz ondas;
+    ondas.redimensionar(1, 9, 1, 99);
+    typ__ondas& o = ondas(1, 1);
+    o.Str_Ouvido = QStringLiteral("Ambos");
+    o.Str_Estimulo = QStringLiteral("80");
+    o.boo_possui_sinal = true;
+    o.str_tipo_de_fone = QStringLiteral("TDH-39");
+    o.Str_Janela_Temporal = QStringLiteral("10ms");
+    auto& r = o.resultados_analise;
+    for (int canal = 1; canal <= 2; ++canal) {
+        if (canal == 1) {
+            r.Latencia(canal, 1) = 1.48f;
+            r.Amplitude_resultante(canal, 1) = 0.2f;
+        }
+        r.Latencia(canal, 3) = 3.6f + 0.1f * canal;
+        r.Amplitude_resultante(canal, 3) = 0.3f;
+        r.Latencia(canal, 5) = 5.6f + 0.2f * canal;
+        r.Amplitude_resultante(canal, 5) = 0.5f;
+        r.Latencia(canal, 10) = r.Latencia(canal, 5) - r.Latencia(canal, 3);
+        r.Amplitude_resultante(canal, 13) = 0.2f;
+        if (canal == 1) {
+            r.Latencia(canal, 8) = r.Latencia(canal, 3) - r.Latencia(canal, 1);
+            r.Latencia(canal, 9) = r.Latencia(canal, 5) - r.Latencia(canal, 1);
+            r.Amplitude_resultante(canal, 11) = 0.1f;
+            r.Amplitude_resultante(canal, 12) = 0.3f;
+        }
+    }
+    frm__22_aquisicao_diferencas j(fun__carrega_resultados_analise({{1, true}}, 0, 1, ondas, 0),
+                                   ParametrosGraficoDiferencas{});
+    j.show();
+    const platform::PictureBox& pic = j.pic__sinal();
+
+    // The value line: "---" where the right ear has no wave I.
+    QString linha;
+    for (const auto& op : pic.journal())
+        if (op.kind == platform::picture_op::text && op.str.simplified().startsWith(QStringLiteral("80 dB")))
+            linha = op.str.simplified();
+    const QStringList celulas = linha.split(QLatin1Char(' '));
+    ASSERT_EQ(celulas.size(), 11) << linha.toStdString();
+    EXPECT_EQ(celulas.mid(2, 9), (QStringList{QStringLiteral("---"), QStringLiteral("---"), QStringLiteral("0,10"),
+                                             QStringLiteral("---"), QStringLiteral("---"), QStringLiteral("0,00"),
+                                             QStringLiteral("---"), QStringLiteral("0,10"), QStringLiteral("0,20")}))
+        << linha.toStdString();
+    EXPECT_FALSE(linha.contains(QStringLiteral("-1,48")));
+
+    // The axis labels at the window's 7 points: each intensity centred
+    // under its tick, each latency ending just left of its tick.
+    platform::PictureBox regua(8250 / 15, 8000 / 15);
+    regua.setScaleMode(platform::vbUser);
+    regua.setScaleWidth(800);
+    regua.setScaleHeight(8300);
+    regua.setFontName(QStringLiteral("Courier New"));
+    regua.setFontSize(7);
+    const double x0 = 3 + 45, base = 800 + 3700;
+    int intensidades = 0, latencias = 0;
+    for (const auto& op : pic.journal()) {
+        if (op.kind != platform::picture_op::text || op.font_size != 7 || op.font_bold)
+            continue;
+        bool numero = false;
+        const int valor = op.str.trimmed().toInt(&numero);
+        if (!numero)
+            continue;
+        const double w = regua.TextWidth(op.str), h = regua.TextHeight(op.str);
+        if (op.y1 > base) {
+            ++intensidades;
+            EXPECT_NEAR(op.x1 + w / 2, x0 + 5.6 * valor, 1.0) << op.str.toStdString();
+        } else {
+            ++latencias;
+            EXPECT_LE(op.x1 + w, x0 - 5) << op.str.toStdString();
+            EXPECT_GE(op.x1 + w, x0 - 5 - 15) << op.str.toStdString();
+            EXPECT_NEAR(op.y1 + h / 2, base - 370.0 * valor, 5.0) << op.str.toStdString();
+        }
+    }
+    EXPECT_EQ(intensidades, 13);
+    EXPECT_EQ(latencias, 10);
+
+    // The legend: each word beside its symbol, none covered.
+    platform::PictureBox legenda(8250 / 15, 8000 / 15);
+    legenda.setScaleMode(platform::vbUser);
+    legenda.setScaleWidth(960);
+    legenda.setScaleHeight(7350);
+    legenda.setFontName(QStringLiteral("Courier New"));
+    legenda.setFontSize(8);
+    std::vector<const platform::picture_op*> palavras, simbolos;
+    for (const auto& op : pic.journal()) {
+        if (op.kind == platform::picture_op::text && op.font_size == 8
+            && (op.str == QStringLiteral("Esq") || op.str == QStringLiteral("Dir") || op.str == QStringLiteral("Pico Médio")))
+            palavras.push_back(&op);
+        if (op.kind == platform::picture_op::circle && op.x2 == 10)
+            simbolos.push_back(&op);
+    }
+    ASSERT_EQ(palavras.size(), 4u);
+    ASSERT_EQ(simbolos.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        const double inicio = palavras[i]->x1, fim = inicio + legenda.TextWidth(palavras[i]->str);
+        EXPECT_LE(simbolos[i]->x1 + 10, inicio);
+        EXPECT_LT(inicio - (simbolos[i]->x1 + 10), legenda.TextWidth(QStringLiteral("  ")));
+        for (const auto* s : simbolos)
+            EXPECT_TRUE(s->x1 + 10 <= inicio || s->x1 - 10 >= fim) << palavras[i]->str.toStdString();
+        EXPECT_LE(fim, 945);  // inside the frame
+    }
+}

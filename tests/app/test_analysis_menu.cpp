@@ -114,4 +114,33 @@ TEST_F(AnalysisMenu, PictureSavesWriteABitmapOrNothing)
     EXPECT_EQ(QDir(pasta).entryList(QDir::Files), QStringList{QStringLiteral("tabela.bmp")});
 }
 
+TEST_F(AnalysisMenu, ANameWithoutExtensionSavesAsABitmap)
+{
+    const QString pasta = tmp(QStringLiteral("figuras_sem_extensao"));
+    QDir().mkpath(pasta);
+    g_ini.str_path_banco_dados = pasta;
+    // The save dialog's default extension is "bmp": what the user types
+    // without one is saved with it, from both menu items.
+    const struct {
+        const char* item;
+        const char* digitado;
+        const char* gravado;
+    } casos[] = {
+        {"mnu__analise_arquivo_salvar_figura_tabela", "semext", "semext.bmp"},
+        {"mnu__analise_arquivo_salvar_figura_aquisicao", "tracado", "tracado.bmp"},
+        {"mnu__analise_arquivo_salvar_figura_tabela", "ponto.", "ponto.bmp"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.digitado);
+        prompts_.clear();
+        prompts_.answer_file(QDir(pasta).filePath(QString::fromLatin1(c.digitado)));
+        aciona(c.item);
+        EXPECT_TRUE(prompts_.message_texts().isEmpty()) << prompts_.message_texts().join(u'|').toStdString();
+        const QString gravado = QDir(pasta).filePath(QString::fromLatin1(c.gravado));
+        EXPECT_EQ(QImage(gravado).size(), QSize(120, 80));
+        EXPECT_FALSE(QFile::exists(QDir(pasta).filePath(QString::fromLatin1(c.digitado))));
+    }
+    EXPECT_EQ(QDir(pasta).entryList(QDir::Files).size(), 3);
+}
+
 } // namespace

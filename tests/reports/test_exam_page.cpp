@@ -13,6 +13,10 @@
 #include "platform/prompts.h"
 #include "platform/string_table.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace pagina_exame;
@@ -316,4 +320,195 @@ TEST_F(ExamPage, DifferencesRowPrintsTheAnalysisInteramplitudes)
         EXPECT_NE(esperado, 0.0f);
     }
     EXPECT_EQ(celulas[2], vb::Format(r.Latencia(2, 8) - r.Latencia(1, 8), QStringLiteral("0.00")));
+}
+
+namespace {
+
+// Four BERA traces ticked together, two per ear, each ear's curves starting
+// where the acquisition puts that ear (so both of an ear at one height),
+// with a deep trough; waves I, III and V on the left, no wave I on the
+// right.
+void quatro_tracados_bilaterais(typ__ondas_matriz& ondas)
+{
+    const struct {
+        int codigo;
+        const char* ouvido;
+        const char* estimulo;
+        const char* rotulo;
+    } tracados[] = {{1, "Esquerdo", "80", "01-080E"}, {2, "Esquerdo", "60", "02-060E"},
+                    {3, "Direito", "80", "03-080D"}, {4, "Direito", "60", "04-060D"}};
+    // Where the acquisition starts the left and the right curves.
+    const float inicio[3] = {0, 1638.4f, 3280.0f};
+    for (const auto& d : tracados) {
+        typ__ondas& t = ondas(1, d.codigo);
+        preenche_tracado_click(t, d.codigo, QString::fromLatin1(d.ouvido), QString::fromLatin1(d.estimulo));
+        t.str_rotulo_tracado = QString::fromLatin1(d.rotulo);
+        const uint8_t canal = d.ouvido[0] == 'E' ? 1 : 2;
+        for (int k = 1; k <= 500; ++k) {
+            const float trough = (k > 250 && k < 290) ? 600.0f * float(std::sin((k - 250) * M_PI / 40)) : 0.0f;
+            for (int c = 1; c <= 6; ++c)
+                t.sng_sinal(c, k) = t.sng_sinal_filtrado(c, k) = 2047 + float((k % 40) - 20) + trough;
+        }
+        for (int c = 1; c <= 2; ++c) {
+            t.Sng_Offset_Sinal[c] = inicio[c] - t.sng_sinal(c, 1);
+            t.sng_posicao_inicio_sinal[c] = inicio[c];
+        }
+        auto& r = t.resultados_analise;
+        const float desvio = d.codigo % 2 == 0 ? 0.3f : 0.0f;
+        const float latencias[3] = {1.52f + desvio, 3.61f + desvio, 5.58f + desvio};
+        const float amplitudes[3] = {0.20f, 0.35f, 0.60f};
+        for (int k = 0; k < 3; ++k) {
+            const int pico = 1 + 2 * k;
+            if (canal == 2 && pico == 1)
+                continue;  // no wave I on the right
+            r.Latencia(canal, pico) = latencias[k] + (canal == 2 ? 0.1f : 0.0f);
+            r.Amplitude_resultante(canal, pico) = amplitudes[k];
+            r.Analise(canal, pico) = 1;
+        }
+        sub__analise_calcular_interlatenciask(1, uint8_t(d.codigo), canal, 5, ondas);
+    }
+}
+
+// A picture of the page's size in a given scale and font, to measure text
+// as the page's picture measures it.
+platform::PictureBox regua(double largura, double altura, double tamanho, bool negrito = false)
+{
+    platform::PictureBox r(LARGURA_PIXELS, ALTURA_PIXELS);
+    r.setScaleMode(platform::vbUser);
+    r.setScaleWidth(largura);
+    r.setScaleHeight(altura);
+    r.setFontName(QStringLiteral("Courier New"));
+    r.setFontSize(tamanho);
+    r.setFontBold(negrito);
+    return r;
+}
+
+} // namespace
+
+TEST_F(ExamPage, TheLeftRightChartReadsAtAGlance)
+{
+    platform::PromptScript script;
+    platform::PictureBox pic(LARGURA_PIXELS, ALTURA_PIXELS);
+    quatro_tracados_bilaterais(g_ondas);
+    vista_aquisicao v = vista(1, {{1, true}, {2, true}, {3, true}, {4, true}}, 1);
+    ASSERT_EQ(desenha_pagina_exame(pic, v, {}), resultado::construida);
+    // The chart of the page: x0 715, y0 1150, in a scale 1510 wide and
+    // 11100 high, labels in 12 points.
+    const double x0 = 715 + 45, base = 1150 + 3700;
+    platform::PictureBox rotulos = regua(1510, 11100, 12);
+    int intensidades = 0, latencias = 0;
+    for (const auto& op : pic.journal()) {
+        if (op.kind != platform::picture_op::text || op.font_size != 12 || op.font_bold)
+            continue;
+        bool numero = false;
+        const int valor = op.str.trimmed().toInt(&numero);
+        if (!numero)
+            continue;
+        const double w = rotulos.TextWidth(op.str), h = rotulos.TextHeight(op.str);
+        if (op.y1 > base) {
+            // Under its tick, centred.
+            ++intensidades;
+            EXPECT_NEAR(op.x1 + w / 2, x0 + 5.6 * valor, 1.0) << op.str.toStdString();
+            EXPECT_GE(op.y1, base);
+        } else if (op.x1 < x0) {
+            // Left of its tick (x0 - 5 to x0 + 2), at its height.
+            ++latencias;
+            const double tick = base - 370.0 * valor;
+            EXPECT_LE(op.x1 + w, x0 - 5) << op.str.toStdString();
+            EXPECT_GE(op.x1 + w, x0 - 5 - 15) << op.str.toStdString();
+            EXPECT_NEAR(op.y1 + h / 2, tick, 5.0) << op.str.toStdString();
+        }
+    }
+    EXPECT_EQ(intensidades, 13);
+    EXPECT_EQ(latencias, 10);
+
+    // The legend: each symbol just before its word, covering none.
+    platform::PictureBox legenda = regua(1830, 10100, 16);
+    std::vector<const platform::picture_op*> palavras, simbolos;
+    for (const auto& op : pic.journal()) {
+        if (op.kind == platform::picture_op::text && op.font_size == 16
+            && (op.str == QStringLiteral("Esq") || op.str == QStringLiteral("Dir") || op.str == QStringLiteral("Pico Médio")))
+            palavras.push_back(&op);
+        if (op.kind == platform::picture_op::circle && op.x2 == 10 && std::fabs(op.y1 - 790) < 1 && op.x1 > 900)
+            simbolos.push_back(&op);
+    }
+    ASSERT_EQ(palavras.size(), 4u);
+    ASSERT_EQ(simbolos.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        const double inicio = palavras[i]->x1, fim = inicio + legenda.TextWidth(palavras[i]->str);
+        const double direita_simbolo = simbolos[i]->x1 + 10;
+        EXPECT_LE(direita_simbolo, inicio) << palavras[i]->str.toStdString();
+        EXPECT_LT(inicio - direita_simbolo, legenda.TextWidth(QStringLiteral("  "))) << palavras[i]->str.toStdString();
+        for (const auto* s : simbolos)
+            EXPECT_TRUE(s->x1 + 10 <= inicio || s->x1 - 10 >= fim) << palavras[i]->str.toStdString();
+        // The word's middle at the symbol's height.
+        EXPECT_NEAR(palavras[i]->y1 + legenda.TextHeight(palavras[i]->str) / 2, 790, 5);
+    }
+
+    // The differences: no wave I on the right, so no I, I-III, I-V
+    // interlatency or interamplitude difference at either intensity.
+    int linhas = 0;
+    for (const auto& op : pic.journal()) {
+        if (op.kind != platform::picture_op::text)
+            continue;
+        const QStringList celulas = op.str.simplified().split(QLatin1Char(' '));
+        if (celulas.size() != 11 || celulas[1] != QStringLiteral("dB"))
+            continue;
+        ++linhas;
+        const QString forma = QStringLiteral("--n--n-nn");
+        for (int k = 0; k < 9; ++k) {
+            if (forma[k] == u'-')
+                EXPECT_EQ(celulas[2 + k], QStringLiteral("---")) << k << " " << op.str.toStdString();
+            else
+                EXPECT_TRUE(QRegularExpression(QStringLiteral("^-?\\d+,\\d\\d$")).match(celulas[2 + k]).hasMatch())
+                    << k << " " << op.str.toStdString();
+        }
+    }
+    EXPECT_EQ(linhas, 2);
+}
+
+TEST_F(ExamPage, TracesOfOneEarTickedTogetherKeepTheirLabelsAndCurvesApart)
+{
+    platform::PromptScript script;
+    platform::PictureBox pic(LARGURA_PIXELS, ALTURA_PIXELS);
+    quatro_tracados_bilaterais(g_ondas);
+    vista_aquisicao v = vista(1, {{1, true}, {2, true}, {3, true}, {4, true}}, 1);
+    ASSERT_EQ(desenha_pagina_exame(pic, v, {}), resultado::construida);
+    const double altura = regua(1911, 9878.5, 9).TextHeight(QStringLiteral("01-080E"));
+    std::vector<double> y_rotulos;
+    double nota = 0;
+    for (const auto& op : pic.journal()) {
+        if (op.kind != platform::picture_op::text)
+            continue;
+        if (QRegularExpression(QStringLiteral("^0[1-4]-0[68]0[ED]$")).match(op.str).hasMatch())
+            y_rotulos.push_back(op.y1);
+        if (op.str.startsWith(QStringLiteral("Obs traçado")))
+            nota = op.y1;
+    }
+    ASSERT_EQ(y_rotulos.size(), 4u);
+    ASSERT_GT(nota, 0);
+    for (size_t a = 0; a < 4; ++a) {
+        for (size_t b = a + 1; b < 4; ++b)
+            EXPECT_GE(std::fabs(y_rotulos[a] - y_rotulos[b]), altura) << a << " " << b;
+        EXPECT_LT(y_rotulos[a] + altura, nota) << a;
+    }
+    // Each curve keeps a band of its own, trough included, above the notes.
+    std::vector<std::pair<double, double>> faixas;
+    for (const auto& op : pic.journal()) {
+        if (op.kind != platform::picture_op::polyline || op.points.size() < 100)
+            continue;
+        double menor = 1e9, maior = -1e9;
+        for (const QPointF& p : op.points) {
+            menor = std::min(menor, p.y());
+            maior = std::max(maior, p.y());
+        }
+        faixas.push_back({menor, maior});
+    }
+    ASSERT_EQ(faixas.size(), 4u);
+    std::sort(faixas.begin(), faixas.end());
+    for (size_t k = 0; k < faixas.size(); ++k) {
+        EXPECT_LT(faixas[k].second, nota) << "curve " << k << " runs into the note";
+        if (k > 0)
+            EXPECT_LT(faixas[k - 1].second, faixas[k].first) << "curves " << k - 1 << " and " << k << " overlap";
+    }
 }

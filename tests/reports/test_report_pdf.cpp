@@ -27,6 +27,8 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -624,4 +626,226 @@ TEST_F(ReportPdf, TheLogoFollowsItsSettingAndFile)
     const QString pdf = dir_.file(QStringLiteral("sem_cabecalho.pdf"));
     ASSERT_TRUE(relatorio::grava_pdf(relatorio::sub__carrega_campos_relatorio(ctx, QString()), pdf));
     EXPECT_FALSE(run_tool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).contains(QStringLiteral("Centro Auditivo Modelo")));
+}
+
+namespace {
+
+struct caixa_palavra {
+    double x0, y0, x1, y1;
+    QString texto;
+};
+
+// The word boxes of every page of a PDF, page by page (pdftotext -bbox).
+std::vector<std::vector<caixa_palavra>> palavras_por_pagina(const QString& pdf)
+{
+    const QString caixas = run_tool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    const QRegularExpression pagina(QStringLiteral("<page width=\"[0-9.]+\" height=\"[0-9.]+\">(.*?)</page>"),
+                                    QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression palavra(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                                                    "yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    std::vector<std::vector<caixa_palavra>> paginas;
+    for (auto p = pagina.globalMatch(caixas); p.hasNext();) {
+        const auto mp = p.next();
+        paginas.emplace_back();
+        for (auto w = palavra.globalMatch(mp.captured(1)); w.hasNext();) {
+            const auto mw = w.next();
+            paginas.back().push_back({mw.captured(1).toDouble(), mw.captured(2).toDouble(), mw.captured(3).toDouble(),
+                                      mw.captured(4).toDouble(), mw.captured(5)});
+        }
+    }
+    return paginas;
+}
+
+// The footers' page numbers, in the order the pages come.
+QStringList rodapes(const QString& pdf)
+{
+    QStringList numeros;
+    for (const auto& pagina : palavras_por_pagina(pdf))
+        for (size_t i = 0; i + 1 < pagina.size(); ++i)
+            if (pagina[i].texto == QStringLiteral("Página"))
+                numeros << pagina[i + 1].texto;
+    return numeros;
+}
+
+} // namespace
+
+TEST_F(ReportPdf, TextContinuedOnANewPageKeepsItsFontAndLinePitch)
+{
+    // A long clinical history in the exam report and a consultation map
+    // cell taller than a page, with and without the bold page header.
+    QStringList linhas;
+    for (int i = 1; i <= 200; ++i)
+        linhas << QStringLiteral("Historia%1").arg(i, 3, 10, QLatin1Char('0'));
+    textos(1, QStringLiteral("Normal"), linhas.join(QLatin1Char('\n')), QStringLiteral("Final"));
+    const struct {
+        const char* nome;
+        uint8_t tipo;
+        const char* cabecalho;
+    } casos[] = {{"exam report", relatorio::RELATORIO_EXAME, "SIM"}, {"exam report", relatorio::RELATORIO_EXAME, "NAO"},
+                 {"map", relatorio::RELATORIO_MAPA_NOME, "SIM"}, {"map", relatorio::RELATORIO_MAPA_NOME, "NAO"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.nome) + " header " + c.cabecalho);
+        prompts_.clear();
+        g_ini.str_impressao_imprimir_cabecalho = QString::fromLatin1(c.cabecalho);
+        relatorio::contexto_relatorio ctx;
+        ctx.tipo = c.tipo;
+        ctx.id_paciente = 1;
+        ctx.id_indice_consulta = 10;
+        const QString pdf = dir_.file(QStringLiteral("continua_%1_%2.pdf").arg(c.tipo).arg(QString::fromLatin1(c.cabecalho)));
+        ASSERT_TRUE(relatorio::grava_pdf(relatorio::sub__carrega_campos_relatorio(ctx, QString()), pdf));
+        const auto paginas = palavras_por_pagina(pdf);
+        // Per page: the boxes of the history's lines, and their pitch.
+        struct medida {
+            double altura = 0, largura = 0, passo = 0;
+            int linhas = 0;
+        };
+        std::vector<medida> medidas;
+        for (const auto& pagina : paginas) {
+            medida m;
+            double anterior = -1;
+            for (const caixa_palavra& w : pagina) {
+                if (!QRegularExpression(QStringLiteral("^Historia\\d{3}$")).match(w.texto).hasMatch())
+                    continue;
+                if (m.linhas == 0) {
+                    m.altura = w.y1 - w.y0;
+                    m.largura = w.x1 - w.x0;
+                } else if (m.linhas == 1) {
+                    m.passo = w.y0 - anterior;
+                }
+                EXPECT_NEAR(w.y1 - w.y0, m.altura, 0.05) << w.texto.toStdString();
+                EXPECT_NEAR(w.x1 - w.x0, m.largura, 0.05) << w.texto.toStdString();
+                if (m.linhas >= 1)
+                    EXPECT_NEAR(w.y0 - anterior, m.passo, 0.05) << w.texto.toStdString();
+                anterior = w.y0;
+                ++m.linhas;
+            }
+            if (m.linhas > 0)
+                medidas.push_back(m);
+        }
+        ASSERT_GE(medidas.size(), 2u) << "the history must continue on a new page";
+        for (size_t p = 1; p < medidas.size(); ++p) {
+            EXPECT_NEAR(medidas[p].altura, medidas[0].altura, 0.05) << "page " << p + 1;
+            EXPECT_NEAR(medidas[p].largura, medidas[0].largura, 0.05) << "page " << p + 1;
+            if (medidas[p].linhas > 1)
+                EXPECT_NEAR(medidas[p].passo, medidas[0].passo, 0.05) << "page " << p + 1;
+        }
+        // Without the header nothing on a continued page is bold.
+        if (QString::fromLatin1(c.cabecalho) == QLatin1String("NAO")) {
+            const QString fontes = run_tool(QStringLiteral("pdffonts"),
+                                            {QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-l"),
+                                             QStringLiteral("2"), pdf});
+            EXPECT_TRUE(fontes.contains(QStringLiteral("LiberationSans"))) << fontes.toStdString();
+            EXPECT_FALSE(fontes.contains(QStringLiteral("Bold"))) << fontes.toStdString();
+        }
+    }
+}
+
+TEST_F(ReportPdf, AFailedCopyExportNamesNoCopyInTheFooter)
+{
+    textos(1, QStringLiteral("Audição normal"), QStringLiteral("H"), QStringLiteral("A"));
+    dois_tracados();
+    pagina_exame::vista_aquisicao v;
+    ASSERT_TRUE(pagina_exame::vista_de_consulta(v, 1, 10, 1));
+    // The data folder is a file: no "laudos" folder, no copy.
+    const QString arquivo = dir_.file(QStringLiteral("dados_arquivo"));
+    ASSERT_TRUE(testsupport::write_file(arquivo, "x"));
+    g_ini.str_path_banco_dados = arquivo;
+    g_modulo_ativo = 2;
+    frm__22_imprimir dialogo(&v, 1);
+    const QString pdf = dir_.file(QStringLiteral("sem_copia.pdf"));
+    QString nome_no_modelo = QStringLiteral("(not seen)");
+    imprimir(dialogo, [&](frm__22_relatorio* r) {
+        nome_no_modelo = r->modelo().nome_copia;
+        EXPECT_TRUE(relatorio::grava_pdf(r->modelo(), pdf));
+    });
+    EXPECT_TRUE(nome_no_modelo.isEmpty()) << nome_no_modelo.toStdString();
+    EXPECT_TRUE(dialogo.ultima_copia().isEmpty());
+    EXPECT_EQ(count(QStringLiteral("consulta_laudos")), 0);
+    EXPECT_EQ(prompts_.message_texts().size(), 1) << prompts_.message_texts().join(u'|').toStdString();
+    const QString texto = run_tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(texto.contains(QStringLiteral("Audição normal"))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("Laudo:["))) << texto.toStdString();
+}
+
+TEST_F(ReportPdf, TheViewersPrintDialogChoicesAreWhatPrints)
+{
+    // A report of three pages: a long history.
+    QStringList linhas;
+    for (int i = 1; i <= 140; ++i)
+        linhas << QStringLiteral("Linha %1").arg(i);
+    textos(1, QStringLiteral("D"), linhas.join(QLatin1Char('\n')), QStringLiteral("A"));
+    relatorio::contexto_relatorio ctx;
+    ctx.id_paciente = 1;
+    ctx.id_indice_consulta = 10;
+    const relatorio::modelo_relatorio modelo = relatorio::sub__carrega_campos_relatorio(ctx, QString());
+    const struct {
+        const char* nome;
+        int de, ate;  // 0: every page
+        bool inversa;
+        int copias;
+        bool agrupar;
+        QStringList paginas;  // footers' numbers in the file's order
+    } casos[] = {
+        {"pages 2 to 2", 2, 2, false, 1, true, {"2"}},
+        {"pages 2 to 3", 2, 3, false, 1, true, {"2", "3"}},
+        {"reverse", 0, 0, true, 1, true, {"3", "2", "1"}},
+        {"two copies collated", 0, 0, false, 2, true, {"1", "2", "3", "1", "2", "3"}},
+        {"two copies of pages 1 to 2 in reverse, not collated", 1, 2, true, 2, false, {"2", "2", "1", "1"}},
+        {"everything", 0, 0, false, 1, true, {"1", "2", "3"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        prompts_.clear();
+        frm__22_relatorio viewer(modelo);
+        ASSERT_EQ(viewer.paginas(), 3);
+        const QString destino = dir_.file(QStringLiteral("escolha_%1.pdf").arg(&c - casos));
+        viewer.impressora().setOutputFormat(QPrinter::PdfFormat);
+        viewer.impressora().setOutputFileName(destino);
+        bool visto = false;
+        // Qt's print dialog as the user fills it in.
+        prompts_.on_modal([&](QDialog* d) {
+            auto* pd = qobject_cast<QPrintDialog*>(d);
+            EXPECT_NE(pd, nullptr);
+            if (!pd)
+                return int(QDialog::Rejected);
+            visto = true;
+            pd->show();
+            // What the print cannot do is not offered.
+            for (const char* nome : {"pageSetCombo", "pagesRadioButton"})
+                if (auto* w = pd->findChild<QWidget*>(QString::fromLatin1(nome)))
+                    EXPECT_FALSE(w->isVisible() && w->isEnabled()) << nome;
+            auto* intervalo = pd->findChild<QRadioButton*>(QStringLiteral("printRange"));
+            auto* de = pd->findChild<QSpinBox*>(QStringLiteral("from"));
+            auto* ate = pd->findChild<QSpinBox*>(QStringLiteral("to"));
+            auto* inversa = pd->findChild<QCheckBox*>(QStringLiteral("reverse"));
+            auto* copias = pd->findChild<QSpinBox*>(QStringLiteral("copies"));
+            auto* agrupar = pd->findChild<QCheckBox*>(QStringLiteral("collate"));
+            EXPECT_TRUE(intervalo && de && ate && inversa && copias && agrupar);
+            if (!(intervalo && de && ate && inversa && copias && agrupar))
+                return int(QDialog::Rejected);
+            EXPECT_EQ(ate->maximum(), 3);
+            if (c.de > 0) {
+                intervalo->setChecked(true);
+                de->setValue(c.de);
+                ate->setValue(c.ate);
+            }
+            inversa->setChecked(c.inversa);
+            copias->setValue(c.copias);
+            agrupar->setChecked(c.agrupar);
+            pd->accept();
+            EXPECT_EQ(pd->printer()->outputFormat(), QPrinter::PdfFormat);
+            EXPECT_EQ(pd->printer()->outputFileName(), destino);
+            return pd->result();
+        });
+        QTest::mouseClick(viewer.cmd__imprimir, Qt::LeftButton);
+        ASSERT_TRUE(visto);
+        EXPECT_TRUE(prompts_.message_texts().isEmpty()) << prompts_.message_texts().join(u'|').toStdString();
+        ASSERT_TRUE(QFile::exists(destino));
+        EXPECT_EQ(rodapes(destino), c.paginas);
+        const QString info = run_tool(QStringLiteral("pdfinfo"), {destino});
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(c.paginas.size())).match(info).hasMatch())
+            << info.toStdString();
+        // The viewer's printer keeps the choice for the next print.
+        EXPECT_EQ(viewer.impressora().copyCount(), c.copias);
+    }
 }

@@ -2,6 +2,8 @@
 // in a temporary database, printed as the operator prints it, for a look at
 // the print dialog, the report viewer and the PDF copy.
 //   quorvel_report_sample pdf <folder>          writes exame.pdf, lista.pdf and mapa.pdf there
+//   quorvel_report_sample pdf4 <folder>         the same over four traces, two per ear, the right
+//                                               ear's without wave I
 //   quorvel_report_sample dialog <seconds> [tab] shows the print dialog (tab 0 or 1)
 //   quorvel_report_sample viewer <seconds>       shows the viewer of the exam report
 //   quorvel_report_sample print <file.pdf>       prints from the viewer into that PDF file
@@ -26,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -57,7 +60,17 @@ QByteArray amostras(int tracado, int canal)
     return b;
 }
 
-bool montar(const QString& pasta)
+// Four traces: 80 and 60 dB on the left ear, then on the right ear, each
+// ear's pair starting at one height as the acquisition stores them; the
+// right ear's wave I is not found.
+struct tracado_amostra {
+    QString ouvido;
+    QString estimulo;
+    int canal;
+    bool onda_I;
+};
+
+bool montar(const QString& pasta, bool quatro)
 {
     QDir().mkpath(pasta);
     if (!database::create_installed_database(database::database_file(pasta)) || !gsub__conecta_bd(pasta).ok()
@@ -94,14 +107,22 @@ bool montar(const QString& pasta)
                         "(3, 'Neuropatia auditiva')"));
     const typ__configuracao_exame& e = g_ini_fabrica.exame[1];
     int sinal = 0;
-    for (int tracado = 1; tracado <= 2; ++tracado) {
+    std::vector<tracado_amostra> tracados = {{QStringLiteral("Ambos"), QStringLiteral("80"), 0, true},
+                                             {QStringLiteral("Ambos"), QStringLiteral("60"), 0, true}};
+    if (quatro)
+        tracados = {{QStringLiteral("Esquerdo"), QStringLiteral("80"), 1, true},
+                    {QStringLiteral("Esquerdo"), QStringLiteral("60"), 1, true},
+                    {QStringLiteral("Direito"), QStringLiteral("80"), 2, false},
+                    {QStringLiteral("Direito"), QStringLiteral("60"), 2, false}};
+    for (int tracado = 1; tracado <= int(tracados.size()); ++tracado) {
+        const tracado_amostra& ta = tracados[size_t(tracado - 1)];
         QStringList colunas = {QStringLiteral("Id_Configuracao_Exame"), QStringLiteral("Str_Tipo_Exame"),
                                QStringLiteral("str_ouvido"), QStringLiteral("Str_Tipo_de_Fone")};
-        QVariantList valores = {tracado, QStringLiteral("Tracado"), QStringLiteral("Ambos"), QStringLiteral("TDH-39")};
+        QVariantList valores = {tracado, QStringLiteral("Tracado"), ta.ouvido, QStringLiteral("TDH-39")};
         for (const campo_canal_exame& campo : g_campos_canal_exame) {
             QString v = (e.*campo.membro)[1];
             if (QLatin1String(campo.coluna) == QLatin1String("Str_Estimulo"))
-                v = tracado == 1 ? QStringLiteral("80") : QStringLiteral("60");
+                v = ta.estimulo;
             colunas << QString::fromLatin1(campo.coluna);
             valores << (v.isEmpty() ? QStringLiteral("---") : v);
         }
@@ -111,23 +132,27 @@ bool montar(const QString& pasta)
         exec(QStringLiteral("INSERT INTO Consulta_Lista_de_exames (Id_indice_lista_exames, Id_indice_consulta, "
                             "Id_Tipo_Exame, Id_Exame, Id_Configuracao_Exame, Id_Criterio_Analise, Id_faixa, "
                             "str_ouvido_visualizado, boo_checked_lista_exames, boo_filtro_digital, "
-                            "boo_linhas_comparacao, boo_mostrar_raro_frequente) VALUES (?, 1, 1, ?, ?, 1, 2, 'Ambos', -1, 0, 0, 0)"),
-             {tracado, tracado, tracado});
+                            "boo_linhas_comparacao, boo_mostrar_raro_frequente) VALUES (?, 1, 1, ?, ?, 1, 2, ?, -1, 0, 0, 0)"),
+             {tracado, tracado, tracado, ta.ouvido});
         for (int canal = 1; canal <= 2; ++canal) {
+            if (ta.canal != 0 && canal != ta.canal)
+                continue;
             ++sinal;
             exec(QStringLiteral("INSERT INTO Consulta_Sinais_aquisitados (Id_Sinais_Aquisitados, Id_indice_lista_exames, "
                                 "Id_Canal, Str_Sinal_Aquisitado, Str_numero_de_bytes_amostra, Str_Estimulos_Gerados, "
                                 "Str_Estimulos_Promediados, Sng_Offset_Sinal, Str_Fundo_Escala_Sinal_Aquisitado, "
                                 "Str_Fundo_Escala_Visualizacao_Aquisicao) VALUES (?,?,?,?,'3','2210','2000',?, '1µV', '1µV')"),
-                 {sinal, tracado, canal, amostras(tracado, canal), canal == 1 ? -900.0 : 600.0});
-            const double atraso = (tracado == 1 ? 0 : 0.36) + (canal == 2 ? 0.06 : 0);
+                 {sinal, tracado, canal, amostras(2 - tracado % 2, canal), canal == 1 ? -900.0 : 600.0});
+            const double atraso = (tracado % 2 == 1 ? 0 : 0.36) + (canal == 2 ? 0.06 : 0);
             const double lat[] = {0, 1.64, 2.48, 3.72, 4.56, 5.64};
             // Peak amplitudes that differ between the ears, and the
             // intervals the analysis stores from them: interlatencies in
             // Latencia, interamplitudes and V/I in Amplitude_resultante.
             const double amp[] = {0, 0.20 + 0.02 * canal, 0, 0.28 - 0.03 * canal + 0.01 * tracado, 0,
                                   0.42 + 0.05 * canal};
+            const bool onda_I = ta.onda_I;
             for (int pico : {1, 3, 5})
+                if (pico != 1 || onda_I)
                 exec(QStringLiteral("INSERT INTO Consulta_Resultados_analise (Id_Sinais_Aquisitados, Id_canal, "
                                     "Pico_analise, Analise, Latencia, Amplitude_resultante, Latencia_vale, "
                                     "Amplitude_vale, Amplitude_pico) VALUES (?,?,?,1,?,?,?,0,0)"),
@@ -138,9 +163,10 @@ bool montar(const QString& pasta)
                                 "Amplitude_pico) VALUES (?,?,8,0,?,0,0,0,0), (?,?,9,0,?,0,0,0,0), (?,?,10,0,?,0,0,0,0), "
                                 "(?,?,11,0,0,?,0,0,0), (?,?,12,0,0,?,0,0,0), (?,?,13,0,0,?,0,0,0), "
                                 "(?,?,14,0,0,?,0,0,0)"),
-                 {sinal, canal, lat[3] - lat[1], sinal, canal, lat[5] - lat[1], sinal, canal, lat[5] - lat[3],
-                  sinal, canal, dois(amp[3] - amp[1]), sinal, canal, dois(amp[5] - amp[1]), sinal, canal,
-                  dois(amp[5] - amp[3]), sinal, canal, dois(amp[5] / amp[1])});
+                 {sinal, canal, onda_I ? lat[3] - lat[1] : 0.0, sinal, canal, onda_I ? lat[5] - lat[1] : 0.0, sinal,
+                  canal, lat[5] - lat[3], sinal, canal, onda_I ? dois(amp[3] - amp[1]) : 0.0, sinal, canal,
+                  onda_I ? dois(amp[5] - amp[1]) : 0.0, sinal, canal, dois(amp[5] - amp[3]), sinal, canal,
+                  onda_I ? dois(amp[5] / amp[1]) : 0.0});
         }
     }
     g_lng_id_paciente = 1;
@@ -164,7 +190,8 @@ int main(int argc, char** argv)
         // Nothing to answer while the consultation is made and loaded; a
         // message there is a fault of the sample, told on the console.
         platform::PromptScript montagem;
-        const bool ok = montar(home.filePath(QStringLiteral("dados"))) && pagina_exame::vista_de_consulta(vista, 1, 1, 1);
+        const bool ok = montar(home.filePath(QStringLiteral("dados")), modo == QLatin1String("pdf4"))
+                        && pagina_exame::vista_de_consulta(vista, 1, 1, 1);
         for (const QString& m : montagem.message_texts())
             qWarning("message: %s", qPrintable(m));
         if (!ok)
@@ -172,7 +199,7 @@ int main(int argc, char** argv)
     }
     g_modulo_ativo = 2;
 
-    if (modo == QLatin1String("pdf")) {
+    if (modo == QLatin1String("pdf") || modo == QLatin1String("pdf4")) {
         const QString saida = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(".");
         platform::PromptScript script;
         script.on_modal([](QDialog* d) { return int(d->metaObject()->className() == QByteArray("frm__22_relatorio")); });
