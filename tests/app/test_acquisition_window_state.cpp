@@ -142,7 +142,8 @@ TEST_P(SequenceEnd, TheTraceOnScreenKeepsItsOwnStateAfterALaterRunStoredNothing)
     janela->tlb__aquisicao_ButtonClick(QStringLiteral("key_iniciar"));
     QCoreApplication::processEvents();
 
-    ASSERT_TRUE(script.all_answers_used());
+    // The countdown came: trace 1 was stored and the sequence went on.
+    ASSERT_TRUE(script.all_answers_used()) << script.message_texts().join("\n").toStdString();
     EXPECT_EQ(linhas_sinal(1), 2);
     EXPECT_EQ(linhas_sinal(2), 0);
     ASSERT_EQ(janela->cbo__tracados->currentText(), QStringLiteral("2"));
