@@ -103,6 +103,7 @@ public:
           tracado_(tracado)
     {
         r_ = ResultadoExecucao{};
+        r_.tracado = tracado;
     }
 
     void executa();
@@ -118,6 +119,10 @@ private:
     }
     void habilita(bool enable, uint8_t tipo, bool processo)
     {
+        // Every end of a run gives the controls back here: no set-up step
+        // is in progress any more, whichever was shown last.
+        if (enable && processo)
+            p_.lbl__nome_procedimento.clear();
         if (ev_.habilita_controles)
             ev_.habilita_controles(enable, tipo, processo);
     }

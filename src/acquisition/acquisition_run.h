@@ -117,6 +117,7 @@ struct ResultadoExecucao {
     int ciclos = 0;               // set-ups run (adjust mode repeats them)
     int n = 0;                    // samples per channel
     int sequencia_iniciada = 0;   // trace the automatic sequence started after this run (0: none)
+    uint8_t tracado = 0;          // the trace this run acquired
 };
 
 class ControleAquisicao {

@@ -247,7 +247,7 @@ void AnaliseJanela::redesenha(uint8_t tracado)
     j_.redesenha_tracado_selecionado();
 }
 
-void AnaliseJanela::espelha_combo(uint8_t tipo)
+void AnaliseJanela::espelha_combo()
 {
     QComboBox* c = j_.cbo__qualificacao;
     const QSignalBlocker bloqueio(c);
@@ -255,10 +255,8 @@ void AnaliseJanela::espelha_combo(uint8_t tipo)
     for (int i = 0; i < qualificacao_.itens.size(); ++i)
         c->addItem(qualificacao_.itens[i], i < qualificacao_.ids.size() ? QVariant(qualificacao_.ids[i]) : QVariant(0));
     c->setCurrentIndex(qualificacao_.selecionado);
-    c->setEnabled(qualificacao_.lista_habilitada);
-    // Only BERA has automatic analysis; another type leaves the button alone.
-    if (tipo == EXAME_BERA)
-        j_.cmd__ok_analisar->setEnabled(qualificacao_.ok_habilitado);
+    // Items and selection only: whether the list and its OK can be used is
+    // set by the window's control-state tables, from the trace on screen.
 }
 
 void AnaliseJanela::sub__carrega_e_seleciona_combo_qualificacao(int32_t id, uint8_t tipo, bool recarregar)
@@ -268,7 +266,7 @@ void AnaliseJanela::sub__carrega_e_seleciona_combo_qualificacao(int32_t id, uint
                                     ? j_.cbo__qualificacao->currentIndex()
                                     : qualificacao_.selecionado;
     ::sub__carrega_e_seleciona_combo_qualificacao(qualificacao_, id, tipo, recarregar);
-    espelha_combo(tipo);
+    espelha_combo();
 }
 
 void AnaliseJanela::cmd__ok_analisar_Click()
@@ -280,7 +278,8 @@ void AnaliseJanela::cmd__ok_analisar_Click()
         if (!c->isEnabled() || c->currentText() == QLatin1String("---") || j_.cbo__tracados->currentText().isEmpty())
             return;
         const uint8_t tracado = tracado_selecionado();
-        if (tracado == 0)
+        // A trace never acquired has no samples to search.
+        if (tracado == 0 || !g_ondas.dimensionada() || !g_ondas(g_tipo_exame, tracado).boo_possui_sinal)
             return;
         const int32_t id = c->currentData().toInt();
         if (perguntar(gfun__pergunta_analisar_tracado(j_.cbo__tracados->currentText(), c->currentText()))
@@ -314,7 +313,7 @@ void AnaliseJanela::sub__key_analise_selecionado(bool)
             Ampulheta a;
             qualificacao_.selecionado = j_.cbo__qualificacao->currentIndex();
             gsub__prepara_analise_selecionado(qualificacao_);
-            espelha_combo(g_tipo_exame);
+            espelha_combo();
         }
         cmd__ok_analisar_Click();
     } catch (const std::exception& e) {

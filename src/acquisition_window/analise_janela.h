@@ -74,7 +74,7 @@ private:
     std::optional<QString> escolhe_texto_modelo(uint8_t tipo_lista, uint8_t relatorio);
     uint8_t tracado_selecionado() const;
     void redesenha(uint8_t tracado);
-    void espelha_combo(uint8_t tipo);
+    void espelha_combo();
     void popup_resultados(Qt::MouseButton botao);
     void espelha_controles();
     void le_canais();

@@ -150,6 +150,9 @@ Estados controles_para_aquisicao(const Situacao& s, bool aquisicao)
         l.tecla(TLB, {"key_analise_apagar_todas", "key_analise_apagar"}, sinal);
         if (!sinal || bera)
             l.tecla(TLB, {"key_analise_todos", "key_analise_selecionado", "key_bera_analise_diferencas"}, sinal);
+        // The criterion list and its OK together: a trace without a signal
+        // has nothing to analyse, and OK beside a closed list would ask to.
+        l.enabled(QStringLiteral("cmd__ok_analisar"), sinal && bera);
         l.enabled(QStringLiteral("cbo__qualificacao"), sinal && bera);
         l.cor(QStringLiteral("cbo__qualificacao"), sinal && bera ? COR_BRANCO : COR_FACE_BOTAO);
         l.enabled(QStringLiteral("mnu__aquisicao__configuracao__padrao"), !sinal);
@@ -237,7 +240,8 @@ Estados controles_modulo_aquisicao(const Situacao& s)
     l.tecla(QStringLiteral("tlb__analise_medida"), {"key_amplitude"}, false);
     if (s.tipo == 1)
         l.enabled(QStringLiteral("lbl__criterio_analise_automatica"), E);
-    l.enabled(QStringLiteral("cmd__ok_analisar"), E);
+    // The criterion's OK waits for a trace with the list it belongs to.
+    l.enabled(QStringLiteral("cmd__ok_analisar"), false);
     l.enabled(QStringLiteral("cbo__qualificacao"), false);
     l.cor(QStringLiteral("cbo__qualificacao"), COR_FACE_BOTAO);
 

@@ -5,6 +5,9 @@
 // a list of property changes, named by control; the window applies them by
 // name (its widgets, its toolbar buttons, the main window's menu items).
 // Nothing here touches a widget, so the tables are tested as tables.
+// They are the only writer of the enabled states they name: the criterion
+// list cbo__qualificacao and its OK included, which the list's filling
+// leaves alone.
 #include <QString>
 #include <QStringList>
 #include <QVariant>

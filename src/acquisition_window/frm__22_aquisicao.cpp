@@ -398,6 +398,9 @@ void frm__22_aquisicao::monta_interface()
         else
             redesenha_tracado_selecionado();
     });
+    // Whoever selects a scale (the operator, a trace's stored view, the run),
+    // the label beside the list reads it.
+    connect(cbo__amplitudes, &QComboBox::currentIndexChanged, this, [this] { mostra_amplitude_tracado(); });
     lp->addWidget(cbo__amplitudes, 0, 0);
     lbl__amplitude_tracado = rotulo(pag_pe, QStringLiteral("lbl__amplitude_tracado"), QStringLiteral("Amplitude:"));
     lp->addWidget(lbl__amplitude_tracado, 0, 1, Qt::AlignRight);

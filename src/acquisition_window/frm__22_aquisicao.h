@@ -252,6 +252,9 @@ private:
     void mostra_combo_latencia();
     // cbo__qualificacao selects the criterion of the trace in cbo__tracados.
     void mostra_criterio_do_tracado();
+    // lbl__amplitude_tracado_valor names the scale of cbo__amplitudes for
+    // the trace on screen (nothing for a trace without a signal).
+    void mostra_amplitude_tracado();
     bool painel_alterado_ = false;  // aplica_um changed an enabled flag of the panel record
     QWidget* controle_por_nome(const QString& nome) const;
 

@@ -36,6 +36,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTabBar>
 
 bool frm__22_aquisicao::fboo_fazendo_aquisicao() const
@@ -191,7 +192,20 @@ void frm__22_aquisicao::execucao_para_tela()
     prg__estimulos_gerados->setValue(int(x.prg__estimulos_gerados));
     prg__estimulos_promediados->setValue(int(x.prg__estimulos_promediados));
     lbl__nome_procedimento->setText(x.lbl__nome_procedimento);
-    lbl__amplitude_tracado_valor->setText(x.lbl__amplitude_tracado_valor);
+    // The run's display scale and filter key are the window's: the picture,
+    // its grid title, the stored scale and every later redraw read these
+    // controls, so the run's choice (the exam type's automatic scale, the
+    // filter of the options) must show in them. The list's Click does
+    // nothing here: the run draws at the new scale from its next epoch.
+    if (x.cbo__amplitudes_indice >= 0 && x.cbo__amplitudes_indice < cbo__amplitudes->count()
+        && cbo__amplitudes->currentIndex() != x.cbo__amplitudes_indice) {
+        const QSignalBlocker quieto(cbo__amplitudes);
+        cbo__amplitudes->setCurrentIndex(x.cbo__amplitudes_indice);
+    }
+    if (fboo_fazendo_aquisicao())
+        cbo__amplitudes->setEnabled(x.cbo__amplitudes_habilitado);
+    tecla("key_filtro_digital")->setChecked(x.key_filtro_digital);
+    mostra_amplitude_tracado();
     fra__status_aquisicao->setVisible(x.fra__status_aquisicao_visivel);
     txt__ajustar_ouvido_esquerdo->setText(x.txt__ajustar_ouvido_esquerdo);
     txt__ajustar_ouvido_direito->setText(x.txt__ajustar_ouvido_direito);
@@ -236,19 +250,25 @@ void frm__22_aquisicao::inicia_aquisicao()
         tecla("key_parar")->setVisible(false);
         return;
     }
-    // A run that stored nothing leaves the trace as the database holds it
-    // (its earlier signal, if any, is still there).
-    if (!controle_->resultado().armazenado) {
+    // The result is the last run's: with the automatic sequence that is the
+    // run of a later trace, which the combo shows now. A run that stored
+    // nothing leaves its trace as the database holds it (its earlier signal,
+    // if any, is still there).
+    const aquisicao::ResultadoExecucao& r = controle_->resultado();
+    const uint8_t ultimo = r.tracado ? r.tracado : n;
+    if (!r.armazenado) {
         uint8_t tipo = t;
-        g_ondas(t, n).boo_possui_sinal = false;
-        gfun__carrega_exames(g_lng_id_paciente, g_lng_id_indice_consulta, n, tipo, g_ondas);
-        if (g_ondas(t, n).boo_possui_sinal)
-            sub__habilita_desabilita_controles_para_aquisicao_de_sinal(false, t, false);
+        g_ondas(t, ultimo).boo_possui_sinal = false;
+        gfun__carrega_exames(g_lng_id_paciente, g_lng_id_indice_consulta, ultimo, tipo, g_ondas);
     }
+    // The controls follow the trace on screen, whichever run ended last.
+    const uint8_t na_tela = tracado_do_combo();
+    if (!r.armazenado && na_tela != 0 && tracado_com_sinal(t, na_tela))
+        sub__habilita_desabilita_controles_para_aquisicao_de_sinal(false, t, false);
     // The stored trace is shown as the list and the combo hold it now, its
     // table of peaks too: a replaced signal has none of the old one's.
     sub__carrega_listagem_exames();
-    if (g_ondas(t, n).boo_possui_sinal) {
+    if (na_tela != 0 && tracado_com_sinal(t, na_tela)) {
         redesenha_tracado_selecionado();
         if (ganchos_.tabela_picos && fbyt_tracado_selecionado > 0)
             ganchos_.tabela_picos(g_tipo_exame, fbyt_tracado_selecionado, 0);

@@ -346,9 +346,8 @@ void frm__22_aquisicao::tlb__aquisicao_ButtonMenuClick(const QString& key)
         silencio_tracados_ = false;
         seleciona_tracado_por_texto(QString::number(codigo));
         // The panel shows again what was read, the tone limits refitted.
-        QString amplitude;
-        gsub_carrega_valores_padroes_configuracao_exame(g_tipo_exame, rascunho, canal, painel_, &amplitude);
-        lbl__amplitude_tracado_valor->setText(amplitude);
+        gsub_carrega_valores_padroes_configuracao_exame(g_tipo_exame, rascunho, canal, painel_);
+        mostra_amplitude_tracado();
         parametros::PainelParametros& p = painel_;
         for (auto [ciclos, frequencia] : {std::pair{&p.sld__ciclos_tom_frequente, &p.cbo__frequencia_tom_frequente},
                                           std::pair{&p.sld__ciclos_tom_raro, &p.cbo__frequencia_tom_raro},

@@ -140,11 +140,10 @@ bool frm__22_aquisicao::mostra_configuracao_do_tracado(uint8_t tracado)
         painel_.definir_ouvidos(antes.key_esquerdo, antes.key_direito);
     // The trace's stored configuration through a scratch settings record.
     typ__ini copia;
-    QString amplitude;
     NiveisLimitados limitados;
     if (gsub__transferencia_de_dados_configuracao_exame_entre_types(g_ondas, copia, g_tipo_exame, 1, tracado))
-        gsub_carrega_valores_padroes_configuracao_exame(g_tipo_exame, copia, 1, painel_, &amplitude, &limitados);
-    lbl__amplitude_tracado_valor->setText(amplitude);
+        gsub_carrega_valores_padroes_configuracao_exame(g_tipo_exame, copia, 1, painel_, nullptr, &limitados);
+    mostra_amplitude_tracado();
     exibe_rotulos_valores(sinal);
     if (sinal) {
         // Panel and counters are filled before the ears are checked.
@@ -190,6 +189,18 @@ void frm__22_aquisicao::mostra_criterio_do_tracado()
                         && g_tipo_exame <= g_ondas.tipo_final();
     ganchos_.combo_qualificacao(existe ? g_ondas(g_tipo_exame, c).resultados_analise.id_criterio_analise : 0,
                                 g_tipo_exame, false);
+}
+
+void frm__22_aquisicao::mostra_amplitude_tracado()
+{
+    // "Amplitude:" names the scale the picture is drawn at, which is the
+    // list's: one value for both. A trace without a signal shows no curve,
+    // and the label then names nothing.
+    if (!lbl__amplitude_tracado_valor || !cbo__tracados)
+        return;  // the list is being built with the window
+    const uint8_t c = tracado_do_combo();
+    lbl__amplitude_tracado_valor->setText(c != 0 && tracado_com_sinal(g_tipo_exame, c) ? cbo__amplitudes->currentText()
+                                                                                      : QString());
 }
 
 void frm__22_aquisicao::mostra_combo_latencia()
@@ -379,9 +390,8 @@ void frm__22_aquisicao::sub__key_configuracao_padrao()
         if (fbyt_tracado_selecionado > 0 && tracado_com_sinal(g_tipo_exame, fbyt_tracado_selecionado))
             return;
         const uint8_t canal = painel_.key_esquerdo ? 1 : 2;
-        QString amplitude;
-        gsub_carrega_valores_padroes_configuracao_exame(g_tipo_exame, g_ini, canal, painel_, &amplitude);
-        lbl__amplitude_tracado_valor->setText(amplitude);
+        gsub_carrega_valores_padroes_configuracao_exame(g_tipo_exame, g_ini, canal, painel_);
+        mostra_amplitude_tracado();
         exibe_rotulos_valores(true);
         if (atualiza_painel)
             atualiza_painel();

@@ -31,15 +31,10 @@ bool sub__carrega_e_seleciona_combo_qualificacao(estado_qualificacao& e, int32_t
     const QString slot = QStringLiteral("qry_tabela_aux");
     try {
         if (tipo != EXAME_BERA) {
-            e.lista_habilitada = false;
-            e.fundo_branco = false;
             if (!e.itens.isEmpty())
                 e.selecionado = 0;
             return true;
         }
-        e.ok_habilitado = false;
-        e.lista_habilitada = e.ok_habilitado;
-        e.fundo_branco = true;
         int lembrado = 0;
         if (recarregar) {
             if (gfun__Abre_Tabela(slot, QStringLiteral("SELECT * FROM Criterio_Analise WHERE id_tipo_exame=? ORDER BY nome COLLATE NOME_CI"),
@@ -56,15 +51,11 @@ bool sub__carrega_e_seleciona_combo_qualificacao(estado_qualificacao& e, int32_t
                     lembrado = int(e.itens.size()) - 1;
             }
             gsub__fecha_tabela(slot);
-            e.lista_habilitada = true;
-            e.ok_habilitado = e.lista_habilitada;
             e.selecionado = lembrado;
         } else {
             for (int i = 1; i < e.itens.size(); ++i)
                 if (e.itens[i] != NENHUM && i < e.ids.size() && e.ids[i] == id)
                     lembrado = i;
-            e.ok_habilitado = true;
-            e.lista_habilitada = e.ok_habilitado;
             if (!e.itens.isEmpty())
                 e.selecionado = lembrado;
         }

@@ -4,23 +4,23 @@
 // then "Nome - [0003]" by name), its selection, and the check of one
 // stimulus range of a criterion against the stimulus of a trace just before
 // an automatic analysis. The window mirrors `estado_qualificacao` in its
-// combo box and OK button.
+// combo box. Whether the list and its OK button can be used is the
+// window's control-state tables' to say (a trace with a signal, BERA),
+// never the filling's: a list opened here after the tables closed it
+// offered to analyse a trace that was never acquired.
 #include "acquisition/trace_record.h"
 
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 
-// State of the list `cbo__qualificacao` and of the button `cmd__ok_analisar`.
+// Items and selection of the list `cbo__qualificacao`.
 struct estado_qualificacao {
     QStringList itens;          // item texts, "---" first once loaded
     // The criterion id of each item (0 for "---"), as the combo's item data:
     // the four digits of an item's text cannot carry an id above 9999.
     QList<int32_t> ids;
     int selecionado = -1;       // list index, -1 none
-    bool lista_habilitada = false;
-    bool ok_habilitado = false;
-    bool fundo_branco = false;  // white while it serves BERA, button face otherwise
     QString texto() const { return selecionado >= 0 && selecionado < itens.size() ? itens[selecionado] : QString(); }
     int32_t id_selecionado() const { return selecionado >= 0 && selecionado < ids.size() ? ids[selecionado] : 0; }
 };
@@ -32,9 +32,9 @@ QString gfun__item_qualificacao(const QString& nome, int32_t id_criterio_analise
 int32_t gfun__numero_item_qualificacao(const QString& item);
 
 // Fills (`boo_recarregar_combo`) and selects the list for exam type
-// `byt_tipo_exame`; only BERA has automatic analysis, the list is inactive
-// for every other type. False when the criteria could not be read (the
-// database layer has said so); the list then keeps its items, disabled.
+// `byt_tipo_exame`; only BERA has automatic analysis: for every other type
+// the items stay and "---" is selected. False when the criteria could not
+// be read (the database layer has said so); the list then keeps its items.
 bool sub__carrega_e_seleciona_combo_qualificacao(estado_qualificacao& estado, int32_t lng_id_qualificacao,
                                                  uint8_t byt_tipo_exame, bool boo_recarregar_combo);
 

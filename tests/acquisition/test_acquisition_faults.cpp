@@ -52,6 +52,8 @@ TEST_P(FalhasModulo, EachFaultEndsTheRunWithItsMessages)
     EXPECT_EQ(painel.ponteiro, 0);
     ASSERT_FALSE(habilitacoes.isEmpty());
     EXPECT_TRUE(habilitacoes.last());  // the window is usable again
+    // The step the fault stopped at is told by the message, not left on screen.
+    EXPECT_EQ(painel.lbl__nome_procedimento, QString());
     const QStringList textos = script.message_texts();
     ASSERT_EQ(textos.size(), caso.mensagens.size()) << textos.join("\n---\n").toStdString();
     for (int i = 0; i < textos.size(); ++i)

@@ -82,6 +82,7 @@ TEST_F(AquisicaoCompleta, BeraRunAveragesToAPhysiologicalWaveVAndStoresItsCounts
     EXPECT_EQ(painel.lbl__estimulos_gerados2, QString::number(r.gerados) + " - 100,00%");
     EXPECT_EQ(painel.lbl__valor_rejeitados, "0 - 0,00%");
     EXPECT_EQ(painel.lbl__amplitude_tracado_valor, "1µV");
+    EXPECT_EQ(painel.lbl__nome_procedimento, QString());  // no set-up step is in progress any more
     EXPECT_EQ(painel.ponteiro, 0);
     EXPECT_TRUE(painel.fra__status_aquisicao_visivel);
     EXPECT_EQ(painel.legenda_promediacao, "Promediação pelas amostras válidas");

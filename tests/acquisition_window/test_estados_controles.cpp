@@ -123,6 +123,28 @@ TEST(EstadosTracado, AVempTraceWithASignalOpensTheDeletionsButNotTheAnalyses)
     EXPECT_EQ(v(e, "lbl__estimulos_gerados2", Propriedade::Caption), QVariant());  // counters kept
 }
 
+// The chosen trace decides the criterion list and its OK together: only a
+// BERA trace with a signal can be analysed from them.
+TEST(EstadosTracado, TheCriterionListAndItsOkFollowTheChosenTrace)
+{
+    struct Caso {
+        uint8_t tipo;
+        bool sinal;
+        bool E;
+        bool usavel;
+    } casos[] = {
+        {1, false, true, false}, {1, false, false, false}, {1, true, false, true},
+        {1, true, true, true},   {8, true, false, false},  {2, false, true, false},
+    };
+    for (const Caso& c : casos) {
+        const Estados e = controles_para_aquisicao(sit(c.E, c.tipo, c.sinal), false);
+        EXPECT_EQ(v(e, "cbo__qualificacao"), QVariant(c.usavel)) << int(c.tipo) << c.sinal << c.E;
+        EXPECT_EQ(v(e, "cmd__ok_analisar"), QVariant(c.usavel)) << int(c.tipo) << c.sinal << c.E;
+        EXPECT_EQ(v(e, "cbo__qualificacao", Propriedade::BackColor),
+                  QVariant::fromValue<qlonglong>(c.usavel ? COR_BRANCO : COR_FACE_BOTAO));
+    }
+}
+
 TEST(EstadosModulo, DeletingTheLastBeraTraceLocksAllButLeavingAndAdding)
 {
     Situacao s = sit(false, 1);
@@ -169,7 +191,8 @@ TEST(EstadosModulo, ByExamTypeWithTraces)
         EXPECT_EQ(v(e, "tlb__aquisicao:key_analise_todos"), QVariant(false));
         EXPECT_EQ(v(e, "pic__sinal"), QVariant(false));
         EXPECT_EQ(v(e, "cbo__latencia", Propriedade::BackColor), QVariant::fromValue<qlonglong>(0x123456));
-        EXPECT_EQ(v(e, "cmd__ok_analisar"), QVariant(true));
+        // The criterion's OK waits for a trace with its list.
+        EXPECT_EQ(v(e, "cmd__ok_analisar"), QVariant(false));
         EXPECT_EQ(v(e, "tlb__analise_picos:"), QVariant(false));
         EXPECT_EQ(v(e, "tlb__analise_picos:key_x"), QVariant(true));
         EXPECT_EQ(v(e, "sld__plato_tom"), QVariant(false));

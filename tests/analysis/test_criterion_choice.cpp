@@ -29,9 +29,6 @@ TEST_F(CriterionList, ReloadListsTheExamTypesCriteriaByNameAndSelectsById)
     EXPECT_TRUE(e.itens[2].startsWith(QStringLiteral("Quorvel-Pirov-Criança 3-6 M. - [")));
     EXPECT_TRUE(e.itens[3].startsWith(QStringLiteral("Quorvel-Pirov-Criança 6-9 M. - [")));
     EXPECT_EQ(e.selecionado, 0);
-    EXPECT_TRUE(e.lista_habilitada);
-    EXPECT_TRUE(e.ok_habilitado);
-    EXPECT_TRUE(e.fundo_branco);
 
     const int32_t terceiro = gfun__numero_item_qualificacao(e.itens[3]);
     ASSERT_TRUE(sub__carrega_e_seleciona_combo_qualificacao(e, terceiro, 1, true));
@@ -69,9 +66,6 @@ TEST_F(CriterionList, OtherExamTypesGreyTheListAndKeepItsItems)
     ASSERT_EQ(e.selecionado, 1);
     for (uint8_t tipo = 2; tipo <= 9; ++tipo) {
         ASSERT_TRUE(sub__carrega_e_seleciona_combo_qualificacao(e, 1, tipo, true));
-        EXPECT_FALSE(e.lista_habilitada);
-        EXPECT_FALSE(e.fundo_branco);
-        EXPECT_TRUE(e.ok_habilitado);  // the button is not touched
         EXPECT_EQ(e.itens.size(), 4);
         EXPECT_EQ(e.selecionado, 0);
     }
@@ -84,7 +78,6 @@ TEST_F(CriterionList, NoCriterionOfTheTypeLeavesOnlyTheDash)
     ASSERT_TRUE(sub__carrega_e_seleciona_combo_qualificacao(e, 0, 1, true));
     EXPECT_EQ(e.itens, QStringList{QStringLiteral("---")});
     EXPECT_EQ(e.selecionado, 0);
-    EXPECT_TRUE(e.lista_habilitada);
 }
 
 TEST_F(CriterionList, AMissingTableKeepsTheOldItemsDisabled)
@@ -94,8 +87,7 @@ TEST_F(CriterionList, AMissingTableKeepsTheOldItemsDisabled)
     exec(QStringLiteral("DROP TABLE Criterio_Analise"));
     EXPECT_FALSE(sub__carrega_e_seleciona_combo_qualificacao(e, 1, 1, true));
     EXPECT_EQ(e.itens.size(), 4);
-    EXPECT_FALSE(e.lista_habilitada);
-    EXPECT_FALSE(e.ok_habilitado);
+    EXPECT_EQ(e.selecionado, 1);
 }
 
 class CriterionCheck : public AnalysisDb {
