@@ -5,6 +5,8 @@
 
 #include "acquisition/signal_encoding.h"
 #include "acquisition/signal_storage.h"
+#include "acquisition/trace_load.h"
+#include "platform/vb_numbers.h"
 #include "platform/string_table.h"
 
 using namespace tracetest;
@@ -31,6 +33,7 @@ TEST(signal_shift, lowest_value_decides_the_raise)
     } casos[] = {
         {-3.6f, 5, 1}, {-0.4f, 0, 0}, {-0.5f, 0, 0}, {-1.5f, 3, 2}, {-2.5f, 3, 0}, {0.f, 0, 0}, {12.f, 0, 12},
     };
+    definir_filtro_digital({});  // the loader's copy is then the samples themselves
     for (const Caso& c : casos) {
         typ__ondas o;
         preenche(o, {c.menor, 4095.2f, 50.f});
@@ -38,8 +41,14 @@ TEST(signal_shift, lowest_value_decides_the_raise)
         const auto amostras = sinal::decodificar(o.Str_Sinal_Aquisitado[1], 3);
         ASSERT_EQ(amostras.size(), 3u) << c.menor;
         EXPECT_EQ(amostras[0], c.codificado) << c.menor;
-        EXPECT_FLOAT_EQ(o.sng_sinal(1, 1), c.menor + c.deslocamento) << c.menor;
-        EXPECT_FLOAT_EQ(o.sng_sinal_filtrado(1, 1), c.menor + 1000 + c.deslocamento) << c.menor;
+        // The record keeps what was stored (the raised value as a whole
+        // number) and the copy the loader would filter from it: analysed now
+        // or after a reload, the trace is the same.
+        EXPECT_FLOAT_EQ(o.sng_sinal(1, 1), float(vb::RoundHalfEven(double(c.menor + c.deslocamento)))) << c.menor;
+        for (int i = 1; i <= 3; ++i) {
+            EXPECT_EQ(o.sng_sinal(1, i), float(amostras[size_t(i - 1)])) << c.menor << " " << i;
+            EXPECT_EQ(o.sng_sinal_filtrado(1, i), o.sng_sinal(1, i)) << c.menor << " " << i;
+        }
         EXPECT_EQ(o.Sng_Offset_Sinal[1], 0.f);
         // The other channel has no negative value and is not raised.
         EXPECT_EQ(sinal::decodificar(o.Str_Sinal_Aquisitado[2], 3), (std::vector<int32_t>{100, 100, 100}));
@@ -52,7 +61,7 @@ TEST(signal_shift, worked_example_from_minus_3_6_to_4095_2)
     preenche(o, {-3.6f, 2000.f, 4095.2f});
     sinal::codificar_canais(o, EXAME_BERA, 3);
     EXPECT_EQ(o.Str_Sinal_Aquisitado[1], QByteArray("\x00\x00\x01\x00\x07\xD5\x00\x10\x04", 9));
-    EXPECT_NEAR(o.sng_sinal(1, 3), 4100.2f, 0.001f);
+    EXPECT_EQ(o.sng_sinal(1, 3), 4100.0f);  // 4100.2 as stored
 }
 
 TEST(signal_shift, offset_is_folded_in_and_untouched_parts_stay)
