@@ -76,11 +76,6 @@ configured() {
     grep -qx "CMAKE_BUILD_TYPE:STRING=$BUILD_TYPE" "$BUILD_DIR/CMakeCache.txt" 2> /dev/null
 }
 
-# The build steps ninja would run for the targets (none when up to date).
-pending_steps() {
-  ninja -C "$BUILD_DIR" -n "${build_targets[@]}" 2> /dev/null | grep -c '^\[' || true
-}
-
 if ((${#build_targets[@]})); then
   if [[ ! -x "$BUILD_DIR/bin/quorvel" ]]; then
     echo "First start: compiling Quorvel, this takes some minutes (later starts are quick)."
@@ -94,10 +89,10 @@ if ((${#build_targets[@]})); then
     fi
     rm -f "$log"
   fi
-  if [[ "$(pending_steps)" -gt 0 ]]; then
-    [[ -x "$BUILD_DIR/bin/quorvel" ]] && echo "Compiling what changed since the last start."
-    cmake --build "$BUILD_DIR" -j "$JOBS" --target "${build_targets[@]}"
-  fi
+  # With nothing changed ninja only re-checks the source folders: nothing
+  # of that is shown.
+  cmake --build "$BUILD_DIR" -j "$JOBS" --target "${build_targets[@]}" |
+    { grep -v -e '^\[0/[0-9]*\] Re-checking globbed directories' -e '^ninja: no work to do\.$' || true; }
 else
   configured || cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE"
   cmake --build "$BUILD_DIR" -j "$JOBS"

@@ -136,6 +136,7 @@ frm__22_utilitarios_analise_tabela::frm__22_utilitarios_analise_tabela(QWidget* 
         lbl_idade_[size_t(i + 2)] = new QLabel(res(2454));
         txt__idade[size_t(i)] = new QLineEdit;
         txt__idade[size_t(i)]->setMaxLength(kMaxCaixa);
+        lbl_idade_[size_t(i)]->setBuddy(txt__idade[size_t(i)]);
         gp->addWidget(lbl_idade_[size_t(i)], i + 1, 0);
         gp->addWidget(txt__idade[size_t(i)], i + 1, 1);
         gp->addWidget(lbl_idade_[size_t(i + 2)], i + 1, 2);
@@ -287,8 +288,16 @@ void frm__22_utilitarios_analise_tabela::sub__define_campos_picos(uint8_t tipo_e
         const bool visivel = k < rotulos.size();
         rotulos_[size_t(k)]->setText(visivel ? rotulos[k] : QString());
         rotulos_[size_t(k)]->setVisible(visivel);
-        for (int t = 1; t <= 6; ++t)
+        // Each box named by its peak and its column (with the column's
+        // separator), so that a screen reader tells the 48 boxes apart.
+        const struct { int coluna; const char* depois; } nomes[7] = {
+            {0, ""}, {653, ""}, {654, ""}, {653, " +/-"}, {654, " +/-"}, {2455, ""}, {2455, " a"}};
+        for (int t = 1; t <= 6; ++t) {
             caixas_[size_t(k)][size_t(t)]->setVisible(visivel);
+            caixas_[size_t(k)][size_t(t)]->setAccessibleName(
+                visivel ? rotulos[k] + QStringLiteral(" - ") + res(nomes[t].coluna) + QString::fromLatin1(nomes[t].depois)
+                        : QString());
+        }
         for (QLabel* l : separadores_[size_t(k)])
             l->setVisible(visivel);
     }
