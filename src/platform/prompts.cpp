@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -173,24 +172,11 @@ QString GetOpenFileName(const QString& title, const QString& dir, const QString&
     return QFileDialog::getOpenFileName(current_parent(), title, dir, filter);
 }
 
-QString GetSaveFileName(const QString& title, const QString& dir, const QString& filter,
-                        const QString& default_suffix)
+QString GetSaveFileName(const QString& title, const QString& dir, const QString& filter)
 {
-    if (g_script) {
-        // The script answers what the user types; the dialog adds the suffix.
-        QString r = scripted_file(PromptRecord::SaveFile, title);
-        if (!r.isEmpty() && !default_suffix.isEmpty() && QFileInfo(r).suffix().isEmpty())
-            r += (r.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".")) + default_suffix;
-        return r;
-    }
-    if (default_suffix.isEmpty())
-        return QFileDialog::getSaveFileName(current_parent(), title, dir, filter);
-    QFileDialog dialogo(current_parent(), title, dir, filter);
-    dialogo.setAcceptMode(QFileDialog::AcceptSave);
-    dialogo.setDefaultSuffix(default_suffix);
-    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
-        return QString();
-    return dialogo.selectedFiles().constFirst();
+    if (g_script)
+        return scripted_file(PromptRecord::SaveFile, title);
+    return QFileDialog::getSaveFileName(current_parent(), title, dir, filter);
 }
 
 QString GetExistingDirectory(const QString& title, const QString& dir)
