@@ -14,6 +14,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
 #include <algorithm>
@@ -293,12 +294,20 @@ bool gsub__salva_figura_bmp(const platform::PictureBox& figura, const QString& p
         const QString proposto = QDir(pasta).filePath(gfun__nome_figura_bmp(prefixo, QDate::currentDate()));
         QString nome;
         for (;;) {
-            // The dialog's default extension is "bmp": a name typed without
-            // one is saved as a bitmap.
-            nome = platform::GetSaveFileName(platform::LoadResString(95), proposto, platform::LoadResString(31042),
-                                             QStringLiteral("bmp"));
+            nome = platform::GetSaveFileName(platform::LoadResString(95), proposto, platform::LoadResString(31042));
             if (nome.isEmpty())
                 return false;
+            // The dialog's default extension is "bmp": a name typed without
+            // one is saved as a bitmap. The dialog asked about the name as
+            // typed, so a bitmap of that name is asked about here.
+            if (QFileInfo(nome).suffix().isEmpty()) {
+                nome += nome.endsWith(QLatin1Char('.')) ? QStringLiteral("bmp") : QStringLiteral(".bmp");
+                if (QFileInfo::exists(nome)
+                    && platform::MsgBox(platform::LoadResString(31046).arg(QFileInfo(nome).fileName()),
+                                        platform::vbYesNo | platform::vbExclamation | platform::vbDefaultButton2)
+                           != platform::vbYes)
+                    continue;
+            }
             if (nome.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive))
                 break;
             platform::MsgBox(nome + platform::LoadResString(683), platform::vbExclamation);

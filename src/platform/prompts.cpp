@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
 #include <QLocale>
@@ -230,20 +229,11 @@ QString GetOpenFileName(const QString& title, const QString& dir, const QString&
     return escolha(*criar_dialogo_arquivo(TipoDialogoArquivo::Abrir, title, dir, filter, current_parent()));
 }
 
-QString GetSaveFileName(const QString& title, const QString& dir, const QString& filter,
-                        const QString& default_suffix)
+QString GetSaveFileName(const QString& title, const QString& dir, const QString& filter)
 {
-    if (g_script) {
-        // The script answers what the user types; the dialog adds the suffix.
-        QString r = scripted_file(PromptRecord::SaveFile, title);
-        if (!r.isEmpty() && !default_suffix.isEmpty() && QFileInfo(r).suffix().isEmpty())
-            r += (r.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".")) + default_suffix;
-        return r;
-    }
-    auto dialogo = criar_dialogo_arquivo(TipoDialogoArquivo::Salvar, title, dir, filter, current_parent());
-    if (!default_suffix.isEmpty())
-        dialogo->setDefaultSuffix(default_suffix);
-    return escolha(*dialogo);
+    if (g_script)
+        return scripted_file(PromptRecord::SaveFile, title);
+    return escolha(*criar_dialogo_arquivo(TipoDialogoArquivo::Salvar, title, dir, filter, current_parent()));
 }
 
 QString GetExistingDirectory(const QString& title, const QString& dir)

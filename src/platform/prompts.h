@@ -33,10 +33,7 @@ std::optional<QString> InputBox(const QString& prompt, const QString& title = QS
 
 // File and folder dialogs: the chosen path, or "" when cancelled.
 QString GetOpenFileName(const QString& title, const QString& dir, const QString& filter = QString());
-// A save dialog with a default suffix adds it to a name typed without one
-// (the overwrite question then asks about the name with the suffix).
-QString GetSaveFileName(const QString& title, const QString& dir, const QString& filter = QString(),
-                        const QString& default_suffix = QString());
+QString GetSaveFileName(const QString& title, const QString& dir, const QString& filter = QString());
 QString GetExistingDirectory(const QString& title, const QString& dir);
 
 // Shows one of our own dialogs modally and returns its result code.

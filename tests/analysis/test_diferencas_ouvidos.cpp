@@ -275,8 +275,10 @@ TEST(DiferencasTabela, AValueMissingOnEitherEarGivesNoDifference)
         for (int k = 2; k < 11; ++k)
             forma += celulas[k] == QStringLiteral("---") ? u'-' : u'n';
         EXPECT_EQ(forma, c.celulas) << linhas[0].toStdString();
-        for (int k = 2; k < 11; ++k)
-            if (celulas[k] != QStringLiteral("---"))
+        for (int k = 2; k < 11; ++k) {
+            if (celulas[k] != QStringLiteral("---")) {
                 EXPECT_NE(celulas[k], QStringLiteral("0,00")) << k << " " << linhas[0].toStdString();
+            }
+        }
     }
 }

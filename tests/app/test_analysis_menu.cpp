@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMenu>
 
@@ -141,6 +142,24 @@ TEST_F(AnalysisMenu, ANameWithoutExtensionSavesAsABitmap)
         EXPECT_FALSE(QFile::exists(QDir(pasta).filePath(QString::fromLatin1(c.digitado))));
     }
     EXPECT_EQ(QDir(pasta).entryList(QDir::Files).size(), 3);
+
+    // A bitmap of the typed name already there: asked about before it is
+    // replaced; No shows the dialog again.
+    const QString existente = QDir(pasta).filePath(QStringLiteral("semext.bmp"));
+    ASSERT_TRUE(QFile::resize(existente, 10));
+    prompts_.clear();
+    prompts_.answer_file(QDir(pasta).filePath(QStringLiteral("semext")));
+    prompts_.answer_msgbox(platform::vbNo);
+    prompts_.answer_file(QString());
+    aciona("mnu__analise_arquivo_salvar_figura_tabela");
+    EXPECT_EQ(prompts_.message_texts(),
+              QStringList{QStringLiteral("O arquivo semext.bmp já existe. Deseja substituí-lo?")});
+    EXPECT_EQ(QFileInfo(existente).size(), 10);
+    prompts_.clear();
+    prompts_.answer_file(QDir(pasta).filePath(QStringLiteral("semext")));
+    prompts_.answer_msgbox(platform::vbYes);
+    aciona("mnu__analise_arquivo_salvar_figura_tabela");
+    EXPECT_EQ(QImage(existente).size(), QSize(120, 80));
 }
 
 } // namespace

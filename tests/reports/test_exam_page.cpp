@@ -457,11 +457,12 @@ TEST_F(ExamPage, TheLeftRightChartReadsAtAGlance)
         ++linhas;
         const QString forma = QStringLiteral("--n--n-nn");
         for (int k = 0; k < 9; ++k) {
-            if (forma[k] == u'-')
+            if (forma[k] == u'-') {
                 EXPECT_EQ(celulas[2 + k], QStringLiteral("---")) << k << " " << op.str.toStdString();
-            else
+            } else {
                 EXPECT_TRUE(QRegularExpression(QStringLiteral("^-?\\d+,\\d\\d$")).match(celulas[2 + k]).hasMatch())
                     << k << " " << op.str.toStdString();
+            }
         }
     }
     EXPECT_EQ(linhas, 2);
@@ -508,7 +509,8 @@ TEST_F(ExamPage, TracesOfOneEarTickedTogetherKeepTheirLabelsAndCurvesApart)
     std::sort(faixas.begin(), faixas.end());
     for (size_t k = 0; k < faixas.size(); ++k) {
         EXPECT_LT(faixas[k].second, nota) << "curve " << k << " runs into the note";
-        if (k > 0)
+        if (k > 0) {
             EXPECT_LT(faixas[k - 1].second, faixas[k].first) << "curves " << k - 1 << " and " << k << " overlap";
+        }
     }
 }

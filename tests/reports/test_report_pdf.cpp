@@ -714,8 +714,9 @@ TEST_F(ReportPdf, TextContinuedOnANewPageKeepsItsFontAndLinePitch)
                 }
                 EXPECT_NEAR(w.y1 - w.y0, m.altura, 0.05) << w.texto.toStdString();
                 EXPECT_NEAR(w.x1 - w.x0, m.largura, 0.05) << w.texto.toStdString();
-                if (m.linhas >= 1)
+                if (m.linhas >= 1) {
                     EXPECT_NEAR(w.y0 - anterior, m.passo, 0.05) << w.texto.toStdString();
+                }
                 anterior = w.y0;
                 ++m.linhas;
             }
@@ -726,8 +727,9 @@ TEST_F(ReportPdf, TextContinuedOnANewPageKeepsItsFontAndLinePitch)
         for (size_t p = 1; p < medidas.size(); ++p) {
             EXPECT_NEAR(medidas[p].altura, medidas[0].altura, 0.05) << "page " << p + 1;
             EXPECT_NEAR(medidas[p].largura, medidas[0].largura, 0.05) << "page " << p + 1;
-            if (medidas[p].linhas > 1)
+            if (medidas[p].linhas > 1) {
                 EXPECT_NEAR(medidas[p].passo, medidas[0].passo, 0.05) << "page " << p + 1;
+            }
         }
         // Without the header nothing on a continued page is bold.
         if (QString::fromLatin1(c.cabecalho) == QLatin1String("NAO")) {
@@ -812,8 +814,9 @@ TEST_F(ReportPdf, TheViewersPrintDialogChoicesAreWhatPrints)
             pd->show();
             // What the print cannot do is not offered.
             for (const char* nome : {"pageSetCombo", "pagesRadioButton"})
-                if (auto* w = pd->findChild<QWidget*>(QString::fromLatin1(nome)))
+                if (auto* w = pd->findChild<QWidget*>(QString::fromLatin1(nome))) {
                     EXPECT_FALSE(w->isVisible() && w->isEnabled()) << nome;
+                }
             auto* intervalo = pd->findChild<QRadioButton*>(QStringLiteral("printRange"));
             auto* de = pd->findChild<QSpinBox*>(QStringLiteral("from"));
             auto* ate = pd->findChild<QSpinBox*>(QStringLiteral("to"));
