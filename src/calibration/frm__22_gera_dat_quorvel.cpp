@@ -126,6 +126,9 @@ frm__22_gera_dat_quorvel::frm__22_gera_dat_quorvel(QWidget* parent) : QDialog(pa
             e->setAlignment(Qt::AlignRight);
             e->installEventFilter(this);
             campo_valor(e);
+            // Fourteen boxes share a frame: a screen reader tells them
+            // apart by their row and side, as a sighted user does.
+            e->setAccessibleName(QString(kRotulosFaixas[r]) + (l == 0 ? QStringLiteral(" Esquerdo") : QStringLiteral(" Direito")));
             lo->addWidget(e, linha, static_cast<int>(l) + 1);
             txt__offset[r][l] = e;
         }
@@ -175,6 +178,13 @@ frm__22_gera_dat_quorvel::frm__22_gera_dat_quorvel(QWidget* parent) : QDialog(pa
         txt__b71[s] = campo_cinza(fra__ajustes_db);
         txt__b71[s]->setObjectName(QStringLiteral("txt__b71_") + g_sinais_campos[s]);
         campo_valor(txt__b71[s]);
+        // Named by row, transducer and side, the way the grid's headers read.
+        for (size_t l = 0; l < 2; ++l) {
+            const QString lado = l == 0 ? QStringLiteral(" Esquerdo") : QStringLiteral(" Direito");
+            txt__tdh39[s][l]->setAccessibleName(QString(kRotulosSinais[s]) + QStringLiteral(" TDH-39") + lado);
+            txt__eartone[s][l]->setAccessibleName(QString(kRotulosSinais[s]) + QStringLiteral(" EARTONE") + lado);
+        }
+        txt__b71[s]->setAccessibleName(QString(kRotulosSinais[s]) + QStringLiteral(" B-71"));
         la->addWidget(txt__b71[s], linha, 5);
         rotulo->setBuddy(txt__tdh39[s][0]);
     }
