@@ -1,6 +1,7 @@
 #include "app_fixture.h"
 
 #include "acquisition/module_setup.h"
+#include "common/simulator_process.h"
 #include "acquisition_window/frm__22_aquisicao.h"
 #include "database/database.h"
 #include "device/device_data.h"
@@ -145,4 +146,11 @@ void FrameFixture::abre_aquisicao(const std::function<void()>& antes_de_mostrar,
     frame_->cadastro()->tlb__cadastro_ButtonClick(QStringLiteral("key_aquisicao"));
     ASSERT_NE(frame_->aquisicao(), nullptr);
     QCoreApplication::processEvents();
+}
+
+void FrameFixture::liga_ao_simulador(const QString& pty)
+{
+    testsupport::configure_no_ports();
+    testsupport::configure_port(1, pty);
+    g_ini.byt_gerais_porta_serial = 1;
 }

@@ -53,6 +53,9 @@ protected:
     // shows (more rows, the module's port); `ao_mostrar` right after it shows.
     void abre_com_paciente(const std::function<void()>& antes_de_mostrar = {},
                            const std::function<void()>& ao_mostrar = {});
+    // COM1, the only port the settings name, answered by the simulator on
+    // `pty`, and the program's serial port set to it.
+    void liga_ao_simulador(const QString& pty);
     // The same, then the acquisition window opened by the records window's key.
     void abre_aquisicao(const std::function<void()>& antes_de_mostrar = {},
                         const std::function<void()>& ao_mostrar = {});

@@ -191,9 +191,7 @@ TEST_F(AcquisitionRoad, AFactoryBeraTraceIsAnalysedAfterItsRunWithoutACriterionW
     PromptScript script;
     ASSERT_NO_FATAL_FAILURE(abre_com_paciente());
     ASSERT_EQ(g_ini.str_aquisicao_analise_sinal_automaticamente, QStringLiteral("SIM"));
-    testsupport::configure_no_ports();
-    testsupport::configure_port(1, simulador.path());
-    g_ini.byt_gerais_porta_serial = 1;
+    liga_ao_simulador(simulador.path());
     frame_->cadastro()->tlb__cadastro_ButtonClick(QStringLiteral("key_aquisicao"));
     frm__22_aquisicao* janela = frame_->aquisicao();
     ASSERT_NE(janela, nullptr);
@@ -288,9 +286,7 @@ TEST_F(AcquisitionRoad, TheAutomaticSequencePlaysEachTraceAtItsOwnIntensity)
     testsupport::SimulatorProcess simulador(
         {"--noise=0.5", "--stimuli=40", "--seed=17", QStringLiteral("--journal=") + diario});
     ASSERT_TRUE(simulador.running());
-    testsupport::configure_no_ports();
-    testsupport::configure_port(1, simulador.path());
-    g_ini.byt_gerais_porta_serial = 1;
+    liga_ao_simulador(simulador.path());
     g_ini.str_aquisicao_analise_sinal_automaticamente = QStringLiteral("NAO");
     g_ini.int_gerais_tempo_cronometro = 1;
     testsupport::tempos_rapidos();

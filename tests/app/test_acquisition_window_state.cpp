@@ -110,9 +110,7 @@ TEST_P(SequenceEnd, TheTraceOnScreenKeepsItsOwnStateAfterALaterRunStoredNothing)
     auto simulador = std::make_unique<testsupport::SimulatorProcess>(
         QStringList{"--noise=0.5", "--stimuli=40", "--seed=23"});
     ASSERT_TRUE(simulador->running());
-    testsupport::configure_no_ports();
-    testsupport::configure_port(1, simulador->path());
-    g_ini.byt_gerais_porta_serial = 1;
+    liga_ao_simulador(simulador->path());
     g_ini.str_aquisicao_analise_sinal_automaticamente = QStringLiteral("NAO");
     g_ini.int_gerais_tempo_cronometro = 1;
     testsupport::tempos_rapidos();
@@ -191,9 +189,7 @@ TEST_F(AcquisitionWindowState, TheRunsScaleFilterAndStepShowAsTheyAre)
     ASSERT_NO_FATAL_FAILURE(abre_com_paciente());
     testsupport::SimulatorProcess simulador({"--noise=0.5", "--stimuli=40", "--seed=31"});
     ASSERT_TRUE(simulador.running());
-    testsupport::configure_no_ports();
-    testsupport::configure_port(1, simulador.path());
-    g_ini.byt_gerais_porta_serial = 1;
+    liga_ao_simulador(simulador.path());
     testsupport::tempos_rapidos();
     ASSERT_EQ(g_ini.str_aquisicao_analise_sinal_automaticamente, QStringLiteral("SIM"));
     g_ini.str_aquisicao_filtro_digital = QStringLiteral("SIM");

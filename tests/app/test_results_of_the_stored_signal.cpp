@@ -95,9 +95,7 @@ TEST_F(ResultsOfTheStoredSignal, BothChannelsWaveVAtItsCrestAfterTheRunAtAnother
     PromptScript script;
     ASSERT_NO_FATAL_FAILURE(abre_com_paciente());
     ASSERT_EQ(g_ini.str_aquisicao_analise_sinal_automaticamente, QStringLiteral("SIM"));
-    testsupport::configure_no_ports();
-    testsupport::configure_port(1, simulador.path());
-    g_ini.byt_gerais_porta_serial = 1;
+    liga_ao_simulador(simulador.path());
     frame_->cadastro()->tlb__cadastro_ButtonClick(QStringLiteral("key_aquisicao"));
     frm__22_aquisicao* janela = frame_->aquisicao();
     ASSERT_NE(janela, nullptr);

@@ -84,9 +84,7 @@ protected:
                 QStringList{QStringLiteral("--journal=") + diario(), QStringLiteral("--noise=0.5"),
                             QStringLiteral("--stimuli=20"), QStringLiteral("--seed=4")});
             ASSERT_TRUE(simulador_->running());
-            testsupport::configure_no_ports();
-            testsupport::configure_port(1, simulador_->path());
-            g_ini.byt_gerais_porta_serial = 1;
+            liga_ao_simulador(simulador_->path());
             g_ini.str_gerais_tipo_de_fone = QStringLiteral("TDH-39");
             g_ini.str_gerais_escala_dB = QStringLiteral("SPL");
             calibra({{"TDH-39", "click", "12", "15"},
