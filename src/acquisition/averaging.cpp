@@ -218,9 +218,14 @@ bool atualiza_tracado(typ__ondas& onda, const PainelExecucao& painel, uint8_t ti
     filtra(2);
     if (!primeira_epoca || modo_ajuste)
         return false;
+    // Every column, drawn now or not: the drawing keeps a curve's first
+    // point where it last stood, and a channel shown only after the run
+    // would otherwise start from the height 0 of the reset trace, the
+    // picture's top.
     for (int c : {3, 4, 5, 6, 1, 2}) {
         const float primeiro = painel.key_filtro_digital ? onda.sng_sinal_filtrado(c, 1) : onda.sng_sinal(c, 1);
         onda.Sng_Offset_Sinal[size_t(c)] = ALVOS_POSICAO_INICIAL[size_t(c)] - primeiro;
+        onda.sng_posicao_inicio_sinal[size_t(c)] = onda.Sng_Offset_Sinal[size_t(c)] + primeiro;
     }
     return true;
 }

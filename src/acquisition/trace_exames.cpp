@@ -5,6 +5,7 @@
 #include "config/config_row_writer.h"
 #include "config/exam_validation.h"
 #include "database/database.h"
+#include "device/intensity.h"
 #include "platform/error_box.h"
 #include "platform/prompts.h"
 #include "platform/string_table.h"
@@ -94,6 +95,26 @@ int maior_codigo(const QStringList& itens)
         if (vb::IsNumeric(item))
             maior = std::max(maior, int(vb::CDbl(item)));
     return maior;
+}
+
+// A new trace stores the levels its panel will hold: a level above the
+// trace's own calibrated maximum (the factory's 105 dB against an odd-ball
+// pair capped at 97, say) would load held down and be reported as a trace
+// recorded above its maximum the first time it is shown.
+void niveis_dentro_dos_maximos(typ__ini& ini, uint8_t tipo, uint8_t canal, const QString& ouvido, const QString& fone)
+{
+    typ__configuracao_exame& e = ini.exame[tipo];
+    bool esquerdo = false, direito = false;
+    device::ouvidos_gravados(ouvido, esquerdo, direito);
+    const device::EstimuloCalibrado estimulo =
+        device::estimulo_gravado(tipo, e.str_tipo_estimulo[canal], e.str_tom_frequencia[canal],
+                                 e.str_tom_raro_frequencia[canal], e.str_tom_freq_frequencia[canal]);
+    const auto limita = [](QString& nivel, int maximo) {
+        if (vb::IsNumeric(nivel) && vb::CLng(vb::CDbl(nivel)) > maximo)
+            nivel = QString::number(maximo);
+    };
+    limita(e.str_estimulo[canal], device::maximo_estimulo(fone, estimulo, esquerdo, direito));
+    limita(e.str_mascaramento[canal], device::maximo_mascaramento(fone, esquerdo, direito));
 }
 
 } // namespace
@@ -213,6 +234,7 @@ QString gsub__aquisicao_exame_incluir(int32_t consulta, uint8_t tipo, uint8_t ca
             rs.set_value(QString::fromLatin1(flag), false);
 
         gsub__validar_configuracao_exames_typ_ini(tipo, canal, copia, g_ini_fabrica, true);
+        niveis_dentro_dos_maximos(copia, tipo, canal, ouvido, fone);
         int32_t id_configuracao = 0;
         if (!gsub__gravar_dados_typ_configuracao_banco(id_configuracao, tipo, canal, ouvido, QStringLiteral("Tracado"),
                                                        copia, fone, 0, 0)) {

@@ -236,7 +236,11 @@ void frm__22_aquisicao::inicia_aquisicao()
         return;
     }
     const bool automatico = pressionada("key_aquisicao_automatica");
-    if (!gfun__verifica_intensidade_estimulo(t, g_ondas, itens_tracados(), cbo__tracados->currentText(), automatico)) {
+    // The shown trace sounds as the panel holds it; the later traces of a
+    // sequence as each will load.
+    const SomTracado mostrado = som_do_painel(t, painel_);
+    if (!gfun__verifica_intensidade_estimulo(t, g_ondas, itens_tracados(), cbo__tracados->currentText(), automatico,
+                                             &mostrado, g_ini.str_gerais_tipo_de_fone)) {
         o.Str_Estimulo = anterior;
         return;
     }

@@ -178,6 +178,74 @@ int maximo_estimulo_oddball(const QString& fone, int raro_hz, int frequente_hz, 
     return maximo;
 }
 
+namespace {
+
+int hz_gravado(const QString& texto)
+{
+    bool ok = false;
+    const int hz = texto.trimmed().toInt(&ok);
+    return ok && hz > 0 ? hz : 0;
+}
+
+} // namespace
+
+EstimuloCalibrado estimulo_gravado(uint8_t tipo_exame, const QString& tipo_estimulo, const QString& tom_hz,
+                                   const QString& raro_hz, const QString& frequente_hz)
+{
+    using T = EstimuloCalibrado::Tipo;
+    EstimuloCalibrado e;
+    if (tipo_exame == 4 || tipo_exame == 5 || tipo_estimulo == QLatin1String("Tom_Raro_Freq")) {
+        e.tipo = T::ParRaroFrequente;
+        e.raro_hz = hz_gravado(raro_hz);
+        e.frequente_hz = hz_gravado(frequente_hz);
+    } else if (tipo_estimulo == QLatin1String("Click") || tipo_estimulo == QLatin1String("Trapezio")) {
+        e.tipo = T::Click;
+    } else if (tipo_estimulo == QLatin1String("Tom")) {
+        e.tipo = T::Tom;
+        e.tom_hz = hz_gravado(tom_hz);
+    }
+    return e;
+}
+
+int maximo_estimulo(const QString& fone, const EstimuloCalibrado& estimulo, bool esquerdo, bool direito)
+{
+    using T = EstimuloCalibrado::Tipo;
+    switch (estimulo.tipo) {
+    case T::Click: return maximo_estimulo(fone, {QStringLiteral("click")}, esquerdo, direito);
+    case T::Tom:
+        return estimulo.tom_hz > 0 ? maximo_estimulo(fone, {QString::number(estimulo.tom_hz)}, esquerdo, direito)
+                                   : NIVEL_MAXIMO_DB;
+    case T::ParRaroFrequente:
+        return maximo_estimulo_oddball(fone, estimulo.raro_hz, estimulo.frequente_hz, esquerdo, direito);
+    case T::Nenhum: break;
+    }
+    return NIVEL_MAXIMO_DB;
+}
+
+SomMaisAlto som_mais_alto(const QString& fone, const EstimuloCalibrado& estimulo, int nivel, bool esquerdo,
+                          bool direito)
+{
+    SomMaisAlto s;
+    s.nivel = nivel;
+    if (estimulo.tipo != EstimuloCalibrado::Tipo::ParRaroFrequente)
+        return s;
+    // The rare tone comes first: a frequent tone as loud takes its place.
+    for (const TomEntregue& t :
+         tons_entregues(fone, estimulo.raro_hz, estimulo.frequente_hz, nivel, esquerdo, direito))
+        if (!s.tom_do_par || t.nivel >= s.nivel) {
+            s.tom_do_par = true;
+            s.tom = t;
+            s.nivel = t.nivel;
+        }
+    return s;
+}
+
+void ouvidos_gravados(const QString& ouvido, bool& esquerdo, bool& direito)
+{
+    esquerdo = ouvido == QLatin1String("Ambos") || ouvido == QLatin1String("Esquerdo");
+    direito = ouvido != QLatin1String("Esquerdo");
+}
+
 int maximo_mascaramento(const QString& fone, bool esquerdo, bool direito)
 {
     const QString oposto = lado_oposto(esquerdo, direito);

@@ -66,6 +66,36 @@ std::vector<TomEntregue> tons_entregues(const QString& fone, int raro_hz, int fr
                                         bool esquerdo, bool direito);
 // Highest slider level at which both tones stay within their maxima.
 int maximo_estimulo_oddball(const QString& fone, int raro_hz, int frequente_hz, bool esquerdo, bool direito);
+// What bounds a stored or shown stimulus level: a click (the trapezoid
+// keeps the click's calibration), a tone, or the odd-ball pair; a
+// stimulus without a calibrated signal bounds nothing (130).
+struct EstimuloCalibrado {
+    enum class Tipo { Nenhum, Click, Tom, ParRaroFrequente } tipo = Tipo::Nenhum;
+    int tom_hz = 0;        // Tom
+    int raro_hz = 0;       // ParRaroFrequente
+    int frequente_hz = 0;  // ParRaroFrequente
+};
+// The stimulus of a stored configuration or trace: its exam type (P300 and
+// MMN play the odd-ball pair), its stimulus kind ("Click", "Trapezio",
+// "Tom", "Tom_Raro_Freq") and its stored frequencies in Hz ("---" or
+// empty for none).
+EstimuloCalibrado estimulo_gravado(uint8_t tipo_exame, const QString& tipo_estimulo, const QString& tom_hz,
+                                   const QString& raro_hz, const QString& frequente_hz);
+// Highest stimulus level of that stimulus (the odd-ball pair's rule above).
+int maximo_estimulo(const QString& fone, const EstimuloCalibrado& estimulo, bool esquerdo, bool direito);
+// The loudest sound of that stimulus at slider level `nivel`: the level
+// itself, or for the odd-ball pair the louder tone's delivered level and
+// that tone (the frequent one on a tie: its level is the panel's figure).
+struct SomMaisAlto {
+    int nivel = 0;
+    bool tom_do_par = false;  // an odd-ball tone: `tom` names it
+    TomEntregue tom;
+};
+SomMaisAlto som_mais_alto(const QString& fone, const EstimuloCalibrado& estimulo, int nivel, bool esquerdo,
+                          bool direito);
+// The ears of a stored ear text: "Ambos" both, "Esquerdo" left, anything
+// else the right ear (as the keys count no key pressed).
+void ouvidos_gravados(const QString& ouvido, bool& esquerdo, bool& direito);
 // Highest masking level: the stricter of the noise entry the panels read
 // for the stimulated ear and the entry of the ear that receives the noise
 // through the transducer the module masks with (B-71 masks through

@@ -1,5 +1,7 @@
 #include "parameters/limites_parametros.h"
 
+#include "config/typ_ini.h"
+
 #include "platform/error_box.h"
 #include "platform/prompts.h"
 #include "platform/string_table.h"
@@ -216,8 +218,43 @@ void gsub__tom_ajusta_configuracao(Slider& ciclos, const Slider&, int32_t freque
     }
 }
 
+SomTracado som_do_tracado(uint8_t tipo, const typ__ondas& o, const QString& fone_geral)
+{
+    SomTracado s;
+    const QString& fone = o.str_tipo_de_fone;
+    s.fone = fone.isEmpty() || fone == QLatin1String("---") ? fone_geral : fone;
+    device::ouvidos_gravados(o.Str_Ouvido, s.esquerdo, s.direito);
+    s.estimulo = device::estimulo_gravado(tipo, o.Str_Tipo_Estimulo, o.Str_Tom_Frequencia, o.Str_Tom_Raro_Frequencia,
+                                          o.Str_Tom_Freq_Frequencia);
+    s.nivel = std::min(int(vb::CLng(vb::CDbl(o.Str_Estimulo))),
+                       device::maximo_estimulo(s.fone, s.estimulo, s.esquerdo, s.direito));
+    return s;
+}
+
+SomTracado som_do_painel(uint8_t tipo, const PainelParametros& p)
+{
+    using T = device::EstimuloCalibrado::Tipo;
+    SomTracado s;
+    s.fone = p.cbo__tipo_de_fone.Text();
+    s.esquerdo = p.key_esquerdo;
+    s.direito = p.key_direito;
+    if (tipo == EXAME_P300 || tipo == EXAME_MMN) {
+        s.estimulo.tipo = T::ParRaroFrequente;
+        s.estimulo.raro_hz = device::frequencia_legenda(p.cbo__frequencia_tom_raro.Text());
+        s.estimulo.frequente_hz = device::frequencia_legenda(p.cbo__frequencia_tom_frequente.Text());
+    } else if (p.sst__tipos_estimulo.Tab == 2) {
+        s.estimulo.tipo = T::Tom;
+        s.estimulo.tom_hz = device::frequencia_legenda(p.cbo__frequencia_tom.Text());
+    } else {
+        s.estimulo.tipo = T::Click;
+    }
+    s.nivel = p.sld__estimulo.Value;
+    return s;
+}
+
 bool gfun__verifica_intensidade_estimulo(uint8_t tipo, const typ__ondas_matriz& ondas, const QStringList& tracados,
-                                         const QString& texto, bool todos_seguintes)
+                                         const QString& texto, bool todos_seguintes, const SomTracado* mostrado,
+                                         const QString& fone_geral)
 {
     try {
         const int primeiro = vb::CInt(vb::CDbl(texto));
@@ -240,17 +277,22 @@ bool gfun__verifica_intensidade_estimulo(uint8_t tipo, const typ__ondas_matriz& 
         }
         bool resultado = false;
         for (int t : codigos) {
-            const QString& estimulo = ondas(tipo, t).Str_Estimulo;
-            if (estimulo == QLatin1String("---"))
+            const typ__ondas& o = ondas(tipo, t);
+            if (o.Str_Estimulo == QLatin1String("---"))
                 continue;
-            if (vb::CDbl(estimulo) < 120) {
+            const SomTracado som = t == primeiro && mostrado ? *mostrado : som_do_tracado(tipo, o, fone_geral);
+            const device::SomMaisAlto alto =
+                device::som_mais_alto(som.fone, som.estimulo, som.nivel, som.esquerdo, som.direito);
+            if (alto.nivel < 120) {
                 resultado = true;
                 continue;
             }
             using platform::LoadResString;
             const QString cr = QStringLiteral("\r");
-            const QString aviso = LoadResString(8700) + cr + LoadResString(8701) + cr + LoadResString(8702) + cr + cr +
-                                  LoadResString(8703) + cr;
+            QString aviso = LoadResString(8700) + cr + LoadResString(8701) + cr + LoadResString(8702) + cr;
+            if (alto.tom_do_par)
+                aviso += LoadResString(alto.tom.raro ? 9236 : 9237).arg(alto.tom.frequencia).arg(alto.nivel) + cr;
+            aviso += cr + LoadResString(8703) + cr;
             return platform::MsgBox(aviso, platform::vbYesNo | platform::vbExclamation | platform::vbDefaultButton2) ==
                    platform::vbYes;
         }

@@ -5,6 +5,7 @@
 // and plateau sliders, the tone cycles that fit, and the warning before
 // an acquisition at 120 dB or more.
 #include "acquisition/trace_record.h"
+#include "device/intensity.h"
 #include "parameters/painel_parametros.h"
 
 #include <QString>
@@ -32,10 +33,29 @@ void gsub__ajusta_sliders_tom_trapezio(parametros::Slider& plato, parametros::Sl
 void gsub__tom_ajusta_configuracao(parametros::Slider& ciclos, const parametros::Slider& frequencia_estimulo,
                                    int32_t frequencia, const QString& janela, uint8_t tipo,
                                    parametros::PainelParametros& p);
+// What a trace plays when its run starts: transducer, stimulated ears,
+// stimulus and slider level.
+struct SomTracado {
+    QString fone;
+    bool esquerdo = false, direito = false;
+    device::EstimuloCalibrado estimulo;
+    int nivel = 0;
+};
+// A stored trace as a run plays it: its own transducer (`fone_geral` when
+// it stores none), ears and stimulus, its stored level held to its own
+// calibrated maximum as the panel holds it when the trace loads.
+SomTracado som_do_tracado(uint8_t tipo, const typ__ondas& o, const QString& fone_geral);
+// The panel as it stands (the shown trace): exam type `tipo`.
+SomTracado som_do_painel(uint8_t tipo, const parametros::PainelParametros& p);
+
 // The warning before an acquisition: true to go on. `tracados` are the
 // items of cbo__tracados and `texto` its shown text; with
 // `todos_seguintes` (automatic run) every listed trace after the shown one
-// is examined too, in ascending order, and the first at 120 dB or more
-// asks.
+// is examined too, in ascending order, and the first that sounds at
+// 120 dB or more asks. What sounds is judged, not the stored figure: each
+// trace at its held level (`mostrado`, when given, is the shown trace as
+// the panel holds it), and for the odd-ball pair the louder tone's
+// delivered level, which the question names.
 bool gfun__verifica_intensidade_estimulo(uint8_t tipo, const typ__ondas_matriz& ondas, const QStringList& tracados,
-                                         const QString& texto, bool todos_seguintes);
+                                         const QString& texto, bool todos_seguintes,
+                                         const SomTracado* mostrado = nullptr, const QString& fone_geral = {});

@@ -316,6 +316,10 @@ TEST(EpocaTracado, TheFirstEpochPlacesEachCurveOnItsTarget)
         EXPECT_FLOAT_EQ(o.Sng_Offset_Sinal[1], 1638.4f - base1);
         EXPECT_FLOAT_EQ(o.Sng_Offset_Sinal[2], 3280.0f - base2);
         EXPECT_FLOAT_EQ(o.Sng_Offset_Sinal[5], 819.2f);
+        // Every column's first point stands on its target, drawn now or
+        // shown only later.
+        for (int c = 1; c <= 6; ++c)
+            EXPECT_FLOAT_EQ(o.sng_posicao_inicio_sinal[size_t(c)], ALVOS_POSICAO_INICIAL[size_t(c)]) << c;
         EXPECT_TRUE(o.boo_possui_sinal);
         EXPECT_EQ(o.Str_Fundo_Escala_Sinal_Aquisitado[1], "1µV");
         EXPECT_TRUE(o.Str_Fundo_Escala_Sinal_Aquisitado[3].isEmpty());  // two-channel exam types

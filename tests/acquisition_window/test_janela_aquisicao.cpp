@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <optional>
 
 using namespace janela_teste;
 
@@ -192,5 +193,44 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoFalha{"sem_resposta", {"--no-reply=C"}, "preparação da configuração"},
                       CasoFalha{"epocas_vazias", {"--stimuli=0"}, "promediações válidas atual é zero"}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+// A channel hidden during the run is placed with the shown one at the
+// first epoch: ticking its "Ver" key after the run draws the right curve
+// from its own place (first point at 3280), not from the picture's top.
+TEST_F(Road, AChannelHiddenDuringTheRunIsDrawnInItsPlaceWhenShownAfterIt)
+{
+    ASSERT_NO_FATAL_FAILURE(liga_simulador({"--noise=0.5", "--stimuli=40", "--seed=11"}));
+    ASSERT_NO_FATAL_FAILURE(abre_janela());
+    ASSERT_NO_FATAL_FAILURE(clica("key_exame_incluir_esquerdo"));
+    auto& p = janela->painel();
+    p.definir_valor(p.sld__numero_promediacoes, 200);
+    ASSERT_TRUE(janela->tecla("tlb__ouvido_visualizar", "key_esquerdo_ver")->isChecked());
+    ASSERT_FALSE(janela->tecla("tlb__ouvido_visualizar", "key_direito_ver")->isChecked());
+    ASSERT_NO_FATAL_FAILURE(clica("key_iniciar"));
+    ASSERT_FALSE(janela->fboo_fazendo_aquisicao());
+    ASSERT_TRUE(g_ondas(1, 1).boo_possui_sinal);
+    EXPECT_TRUE(prompts.message_texts().isEmpty()) << prompts.message_texts().join("\n").toStdString();
+
+    // The first point of the last curve drawn in a colour (left 0xFF0000, right 0x0000FF).
+    auto primeiro_ponto = [this](qint64 cor) -> std::optional<QPointF> {
+        std::optional<QPointF> r;
+        for (const auto& op : janela->pic__sinal->picture().journal())
+            if (op.kind == platform::picture_op::polyline && op.color == cor && !op.points.empty())
+                r = op.points.front();
+        return r;
+    };
+    ASSERT_FALSE(primeiro_ponto(0x0000FF).has_value()) << "the hidden channel was drawn";
+    ASSERT_NO_FATAL_FAILURE(clica("key_direito_ver", "tlb__ouvido_visualizar"));
+    ASSERT_TRUE(janela->tecla("tlb__ouvido_visualizar", "key_direito_ver")->isChecked());
+    const typ__ondas& o = g_ondas(1, 1);
+    EXPECT_NEAR(o.sng_posicao_inicio_sinal[2], 3280.0f, 0.5f);
+    EXPECT_NEAR(o.sng_posicao_inicio_sinal[1], 1638.4f, 0.5f);
+    const std::optional<QPointF> direito = primeiro_ponto(0x0000FF);
+    const std::optional<QPointF> esquerdo = primeiro_ponto(0xFF0000);
+    ASSERT_TRUE(direito.has_value()) << "the right channel is not drawn";
+    ASSERT_TRUE(esquerdo.has_value()) << "the left channel is not drawn";
+    EXPECT_NEAR(direito->y(), 3280.0, 0.5);
+    EXPECT_NEAR(esquerdo->y(), 1638.4, 0.5);
+}
 
 } // namespace

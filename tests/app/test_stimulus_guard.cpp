@@ -210,6 +210,19 @@ protected:
         c = blocos_c();
         ASSERT_FALSE(c.empty()) << script.message_texts().join('|').toStdString();
     }
+    // The stimulus level of a trace's configuration row.
+    static QString nivel_gravado(int tipo, int tracado)
+    {
+        QSqlQuery q(database::cnt_banco());
+        q.prepare(QStringLiteral("SELECT c.Str_Estimulo FROM Configuracao_Exame c JOIN Consulta_Lista_de_exames l "
+                                 "ON l.Id_Configuracao_Exame = c.Id_Configuracao_Exame "
+                                 "WHERE l.Id_Tipo_Exame = ? AND l.Id_Exame = ?"));
+        q.addBindValue(tipo);
+        q.addBindValue(tracado);
+        if (!q.exec() || !q.next())
+            return QStringLiteral("(no row)");
+        return q.value(0).toString();
+    }
     void poucas_promediacoes()
     {
         auto& p = janela_->painel();
@@ -256,16 +269,24 @@ TEST_F(StimulusGuard, TheMaximaFollowTheEarOfTheTraceOnScreen)
 
 // P300 with the factory tones, the rare at 4000 Hz (correction -3) and the
 // frequent at 1000 Hz (30): the one intensity byte is corrected for the
-// frequent tone, so the rare tone sounds 33 dB above the slider. The slider
-// stops at 97, also after the transducer list is clicked, and the module
-// gets 97 + 30 = 127: the frequent tone at 97, the rare at its 130.
+// frequent tone, so the rare tone sounds 33 dB above the slider. The new
+// trace is stored at the 97 the panel holds (not the factory's 105, which
+// would load as a trace recorded above its maximum). The slider stops at
+// 97, also after the transducer list is clicked; Start asks about the rare
+// tone at 130 dB SPL, though the panel says 97: "No" sends nothing, "Yes"
+// gives the module 97 + 30 = 127, the frequent tone at 97, the rare at its
+// 130.
 TEST_F(StimulusGuard, TheOddBallCapHoldsAfterTheTransducerClick)
 {
     PromptScript script;
     ASSERT_NO_FATAL_FAILURE(abre_aquisicao());
     clica_tipo_exame(EXAME_P300);
     ASSERT_EQ(janela_->sst__tipos_exames->currentIndex(), EXAME_P300 - 1);
+    script.clear();
     ASSERT_NO_FATAL_FAILURE(menu("mnu__aquisicao__exame__incluir_esquerdo"));
+    EXPECT_EQ(nivel_gravado(EXAME_P300, 1), QStringLiteral("97"));
+    EXPECT_EQ(g_ondas(EXAME_P300, 1).Str_Estimulo, QStringLiteral("97"));
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
     ASSERT_NO_FATAL_FAILURE(escolhe_item("cbo__frequencia_tom_raro", QStringLiteral("Tom 4000 Hz")));
     ASSERT_NO_FATAL_FAILURE(escolhe_item("cbo__frequencia_tom_frequente", QStringLiteral("Tom 1000 Hz")));
     EXPECT_EQ(maximo("sld__estimulo"), 97);
@@ -274,13 +295,64 @@ TEST_F(StimulusGuard, TheOddBallCapHoldsAfterTheTransducerClick)
     EXPECT_EQ(ao_topo("sld__estimulo"), 97);
 
     poucas_promediacoes();
+    const QString pergunta = LoadResString(8700) + "\r" + LoadResString(8701) + "\r" + LoadResString(8702) + "\r" +
+                             LoadResString(9236).arg(4000).arg(130) + "\r\r" + LoadResString(8703) + "\r";
+    script.clear();
+    script.answer_msgbox(vbNo);
+    ASSERT_NO_FATAL_FAILURE(clica_iniciar());
+    EXPECT_EQ(script.message_texts(), QStringList{pergunta});
+    EXPECT_TRUE(diario_vazio()) << "bytes reached the module";
+    EXPECT_FALSE(g_ondas(EXAME_P300, 1).boo_possui_sinal);
+    EXPECT_EQ(nivel_gravado(EXAME_P300, 1), QStringLiteral("97"));
+
+    script.answer_msgbox(vbYes);
     std::vector<BlocoC> c;
     ASSERT_NO_FATAL_FAILURE(inicia_e_le_blocos(script, c));
+    EXPECT_TRUE(script.all_answers_used());
+    ASSERT_FALSE(script.message_texts().isEmpty());
+    EXPECT_EQ(script.message_texts().first(), pergunta);
     for (const BlocoC& b : c) {
         EXPECT_EQ(b.ouvido, 'e');
         EXPECT_EQ(b.intensidade, 97 + 30);
     }
     EXPECT_FALSE(script.message_texts().join('|').contains(LoadResString(9200)));
+    EXPECT_EQ(nivel_gravado(EXAME_P300, 1), QStringLiteral("97"));
+}
+
+// A P300 trace recorded at 105 dB before the earphone's calibration gave
+// the pair its cap of 97 follows a trace at 60 in an automatic sequence: it
+// will play held at 97, its rare tone at 130, so Start asks about that
+// tone, though neither stored figure reaches 120; "No" sends nothing.
+TEST_F(StimulusGuard, TheSequenceQuestionHearsALaterTraceAtItsHeldLevel)
+{
+    PromptScript script;
+    ASSERT_NO_FATAL_FAILURE(abre_aquisicao());
+    clica_tipo_exame(EXAME_P300);
+    for (int k = 0; k < 2; ++k)
+        ASSERT_NO_FATAL_FAILURE(menu("mnu__aquisicao__exame__incluir_esquerdo"));
+    ASSERT_EQ(janela_->cbo__tracados->count(), 2);
+    ASSERT_NO_FATAL_FAILURE(escolhe_tracado(QStringLiteral("1")));
+    // Trace 2 as an earlier calibration let it be stored.
+    QSqlQuery q(database::cnt_banco());
+    ASSERT_TRUE(q.exec(QStringLiteral("UPDATE Configuracao_Exame SET Str_Estimulo = '105' WHERE "
+                                      "Id_Configuracao_Exame = (SELECT Id_Configuracao_Exame FROM "
+                                      "Consulta_Lista_de_exames WHERE Id_Tipo_Exame = 4 AND Id_Exame = 2)")))
+        << q.lastError().text().toStdString();
+    g_ondas(EXAME_P300, 2).Str_Estimulo = QStringLiteral("105");
+    controle<QSlider>("sld__estimulo")->setValue(60);
+    poucas_promediacoes();
+    janela_->tecla(QStringLiteral("key_aquisicao_automatica"))->setChecked(true);
+    script.clear();
+    script.answer_msgbox(vbNo);
+    ASSERT_NO_FATAL_FAILURE(clica_iniciar());
+    const QStringList mensagens = script.message_texts();
+    ASSERT_EQ(mensagens.size(), 1) << mensagens.join('|').toStdString();
+    EXPECT_TRUE(mensagens[0].startsWith(LoadResString(8700)));
+    EXPECT_TRUE(mensagens[0].contains(LoadResString(9236).arg(4000).arg(130))) << mensagens[0].toStdString();
+    EXPECT_TRUE(diario_vazio()) << "bytes reached the module";
+    EXPECT_EQ(nivel_gravado(EXAME_P300, 2), QStringLiteral("105"));
+    for (int t : {1, 2})
+        EXPECT_FALSE(g_ondas(EXAME_P300, t).boo_possui_sinal) << t;
 }
 
 // The module's calibration changes under a fitted panel (another module's

@@ -243,6 +243,83 @@ TEST_F(Intensidade, ModoAutomaticoSegueOsCodigosDaLista)
     EXPECT_EQ(script.messages().size(), 1u);
 }
 
+// The question hears what a run plays. TDH-39 left: one intensity byte,
+// corrected for the frequent 1000 Hz tone (+30), plays the rare 4000 Hz
+// tone (-3) 33 dB above the slider, whose cap is 97; the click caps at 118.
+// A stored level above its trace's cap plays held down at the cap.
+TEST_F(Intensidade, TheQuestionHearsTheLouderToneAtTheHeldLevel)
+{
+    teste_parametros::calibra_fones({{"TDH-39", "click", "12", "15"},
+                                     {"TDH-39", "1000", "30", "20"},
+                                     {"TDH-39", "4000", "-3", "-3"}});
+    struct Caso {
+        const char* nome;
+        uint8_t tipo;
+        const char* estimulo;  // stored level
+        const char* raro;      // stored rare tone, Hz
+        const char* frequente; // stored frequent tone, Hz
+        const char* ouvido;
+        const char* linha;     // the tone line of the question, "" when none is asked
+    } casos[] = {
+        {"p300 at its cap: the rare tone at 130", 4, "97", "4000", "1000", "Esquerdo",
+         "O tom raro de 4000 Hz soa a 130 dB SPL."},
+        {"p300 stored above its cap, held at 97", 4, "105", "4000", "1000", "Esquerdo",
+         "O tom raro de 4000 Hz soa a 130 dB SPL."},
+        {"mmn rare at 119", 5, "86", "4000", "1000", "Esquerdo", ""},
+        {"mmn rare at 120", 5, "87", "4000", "1000", "Esquerdo", "O tom raro de 4000 Hz soa a 120 dB SPL."},
+        // Frequent 4000 Hz: the byte is corrected by -3, the rare 1000 Hz tone
+        // sounds 33 dB below the slider; the frequent tone is the louder.
+        {"p300 frequent louder", 4, "125", "1000", "4000", "Esquerdo",
+         "O tom frequente de 4000 Hz soa a 125 dB SPL."},
+        {"p300 right ear: rare at 120 from 97", 4, "97", "4000", "1000", "Direito",
+         "O tom raro de 4000 Hz soa a 120 dB SPL."},
+        {"p300 right ear: rare at 119 from 96", 4, "96", "4000", "1000", "Direito", ""},
+        // A click stored at 121 against a cap of 118 plays at 118: no question.
+        {"bera click held below 120", 1, "121", "---", "---", "Esquerdo", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        script.clear();
+        typ__ondas_matriz o;
+        o.redimensionar(1, 10, 1, 99);
+        o(c.tipo, 1).Str_Estimulo = "60";
+        o(c.tipo, 2).Str_Estimulo = c.estimulo;
+        o(c.tipo, 2).Str_Tipo_Estimulo = c.tipo == 1 ? "Click" : "Tom_Raro_Freq";
+        o(c.tipo, 2).Str_Tom_Raro_Frequencia = c.raro;
+        o(c.tipo, 2).Str_Tom_Freq_Frequencia = c.frequente;
+        o(c.tipo, 2).Str_Ouvido = c.ouvido;
+        o(c.tipo, 2).str_tipo_de_fone = "TDH-39";
+        const bool pergunta = *c.linha != 0;
+        script.answer_msgbox(platform::vbNo);
+        // Trace 2 shown, or later in an automatic sequence from trace 1.
+        EXPECT_EQ(gfun__verifica_intensidade_estimulo(c.tipo, o, {"1", "2"}, "2", false), !pergunta);
+        EXPECT_EQ(gfun__verifica_intensidade_estimulo(c.tipo, o, {"1", "2"}, "1", true), !pergunta);
+        ASSERT_EQ(script.messages().size(), pergunta ? 2u : 0u);
+        for (const auto& m : script.messages()) {
+            EXPECT_EQ(m.prompt,
+                      QStringLiteral("CUIDADO: \rIntensidade de estímulo superior a 120 dB SPL pode ser excessiva \r"
+                                     "para pacientes com audição normal.\r")
+                          + QString::fromUtf8(c.linha) + QStringLiteral("\r\rContinuar a aquisição de sinal ?\r"));
+        }
+    }
+    // The shown trace is heard as the panel holds it, not as stored.
+    typ__ondas_matriz o;
+    o.redimensionar(1, 10, 1, 99);
+    o(4, 1).Str_Estimulo = "60";
+    SomTracado painel;
+    painel.fone = "TDH-39";
+    painel.esquerdo = true;
+    painel.estimulo = device::estimulo_gravado(4, "Tom_Raro_Freq", "---", "4000", "1000");
+    painel.nivel = 97;
+    script.clear();
+    EXPECT_FALSE(gfun__verifica_intensidade_estimulo(4, o, {"1"}, "1", false, &painel));
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_TRUE(script.messages()[0].prompt.contains("O tom raro de 4000 Hz soa a 130 dB SPL."));
+    painel.nivel = 86;
+    EXPECT_TRUE(gfun__verifica_intensidade_estimulo(4, o, {"1"}, "1", false, &painel));
+    EXPECT_EQ(script.messages().size(), 1u);
+}
+
 TEST_F(Intensidade, TracosEEGEErros)
 {
     for (int t = 1; t <= 5; ++t)
