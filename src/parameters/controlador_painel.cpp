@@ -333,24 +333,14 @@ void ControladorPainel::ajusta_maximos_calibrados()
 {
     const QString fone = fone_maximos();
     const bool e = p.key_esquerdo, d = p.key_direito;
-    const auto tom = [](const Combo& c) { return device::frequencia_legenda(c.Text()); };
-    const int pagina = p.sst__tipos_estimulo.Tab;
-    const int t = p.sst__tipos_tom.Tab;
-    const bool odd_ball = g_tipo_exame == EXAME_P300 || g_tipo_exame == EXAME_MMN;
-    std::optional<int> maximo;
-    if (pagina == 0 || pagina == 1)
-        maximo = device::maximo_estimulo(fone, {QStringLiteral("click")}, e, d);
-    else if (pagina == 2 && (t == 1 || t == 2 || (t == 0 && odd_ball)))
-        // One intensity byte, corrected for the frequent tone, plays both
-        // tones: the cap keeps each tone's own level within its maximum.
-        maximo = device::maximo_estimulo_oddball(fone, tom(p.cbo__frequencia_tom_raro),
-                                                 tom(p.cbo__frequencia_tom_frequente), e, d);
-    else if (pagina == 2 && t == 0)
-        maximo = device::maximo_estimulo(fone, {QString::number(tom(p.cbo__frequencia_tom))}, e, d);
-    // A calibration that leaves no room above the slider's minimum keeps the
-    // minimum as the top; the device layer's guard refuses that level.
-    if (maximo)
-        p.definir_maximo(p.sld__estimulo, std::max(*maximo, p.sld__estimulo.Min));
+    // On the odd-ball pages one intensity byte, corrected for the frequent
+    // tone, plays both tones: the cap keeps each tone's own level within
+    // its maximum. A calibration that leaves no room above the slider's
+    // minimum keeps the minimum as the top; the device layer's guard
+    // refuses that level.
+    if (const auto estimulo = estimulo_do_painel(g_tipo_exame, p))
+        p.definir_maximo(p.sld__estimulo,
+                         std::max(device::maximo_estimulo(fone, *estimulo, e, d), p.sld__estimulo.Min));
     p.definir_maximo(p.sld__mascaramento, std::max(device::maximo_mascaramento(fone, e, d), p.sld__mascaramento.Min));
     exibe(p.sld__estimulo);
     exibe(p.sld__mascaramento);

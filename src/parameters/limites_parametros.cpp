@@ -231,23 +231,36 @@ SomTracado som_do_tracado(uint8_t tipo, const typ__ondas& o, const QString& fone
     return s;
 }
 
-SomTracado som_do_painel(uint8_t tipo, const PainelParametros& p)
+std::optional<device::EstimuloCalibrado> estimulo_do_painel(uint8_t tipo, const PainelParametros& p)
 {
     using T = device::EstimuloCalibrado::Tipo;
+    const auto tom = [](const Combo& c) { return device::frequencia_legenda(c.Text()); };
+    const int pagina = p.sst__tipos_estimulo.Tab;
+    const int t = p.sst__tipos_tom.Tab;
+    const bool odd_ball = tipo == EXAME_P300 || tipo == EXAME_MMN;
+    device::EstimuloCalibrado e;
+    if (pagina == 0 || pagina == 1) {
+        e.tipo = T::Click;
+    } else if (pagina == 2 && (t == 1 || t == 2 || (t == 0 && odd_ball))) {
+        e.tipo = T::ParRaroFrequente;
+        e.raro_hz = tom(p.cbo__frequencia_tom_raro);
+        e.frequente_hz = tom(p.cbo__frequencia_tom_frequente);
+    } else if (pagina == 2 && t == 0) {
+        e.tipo = T::Tom;
+        e.tom_hz = tom(p.cbo__frequencia_tom);
+    } else {
+        return std::nullopt;
+    }
+    return e;
+}
+
+SomTracado som_do_painel(uint8_t tipo, const PainelParametros& p)
+{
     SomTracado s;
     s.fone = p.cbo__tipo_de_fone.Text();
     s.esquerdo = p.key_esquerdo;
     s.direito = p.key_direito;
-    if (tipo == EXAME_P300 || tipo == EXAME_MMN) {
-        s.estimulo.tipo = T::ParRaroFrequente;
-        s.estimulo.raro_hz = device::frequencia_legenda(p.cbo__frequencia_tom_raro.Text());
-        s.estimulo.frequente_hz = device::frequencia_legenda(p.cbo__frequencia_tom_frequente.Text());
-    } else if (p.sst__tipos_estimulo.Tab == 2) {
-        s.estimulo.tipo = T::Tom;
-        s.estimulo.tom_hz = device::frequencia_legenda(p.cbo__frequencia_tom.Text());
-    } else {
-        s.estimulo.tipo = T::Click;
-    }
+    s.estimulo = estimulo_do_painel(tipo, p).value_or(device::EstimuloCalibrado{});
     s.nivel = p.sld__estimulo.Value;
     return s;
 }

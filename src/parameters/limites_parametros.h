@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 
 // Appends the exam type's time windows (emptying the list first when asked).
 void gsub__carega_valores_janela_temporal_no_combobox(uint8_t tipo, parametros::Combo& cbo, bool limpar,
@@ -45,6 +46,12 @@ struct SomTracado {
 // it stores none), ears and stimulus, its stored level held to its own
 // calibrated maximum as the panel holds it when the trace loads.
 SomTracado som_do_tracado(uint8_t tipo, const typ__ondas& o, const QString& fone_geral);
+// The stimulus whose calibration bounds the panel's intensity, by the page
+// on view: the click page and the trapezoid's (the click's calibration),
+// the simple tone's sub-page, or the odd-ball pair (the rare and frequent
+// sub-pages, and every tone sub-page of P300 and MMN, which play only the
+// pair); none on any other page.
+std::optional<device::EstimuloCalibrado> estimulo_do_painel(uint8_t tipo, const parametros::PainelParametros& p);
 // The panel as it stands (the shown trace): exam type `tipo`.
 SomTracado som_do_painel(uint8_t tipo, const parametros::PainelParametros& p);
 
