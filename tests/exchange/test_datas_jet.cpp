@@ -126,7 +126,10 @@ protected:
     {
         const QString mensagens = script.message_texts().join('\n');
         EXPECT_TRUE(mensagens.contains(motivo_da_coluna(coluna))) << mensagens.toStdString();
-        EXPECT_EQ(soma_do_banco(origem), soma) << "the database changed";
+        const QByteArray depois = soma_do_banco(origem);
+        EXPECT_EQ(depois, soma) << "the database changed";
+        RecordProperty("soma_do_banco_antes", soma.toStdString());
+        RecordProperty("soma_do_banco_depois", depois.toStdString());
         EXPECT_TRUE(dump_main() == antes);
         EXPECT_EQ(scalar("SELECT nascimento FROM paciente WHERE id_paciente=1").toString(), "1975-05-05");
         EXPECT_EQ(count("consulta"), 0);

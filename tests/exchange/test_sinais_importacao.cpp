@@ -37,7 +37,10 @@ protected:
         EXPECT_TRUE(textos[0].startsWith("O arquivo traz um sinal que o programa não pode mostrar (" +
                                          QString::number(bytes) + " bytes"))
             << textos[0].toStdString();
-        EXPECT_EQ(soma_do_banco(origem), soma) << "the database changed";
+        const QByteArray depois = soma_do_banco(origem);
+        EXPECT_EQ(depois, soma) << "the database changed";
+        RecordProperty("soma_do_banco_antes", soma.toStdString());
+        RecordProperty("soma_do_banco_depois", depois.toStdString());
         EXPECT_TRUE(dump_main() == antes);
         EXPECT_FALSE(database::auxiliary_connection_open());
     }
