@@ -12,11 +12,18 @@
 #include "exchange/fonte_legada.h"
 #include "exchange/importacao_pacientes_10.h"
 #include "exchange/leitor_jet.h"
+#include "exchange/frm__22_cadastro_paciente_importar.h"
 #include "exchange/pacientes_troca.h"
+#include "platform/registry.h"
 #include "platform/string_table.h"
+
+#include "config/typ_ini.h"
 
 #include <QDate>
 #include <QDir>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
 #include <cmath>
 #include <limits>
 
@@ -208,6 +215,49 @@ TEST_F(DatasJetImportacao, A10PatientWithAnUnreadableBirthDateIsRefusedAtImport)
     EXPECT_EQ(exchange::fun__importar_10(zip, pasta(), a.pacientes), exchange::kImportacaoFalhou);
     confere_recusa("nascimento");
     EXPECT_EQ(count("paciente"), 1);
+}
+
+// The same refusal as the operator meets it: the patient import window
+// opens the archive, shows why it is refused, lists nobody and stores
+// nothing.
+class DatasJetJanela : public DatasJetImportacao {
+protected:
+    void SetUp() override
+    {
+        DatasJetImportacao::SetUp();
+        platform::registro_usar_arquivo(dir.file("registro.ini"));
+        g_ini = typ__ini();
+        g_ini.str_path_banco_dados = origem;
+    }
+    void TearDown() override
+    {
+        platform::registro_usar_arquivo(QString());
+        DatasJetImportacao::TearDown();
+    }
+};
+
+TEST_F(DatasJetJanela, TheImportWindowShowsWhyTheArchiveIsRefused)
+{
+    const QByteArray jet = jetesc::escreve(
+        {{"paciente",
+          {{"id_paciente", tipo::inteiro_longo},
+           {"Nome", tipo::texto},
+           {"nascimento", tipo::data},
+           {"telefone", tipo::texto}},
+          {{10, "Ana D'Ávila", std::numeric_limits<double>::quiet_NaN(), "9999"}}}});
+    ASSERT_FALSE(jet.isEmpty()) << "the public Jet fixture is missing";
+    const QString zip = dir.file("ex_01032012.zip");
+    ASSERT_TRUE(write_zip(zip, {{"EX_QVR.MDB", jet}}));
+    frm__22_cadastro_paciente_importar w;
+    w.show();
+    script.answer_file(zip);
+    QTest::mouseClick(w.cmd__abrir_arquivo, Qt::LeftButton);
+    ASSERT_EQ(script.message_texts().size(), 1) << script.message_texts().join('\n').toStdString();
+    EXPECT_TRUE(script.message_texts()[0].startsWith(QDir::toNativeSeparators(zip).toUpper() +
+                                                     platform::LoadResString(1134)));
+    EXPECT_EQ(w.lvw__importacao_paciente->topLevelItemCount(), 0);
+    EXPECT_FALSE(w.cmd__importar->isEnabled());
+    confere_recusa("nascimento");
 }
 
 } // namespace
