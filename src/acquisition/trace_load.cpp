@@ -444,6 +444,29 @@ bool gfun__carrega_exames(int32_t lng_id_paciente, int32_t lng_id_indice_consult
     }
 }
 
+bool gfun__sinal_carregavel(const QVariant& id_canal, const QVariant& str_sinal_aquisitado,
+                            const QVariant& str_numero_de_bytes_amostra, int* bytes_por_amostra)
+{
+    if (bytes_por_amostra)
+        *bytes_por_amostra = 2;
+    if (str_sinal_aquisitado.isNull() || id_canal.isNull())
+        return false;
+    bool ok = false;
+    const double canal = vb::RoundHalfEven(id_canal.toDouble(&ok));
+    if (!ok || canal < 0 || canal >= NUM_CANAIS_ONDA)
+        return false;
+    int por_amostra = 2;
+    try {
+        por_amostra = sinal::bytes_por_amostra(str_numero_de_bytes_amostra);
+    } catch (const platform::RuntimeError&) {
+        return false;
+    }
+    if (bytes_por_amostra)
+        *bytes_por_amostra = por_amostra;
+    const qsizetype bytes = sinal::bytes_do_valor(str_sinal_aquisitado).size();
+    return bytes % por_amostra == 0 && bytes / por_amostra <= MAXIMO_AMOSTRAS_TRACADO;
+}
+
 int gfun__numero_exames_consulta(int32_t lng_id_indice_consulta)
 {
     if (gfun__Abre_Tabela(QRY_TABELA_AUX,

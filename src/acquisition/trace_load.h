@@ -6,6 +6,7 @@
 // counts and analysis results.
 #include "acquisition/trace_record.h"
 
+#include <QVariant>
 #include <cstdint>
 #include <functional>
 
@@ -41,6 +42,18 @@ bool gfun__carrega_exames(int32_t lng_id_paciente, int32_t lng_id_indice_consult
 // recordset that carries the Configuracao_Exame columns (the ear already
 // set: masking reads "---" for "Ambos"). A null column raises error 94.
 void gsub__carrega_configuracao_onda(typ__ondas& o, const database::Recordset& rs);
+
+// Whether the loader can take a signal row with these values: stored
+// samples (a null value is its error 94), a channel of the trace's rows
+// (0 .. NUM_CANAIS_ONDA - 1), the bytes per sample that
+// `str_numero_de_bytes_amostra` names (a text that is no number is its
+// error 13), a whole number of samples, and no more samples than a
+// trace's positions hold (MAXIMO_AMOSTRAS_TRACADO). `bytes_por_amostra`
+// gets the size the row names (2 when it names none it can read). The
+// imports of archives refuse any other row, so that every trace they bring
+// can be shown.
+bool gfun__sinal_carregavel(const QVariant& id_canal, const QVariant& str_sinal_aquisitado,
+                            const QVariant& str_numero_de_bytes_amostra, int* bytes_por_amostra = nullptr);
 
 // Number of exam rows of a consultation (the loading notice's maximum).
 int gfun__numero_exames_consulta(int32_t lng_id_indice_consulta);

@@ -16,6 +16,8 @@
 constexpr int NUM_CANAIS_ONDA = 7;
 // Sample positions 0..1000 (0 never filled).
 constexpr int NUM_POSICOES_AMOSTRA = 1001;
+// The most samples a trace channel holds.
+constexpr int MAXIMO_AMOSTRAS_TRACADO = NUM_POSICOES_AMOSTRA - 1;
 // Analysis-result slots 0..20.
 constexpr int NUM_SLOTS_ANALISE = 21;
 

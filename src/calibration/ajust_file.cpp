@@ -135,9 +135,13 @@ CargaAjust aplica_linhas_ajust(const QStringList& linhas, AjustesArquivo& destin
             // An adjustment sets the stimulus intensity: a value that is not
             // a whole number of dB must not reach the module's tables.
             const int n = b71 ? 1 : 2;
-            for (int v = 0; v < n; ++v)
+            for (int v = 0; v < n; ++v) {
                 if (!numero_inteiro_servico(c.at(3 + v)))
                     return para(i, falha_valor_invalido(i, platform::LoadResString(30682)));
+                // Nor one no correction can convert: the program would refuse it.
+                if (!valor_calibracao_convertivel(c.at(3 + v)))
+                    return para(i, falha_valor_invalido(i, platform::LoadResString(31362)));
+            }
             const size_t col = b71 ? static_cast<size_t>(COL_B71) : 2 * fone;
             for (int v = 0; v < n; ++v) {
                 destino.valores[r][col + static_cast<size_t>(v)] = c.at(3 + v);

@@ -26,6 +26,10 @@ const QRegularExpression& padrao_num_serie()
 
 bool valor_lido_aceito(const QString& v) { return v.isEmpty() || numero_inteiro_servico(v); }
 
+// An adjustment the program's corrections can convert (see
+// valor_calibracao_convertivel): the program would refuse its line.
+bool ajuste_aceito(const QString& v) { return numero_inteiro_servico(v) && valor_calibracao_convertivel(v); }
+
 constexpr int TAMANHO_CAMPO_OFFSET = 6;
 
 } // namespace
@@ -42,25 +46,28 @@ ValidacaoGeraDat fun_valida_campos_gera_dat(const CamposGeraDat& c)
                      {CampoGeraDat::opt_fone_tdh39});
     for (int r = 0; r < 7; ++r)
         for (int l = 0; l < 2; ++l)
-            if (!numero_inteiro_servico(c.offsets[r][l]))
+            if (!numero_inteiro_servico(c.offsets[r][l]) || !offset_convertivel(c.offsets[r][l]))
                 return falha(platform::LoadResString(30669), {CampoGeraDat::offset, r, l});
     if (c.data_vencimento_calib.trimmed().isEmpty())
         return falha(platform::LoadResString(30677),
                      {CampoGeraDat::cmd_ler_arq_calib});
     // The program refuses, at start-up, a calibration line whose value is
     // not a whole number of dB; a file it would refuse is not written.
-    const QString ajuste = platform::LoadResString(30670);
+    // Nor one whose value no correction can convert.
+    auto ajuste = [](const QString& v) {
+        return platform::LoadResString(numero_inteiro_servico(v) ? 31364 : 30670);
+    };
     for (int s = 0; s < 10; ++s)
         for (int l = 0; l < 2; ++l)
-            if (!numero_inteiro_servico(c.tdh39[s][l]))
-                return falha(ajuste, {CampoGeraDat::tdh39, s, l});
+            if (!ajuste_aceito(c.tdh39[s][l]))
+                return falha(ajuste(c.tdh39[s][l]), {CampoGeraDat::tdh39, s, l});
     for (int s = 0; s < 10; ++s)
         for (int l = 0; l < 2; ++l)
-            if (!numero_inteiro_servico(c.eartone[s][l]))
-                return falha(ajuste, {CampoGeraDat::eartone, s, l});
+            if (!ajuste_aceito(c.eartone[s][l]))
+                return falha(ajuste(c.eartone[s][l]), {CampoGeraDat::eartone, s, l});
     for (int s = 0; s < 10; ++s)
-        if (!numero_inteiro_servico(c.b71[s]))
-            return falha(ajuste, {CampoGeraDat::b71, s});
+        if (!ajuste_aceito(c.b71[s]))
+            return falha(ajuste(c.b71[s]), {CampoGeraDat::b71, s});
     // The file has no escape: a ";" inside a value would shift the fields.
     const QString separador = platform::LoadResString(30598);
     if (c.data_vencimento_calib.contains(QLatin1Char(';')))
@@ -161,9 +168,12 @@ FalhaArquivo sub_carrega_controles_interface_gera_dat(const QStringList& linhas,
             if (faltam(b71 ? 4 : 5))
                 return falha_campos_faltando(i);
             const int n = b71 ? 1 : 2;
-            for (int v = 0; v < n; ++v)
+            for (int v = 0; v < n; ++v) {
                 if (!valor_lido_aceito(c.at(3 + v)))
                     return falha_valor_invalido(i, platform::LoadResString(30682));
+                if (!c.at(3 + v).isEmpty() && !valor_calibracao_convertivel(c.at(3 + v)))
+                    return falha_valor_invalido(i, platform::LoadResString(31362));
+            }
             const auto r = static_cast<size_t>(s - g_sinais_calibracao.begin());
             if (b71)
                 campos.b71[r] = c.at(3);

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <limits>
 
 QString g_str_num_serie_modulo;
 QString g_str_data_calibracao;
@@ -146,6 +147,27 @@ void define_dados_dispositivo(const DadosDispositivo& d)
     g_mstr_calibracao_fones = d.calibracao;
 }
 
+bool valor_calibracao_convertivel(const QString& texto)
+{
+    if (!numero_inteiro(texto))
+        return false;
+    bool ok = false;
+    const qlonglong v = texto.trimmed().toLongLong(&ok);
+    return ok && v >= std::numeric_limits<int16_t>::min() && v <= std::numeric_limits<int16_t>::max();
+}
+
+bool offset_convertivel(const QString& texto)
+{
+    if (!vb::IsNumeric(texto))
+        return false;
+    try {
+        vb::CSng(texto);
+        return true;
+    } catch (const platform::RuntimeError&) {
+        return false;
+    }
+}
+
 void aplica_linhas_dat(const QStringList& linhas, DadosDispositivo& d, QStringList* rejeitadas,
                        const QList<int>& ilegiveis)
 {
@@ -204,6 +226,10 @@ void aplica_linhas_dat(const QStringList& linhas, DadosDispositivo& d, QStringLi
                 rejeita(i, platform::LoadResString(30786));
                 continue;
             }
+            if (!offset_convertivel(c.at(2)) || !offset_convertivel(c.at(3))) {
+                rejeita(i, platform::LoadResString(31363));
+                continue;
+            }
             const auto r = static_cast<size_t>(it - g_faixas_ganho_arquivo.begin());
             d.offsets[r] = {g_faixas_ganho[r], c.at(2), c.at(3), d.offsets[r][3]};
         } else if (tipo == QLatin1String("7")) {
@@ -222,6 +248,10 @@ void aplica_linhas_dat(const QStringList& linhas, DadosDispositivo& d, QStringLi
             // not a whole number of dB must not reach the module.
             if (!numero_inteiro(esq) || !numero_inteiro(dir)) {
                 rejeita(i, platform::LoadResString(30787));
+                continue;
+            }
+            if (!valor_calibracao_convertivel(esq) || !valor_calibracao_convertivel(dir)) {
+                rejeita(i, platform::LoadResString(31362));
                 continue;
             }
             const auto row = static_cast<size_t>(10 * (f - g_fones_calibracao.begin()) + (s - g_sinais_calibracao.begin()));

@@ -68,9 +68,19 @@ struct DadosDispositivo {
 DadosDispositivo dados_dispositivo_atuais();
 void define_dados_dispositivo(const DadosDispositivo& dados);
 
+// A calibration value (dB) the corrections can convert: a whole number
+// within an Integer (-32768 to 32767), blanks around it allowed. Any other
+// text would make every correction of its row fail (error 6) and the
+// stimulus go out uncorrected.
+bool valor_calibracao_convertivel(const QString& texto);
+// An amplifier offset the acquisition can convert: a number within a
+// Single's range.
+bool offset_convertivel(const QString& texto);
+
 // Applies the restored lines to `dados`. A line that is malformed (too few
-// fields, an offset that is not a number, a calibration value that is not
-// a whole number of dB, an empty line, a line that could not be restored) is skipped and
+// fields, an offset that is not a number or none a Single holds, a
+// calibration value that is not a whole number of dB or none an Integer
+// holds, an empty line, a line that could not be restored) is skipped and
 // its number (from 1) and reason go to `rejeitadas`; it changes nothing.
 // Unknown types, ranges and transducer/signal pairs are passed over.
 void aplica_linhas_dat(const QStringList& linhas, DadosDispositivo& dados, QStringList* rejeitadas,

@@ -108,8 +108,9 @@ QString extrai_entrada(const QString& arquivo, const QString& pasta, int indice 
 
 // The extracted database as a SQLite file the readers can open: a SQLite
 // file as it is, a Jet file copied beside it through the legacy source
-// ("<name>.sqlite"); "" for anything else or a failed copy.
-QString banco_legivel(const QString& extraido);
+// ("<name>.sqlite"); "" for anything else or a failed copy, whose reason
+// (what the reader could not read) goes to `motivo`.
+QString banco_legivel(const QString& extraido, QString* motivo = nullptr);
 
 // "21/03/2011 - 14:05": the entry date as the import windows show it.
 QString texto_data_entrada(const QDateTime& data_hora);

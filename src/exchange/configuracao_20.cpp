@@ -1,12 +1,14 @@
 #include "exchange/configuracao_20.h"
 
 #include "database/database.h"
+#include "exchange/fonte_legada.h"
 #include "exchange/sql_troca.h"
 #include "parameters/rotulos_valores.h"
 #include "platform/error_box.h"
 #include "platform/vb_numbers.h"
 
 #include <QSqlQuery>
+#include <QSet>
 #include <QSqlRecord>
 #include <QStringList>
 #include <QVariantList>
@@ -27,11 +29,42 @@ QVariant coluna(const QSqlRecord& linha, const char* nome)
     return linha.value(k);
 }
 
+// A Single (a Jet Single of the archive, see `simples`) is written as the
+// old program wrote one, with seven significant digits: its widened double
+// would bring noise ("0,300000011920929" for 0.3).
 QString texto(const QVariant& v)
 {
+    if (v.typeId() == QMetaType::Float)
+        return vb::CStr(v.toFloat());
     if (v.typeId() == QMetaType::Double)
         return vb::CStr(v.toDouble());
     return v.toString();
+}
+
+// A row of the archive, with the names (lower case) of its Single columns.
+struct linha_20 {
+    QSqlRecord valores;
+    QSet<QString> simples;
+};
+
+// A column of the row; a Single's value as the Single it was.
+QVariant coluna(const linha_20& r, const char* nome)
+{
+    const QVariant v = coluna(r.valores, nome);
+    if (v.isNull() || !r.simples.contains(QString::fromLatin1(nome).toLower()))
+        return v;
+    return QVariant(float(v.toDouble()));
+}
+
+// The columns the archive's copy declares as Jet Singles (lower case).
+QSet<QString> colunas_simples()
+{
+    QSet<QString> r;
+    QSqlQuery q = sql::executa(database::cnt_importa(), QStringLiteral("PRAGMA table_info(configuracao_exame)"));
+    while (q.next())
+        if (q.value(2).toString().toUpper() == kTipoColunaSimples)
+            r.insert(q.value(1).toString().toLower());
+    return r;
 }
 
 // Null stays Null: the installed text column is then left empty.
@@ -52,12 +85,15 @@ QVariant frequencia(const QVariant& v)
 {
     if (v.isNull())
         return {};
+    // The installed column counts tenths of a stimulus per second. A Single
+    // is multiplied as a Single and keeps its seven digits: 17.1 gives 171.
+    if (v.typeId() == QMetaType::Float)
+        return QString::number(double(v.toFloat() * 10.0f), 'g', 7);
     double taxa = 0;
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
         taxa = v.toDouble();
     else
         taxa = vb::CDbl(v.toString());
-    // The installed column counts tenths of a stimulus per second.
     return QString::number(taxa * 10, 'g', 12);
 }
 
@@ -74,7 +110,7 @@ int32_t gfun__importa_configuracao_exame_versao_2_0(int32_t lng_id_configuracao_
                                         {lng_id_configuracao_exame});
         if (!origem.next())
             return 0;
-        const QSqlRecord r = origem.record();
+        const linha_20 r{origem.record(), colunas_simples()};
 
         QString estimulo = QStringLiteral("Tom");
         QString pol;

@@ -86,14 +86,17 @@ public:
             return r;
         for (unsigned j = 0; j < t->num_cols; ++j) {
             auto* c = static_cast<MdbColumn*>(g_ptr_array_index(t->columns, j));
-            r.push_back({QString::fromUtf8(c->name), tipo_de(c->col_type)});
+            r.push_back({QString::fromUtf8(c->name), tipo_de(c->col_type), c->col_type == MDB_FLOAT});
         }
         mdb_free_tabledef(t);
         return r;
     }
 
+    QString motivo_falha() const override { return motivo_; }
+
     bool linhas(const QString& tabela, const std::function<void(const QVariantList&)>& cada) override
     {
+        motivo_.clear();
         MdbTableDef* t = abre(tabela);
         if (!t)
             return false;
@@ -266,10 +269,22 @@ private:
             // calls the precision is a Numeric's scale.
             return numero_jet(*b, c->col_type, c->col_prec);
         }
-        case MDB_DATETIME:
-            if (c->cur_value_len != 8)
+        case MDB_DATETIME: {
+            if (c->cur_value_len == 0)
                 return QVariant(QMetaType(QMetaType::QString));
-            return QVariant(data_jet(mdb_get_double(mdb_->pg_buf, c->cur_value_start)));
+            // A date that cannot be read refuses the file as a number does:
+            // stored empty, it would import as a consultation without a day
+            // or wipe a birth date that a merge writes over.
+            std::optional<QByteArray> b = campo(c);
+            const std::optional<QVariant> dias = b ? numero_jet(*b, MDB_DOUBLE) : std::nullopt;
+            const std::optional<QString> data = dias ? data_jet(dias->toDouble()) : std::nullopt;
+            if (!data) {
+                motivo_ = platform::LoadResString(31360) + QString::fromUtf8(c->name) + QLatin1String(" (") +
+                          (b ? QString::fromLatin1(b->toHex(' ')) : QString()) + QLatin1Char(')');
+                return std::nullopt;
+            }
+            return QVariant(*data);
+        }
         case MDB_TEXT:
         case MDB_BINARY: {
             std::optional<QByteArray> b = campo(c);
@@ -309,6 +324,7 @@ private:
     }
 
     MdbHandle* mdb_;
+    QString motivo_;
 };
 
 } // namespace
@@ -453,17 +469,28 @@ std::optional<QVariant> numero_jet(const QByteArray& bruto, int tipo_jet, int es
     }
 }
 
-QString data_jet(double dias)
+std::optional<QString> data_jet(double dias)
 {
+    // 1 January 100 and the day after 31 December 9999, as day counts: the
+    // dates a Jet file and the program can hold. Checked before any
+    // conversion, which for a NaN or a huge count would be undefined.
+    constexpr double kAntesDoPrimeiro = -657435.0;
+    constexpr double kDepoisDoUltimo = 2958466.0;
+    if (!std::isfinite(dias) || dias <= kAntesDoPrimeiro || dias >= kDepoisDoUltimo)
+        return std::nullopt;
     const double inteiro = std::trunc(dias);
     const double fracao = std::fabs(dias - inteiro);
-    const QDate data = QDate(1899, 12, 30).addDays(qint64(inteiro));
+    QDate data = QDate(1899, 12, 30).addDays(qint64(inteiro));
     const int segundos = int(std::llround(fracao * 86400.0));
-    if (segundos == 0)
-        return data.toString(Qt::ISODate);
+    QString hora;
     if (segundos >= 86400)
-        return data.addDays(1).toString(Qt::ISODate);
-    return data.toString(Qt::ISODate) + QLatin1Char(' ') + QTime(0, 0).addSecs(segundos).toString(QStringLiteral("HH:mm:ss"));
+        data = data.addDays(1);
+    else if (segundos > 0)
+        hora = QLatin1Char(' ') + QTime(0, 0).addSecs(segundos).toString(QStringLiteral("HH:mm:ss"));
+    // The last second of 31 December 9999 rounds into a year no date holds.
+    if (!data.isValid() || data.year() < 100 || data.year() > 9999)
+        return std::nullopt;
+    return data.toString(Qt::ISODate) + hora;
 }
 
 bool copia_para_sqlite(fonte_legada& fonte, const QString& destino, QString* erro)
@@ -498,7 +525,8 @@ bool copia_para_sqlite(fonte_legada& fonte, const QString& destino, QString* err
                 for (const coluna_legada& c : cols) {
                     static const char* tipos[] = {"INTEGER", "REAL", "TEXT", "TEXT", "BLOB"};
                     defs << QStringLiteral("\"%1\" %2").arg(QString(c.nome).replace('"', "\"\""),
-                                                             QString::fromLatin1(tipos[int(c.tipo)]));
+                                                             c.simples ? kTipoColunaSimples
+                                                                       : QString::fromLatin1(tipos[int(c.tipo)]));
                     marcas << QStringLiteral("?");
                 }
                 const QString nome = QString(tabela).replace('"', "\"\"");
@@ -526,6 +554,8 @@ bool copia_para_sqlite(fonte_legada& fonte, const QString& destino, QString* err
                 if (!lidas) {
                     ok = false;
                     falha = platform::LoadResString(31286) + tabela;
+                    if (const QString motivo = fonte.motivo_falha(); !motivo.isEmpty())
+                        falha += QLatin1Char('\n') + motivo;
                 }
             }
             if (ok && !q.exec(QStringLiteral("COMMIT"))) {

@@ -21,7 +21,15 @@ enum class tipo_coluna { inteiro, real, texto, data, bytes };
 struct coluna_legada {
     QString nome;
     tipo_coluna tipo = tipo_coluna::texto;
+    // A Jet Single (a real): its values are widened to doubles as stored,
+    // so whoever makes text of one writes it as a Single is written (seven
+    // significant digits), never with the widening's noise.
+    bool simples = false;
 };
+
+// The declared type of a Single's column in the SQLite copy: REAL affinity,
+// as the "REAL" of the other reals, and telling the two apart.
+inline const QString kTipoColunaSimples = QStringLiteral("FLOAT");
 
 class fonte_legada {
 public:
@@ -32,6 +40,9 @@ public:
     // Calls `cada` with every row (values in column order, null as a null
     // QVariant). False when the table cannot be read.
     virtual bool linhas(const QString& tabela, const std::function<void(const QVariantList&)>& cada) = 0;
+    // Why the last `linhas` gave false, when the source can tell (the
+    // column and the value it could not read); empty otherwise.
+    virtual QString motivo_falha() const { return QString(); }
 };
 
 // A Jet file opened read-only in this process; nullptr when it is no
@@ -55,8 +66,10 @@ QString texto_jet(const QByteArray& bruto, bool jet3);
 std::optional<QVariant> numero_jet(const QByteArray& bruto, int tipo_jet, int escala = 0);
 
 // A Jet date (days since 30 December 1899, the fraction the time of day,
-// negative days counted back with the time still forward) as ISO text.
-QString data_jet(double dias);
+// negative days counted back with the time still forward) as ISO text;
+// nullopt for a count that is no number or lies outside the dates Jet and
+// the program hold (1 January 100 to 31 December 9999).
+std::optional<QString> data_jet(double dias);
 
 // Copies every table with every row into a new SQLite file at `destino`
 // (columns INTEGER, REAL, TEXT, BLOB; dates as ISO text). Written beside it

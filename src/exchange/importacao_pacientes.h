@@ -53,6 +53,12 @@ int32_t clinica_local(execucao& e, qint64 id, const QString& colunas = QStringLi
 // everything that hangs on it; those this run added stay.
 void substitui_mesma_data(execucao& e, int32_t lng_id_paciente, const std::vector<QSqlRecord>& consultas);
 
+// A signal row the trace loader could not take (see
+// gfun__sinal_carregavel) refuses the whole import: the reason is shown,
+// then ja_informado is thrown, so that nothing of the archive is kept.
+void confere_sinal(const QVariant& id_canal, const QVariant& amostras, const QVariant& bytes_por_amostra,
+                   const QVariant& id_exame);
+
 // The next consultation number of an installed patient.
 qint64 numero_consulta(int32_t lng_id_paciente);
 

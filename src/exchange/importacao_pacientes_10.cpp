@@ -225,6 +225,7 @@ void fun__inclui_Sinais_aquisitados_versao_1_0(execucao_10& e, const QSqlRecord&
             b += b.right(2).repeated(250);
         amostras = b;
     }
+    importacao::confere_sinal(canal, amostras, QStringLiteral("2"), lng_codigo_exame);
     const QString escala = texto_escala(obrigatoria(l, QStringLiteral("Fundo de Escala")));
     const QString escala_vista = texto_escala(obrigatoria(l, QStringLiteral("Fundo de Escala Selecionado")));
     const int32_t id_sinal =
@@ -429,8 +430,10 @@ arquivo_pacientes abre_arquivo_pacientes_10(const QString& arquivo, const QStrin
     arquivo_pacientes r;
     const QString titulo = platform::LoadResString(1101);
     const QString caminho = caixa_alta_caminho(arquivo);
+    QString motivo;
     auto recusa = [&] {
-        platform::MsgBox(texto_arquivo_com_problemas(arquivo), platform::vbExclamation, titulo);
+        platform::MsgBox(texto_arquivo_com_problemas(arquivo) + (motivo.isEmpty() ? QString() : QLatin1Char('\n') + motivo),
+                         platform::vbExclamation, titulo);
         prepara_pasta_trabalho(pasta);
         r = arquivo_pacientes{};
         return r;
@@ -468,7 +471,7 @@ arquivo_pacientes abre_arquivo_pacientes_10(const QString& arquivo, const QStrin
         QDir(pasta).removeRecursively();
         return arquivo_pacientes{};
     }
-    const QString legivel = banco_legivel(lista);
+    const QString legivel = banco_legivel(lista, &motivo);
     if (legivel.isEmpty())
         return recusa();
     r.arquivo_banco = QFileInfo(legivel).fileName();
@@ -531,9 +534,11 @@ int32_t fun__importar_10(const QString& arquivo, const QString& pasta, const std
                 if (nomes.contains(nome) || !banco_do_paciente_10(nome, p.id_paciente))
                     continue;
                 const QString extraido = extrai_entrada(arquivo, pasta, i);
-                const QString legivel = extraido.isEmpty() ? QString() : banco_legivel(extraido);
+                QString motivo;
+                const QString legivel = extraido.isEmpty() ? QString() : banco_legivel(extraido, &motivo);
                 if (legivel.isEmpty())
-                    throw platform::RuntimeError(75, QStringLiteral("Path/File access error: ") + nome);
+                    throw platform::RuntimeError(75, QStringLiteral("Path/File access error: ") + nome +
+                                                         (motivo.isEmpty() ? QString() : QLatin1Char('\n') + motivo));
                 nomes << nome;
                 legiveis.insert(nome, QFileInfo(legivel).fileName());
             }

@@ -104,6 +104,9 @@ void importa_sinais(execucao& e, const QSqlRecord& l, int32_t id_lista)
          linhas(QStringLiteral("SELECT * FROM consulta_sinais_aquisitados WHERE id_indice_lista_exames=? "
                                "ORDER BY id_sinais_aquisitados"),
                 {coluna(l, "id_indice_lista_exames")})) {
+        // Version 2.0 stored two bytes per sample.
+        const QVariant amostras = bytes_8bit(coluna(s, "Sinal_Aquisitado"));
+        importacao::confere_sinal(coluna(s, "Id_Canal"), amostras, QStringLiteral("2"), coluna(l, "id_exame"));
         const int32_t id_sinal =
             sql::proxima_chave(QStringLiteral("Consulta_Sinais_aquisitados"), QStringLiteral("Id_Sinais_Aquisitados"));
         sql::insere(QStringLiteral("Consulta_Sinais_aquisitados"),
@@ -113,7 +116,7 @@ void importa_sinais(execucao& e, const QSqlRecord& l, int32_t id_lista)
                      QStringLiteral("Str_Fundo_Escala_Visualizacao_Aquisicao"), QStringLiteral("Str_Estimulos_Gerados"),
                      QStringLiteral("Str_Estimulos_Promediados"), QStringLiteral("Str_numero_de_bytes_amostra")},
                     {id_sinal, id_lista, coluna(s, "Id_Canal"), texto_fundo_escala_2_0(numero(s, "Fundo_Escala")),
-                     bytes_8bit(coluna(s, "Sinal_Aquisitado")), coluna(s, "Aquisicao_Offset"),
+                     amostras, coluna(s, "Aquisicao_Offset"),
                      texto_fundo_escala_2_0(numero(s, "Aquisicao_Fundo_Escala")),
                      como_texto(coluna(s, "Estimulos_Gerados")), como_texto(coluna(s, "Estimulos_Promediados")),
                      QStringLiteral("2")});

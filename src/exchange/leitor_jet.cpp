@@ -81,14 +81,15 @@ public:
             return r;
         while (q.next()) {
             const QString tipo = q.value(2).toString().toUpper();
+            const bool simples = tipo == kTipoColunaSimples;
             tipo_coluna t = tipo_coluna::texto;
             if (tipo == QLatin1String("INTEGER"))
                 t = tipo_coluna::inteiro;
-            else if (tipo == QLatin1String("REAL"))
+            else if (tipo == QLatin1String("REAL") || simples)
                 t = tipo_coluna::real;
             else if (tipo == QLatin1String("BLOB"))
                 t = tipo_coluna::bytes;
-            r.push_back({q.value(1).toString(), t});
+            r.push_back({q.value(1).toString(), t, simples});
         }
         return r;
     }

@@ -1,5 +1,7 @@
 #include "exchange/pacientes_troca.h"
 
+#include "acquisition/signal_encoding.h"
+#include "acquisition/trace_load.h"
 #include "database/database.h"
 #include "exchange/arquivo_troca.h"
 #include "exchange/importacao_pacientes.h"
@@ -96,6 +98,21 @@ void substitui_mesma_data(execucao& e, int32_t lng_id_paciente, const std::vecto
     }
 }
 
+void confere_sinal(const QVariant& id_canal, const QVariant& amostras, const QVariant& bytes_por_amostra,
+                   const QVariant& id_exame)
+{
+    int por_amostra = 2;
+    if (gfun__sinal_carregavel(id_canal, amostras, bytes_por_amostra, &por_amostra))
+        return;
+    platform::MsgBox(platform::LoadResString(31361)
+                         .arg(sinal::bytes_do_valor(amostras).size())
+                         .arg(id_canal.toString(), id_exame.toString())
+                         .arg(MAXIMO_AMOSTRAS_TRACADO)
+                         .arg(por_amostra),
+                     platform::vbExclamation, platform::LoadResString(1101));
+    throw ja_informado{};
+}
+
 qint64 numero_consulta(int32_t lng_id_paciente)
 {
     // The next free number, so the merged patient's numbering stays unique.
@@ -178,6 +195,9 @@ void sub__processa_importacao_versao_2_1(execucao& e, int32_t lng_id_paciente, i
                 const int bytes = s.indexOf(QStringLiteral("Str_numero_de_bytes_amostra"));
                 if (bytes < 0 || s.isNull(bytes))
                     sinal.insert(QStringLiteral("Str_numero_de_bytes_amostra"), QStringLiteral("2"));
+                confere_sinal(s.value(QStringLiteral("Id_Canal")), s.value(QStringLiteral("Str_Sinal_Aquisitado")),
+                              sinal.value(QStringLiteral("Str_numero_de_bytes_amostra"), s.value(bytes)),
+                              l.value(QStringLiteral("Id_Exame")));
                 sql::insere_de(QStringLiteral("Consulta_Sinais_aquisitados"), s, sinal);
                 for (const QSqlRecord& r :
                      linhas(QStringLiteral("SELECT * FROM consulta_resultados_analise WHERE Id_Sinais_Aquisitados=?"),
@@ -278,8 +298,10 @@ std::optional<std::vector<item_paciente>> pacientes_do_arquivo(const QString& pa
 arquivo_pacientes abre_arquivo_pacientes(const QString& arquivo, const QString& pasta)
 {
     arquivo_pacientes r;
+    QString motivo;
     auto recusa = [&] {
-        platform::MsgBox(texto_arquivo_com_problemas(arquivo), platform::vbExclamation, platform::LoadResString(1101));
+        platform::MsgBox(texto_arquivo_com_problemas(arquivo) + (motivo.isEmpty() ? QString() : QLatin1Char('\n') + motivo),
+                         platform::vbExclamation, platform::LoadResString(1101));
         prepara_pasta_trabalho(pasta);
         r.situacao = arquivo_pacientes::problema;
         return r;
@@ -301,7 +323,7 @@ arquivo_pacientes abre_arquivo_pacientes(const QString& arquivo, const QString& 
         r.situacao = arquivo_pacientes::nao_exportacao;
         return r;
     }
-    const QString extraido = banco_legivel(extrai_entrada(arquivo, pasta));
+    const QString extraido = banco_legivel(extrai_entrada(arquivo, pasta), &motivo);
     if (extraido.isEmpty())
         return recusa();
     r.arquivo_banco = QFileInfo(extraido).fileName();

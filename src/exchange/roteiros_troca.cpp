@@ -100,9 +100,10 @@ bool banco_versao_2_1(const QString& arquivo_banco)
 arquivo_roteiros abre_arquivo_roteiros(const QString& arquivo, const QString& pasta)
 {
     arquivo_roteiros r;
+    QString motivo;
     auto recusa = [&] {
-        platform::MsgBox(texto_arquivo_com_problemas(arquivo), platform::vbExclamation,
-                         platform::LoadResString(7019));
+        platform::MsgBox(texto_arquivo_com_problemas(arquivo) + (motivo.isEmpty() ? QString() : QLatin1Char('\n') + motivo),
+                         platform::vbExclamation, platform::LoadResString(7019));
         r.situacao = arquivo_roteiros::problema;
         return r;
     };
@@ -118,7 +119,7 @@ arquivo_roteiros abre_arquivo_roteiros(const QString& arquivo, const QString& pa
         r.situacao = arquivo_roteiros::outra_versao;
         return r;
     }
-    const QString extraido = banco_legivel(extrai_entrada(arquivo, pasta));
+    const QString extraido = banco_legivel(extrai_entrada(arquivo, pasta), &motivo);
     if (extraido.isEmpty()) {
         prepara_pasta_trabalho(pasta);
         return recusa();

@@ -301,3 +301,55 @@ TEST_F(trace_load, a_whole_consultation_advances_the_progress_once_per_trace_row
 }
 
 } // namespace
+
+namespace {
+
+// What the imports refuse is exactly what the loader cannot take: each
+// signal row, alone in a consultation of its own, loads without a message
+// exactly when the rule says it can.
+TEST_F(trace_load, the_rule_of_what_loads_agrees_with_the_loader)
+{
+    struct caso {
+        const char* nome;
+        QVariant canal;
+        QVariant bytes;
+        QVariant numero_bytes;
+        bool carregavel;
+    };
+    const QByteArray mil_2(2000, '\x07');
+    const caso casos[] = {
+        {"1000 samples of 2 bytes", 1, mil_2, QStringLiteral("2"), true},
+        {"1000 samples of 3 bytes", 2, QByteArray(3000, '\x01'), QStringLiteral("3"), true},
+        {"no size named: 2 bytes", 1, mil_2, QVariant(), true},
+        {"channel 6", 6, mil_2, QStringLiteral("2"), true},
+        {"1001 samples", 1, QByteArray(2002, '\x07'), QStringLiteral("2"), false},
+        {"1024 samples (2048 bytes)", 1, QByteArray(2048, '\x07'), QStringLiteral("2"), false},
+        {"1001 samples of 3 bytes", 1, QByteArray(3003, '\x01'), QStringLiteral("3"), false},
+        {"half a sample", 1, QByteArray(7, '\x07'), QStringLiteral("2"), false},
+        {"a third of a sample", 1, QByteArray(10, '\x07'), QStringLiteral("3"), false},
+        {"null samples", 1, QVariant(), QStringLiteral("2"), false},
+        {"a size that is no number", 1, mil_2, QStringLiteral("dois"), false},
+        {"channel 7", 7, mil_2, QStringLiteral("2"), false},
+        {"channel 300", 300, mil_2, QStringLiteral("2"), false},
+    };
+    int consulta = 100;
+    for (const caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++consulta;
+        add_consultation(1, consulta);
+        const qint64 lista = add_trace(consulta, EXAME_BERA, 1);
+        exec(QStringLiteral("INSERT INTO Consulta_Sinais_aquisitados (Id_indice_lista_exames, Id_Canal, "
+                            "Str_Sinal_Aquisitado, Str_numero_de_bytes_amostra, Sng_Offset_Sinal, "
+                            "Str_Fundo_Escala_Sinal_Aquisitado, Str_Estimulos_Gerados, Str_Estimulos_Promediados) "
+                            "VALUES (?,?,?,?,0,'1µV','2100','2000')"),
+             {lista, c.canal, c.bytes, c.numero_bytes});
+        EXPECT_EQ(gfun__sinal_carregavel(c.canal, c.bytes, c.numero_bytes), c.carregavel);
+        prompts_.clear();
+        uint8_t tipo = 0;
+        const bool carregou = gfun__carrega_exames(1, consulta, 0, tipo, g_ondas);
+        EXPECT_EQ(carregou && prompts_.message_texts().isEmpty(), c.carregavel)
+            << prompts_.message_texts().join('\n').toStdString();
+    }
+}
+
+} // namespace

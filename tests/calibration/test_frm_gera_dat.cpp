@@ -320,3 +320,43 @@ TEST(FrmGeraDat, EmptyAdjustmentIsRefusedAtItsField)
     EXPECT_EQ(script.asked()[0].prompt, QStringLiteral("Informe valor de ajuste."));
     EXPECT_EQ(w.focusWidget(), w.txt__eartone[9][1]);
 }
+
+// An adjustment no correction of the program can convert (past an
+// Integer): typed, it is refused before any file dialog with the focus on
+// its field; in an AJUST file, the import stops at its line and the field
+// never takes it.
+TEST(FrmGeraDat, AnAdjustmentPastAnIntegerIsRefusedAtItsField)
+{
+    PromptScript script;
+    frm__22_gera_dat_quorvel w;
+    w.show();
+    preenche(w);
+    w.txt__tdh39[8][0]->clear();
+    QTest::keyClicks(w.txt__tdh39[8][0], QStringLiteral("40000"));
+    QTest::mouseClick(w.cmd__gerar_arquivo_dat, Qt::LeftButton);
+    ASSERT_EQ(script.asked().size(), 1u);  // no file dialog
+    EXPECT_EQ(script.asked()[0].kind, PromptRecord::MessageBox);
+    EXPECT_EQ(script.asked()[0].prompt, QStringLiteral("Informe valor de ajuste entre -32768 e 32767."));
+    EXPECT_EQ(w.focusWidget(), w.txt__tdh39[8][0]);
+
+    testsupport::TempDir dir;
+    AjustesArquivo a;
+    a.num_serie_modulo = QStringLiteral("KELTOC123A4");
+    a.data = QStringLiteral("01/01/2025");
+    for (auto& linha : a.valores)
+        linha.fill(QStringLiteral("1"));
+    a.valores[8][COL_TDH39_ESQ] = QStringLiteral("40000");
+    const QString arquivo = dir.file(QStringLiteral("ajuste.AJUST"));
+    ASSERT_TRUE(grava_arquivo_ajust(arquivo, a, nullptr));
+    script.clear();
+    w.txt__tdh39[8][0]->setText(QStringLiteral("12"));
+    w.txt__tdh39[7][0]->setText(QStringLiteral("12"));
+    script.answer_file(arquivo);
+    w.cmd_ler_arq_calib_Click();
+    const QStringList mensagens = script.message_texts();
+    ASSERT_EQ(mensagens.size(), 1) << mensagens.join('\n').toStdString();
+    EXPECT_TRUE(mensagens[0].contains(QStringLiteral("calibração fora do intervalo de -32768 a 32767 dB")))
+        << mensagens[0].toStdString();
+    EXPECT_EQ(w.txt__tdh39[7][0]->text(), QStringLiteral("1"));   // the lines before it applied
+    EXPECT_EQ(w.txt__tdh39[8][0]->text(), QStringLiteral("12"));  // its own value never taken
+}

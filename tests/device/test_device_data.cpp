@@ -3,6 +3,7 @@
 // choice of file.
 #include "config/typ_ini.h"
 #include "device/device_data.h"
+#include "device/intensity.h"
 #include "platform/prompts.h"
 
 #include "../common/test_support.h"
@@ -185,6 +186,50 @@ TEST_F(DeviceData, MalformedLinesAreSkippedAndReported)
         EXPECT_TRUE(texto.contains(linha)) << linha;
     EXPECT_FALSE(texto.contains("linha 7"));
     EXPECT_EQ(script.messages().at(0).style, platform::vbOKOnly);
+}
+
+// Values the corrections cannot convert (a calibration past an Integer, an
+// offset past a Single) are refused at reading as a fraction is: each line
+// is left out with its reason, its row keeps what it held, and the
+// corrections of that row still work, with no error box.
+TEST_F(DeviceData, ValuesTheCorrectionsCannotConvertAreRefused)
+{
+    define_dados_dispositivo(dados_exemplo());
+    const QString caminho = dir.file("Quorvel.dat");
+    escreve_linhas(caminho, {
+        "7;TDH-39;click;40000;12",     // past an Integer
+        "7;E-A-RTONE;rbr;1;-32769",    // below one
+        "7;B-71;250;99999999999999999999999999",
+        "6;10uV;1e39;0",               // past a Single
+        "6;20uV;5;-1E+39",
+        "7;TDH-39;250;32767;-32768",   // the Integer's own ends
+        "6;50uV;3E+38;-7",             // within a Single
+    });
+    platform::PromptScript script;
+    ASSERT_TRUE(gsub__carrega_informacoes_do_dat(caminho));
+    DadosDispositivo esperado = dados_exemplo();
+    esperado.calibracao[0] = {"TDH-39", "250", "32767", "-32768"};
+    esperado.offsets[2] = {g_faixas_ganho[2], "3E+38", "-7", QString()};
+    EXPECT_TRUE(iguais(dados_dispositivo_atuais(), esperado));
+    ASSERT_EQ(script.messages().size(), 1u);
+    const QString texto = script.message_texts().at(0);
+    for (const char* linha : {"linha 1: calibração fora do intervalo de -32768 a 32767 dB",
+                              "linha 2: calibração fora do intervalo de -32768 a 32767 dB",
+                              "linha 3: calibração fora do intervalo de -32768 a 32767 dB",
+                              "linha 4: offset fora do intervalo que o programa converte",
+                              "linha 5: offset fora do intervalo que o programa converte"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(linha))) << linha << "\n" << texto.toStdString();
+    EXPECT_FALSE(texto.contains("linha 6"));
+    EXPECT_FALSE(texto.contains("linha 7"));
+
+    // The click row of the TDH-39 kept its calibration (-4 left, 5 right),
+    // and its correction reads it without an error box.
+    script.clear();
+    EXPECT_EQ(gfun__correcao_db("TDH-39", "click", "ESQ"), -4);
+    EXPECT_EQ(gfun__correcao_db("TDH-39", "click", "DIR"), 5);
+    EXPECT_FLOAT_EQ(gfun__retorna_offset(g_faixas_ganho[0], 1), 1.5f);
+    EXPECT_FLOAT_EQ(gfun__retorna_offset(g_faixas_ganho[2], 1), 3e38f);
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('\n').toStdString();
 }
 
 TEST_F(DeviceData, EmptyLinesAndEmptyFilesAreReported)

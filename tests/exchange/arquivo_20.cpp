@@ -14,7 +14,7 @@ using extest::cria_configuracao_20;
 using extest::write_zip;
 
 const QByteArray kAmostras1("\x00\x81\xff\x7f\x0d\x0a\x27\x80", 8);
-const QByteArray kAmostras2("\x10\x20\x8d\x9d\x9c", 5);
+const QByteArray kAmostras2("\x10\x20\x8d\x9d\x9c\x81", 6);
 const QByteArray kEeg("\x01\x8f\x90\xe9", 4);
 
 namespace {

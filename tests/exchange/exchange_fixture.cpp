@@ -1,5 +1,7 @@
 #include "exchange_fixture.h"
 
+#include <QCryptographicHash>
+
 #include "database/database.h"
 
 #include <QDir>
@@ -136,6 +138,16 @@ bool cria_configuracao_20(QSqlDatabase& db, const QList<QVariantHash>& mudancas,
             return false;
     }
     return true;
+}
+
+QByteArray soma_do_banco(const QString& pasta)
+{
+    QByteArray bytes = testsupport::read_file(database::database_file(pasta));
+    if (bytes.size() >= 100) {
+        bytes.replace(24, 4, QByteArray(4, '\0'));
+        bytes.replace(92, 4, QByteArray(4, '\0'));
+    }
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
 
 void ExchangeDb::SetUp()

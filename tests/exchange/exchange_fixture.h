@@ -34,6 +34,11 @@ QString dump_main();
 // A separate read-only connection on a SQLite file (closed by the caller
 // through QSqlDatabase::removeDatabase(name)).
 QSqlDatabase open_file(const QString& caminho, const QString& nome);
+// The SHA-256 (hex) of the installed database file of data folder `pasta`,
+// every byte but SQLite's change counter (header bytes 24-27 and 92-95),
+// which a rolled-back run may advance without changing a page: equal sums
+// mean the same pages, byte for byte.
+QByteArray soma_do_banco(const QString& pasta);
 // Every file below `pasta`, relative, sorted.
 QStringList files_below(const QString& pasta);
 

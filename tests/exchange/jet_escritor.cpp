@@ -107,6 +107,9 @@ QByteArray duplo(double v)
 
 double dias_jet(const QVariant& v)
 {
+    // A number is the stored day count itself, whatever it holds.
+    if (v.typeId() == QMetaType::Double)
+        return v.toDouble();
     const QDateTime dt = v.typeId() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
     const double dias = double(QDate(1899, 12, 30).daysTo(dt.date()));
     return dias + double(dt.time().msecsSinceStartOfDay()) / 86400000.0;

@@ -34,7 +34,8 @@ struct tabela {
     std::vector<coluna> colunas;
     // Values in column order: null as a null QVariant; integers, singles,
     // doubles and currencies as numbers; numerics as the signed integer of
-    // their digits (12.34 with escala 2 as 1234); dates as QDate/QDateTime;
+    // their digits (12.34 with escala 2 as 1234); dates as QDate/QDateTime,
+    // or as a double: the stored day count itself (NaN, huge, anything);
     // texts and memos as QString.
     std::vector<QVariantList> linhas;
 };

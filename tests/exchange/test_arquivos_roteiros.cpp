@@ -91,7 +91,9 @@ TEST_F(ArquivosRecusados, EachBadArchiveGetsItsMessageAndWritesNothingOutsideThe
         EXPECT_NE(a.situacao, exchange::arquivo_roteiros::listado);
         EXPECT_TRUE(a.roteiros.empty());
         const QString esperado = c.com_problema ? QDir::toNativeSeparators(arquivo).toUpper() + problema : versao;
-        EXPECT_EQ(script.message_texts(), QStringList{esperado});
+        // The refusal, then any reason the reader gave on the lines below.
+        ASSERT_EQ(script.message_texts().size(), 1);
+        EXPECT_EQ(script.message_texts()[0].section('\n', 0, 0), esperado);
         EXPECT_TRUE(files_below(pasta).isEmpty()) << files_below(pasta).join(',').toStdString();
         EXPECT_TRUE(exchange::limpa_pasta_trabalho(destino, "\\IMPORT_ROT_000001", true));
         QFile::remove(arquivo);

@@ -2,9 +2,11 @@
 // layout on the auxiliary connection, each row converted into a new
 // installed configuration.
 #include "exchange_fixture.h"
+#include "jet_escritor.h"
 
 #include "database/database.h"
 #include "exchange/configuracao_20.h"
+#include "exchange/leitor_jet.h"
 #include "exchange/arquivo_troca.h"
 #include "exchange/roteiros_troca.h"
 #include "platform/prompts.h"
@@ -193,6 +195,63 @@ TEST_F(Configuracao20, FailuresGiveZeroOneBoxAndNoRow)
         EXPECT_TRUE(script.message_texts()[0].contains("gfun__importa_configuracao_exame_versao_2_0"));
         EXPECT_EQ(dump_main(), antes);
     }
+}
+
+// A 2.0 archive as the old program wrote it: a Jet file whose numbers are
+// Singles (17.1 stored as a Single is 17.1000003814697...). Each becomes
+// text as a Single is written, seven significant digits, never with the
+// noise of its widening; a Double keeps its own digits.
+TEST_F(Configuracao20, JetSinglesBecomeTextAsTheSinglesTheyAre)
+{
+    QVariantHash linha = linha_click_20();
+    linha["Estimulo_Frequencia"] = 17.1;
+    linha["Canal_1_Ganho"] = 0.3;
+    linha["Canal_2_Ganho"] = 0.7;
+    linha["Canal_1_Passa_Altas"] = 0.1;
+    linha["Ruido_Limite"] = 2.7;
+    linha["Canal_2_Passa_Altas"] = 0.3;
+    const QStringList duplos{"Canal_2_Passa_Altas"};
+    std::vector<jetesc::coluna> colunas{{"id_Configuracao_exame", jetesc::tipo::inteiro_longo}};
+    QVariantList valores{1};
+    QStringList nomes = linha.keys();
+    nomes.sort();
+    for (const QString& c : nomes) {
+        const QVariant v = linha.value(c);
+        colunas.push_back({c, v.typeId() == QMetaType::QString ? jetesc::tipo::texto
+                              : duplos.contains(c)             ? jetesc::tipo::duplo
+                                                               : jetesc::tipo::simples});
+        valores << v;
+    }
+    const QByteArray jet = jetesc::escreve({{"configuracao_exame", colunas, {valores}}});
+    ASSERT_FALSE(jet.isEmpty()) << "the public Jet fixture is missing";
+    const QString pasta = dir.file("IMPORT_ROT_101010");
+    QDir().mkpath(pasta);
+    ASSERT_TRUE(testsupport::write_file(pasta + "/roteiros.mdb", jet));
+    QString erro;
+    ASSERT_TRUE(exchange::copia_jet_isolada(pasta + "/roteiros.mdb", pasta + "/EX_ROTEIRO_QVR.MDB", &erro))
+        << erro.toStdString();
+    gsub__conecta_bd_auxiliar(pasta, "\\EX_ROTEIRO_QVR.MDB");
+    ASSERT_TRUE(database::auxiliary_connection_open());
+
+    const int32_t chave = exchange::gfun__importa_configuracao_exame_versao_2_0(1, "Roteiro");
+    ASSERT_NE(chave, 0) << script.message_texts().join('\n').toStdString();
+    const QVariantHash h = instalada(chave);
+    const std::vector<std::pair<const char*, const char*>> esperados{
+        {"Str_Frequencia", "171"},
+        {"Str_Canal_Esquerdo_Fundo_Escala", "0,3"},
+        {"Str_Canal_Direito_Fundo_Escala", "0,7"},
+        {"Str_Canal_Esquerdo_Filtro_Passa_Altas", "0,1"},
+        {"Str_Limite_Ruido", "2,7"},
+        {"Str_Canal_Direito_Filtro_Passa_Altas", "0,3"},
+        {"Str_Promediacoes", "2000"},
+        {"Str_Estimulo", "80"},
+        {"Str_Canal_Esquerdo_Filtro_Notch", "SIM"},
+        {"Str_Canal_Direito_Filtro_Notch", "NAO"},
+        {"Str_Taxa_Aquisicao", "20000"},
+    };
+    for (const auto& [coluna, valor] : esperados)
+        EXPECT_EQ(h.value(QString(coluna).toLower()).toString(), QString(valor)) << coluna;
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('\n').toStdString();
 }
 
 TEST_F(Configuracao20, AnIdNotInTheArchiveGivesZeroQuietly)

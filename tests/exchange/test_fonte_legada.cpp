@@ -34,7 +34,7 @@ TEST(DataJet, DayCountsBecomeIsoDates)
         {-693.0, "1898-02-05"},     {36526.999999, "2000-01-02"},
     };
     for (const caso& c : casos)
-        EXPECT_EQ(exchange::data_jet(c.dias), QString(c.iso)) << c.dias;
+        EXPECT_EQ(exchange::data_jet(c.dias).value_or("recusada"), QString(c.iso)) << c.dias;
 }
 
 TEST(FonteJet, ReadsTheDateTestTableWithItsTypesAndRows)

@@ -126,12 +126,13 @@ TEST(EscritorJet, TextsAreCompressedUnlessACharacterHasAZeroLowByte)
 }
 
 // One patient, one consultation, two acquired signals whose samples hold
-// every byte (one over a chain of long-value pages, one on a single row),
-// and both EEG channels far over 16 KB (one compressed, one holding 00
-// and so stored in UTF-16LE), in a version 2.0 archive as a Jet file.
+// every byte (each on a long-value row: a trace holds at most 1000
+// samples), and both EEG channels far over 16 KB, over chains of
+// long-value pages (one compressed, one holding 00 and so stored in
+// UTF-16LE), in a version 2.0 archive as a Jet file.
 struct arquivo_jet {
     QString zip;
-    QByteArray sinal_1 = amostras(2048, 37);
+    QByteArray sinal_1 = amostras(2000, 37);
     QByteArray sinal_2 = amostras(256, 1);
     QByteArray eeg_1 = amostras(43200, 13, true);
     QByteArray eeg_2 = amostras(20000, 101);
@@ -433,7 +434,7 @@ TEST_F(ImportacaoJet10, AVersion10ArchiveOfJetFilesArrivesAsItsSqliteTwinAndByte
     c.exames = {{4, 3, arq10::codigos({9, 12, 0, 1, 15, 8, 1, 0}), arq10::texto_exame(), QVariant()},
                 {5, 1, arq10::codigos({10, 10, 2, 2, 13, 13, 0, 0}), arq10::texto_exame({{5, 'o'}}),
                  arq10::codigos({0, 0, 0, 0, 0, 4, 0, 0xe8, 0x03})}};
-    c.sinais = {{4, 1, amostras(2048, 37), 2.5, 0.5}, {4, 2, amostras(256, 1), 10, 500},
+    c.sinais = {{4, 1, amostras(2000, 37), 2.5, 0.5}, {4, 2, amostras(256, 1), 10, 500},
                 {5, 1, amostras(1502, 11), 1, 5}};
     c.resultados = {{4, 1, 3, 1, 0, 4.5, 0.75}};
     c.tabela_eeg = true;

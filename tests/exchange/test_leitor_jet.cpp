@@ -253,7 +253,7 @@ QByteArray jet_pacientes_20()
           {"Id_Canal", tipo::inteiro_longo}, {"Fundo_Escala", tipo::duplo}, {"Sinal_Aquisitado", tipo::memo},
           {"Aquisicao_Offset", tipo::duplo}, {"Aquisicao_Fundo_Escala", tipo::duplo},
           {"Estimulos_Gerados", tipo::inteiro_longo}, {"Estimulos_Promediados", tipo::inteiro_longo}},
-         {{5000, 1000, 1, 0.5, "\x01\x02\x03", 1.25, 2.0, 2000, 1990}}},
+         {{5000, 1000, 1, 0.5, "\x01\x02\x03\x04", 1.25, 2.0, 2000, 1990}}},
         {"consulta_resultados_analise",
          {{"id_sinais_aquisitados", tipo::inteiro_longo}, {"id_canal", tipo::inteiro_longo},
           {"id_resultado", tipo::inteiro_longo}, {"Tipo_Resultado", tipo::inteiro_longo},
@@ -382,8 +382,10 @@ TEST_F(ArquivoDanificado, DamagedJetCopiesAreRefusedWithTheMessageAndNothingLeft
                 EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('\n').toStdString();
             } else {
                 EXPECT_FALSE(listado);
-                EXPECT_EQ(script.message_texts(),
-                          QStringList{QDir::toNativeSeparators(z).toUpper() + platform::LoadResString(1134)});
+                // The refusal, then the reader's reason on the lines below it.
+                ASSERT_EQ(script.message_texts().size(), 1);
+                EXPECT_EQ(script.message_texts()[0].section('\n', 0, 0),
+                          QDir::toNativeSeparators(z).toUpper() + platform::LoadResString(1134));
                 EXPECT_EQ(QDir(pasta).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                           QStringList());
             }

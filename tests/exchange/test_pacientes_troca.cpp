@@ -18,7 +18,8 @@ using namespace extest;
 
 namespace {
 
-const QByteArray kAmostras1("\x00\x81\xff\x7f\x0d\x0a\x27", 7);
+// Two-byte samples, as the trace loader takes them: a whole number of them.
+const QByteArray kAmostras1("\x00\x81\xff\x7f\x0d\x0a\x27\x80", 8);
 const QByteArray kAmostras2("\x10\x20\x8d\x9d", 4);
 
 class Pacientes : public ExchangeDb {
@@ -303,7 +304,7 @@ TEST_F(Pacientes, SamplesAnOldArchiveKeptAsTextArriveAsTheirBytes)
         ASSERT_TRUE(q.exec("CREATE TABLE Consulta_Sinais_aquisitados (Id_Sinais_Aquisitados INTEGER, "
                            "Id_indice_lista_exames INTEGER, Id_Canal INTEGER, Str_Sinal_Aquisitado TEXT)"));
         q.prepare("INSERT INTO Consulta_Sinais_aquisitados VALUES (6000, 2000, 1, ?)");
-        q.addBindValue(QString::fromUtf8("\u0010 \u0081\u00ff\u0153"));
+        q.addBindValue(QString::fromUtf8("\u0010 \u0081\u00ff\u0153A"));
         ASSERT_TRUE(q.exec());
         db.close();
     }
@@ -314,7 +315,7 @@ TEST_F(Pacientes, SamplesAnOldArchiveKeptAsTextArriveAsTheirBytes)
     EXPECT_EQ(importa(), exchange::kImportacaoConcluida);
     QSqlQuery q = testdb::run("SELECT Str_Sinal_Aquisitado, Str_numero_de_bytes_amostra FROM Consulta_Sinais_aquisitados");
     ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toByteArray(), QByteArray("\x10\x20\x81\xff\x9c", 5));
+    EXPECT_EQ(q.value(0).toByteArray(), QByteArray("\x10\x20\x81\xff\x9c\x41", 6));
     EXPECT_EQ(q.value(1).toString(), "2");
 }
 
