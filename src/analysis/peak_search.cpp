@@ -34,6 +34,28 @@ int16_t pontos(float ms, int16_t n, int16_t janela)
     return vb::CInt(double(p));
 }
 
+// The channel's zero line: the median of its samples 1..n. The stored whole
+// numbers carry the offset the curve was drawn at, so the middle line of
+// the picture is no zero for them; the level the curve rests at is, and
+// the median finds it whatever the offset and whatever a few large waves
+// do to a mean.
+float linha_zero_do_canal(const matriz_amostras& valores, uint8_t canal, int16_t n)
+{
+    if (n < 1)
+        fora_do_intervalo();
+    std::vector<float> v;
+    v.reserve(size_t(n));
+    for (int i = 1; i <= n; ++i)
+        v.push_back(valor(valores, canal, i, n));
+    const size_t meio = v.size() / 2;
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(meio), v.end());
+    if (v.size() % 2 == 1)
+        return v[meio];
+    const float acima = v[meio];
+    const float abaixo = *std::max_element(v.begin(), v.begin() + std::ptrdiff_t(meio));
+    return float((double(abaixo) + double(acima)) / 2.0);
+}
+
 } // namespace
 
 int16_t gfun__janela_ms(const QString& str_janela_temporal)
@@ -90,6 +112,7 @@ bool sub__analisar_sinal(const matriz_amostras& valores, uint8_t tipo, uint8_t e
         // The values as given, never the channel's display offset: where the
         // curve happens to stand on the screen is no part of a result.
         auto Y = [&](int i) { return valor(valores, canal, i, n); };
+        const float zero = linha_zero_do_canal(valores, canal, n);
 
         // Each peak on its own: a crest may serve two peaks whose windows
         // overlap (the IV-V complex), and a wave past its norm is found where
@@ -150,7 +173,7 @@ bool sub__analisar_sinal(const matriz_amostras& valores, uint8_t tipo, uint8_t e
                 const int e = escolhido.indice - atraso;
                 r.Analise(canal, k) = (lo <= e && e <= hi) ? 1 : 2;
                 r.Latencia(canal, k) = float(janela) * float(e) / float(n);
-                const float amplitude = fun__retorna_amplitude_posicao_Y(escala, float(escolhido.y));
+                const float amplitude = fun__retorna_amplitude_posicao_Y(escala, float(escolhido.y), zero);
                 r.Amplitude_resultante(canal, k) = amplitude;
                 r.Amplitude_pico(canal, k) = amplitude;
             } else {
@@ -205,8 +228,9 @@ bool gfun__analise_calcula_amplitude_pico(const matriz_amostras& valores, uint8_
             if (contador == 3)
                 break;
         }
-        const float amplitude_pico = fun__retorna_amplitude_posicao_Y(escala, A);
-        const float amplitude_vale = fun__retorna_amplitude_posicao_Y(escala, M);
+        const float zero = linha_zero_do_canal(valores, canal, n);
+        const float amplitude_pico = fun__retorna_amplitude_posicao_Y(escala, A, zero);
+        const float amplitude_vale = fun__retorna_amplitude_posicao_Y(escala, M, zero);
         r.Amplitude_pico(canal, pico) = float(vb::RoundHalfEven(double(amplitude_pico), 2));
         r.Amplitude_vale(canal, pico) = float(vb::RoundHalfEven(double(amplitude_vale), 2));
         r.Amplitude_resultante(canal, pico) = float(vb::RoundHalfEven(double(amplitude_pico - amplitude_vale), 2));
