@@ -6,6 +6,7 @@
 #include "platform/vb_numbers.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -111,8 +112,13 @@ bool sub__analisar_sinal(const matriz_amostras& valores, uint8_t tipo, uint8_t e
         const int16_t atraso = gfun__atraso_fone_pontos(onda.str_tipo_de_fone, n, janela);
         // The values as given, never the channel's display offset: where the
         // curve happens to stand on the screen is no part of a result.
-        auto Y = [&](int i) { return valor(valores, canal, i, n); };
+        // The channel is searched about the middle line, moved by a whole
+        // number of units: the whole-number crests and troughs stay within
+        // 16 bits however far from it the values were stored (a sum of
+        // traces adds their offsets up).
         const float zero = linha_zero_do_canal(valores, canal, n);
+        const float deslocamento = std::round(zero) - 2048.0f;
+        auto Y = [&](int i) { return valor(valores, canal, i, n) - deslocamento; };
 
         // Each peak on its own: a crest may serve two peaks whose windows
         // overlap (the IV-V complex), and a wave past its norm is found where
@@ -173,7 +179,7 @@ bool sub__analisar_sinal(const matriz_amostras& valores, uint8_t tipo, uint8_t e
                 const int e = escolhido.indice - atraso;
                 r.Analise(canal, k) = (lo <= e && e <= hi) ? 1 : 2;
                 r.Latencia(canal, k) = float(janela) * float(e) / float(n);
-                const float amplitude = fun__retorna_amplitude_posicao_Y(escala, float(escolhido.y), zero);
+                const float amplitude = fun__retorna_amplitude_posicao_Y(escala, float(escolhido.y), zero - deslocamento);
                 r.Amplitude_resultante(canal, k) = amplitude;
                 r.Amplitude_pico(canal, k) = amplitude;
             } else {

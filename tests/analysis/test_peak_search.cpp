@@ -358,9 +358,10 @@ TEST_F(PeakSearch, CrestsAreFoundWhereTheyAreAndJudgedByTheirNorms)
 }
 
 // The stored whole numbers carry the offset the curve was drawn at: a
-// channel drawn low or high, its values far past the 12-bit range, or one
-// lying wholly outside five divisions of the middle line, is measured like
-// the same curve at the middle line, on either channel.
+// channel drawn low or high, its values far past the 12-bit range (beyond
+// 16 bits where traces were summed), or one lying wholly outside five
+// divisions of the middle line, is measured like the same curve at the
+// middle line, on either channel.
 TEST_F(PeakSearch, AmplitudesDoNotDependOnWhereTheCurveWasStored)
 {
     const std::vector<No> nos = junta({vale(140, 500, 250), vale(380, 250, 250), vale(560, 1000, 250)});
@@ -370,7 +371,7 @@ TEST_F(PeakSearch, AmplitudesDoNotDependOnWhereTheCurveWasStored)
         {5, 1, 5.60f, 3.05f, 2.44f, 5.70f, -0.61f},
     };
     for (const uint8_t canal : {uint8_t(1), uint8_t(2)})
-        for (const float deslocamento : {-1900.0f, 0.0f, 1500.0f, 2100.0f, 5000.0f, 9000.0f}) {
+        for (const float deslocamento : {-1900.0f, 0.0f, 1500.0f, 2100.0f, 5000.0f, 9000.0f, 40000.0f}) {
             g_ondas(1, 1) = typ__ondas{};
             std::vector<float> amostras = tracado(1000, nos);
             for (float& a : amostras)
