@@ -717,6 +717,38 @@ TEST_F(AnaliseNaJanela, ARelationOnAWaveMarkedWithoutItsAmplitudeHasNoValue)
     EXPECT_EQ(t.count(QStringLiteral("1,00")), 1);
 }
 
+// A run from the module: the trace is stored with both curves' drawing
+// offsets in its whole numbers and analysed; every wave found on either
+// channel, the stimulated ear's and the other, has its amplitude measured
+// in full from its crest to its valley.
+TEST_F(AnaliseNaJanela, AfterARunEveryWaveFoundOnEitherChannelHasItsAmplitude)
+{
+    abre_janela();
+    escolhe_tracado_1();
+    ASSERT_NO_FATAL_FAILURE(liga_simulador({"--noise=0.5", "--stimuli=40", "--seed=13"}));
+    auto& p = janela->painel();
+    p.definir_valor(p.sld__estimulo, 80);
+    p.definir_valor(p.sld__numero_promediacoes, 40);
+    prompts.answer_msgbox(platform::vbYes);  // replace the stored signal
+    clica(QStringLiteral("key_iniciar"));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(g_ondas(1, 1).boo_possui_sinal);
+    analisa_todos();
+    int medidas = 0;
+    for (int sinal : {21, 22})
+        for (int slot = 1; slot <= 7; ++slot) {
+            if (!(resultado(sinal, slot, "Latencia").toDouble() > 0))
+                continue;
+            const double pico = resultado(sinal, slot, "Amplitude_pico").toDouble();
+            const double vale = resultado(sinal, slot, "Amplitude_vale").toDouble();
+            const double a = resultado(sinal, slot, "Amplitude_resultante").toDouble();
+            EXPECT_GT(a, 0.0) << sinal << " " << slot;
+            EXPECT_NEAR(a, pico - vale, 0.011) << sinal << " " << slot;
+            medidas += a > 0 ? 1 : 0;
+        }
+    EXPECT_GE(medidas, 4);
+}
+
 // Stored whole numbers carry the offset the curve was drawn at, far beyond
 // the 12-bit range on either channel: every wave is measured in full, the
 // same as a curve stored at the middle line.
