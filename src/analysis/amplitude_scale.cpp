@@ -8,7 +8,7 @@
 
 #include <utility>
 
-float fun__retorna_amplitude_posicao_Y(const QString& str_fundo_escala, float sng_y)
+float fun__retorna_amplitude_posicao_Y(const QString& str_fundo_escala, float sng_y, float sng_linha_zero)
 {
-    return amplitude_na_altura(str_fundo_escala, sng_y, 2048.0f);
+    return amplitude_na_altura(str_fundo_escala, sng_y, sng_linha_zero, teto_amplitude::sem_limites);
 }

@@ -8,8 +8,10 @@
 #include <QString>
 #include <cstdint>
 
-// Amplitude in µV of displayed value `sng_y` (0..4096 units, 2048 the zero
-// line, 10 divisions over 4097 units), limited to ±5 divisions and rounded
-// to two decimals (half to even); 0 for a scale outside the list. The
-// display's reading of a picture height, from the middle line.
-float fun__retorna_amplitude_posicao_Y(const QString& str_fundo_escala, float sng_y);
+// Amplitude in µV of value `sng_y` of a channel measured at a full scale
+// (4096 units over ten divisions of that scale) against its zero line
+// `sng_linha_zero` (a smaller value is a larger amplitude), rounded to two
+// decimals (half to even); 0 for a scale outside the list. No picture
+// limits it: a wave larger than half the picture, or a channel stored far
+// from the middle line, is measured in full.
+float fun__retorna_amplitude_posicao_Y(const QString& str_fundo_escala, float sng_y, float sng_linha_zero = 2048.0f);

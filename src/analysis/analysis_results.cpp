@@ -2,11 +2,14 @@
 
 #include "acquisition/trace_sql.h"
 #include "analysis/analysis_common.h"
+#include "analysis/interlatencies.h"
 #include "database/database.h"
 #include "platform/error_box.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <optional>
 
 namespace {
 const QString QRY = QStringLiteral("qry_analise_consulta");
@@ -140,12 +143,45 @@ bool gsub__analise_grava_pico(uint8_t tipo, uint8_t tracado, uint8_t slot, uint8
     return sub__analise_gravar(tipo, tracado, canal, slot, false, v, ondas, id_sinal);
 }
 
+namespace {
+// The signal row of a channel of a trace of the consultation, 0 when none.
+qint64 sinal_do_canal(int32_t paciente, int32_t consulta, uint8_t tipo, uint8_t tracado, uint8_t canal)
+{
+    database::Recordset& rs = abre_ou_falha(
+        QRY,
+        QStringLiteral("SELECT Consulta_Sinais_aquisitados.Id_Sinais_Aquisitados AS Id_Sinais_Aquisitados "
+                       "FROM Consulta INNER JOIN Consulta_Lista_de_exames "
+                       "ON Consulta.Id_indice_consulta = Consulta_Lista_de_exames.Id_indice_consulta "
+                       "INNER JOIN Consulta_Sinais_aquisitados ON Consulta_Lista_de_exames.Id_indice_lista_exames = "
+                       "Consulta_Sinais_aquisitados.Id_indice_lista_exames "
+                       "WHERE Consulta.id_paciente=? AND Consulta.id_indice_consulta=? "
+                       "AND Consulta_Lista_de_exames.Id_Exame=? AND Consulta_Lista_de_exames.Id_tipo_exame=? "
+                       "AND Consulta_Sinais_aquisitados.id_canal=?"),
+        {paciente, consulta, int(tracado), int(tipo), int(canal)});
+    qint64 sinal = 0;
+    if (rs.record_count() > 0) {
+        rs.move_first();
+        sinal = rs.integer(QStringLiteral("Id_Sinais_Aquisitados"));
+    }
+    gsub__fecha_tabela(QRY);
+    return sinal;
+}
+} // namespace
+
 bool gsub__analise_excluir(int32_t id_paciente, int32_t id_indice_consulta, uint8_t tipo, uint8_t tracado,
                            uint8_t canal, uint8_t slot, bool boo_canal_inteiro, typ__ondas_matriz& ondas,
-                           const nomes_picos& nomes)
+                           const nomes_picos& nomes, const std::vector<typ__limites_analise>& limites)
 {
+    std::optional<typ__resultados_analise> antes;
     try {
         typ__ondas& onda = ondas(tipo, tracado);  // a bad index fails before anything changes
+        typ__resultados_analise& r = onda.resultados_analise;
+        antes = r;
+        auto limpa = [&](int s) {
+            r.Analise(canal, s) = 0;
+            r.Latencia(canal, s) = 0;
+            r.Amplitude_resultante(canal, s) = 0;
+        };
         bool linha_exame = false;
         {
             database::TransactionGuard transacao;
@@ -177,6 +213,7 @@ bool gsub__analise_excluir(int32_t id_paciente, int32_t id_indice_consulta, uint
                                   QStringLiteral("DELETE FROM Consulta_Resultados_analise WHERE Id_Sinais_Aquisitados=?"),
                                   {sinal});
                 }
+                gsub__fecha_tabela(QRY);
             } else {
                 database::Recordset& res = abre_ou_falha(
                     QRY, QString::fromLatin1(kResultadosDoTracado) + QStringLiteral("AND Consulta_Resultados_analise.Pico_analise=?"),
@@ -189,28 +226,33 @@ bool gsub__analise_excluir(int32_t id_paciente, int32_t id_indice_consulta, uint
                                   QStringLiteral("DELETE FROM Consulta_Resultados_analise WHERE id_indice_resultados=?"),
                                   {chave});
                 }
+                gsub__fecha_tabela(QRY);
+                // The intervals made of the deleted wave go with it, in the
+                // same transaction: the record is cleared first, so that
+                // they are computed from what remains.
+                limpa(slot);
+                if (const qint64 sinal = sinal_do_canal(id_paciente, id_indice_consulta, tipo, tracado, canal)) {
+                    // Limits never loaded judge by the all-zero range, as
+                    // the interval step does for a trace without one.
+                    const std::vector<typ__limites_analise> sem_faixa(1);
+                    analise::grava_interlatencias(tipo, tracado, canal, ondas, int32_t(sinal),
+                                                  limites.empty() ? sem_faixa : limites);
+                }
             }
-            gsub__fecha_tabela(QRY);
             transacao.commit();
         }
 
-        typ__resultados_analise& r = onda.resultados_analise;
-        auto limpa = [&](int s) {
-            r.Analise(canal, s) = 0;
-            r.Latencia(canal, s) = 0;
-            r.Amplitude_resultante(canal, s) = 0;
-        };
         if (boo_canal_inteiro) {
             if (linha_exame)
                 r.id_criterio_analise = r.id_faixa = 0;
             for (int s = 1; s <= 20; ++s)
                 if (!nomes[size_t(s)].isEmpty())
                     limpa(s);
-        } else {
-            limpa(slot);
         }
         return true;
     } catch (const std::exception& e) {
+        if (antes)
+            ondas(tipo, tracado).resultados_analise = *antes;
         gsub__fecha_tabela(QRY);
         analise::reporta(QStringLiteral("gsub__analise_excluir"), e);
         return false;

@@ -6,9 +6,11 @@
 // Result codes `Analise`: 0 none, 1 automatic within the criterion, 2
 // automatic outside it, 3 manual normal, 4 manual altered.
 #include "acquisition/trace_record.h"
+#include "analysis/criteria_limits.h"
 #include "analysis/peak_names.h"
 
 #include <cstdint>
+#include <vector>
 
 enum codigo_analise : uint8_t {
     ANALISE_NENHUMA = 0,
@@ -53,10 +55,14 @@ bool gsub__analise_grava_pico(uint8_t byt_tipo_exame, uint8_t byt_cod_tracado, u
 // in the whole-channel mode are those named in `nomes`. The database work is
 // one transaction and runs first: after a failure (reported,
 // gsub__analise_excluir) neither the rows nor the record have changed.
-// Finding no row is no failure.
+// Finding no row is no failure. Deleting one slot of a channel with a
+// signal row then computes and stores the channel's intervals again, as
+// marking a peak does (judged by the trace's range in `limites`), so that
+// no interval or amplitude relation outlives a wave it was made of.
 bool gsub__analise_excluir(int32_t id_paciente, int32_t id_indice_consulta, uint8_t byt_tipo_exame,
                            uint8_t byt_cod_tracado, uint8_t byt_canal, uint8_t byt_slot, bool boo_canal_inteiro,
-                           typ__ondas_matriz& ondas, const nomes_picos& nomes);
+                           typ__ondas_matriz& ondas, const nomes_picos& nomes,
+                           const std::vector<typ__limites_analise>& limites = g_limites_analise);
 
 namespace analise {
 // The row write of sub__analise_gravar without its own report, for

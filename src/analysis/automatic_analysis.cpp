@@ -20,8 +20,8 @@
 
 namespace {
 const QString QRY = QStringLiteral("qry_tabela_aux3");
-// Bounds no stored sample reaches (they are 12-bit counts, a little beyond
-// after the display filter or trace arithmetic): no crest is cut off.
+// Bounds no searched value reaches (the search moves the channel to the
+// middle line, wherever its stored values lie): no crest is cut off.
 constexpr int16_t LIMITE_INFERIOR_BUSCA = std::numeric_limits<int16_t>::min();
 constexpr int16_t LIMITE_SUPERIOR_BUSCA = std::numeric_limits<int16_t>::max();
 }

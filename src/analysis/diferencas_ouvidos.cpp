@@ -1,5 +1,6 @@
 #include "analysis/diferencas_ouvidos.h"
 
+#include "analysis/interlatencies.h"
 #include "platform/prompts.h"
 #include "platform/string_table.h"
 #include "platform/vb_numbers.h"
@@ -35,24 +36,6 @@ float atraso_do_tracado(const typ__ondas& o, float atraso)
 
 const QString SEM_VALOR = QStringLiteral("---");
 
-// The BERA interamplitudes and the V/I ratio (slots 11 to 14) and the two
-// waves each is made of. Without a wave, or with a wave whose amplitude was
-// not measured, the stored value is no interamplitude at all.
-struct ondas_da_amplitude {
-    int slot, onda_a, onda_b;
-};
-constexpr ondas_da_amplitude kAmplitudesBera[] = {{11, 1, 3}, {12, 1, 5}, {13, 3, 5}, {14, 1, 5}};
-
-bool amplitude_sem_valor(const typ__resultados_analise& r, int canal, int slot)
-{
-    for (const ondas_da_amplitude& a : kAmplitudesBera)
-        if (a.slot == slot)
-            for (int onda : {a.onda_a, a.onda_b})
-                if (r.Latencia(canal, onda) <= 0 || r.Amplitude_resultante(canal, onda) == 0)
-                    return true;
-    return false;
-}
-
 LinhaResultados linha_lado(const typ__ondas& o, QChar lado, uint8_t codigo, int canal, uint8_t tipo, float atraso)
 {
     LinhaResultados l;
@@ -72,7 +55,7 @@ LinhaResultados linha_lado(const typ__ondas& o, QChar lado, uint8_t codigo, int 
         // lacking a wave) and an interamplitude lacking a wave or an
         // amplitude, so that no mean or difference is made of it.
         const float v = c <= 8 ? guardado - atraso : guardado;
-        const bool sem_valor = tipo == 1 ? (amplitude ? amplitude_sem_valor(r, canal, slot) : guardado <= 0)
+        const bool sem_valor = tipo == 1 ? (amplitude ? !gfun__relacao_amplitude_com_valor(tipo, r, uint8_t(canal), uint8_t(slot)) : guardado <= 0)
                                          : (c <= 9 && guardado <= 0);
         l[static_cast<size_t>(c)] = sem_valor ? SEM_VALOR : vb::Format(v, formato);
     }

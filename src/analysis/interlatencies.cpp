@@ -32,6 +32,12 @@ void aplica_latencias(typ__resultados_analise& r, uint8_t c, const regra_latenci
     }
 }
 
+// The BERA amplitude relations and the two waves each is made of.
+struct relacao_amplitude {
+    int slot, onda_a, onda_b;
+};
+constexpr relacao_amplitude kRelacoesBera[] = {{11, 1, 3}, {12, 1, 5}, {13, 3, 5}, {14, 1, 5}};
+
 float duas_casas(float x) { return float(vb::RoundHalfEven(double(x), 2)); }
 
 void calcula_bera(typ__resultados_analise& r, uint8_t c)
@@ -43,10 +49,11 @@ void calcula_bera(typ__resultados_analise& r, uint8_t c)
     r.Latencia(c, 8) = (p1 && p3) ? L3 - L1 : 0.0f;
     r.Latencia(c, 9) = (p1 && p5) ? L5 - L1 : 0.0f;
     r.Latencia(c, 10) = (p3 && p5) ? L5 - L3 : 0.0f;
-    r.Amplitude_resultante(c, 11) = (p1 && p3) ? duas_casas(A3 - A1) : 0.0f;
-    r.Amplitude_resultante(c, 12) = (p1 && p5) ? duas_casas(A5 - A1) : 0.0f;
-    r.Amplitude_resultante(c, 13) = (p3 && p5) ? duas_casas(A5 - A3) : 0.0f;
-    r.Amplitude_resultante(c, 14) = (p1 && p5 && A1 > 0) ? duas_casas(A5 / A1) : 0.0f;
+    auto com_valor = [&](uint8_t slot) { return gfun__relacao_amplitude_com_valor(EXAME_BERA, r, c, slot); };
+    r.Amplitude_resultante(c, 11) = com_valor(11) ? duas_casas(A3 - A1) : 0.0f;
+    r.Amplitude_resultante(c, 12) = com_valor(12) ? duas_casas(A5 - A1) : 0.0f;
+    r.Amplitude_resultante(c, 13) = com_valor(13) ? duas_casas(A5 - A3) : 0.0f;
+    r.Amplitude_resultante(c, 14) = (com_valor(14) && A1 > 0) ? duas_casas(A5 / A1) : 0.0f;
 }
 
 void calcula_ecochg(typ__ondas& onda, uint8_t c)
@@ -106,6 +113,18 @@ void sub__analise_calcular_interlatenciask(uint8_t tipo, uint8_t tracado, uint8_
     } catch (const std::exception& e) {
         analise::reporta(QStringLiteral("sub__analise_calcular_interlatenciask"), e);
     }
+}
+
+bool gfun__relacao_amplitude_com_valor(uint8_t tipo, const typ__resultados_analise& r, uint8_t canal, uint8_t slot)
+{
+    if (tipo != EXAME_BERA)
+        return true;
+    for (const relacao_amplitude& a : kRelacoesBera)
+        if (a.slot == slot)
+            for (int onda : {a.onda_a, a.onda_b})
+                if (!(r.Latencia(canal, onda) > 0) || r.Amplitude_resultante(canal, onda) == 0)
+                    return false;
+    return true;
 }
 
 uint8_t gfun__julga_interlatencia(float x, const typ__limites_analise& faixa, int a, int b)

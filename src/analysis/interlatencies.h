@@ -19,6 +19,17 @@
 void sub__analise_calcular_interlatenciask(uint8_t byt_tipo_exame, uint8_t byt_cod_tracado, uint8_t byt_canal,
                                            uint8_t byt_slot, typ__ondas_matriz& ondas);
 
+// Whether BERA slot `byt_slot` of the channel holds a value worth showing:
+// an amplitude relation (the inter-amplitudes I-III, I-V and III-V in slots
+// 11 to 13, the V/I ratio in 14) has one only when both its waves were found
+// and have a measured amplitude (a wave marked without its amplitude holds
+// 0, which would pass the other wave's amplitude off as a difference). The
+// interval step stores nothing for a relation without one, and the window's
+// table, the printed results and the differences show it as "---". Every
+// other slot and exam type: true.
+bool gfun__relacao_amplitude_com_valor(uint8_t byt_tipo_exame, const typ__resultados_analise& r, uint8_t byt_canal,
+                                       uint8_t byt_slot);
+
 // Judgement of a BERA inter-latency from peak a to peak b (1, 3 or 5) with
 // the latencies and tolerances of range `faixa`: 1 within the limits (both
 // included), 2 outside.

@@ -6,6 +6,7 @@
 #include "platform/vb_numbers.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -32,6 +33,28 @@ int16_t pontos(float ms, int16_t n, int16_t janela)
         throw platform::RuntimeError(11, QStringLiteral("Division by zero"));
     const float p = float(n) * ms / float(janela);
     return vb::CInt(double(p));
+}
+
+// The channel's zero line: the median of its samples 1..n. The stored whole
+// numbers carry the offset the curve was drawn at, so the middle line of
+// the picture is no zero for them; the level the curve rests at is, and
+// the median finds it whatever the offset and whatever a few large waves
+// do to a mean.
+float linha_zero_do_canal(const matriz_amostras& valores, uint8_t canal, int16_t n)
+{
+    if (n < 1)
+        fora_do_intervalo();
+    std::vector<float> v;
+    v.reserve(size_t(n));
+    for (int i = 1; i <= n; ++i)
+        v.push_back(valor(valores, canal, i, n));
+    const size_t meio = v.size() / 2;
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(meio), v.end());
+    if (v.size() % 2 == 1)
+        return v[meio];
+    const float acima = v[meio];
+    const float abaixo = *std::max_element(v.begin(), v.begin() + std::ptrdiff_t(meio));
+    return float((double(abaixo) + double(acima)) / 2.0);
 }
 
 } // namespace
@@ -89,7 +112,13 @@ bool sub__analisar_sinal(const matriz_amostras& valores, uint8_t tipo, uint8_t e
         const int16_t atraso = gfun__atraso_fone_pontos(onda.str_tipo_de_fone, n, janela);
         // The values as given, never the channel's display offset: where the
         // curve happens to stand on the screen is no part of a result.
-        auto Y = [&](int i) { return valor(valores, canal, i, n); };
+        // The channel is searched about the middle line, moved by a whole
+        // number of units: the whole-number crests and troughs stay within
+        // 16 bits however far from it the values were stored (a sum of
+        // traces adds their offsets up).
+        const float zero = linha_zero_do_canal(valores, canal, n);
+        const float deslocamento = std::round(zero) - 2048.0f;
+        auto Y = [&](int i) { return valor(valores, canal, i, n) - deslocamento; };
 
         // Each peak on its own: a crest may serve two peaks whose windows
         // overlap (the IV-V complex), and a wave past its norm is found where
@@ -150,7 +179,7 @@ bool sub__analisar_sinal(const matriz_amostras& valores, uint8_t tipo, uint8_t e
                 const int e = escolhido.indice - atraso;
                 r.Analise(canal, k) = (lo <= e && e <= hi) ? 1 : 2;
                 r.Latencia(canal, k) = float(janela) * float(e) / float(n);
-                const float amplitude = fun__retorna_amplitude_posicao_Y(escala, float(escolhido.y));
+                const float amplitude = fun__retorna_amplitude_posicao_Y(escala, float(escolhido.y), zero - deslocamento);
                 r.Amplitude_resultante(canal, k) = amplitude;
                 r.Amplitude_pico(canal, k) = amplitude;
             } else {
@@ -205,8 +234,9 @@ bool gfun__analise_calcula_amplitude_pico(const matriz_amostras& valores, uint8_
             if (contador == 3)
                 break;
         }
-        const float amplitude_pico = fun__retorna_amplitude_posicao_Y(escala, A);
-        const float amplitude_vale = fun__retorna_amplitude_posicao_Y(escala, M);
+        const float zero = linha_zero_do_canal(valores, canal, n);
+        const float amplitude_pico = fun__retorna_amplitude_posicao_Y(escala, A, zero);
+        const float amplitude_vale = fun__retorna_amplitude_posicao_Y(escala, M, zero);
         r.Amplitude_pico(canal, pico) = float(vb::RoundHalfEven(double(amplitude_pico), 2));
         r.Amplitude_vale(canal, pico) = float(vb::RoundHalfEven(double(amplitude_vale), 2));
         r.Amplitude_resultante(canal, pico) = float(vb::RoundHalfEven(double(amplitude_pico - amplitude_vale), 2));

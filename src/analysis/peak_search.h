@@ -5,9 +5,12 @@
 // criterion's latency and tolerance, and the peak-to-valley amplitude.
 //
 // It works on sample values at a display scale (4096 units over ten
-// divisions of that scale, 2048 the zero line), never on where the curve
-// stands on the screen: a smaller value is a larger amplitude, a peak is a
-// local minimum, a valley a local maximum. `int_y_minimo`/`int_y_maximo`
+// divisions of that scale), never on where the curve stands on the screen:
+// a smaller value is a larger amplitude, a peak is a local minimum, a valley
+// a local maximum. Amplitudes are measured in full, with no picture edge,
+// from the channel's own zero line (the median of its samples 1..n): the
+// stored values carry the offset the curve was drawn at, which moves that
+// line and changes no amplitude. `int_y_minimo`/`int_y_maximo`
 // bound the values in the comparisons; a caller that wants every crest found
 // where it is passes bounds the values never reach. Latencies in ms, amplitudes in µV. An insert earphone (any
 // transducer but "TDH-39") delays the response by the setting

@@ -1,5 +1,6 @@
 #include "analysis/results_table.h"
 
+#include "analysis/interlatencies.h"
 #include "config/typ_ini.h"
 #include "platform/string_table.h"
 #include "platform/vb_numbers.h"
@@ -142,18 +143,22 @@ tabela_resultados gfun__monta_tabela_resultados(uint8_t tipo, uint8_t tracado, c
                                     celula("9", 'C', true, COR_DIR, QStringLiteral("Dir")),
                                     celula("9", 'C', true, COR_ESQ, QStringLiteral("Esq")),
                                     celula("9", 'C', true, COR_DIR, QStringLiteral("Dir"))});
+        // An amplitude relation built on a wave without a measured amplitude
+        // has no value, whatever the record holds.
+        auto relacao = [&](uint8_t c, int s, const QString& unidade) {
+            return gfun__relacao_amplitude_com_valor(tipo, r, c, uint8_t(s))
+                       ? gfun__texto_valor(r.Amplitude_resultante(c, s), unidade)
+                       : NADA;
+        };
         for (int s = 8; s <= 10; ++s) {
             L[size_t(s + 4)] = linha({celula("07", 'E', true, COR_PADRAO, nomes[size_t(s)]),
                                       celula("9", 'D', false, COR_ESQ, gfun__texto_valor(r.Latencia(esq, s), QStringLiteral("ms"))),
                                       celula("9", 'D', false, COR_DIR, gfun__texto_valor(r.Latencia(dir, s), QStringLiteral("ms"))),
-                                      celula("9", 'D', false, COR_ESQ,
-                                             gfun__texto_valor(r.Amplitude_resultante(esq, s + 3), QStringLiteral("uV"))),
-                                      celula("9", 'D', false, COR_DIR,
-                                             gfun__texto_valor(r.Amplitude_resultante(dir, s + 3), QStringLiteral("uV")))});
+                                      celula("9", 'D', false, COR_ESQ, relacao(esq, s + 3, QStringLiteral("uV"))),
+                                      celula("9", 'D', false, COR_DIR, relacao(dir, s + 3, QStringLiteral("uV")))});
         }
         L[15] = cabecalho_largo(QStringLiteral("Relação"));
-        L[16] = linha_dois_valores(QStringLiteral("V/I"), gfun__texto_valor(r.Amplitude_resultante(esq, 14), QString()),
-                                   gfun__texto_valor(r.Amplitude_resultante(dir, 14), QString()));
+        L[16] = linha_dois_valores(QStringLiteral("V/I"), relacao(esq, 14, QString()), relacao(dir, 14, QString()));
         t.ultima_linha = 16;
         break;
     }

@@ -16,7 +16,7 @@ float amplitude_na_altura(const QString& escala, float y, float linha_zero, teto
     const float por_unidade = display::div_sng(display::sng(double(s) * 10.0), 4097.0f);
     const float a = display::sng(double(por_unidade) * double(display::sng(double(linha_zero) - double(y))));
     const float piso = display::sng(-5.0 * double(s));
-    if (piso > a)
+    if (teto_leitura != teto_amplitude::sem_limites && piso > a)
         return piso;
     if (teto_leitura == teto_amplitude::divisoes_acima_do_zero) {
         const float teto = display::sng(double(s) * 10.0 * double(linha_zero) / 4096.0);

@@ -13,10 +13,11 @@
 // (zero line - Y) in single precision, s the scale's microvolts per
 // division (0 for a text outside the list), ten divisions spanning 4097
 // units. Held at five divisions below zero and, with
-// `divisoes_acima_do_zero`, at the divisions above the zero line (5 for the
-// middle line 2048 of the automatic analysis), both limits unrounded;
-// otherwise rounded to 2 decimals (halves to even).
-enum class teto_amplitude { nenhum, divisoes_acima_do_zero };
+// `divisoes_acima_do_zero`, at the divisions above the zero line, both
+// limits unrounded; otherwise rounded to 2 decimals (halves to even).
+// `sem_limites` holds it at neither: a measure of stored samples, which
+// knows no picture edge.
+enum class teto_amplitude { nenhum, divisoes_acima_do_zero, sem_limites };
 float amplitude_na_altura(const QString& str_fundo_escala, float sng_y, float sng_linha_zero,
                           teto_amplitude teto = teto_amplitude::divisoes_acima_do_zero);
 

@@ -3,6 +3,7 @@
 #include "analysis/grafico_diferencas.h"
 #include "acquisition/trace_load.h"
 #include "analysis/criteria_limits.h"
+#include "analysis/interlatencies.h"
 #include "analysis/peak_marks.h"
 #include "config/typ_ini.h"
 #include "database/database.h"
@@ -559,7 +560,7 @@ QStringList linhas_resultado(const typ__ondas& t, uint8_t codigo, uint8_t tipo_e
         }
         auto amplitude = [&](int s, int w) {
             const float a = r.Amplitude_resultante(c, s);
-            if (a != 0)
+            if (a != 0 && gfun__relacao_amplitude_com_valor(tipo_exame, r, uint8_t(c), uint8_t(s)))
                 linha += fmt(vb::Format(a, QStringLiteral("0.00")), w, 1) + QStringLiteral("uV");
             else
                 linha += fmt(QStringLiteral("---"), w, 1) + QStringLiteral("  ");

@@ -15,6 +15,7 @@
 #include "config/typ_ini.h"
 #include "platform/picture_box.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QDialog>
@@ -38,16 +39,34 @@ namespace {
 
 // 500 samples over 10 ms (50 per ms): dips of 500 units at I 1.40 ms,
 // III 3.80 ms and V 5.60 ms on the zero line 2047, each followed by a bump.
-std::vector<int64_t> tres_ondas()
+// `zero` is where the curve rests in the stored whole numbers: the storage
+// adds the offset the curve was drawn at.
+std::vector<int64_t> tres_ondas(int64_t zero = 2047)
 {
-    std::vector<int64_t> v(500, 2047);
+    std::vector<int64_t> v(500, zero);
     for (int c : {70, 190, 280}) {
         for (int k = -4; k <= 4; ++k)
-            v[size_t(c - 1 + k)] = 2047 - 500 + 125 * std::abs(k);
+            v[size_t(c - 1 + k)] = zero - 500 + 125 * std::abs(k);
         for (int k = -4; k <= 4; ++k)
-            v[size_t(c + 8 + k)] = 2047 + 250 - 62 * std::abs(k);
+            v[size_t(c + 8 + k)] = zero + 250 - 62 * std::abs(k);
     }
     return v;
+}
+
+// The next pop-up menu: the item with this text is clicked.
+void responde_menu(const QString& texto)
+{
+    QTimer::singleShot(0, [texto] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* a : menu->actions())
+            if (a->isVisible() && a->text() == texto) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                return;
+            }
+        ADD_FAILURE() << "no item " << texto.toStdString();
+        menu->close();
+    });
 }
 
 class AnaliseNaJanela : public JanelaFixture {
@@ -63,7 +82,8 @@ protected:
     }
     // A stored BERA trace at 110 dB on the right ear with the three waves
     // on both channels (configuration 100 + code, list row 10 + code).
-    void insere_tracado(int codigo)
+    void insere_tracado(int codigo, int64_t zero_esquerdo = 2047, int64_t zero_direito = 2047,
+                        bool com_offset = true)
     {
         QVariantList valores;
         const typ__configuracao_exame& e = g_ini_fabrica.exame[EXAME_BERA];
@@ -104,14 +124,15 @@ protected:
                                     "boo_linhas_comparacao, boo_mostrar_raro_frequente) "
                                     "VALUES (?, 1, 1, ?, ?, 1, 0, 'Ambos', ?, 0, 0, 0)"),
                      {9 + codigo, codigo, 99 + codigo, codigo == 1 ? -1 : 0});
-        const QByteArray amostras = sinal::codificar_3_bytes(tres_ondas());
         for (int canal : {1, 2})
             testdb::exec(QStringLiteral("INSERT INTO Consulta_Sinais_aquisitados (Id_Sinais_Aquisitados, "
                                         "Id_indice_lista_exames, Id_Canal, Str_Sinal_Aquisitado, "
                                         "Str_numero_de_bytes_amostra, Str_Estimulos_Gerados, Str_Estimulos_Promediados, "
                                         "Sng_Offset_Sinal, Str_Fundo_Escala_Sinal_Aquisitado, "
                                         "Str_Fundo_Escala_Visualizacao_Aquisicao) VALUES (?,?,?,?,'3','2000','2000',?,'1µV','1µV')"),
-                         {10 * codigo + 10 + canal, 9 + codigo, canal, amostras, canal == 1 ? -1000.0 : 1000.0});
+                         {10 * codigo + 10 + canal, 9 + codigo, canal,
+                          sinal::codificar_3_bytes(tres_ondas(canal == 1 ? zero_esquerdo : zero_direito)),
+                          com_offset ? (canal == 1 ? -1000.0 : 1000.0) : 0.0});
     }
     // Chooses trace 1 in the trace combo as the operator does.
     void escolhe_tracado_1()
@@ -129,6 +150,34 @@ protected:
             if (op.kind == platform::picture_op::text)
                 r << op.str.trimmed();
         return r;
+    }
+    QPoint px(float x, float y) const
+    {
+        const platform::PictureBox& p = janela->pic__sinal->picture();
+        return {int(std::lround(p.to_px_x(x))), int(std::lround(p.to_px_y(y)))};
+    }
+    // Analyses every trace through its key, answering its question.
+    void analisa_todos()
+    {
+        prompts.answer_msgbox(platform::vbYes);
+        clica(QStringLiteral("key_analise_todos"));
+        QCoreApplication::processEvents();
+    }
+    // The right channel in analysis and the peak key of slot `pico`.
+    void analisa_direito(int pico)
+    {
+        mostra_pagina_analise();
+        if (!janela->tecla(QStringLiteral("tlb__analise_Canal"), QStringLiteral("key_direito"))->isChecked())
+            clica(QStringLiteral("key_esquerdo"), QStringLiteral("tlb__analise_Canal"));
+        ASSERT_TRUE(janela->tecla(QStringLiteral("tlb__analise_Canal"), QStringLiteral("key_direito"))->isChecked());
+        clica(QStringLiteral("key_bera_%1").arg(pico), QStringLiteral("tlb__analise_picos"));
+    }
+    // One stored value of a result row of signal row `sinal`.
+    QVariant resultado(int sinal, int slot, const char* coluna) const
+    {
+        return testdb::scalar(QStringLiteral("SELECT %1 FROM Consulta_Resultados_analise WHERE Id_Sinais_Aquisitados=? "
+                                             "AND Pico_analise=?").arg(QLatin1String(coluna)),
+                              {sinal, slot});
     }
     int circulos(const platform::PictureBox& p, int64_t cor) const
     {
@@ -602,5 +651,131 @@ TEST_P(TeclasNaTela, EveryPeakKeyOfEveryExamTypeIsOnScreen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Larguras, TeclasNaTela, ::testing::Values(1280, 800));
+
+// Deleting one wave of the right channel takes every interval and amplitude
+// relation made of it from the stored rows and the table, and they stay
+// away after the consultation is opened again.
+TEST_F(AnaliseNaJanela, DeletingOnePeakTakesItsIntervalsAlong)
+{
+    abre_janela();
+    escolhe_tracado_1();
+    analisa_todos();
+    auto tabela = [this] { return textos(janela->pic__resultados->picture()); };
+    // I-III 2,40, I-V 4,20, III-V 1,80 and V/I 1,00 on both ears.
+    for (const char* v : {"2,40ms", "4,20ms", "1,80ms", "1,00"})
+        ASSERT_EQ(tabela().count(QString::fromLatin1(v)), 2) << v;
+    ASSERT_NO_FATAL_FAILURE(analisa_direito(1));
+    responde_menu(QStringLiteral("Canal Direito -Excluir Analise Pico"));
+    QTest::mouseClick(janela->pic__sinal, Qt::RightButton, {}, px(500, 2000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(prompts.message_texts().size() == 1) << prompts.message_texts().join('\n').toStdString();
+
+    auto confere = [&](const char* quando) {
+        // Signal row 22 is trace 1's right channel.
+        EXPECT_FALSE(resultado(22, 1, "Latencia").isValid()) << quando;
+        for (int slot : {8, 9}) {
+            EXPECT_EQ(resultado(22, slot, "Latencia").toDouble(), 0.0) << quando << " " << slot;
+            EXPECT_EQ(resultado(22, slot, "Analise").toInt(), 0) << quando << " " << slot;
+        }
+        for (int slot : {11, 12, 14})
+            EXPECT_EQ(resultado(22, slot, "Amplitude_resultante").toDouble(), 0.0) << quando << " " << slot;
+        EXPECT_NEAR(resultado(22, 10, "Latencia").toDouble(), 1.8, 1e-5) << quando;
+        EXPECT_NEAR(resultado(21, 8, "Latencia").toDouble(), 2.4, 1e-5) << quando;  // the left channel keeps its own
+        const QStringList t = tabela();
+        for (const char* v : {"2,40ms", "4,20ms", "1,00"})
+            EXPECT_EQ(t.count(QString::fromLatin1(v)), 1) << quando << " " << v;
+        EXPECT_EQ(t.count(QStringLiteral("1,80ms")), 2) << quando;
+    };
+    confere("após excluir");
+    janela.reset();
+    abre_janela();
+    escolhe_tracado_1();
+    confere("reaberta");
+}
+
+// A wave marked by hand without its amplitude: the inter-amplitudes and
+// the V/I ratio made of it have no value, stored or shown.
+TEST_F(AnaliseNaJanela, ARelationOnAWaveMarkedWithoutItsAmplitudeHasNoValue)
+{
+    abre_janela();
+    escolhe_tracado_1();
+    analisa_todos();
+    // Each wave measures 1,83 µV: six amplitude cells, both ears.
+    ASSERT_EQ(textos(janela->pic__resultados->picture()).count(QStringLiteral("1,83uV")), 6);
+    ASSERT_NO_FATAL_FAILURE(analisa_direito(1));
+    responde_menu(QStringLiteral("Normal"));
+    QTest::mouseClick(janela->pic__sinal, Qt::LeftButton, {}, px(100 + 1.4f * 79.8f, 2000));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(resultado(22, 1, "Analise").toInt(), 3);
+    EXPECT_EQ(resultado(22, 1, "Amplitude_resultante").toDouble(), 0.0);
+    for (int slot : {11, 12, 14})
+        EXPECT_EQ(resultado(22, slot, "Amplitude_resultante").toDouble(), 0.0) << slot;
+    EXPECT_NEAR(resultado(22, 8, "Latencia").toDouble(), 2.4, 0.03);  // the interval itself stands
+    // Right wave I shows "---"; no inter-amplitude passes A(III) or A(V) off as one.
+    const QStringList t = textos(janela->pic__resultados->picture());
+    EXPECT_EQ(t.count(QStringLiteral("1,83uV")), 5) << t.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(t.count(QStringLiteral("1,00")), 1);
+}
+
+// A run from the module: the trace is stored with both curves' drawing
+// offsets in its whole numbers and analysed; every wave found on either
+// channel, the stimulated ear's and the other, has its amplitude measured
+// in full from its crest to its valley.
+TEST_F(AnaliseNaJanela, AfterARunEveryWaveFoundOnEitherChannelHasItsAmplitude)
+{
+    abre_janela();
+    escolhe_tracado_1();
+    ASSERT_NO_FATAL_FAILURE(liga_simulador({"--noise=0.5", "--stimuli=40", "--seed=13"}));
+    auto& p = janela->painel();
+    p.definir_valor(p.sld__estimulo, 80);
+    p.definir_valor(p.sld__numero_promediacoes, 40);
+    prompts.answer_msgbox(platform::vbYes);  // replace the stored signal
+    clica(QStringLiteral("key_iniciar"));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(g_ondas(1, 1).boo_possui_sinal);
+    analisa_todos();
+    int medidas = 0;
+    for (int sinal : {21, 22})
+        for (int slot = 1; slot <= 7; ++slot) {
+            if (!(resultado(sinal, slot, "Latencia").toDouble() > 0))
+                continue;
+            const double pico = resultado(sinal, slot, "Amplitude_pico").toDouble();
+            const double vale = resultado(sinal, slot, "Amplitude_vale").toDouble();
+            const double a = resultado(sinal, slot, "Amplitude_resultante").toDouble();
+            EXPECT_GT(a, 0.0) << sinal << " " << slot;
+            EXPECT_NEAR(a, pico - vale, 0.011) << sinal << " " << slot;
+            medidas += a > 0 ? 1 : 0;
+        }
+    EXPECT_GE(medidas, 4);
+}
+
+// Stored whole numbers carry the offset the curve was drawn at, far beyond
+// the 12-bit range on either channel: every wave is measured in full, the
+// same as a curve stored at the middle line.
+TEST_F(AnaliseNaJanela, AmplitudesAreMeasuredInFullWhereverTheCurveWasStored)
+{
+    // Trace 3: the left curve rests at 4147 (its valleys past the old edge of
+    // five divisions), the right at 7047 (wholly outside it).
+    insere_tracado(3, 2047 + 2100, 2047 + 5000, false);
+    abre_janela();
+    QComboBox* c = janela->cbo__tracados;
+    c->setCurrentIndex(c->findText(QStringLiteral("3")));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(janela->fbyt_tracado_selecionado, 3);
+    analisa_todos();
+    // Each wave: crest 500 units above its zero line (1,22 µV), valley 250
+    // below it (−0,61 µV), 1,83 µV from crest to valley.
+    for (int sinal : {41, 42, 21, 22})
+        for (int slot : {1, 3, 5}) {
+            EXPECT_NEAR(resultado(sinal, slot, "Amplitude_resultante").toDouble(), 1.83, 1e-5) << sinal << " " << slot;
+            EXPECT_NEAR(resultado(sinal, slot, "Amplitude_pico").toDouble(), 1.22, 1e-5) << sinal << " " << slot;
+            EXPECT_NEAR(resultado(sinal, slot, "Amplitude_vale").toDouble(), -0.61, 1e-5) << sinal << " " << slot;
+        }
+    for (int sinal : {41, 42})
+        EXPECT_NEAR(resultado(sinal, 14, "Amplitude_resultante").toDouble(), 1.0, 1e-5) << sinal;
+    const QStringList t = textos(janela->pic__resultados->picture());
+    EXPECT_EQ(t.count(QStringLiteral("1,83uV")), 6) << t.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(t.count(QStringLiteral("1,00")), 2);
+}
 
 } // namespace

@@ -72,7 +72,7 @@ protected:
     // Includes `n` left-ear traces of the exam type from the toolbar, fills
     // their samples and stores them as a finished run does, then opens the
     // window again on the stored consultation.
-    void traces_armazenados(uint8_t tipo, int n)
+    void traces_armazenados(uint8_t tipo, int n, const QStringList& janelas = {})
     {
         ASSERT_NO_FATAL_FAILURE(abre_janela());
         if (tipo != 1)
@@ -84,10 +84,12 @@ protected:
             o.Str_Promediacoes = QStringLiteral("1905");
             o.Str_Estimulos_Gerados_canais_1_2 = QStringLiteral("2000");
             o.Str_Frequencia = QStringLiteral("211");
-            o.Str_Janela_Temporal = QStringLiteral("10ms");
+            // The waves stand at the same milliseconds whatever the window.
+            o.Str_Janela_Temporal = janelas.value(k - 1, QStringLiteral("10ms"));
+            const float por_amostra = float(vb::Val(o.Str_Janela_Temporal)) / 10.0f;
             for (uint8_t c = 1; c <= 6; ++c)
                 for (int i = 1; i <= 500; ++i)
-                    o.sng_sinal(c, i) = bera(i, 1.0f + 0.1f * float(c + k));
+                    o.sng_sinal(c, i) = bera(int(std::lround(float(i) * por_amostra)), 1.0f + 0.1f * float(c + k));
             pedido_armazenamento_sinal p;
             p.byt_id_tipo_exame = tipo;
             p.byt_cod_tracado = uint8_t(k);
@@ -861,6 +863,52 @@ TEST_F(Vistas, AmplitudeChoiceIsKeptByTheChosenTraceOnly)
     EXPECT_EQ(escala->currentText(), QStringLiteral("1µV"));
     ASSERT_NO_FATAL_FAILURE(escolhe(QStringLiteral("1")));
     EXPECT_EQ(escala->currentText(), nova);
+}
+
+// Latencies marked by hand are read at the time range the picture shows,
+// whatever trace was shown before: switching between traces of 10 and 20
+// ms (and between two of 10 ms), with and without a narrower range chosen
+// in the latency list, marks wave V where the operator clicks it.
+TEST_F(Vistas, HandMarkedLatencyFollowsTheShownTracesTimeWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        traces_armazenados(1, 3, {QStringLiteral("10ms"), QStringLiteral("20ms"), QStringLiteral("10ms")}));
+    struct Passo {
+        const char* tracado;
+        const char* faixa;  // the latency list's item chosen after the switch, or none
+        float janela_mostrada;
+    };
+    const Passo passos[] = {
+        {"1", nullptr, 10}, {"2", nullptr, 20}, {"1", nullptr, 10}, {"1", "7,5ms", 7.5f}, {"2", nullptr, 20},
+        {"2", "10ms", 10},  {"1", nullptr, 10}, {"1", "7,5ms", 7.5f}, {"3", nullptr, 10}, {"2", "15ms", 15},
+        {"1", nullptr, 10},
+    };
+    for (const Passo& p : passos) {
+        const QString caso = QStringLiteral("traçado %1, faixa %2").arg(QLatin1String(p.tracado),
+                                                                       QLatin1String(p.faixa ? p.faixa : "-"));
+        ASSERT_NO_FATAL_FAILURE(escolhe(QString::fromLatin1(p.tracado)));
+        if (p.faixa) {
+            int i = janela->cbo__latencia->findText(QString::fromLatin1(p.faixa));
+            if (i < 0)
+                i = janela->cbo__latencia->findText(QString::fromLatin1(p.faixa).replace(u',', u'.'));
+            ASSERT_GE(i, 0) << caso.toStdString();
+            janela->cbo__latencia->setCurrentIndex(i);
+            emit janela->cbo__latencia->activated(i);
+            QCoreApplication::processEvents();
+        }
+        ASSERT_NO_FATAL_FAILURE(pico("key_bera_5"));
+        responde_menu(QStringLiteral("Normal"));
+        QTest::mouseClick(janela->pic__sinal, Qt::LeftButton, {}, px(100 + 5.6f * 798.0f / p.janela_mostrada, 2000));
+        const qint64 linha = sinal(1, QString::fromLatin1(p.tracado).toInt(), 1);
+        ASSERT_GT(linha, 0);
+        const QVariant l5 = testdb::scalar(QStringLiteral("SELECT Latencia FROM Consulta_Resultados_analise WHERE "
+                                                          "Id_Sinais_Aquisitados=%1 AND id_canal=1 AND Pico_analise=5")
+                                               .arg(linha));
+        ASSERT_TRUE(l5.isValid()) << caso.toStdString();
+        EXPECT_NEAR(l5.toDouble(), 5.6, 0.05) << caso.toStdString();
+        testdb::exec(QStringLiteral("DELETE FROM Consulta_Resultados_analise"));
+    }
+    EXPECT_TRUE(prompts.message_texts().isEmpty()) << prompts.message_texts().join('\n').toStdString();
 }
 
 } // namespace janela_teste

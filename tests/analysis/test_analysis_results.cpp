@@ -1,6 +1,8 @@
 #include "analysis_fixture.h"
 
 #include "analysis/analysis_results.h"
+#include "analysis/interlatencies.h"
+#include "analysis/peak_names.h"
 #include "database/database.h"
 
 using namespace anatest;
@@ -113,9 +115,69 @@ TEST_F(AnalysisResults, DeletingOneSlotLeavesTheOthers)
     EXPECT_EQ(r.Amplitude_resultante(1, 2), 0.0f);
     EXPECT_EQ(r.Latencia(1, 1), 1.0f);
     EXPECT_EQ(r.Latencia(1, 3), 3.0f);
-    EXPECT_EQ(linhas(sinal1_, 1), 2);
+    EXPECT_EQ(count(QStringLiteral("Consulta_Resultados_analise"),
+                    QStringLiteral("Id_Sinais_Aquisitados=? AND Id_canal=1 AND Pico_analise<=7"), {sinal1_}),
+              2);
     EXPECT_TRUE(linha(sinal1_, 1, 2).isEmpty());
     EXPECT_EQ(r.id_faixa, 2);  // one slot: criterion and range stay
+}
+
+// Waves I, III and V of channel 2 stored with their intervals, as marking
+// them leaves them; then one of them deleted.
+TEST_F(AnalysisResults, DeletingOneWaveStoresTheChannelsIntervalsAgain)
+{
+    ASSERT_TRUE(gsub__carrega_limites_analise(g_limites_analise, 1));
+    g_ondas(1, 3).resultados_analise.id_faixa = faixa_adulto(QStringLiteral("060-060"));
+    const float latencias[] = {0, 1.7f, 0, 3.9f, 0, 5.9f};
+    const float amplitudes[] = {0, 0.4f, 0, 0.44f, 0, 0.86f};
+    for (uint8_t onda : {1, 3, 5}) {
+        ASSERT_TRUE(gsub__analise_grava_pico(1, 3, onda, 2, {3, latencias[onda], amplitudes[onda], 0, 0, 0}, g_ondas,
+                                             int32_t(sinal2_)));
+        ASSERT_TRUE(gsub__analise_grava_interlatencias_interamplitudes(1, 3, 2, g_ondas, int32_t(sinal2_)));
+    }
+    ASSERT_NEAR(linha(sinal2_, 2, 8).value(1).toDouble(), 2.2, 1e-5);
+    ASSERT_NE(linha(sinal2_, 2, 11).value(2).toDouble(), 0.0);
+    const QVariantList iii_v = linha(sinal2_, 2, 10);
+    const QVariantList iii_v_amplitude = linha(sinal2_, 2, 13);
+
+    ASSERT_TRUE(gsub__analise_excluir(1, 7, 1, 3, 2, 1, false, g_ondas, gfun__nomes_picos_exame(1)));
+    EXPECT_TRUE(linha(sinal2_, 2, 1).isEmpty());
+    // I-III and I-V: no latency, no judgement; the relations made of I: nothing.
+    for (int slot : {8, 9})
+        EXPECT_EQ(linha(sinal2_, 2, slot), (QVariantList{0, 0.0, 0.0, 0.0, 0.0, 0.0})) << slot;
+    for (int slot : {11, 12, 14})
+        EXPECT_EQ(linha(sinal2_, 2, slot).value(2).toDouble(), 0.0) << slot;
+    // III-V stands as it was.
+    EXPECT_EQ(linha(sinal2_, 2, 10), iii_v);
+    EXPECT_EQ(linha(sinal2_, 2, 13), iii_v_amplitude);
+    const typ__resultados_analise& r = g_ondas(1, 3).resultados_analise;
+    for (int slot : {8, 9}) {
+        EXPECT_EQ(r.Latencia(2, slot), 0.0f) << slot;
+        EXPECT_EQ(r.Analise(2, slot), 0) << slot;
+    }
+    for (int slot : {11, 12, 14})
+        EXPECT_EQ(r.Amplitude_resultante(2, slot), 0.0f) << slot;
+    EXPECT_FLOAT_EQ(r.Latencia(2, 10), 2.0f);
+    EXPECT_TRUE(prompts_.message_texts().isEmpty()) << prompts_.message_texts().join('\n').toStdString();
+}
+
+TEST_F(AnalysisResults, AFailedIntervalStoreLeavesTheDeletedWaveInPlace)
+{
+    ASSERT_TRUE(gsub__carrega_limites_analise(g_limites_analise, 1));
+    for (uint8_t onda : {1, 3})
+        ASSERT_TRUE(gsub__analise_grava_pico(1, 3, onda, 2, {3, float(onda), 0.5f, 0, 0, 0}, g_ondas,
+                                             int32_t(sinal2_)));
+    ASSERT_TRUE(gsub__analise_grava_interlatencias_interamplitudes(1, 3, 2, g_ondas, int32_t(sinal2_)));
+    exec(QStringLiteral("CREATE TRIGGER recusa BEFORE UPDATE ON Consulta_Resultados_analise "
+                        "BEGIN SELECT RAISE(ABORT, 'recusado'); END"));
+    platform::PromptScript script;
+    EXPECT_FALSE(gsub__analise_excluir(1, 7, 1, 3, 2, 1, false, g_ondas, gfun__nomes_picos_exame(1)));
+    EXPECT_EQ(script.message_texts().size(), 1);
+    // Neither the row of wave I nor the interval made of it went.
+    EXPECT_EQ(linha(sinal2_, 2, 1).value(1).toDouble(), 1.0);
+    EXPECT_EQ(linha(sinal2_, 2, 8).value(1).toDouble(), 2.0);
+    EXPECT_EQ(g_ondas(1, 3).resultados_analise.Latencia(2, 1), 1.0f);
+    EXPECT_EQ(g_ondas(1, 3).resultados_analise.Latencia(2, 8), 2.0f);
 }
 
 TEST_F(AnalysisResults, DeletingAWholeChannelClearsItsRowsAndTheCriterion)

@@ -98,8 +98,11 @@ TEST_F(Interlatencies, BeraAmplitudeDifferencesAndRatio)
         {"all present", 1.5f, 3.75f, 5.5f, 1.59f, 1.10f, 2.56f, 2.25f, 4.0f, 1.75f, -0.49f, 0.97f, 1.46f, 1.61f},
         // III missing: its rules are 0; I-V and V/I are filled.
         {"III missing", 1.5f, 0, 5.5f, 0.5f, 0.9f, 1.25f, 0, 4.0f, 0, 0, 0.75f, 0, 2.5f},
-        // A(I) 0: V/I is 0 while I-V holds A(V).
-        {"A(I) zero", 1.5f, 3.75f, 5.5f, 0, 0.5f, 1.25f, 2.25f, 4.0f, 1.75f, 0.5f, 1.25f, 0.75f, 0},
+        // A(I) never measured (a hand mark without its amplitude): every
+        // relation made of wave I has no value; III-V stands.
+        {"A(I) not measured", 1.5f, 3.75f, 5.5f, 0, 0.5f, 1.25f, 2.25f, 4.0f, 1.75f, 0, 0, 0.75f, 0},
+        {"A(III) not measured", 1.5f, 3.75f, 5.5f, 0.5f, 0, 1.25f, 2.25f, 4.0f, 1.75f, 0, 0.75f, 0, 2.5f},
+        {"A(V) not measured", 1.5f, 3.75f, 5.5f, 0.5f, 0.9f, 0, 2.25f, 4.0f, 1.75f, 0.4f, 0, 0, 0},
         // A(I) negative: V/I is 0 too.
         {"A(I) negative", 1.5f, 3.75f, 5.5f, -0.5f, 0.5f, 1.25f, 2.25f, 4.0f, 1.75f, 1.0f, 1.75f, 0.75f, 0},
         // Two decimals, half to even: 2.5 ÷ 0.8 = 3.125 → 3.12.

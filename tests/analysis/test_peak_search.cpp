@@ -4,29 +4,36 @@
 #include "analysis/peak_search.h"
 #include "config/typ_ini.h"
 
+#include <limits>
+#include <string>
+
 using namespace anatest;
 
 namespace {
 
-TEST(AmplitudeOfDisplayValue, TenDivisionsOver4097UnitsLimitedToHalfThePicture)
+TEST(AmplitudeOfAValue, TenDivisionsOver4097UnitsFromTheZeroLineWithNoPictureEdge)
 {
     struct Caso {
         const char* escala;
         float y;
+        float zero;
         float uV;
     };
     const Caso casos[] = {
-        {"1µV", 2048.0f, 0.0f},     {"1µV", 1648.0f, 0.98f},    // 400 × 10 ÷ 4097 = 0.9763
-        {"1µV", 2298.0f, -0.61f},   {"1µV", 1248.0f, 1.95f},    // −0.6102 and 1.9526
-        {"10µV", 1848.0f, 4.88f},   {"100µV", 0.0f, 499.88f},   // 4.8816 and 499.878
-        {"25nV", 0.0f, 0.12f},      {"500nV", 1024.0f, 1.25f},  // 0.12497 and 1.24969
-        {"1µV", -5000.0f, 5.0f},    {"1µV", 9000.0f, -5.0f},    // beyond the picture: at its edge
-        {"100µV", -4096.0f, 500.0f}, {"200µV", 0.0f, 0.0f},     // not a display scale
-        {"", 100.0f, 0.0f},
+        {"1µV", 2048.0f, 2048, 0.0f},     {"1µV", 1648.0f, 2048, 0.98f},    // 400 × 10 ÷ 4097 = 0.9763
+        {"1µV", 2298.0f, 2048, -0.61f},   {"1µV", 1248.0f, 2048, 1.95f},    // −0.6102 and 1.9526
+        {"10µV", 1848.0f, 2048, 4.88f},   {"100µV", 0.0f, 2048, 499.88f},   // 4.8816 and 499.878
+        {"25nV", 0.0f, 2048, 0.12f},      {"500nV", 1024.0f, 2048, 1.25f},  // 0.12497 and 1.24969
+        // Past five divisions, where the picture's edge used to hold them.
+        {"1µV", -5000.0f, 2048, 17.2f},   {"1µV", 9000.0f, 2048, -16.97f},  // 17.2028 and −16.9685
+        {"100µV", -4096.0f, 2048, 1499.63f},
+        // Measured from the zero line given: a curve stored 5000 units up.
+        {"1µV", 6548.0f, 7048, 1.22f},    {"1µV", 7298.0f, 7048, -0.61f},
+        {"200µV", 0.0f, 2048, 0.0f},      {"", 100.0f, 2048, 0.0f},         // not a display scale
     };
     for (const Caso& c : casos)
-        EXPECT_FLOAT_EQ(fun__retorna_amplitude_posicao_Y(QString::fromUtf8(c.escala), c.y), c.uV)
-            << c.escala << " " << c.y;
+        EXPECT_FLOAT_EQ(fun__retorna_amplitude_posicao_Y(QString::fromUtf8(c.escala), c.y, c.zero), c.uV)
+            << c.escala << " " << c.y << " " << c.zero;
 }
 
 TEST(StimulusRangeChoice, FirstEqualElseNextHigherLowerBoundElseEnds)
@@ -347,6 +354,44 @@ TEST_F(PeakSearch, CrestsAreFoundWhereTheyAreAndJudgedByTheirNorms)
         EXPECT_EQ(r.id_faixa, c.limites == &complexo ? 500 : faixa_adulto(QStringLiteral("%1-%1").arg(QString::fromLatin1(c.estimulo), 3, QLatin1Char('0'))))
             << c.nome;
     }
+    EXPECT_TRUE(prompts_.message_texts().isEmpty()) << prompts_.message_texts().join(QLatin1Char('\n')).toStdString();
+}
+
+// The stored whole numbers carry the offset the curve was drawn at: a
+// channel drawn low or high, its values far past the 12-bit range (beyond
+// 16 bits where traces were summed), or one lying wholly outside five
+// divisions of the middle line, is measured like the same curve at the
+// middle line, on either channel.
+TEST_F(PeakSearch, AmplitudesDoNotDependOnWhereTheCurveWasStored)
+{
+    const std::vector<No> nos = junta({vale(140, 500, 250), vale(380, 250, 250), vale(560, 1000, 250)});
+    const Esperado esperado[] = {
+        {1, 1, 1.40f, 1.83f, 1.22f, 1.50f, -0.61f},
+        {3, 1, 3.80f, 1.22f, 0.61f, 3.90f, -0.61f},
+        {5, 1, 5.60f, 3.05f, 2.44f, 5.70f, -0.61f},
+    };
+    for (const uint8_t canal : {uint8_t(1), uint8_t(2)})
+        for (const float deslocamento : {-1900.0f, 0.0f, 1500.0f, 2100.0f, 5000.0f, 9000.0f, 40000.0f}) {
+            g_ondas(1, 1) = typ__ondas{};
+            std::vector<float> amostras = tracado(1000, nos);
+            for (float& a : amostras)
+                a += deslocamento;
+            typ__ondas& o = prepara_tracado(1, 1, amostras, canal);
+            ASSERT_TRUE(sub__analisar_sinal(o.sng_sinal_filtrado, 1, 1, g_limites_analise, 1000, g_ondas, canal,
+                                            std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max(),
+                                            100.0f, 898.0f, QStringLiteral("1µV")));
+            const typ__resultados_analise& r = o.resultados_analise;
+            for (const Esperado& e : esperado) {
+                const std::string caso = "canal " + std::to_string(canal) + " deslocamento " +
+                                         std::to_string(int(deslocamento)) + " slot " + std::to_string(e.slot);
+                EXPECT_EQ(r.Analise(canal, e.slot), e.analise) << caso;
+                EXPECT_FLOAT_EQ(r.Latencia(canal, e.slot), e.latencia) << caso;
+                EXPECT_FLOAT_EQ(r.Amplitude_resultante(canal, e.slot), e.amplitude_resultante) << caso;
+                EXPECT_FLOAT_EQ(r.Amplitude_pico(canal, e.slot), e.amplitude_pico) << caso;
+                EXPECT_FLOAT_EQ(r.Latencia_vale(canal, e.slot), e.latencia_vale) << caso;
+                EXPECT_FLOAT_EQ(r.Amplitude_vale(canal, e.slot), e.amplitude_vale) << caso;
+            }
+        }
     EXPECT_TRUE(prompts_.message_texts().isEmpty()) << prompts_.message_texts().join(QLatin1Char('\n')).toStdString();
 }
 

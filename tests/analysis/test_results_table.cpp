@@ -67,10 +67,12 @@ TEST_F(ResultsTable, BeraRowsSymbolsAndTitle)
                                           "N#8#D#N#1#2#6,01ms;N#8#D#N#1#2#0,98uV;N#2#E#N#1#0#"));
     EXPECT_EQ(t.linhas[10], QStringLiteral("N#07#E#B#1#0#;N#18#C#B#1#0#Inter-Latências;N#18#C#B#1#0#Inter-Amplitudes"));
     EXPECT_EQ(t.linhas[11], QStringLiteral("N#07#E#B#1#0#;N#9#C#B#1#1#Esq;N#9#C#B#1#2#Dir;N#9#C#B#1#1#Esq;N#9#C#B#1#2#Dir"));
-    EXPECT_EQ(t.linhas[13], QStringLiteral("N#07#E#B#1#0#I-V;N#9#D#N#1#1#4,20ms;N#9#D#N#1#2#---;N#9#D#N#1#1#0,97uV;"
+    // The record's I-V inter-amplitude and V/I ratio stand on waves it does
+    // not hold (left V, right I): they have no value.
+    EXPECT_EQ(t.linhas[13], QStringLiteral("N#07#E#B#1#0#I-V;N#9#D#N#1#1#4,20ms;N#9#D#N#1#2#---;N#9#D#N#1#1#---;"
                                            "N#9#D#N#1#2#---"));
     EXPECT_EQ(t.linhas[15], QStringLiteral("N#43#C#B#1#0#Relação"));
-    EXPECT_EQ(t.linhas[16], QStringLiteral("N#07#E#B#1#0#V/I;N#18#D#N#1#1#---;N#18#D#N#1#2#1,61"));
+    EXPECT_EQ(t.linhas[16], QStringLiteral("N#07#E#B#1#0#V/I;N#18#D#N#1#1#---;N#18#D#N#1#2#---"));
     EXPECT_EQ(t.ultima_linha, 16);
     for (int i = 1; i <= 16; ++i)
         EXPECT_EQ(largura(t.linhas[size_t(i)]), 43) << i;
@@ -80,6 +82,52 @@ TEST_F(ResultsTable, BeraRowsSymbolsAndTitle)
     EXPECT_EQ(t.tamanho_fonte, 8.0f);
     EXPECT_EQ(t.simbolos, (std::vector<simbolo_tabela>{{2780.0f, 3 * 205.0f + 150.0f, 1, 1},
                                                        {4850.0f, 7 * 205.0f + 150.0f, 5, 2}}));
+}
+
+// An inter-amplitude or the V/I ratio is shown only when both its waves
+// were found with a measured amplitude, whatever value the record holds
+// for it (an earlier version stored A(III) as I-III beside a wave I marked
+// without its amplitude).
+TEST_F(ResultsTable, BeraAmplitudeRelationsShowOnlyOnMeasuredWaves)
+{
+    struct Caso {
+        const char* nome;
+        float A1, A3, A5;
+        const char *i_iii, *i_v, *iii_v, *v_i;
+    };
+    const Caso casos[] = {
+        {"all measured", 1.5f, 0.9f, 2.5f, "0,44uV", "0,86uV", "1,20uV", "1,61"},
+        {"I not measured", 0, 0.9f, 2.5f, "---", "---", "1,20uV", "---"},
+        {"III not measured", 1.5f, 0, 2.5f, "---", "0,86uV", "---", "1,61"},
+        {"V not measured", 1.5f, 0.9f, 0, "0,44uV", "---", "---", "---"},
+    };
+    for (const Caso& c : casos) {
+        typ__resultados_analise& x = r(EXAME_BERA);
+        x = typ__resultados_analise{};
+        for (uint8_t canal : {1, 2}) {
+            x.Latencia(canal, 1) = 1.5f;
+            x.Latencia(canal, 3) = 3.75f;
+            x.Latencia(canal, 5) = 5.5f;
+            x.Amplitude_resultante(canal, 1) = c.A1;
+            x.Amplitude_resultante(canal, 3) = c.A3;
+            x.Amplitude_resultante(canal, 5) = c.A5;
+            x.Amplitude_resultante(canal, 11) = 0.44f;
+            x.Amplitude_resultante(canal, 12) = 0.86f;
+            x.Amplitude_resultante(canal, 13) = 1.2f;
+            x.Amplitude_resultante(canal, 14) = 1.61f;
+        }
+        const tabela_resultados t = monta(EXAME_BERA, "BERA");
+        auto celula = [&](int linha, int indice) {
+            return t.linhas[size_t(linha)].split(QLatin1Char(';')).value(indice).section(QLatin1Char('#'), 6);
+        };
+        for (int indice : {3, 4}) {
+            EXPECT_EQ(celula(12, indice), QString::fromLatin1(c.i_iii)) << c.nome;
+            EXPECT_EQ(celula(13, indice), QString::fromLatin1(c.i_v)) << c.nome;
+            EXPECT_EQ(celula(14, indice), QString::fromLatin1(c.iii_v)) << c.nome;
+        }
+        for (int indice : {1, 2})
+            EXPECT_EQ(celula(16, indice), QString::fromLatin1(c.v_i)) << c.nome;
+    }
 }
 
 TEST_F(ResultsTable, LayoutsOfEveryExamType)

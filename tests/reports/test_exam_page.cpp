@@ -111,6 +111,8 @@ TEST_F(ExamPage, ResultRowOfTheWorkedExampleHas155Characters)
     r.Latencia(1, 5) = 5.58f; r.Analise(1, 5) = 4;
     r.Latencia(1, 8) = 2.09f; r.Latencia(1, 9) = 4.06f; r.Latencia(1, 10) = 1.97f;
     r.Amplitude_resultante(1, 11) = 0.12f; r.Amplitude_resultante(1, 12) = 0.05f; r.Amplitude_resultante(1, 14) = 1.5f;
+    // The waves' own amplitudes, which the relations are made of.
+    r.Amplitude_resultante(1, 1) = 0.1f; r.Amplitude_resultante(1, 3) = 0.22f; r.Amplitude_resultante(1, 5) = 0.15f;
     const QStringList linhas = linhas_resultado(t, 1, 1, canais_resultado(1, QStringLiteral("1")),
                                                 gfun__nomes_picos_exame(1), QStringLiteral("SPL"), 0);
     ASSERT_EQ(linhas.size(), 1);
@@ -119,6 +121,27 @@ TEST_F(ExamPage, ResultRowOfTheWorkedExampleHas155Characters)
                              + QString(18, QLatin1Char(' ')) + QStringLiteral("    2,09     4,06     1,97 ")
                              + QStringLiteral("   0,12uV   0,05uV    ---     1,50uV    ---  ") + QStringLiteral("  TDH-39");
     EXPECT_EQ(linhas[0], esperado);
+    EXPECT_EQ(linhas[0].size(), 155);
+}
+
+// A wave marked without its amplitude: the printed relations made of it
+// read "---", whatever the record holds for them.
+TEST_F(ExamPage, ResultRowPrintsNoRelationOnAnUnmeasuredWave)
+{
+    typ__ondas& t = tracado(1, 1);
+    auto& r = t.resultados_analise;
+    r.Latencia(1, 1) = 1.52f; r.Analise(1, 1) = 3;
+    r.Latencia(1, 3) = 3.61f; r.Analise(1, 3) = 1; r.Amplitude_resultante(1, 3) = 0.44f;
+    r.Latencia(1, 5) = 5.58f; r.Analise(1, 5) = 1; r.Amplitude_resultante(1, 5) = 0.86f;
+    r.Latencia(1, 8) = 2.09f; r.Latencia(1, 9) = 4.06f; r.Latencia(1, 10) = 1.97f;
+    r.Amplitude_resultante(1, 11) = 0.44f; r.Amplitude_resultante(1, 12) = 0.86f;
+    r.Amplitude_resultante(1, 13) = 0.42f;
+    const QStringList linhas = linhas_resultado(t, 1, 1, canais_resultado(1, QStringLiteral("1")),
+                                                gfun__nomes_picos_exame(1), QStringLiteral("SPL"), 0);
+    ASSERT_EQ(linhas.size(), 1);
+    EXPECT_TRUE(linhas[0].contains(QStringLiteral("    ---      ---     0,42uV    ---      ---  "))) << linhas[0].toStdString();
+    EXPECT_FALSE(linhas[0].contains(QStringLiteral("0,44uV")));
+    EXPECT_FALSE(linhas[0].contains(QStringLiteral("0,86uV")));
     EXPECT_EQ(linhas[0].size(), 155);
 }
 

@@ -1,6 +1,7 @@
 // The report as a user meets it: the print dialog over a stored BERA
 // consultation (two traces, both ears), the viewer, the PDF copy and its
 // row, the records-window print, the line limit, the listings and the map.
+#include "reports/exam_page.h"
 #include "reports/frm__22_imprimir.h"
 #include "reports/frm__22_relatorio.h"
 #include "reports/report_copies.h"
@@ -10,6 +11,9 @@
 
 #include "records/records_state.h"
 #include "acquisition/trace_load.h"
+#include "analysis/analysis_results.h"
+#include "analysis/criteria_limits.h"
+#include "analysis/peak_names.h"
 #include "acquisition_window/frm__22_aquisicao.h"
 #include "acquisition_window/tipo_exame_atual.h"
 #include "config/settings_store.h"
@@ -205,6 +209,96 @@ TEST_F(ReportPdf, ExamReportFromTheAcquisitionWindowFilesItsCopy)
     // The exam picture does not outlive the press.
     const QStringList restos = QDir(QDir::tempPath()).entryList({QStringLiteral("*picondas*")});
     EXPECT_TRUE(restos.isEmpty());
+}
+
+// The printed exam page of a stored consultation: trace 1 (right ear) had
+// wave I deleted after its intervals were stored, trace 2 (right ear) has
+// wave I marked by hand without its amplitude and the relations an earlier
+// version stored from it, trace 3 is the left ear at trace 1's intensity.
+// No printed row, nor the differences row, holds an interval or a relation
+// made of a deleted or unmeasured wave.
+TEST_F(ReportPdf, ThePrintedPageHoldsNoIntervalOrRelationOfAMissingWave)
+{
+    std::vector<int> onda;
+    for (int k = 0; k < 500; ++k)
+        onda.push_back(2047 + int(300 * std::sin(k / 12.0)));
+    for (int exame = 1; exame <= 3; ++exame) {
+        const int canal_resultados = exame == 3 ? 1 : 2;
+        const qint64 lista = add_trace(10, 1, exame,
+                                       {{QStringLiteral("str_ouvido"), exame == 3 ? QStringLiteral("Esquerdo") : QStringLiteral("Direito")},
+                                        {QStringLiteral("Str_Estimulo"), exame == 2 ? QStringLiteral("60") : QStringLiteral("80")}},
+                                       {{QStringLiteral("str_ouvido_visualizado"), exame == 3 ? QStringLiteral("Esquerdo") : QStringLiteral("Direito")},
+                                        {QStringLiteral("boo_checked_lista_exames"), -1}});
+        for (int canal = 1; canal <= 2; ++canal) {
+            SignalRow s;
+            s.canal = canal;
+            s.bytes = samples3(onda);
+            const qint64 sinal = add_signal(lista, s);
+            if (canal != canal_resultados)
+                continue;
+            const double l3 = exame == 2 ? 3.83 : 3.93;
+            add_result(sinal, canal, 1, 3, 1.71, exame == 2 ? 0.0 : 0.4);
+            add_result(sinal, canal, 3, 1, l3, 0.44);
+            add_result(sinal, canal, 5, 1, 5.91, 0.86);
+            add_result(sinal, canal, 8, 1, l3 - 1.71, 0);
+            add_result(sinal, canal, 9, 1, 5.91 - 1.71, 0);
+            add_result(sinal, canal, 10, 1, 5.91 - l3, 0);
+            add_result(sinal, canal, 11, 0, 0, exame == 2 ? 0.44 : 0.04);
+            add_result(sinal, canal, 12, 0, 0, exame == 2 ? 0.86 : 0.46);
+            add_result(sinal, canal, 13, 0, 0, 0.42);
+            add_result(sinal, canal, 14, 0, 0, exame == 2 ? 0 : 2.15);
+        }
+    }
+    // "Canal Direito -Excluir Analise Pico" on wave I of trace 1.
+    uint8_t tipo = 0;
+    ASSERT_TRUE(gfun__carrega_exames(1, 10, 0, tipo, g_ondas));
+    ASSERT_TRUE(gsub__carrega_limites_analise(g_limites_analise, 1));
+    ASSERT_TRUE(gsub__analise_excluir(1, 10, 1, 1, 2, 1, false, g_ondas, gfun__nomes_picos_exame(1)));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Latencia FROM Consulta_Resultados_analise WHERE Id_canal=2 AND "
+                                    "Pico_analise=8 AND Id_Sinais_Aquisitados=(SELECT MIN(Id_Sinais_Aquisitados) + 1 "
+                                    "FROM Consulta_Sinais_aquisitados)")).toDouble(),
+              0.0);
+
+    // The page as printed, from the consultation read again.
+    g_ondas = typ__ondas_matriz{};
+    pagina_exame::vista_aquisicao v;
+    ASSERT_TRUE(pagina_exame::vista_de_consulta(v, 1, 10, 1));
+    platform::PictureBox pic(pagina_exame::LARGURA_PIXELS, pagina_exame::ALTURA_PIXELS);
+    ASSERT_EQ(pagina_exame::desenha_pagina_exame(pic, v, {}), pagina_exame::resultado::construida);
+    QString linha1, linha2, diferencas;
+    for (const auto& op : pic.journal()) {
+        if (op.kind != platform::picture_op::text)
+            continue;
+        if (op.str.contains(QStringLiteral("Dir")) && op.str.contains(QStringLiteral("3,93")))
+            linha1 = op.str;
+        if (op.str.contains(QStringLiteral("Dir")) && op.str.contains(QStringLiteral("3,83")))
+            linha2 = op.str;
+        if (op.str.simplified().startsWith(QStringLiteral("80 dB ")))
+            diferencas = op.str;
+    }
+    ASSERT_FALSE(linha1.isEmpty());
+    ASSERT_FALSE(linha2.isEmpty());
+    // Trace 1: III-V (1,98) and its 0,42 µV stand; I-III (2,22), I-V (4,20)
+    // and the relations made of I are gone.
+    EXPECT_TRUE(linha1.contains(QStringLiteral("1,98"))) << linha1.toStdString();
+    for (const char* nao : {"2,22", "4,20", "0,04uV", "0,46uV", "2,15uV"})
+        EXPECT_FALSE(linha1.contains(QLatin1String(nao))) << nao << " in " << linha1.toStdString();
+    EXPECT_TRUE(linha1.contains(QStringLiteral("0,42uV"))) << linha1.toStdString();
+    // Trace 2: the intervals stand (wave I was found), the relations made of
+    // its unmeasured amplitude print "---".
+    EXPECT_TRUE(linha2.contains(QStringLiteral("2,12"))) << linha2.toStdString();
+    for (const char* nao : {"0,44uV", "0,86uV"})
+        EXPECT_FALSE(linha2.contains(QLatin1String(nao))) << nao << " in " << linha2.toStdString();
+    EXPECT_TRUE(linha2.contains(QStringLiteral("0,42uV"))) << linha2.toStdString();
+    // The 80 dB differences: I-III, I-V and their inter-amplitudes "---",
+    // III-V 0,00 (the same on both ears).
+    ASSERT_FALSE(diferencas.isEmpty());
+    const QStringList celulas = diferencas.simplified().split(QLatin1Char(' '));
+    ASSERT_EQ(celulas.size(), 11) << diferencas.toStdString();
+    EXPECT_EQ(celulas.mid(2, 6),
+              (QStringList{QStringLiteral("---"), QStringLiteral("---"), QStringLiteral("0,00"), QStringLiteral("---"),
+                           QStringLiteral("---"), QStringLiteral("0,00")}))
+        << diferencas.toStdString();
 }
 
 TEST_F(ReportPdf, TheViewerPrintsIntoAPdfFileTheUserNames)
