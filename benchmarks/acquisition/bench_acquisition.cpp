@@ -96,7 +96,7 @@ void BM_EpocaBera(benchmark::State& state)
         aquisicao::decodifica_valores(resposta, g, e);
         bool redesenhar = false;
         aquisicao::processa_epoca(e, onda, painel, ctx, estado, &redesenhar);
-        aquisicao::atualiza_tracado(onda, painel, 1, e.n, false, estado.primeira_epoca, filtro);
+        aquisicao::atualiza_tracado(onda, painel, painel.cbo__amplitudes, 1, e.n, false, estado.primeira_epoca, filtro);
         estado.primeira_epoca = false;
         if (!desenhar)
             continue;

@@ -191,7 +191,7 @@ public:
             QStringLiteral("100µV"), QStringLiteral("100Hz"), QStringLiteral("3000Hz"), QStringLiteral("NÃO"));
         painel_.estimulo.sld__numero_promediacoes = opcoes_.promediacoes;
         painel_.sld__numero_promediacoes_tag = QString::number(opcoes_.promediacoes);
-        painel_.cbo__amplitudes_indice = textos_fundo_escala_visualizacao().indexOf(ESCALA);
+        painel_.cbo__amplitudes = ESCALA;
         ondas_(BERA, 1).boo_possui_sinal = false;  // no question before replacing the stored signal
 
         controle_->sub__iniciar_aquisicao(BERA, 1);

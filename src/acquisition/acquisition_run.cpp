@@ -2,6 +2,7 @@
 
 #include "acquisition/configuracao_transferencia.h"
 #include "acquisition/signal_storage.h"
+#include "config/display_scales.h"
 #include "config/exam_validation.h"
 #include "config/typ_ini.h"
 #include "database/database.h"
@@ -165,6 +166,10 @@ private:
     PreparoModulo preparo_;
     EstadoPromediacao estado_;
     uint8_t tentativas_comprimento_ = 0;
+    // The display scale the trace's samples were last scaled with: what the
+    // record and the store name, even when the list moved on (the user's
+    // pick or the automatic step) after the epoch's multipliers were taken.
+    QString escala_sinal_;
 };
 
 void ControleAquisicao::Execucao::executa()
@@ -270,7 +275,7 @@ ControleAquisicao::Execucao::Saida ControleAquisicao::Execucao::ciclo()
     ++r_.ciclos;
     // The display scale, the gains and the time window are checked before
     // the module is programmed and started, not at the first epoch.
-    if (!escala_visualizacao(p_.cbo__amplitudes_texto()) || !fundo_escala_ganho(p_.amplificadores.ganho_esquerdo.text)
+    if (!escala_visualizacao(p_.cbo__amplitudes) || !fundo_escala_ganho(p_.amplificadores.ganho_esquerdo.text)
         || !fundo_escala_ganho(p_.amplificadores.ganho_direito.text)
         || !calcula_geometria(tipo_, p_.estimulo.cbo__janela_temporal.text, p_.estimulo.sld__numero_promediacoes)
         || janela_temporal_ms(p_.estimulo.cbo__janela_temporal.text) <= 0) {
@@ -316,11 +321,13 @@ ControleAquisicao::Execucao::Saida ControleAquisicao::Execucao::ciclo()
     if (ev_.carrega_listagem)
         ev_.carrega_listagem(tipo_, -1, 99);
 
+    // The exam type's starting scale, when it is one of the display scales.
     p_.cbo__amplitudes_habilitado = false;
-    const int indice = p_.cbo__amplitudes.indexOf(g_ini.exame[tipo_].str_aquisicao_valor_escala_automatica);
-    if (indice >= 0)
-        p_.cbo__amplitudes_indice = indice;
+    const QString& inicial = g_ini.exame[tipo_].str_aquisicao_valor_escala_automatica;
+    if (indice_fundo_escala_visualizacao(inicial) >= 0)
+        p_.cbo__amplitudes = inicial;
     p_.cbo__amplitudes_habilitado = true;
+    escala_sinal_.clear();
     p_.pic__sinal_habilitado = true;
     atualiza();
 
@@ -339,7 +346,8 @@ ControleAquisicao::Execucao::Saida ControleAquisicao::Execucao::laco_epocas()
             return Saida::PromediacaoZero;
 
         // Display multipliers of the scale and gains selected now.
-        const auto escala = escala_visualizacao(p_.cbo__amplitudes_texto());
+        const QString escala_da_epoca = p_.cbo__amplitudes;
+        const auto escala = escala_visualizacao(escala_da_epoca);
         auto fe_e = fundo_escala_ganho(p_.amplificadores.ganho_esquerdo.text);
         auto fe_d = fundo_escala_ganho(p_.amplificadores.ganho_direito.text);
         if (!escala || !fe_e || !fe_d) {
@@ -410,14 +418,15 @@ ControleAquisicao::Execucao::Saida ControleAquisicao::Execucao::laco_epocas()
             continue;
         }
         ++r_.epocas;
+        escala_sinal_ = escala_da_epoca;
 
         // Trace refresh.
-        const bool colocados =
-            atualiza_tracado(onda(), p_, tipo_, epoca.n, calibracao_, estado_.primeira_epoca, ev_.filtro_digital);
+        const bool colocados = atualiza_tracado(onda(), p_, escala_sinal_, tipo_, epoca.n, calibracao_,
+                                                estado_.primeira_epoca, ev_.filtro_digital);
         if (ev_.redesenha) {
             ParametrosRedesenho d;
             d.byt_cod_tracado = tracado_;
-            d.str_fundo_escala = p_.cbo__amplitudes_texto();
+            d.str_fundo_escala = p_.cbo__amplitudes;
             d.boo_usar_filtro_digital = p_.key_filtro_digital;
             d.boo_mostrar_raro_frequente = p_.key_p300_raro_frequente;
             d.boo_linha_amplitude = p_.key_linha_amplitude;
@@ -464,14 +473,14 @@ void ControleAquisicao::Execucao::caminho_conclusao()
 void ControleAquisicao::Execucao::armazena()
 {
     if (ev_.grava_sinais) {
-        r_.armazenado = ev_.grava_sinais(tipo_, tracado_, r_.lng_id_lista, r_.n, p_.cbo__amplitudes_texto());
+        r_.armazenado = ev_.grava_sinais(tipo_, tracado_, r_.lng_id_lista, r_.n, escala_sinal_);
     } else {
         pedido_armazenamento_sinal pedido;
         pedido.byt_id_tipo_exame = tipo_;
         pedido.byt_cod_tracado = tracado_;
         pedido.lng_id_indice_consulta = c_.contexto.lng_id_indice_consulta;
         pedido.numero_amostras = r_.n;
-        pedido.str_fundo_escala = p_.cbo__amplitudes_texto();
+        pedido.str_fundo_escala = escala_sinal_;
         pedido.str_tipo_de_fone = p_.estimulo.cbo__tipo_de_fone.text;
         r_.armazenado = gfun__armazenar_sinal_tracado(c_.ondas_, pedido);
     }
@@ -527,7 +536,7 @@ void ControleAquisicao::Execucao::analise_e_redesenho()
         if (ev_.redesenha) {
             ParametrosRedesenho d;
             d.byt_cod_tracado = tracado_;
-            d.str_fundo_escala = p_.cbo__amplitudes_texto();
+            d.str_fundo_escala = p_.cbo__amplitudes;
             d.boo_usar_filtro_digital = p_.key_filtro_digital;
             d.boo_mostrar_raro_frequente = p_.key_p300_raro_frequente;
             d.boo_linha_amplitude = p_.key_linha_amplitude;
@@ -535,7 +544,7 @@ void ControleAquisicao::Execucao::analise_e_redesenho()
             ev_.redesenha(d);
         }
     }
-    p_.lbl__amplitude_tracado_valor = p_.cbo__amplitudes_texto();
+    p_.lbl__amplitude_tracado_valor = p_.cbo__amplitudes;
 }
 
 void ControleAquisicao::Execucao::fim_execucao()

@@ -11,9 +11,6 @@
 
 namespace aquisicao {
 
-// The display-scale entries the window offers in cbo__amplitudes.
-QStringList itens_cbo_amplitudes();
-
 struct PainelExecucao {
     device::PainelAquisicao estimulo;             // stimulus and recording controls
     device::PainelAmplificadores amplificadores;  // the eight acquisition amplifier combos
@@ -23,10 +20,12 @@ struct PainelExecucao {
     QString sld__numero_promediacoes_tag = QStringLiteral("2000");
     QString lbl__valor_promediacoes;
 
-    QStringList cbo__amplitudes = itens_cbo_amplitudes();
-    int cbo__amplitudes_indice = 8;               // "1µV"
+    // The display scale selected in cbo__amplitudes, by its text: one of the
+    // 19 texts of the display-scale table (config/display_scales.h), which
+    // the run maps to its multipliers and stores with the trace. The window
+    // hands over the text, never the list's position.
+    QString cbo__amplitudes = QStringLiteral("1µV");
     bool cbo__amplitudes_habilitado = true;
-    QString cbo__amplitudes_texto() const;
 
     // Toolbar tlb__aquisicao (pressed = true).
     bool key_iniciar_visivel = true;

@@ -1,5 +1,7 @@
 #include "acquisition/averaging.h"
 
+#include "config/display_scales.h"
+
 #include "platform/app_info.h"
 #include "platform/error_box.h"
 #include "platform/prompts.h"
@@ -171,10 +173,11 @@ DecisaoEpoca processa_epoca(EpocaDecodificada& e, typ__ondas& onda, PainelExecuc
 
     // Automatic display scale: a curve below the picture takes the next,
     // coarser entry from the next epoch on.
+    const int indice_escala = indice_fundo_escala_visualizacao(painel.cbo__amplitudes);
     if (estado.valor_negativo && ctx.str_aquisicao_utilizar_escala_automatica == QLatin1String("SIM")
-        && painel.cbo__amplitudes_indice < painel.cbo__amplitudes.size() - 2) {
+        && indice_escala >= 0 && indice_escala < int(fundo_escala_visualizacao.size()) - 2) {
         painel.cbo__amplitudes_habilitado = false;
-        ++painel.cbo__amplitudes_indice;
+        painel.cbo__amplitudes = QString::fromUtf16(fundo_escala_visualizacao[size_t(indice_escala) + 1].texto);
         painel.cbo__amplitudes_habilitado = true;
     }
     estado.valor_negativo = false;
@@ -197,10 +200,9 @@ DecisaoEpoca processa_epoca(EpocaDecodificada& e, typ__ondas& onda, PainelExecuc
     return DecisaoEpoca::Proxima;
 }
 
-bool atualiza_tracado(typ__ondas& onda, const PainelExecucao& painel, uint8_t tipo, int n, bool modo_ajuste,
-                      bool primeira_epoca, const FiltroDigital& filtro)
+bool atualiza_tracado(typ__ondas& onda, const PainelExecucao& painel, const QString& escala, uint8_t tipo, int n,
+                      bool modo_ajuste, bool primeira_epoca, const FiltroDigital& filtro)
 {
-    const QString escala = painel.cbo__amplitudes_texto();
     auto filtra = [&](int coluna) {
         if (filtro)
             filtro(onda.sng_sinal_filtrado, static_cast<int16_t>(n), static_cast<uint8_t>(coluna));

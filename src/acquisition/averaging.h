@@ -67,10 +67,13 @@ extern const std::array<float, NUM_CANAIS_ONDA> ALVOS_POSICAO_INICIAL;
 // The refresh after each processed epoch: scale texts of the channels,
 // signal flag, the filter on the display copy, and at the first epoch of a
 // run (not in adjust mode) the vertical offsets that put each curve's
-// first point on its target. Returns true when the offsets were placed
-// (the drawing must then keep them).
-bool atualiza_tracado(typ__ondas& onda, const PainelExecucao& painel, uint8_t byt_id_tipo_exame, int n,
-                      bool modo_ajuste, bool primeira_epoca, const FiltroDigital& filtro);
+// first point on its target. `str_fundo_escala_sinal` is the display scale
+// the epoch's samples were scaled with (which the channels' scale texts
+// must name, whatever the list shows by now). Returns true when the
+// offsets were placed (the drawing must then keep them).
+bool atualiza_tracado(typ__ondas& onda, const PainelExecucao& painel, const QString& str_fundo_escala_sinal,
+                      uint8_t byt_id_tipo_exame, int n, bool modo_ajuste, bool primeira_epoca,
+                      const FiltroDigital& filtro);
 
 // Caption of the averaging mode printed under the curves.
 QString legenda_promediacao(const QString& str_aquisicao_tipo_promediacao);

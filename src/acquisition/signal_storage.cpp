@@ -4,6 +4,7 @@
 #include "acquisition/signal_encoding.h"
 #include "acquisition/trace_load.h"
 #include "config/config_row_writer.h"
+#include "config/display_scales.h"
 #include "config/exam_validation.h"
 #include "database/database.h"
 #include "platform/error_box.h"
@@ -133,6 +134,10 @@ bool gfun__armazenar_sinal_tracado(typ__ondas_matriz& ondas, const pedido_armaze
     const QString procedimento = QStringLiteral("sub__gravar_sinais_aquisitados");
     std::optional<typ__ondas> antes;
     try {
+        // The samples are in units of their display scale: stored without
+        // one, they would later be measured at whatever scale the screen shows.
+        if (indice_fundo_escala_visualizacao(p.str_fundo_escala) < 0)
+            throw platform::RuntimeError(5, QStringLiteral("Invalid procedure call or argument"));
         antes = ondas(p.byt_id_tipo_exame, p.byt_cod_tracado);
         database::TransactionGuard transacao;
 

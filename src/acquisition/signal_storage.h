@@ -53,8 +53,9 @@ struct pedido_armazenamento_sinal {
 // configuration (copied from its record into channel 1 of an empty
 // settings record, validated against g_ini_fabrica with the fields of the
 // stimulus kinds not in use cleared) rewrites the trace's
-// Configuracao_Exame row, then the signal rows are written. True when all
-// of it is stored. On any failure nothing is stored, the trace record is
+// Configuracao_Exame row, then the signal rows are written. A scale text
+// that is none of the display scales stores nothing (reported as a
+// failure). True when all of it is stored. On any failure nothing is stored, the trace record is
 // given back as it was, the failure is reported in the standard error box
 // (once) and the result is false.
 bool gfun__armazenar_sinal_tracado(typ__ondas_matriz& ondas, const pedido_armazenamento_sinal& pedido);

@@ -392,7 +392,7 @@ void frm__22_aquisicao::monta_interface()
     cbo__amplitudes = new QComboBox(pag_pe);
     cbo__amplitudes->setObjectName(QStringLiteral("cbo__amplitudes"));
     connect(cbo__amplitudes, &QComboBox::activated, this, [this](int i) {
-        execucao_.cbo__amplitudes_indice = i;
+        execucao_.cbo__amplitudes = cbo__amplitudes->itemText(i);
         if (ganchos_.cbo__amplitudes_Click)
             ganchos_.cbo__amplitudes_Click();
         else

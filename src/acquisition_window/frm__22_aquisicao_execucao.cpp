@@ -163,8 +163,8 @@ void frm__22_aquisicao::painel_para_execucao()
 {
     execucao_.estimulo = parametros::para_painel_aquisicao(painel_);
     execucao_.amplificadores = parametros::para_amplificadores(painel_);
-    execucao_.cbo__amplitudes_indice = cbo__amplitudes->currentIndex() >= 0 ? cbo__amplitudes->currentIndex()
-                                                                            : execucao_.cbo__amplitudes_indice;
+    if (cbo__amplitudes->currentIndex() >= 0)
+        execucao_.cbo__amplitudes = cbo__amplitudes->currentText();
     execucao_.key_filtro_digital = pressionada("key_filtro_digital");
     execucao_.key_p300_raro_frequente = pressionada("key_p300_raro_frequente");
     execucao_.key_linha_amplitude = pressionada("key_linha_amplitude");
@@ -197,10 +197,10 @@ void frm__22_aquisicao::execucao_para_tela()
     // controls, so the run's choice (the exam type's automatic scale, the
     // filter of the options) must show in them. The list's Click does
     // nothing here: the run draws at the new scale from its next epoch.
-    if (x.cbo__amplitudes_indice >= 0 && x.cbo__amplitudes_indice < cbo__amplitudes->count()
-        && cbo__amplitudes->currentIndex() != x.cbo__amplitudes_indice) {
+    const int escala = cbo__amplitudes->findText(x.cbo__amplitudes);
+    if (escala >= 0 && cbo__amplitudes->currentIndex() != escala) {
         const QSignalBlocker quieto(cbo__amplitudes);
-        cbo__amplitudes->setCurrentIndex(x.cbo__amplitudes_indice);
+        cbo__amplitudes->setCurrentIndex(escala);
     }
     if (fboo_fazendo_aquisicao())
         cbo__amplitudes->setEnabled(x.cbo__amplitudes_habilitado);

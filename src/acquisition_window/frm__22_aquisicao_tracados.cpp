@@ -260,9 +260,9 @@ void frm__22_aquisicao::cbo__tracados_Click()
         const int ie = cbo__amplitudes->findText(escala);
         if (ie >= 0) {
             cbo__amplitudes->setCurrentIndex(ie);
-            execucao_.cbo__amplitudes_indice = ie;
+            execucao_.cbo__amplitudes = escala;
         } else if (cbo__amplitudes->currentIndex() < 0) {
-            cbo__amplitudes->setCurrentIndex(execucao_.cbo__amplitudes_indice);
+            cbo__amplitudes->setCurrentIndex(cbo__amplitudes->findText(execucao_.cbo__amplitudes));
         }
         DesenhoTracado d;
         d.byt_cod_tracado = novo;

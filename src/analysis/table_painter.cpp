@@ -42,6 +42,25 @@ void escreve(platform::PictureBox& p, double x, double y, double tamanho, bool n
     p.Print(texto);
 }
 
+// The width (percent of the face's own) at which the text, without its
+// trailing blanks, fits in `espaco` user units of the picture: 100 when it
+// fits as it is.
+int largura_ajustada(platform::PictureBox& p, const QString& texto, double espaco)
+{
+    QString visivel = texto;
+    while (!visivel.isEmpty() && visivel.back().isSpace())
+        visivel.chop(1);
+    p.setFontStretch(100);
+    const double largura = p.TextWidth(visivel);
+    if (visivel.isEmpty() || espaco <= 0 || largura <= espaco)
+        return 100;
+    int percentual = std::max(50, int(std::floor(100.0 * espaco / largura)));
+    for (p.setFontStretch(percentual); percentual > 50 && p.TextWidth(visivel) > espaco;
+         p.setFontStretch(percentual))
+        --percentual;
+    return percentual;
+}
+
 int largura_campo(const QString& campo)
 {
     bool ok = false;
@@ -135,9 +154,17 @@ void gsub__analise_monta_tabela(platform::PictureBox& p, std::vector<QString>& l
                 const bool negrito = f[3] == QLatin1String("B");
                 const bool imprime = f[0] != QLatin1String("M") || !mesclando;
                 mesclando = f[0] == QLatin1String("M");
-                if (imprime)
+                if (imprime) {
+                    p.setFontSize(tamanho_fonte);
+                    p.setFontBold(negrito);
+                    // The cells are measured in characters of the system's
+                    // narrow font; a wider face keeps its height and is drawn
+                    // narrower, so that no text runs past its cell's rule.
+                    p.setFontStretch(largura_ajustada(p, texto, double(CW) * w - 25));
                     escreve(p, vb::RoundHalfEven(X0 + 25 + x, 0), vb::RoundHalfEven(double(y - RH), 0), tamanho_fonte,
                             negrito, texto);
+                    p.setFontStretch(100);
+                }
                 x = vb::RoundHalfEven(double(CW) * w + x, 0);
                 if (c + 1 < celulas.size()) {
                     if (celulas[c + 1].startsWith(QLatin1String("N#")))
@@ -200,10 +227,10 @@ void gsub__tabela_atualiza_picos(platform::PictureBox& p, uint8_t tipo, uint8_t 
         p.setForeColor(PRETO);
         p.setFontName(t.fonte);
         std::vector<QString> linhas(t.linhas.begin(), t.linhas.begin() + t.ultima_linha + 1);
-        // A picture narrower than its designed 344 pixels (the 800 layout)
-        // gets a proportionally smaller font, so that no text runs past its cell.
-        const double fonte = t.tamanho_fonte * std::min(1.0, double(p.width_px()) / 344.0);
-        gsub__analise_monta_tabela(p, linhas, 50, 50, 114, t.altura_linha, float(fonte), t.titulo, true, 0x800000,
+        // The narrow picture of the 800 layout keeps its own small font at
+        // full size: shrunk with the picture, the figures drop to a few
+        // pixels and are misread.
+        gsub__analise_monta_tabela(p, linhas, 50, 50, 114, t.altura_linha, t.tamanho_fonte, t.titulo, true, 0x800000,
                                    PRETO, PRETO);
         p.setForeColor(PRETO);
     } catch (const std::exception& e) {

@@ -10,7 +10,8 @@ QString font_family(const QString& windows_family)
     if (f.compare(QStringLiteral("Arial"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("Liberation Sans");
     if (f.compare(QStringLiteral("Verdana"), Qt::CaseInsensitive) == 0 ||
-        f.compare(QStringLiteral("Small Fonts"), Qt::CaseInsensitive) == 0)
+        f.compare(QStringLiteral("Small Fonts"), Qt::CaseInsensitive) == 0 ||
+        f.compare(QStringLiteral("Smallfonts"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("DejaVu Sans");
     return f;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The Windows font families the system's windows were designed with, and
 // the free families that stand in for them here: "Courier New" → Liberation
-// Mono, "Arial" → Liberation Sans, "Verdana" and "Small Fonts" → DejaVu Sans.
+// Mono, "Arial" → Liberation Sans, "Verdana" and "Small Fonts" (also
+// spelt "Smallfonts", as Windows accepts it) → DejaVu Sans.
 #include <QFont>
 #include <QString>
 

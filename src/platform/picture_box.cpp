@@ -46,11 +46,13 @@ Qt::PenStyle pen_style(int draw_style, int draw_width)
     }
 }
 
-QFont font_for(const QString& family, double points, bool bold, double ratio)
+QFont font_for(const QString& family, double points, bool bold, double ratio, int stretch)
 {
     QFont f(font_family(family));
     f.setPixelSize(std::max(1, int(std::lround(points * PIXELS_PER_POINT * ratio))));
     f.setBold(bold);
+    if (stretch != 100)
+        f.setStretch(stretch);
     f.setStyleStrategy(QFont::NoAntialias);
     return f;
 }
@@ -113,6 +115,7 @@ PictureBox& PictureBox::operator=(const PictureBox& other)
     font_name_ = other.font_name_;
     font_size_ = other.font_size_;
     font_bold_ = other.font_bold_;
+    font_stretch_ = other.font_stretch_;
     return *this;
 }
 
@@ -213,6 +216,7 @@ picture_op PictureBox::base_op(picture_op::kind_t kind, int64_t color) const
     op.font_name = font_name_;
     op.font_size = font_size_;
     op.font_bold = font_bold_;
+    op.font_stretch = font_stretch_;
     return op;
 }
 
@@ -324,7 +328,7 @@ void PictureBox::Print(const QString& text)
     current_y_ = y + TextHeight(text);
 }
 
-QFont PictureBox::current_font() const { return font_for(font_name_, font_size_, font_bold_, 1.0); }
+QFont PictureBox::current_font() const { return font_for(font_name_, font_size_, font_bold_, 1.0, font_stretch_); }
 
 double PictureBox::TextWidth(const QString& text) const
 {
@@ -389,7 +393,7 @@ void PictureBox::paint_op(QPainter& p, const picture_op& op, double sx, double s
         break;
     }
     case picture_op::text: {
-        const QFont f = font_for(op.font_name, op.font_size, op.font_bold, ratio);
+        const QFont f = font_for(op.font_name, op.font_size, op.font_bold, ratio, op.font_stretch);
         p.setFont(f);
         p.setPen(vb_color(op.color));
         const QFontMetricsF fm(f, p.device());

@@ -18,6 +18,7 @@
 // lines.
 #include <QColor>
 #include <QFont>
+#include <algorithm>
 #include <QImage>
 #include <QString>
 #include <QPointF>
@@ -57,6 +58,7 @@ struct picture_op {
     QString font_name;                      // Windows family, as set
     double font_size = 0;
     bool font_bold = false;
+    int font_stretch = 100;                 // width in percent of the face's own
 };
 
 class PictureBox {
@@ -116,6 +118,11 @@ public:
     void setFontSize(double points) { font_size_ = points; }
     bool FontBold() const { return font_bold_; }
     void setFontBold(bool on) { font_bold_ = on; }
+    // Narrower (or wider) letters of the same height, in percent of the
+    // face's own width (100 as it is): a text kept readable in a cell drawn
+    // for a narrower font.
+    int FontStretch() const { return font_stretch_; }
+    void setFontStretch(int percent) { font_stretch_ = std::clamp(percent, 1, 4000); }
 
     // Clears to the back colour; CurrentX/Y go to 0.
     void Cls();
@@ -186,6 +193,7 @@ private:
     QString font_name_ = QStringLiteral("MS Sans Serif");
     double font_size_ = 8.25;
     bool font_bold_ = false;
+    int font_stretch_ = 100;
 };
 
 } // namespace platform

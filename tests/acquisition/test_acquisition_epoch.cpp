@@ -239,22 +239,26 @@ TEST(EpocaPromediacao, CountersCapTheBarAndTheEndTestUsesAveragesOrTheCeiling)
     EXPECT_EQ(x.estado.gerados, 3000);
 }
 
+// The step walks the whole table of 19 display scales, by their texts, and
+// stops two short of its end.
 TEST(EpocaPromediacao, ANegativeValueStepsTheDisplayScaleExceptNearTheEnd)
 {
     struct {
-        int indice;
+        const char* escala;
         const char* automatica;
-        int depois;
-    } casos[] = {{8, "SIM", 9}, {9, "SIM", 10}, {10, "SIM", 10}, {8, "NAO", 8}};
+        const char* depois;
+    } casos[] = {{"1µV", "SIM", "1.5µV"}, {"1.5µV", "SIM", "2µV"},   {"2µV", "SIM", "5µV"},
+                 {"5µV", "SIM", "7.5µV"}, {"50µV", "SIM", "75µV"},  {"75µV", "SIM", "75µV"},
+                 {"100µV", "SIM", "100µV"}, {"1µV", "NAO", "1µV"}, {"25nV", "SIM", "50nV"}};
     for (auto c : casos) {
         Execucao x;
         x.painel.estimulo.sld__numero_promediacoes = 100;
         x.ctx.str_aquisicao_tipo_promediacao = "validas";
         x.ctx.str_aquisicao_utilizar_escala_automatica = c.automatica;
         x.ctx.multiplicador_esquerdo = x.ctx.multiplicador_direito = 100;
-        x.painel.cbo__amplitudes_indice = c.indice;
+        x.painel.cbo__amplitudes = QString::fromUtf8(c.escala);
         x.epoca(10, 10, {-30, 0, 0, 0});  // 2047 - 3000 is below the picture
-        EXPECT_EQ(x.painel.cbo__amplitudes_indice, c.depois) << c.indice << " " << c.automatica;
+        EXPECT_EQ(x.painel.cbo__amplitudes, QString::fromUtf8(c.depois)) << c.escala << " " << c.automatica;
         EXPECT_FALSE(x.estado.valor_negativo);
         // Only the work array is clipped: the record keeps the value.
         EXPECT_FLOAT_EQ(x.onda.sng_sinal(1, 1), 2047 - 3000);
@@ -311,7 +315,9 @@ TEST(EpocaTracado, TheFirstEpochPlacesEachCurveOnItsTarget)
         o.sng_sinal(1, 1) = o.sng_sinal_filtrado(1, 1) = 2100;
         o.sng_sinal(2, 1) = o.sng_sinal_filtrado(2, 1) = 2000;
         FiltroDigital filtro_teste = [](matriz_amostras& m, int16_t, uint8_t coluna) { m(coluna, 1) += 10; };
-        EXPECT_TRUE(atualiza_tracado(o, p, 1, 2, false, true, filtro_teste));
+        // The list moved on after the epoch was scaled: the record names the epoch's scale.
+        p.cbo__amplitudes = QStringLiteral("5µV");
+        EXPECT_TRUE(atualiza_tracado(o, p, QStringLiteral("1µV"), 1, 2, false, true, filtro_teste));
         const float base1 = filtro ? 2110 : 2100, base2 = filtro ? 2010 : 2000;
         EXPECT_FLOAT_EQ(o.Sng_Offset_Sinal[1], 1638.4f - base1);
         EXPECT_FLOAT_EQ(o.Sng_Offset_Sinal[2], 3280.0f - base2);
@@ -326,7 +332,7 @@ TEST(EpocaTracado, TheFirstEpochPlacesEachCurveOnItsTarget)
     }
     typ__ondas ajuste;
     PainelExecucao p;
-    EXPECT_FALSE(atualiza_tracado(ajuste, p, 1, 2, true, true, {}));
+    EXPECT_FALSE(atualiza_tracado(ajuste, p, QStringLiteral("1µV"), 1, 2, true, true, {}));
     EXPECT_EQ(ajuste.Sng_Offset_Sinal[1], 0);
     EXPECT_EQ(legenda_promediacao("válidas"), "Promediação pelas amostras válidas");
     EXPECT_EQ(legenda_promediacao("programadas"), "Promediação pelas amostras programadas");

@@ -110,7 +110,7 @@ void AquisicaoFixture::painel_bera(int promediacoes)
                                                    QStringLiteral("3000Hz"), QStringLiteral("NÃO"));
     painel.estimulo.sld__numero_promediacoes = promediacoes;
     painel.sld__numero_promediacoes_tag = QString::number(promediacoes);
-    painel.cbo__amplitudes_indice = 8;
+    painel.cbo__amplitudes = QStringLiteral("1µV");
 }
 
 QMap<int, QString> AquisicaoFixture::linhas_sinal(int32_t lista) const

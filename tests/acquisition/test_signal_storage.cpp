@@ -246,6 +246,26 @@ TEST_F(signal_storage, a_value_without_three_byte_form_stores_nothing_and_restor
     EXPECT_EQ(depois.Str_Sinal_Aquisitado, antes.Str_Sinal_Aquisitado);
 }
 
+// Samples are in units of their display scale: without one of the 19 they
+// could only be measured at whatever scale a screen shows, so none is kept.
+TEST_F(signal_storage, a_signal_without_a_display_scale_stores_nothing)
+{
+    for (const char* escala : {"", "---", "1uV", "200µV"}) {
+        SCOPED_TRACE(escala);
+        prompts_.clear();
+        const QString configuracao = dump_table(QStringLiteral("Configuracao_Exame"));
+        const typ__ondas antes = g_ondas(EXAME_BERA, 1);
+        pedido_armazenamento_sinal p = pedido(EXAME_BERA, 1, 500);
+        p.str_fundo_escala = QString::fromUtf8(escala);
+        EXPECT_FALSE(gfun__armazenar_sinal_tracado(g_ondas, p));
+        ASSERT_EQ(prompts_.message_texts().size(), 1);
+        EXPECT_TRUE(prompts_.message_texts().first().contains(QStringLiteral("[sub__gravar_sinais_aquisitados]")));
+        EXPECT_EQ(count(QStringLiteral("Consulta_Sinais_aquisitados")), 0);
+        EXPECT_EQ(dump_table(QStringLiteral("Configuracao_Exame")), configuracao);
+        EXPECT_EQ(g_ondas(EXAME_BERA, 1).sng_sinal, antes.sng_sinal);
+    }
+}
+
 TEST_F(signal_storage, a_database_failure_after_the_configuration_undoes_it)
 {
     exec(QStringLiteral("ALTER TABLE Consulta_Sinais_aquisitados RENAME TO Sinais_guardados"));

@@ -13,12 +13,16 @@
 #include "acquisition_window/vistas_janela.h"
 #include "analysis/criteria_limits.h"
 #include "config/typ_ini.h"
+#include "platform/font_map.h"
 #include "platform/picture_box.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QDialog>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QRegularExpression>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -32,6 +36,8 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 
 using namespace janela_teste;
 
@@ -453,19 +459,97 @@ TEST_F(AnaliseNaJanela, ManualControlsChooseChannelPeakAndMeasure)
     EXPECT_EQ(analise->fun__retorna_pico_em_analise(), 8);
 }
 
+// How the results table's texts come out on screen: the smallest pixel
+// size and digit height any of them is painted at, and the texts that run
+// past the rule or frame to their right.
+struct LeituraTabela {
+    int menor_pixels = 1000;
+    int menor_altura_algarismo = 1000;
+    QStringList transbordam;
+    int textos = 0;
+    int mais_estreita = 100;  // the narrowest letters, in percent of the face's width
+    int numero_mais_estreito = 100;  // the same, of the texts with figures
+};
+
+LeituraTabela le_tabela(const platform::PictureBox& p)
+{
+    LeituraTabela r;
+    const auto& j = p.journal();
+    double direita_quadro = 0;
+    for (const platform::picture_op& op : j)
+        if (op.kind == platform::picture_op::box)
+            direita_quadro = std::max({direita_quadro, op.x1, op.x2});
+    for (const platform::picture_op& op : j) {
+        if (op.kind != platform::picture_op::text || op.str.trimmed().isEmpty())
+            continue;
+        ++r.textos;
+        // As the picture paints it: points at 96 dpi, one image pixel per pixel.
+        QFont f(platform::font_family(op.font_name));
+        f.setPixelSize(std::max(1, int(std::lround(op.font_size * 96.0 / 72.0))));
+        f.setBold(op.font_bold);
+        if (op.font_stretch != 100)
+            f.setStretch(op.font_stretch);
+        r.mais_estreita = std::min(r.mais_estreita, op.font_stretch);
+        if (op.str.contains(QRegularExpression(QStringLiteral("[0-9]"))))
+            r.numero_mais_estreito = std::min(r.numero_mais_estreito, op.font_stretch);
+        const QFontMetricsF fm(f);
+        r.menor_pixels = std::min(r.menor_pixels, f.pixelSize());
+        r.menor_altura_algarismo = std::min(r.menor_altura_algarismo, int(std::lround(fm.tightBoundingRect(QStringLiteral("0")).height())));
+        // The nearest rule of the text's row to its right (white rules join
+        // merged cells and bound nothing), else the frame.
+        double limite = direita_quadro;
+        const double meio = op.y1 + 20;
+        for (const platform::picture_op& l : j)
+            if (l.kind == platform::picture_op::line && l.x1 == l.x2 && l.color != 0xFFFFFF && l.x1 > op.x1
+                && std::min(l.y1, l.y2) <= meio && std::max(l.y1, l.y2) >= meio)
+                limite = std::min(limite, l.x1);
+        QString visivel = op.str;
+        while (!visivel.isEmpty() && visivel.back().isSpace())
+            visivel.chop(1);
+        const double fim = p.to_px_x(op.x1) + fm.horizontalAdvance(visivel);
+        if (fim > p.to_px_x(limite) + 0.5)
+            r.transbordam << QStringLiteral("%1 (%2 > %3)").arg(op.str).arg(fim).arg(p.to_px_x(limite));
+    }
+    return r;
+}
+
+// At the 800 layout the results picture is narrow (the picture's design
+// width 3550 twips against 5235 at 1024): the table keeps its own narrow
+// font, 7 points, and taller rows, and its figures stay readable; every
+// text ends before the rule or frame on its right. The 1024 layout is the
+// control (Courier New 8 on the wider picture).
 TEST_F(AnaliseNaJanela, AtTheNarrowLayoutTheTableStillFits)
 {
-    abre_janela(800);
-    escolhe_tracado_1();
-    prompts.answer_msgbox(platform::vbYes);
-    clica(QStringLiteral("key_analise_todos"));
-    EXPECT_EQ(testdb::count(QStringLiteral("Consulta_Resultados_analise")), 56);
-    // Narrow picture: the small font and taller rows.
-    bool pequena = false;
-    for (const platform::picture_op& op : janela->pic__resultados->picture().journal())
-        pequena = pequena || (op.kind == platform::picture_op::text && op.font_name == QStringLiteral("Smallfonts"));
-    EXPECT_TRUE(pequena);
-    captura(QStringLiteral("analise_800.png"));
+    struct Caso {
+        int largura;
+        const char* fonte;
+        int pixels;  // the layout's points at 96 dpi
+    } casos[] = {{800, "Smallfonts", 9}, {1280, "Courier New", 11}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.largura);
+        abre_janela(c.largura);
+        escolhe_tracado_1();
+        prompts.answer_msgbox(platform::vbYes);
+        clica(QStringLiteral("key_analise_todos"));
+        EXPECT_EQ(testdb::count(QStringLiteral("Consulta_Resultados_analise")), 56);
+        const platform::PictureBox& p = janela->pic__resultados->picture();
+        EXPECT_EQ(p.width_px() * 15 <= 5000, c.largura == 800) << p.width_px();
+        bool fonte = false;
+        for (const platform::picture_op& op : p.journal())
+            fonte = fonte || (op.kind == platform::picture_op::text && op.font_name == QString::fromLatin1(c.fonte));
+        EXPECT_TRUE(fonte);
+        ASSERT_TRUE(textos(p).contains(QStringLiteral("1,40ms")));
+        const LeituraTabela t = le_tabela(p);
+        EXPECT_GT(t.textos, 40);
+        EXPECT_GE(t.menor_pixels, c.pixels);
+        EXPECT_GE(t.menor_altura_algarismo, 6) << "figures a few pixels high are misread";
+        EXPECT_TRUE(t.transbordam.isEmpty()) << t.transbordam.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_GE(t.mais_estreita, 60) << "letters squeezed past reading";
+        EXPECT_EQ(t.numero_mais_estreito, 100) << "figures drawn narrower than their face";
+        captura(QStringLiteral("analise_%1.png").arg(c.largura));
+        janela.reset();
+        testdb::exec(QStringLiteral("DELETE FROM Consulta_Resultados_analise"));
+    }
 }
 
 } // namespace

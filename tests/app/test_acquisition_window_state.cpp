@@ -212,7 +212,7 @@ TEST_F(AcquisitionWindowState, TheRunsScaleFilterAndStepShowAsTheyAre)
     QStringList durante;  // what the list and the run read, at each epoch
     janela->controle().eventos.apos_epoca = [&durante, janela](const auto&, const auto&) {
         durante << janela->cbo__amplitudes->currentText() + QLatin1Char('|')
-                       + janela->painel_execucao().cbo__amplitudes_texto() + QLatin1Char('|')
+                       + janela->painel_execucao().cbo__amplitudes + QLatin1Char('|')
                        + (janela->pressionada("key_filtro_digital") ? QStringLiteral("F") : QStringLiteral("-"));
     };
     script.answer_msgbox(vbYes);  // "Você está prestes a analisar o Traçado 1 …"

@@ -177,6 +177,35 @@ TEST(PictureBox, TextSizeFollowsTheUserScale)
     EXPECT_EQ(a.current_font().family(), QStringLiteral("Liberation Sans"));
 }
 
+// Narrower letters keep their height: the text takes less width, the
+// journal keeps the width it was printed at, and the pixels stay within it.
+TEST(PictureBox, AStretchedFontIsNarrowerAndAsHigh)
+{
+    PictureBox pic(400, 100);
+    pic.setScaleMode(platform::vbPixels);
+    pic.setBackColor(0xFFFFFF);
+    pic.setForeColor(0);
+    pic.setFontName(QStringLiteral("Small Fonts"));
+    pic.setFontSize(7);
+    pic.setFontBold(true);
+    const double largura = pic.TextWidth(QStringLiteral("Análise"));
+    const double altura = pic.TextHeight(QStringLiteral("Análise"));
+    pic.setFontStretch(70);
+    const double estreita = pic.TextWidth(QStringLiteral("Análise"));
+    EXPECT_LT(estreita, 0.8 * largura);
+    EXPECT_GT(estreita, 0.6 * largura);
+    EXPECT_DOUBLE_EQ(pic.TextHeight(QStringLiteral("Análise")), altura);
+    pic.setCurrentX(10);
+    pic.setCurrentY(10);
+    pic.Print(QStringLiteral("Análise"));
+    ASSERT_EQ(pic.journal().size(), 1u);
+    EXPECT_EQ(pic.journal()[0].font_stretch, 70);
+    EXPECT_TRUE(any_pixel_of(pic.image(), QRect(10, 10, int(estreita) + 1, int(altura)), QColor(0, 0, 0)));
+    EXPECT_FALSE(any_pixel_of(pic.image(), QRect(12 + int(estreita), 0, 400, 100), QColor(0, 0, 0)));
+    pic.setFontStretch(100);
+    EXPECT_DOUBLE_EQ(pic.TextWidth(QStringLiteral("Análise")), largura);
+}
+
 TEST(PictureBox, ReplayRepaintsTheJournalAtAnotherSize)
 {
     PictureBox pic(100, 50);

@@ -10,7 +10,8 @@ TEST(FontMap, WindowsFamiliesStandIn)
 {
     struct Case { const char* windows; const char* aqui; };
     const Case cases[] = {{"Courier New", "Liberation Mono"}, {"Arial", "Liberation Sans"}, {"arial", "Liberation Sans"},
-                          {"Verdana", "DejaVu Sans"}, {"Small Fonts", "DejaVu Sans"}, {"Tahoma", "Tahoma"}};
+                          {"Verdana", "DejaVu Sans"}, {"Small Fonts", "DejaVu Sans"}, {"Smallfonts", "DejaVu Sans"},
+                          {"Tahoma", "Tahoma"}};
     for (const auto& c : cases)
         EXPECT_EQ(platform::font_family(QString::fromLatin1(c.windows)), QString::fromLatin1(c.aqui)) << c.windows;
     const QFont f = platform::make_font(QStringLiteral("Verdana"), 6.75, true, true);

@@ -3,7 +3,8 @@
 //   quorvel_aquisicao_sample <work folder> <screen width> [exam type] [module port]
 // With a module port (the simulator's pseudo-terminal) a right-ear and a
 // left-ear trace of the exam type are added and acquired with the window's
-// own keys first, and the analysis page is shown. With QUORVEL_DICA_INICIAR
+// own keys first, and the analysis page is shown; with QUORVEL_FOTO set
+// as well, the screen is then saved to that file and the sample ends. With QUORVEL_DICA_INICIAR
 // set (and no port) a right-ear trace is added and the pointer rests on
 // "Iniciar", showing its hint.
 #include "acquisition/trace_load.h"
@@ -29,6 +30,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QCursor>
+#include <QScreen>
 #include <QToolTip>
 
 int main(int argc, char** argv)
@@ -117,6 +119,14 @@ int main(int argc, char** argv)
             }
             if (auto* abas = janela.findChild<QTabWidget*>(QStringLiteral("sst__configuracao_exame")))
                 abas->setCurrentWidget(janela.fra__configuracao_analise());
+            // With QUORVEL_FOTO set, a picture of the screen goes to that file and the sample ends.
+            const QString foto = qEnvironmentVariable("QUORVEL_FOTO");
+            if (!foto.isEmpty())
+                QTimer::singleShot(1000, &janela, [foto] {
+                    if (QScreen* tela = QGuiApplication::primaryScreen())
+                        tela->grabWindow(0).save(foto);
+                    QCoreApplication::quit();
+                });
         });
     } else if (!porta.isEmpty()) {
         QTimer::singleShot(300, &janela, [&janela] { janela.tlb__aquisicao_ButtonClick(QStringLiteral("key_iniciar")); });
