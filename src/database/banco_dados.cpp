@@ -236,7 +236,8 @@ bool distrust_schema(const QSqlDatabase& db)
 // The program's own schema holds tables and their indexes only. A file
 // from outside that brings a view, a trigger or a virtual table would run
 // code of its own: a view is a query that may never end, a trigger goes
-// live once the file is the database. The first such object, or nothing.
+// live once the file is the database. The refusal naming the first such
+// object, or nothing.
 std::optional<QString> foreign_schema_object(const QSqlDatabase& db, QString* error)
 {
     QSqlQuery q(db);
@@ -249,16 +250,19 @@ std::optional<QString> foreign_schema_object(const QSqlDatabase& db, QString* er
     }
     if (!q.next())
         return QString();
-    const QString tipo = q.value(0).toString() == QLatin1String("table") ? QStringLiteral("virtual table")
-                                                                          : q.value(0).toString();
-    return tipo + QStringLiteral(" \"") + q.value(1).toString() + QLatin1Char('"');
+    return foreign_schema_text(q.value(0).toString(), q.value(1).toString());
 }
 
 } // namespace
 
-QString foreign_schema_text(const QString& object)
+QString foreign_schema_text(const QString& type, const QString& name)
 {
-    return platform::LoadResString(9641).arg(object);
+    // The kinds in the operator's words: a table here is a virtual one.
+    const int entrada = type == QLatin1String("view")      ? 9643
+                        : type == QLatin1String("trigger") ? 9644
+                                                           : 9645;
+    return platform::LoadResString(9641).arg(platform::LoadResString(entrada) + QStringLiteral(" \"") + name +
+                                             QLatin1Char('"'));
 }
 
 bool open_sqlite_connection(const QString& connection, const QString& path, QString* error, bool* not_a_db,
@@ -288,7 +292,7 @@ bool open_sqlite_connection(const QString& connection, const QString& path, QStr
                 if (!estranho) {
                     *not_a_db = true;
                 } else if (!estranho->isEmpty()) {
-                    *error = foreign_schema_text(*estranho);
+                    *error = *estranho;
                     if (schema_refused)
                         *schema_refused = true;
                 } else {

@@ -117,8 +117,9 @@ OldDatabaseOutcome offer_old_database_conversion(const QString& file);
 bool open_outside_database(const QString& connection, const QString& path, QString* error,
                            bool* schema_refused = nullptr);
 void close_outside_database(const QString& connection);
-// The operator's text of that refusal, naming the object ("trigger \"x\"").
-QString foreign_schema_text(const QString& object);
+// The operator's text of that refusal, naming the object: `type` as the
+// schema holds it ("view", "trigger"; "table" for a virtual one), and its name.
+QString foreign_schema_text(const QString& type, const QString& name);
 
 // A budget of SQLite steps on an open connection, for the statements run
 // while it lives: one that goes beyond it is interrupted and fails, as the

@@ -174,12 +174,7 @@ TEST_F(RestosInterrompidos, TheNextStartRemovesThemAndASecondCopyDoesNot)
     mdi__22_potencial primeira(opcoes());
     ASSERT_TRUE(primeira.iniciar());
     ASSERT_EQ(QDir::cleanPath(g_ini.str_path_banco_dados), QDir::cleanPath(dados()));
-    QStringList depois = tudo(dados());
-    // The start itself adds the report folder's copy list and nothing else of ours.
-    depois.removeAll(QStringLiteral("laudos/"));
-    QStringList esperado = antes;
-    esperado.removeAll(QStringLiteral("laudos/"));
-    EXPECT_EQ(depois, esperado);
+    EXPECT_EQ(tudo(dados()), antes);
 
     // A job of the running copy: its work folder is in use.
     const QString em_uso = sem_barra(

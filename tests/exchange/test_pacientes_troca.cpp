@@ -367,17 +367,18 @@ TEST_F(Pacientes, AnArchiveWhosePatientsAreAViewOrThatHoldsATriggerIsRefused)
     struct caso {
         const char* nome;
         const char* sql;
+        const char* tipo;
         const char* objeto;
     } casos[] = {
         {"recursive view",
          "CREATE VIEW paciente AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
          "SELECT i AS id_paciente, 'P' || i AS nome FROM n",
-         "view \"paciente\""},
-        {"plain view", "CREATE VIEW paciente AS SELECT 1 AS id_paciente, 'Visto' AS nome", "view \"paciente\""},
+         "view", "paciente"},
+        {"plain view", "CREATE VIEW paciente AS SELECT 1 AS id_paciente, 'Visto' AS nome", "view", "paciente"},
         {"trigger",
          "CREATE TABLE paciente (id_paciente INTEGER, nome TEXT)\nINSERT INTO paciente VALUES (1, 'Ana')\n"
          "CREATE TRIGGER t AFTER INSERT ON paciente BEGIN SELECT 1; END",
-         "trigger \"t\""},
+         "trigger", "t"},
     };
     for (const caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -402,7 +403,7 @@ TEST_F(Pacientes, AnArchiveWhosePatientsAreAViewOrThatHoldsATriggerIsRefused)
         EXPECT_TRUE(a.pacientes.empty());
         const QString extraido = QDir::toNativeSeparators(QDir(pasta).filePath("EX_QVR_21.MDB"));
         EXPECT_EQ(script.message_texts(),
-                  QStringList({extraido + "\n" + database::foreign_schema_text(QString::fromLatin1(c.objeto)),
+                  QStringList({extraido + "\n" + database::foreign_schema_text(QString::fromLatin1(c.tipo), QString::fromLatin1(c.objeto)),
                                QDir::toNativeSeparators(z).toUpper() + platform::LoadResString(1134)}));
         EXPECT_TRUE(files_below(pasta).isEmpty());
         EXPECT_FALSE(database::auxiliary_connection_open());

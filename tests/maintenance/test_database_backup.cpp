@@ -713,7 +713,9 @@ TEST_F(maintenance_refusal, CopyWhoseSchemaRunsCodeIsRefused)
     maintenance::AnaliseCopia a = maintenance::analisar_copia_banco(zip, dados(), QTime(7, 8, 9));
     EXPECT_EQ(a.situacao, maintenance::AnaliseCopia::Defeituosa);
     // Refused at the opening, before the view is ever read, with its name.
-    const QString motivo = database::foreign_schema_text(QStringLiteral("view \"consulta\""));
+    const QString motivo = database::foreign_schema_text(QStringLiteral("view"), QStringLiteral("consulta"));
+    EXPECT_EQ(motivo, QStringLiteral("O banco de dados contém um objeto que o Quorvel não cria e que executaria comandos "
+                                     "próprios (visão \"consulta\"): o arquivo foi recusado e nada foi gravado."));
     EXPECT_EQ(a.motivo, motivo);
     EXPECT_TRUE(a.pasta_preparo.isEmpty());
 
@@ -738,14 +740,15 @@ TEST_F(maintenance_refusal, CopyWithATriggerOrAViewIsRefusedAndTheDatabaseKeepsI
     struct Caso {
         const char* nome;
         const char* sql;
+        const char* tipo;
         const char* objeto;
     };
     const Caso casos[] = {
         {"trigger on the signals",
          "CREATE TRIGGER some_sinal AFTER INSERT ON Consulta_Sinais_aquisitados "
          "BEGIN DELETE FROM Consulta_Sinais_aquisitados WHERE Id_Sinais_Aquisitados=NEW.Id_Sinais_Aquisitados; END",
-         "trigger \"some_sinal\""},
-        {"view nobody reads", "CREATE VIEW resumo AS SELECT nome FROM paciente", "view \"resumo\""},
+         "trigger", "some_sinal"},
+        {"view nobody reads", "CREATE VIEW resumo AS SELECT nome FROM paciente", "view", "resumo"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -755,7 +758,7 @@ TEST_F(maintenance_refusal, CopyWithATriggerOrAViewIsRefusedAndTheDatabaseKeepsI
                                             ASSERT_TRUE(q.exec(QString::fromLatin1(c.sql))) << c.sql;
                                         });
         ASSERT_FALSE(zip.isEmpty());
-        const QString motivo = database::foreign_schema_text(QString::fromLatin1(c.objeto));
+        const QString motivo = database::foreign_schema_text(QString::fromLatin1(c.tipo), QString::fromLatin1(c.objeto));
         const QString soma_antes = testsupport::sha256_file(banco(), "restore refused, before");
         const QByteArray logo_antes = hash_of(logo());
         const QStringList pastas = data_folder_entries();
@@ -786,7 +789,7 @@ TEST_F(maintenance_refusal, CopyWithATriggerOrAViewIsRefusedAndTheDatabaseKeepsI
     platform::PromptScript script;
     EXPECT_FALSE(maintenance::gfun__restaurar_demo(zip));
     EXPECT_EQ(script.message_texts(), QStringList{zip.toUpper() + LoadResString(1264) + "\n" +
-                                                  database::foreign_schema_text(QStringLiteral("trigger \"t\""))});
+                                                  database::foreign_schema_text(QStringLiteral("trigger"), QStringLiteral("t"))});
     EXPECT_EQ(testsupport::sha256_file(banco(), "demo restore refused, after"), soma_antes);
 }
 
