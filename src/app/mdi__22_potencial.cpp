@@ -1,4 +1,5 @@
 #include "app/mdi__22_potencial.h"
+#include "app/restos_interrompidos.h"
 
 #include "app/command_line.h"
 #include "app/criterio_inicio.h"
@@ -338,6 +339,10 @@ bool mdi__22_potencial::MDIForm_Initialize()
         }
         conectado = true;
         const QString pasta_dados = g_ini.str_path_banco_dados;
+
+        // A run killed in the middle of a job left its copies behind; this
+        // copy holds the single-instance lock, so none of them is in use.
+        gfun__remove_restos_interrompidos(pasta_dados);
 
         // Report copies live in "laudos" of the data folder actually in use.
         if (!platform::criar_pasta_privada(QDir(pasta_dados).filePath(QStringLiteral("laudos"))))

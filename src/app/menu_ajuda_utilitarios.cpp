@@ -21,6 +21,7 @@
 #include "platform/simple_error.h"
 #include "platform/string_table.h"
 #include "records/frm__22_cadastro.h"
+#include "records/records_data.h"
 #include "records/records_state.h"
 #include "support/atualizacao.h"
 #include "support/cls__winsock.h"
@@ -411,11 +412,13 @@ void mdi__22_potencial::mnu__utilitarios__Pacientes__importar_Click()
         frm__22_cadastro_paciente_importar janela(this);
         platform::ShowModal(&janela);
     });
-    // The records window, shown again, goes to the first patient of the run.
-    if (concluido && !g_str_paciente_importado.isEmpty() && cadastro_) {
-        cadastro_->dtc__lista_pacientes_definir(g_str_paciente_importado);
-        g_str_paciente_importado.clear();
-    }
+    // The records window, shown again, goes to the first patient of the run,
+    // when the run stored it: a run rolled back or stopped before it leaves
+    // a name the database does not hold, and the window stays where it is.
+    const QString importado = g_str_paciente_importado;
+    g_str_paciente_importado.clear();
+    if (concluido && !importado.isEmpty() && cadastro_ && records::existe_paciente(importado) == 1)
+        cadastro_->dtc__lista_pacientes_definir(importado);
 }
 
 void mdi__22_potencial::mnu__utilitarios__copia__criar_Click()

@@ -16,6 +16,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <map>
+#include <optional>
 
 #include <sqlite3.h>
 
@@ -232,12 +233,44 @@ bool distrust_schema(const QSqlDatabase& db)
            defensive == 1;
 }
 
+// The program's own schema holds tables and their indexes only. A file
+// from outside that brings a view, a trigger or a virtual table would run
+// code of its own: a view is a query that may never end, a trigger goes
+// live once the file is the database. The refusal naming the first such
+// object, or nothing.
+std::optional<QString> foreign_schema_object(const QSqlDatabase& db, QString* error)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT type, name, sql FROM sqlite_master "
+                               "WHERE type NOT IN ('table','index') OR "
+                               "(type='table' AND upper(ltrim(sql)) LIKE 'CREATE VIRTUAL%') "
+                               "ORDER BY rowid LIMIT 1"))) {
+        *error = q.lastError().databaseText();
+        return std::nullopt;
+    }
+    if (!q.next())
+        return QString();
+    return foreign_schema_text(q.value(0).toString(), q.value(1).toString());
+}
+
 } // namespace
 
+QString foreign_schema_text(const QString& type, const QString& name)
+{
+    // The kinds in the operator's words: a table here is a virtual one.
+    const int entrada = type == QLatin1String("view")      ? 9643
+                        : type == QLatin1String("trigger") ? 9644
+                                                           : 9645;
+    return platform::LoadResString(9641).arg(platform::LoadResString(entrada) + QStringLiteral(" \"") + name +
+                                             QLatin1Char('"'));
+}
+
 bool open_sqlite_connection(const QString& connection, const QString& path, QString* error, bool* not_a_db,
-                            bool read_only)
+                            bool read_only, bool* schema_refused)
 {
     *not_a_db = false;
+    if (schema_refused)
+        *schema_refused = false;
     close_connection(connection);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
@@ -254,8 +287,18 @@ bool open_sqlite_connection(const QString& connection, const QString& path, QStr
                 *error = q.lastError().databaseText();
                 *not_a_db = true;  // "file is not a database", "malformed"
             } else {
-                register_name_collation(db);
-                return true;
+                q.finish();
+                std::optional<QString> estranho = read_only ? foreign_schema_object(db, error) : QString();
+                if (!estranho) {
+                    *not_a_db = true;
+                } else if (!estranho->isEmpty()) {
+                    *error = *estranho;
+                    if (schema_refused)
+                        *schema_refused = true;
+                } else {
+                    register_name_collation(db);
+                    return true;
+                }
             }
         }
     }
@@ -263,17 +306,58 @@ bool open_sqlite_connection(const QString& connection, const QString& path, QStr
     return false;
 }
 
-bool open_outside_database(const QString& connection, const QString& path, QString* error)
+bool open_outside_database(const QString& connection, const QString& path, QString* error, bool* schema_refused)
 {
     QString reason;
     bool not_a_db = false;
-    const bool opened = open_sqlite_connection(connection, path, &reason, &not_a_db, true);
+    const bool opened = open_sqlite_connection(connection, path, &reason, &not_a_db, true, schema_refused);
     if (!opened && error)
         *error = reason;
     return opened;
 }
 
 void close_outside_database(const QString& connection) { close_connection(connection); }
+
+namespace {
+// The handler runs every kStepsPerTick instructions.
+constexpr int kStepsPerTick = 1000;
+} // namespace
+
+StepBudget::StepBudget(const QSqlDatabase& db, quint64 steps) : left_(steps / kStepsPerTick + 1)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return;
+    sqlite3* h = *static_cast<sqlite3* const*>(handle.data());
+    if (!h)
+        return;
+    handle_ = h;
+    sqlite3_progress_handler(h, kStepsPerTick, &StepBudget::tick, this);
+}
+
+StepBudget::~StepBudget()
+{
+    if (handle_)
+        sqlite3_progress_handler(static_cast<sqlite3*>(handle_), 0, nullptr, nullptr);
+}
+
+int StepBudget::tick(void* self)
+{
+    auto* b = static_cast<StepBudget*>(self);
+    if (b->left_ == 0) {
+        b->exceeded_ = true;
+        return 1;
+    }
+    --b->left_;
+    return 0;
+}
+
+quint64 StepBudget::budget_for_file(qint64 bytes)
+{
+    // A listing reads each row once and sorts what it read: a hundred
+    // instructions per byte is far beyond what a table of that size asks.
+    return quint64(50'000'000) + 100 * quint64(qMax<qint64>(bytes, 0));
+}
 
 namespace {
 FolderLocator& folder_locator()
@@ -399,7 +483,12 @@ void gsub__conecta_bd_auxiliar(const QString& data_folder, const QString& nome)
         QString error;
         bool not_a_db = false;
         // An archive's database is only read: the import maps its keys in memory.
-        if (!open_sqlite_connection(QStringLiteral("cnt_importa"), file, &error, &not_a_db, true)) {
+        bool schema_refused = false;
+        if (!open_sqlite_connection(QStringLiteral("cnt_importa"), file, &error, &not_a_db, true, &schema_refused)) {
+            if (schema_refused) {
+                platform::MsgBox(QDir::toNativeSeparators(file) + QLatin1Char('\n') + error, platform::vbCritical);
+                return;
+            }
             if (not_a_db) {
                 platform::MsgBox(not_a_database_text(file, FileKind::Other), platform::vbCritical);
                 return;

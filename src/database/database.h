@@ -35,6 +35,8 @@ namespace database {
 
 // The file name inside the data folder.
 inline constexpr const char* kArquivoBanco = "QUORVEL.MDB";
+// The compaction's checked copy, beside the database until it replaces it.
+inline constexpr const char* kArquivoCompactacao = "TEMPO.mdb";
 // Path of QUORVEL.MDB in a data folder.
 QString database_file(const QString& data_folder);
 
@@ -109,8 +111,36 @@ OldDatabaseOutcome offer_old_database_conversion(const QString& file);
 // archives: its schema distrusted (trusted_schema off, defensive mode)
 // before anything of it is read, and the name collation registered. False
 // with the reason in `error`; close_outside_database ends it either way.
-bool open_outside_database(const QString& connection, const QString& path, QString* error);
+// A schema with anything but tables and indexes (a view, a trigger, a
+// virtual table: the program's own has none) is refused before anything
+// of it is read: `schema_refused`, and `error` the operator's text.
+bool open_outside_database(const QString& connection, const QString& path, QString* error,
+                           bool* schema_refused = nullptr);
 void close_outside_database(const QString& connection);
+// The operator's text of that refusal, naming the object: `type` as the
+// schema holds it ("view", "trigger"; "table" for a virtual one), and its name.
+QString foreign_schema_text(const QString& type, const QString& name);
+
+// A budget of SQLite steps on an open connection, for the statements run
+// while it lives: one that goes beyond it is interrupted and fails, as the
+// Jet reader is ended at its limits. `steps` counts virtual-machine
+// instructions. A file's own size bounds what a plain table scan costs, so
+// budget_for_file gives a budget in proportion to it.
+class StepBudget {
+public:
+    StepBudget(const QSqlDatabase& db, quint64 steps);
+    ~StepBudget();
+    StepBudget(const StepBudget&) = delete;
+    StepBudget& operator=(const StepBudget&) = delete;
+    bool exceeded() const { return exceeded_; }
+    static quint64 budget_for_file(qint64 bytes);
+
+private:
+    static int tick(void* self);
+    void* handle_ = nullptr;
+    quint64 left_ = 0;
+    bool exceeded_ = false;
+};
 
 // The statement that creates `table` as it stands in the connected main
 // database ("" when there is no such table); the exports create the same

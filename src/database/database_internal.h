@@ -14,8 +14,11 @@ FileKind inspect_file(const QString& path);
 QString not_a_database_text(const QString& path, FileKind kind);
 // Opens `connection` on an existing SQLite file and registers NOME_CI;
 // `read_only` opens it so that nothing can be written to the file.
+// A read-only opening is of a file from outside: a schema that holds
+// anything but tables and indexes is refused (`schema_refused`, the
+// reason in `error`).
 bool open_sqlite_connection(const QString& connection, const QString& path, QString* error,
-                            bool* not_a_db, bool read_only = false);
+                            bool* not_a_db, bool read_only = false, bool* schema_refused = nullptr);
 
 // Runs one statement on `db`; throws platform::RuntimeError with the
 // store's message when it fails.

@@ -149,7 +149,7 @@ bool database::copia_consistente(const QString& banco, const QString& destino, Q
 bool gsub_compacta_banco_dados(const QString& caminho)
 {
     const QFileInfo source(caminho);
-    const QString temp_path = source.absolutePath() + QStringLiteral("/TEMPO.mdb");
+    const QString temp_path = source.absolutePath() + QLatin1Char('/') + QLatin1String(kArquivoCompactacao);
     try {
         // A leftover of an interrupted run is never the only copy: the
         // database is replaced only by a complete, checked copy.

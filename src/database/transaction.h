@@ -28,6 +28,7 @@ private:
     void exec(const QString& sql);
     QString connection_;
     QString savepoint_;
+    bool externa_ = false;  // this savepoint began the transaction
     bool done_ = false;
 };
 

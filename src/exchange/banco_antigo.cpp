@@ -112,8 +112,8 @@ conversao converte_banco_antigo(fonte_legada& fonte, const QString& arquivo, QSt
         if (!tabelas.contains(t.toLower()))
             return conversao::nao_e_nosso;
 
-    const QString bruto = arquivo + QStringLiteral(".copia.tmp");
-    const QString novo = arquivo + QStringLiteral(".novo.tmp");
+    const QString bruto = arquivo + QLatin1String(kSufixoCopiaBruta);
+    const QString novo = arquivo + QLatin1String(kSufixoCopiaNova);
     QFile::remove(bruto);
     QFile::remove(novo);
     auto desfaz = [&](const QString& motivo) {

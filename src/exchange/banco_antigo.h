@@ -11,6 +11,11 @@
 
 namespace exchange {
 
+// The conversion's work files beside the old database: the raw copy of
+// its tables, and the new database before it takes the old one's name.
+inline constexpr const char* kSufixoCopiaBruta = ".copia.tmp";
+inline constexpr const char* kSufixoCopiaNova = ".novo.tmp";
+
 enum class conversao { convertido, nao_e_nosso, falhou };
 
 // Converts the old database read through `fonte` that stands at `arquivo`.

@@ -1,6 +1,7 @@
 #include "exchange/fonte_legada.h"
 
 #include "platform/codec_1252.h"
+#include "platform/arquivo_privado.h"
 #include "platform/string_table.h"
 
 #include <QDate>
@@ -507,7 +508,12 @@ bool copia_para_sqlite(fonte_legada& fonte, const QString& destino, QString* err
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conexao);
         db.setDatabaseName(temporario);
-        if (!db.open()) {
+        // The copy holds the whole patient database: the owner's alone from
+        // its first byte, and so is its journal, which SQLite creates with
+        // the mode of the file it belongs to.
+        if (!platform::criar_vazio_privado(temporario)) {
+            falha = platform::LoadResString(31283) + destino;
+        } else if (!db.open()) {
             falha = db.lastError().text();
         } else {
             QSqlQuery q(db);

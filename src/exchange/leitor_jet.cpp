@@ -119,7 +119,7 @@ private:
 std::unique_ptr<fonte_legada> abre_jet_isolado(const QString& jet, QString* erro)
 {
     auto pasta = std::make_unique<QTemporaryDir>(
-        QFileInfo(jet).absoluteDir().filePath(QStringLiteral(".leitor_jet-XXXXXX")));
+        QFileInfo(jet).absoluteDir().filePath(QLatin1String(kModeloPastaLeitorJet)));
     if (!pasta->isValid()) {
         if (erro)
             *erro = platform::LoadResString(9501) + QDir::toNativeSeparators(jet);
@@ -168,7 +168,7 @@ bool copia_jet_isolada(const QString& jet, const QString& destino, QString* erro
 
     // The copy is made in a private folder beside its destination, removed
     // with whatever it holds however the reader ends.
-    QTemporaryDir pasta(QFileInfo(destino).absoluteDir().filePath(QStringLiteral(".leitor_jet-XXXXXX")));
+    QTemporaryDir pasta(QFileInfo(destino).absoluteDir().filePath(QLatin1String(kModeloPastaLeitorJet)));
     if (!pasta.isValid())
         return falha(platform::LoadResString(9501) + QDir::toNativeSeparators(destino));
     const QString saida = pasta.filePath(QStringLiteral("copia.sqlite"));

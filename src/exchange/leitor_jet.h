@@ -16,6 +16,9 @@
 
 namespace exchange {
 
+// The reader's private folder beside the file it reads or the copy it makes.
+inline constexpr const char* kModeloPastaLeitorJet = ".leitor_jet-XXXXXX";
+
 struct limites_leitor_jet {
     int segundos = 0;        // wall-clock time for the whole copy (CPU time too)
     quint64 memoria = 0;     // address space of the reader

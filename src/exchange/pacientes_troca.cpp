@@ -283,15 +283,28 @@ std::optional<std::vector<item_paciente>> pacientes_do_arquivo(const QString& pa
     if (!database::auxiliary_connection_open())
         return std::nullopt;
     std::vector<item_paciente> lidos;
-    try {
-        QSqlQuery q = executa(database::cnt_importa(), sql_texto);
-        while (q.next())
-            lidos.push_back({int32_t(q.value(0).toLongLong()), q.value(1).toString()});
-    } catch (const std::exception&) {
-        gsub__desconecta_bd_auxiliar();
-        return std::nullopt;
+    bool lido = true;
+    bool excedido = false;
+    {
+        // The listing is bounded as the Jet reader is: a file of this size
+        // never needs more, and a statement that does is ended.
+        const database::StepBudget limite(
+            database::cnt_importa(),
+            database::StepBudget::budget_for_file(QFileInfo(caminho_pasta(pasta, arquivo_banco)).size()));
+        try {
+            QSqlQuery q = executa(database::cnt_importa(), sql_texto);
+            while (q.next())
+                lidos.push_back({int32_t(q.value(0).toLongLong()), q.value(1).toString()});
+        } catch (const std::exception&) {
+            lido = false;
+        }
+        excedido = limite.exceeded();
     }
     gsub__desconecta_bd_auxiliar();
+    if (excedido)
+        platform::MsgBox(platform::LoadResString(9642) + QDir::toNativeSeparators(arquivo_banco), platform::vbCritical);
+    if (!lido || excedido)
+        return std::nullopt;
     return lidos;
 }
 

@@ -82,8 +82,14 @@ struct ConexaoTeste {
 bool examinar_banco(const QString& arquivo, AnaliseCopia& a)
 {
     ConexaoTeste guarda;
-    if (!database::open_outside_database(kConexaoTeste, arquivo, &a.erro))
+    bool recusado = false;
+    if (!database::open_outside_database(kConexaoTeste, arquivo, &a.erro, &recusado)) {
+        // A copy whose schema would run code of its own once restored is
+        // refused, and the operator is told why.
+        if (recusado)
+            a.motivo = a.erro;
         return false;
+    }
     QSqlDatabase db = QSqlDatabase::database(kConexaoTeste, false);
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next() || q.value(0).toString() != QLatin1String("ok")) {
@@ -220,7 +226,7 @@ ResultadoZip criar_copia_banco(const QString& pasta_dados, const QString& arquiv
     ResultadoZip r;
     // The archive takes a consistent copy of the database, never the live
     // file (whose latest rows may still lie beside it, or be half written).
-    QTemporaryDir copia(caminho_em(pasta_dados, QStringLiteral("TEMP_copia_XXXXXX")));
+    QTemporaryDir copia(caminho_em(pasta_dados, QLatin1String(kModeloPastaCopia)));
     const QString banco = copia.isValid() ? copia.filePath(QLatin1String(database::kArquivoBanco)) : QString();
     QString erro_copia;
     const QString original = caminho_em(pasta_dados, QLatin1String(database::kArquivoBanco));
@@ -283,7 +289,7 @@ ResultadoZip criar_arquivo_zip(platform::ZipCreator& zip, const ContadorMensagen
 
 QString nome_pasta_temporaria(const QTime& hora)
 {
-    return QStringLiteral("TEMP_") + hora.toString(QStringLiteral("HHmmss"));
+    return QLatin1String(kPrefixoPastaTemporaria) + hora.toString(QStringLiteral("HHmmss"));
 }
 
 bool copia_compativel(const QVariant& versao, const QVariant& tipo)
@@ -308,6 +314,12 @@ QString texto_copia_incompativel(const QString& versao)
     return platform::LoadResString(30525) + QLatin1Char('\r') +
            platform::LoadResString(30526) + QLatin1Char('\r') + platform::LoadResString(30527) +
            versao;
+}
+
+QString texto_copia_defeituosa(const QString& arquivo_zip, const QString& motivo)
+{
+    const QString texto = arquivo_zip.toUpper() + platform::LoadResString(1264);
+    return motivo.isEmpty() ? texto : texto + QLatin1Char('\n') + motivo;
 }
 
 QString texto_data_copia(const QDateTime& data)
@@ -473,7 +485,7 @@ bool concluir_restauracao(AnaliseCopia& analise, const QString& pasta_dados, QSt
         return falha(platform::LoadResString(30528));
 
     const QString pasta = analise.pasta_preparo;
-    const QString guarda = caminho_em(pasta, QStringLiteral("anterior"));
+    const QString guarda = caminho_em(pasta, QLatin1String(kPastaAnterior));
     if (!platform::criar_pasta_privada(guarda)) {
         descartar_preparo(analise);
         return falha(platform::LoadResString(30529) + guarda);
@@ -584,7 +596,7 @@ bool gfun__restaurar_demo(const QString& arquivo_zip)
         platform::MsgBox(texto_copia_incompativel(a.versao_mdb), platform::vbCritical);
         return false;
     case AnaliseCopia::Defeituosa:
-        platform::MsgBox(arquivo_zip.toUpper() + platform::LoadResString(1264), platform::vbCritical, titulo);
+        platform::MsgBox(texto_copia_defeituosa(arquivo_zip, a.motivo), platform::vbCritical, titulo);
         return false;
     }
     QString erro;

@@ -15,6 +15,12 @@
 namespace maintenance {
 
 inline constexpr const char* kArquivoLogo = "LogoPag.bmp";
+// The backup's consistent copy of the database, in a private folder of the data folder.
+inline constexpr const char* kModeloPastaCopia = "TEMP_copia_XXXXXX";
+// The restore's holding folder is this prefix and the time (nome_pasta_temporaria);
+// in it, the data folder's files kept until the copy is accepted.
+inline constexpr const char* kPrefixoPastaTemporaria = "TEMP_";
+inline constexpr const char* kPastaAnterior = "anterior";
 // The report copies' folder of the data folder, and of a backup archive.
 inline constexpr const char* kPastaLaudos = "laudos";
 // A report copy is a PDF of a few pages: a restore takes none larger than
@@ -75,7 +81,11 @@ struct AnaliseCopia {
     QStringList laudos_recusados;  // listed copies left in the archive: beyond the cap or the free space
     bool jet = false;            // the archive held a Jet database of the earlier program
     QString erro;
+    QString motivo;              // the operator's reason of a refusal ("" when the defect message says all)
 };
+
+// "<ARCHIVE> ... com defeito" (1264), followed by the reason when there is one.
+QString texto_copia_defeituosa(const QString& arquivo_zip, const QString& motivo);
 
 // Lists `arquivo_zip`, extracts its database and logo into a new staging
 // folder of `pasta_dados` named after `hora`, and checks the copy (opened

@@ -78,12 +78,12 @@ frm__22_backup_restaurar::frm__22_backup_restaurar(QWidget* parent) : janela_res
     resize(372, 194);
 }
 
-void frm__22_backup_restaurar::fim_com_falha(const QString& arquivo)
+void frm__22_backup_restaurar::fim_com_falha(const QString& arquivo, const QString& motivo)
 {
     if (!arquivo.isEmpty()) {
         status_vermelho(platform::LoadResString(1263));
         QApplication::beep();
-        platform::MsgBox(arquivo.toUpper() + platform::LoadResString(1264), platform::vbCritical, windowTitle());
+        platform::MsgBox(texto_copia_defeituosa(arquivo, motivo), platform::vbCritical, windowTitle());
     }
     Tag.clear();
     fechar();
@@ -147,7 +147,7 @@ void frm__22_backup_restaurar::tmr__status_Timer()
             fim_com_falha(arquivo);
             return;
         case AnaliseCopia::Defeituosa:
-            fim_com_falha(arquivo);
+            fim_com_falha(arquivo, analise.motivo);
             return;
         }
         lbl__estado_valor[0]->setText(analise.data_copia);

@@ -25,7 +25,7 @@ public:
     QString str_diretorio_temporario;            // "TEMP_" + hhmmss of the opening
 
 private:
-    void fim_com_falha(const QString& arquivo);
+    void fim_com_falha(const QString& arquivo, const QString& motivo = QString());
     QTime hora_carga_;
 };
 

@@ -1479,8 +1479,14 @@ int32_t frm__22_cadastro::fun__salva_dados_consulta(int32_t id_paciente, int32_t
         if (!tab__data_consultas->isEnabled())
             return 0;
         const QDate atual = data_de_texto(g_str_data_consulta);
-        if (g_str_data_consulta != k_data_vazia && !atual.isValid())
+        if (g_str_data_consulta != k_data_vazia && !atual.isValid()) {
+            // Without a date the texts cannot be told to belong to the
+            // consultation on display: they are not stored, and the step
+            // that wanted them stored does not go on. The operator is told
+            // why, whatever left the consultation without its date.
+            platform::MsgBox(platform::LoadResString(9640), platform::vbExclamation);
             return 1;
+        }
         if (!fstr_data_consulta_exibida.isEmpty() && fstr_data_consulta_exibida != k_data_vazia && atual.isValid()
             && !mesma_data(g_str_data_consulta, fstr_data_consulta_exibida)) {
             if (existe_consulta_na_data(id_paciente, atual) == 0) {

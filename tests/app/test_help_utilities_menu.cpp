@@ -5,6 +5,7 @@
 #include "exchange/frm__22_cadastro_paciente_exportar.h"
 #include "exchange/frm__22_cadastro_paciente_importar.h"
 #include "exchange/arquivo_10_fixture.h"
+#include "arquivo_20.h"
 #include "app/menu_ajuda_utilitarios.h"
 #include "app_fixture.h"
 #include "calibration/calibracao.h"
@@ -792,6 +793,88 @@ TEST_F(HelpUtilities, PatientExportAndImportOpenTheirWindowsAndTheImportedPatien
     EXPECT_EQ(frame_->cadastro()->dtc__lista_pacientes_texto(), "Bruno Lima");
     EXPECT_EQ(g_lng_id_paciente, 2);
     EXPECT_TRUE(g_str_paciente_importado.isEmpty());
+}
+
+// A run of a 2.0 archive that fails is rolled back whole: the patient it
+// was to bring is not in the database, and the records window, shown again,
+// stays on the patient it had instead of looking for that one.
+TEST_F(HelpUtilities, AFailedVersionTwoImportLeavesTheRecordsWindowOnAStoredPatient)
+{
+    iniciar();
+    testsupport::TempDir arquivos;
+    const QString zip = extest20::monta_arquivo_20(arquivos, [](QSqlDatabase& db) {
+        // The consultation of the patient to import cannot be written.
+        ASSERT_TRUE(QSqlQuery(db).exec(QStringLiteral("UPDATE Consulta SET Data=NULL WHERE id_indice_consulta=200")));
+    });
+    const QString banco = database::database_file(pasta_dados());
+    QString soma_antes, soma_depois;
+    PromptScript script;
+    script.answer_file(zip);
+    script.on_modal([&](QDialog* d) {
+        auto* w = qobject_cast<frm__22_cadastro_paciente_importar*>(d);
+        if (!w)
+            return int(QDialog::Rejected);
+        w->show();
+        QTest::mouseClick(w->cmd__abrir_arquivo, Qt::LeftButton);
+        QTreeWidget* lista = w->lvw__importacao_paciente;
+        for (int i = 0; i < lista->topLevelItemCount(); ++i)
+            if (lista->topLevelItem(i)->text(0) == QStringLiteral("Bruno D'Ângelo")) {
+                const QRect r = lista->visualItemRect(lista->topLevelItem(i));
+                QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 8, r.center().y()));
+            }
+        soma_antes = testsupport::sha256_file(banco, "failed 2.0 import, before");
+        QTest::mouseClick(w->cmd__importar, Qt::LeftButton);
+        soma_depois = testsupport::sha256_file(banco, "failed 2.0 import, after");
+        return int(QDialog::Rejected);
+    });
+    escolher("mnu__utilitarios__pacientes__importar");
+    EXPECT_FALSE(soma_antes.isEmpty());
+    EXPECT_EQ(soma_depois, soma_antes);
+    const QStringList textos = script.message_texts();
+    ASSERT_GE(textos.size(), 2) << textos.join('\n').toStdString();
+    EXPECT_TRUE(textos[0].contains(QStringLiteral("[sub__processa_importacao_versao_2_0]"))) << textos[0].toStdString();
+    EXPECT_EQ(textos[1], LoadResString(1096) + QLatin1Char('\t'));
+    EXPECT_EQ(textos.size(), 2) << textos.join('\n').toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM paciente")).toInt(), 2);
+
+    frm__22_cadastro* cadastro = frame_->cadastro();
+    ASSERT_NE(cadastro, nullptr);
+    EXPECT_EQ(cadastro->dtc__lista_pacientes_texto(), QStringLiteral("Ana Souza"));
+    EXPECT_EQ(g_lng_id_paciente, 1);
+    EXPECT_TRUE(g_str_paciente_importado.isEmpty());
+}
+
+// A consultation without its date cannot take what is typed for it: the
+// maintenance commands that store the texts first stop there and say why,
+// and open nothing.
+TEST_F(HelpUtilities, AConsultationWithoutItsDateStopsTheMaintenanceCommandsWithItsReason)
+{
+    iniciar();
+    sql(QStringLiteral("UPDATE consulta SET data=NULL WHERE id_indice_consulta=1"));
+    frame_->cadastro()->dtc__lista_pacientes_definir(QStringLiteral("Bruno Lima"));
+    frame_->cadastro()->dtc__lista_pacientes_definir(QStringLiteral("Ana Souza"));
+    ASSERT_EQ(g_lng_id_paciente, 1);
+    ASSERT_EQ(g_lng_id_indice_consulta, 1);
+    auto* diagnostico = frame_->cadastro()->findChild<QLineEdit*>(QStringLiteral("txt__diagnostico"));
+    ASSERT_NE(diagnostico, nullptr);
+    diagnostico->setFocus();
+    diagnostico->selectAll();
+    QTest::keyClicks(diagnostico, QStringLiteral("Perda leve"));
+    const QString banco = database::database_file(pasta_dados());
+    const QString soma_antes = testsupport::sha256_file(banco, "dateless consultation, before");
+    const QVariant diagnosticos = valor(QStringLiteral("SELECT group_concat(Diagnostico) FROM Consulta_Historicos"));
+    for (const char* item : {"mnu__utilitarios__pacientes__importar", "mnu__utilitarios__copia__criar",
+                             "mnu__utilitarios__copia__restaurar"}) {
+        SCOPED_TRACE(item);
+        PromptScript script;
+        script.on_modal([](QDialog*) { return int(QDialog::Rejected); });
+        escolher(item);
+        EXPECT_EQ(script.message_texts(), QStringList{LoadResString(9640)});
+        EXPECT_TRUE(modais(script).isEmpty());
+    }
+    EXPECT_EQ(valor(QStringLiteral("SELECT group_concat(Diagnostico) FROM Consulta_Historicos")), diagnosticos);
+    EXPECT_EQ(diagnostico->text(), QStringLiteral("Perda leve"));
+    EXPECT_EQ(testsupport::sha256_file(banco, "dateless consultation, after"), soma_antes);
 }
 
 // ---- Calibration module -------------------------------------------------------------------

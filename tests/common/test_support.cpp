@@ -1,8 +1,10 @@
 #include "test_support.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
 
 namespace testsupport {
 
@@ -27,6 +29,20 @@ QByteArray read_file(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString sha256_file(const QString& path, const char* etiqueta)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    if (!h.addData(&f))
+        return QString();
+    const QString soma = QString::fromLatin1(h.result().toHex());
+    if (etiqueta)
+        std::printf("[sha256] %s: %s\n", etiqueta, soma.toLatin1().constData());
+    return soma;
 }
 
 } // namespace testsupport

@@ -21,5 +21,9 @@ private:
 // Writes bytes to a file, creating folders; returns false on failure.
 bool write_file(const QString& path, const QByteArray& bytes);
 QByteArray read_file(const QString& path);
+// SHA-256 of a file's bytes, in hex ("" when it cannot be read). A refusal
+// that stores nothing leaves the database file with the same sum; the sum
+// is also printed with `etiqueta`, for the record of the run.
+QString sha256_file(const QString& path, const char* etiqueta = nullptr);
 
 } // namespace testsupport

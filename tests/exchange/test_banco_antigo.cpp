@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <map>
+#include <sys/stat.h>
 
 using namespace extest;
 
@@ -306,6 +308,43 @@ TEST_F(BancoAntigo, AFaultAfterTheCopyChangesNothing)
     EXPECT_FALSE(erro.isEmpty());
     EXPECT_EQ(testsupport::read_file(arquivo), antes);
     EXPECT_EQ(QDir(pasta).entryList(QDir::Files), QStringList{"QUORVEL.MDB"});
+}
+
+// The start-up conversion's raw copy holds the whole patient database: it
+// and its journal are the owner's alone while they are written, whatever
+// the umask would give them.
+TEST_F(BancoAntigo, TheRawCopyAndItsJournalAreOwnerOnlyWhileWritten)
+{
+    const QString bruto = dir.file("antigo.db");
+    ASSERT_TRUE(database::create_installed_database(bruto));
+    class FonteQueOlha : public FonteEmMemoria {
+    public:
+        QString pasta;
+        std::map<QString, int> modos;  // file -> permission bits seen while rows went in
+        bool linhas(const QString& t, const std::function<void(const QVariantList&)>& cada) override
+        {
+            for (const QFileInfo& f : QDir(pasta).entryInfoList(QDir::Files | QDir::Hidden))
+                if (f.fileName().startsWith("QUORVEL.MDB.copia.tmp")) {
+                    struct stat st {};
+                    if (::stat(QFile::encodeName(f.absoluteFilePath()).constData(), &st) == 0)
+                        modos[f.fileName().contains("journal") ? "journal" : "copia"] = int(st.st_mode & 0777);
+                }
+            return FonteEmMemoria::linhas(t, cada);
+        }
+    } fonte;
+    fonte.le(bruto);
+    const QString pasta = dir.file("dados");
+    QDir().mkpath(pasta);
+    fonte.pasta = pasta;
+    const QString arquivo = database::database_file(pasta);
+    ASSERT_TRUE(QFile::copy(jet(), arquivo));
+    const mode_t antes = ::umask(022);
+    QString guardado, erro;
+    const exchange::conversao c = exchange::converte_banco_antigo(fonte, arquivo, &guardado, &erro);
+    ::umask(antes);
+    ASSERT_EQ(c, exchange::conversao::convertido) << erro.toStdString();
+    EXPECT_EQ(fonte.modos, (std::map<QString, int>{{"copia", 0600}, {"journal", 0600}}));
+    EXPECT_FALSE(QFileInfo::exists(arquivo + ".copia.tmp"));
 }
 
 } // namespace

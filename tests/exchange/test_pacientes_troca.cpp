@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <sys/stat.h>
@@ -351,6 +353,64 @@ TEST_F(Pacientes, BadPatientArchivesAreRefusedWithTheirMessage)
         EXPECT_TRUE(files_below(pasta).isEmpty());
     }
     EXPECT_EQ(dump_main(), antes);
+}
+
+// An archive's database is a file from outside: tables are read, nothing of
+// its own runs. A `paciente` that is a view (a recursive query that never
+// ends, or a plain one), or a schema with a trigger, is refused with the
+// reason before the listing; the listing itself runs within a budget.
+TEST_F(Pacientes, AnArchiveWhosePatientsAreAViewOrThatHoldsATriggerIsRefused)
+{
+    instala(destino);
+    const QString antes = dump_main();
+    const QString banco_instalado = QDir(destino).filePath("QUORVEL.MDB");
+    const QString soma_antes = testsupport::sha256_file(banco_instalado, "archive refused, before");
+    struct caso {
+        const char* nome;
+        const char* sql;
+        const char* tipo;
+        const char* objeto;
+    } casos[] = {
+        {"recursive view",
+         "CREATE VIEW paciente AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+         "SELECT i AS id_paciente, 'P' || i AS nome FROM n",
+         "view", "paciente"},
+        {"plain view", "CREATE VIEW paciente AS SELECT 1 AS id_paciente, 'Visto' AS nome", "view", "paciente"},
+        {"trigger",
+         "CREATE TABLE paciente (id_paciente INTEGER, nome TEXT)\nINSERT INTO paciente VALUES (1, 'Ana')\n"
+         "CREATE TRIGGER t AFTER INSERT ON paciente BEGIN SELECT 1; END",
+         "trigger", "t"},
+    };
+    for (const caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString montagem = dir.file(QString("visao_%1/EX_QVR_21.MDB").arg(QString(c.nome).replace(' ', '_')));
+        QDir().mkpath(QFileInfo(montagem).path());
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("monta_visao"));
+            db.setDatabaseName(montagem);
+            ASSERT_TRUE(db.open());
+            for (const QString& sql : QString::fromLatin1(c.sql).split('\n'))
+                ASSERT_TRUE(QSqlQuery(db).exec(sql)) << sql.toStdString();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("monta_visao"));
+        const QString z = dir.file(QString("visao_%1.zip").arg(QString(c.nome).replace(' ', '_')));
+        ASSERT_TRUE(write_zip(z, {{"EX_QVR_21.MDB", testsupport::read_file(montagem)}}));
+
+        script.clear();
+        const QString pasta = exchange::caminho_pasta(destino, "\\IMPORT_000002");
+        const exchange::arquivo_pacientes a = exchange::abre_arquivo_pacientes(z, pasta);
+        EXPECT_EQ(a.situacao, exchange::arquivo_pacientes::problema);
+        EXPECT_TRUE(a.pacientes.empty());
+        const QString extraido = QDir::toNativeSeparators(QDir(pasta).filePath("EX_QVR_21.MDB"));
+        EXPECT_EQ(script.message_texts(),
+                  QStringList({extraido + "\n" + database::foreign_schema_text(QString::fromLatin1(c.tipo), QString::fromLatin1(c.objeto)),
+                               QDir::toNativeSeparators(z).toUpper() + platform::LoadResString(1134)}));
+        EXPECT_TRUE(files_below(pasta).isEmpty());
+        EXPECT_FALSE(database::auxiliary_connection_open());
+    }
+    EXPECT_EQ(dump_main(), antes);
+    EXPECT_EQ(testsupport::sha256_file(banco_instalado, "archive refused, after"), soma_antes);
 }
 
 } // namespace

@@ -229,14 +229,13 @@ TEST_F(maintenance_refusal, ForeignOrDamagedArchivesLeaveTheDatabaseUntouched)
 
 TEST_F(maintenance_refusal, CopyThatFailsItsUpgradeIsTakenBackOut)
 {
-    // Passes every check of the copy, but the schema upgrade cannot alter it.
+    // Passes every check of the copy, but the schema upgrade cannot alter it:
+    // a table the upgrade rebuilds is missing. (A view in its place is
+    // refused before, as every schema object but tables and indexes is.)
     const QString zip = make_backup(QStringLiteral("vista"), 7, 1, QStringLiteral("2.1.1"), QStringLiteral("QVR21"),
                                     [](QSqlDatabase& db) {
                                         QSqlQuery q(db);
-                                        ASSERT_TRUE(q.exec(QStringLiteral("DROP TABLE informacoes_gerais")));
-                                        ASSERT_TRUE(q.exec(QStringLiteral(
-                                            "CREATE VIEW informacoes_gerais AS SELECT 1 AS id_informacoes_gerais, "
-                                            "'2.1.1' AS Versao_MDB, 'QVR21' AS Tipo_Sistema")));
+                                        ASSERT_TRUE(q.exec(QStringLiteral("DROP TABLE Consulta_Resultados_analise")));
                                     });
     const QStringList antes = patient_names();
     const QByteArray logo_antes = hash_of(logo());
@@ -713,7 +712,11 @@ TEST_F(maintenance_refusal, CopyWhoseSchemaRunsCodeIsRefused)
     ASSERT_FALSE(zip.isEmpty());
     maintenance::AnaliseCopia a = maintenance::analisar_copia_banco(zip, dados(), QTime(7, 8, 9));
     EXPECT_EQ(a.situacao, maintenance::AnaliseCopia::Defeituosa);
-    EXPECT_TRUE(a.erro.contains(QStringLiteral("unsafe"))) << a.erro.toStdString();
+    // Refused at the opening, before the view is ever read, with its name.
+    const QString motivo = database::foreign_schema_text(QStringLiteral("view"), QStringLiteral("consulta"));
+    EXPECT_EQ(motivo, QStringLiteral("O banco de dados contém um objeto que o Quorvel não cria e que executaria comandos "
+                                     "próprios (visão \"consulta\"): o arquivo foi recusado e nada foi gravado."));
+    EXPECT_EQ(a.motivo, motivo);
     EXPECT_TRUE(a.pasta_preparo.isEmpty());
 
     const QByteArray banco_antes = hash_of(banco());
@@ -721,10 +724,73 @@ TEST_F(maintenance_refusal, CopyWhoseSchemaRunsCodeIsRefused)
     RestoreRun<frm__22_backup_restaurar> run(zip);
     auto& [script, janela] = run;
     EXPECT_EQ(janela.lbl__status->text(), LoadResString(1263));
-    EXPECT_EQ(script.message_texts().last(), zip.toUpper() + LoadResString(1264));
+    EXPECT_EQ(script.message_texts().last(), zip.toUpper() + LoadResString(1264) + "\n" + motivo);
     EXPECT_EQ(hash_of(banco()), banco_antes);
     EXPECT_EQ(data_folder_entries(), pastas);
     EXPECT_EQ(count(QStringLiteral("paciente")), 3);
+}
+
+// The program's own schema holds tables and indexes only. A backup that
+// brings a trigger (here one that empties every new acquisition, as soon as
+// it is stored) or a view, even one the staging never reads, is refused
+// with its reason: the database file stays byte for byte as it was, and a
+// later acquisition is not touched by anything of the backup.
+TEST_F(maintenance_refusal, CopyWithATriggerOrAViewIsRefusedAndTheDatabaseKeepsItsSum)
+{
+    struct Caso {
+        const char* nome;
+        const char* sql;
+        const char* tipo;
+        const char* objeto;
+    };
+    const Caso casos[] = {
+        {"trigger on the signals",
+         "CREATE TRIGGER some_sinal AFTER INSERT ON Consulta_Sinais_aquisitados "
+         "BEGIN DELETE FROM Consulta_Sinais_aquisitados WHERE Id_Sinais_Aquisitados=NEW.Id_Sinais_Aquisitados; END",
+         "trigger", "some_sinal"},
+        {"view nobody reads", "CREATE VIEW resumo AS SELECT nome FROM paciente", "view", "resumo"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString zip = make_backup(QString::fromLatin1(c.nome).replace(' ', '_'), 5, 2, QStringLiteral("2.1.1"), QStringLiteral("QVR21"),
+                                        [&](QSqlDatabase& db) {
+                                            QSqlQuery q(db);
+                                            ASSERT_TRUE(q.exec(QString::fromLatin1(c.sql))) << c.sql;
+                                        });
+        ASSERT_FALSE(zip.isEmpty());
+        const QString motivo = database::foreign_schema_text(QString::fromLatin1(c.tipo), QString::fromLatin1(c.objeto));
+        const QString soma_antes = testsupport::sha256_file(banco(), "restore refused, before");
+        const QByteArray logo_antes = hash_of(logo());
+        const QStringList pastas = data_folder_entries();
+
+        RestoreRun<frm__22_backup_restaurar> run(zip);
+        auto& [script, janela] = run;
+        EXPECT_TRUE(janela.fechada());
+        EXPECT_EQ(janela.lbl__status->text(), LoadResString(1263));
+        EXPECT_EQ(script.message_texts().last(), zip.toUpper() + LoadResString(1264) + "\n" + motivo);
+        EXPECT_EQ(testsupport::sha256_file(banco(), "restore refused, after"), soma_antes);
+        EXPECT_EQ(hash_of(logo()), logo_antes);
+        EXPECT_EQ(data_folder_entries(), pastas);
+        ASSERT_TRUE(database::main_connection_open());
+        EXPECT_EQ(count(QStringLiteral("paciente")), 3);
+
+        QSqlQuery esquema(QSqlDatabase::database(QStringLiteral("cnt_banco"), false));
+        ASSERT_TRUE(esquema.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type IN ('trigger','view')")));
+        ASSERT_TRUE(esquema.next());
+        EXPECT_EQ(esquema.value(0).toInt(), 0);
+    }
+    // The demo restore meets the same refusal.
+    const QString zip = make_backup(QStringLiteral("demo_esquema"), 2, 1, QStringLiteral("2.1.1"), QStringLiteral("QVR21"),
+                                    [](QSqlDatabase& db) {
+                                        ASSERT_TRUE(QSqlQuery(db).exec(QStringLiteral(
+                                            "CREATE TRIGGER t AFTER INSERT ON paciente BEGIN SELECT 1; END")));
+                                    });
+    const QString soma_antes = testsupport::sha256_file(banco(), "demo restore refused, before");
+    platform::PromptScript script;
+    EXPECT_FALSE(maintenance::gfun__restaurar_demo(zip));
+    EXPECT_EQ(script.message_texts(), QStringList{zip.toUpper() + LoadResString(1264) + "\n" +
+                                                  database::foreign_schema_text(QStringLiteral("trigger"), QStringLiteral("t"))});
+    EXPECT_EQ(testsupport::sha256_file(banco(), "demo restore refused, after"), soma_antes);
 }
 
 // The opener of files from outside: schema distrusted, defensive mode on.

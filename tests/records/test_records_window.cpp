@@ -9,6 +9,7 @@
 #include "device/serial_log.h"
 #include "platform/prompts.h"
 #include "platform/registry.h"
+#include "platform/string_table.h"
 #include "records/frm__22_cadastro.h"
 #include "records/records_state.h"
 #include "records/entry_hooks.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabBar>
+#include <QTest>
 #include <QToolBar>
 #include <memory>
 
@@ -326,8 +328,8 @@ TEST_F(records_window, StoreThatCannotGoOnStopsTheChangeAndShowsCurrentPatient)
         int caixas_de_erro;
     };
     const Caso casos[] = {
-        // Result 1: the current date is not usable.
-        {"data inutilizável", [](records_window&) { g_str_data_consulta = QStringLiteral("31/02/2012"); }, 0},
+        // Result 1: the current date is not usable; the operator is told why.
+        {"data inutilizável", [](records_window&) { g_str_data_consulta = QStringLiteral("31/02/2012"); }, 1},
         // Result -1: the store fails (its box, then the caller's).
         {"falha ao gravar",
          [](records_window& t) { t.exec(QStringLiteral("DROP TABLE Consulta_Historicos")); }, 2},
@@ -420,8 +422,13 @@ TEST_F(records_window, StoreResultsTable)
     for (const Caso& caso : casos) {
         exec(QStringLiteral("DELETE FROM Consulta_Historicos"));
         g_str_data_consulta = QString::fromLatin1(caso.data);
+        platform::PromptScript script;
         EXPECT_EQ(w->fun__salva_dados_consulta(p, k, 1), caso.esperado) << caso.data;
         EXPECT_EQ(contar_historicos(), caso.grava ? 1 : 0) << caso.data;
+        // A date that cannot be read stops the store with its reason.
+        EXPECT_EQ(script.message_texts(),
+                  caso.grava ? QStringList() : QStringList{platform::LoadResString(9640)})
+            << caso.data;
     }
     // Date tabs disabled: 0 and nothing stored.
     exec(QStringLiteral("DELETE FROM Consulta_Historicos"));
@@ -429,6 +436,34 @@ TEST_F(records_window, StoreResultsTable)
     c<QTabBar>("tab__data_consultas")->setEnabled(false);
     EXPECT_EQ(w->fun__salva_dados_consulta(p, k, 1), 0);
     EXPECT_EQ(contar_historicos(), 0);
+}
+
+TEST_F(records_window, AConsultationWithoutItsDateSaysWhyWhatWasTypedWasNotStored)
+{
+    const int p = paciente(QStringLiteral("Ana Lima"));
+    const int k = consulta(p, QDate(2012, 3, 5));
+    exec(QStringLiteral("UPDATE consulta SET data=NULL WHERE id_indice_consulta=?"), {k});
+    abrir();
+    ASSERT_EQ(g_lng_id_indice_consulta, k);
+    const QString banco = QDir(dir.path()).filePath(QStringLiteral("QUORVEL.MDB"));
+    const QString antes = testsupport::sha256_file(banco, "consultation without its date, before");
+
+    platform::PromptScript script;
+    auto* historia = c<QPlainTextEdit>("txt__historia_clinica");
+    historia->setFocus();
+    QTest::keyClicks(historia, QStringLiteral("Zumbido bilateral"));
+    QToolBar* barra = w->findChild<QToolBar*>(QStringLiteral("tlb__cadastro"));
+    ASSERT_NE(barra, nullptr);
+    QWidget* salvar = barra->widgetForAction(w->tecla(QStringLiteral("key_salvar_dados")));
+    ASSERT_NE(salvar, nullptr);
+    ASSERT_TRUE(salvar->isEnabled());
+    QTest::mouseClick(salvar, Qt::LeftButton);
+
+    EXPECT_EQ(script.message_texts(), QStringList{platform::LoadResString(9640)});
+    EXPECT_EQ(contar_historicos(), 0);
+    // What was typed stays in the box for the operator.
+    EXPECT_EQ(historia->toPlainText(), QStringLiteral("Zumbido bilateral"));
+    EXPECT_EQ(testsupport::sha256_file(banco, "consultation without its date, after"), antes);
 }
 
 // ---- Requester ------------------------------------------------------------------

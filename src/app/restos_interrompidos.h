@@ -1,0 +1,16 @@
+#pragma once
+// What a run of the program leaves in the data folder only when it is
+// killed in the middle of a job: the work folders of an import or export,
+// the backup's copy, the restore's holding folder, the Jet reader's private
+// folders, the compaction's and the start-up conversion's copies. Each job
+// removes its own when it ends; after a crash the next start does.
+#include <QString>
+#include <QStringList>
+
+// Removes those leftovers from `pasta_dados` and returns their names. Only
+// the names the program makes are touched, only entries of this user and
+// never through a link; a restore's holding folder that keeps the only copy
+// of a data file (a restore that could not put the earlier files back)
+// stays for the operator. To be run while no other copy of the program
+// runs (after the single-instance lock was taken).
+QStringList gfun__remove_restos_interrompidos(const QString& pasta_dados);
