@@ -57,6 +57,9 @@ struct picture_op {
     QString font_name;                      // Windows family, as set
     double font_size = 0;
     bool font_bold = false;
+    // The user scale the entry was drawn in: a picture drawn in several
+    // scales keeps its entries comparable.
+    double scale_left = 0, scale_top = 0, scale_width = 0, scale_height = 0;
 };
 
 class PictureBox {
