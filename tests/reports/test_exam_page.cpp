@@ -531,7 +531,7 @@ void tracado_com_ondas(typ__ondas_matriz& ondas, int codigo, const QString& ouvi
     t.str_rotulo_tracado = QStringLiteral("%1-%2%3")
                                .arg(codigo, 2, 10, QLatin1Char('0'))
                                .arg(estimulo.toInt(), 3, 10, QLatin1Char('0'))
-                               .arg(ouvido == QLatin1String("Esquerdo") ? u'E' : u'D');
+                               .arg(ouvido == QLatin1String("Esquerdo") ? QStringLiteral("E") : QStringLiteral("D"));
     const uint8_t canal = ouvido == QLatin1String("Esquerdo") ? 1 : 2;
     const struct {
         float ms, contagens;
