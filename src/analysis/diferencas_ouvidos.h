@@ -52,4 +52,10 @@ QStringList linhas_valores_diferencas(const std::vector<LinhaResultados>& difere
 // The latency axis step of the chart: 1 ms for "10ms", else 2 ms.
 int passo_latencia(const QString& janela_temporal);
 
+// Characters of a value line: the intensity with its blanks, then each of
+// the nine cells (a difference and the blank after it).
+inline constexpr int CARACTERES_INTENSIDADE = 12;
+inline constexpr int CARACTERES_CELULA = 7;
+inline constexpr int CELULAS_VALORES = 9;
+
 } // namespace diferencas

@@ -45,6 +45,11 @@ float numero(const QString& t)
 }
 } // namespace
 
+double x_linhas_valores(const ParametrosGraficoDiferencas& p)
+{
+    return p.a + 17;
+}
+
 void gfun__plora_resultado_diferenca(platform::PictureBox& pic, const TabelasDiferencas& t,
                                      const ParametrosGraficoDiferencas& p)
 {
@@ -130,7 +135,7 @@ void gfun__plora_resultado_diferenca(platform::PictureBox& pic, const TabelasDif
 
     const QStringList linhas = diferencas::linhas_valores_diferencas(t.diferencas, p.str_gerais_escala_dB, p.sng_gerais_relacao_db_NHL);
     for (int k = 0; k < linhas.size(); ++k)
-        escreve(pic, a + 17, b + 4750 + p.espaco_linhas + k * 145.0, p.tamanho_linhas, false, linhas[k]);
+        escreve(pic, x_linhas_valores(p), b + 4750 + p.espaco_linhas + k * 145.0, p.tamanho_linhas, false, linhas[k]);
 }
 
 void legenda_diferencas(platform::PictureBox& pic, double x, double y, double tamanho, int64_t cor_esquerda,
@@ -166,6 +171,53 @@ void legenda_diferencas(platform::PictureBox& pic, double x, double y, double ta
     }
 }
 
+std::array<double, diferencas::CELULAS_VALORES + 1> regras_valores_diferencas(platform::PictureBox& pic,
+                                                                             double x_linhas, double tamanho_linhas)
+{
+    using namespace diferencas;
+    constexpr int caracteres = CARACTERES_INTENSIDADE + CELULAS_VALORES * CARACTERES_CELULA;
+    pic.setFontSize(tamanho_linhas);
+    pic.setFontBold(false);
+    const double letra = pic.TextWidth(QString(caracteres, u'0')) / caracteres;
+    // In the middle of the blank that closes the cell before: a value of
+    // the full width, sign included, keeps half a letter clear on either
+    // side.
+    std::array<double, CELULAS_VALORES + 1> regras{};
+    for (size_t k = 0; k < regras.size(); ++k)
+        regras[k] = x_linhas + (CARACTERES_INTENSIDADE + double(k) * CARACTERES_CELULA - 0.5) * letra;
+    return regras;
+}
+
+void tabela_valores_diferencas(platform::PictureBox& pic, const TabelaValoresDiferencas& t)
+{
+    const auto regras = regras_valores_diferencas(pic, t.x_linhas, t.tamanho_linhas);
+    pic.setDrawStyle(platform::vbSolid);
+    pic.setFillStyle(platform::vbFSTransparent);
+    pic.LineBox(t.x_esquerda, t.y_topo, t.x_direita, t.y_fundo, t.cor);
+    pic.LineBox(t.x_esquerda, t.y_topo, t.x_direita, t.y_colunas, t.cor);
+    pic.LineBox(t.x_esquerda, t.y_colunas, t.x_direita, t.y_valores, t.cor);
+    for (size_t k = 0; k + 1 < regras.size(); ++k)
+        pic.Line(regras[k], k % 3 == 0 ? t.y_topo : t.y_colunas, regras[k], t.y_fundo, t.cor);
+
+    // Titles centred over their cells, in the middle of their bands.
+    auto titulo = [&](double x1, double x2, double y1, double y2, double tamanho, const QString& texto) {
+        pic.setFontSize(tamanho);
+        pic.setFontBold(true);
+        escreve(pic, (x1 + x2 - pic.TextWidth(texto)) / 2, (y1 + y2 - pic.TextHeight(texto)) / 2, tamanho, true,
+                texto);
+    };
+    const double g = t.tamanho_grupos;
+    titulo(regras[0], regras[3], t.y_topo, t.y_colunas, g, QStringLiteral("Inter-Latências"));
+    titulo(regras[3], regras[6], t.y_topo, t.y_colunas, g, QStringLiteral("Inter-Amplitudes"));
+    titulo(regras[6], regras[9], t.y_topo, t.y_colunas, g, QStringLiteral("Latências"));
+    titulo(t.x_esquerda, regras[0], t.y_colunas, t.y_valores, t.tamanho_titulos, QStringLiteral("Estimulo"));
+    static const char* const colunas[diferencas::CELULAS_VALORES] = {"I-III", "I-V", "III-V", "I-III", "I-V",
+                                                                      "III-V", "I",   "III",   "V"};
+    for (size_t k = 0; k < std::size(colunas); ++k)
+        titulo(regras[k], regras[k + 1], t.y_colunas, t.y_valores, t.tamanho_titulos, QString::fromLatin1(colunas[k]));
+    pic.setFontBold(false);
+}
+
 void sub__plota_dados(platform::PictureBox& pic, const TabelasDiferencas& t, const ParametrosGraficoDiferencas& p)
 {
     pic.resize(8250 / 15, 8000 / 15);
@@ -184,23 +236,26 @@ void sub__plota_dados(platform::PictureBox& pic, const TabelasDiferencas& t, con
     legenda_diferencas(pic, 90, 490, 8, kAzul, kVermelho);
     pic.setFillStyle(platform::vbFSTransparent);
 
-    pic.LineBox(15, 4660, 945, 7250, kAzulEscuro);
-    pic.LineBox(15, 4660, 945, 4900, kAzulEscuro);
-    pic.LineBox(15, 4900, 945, 5100, kAzulEscuro);
     escreve(pic, 135, 4420, 9, true, QStringLiteral("VALORES DAS DIFERENÇAS ENTRE ORELHA DIREITA E ESQUERDA"));
-    escreve(pic, 25, 4680, 8, true,
-            QString(14, u' ') + QStringLiteral("Inter-Latências") + QString(6, u' ') + QStringLiteral("Inter-Amplitudes")
-                + QString(9, u' ') + QStringLiteral("Latências"));
-    escreve(pic, 15, 4900, 8, true,
-            QStringLiteral(" Estimulo     I-III    I-V   III-V  I-III   I-V  III-V    I     III     V  "));
-    pic.LineBox(15, 4660, 145, 7250, kAzulEscuro);
-    pic.LineBox(437, 4660, 687, 7250, kAzulEscuro);
-    pic.LineBox(257, 4900, 345, 7250, kAzulEscuro);
-    pic.LineBox(517, 4900, 600, 7250, kAzulEscuro);
-    pic.LineBox(772, 4900, 858, 7250, kAzulEscuro);
 
+    // The value table in the scale of its value lines, so that its rules
+    // fall between the values: the frame where the upper scale puts it.
     pic.setScaleHeight(8300);
     pic.setScaleWidth(800);
+    auto x_de = [](double x) { return x * 800.0 / 960.0; };
+    auto y_de = [](double y) { return y * 8300.0 / 7350.0; };
+    TabelaValoresDiferencas tabela;
+    tabela.x_esquerda = x_de(15);
+    tabela.x_direita = x_de(945);
+    tabela.y_topo = y_de(4660);
+    tabela.y_colunas = y_de(4900);
+    tabela.y_valores = y_de(5100);
+    tabela.y_fundo = y_de(7250);
+    tabela.x_linhas = x_linhas_valores(p);
+    tabela.tamanho_linhas = p.tamanho_linhas;
+    tabela.tamanho_titulos = 8;
+    tabela.cor = kAzulEscuro;
+    tabela_valores_diferencas(pic, tabela);
     gfun__plora_resultado_diferenca(pic, t, p);
     escreve(pic, 60, 4240, 7, true,
             QStringLiteral("Escala: ")

@@ -6,6 +6,7 @@
 #include "analysis/diferencas_ouvidos.h"
 #include "platform/picture_box.h"
 
+#include <array>
 #include <vector>
 
 namespace dialogos {
@@ -32,6 +33,9 @@ struct ParametrosGraficoDiferencas {
     std::vector<PontoFaixaNormal> faixa_normal;
 };
 
+// Where the value lines of the chart start, in the picture's scale.
+double x_linhas_valores(const ParametrosGraficoDiferencas& p);
+
 // gfun__plora_resultado_diferenca: the chart and the value lines, in the
 // picture's current scale.
 void gfun__plora_resultado_diferenca(platform::PictureBox& pic, const TabelasDiferencas& t,
@@ -44,6 +48,29 @@ void gfun__plora_resultado_diferenca(platform::PictureBox& pic, const TabelasDif
 // `y` is the middle of the row.
 void legenda_diferencas(platform::PictureBox& pic, double x, double y, double tamanho, int64_t cor_esquerda,
                         int64_t cor_direita);
+
+// The value table under the chart, drawn in the scale and at the x of its
+// value lines (`x_linhas`, font size `tamanho_linhas`): the frame from
+// `x_esquerda` to `x_direita` and `y_topo` to `y_fundo`, the group titles
+// (`tamanho_grupos`) in the band down to `y_colunas`, the column titles
+// (`tamanho_titulos`) in the band down to
+// `y_valores`, and a rule between each two cells, placed by the width of
+// the lines' letters so that every value, sign included, sits inside its
+// cell; the rules between the groups run through the group band too.
+struct TabelaValoresDiferencas {
+    double x_esquerda = 0, x_direita = 0;
+    double y_topo = 0, y_colunas = 0, y_valores = 0, y_fundo = 0;
+    double x_linhas = 0;
+    double tamanho_linhas = 8, tamanho_grupos = 8, tamanho_titulos = 8;
+    int64_t cor = 0x800000;
+};
+void tabela_valores_diferencas(platform::PictureBox& pic, const TabelaValoresDiferencas& t);
+
+// Where the rules of the value table stand for value lines written at
+// `x_linhas` in the picture's current scale at `tamanho_linhas` points: the
+// left edge of each of the nine cells and the right edge of the last.
+std::array<double, diferencas::CELULAS_VALORES + 1> regras_valores_diferencas(platform::PictureBox& pic,
+                                                                             double x_linhas, double tamanho_linhas);
 
 // sub__plota_dados of the window: the whole picture (scales included).
 void sub__plota_dados(platform::PictureBox& pic, const TabelasDiferencas& t, const ParametrosGraficoDiferencas& p);

@@ -234,7 +234,9 @@ void mdi__22_potencial::mnu__cadastro__configurar_pagina_Click()
         QPrintDialog dialogo(impressora(), this);
         dialogo.setObjectName(QStringLiteral("cmd__configurar_pagina"));
         dialogo.setOptions(QAbstractPrintDialog::PrintShowPageSize);
-        ShowModal(&dialogo);
+        dialogo_configurar_impressora(dialogo);
+        if (ShowModal(&dialogo) == QDialog::Accepted)
+            impressora()->setCopyCount(1);  // copies are chosen for each print
     } catch (...) {
     }
 }

@@ -217,6 +217,10 @@ picture_op PictureBox::base_op(picture_op::kind_t kind, int64_t color) const
     op.font_size = font_size_;
     op.font_bold = font_bold_;
     op.font_stretch = font_stretch_;
+    op.scale_left = scale_left_;
+    op.scale_top = scale_top_;
+    op.scale_width = scale_width_;
+    op.scale_height = scale_height_;
     return op;
 }
 

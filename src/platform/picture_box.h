@@ -59,6 +59,9 @@ struct picture_op {
     double font_size = 0;
     bool font_bold = false;
     int font_stretch = 100;                 // width in percent of the face's own
+    // The user scale the entry was drawn in: a picture drawn in several
+    // scales keeps its entries comparable.
+    double scale_left = 0, scale_top = 0, scale_width = 0, scale_height = 0;
 };
 
 class PictureBox {

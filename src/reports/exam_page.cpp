@@ -152,49 +152,87 @@ int linhas_do_tracado(const typ__ondas& t)
 
 // ---- Rows of the trace panel ------------------------------------------------
 
-// The drawn curves of the panel: a ticked trace's channel, where its first
-// point stands and how far the curve reaches above and below it (picture
-// units), and the shift the print gives it.
+// The drawn curves of the panel: a trace's channel, where its first point
+// stands and how far the curve reaches above and below it, its peak marks
+// and their names included (picture units), and the shift the print gives
+// it.
 struct curva_painel {
     uint8_t codigo = 0, canal = 0;
     float inicio = 0, acima = 0, abaixo = 0;
     float ajuste = 0;
 };
 
-// Curves recorded on the same ear start at the same height, so traces
-// ticked together would print over each other, labels included. When two
-// starts lie closer than a label line, every curve gets a band of its own,
-// in drawing order, as tall as the curve reaches, between the top of the
-// plot and the notes at its foot ("Obs traçado(s)" and the scale, in its
-// last 300 units); the room left is shared out between the bands. Curves
-// too tall together for the plot get evenly spaced starts. Otherwise the
-// print keeps the heights the acquisition window shows.
-void reparte_curvas(std::vector<curva_painel>& curvas, float y0, float y1, double linha_rotulo)
+// Curves recorded on the same ear start at the same height, and curves
+// that start apart may still reach into each other or past the plot's
+// edge. The print keeps the heights the acquisition window shows when every
+// curve, with half a label line above and below its start, lies between
+// the top of the plot and the notes at its foot ("Obs traçado(s)" and the
+// scale, in its last 300 units) clear of every other. Otherwise every
+// curve gets a band of its own, as tall as it reaches, top to bottom in the
+// order of their starts; the room left is shared out between the bands.
+// False when the bands together are taller than the plot: the curves do not
+// fit at this scale.
+bool reparte_curvas(std::vector<curva_painel>& curvas, double topo, double fundo, double linha_rotulo)
 {
-    bool juntas = false;
-    for (size_t a = 0; a < curvas.size() && !juntas; ++a)
-        for (size_t b = a + 1; b < curvas.size() && !juntas; ++b)
-            juntas = std::fabs(curvas[a].inicio - curvas[b].inicio) < linha_rotulo;
-    if (!juntas)
-        return;
-    const double topo = y0, fundo = y1 - 300.0;
+    auto acima = [linha_rotulo](const curva_painel& c) { return std::max<double>(c.acima, linha_rotulo / 2); };
+    auto abaixo = [linha_rotulo](const curva_painel& c) { return std::max<double>(c.abaixo, linha_rotulo / 2); };
+    for (curva_painel& c : curvas)
+        c.ajuste = 0;
+    bool livres = true;
+    for (size_t a = 0; a < curvas.size() && livres; ++a) {
+        const curva_painel& ca = curvas[a];
+        livres = ca.inicio - acima(ca) >= topo && ca.inicio + abaixo(ca) <= fundo;
+        for (size_t b = a + 1; b < curvas.size() && livres; ++b) {
+            const curva_painel& cb = curvas[b];
+            livres = ca.inicio + abaixo(ca) <= cb.inicio - acima(cb) || cb.inicio + abaixo(cb) <= ca.inicio - acima(ca);
+        }
+    }
+    if (livres)
+        return true;
     double ocupado = 0;
     for (const curva_painel& c : curvas)
-        ocupado += std::max<double>(c.acima, linha_rotulo / 2) + std::max<double>(c.abaixo, linha_rotulo / 2);
-    const double n = double(curvas.size());
-    if (ocupado <= fundo - topo) {
-        const double folga = (fundo - topo - ocupado) / (n + 1);
-        double y = topo;
-        for (curva_painel& c : curvas) {
-            y += folga + std::max<double>(c.acima, linha_rotulo / 2);
-            c.ajuste = float(y - c.inicio);
-            y += std::max<double>(c.abaixo, linha_rotulo / 2);
-        }
-        return;
+        ocupado += acima(c) + abaixo(c);
+    if (ocupado > fundo - topo)
+        return false;
+    std::vector<size_t> ordem(curvas.size());
+    for (size_t i = 0; i < ordem.size(); ++i)
+        ordem[i] = i;
+    std::stable_sort(ordem.begin(), ordem.end(),
+                     [&curvas](size_t a, size_t b) { return curvas[a].inicio < curvas[b].inicio; });
+    const double folga = (fundo - topo - ocupado) / double(curvas.size() + 1);
+    double y = topo;
+    for (size_t i : ordem) {
+        curva_painel& c = curvas[i];
+        y += folga + acima(c);
+        c.ajuste = float(y - c.inicio);
+        y += abaixo(c);
     }
-    const double passo = (fundo - topo - 2 * linha_rotulo) / n;
+    return true;
+}
+
+// Curves too tall together for the plot even at the coarsest scale: evenly
+// spaced starts.
+void espaca_curvas(std::vector<curva_painel>& curvas, double topo, double fundo, double linha_rotulo)
+{
+    const double passo = (fundo - topo - 2 * linha_rotulo) / double(curvas.size());
     for (size_t i = 0; i < curvas.size(); ++i)
         curvas[i].ajuste = float(topo + linha_rotulo + passo * (double(i) + 0.5) - curvas[i].inicio);
+}
+
+// The heights the print moves: a coarser scale than the window's would
+// otherwise leave the window's traces at the print's offsets.
+struct alturas_tracado {
+    typ__ondas* tracado;
+    por_canal<float> offset, inicio, rotulo;
+};
+
+void repoe(const std::vector<alturas_tracado>& alturas)
+{
+    for (const alturas_tracado& a : alturas) {
+        a.tracado->Sng_Offset_Sinal = a.offset;
+        a.tracado->sng_posicao_inicio_sinal = a.inicio;
+        a.tracado->sng_posicao_rotulo = a.rotulo;
+    }
 }
 
 // ---- Result-table heading ------------------------------------------------------
@@ -332,33 +370,39 @@ void desenha_diferencas(platform::PictureBox& pic, const vista_aquisicao& v, con
     pic.LineBox(880, 900, 1810, 5370, c.moldura);
     gsub__Escreve_Picture(pic, 980, 460, 18, true, QStringLiteral("DIFERENÇAS ENTRE ORELHA DIREITA E ESQUERDA"));
     dialogos::legenda_diferencas(pic, 955, 790, 16, c.esquerda, c.direita);
-    pic.LineBox(880, 4960, 1810, 6980, c.moldura);
-    pic.LineBox(880, 4960, 1810, 5200, c.moldura);
-    pic.LineBox(880, 5200, 1810, 5370, c.moldura);
     gsub__Escreve_Picture(pic, 910, 4720, 16, true, QStringLiteral("VALORES DAS DIFERENÇAS ENTRE ORELHA DIREITA E ESQUERDA"));
-    pic.LineBox(880, 4960, 1040, 6980, c.moldura);
-    pic.LineBox(1294, 4960, 1552, 6980, c.moldura);
-    pic.LineBox(1122, 5200, 1210, 6980, c.moldura);
-    pic.LineBox(1381, 5200, 1466, 6980, c.moldura);
-    pic.LineBox(1637, 5200, 1723, 6980, c.moldura);
-    gsub__Escreve_Picture(pic, 890, 4980, 15, true,
-                          QStringLiteral("           Inter-Latências  Inter-Amplitudes      Latências"));
-    gsub__Escreve_Picture(pic, 887, 5200, 13, true,
-                          QStringLiteral("Estimulo     I-III   I-V   III-V  I-III   I-V   III-V    I     III     V   "));
     configura(pic, 11100, 1510, fator);
+    const QString& escala = g_ini.str_gerais_escala_dB;
+    dialogos::ParametrosGraficoDiferencas p;
+    p.a = 715;
+    p.b = 1150;
+    p.cores = colorido;
+    p.tamanho_rotulos = 12;
+    // At 13 points the nine cells would run past the table's right edge.
+    p.tamanho_linhas = 12;
+    p.espaco_linhas = 0;
+    p.str_gerais_escala_dB = escala;
+    p.sng_gerais_relacao_db_NHL = g_ini.sng_gerais_relacao_db_NHL;
+    // The value table in the scale of its value lines, so that its rules
+    // fall between the values; the frame where the page's scale puts it.
+    auto x_de = [](double x) { return x * 1510.0 / 1830.0; };
+    auto y_de = [](double y) { return y * 11100.0 / 10100.0; };
+    dialogos::TabelaValoresDiferencas tabela;
+    tabela.x_esquerda = x_de(880);
+    tabela.x_direita = x_de(1810);
+    tabela.y_topo = y_de(4960);
+    tabela.y_colunas = y_de(5200);
+    tabela.y_valores = y_de(5370);
+    tabela.y_fundo = y_de(6980);
+    tabela.x_linhas = dialogos::x_linhas_valores(p);
+    tabela.tamanho_linhas = p.tamanho_linhas;
+    tabela.tamanho_grupos = 15;
+    tabela.tamanho_titulos = 13;
+    tabela.cor = c.moldura;
+    dialogos::tabela_valores_diferencas(pic, tabela);
     const diferencas::TabelasDiferencas t = diferencas::fun__carrega_resultados_analise(
         v.lsv__exames, 0, v.g_tipo_exame, *v.ondas, g_ini.sng_gerais_tipo_de_fone_eartone_atraso);
-    const QString& escala = g_ini.str_gerais_escala_dB;
     if (escala == QLatin1String("SPL") || escala == QLatin1String("NHL")) {
-        dialogos::ParametrosGraficoDiferencas p;
-        p.a = 715;
-        p.b = 1150;
-        p.cores = colorido;
-        p.tamanho_rotulos = 12;
-        p.tamanho_linhas = 13;
-        p.espaco_linhas = 0;
-        p.str_gerais_escala_dB = escala;
-        p.sng_gerais_relacao_db_NHL = g_ini.sng_gerais_relacao_db_NHL;
         p.faixa_normal = faixa_onda_v();
         dialogos::gfun__plora_resultado_diferenca(pic, t, p);
     }
@@ -583,6 +627,7 @@ void sub__imprimi_sinal_aquisitado_e_faixa_analise(platform::PictureBox& pic, vi
                                                    const QString& str_usar_grade_interna,
                                                    const QString& str_inverte_sinal)
 {
+    std::vector<alturas_tracado> alturas;
     try {
         const QString escala = v.cbo__amplitudes;
         if (v.cbo__tracados.trimmed().isEmpty() || v.cbo__tracados_itens == 0)
@@ -602,7 +647,159 @@ void sub__imprimi_sinal_aquisitado_e_faixa_analise(platform::PictureBox& pic, vi
             grade(pic, y0, y1, PRETO, escala, janela, boo_usar_filtro_digital, str_usar_grade_interna, str_inverte_sinal);
             return;
         }
-        grade(pic, y0, y1, cor_moldura, escala, janela, boo_usar_filtro_digital, str_usar_grade_interna,
+        const QString& tracado_em_analise = g_ini.exame[tipo].str_tracado_em_analise;
+        const nomes_picos nomes = gfun__nomes_picos_exame(tipo);
+        const uint8_t numero_picos = gfun__numero_picos_exame(tipo);
+        const bool odd_ball = tipo == 4 || tipo == 5;
+        // The channels each drawn item shows, in drawing order.
+        struct item_painel {
+            uint8_t codigo, canal_de, canal_ate;
+        };
+        std::vector<item_painel> itens;
+        uint8_t canal_de = 1, canal_ate = 2;
+        for (const auto& item : v.lsv__exames) {
+            if (item.byt_cod_tracado != selecionado && !item.checked)
+                continue;
+            const QString& ouvido = ondas(tipo, item.byt_cod_tracado).Str_Ouvido_visualizado;
+            if (ouvido == QLatin1String("Esquerdo")) {
+                canal_de = canal_ate = 1;
+            } else if (ouvido == QLatin1String("Direito")) {
+                canal_de = canal_ate = 2;
+            } else if (ouvido == QLatin1String("Ambos") || item.byt_cod_tracado == selecionado) {
+                canal_de = 1;
+                canal_ate = 2;
+            } else {
+                platform::gsub__situacao_nao_prevista(PROC_PAINEL, FORM, platform::LoadResString(30862));
+            }
+            itens.push_back({item.byt_cod_tracado, canal_de, canal_ate});
+            typ__ondas& t = ondas(tipo, item.byt_cod_tracado);
+            alturas.push_back({&t, t.Sng_Offset_Sinal, t.sng_posicao_inicio_sinal, t.sng_posicao_rotulo});
+        }
+        auto repoe_alturas = [&alturas] { repoe(alturas); };
+        // The working samples of channel c at the print's scale, with the
+        // frequent and rare curves of the odd-ball exams.
+        auto prepara = [&](typ__ondas& t, uint8_t c, const QString& escala_impressao, matriz_amostras& trabalho) {
+            const int16_t n = vb::CInt(vb::CDbl(t.str_numero_de_amostras));
+            if (t.Str_Fundo_Escala_Sinal_Aquisitado[1].isEmpty())
+                t.Str_Fundo_Escala_Sinal_Aquisitado[1] = QStringLiteral("1µV");
+            const matriz_amostras& origem = boo_usar_filtro_digital ? t.sng_sinal_filtrado : t.sng_sinal;
+            gsub__aplica_relacao_fundo_escala(trabalho, origem, n, escala_impressao,
+                                              t.Str_Fundo_Escala_Sinal_Aquisitado[1], c, t);
+            if (odd_ball)
+                for (uint8_t f : {uint8_t(c + 2), uint8_t(c + 4)})
+                    gsub__aplica_relacao_fundo_escala(trabalho, origem, n, escala_impressao,
+                                                      t.Str_Fundo_Escala_Sinal_Aquisitado[f], f, t);
+            return n;
+        };
+        // The channel whose peak marks are drawn with channel c.
+        auto canal_marcas = [&](uint8_t c, uint8_t anterior) -> uint8_t {
+            if (!odd_ball)
+                return c;
+            if (tracado_em_analise == QLatin1String("1"))
+                return c;
+            if (tracado_em_analise == QLatin1String("2"))
+                return uint8_t(c + 4);
+            if (tracado_em_analise == QLatin1String("3"))
+                return uint8_t(c + 2);
+            return anterior;
+        };
+        auto marcas_de = [&](const matriz_amostras& trabalho, uint8_t codigo, uint8_t m, float offset, int16_t y_min,
+                             int16_t y_max, std::vector<marca_pico>& marcas) {
+            parametros_marcas pm;
+            pm.offset = offset;
+            pm.y_minimo = y_min;
+            pm.y_maximo = y_max;
+            pm.x_deslocamento = deslocamento;
+            pm.fator_latencia = g_sng_fator_latencia;
+            pm.linhas_amplitude = boo_linha_amplitude;
+            pm.inverter = str_inverte_sinal;
+            gfun__marcas_picos_analise(trabalho, tipo, codigo, m, ondas, numero_picos, nomes, pm, marcas);
+        };
+
+        // Every curve of the panel at a scale: where it starts and how far
+        // it and its marks reach.
+        const bool invertida = str_inverte_sinal == QLatin1String("SIM");
+        auto mede = [&](const QString& escala_impressao) {
+            repoe_alturas();
+            std::vector<curva_painel> curvas;
+            uint8_t m = 0;
+            for (const item_painel& it : itens) {
+                typ__ondas& t = ondas(tipo, it.codigo);
+                if (t.Str_Janela_Temporal != sel.Str_Janela_Temporal)
+                    continue;
+                for (uint8_t c = it.canal_de; c <= it.canal_ate; ++c) {
+                    matriz_amostras trabalho;
+                    const int16_t n = prepara(t, c, escala_impressao, trabalho);
+                    std::vector<uint8_t> canais{c};
+                    if (boo_mostrar_raro_frequente && odd_ball) {
+                        canais.push_back(uint8_t(c + 2));
+                        canais.push_back(uint8_t(c + 4));
+                    }
+                    const size_t primeira = curvas.size();
+                    for (uint8_t k : canais) {
+                        const float s1 = trabalho(k, 1);
+                        float menor = s1, maior = s1;
+                        for (int i = 1; i <= n && i < NUM_POSICOES_AMOSTRA; ++i) {
+                            menor = std::min(menor, trabalho(k, i));
+                            maior = std::max(maior, trabalho(k, i));
+                        }
+                        curva_painel cp;
+                        cp.codigo = it.codigo;
+                        cp.canal = k;
+                        cp.inicio = t.Sng_Offset_Sinal[k] + s1 + y0;
+                        // An inverted curve is drawn mirrored about its first point.
+                        cp.acima = invertida ? maior - s1 : s1 - menor;
+                        cp.abaixo = invertida ? s1 - menor : maior - s1;
+                        curvas.push_back(cp);
+                    }
+                    // The marks and their names stand over the curve they
+                    // are drawn on: its band holds them.
+                    m = canal_marcas(c, m);
+                    for (size_t i = primeira; i < curvas.size(); ++i) {
+                        curva_painel& cp = curvas[i];
+                        if (cp.canal != m)
+                            continue;
+                        std::vector<marca_pico> marcas;
+                        marcas_de(trabalho, it.codigo, m, t.Sng_Offset_Sinal[m] + y0, -32000, 32000, marcas);
+                        for (const marca_pico& mp : marcas) {
+                            if (mp.forma == forma_marca::Nenhuma && mp.rotulo.isEmpty())
+                                continue;
+                            const float topo = mp.y - (mp.rotulo.isEmpty() ? 80.0f : 180.0f);
+                            float fundo = mp.y + 80.0f;
+                            if (mp.linha_amplitude)
+                                fundo = std::max(fundo, mp.y_vale + 60.0f);
+                            cp.acima = std::max(cp.acima, cp.inicio - topo);
+                            cp.abaixo = std::max(cp.abaixo, fundo - cp.inicio);
+                        }
+                    }
+                }
+            }
+            return curvas;
+        };
+        pic.setFontName(QStringLiteral("Courier New"));
+        pic.setFontSize(9);
+        const double linha_rotulo = pic.TextHeight(QStringLiteral("00-000E"));
+        const double topo = y0, fundo = y1 - 300.0;
+        // The window's scale when the curves fit the plot at it; otherwise
+        // the first coarser scale at which they do, which the panel's scale
+        // title then names.
+        QString escala_impressao = escala;
+        std::vector<curva_painel> curvas = mede(escala);
+        if (!reparte_curvas(curvas, topo, fundo, linha_rotulo)) {
+            bool cabe = false;
+            const int inicio = indice_fundo_escala_visualizacao(escala);
+            for (int i = inicio + 1; inicio >= 0 && i < int(fundo_escala_visualizacao.size()) && !cabe; ++i) {
+                escala_impressao = QString::fromUtf16(fundo_escala_visualizacao[size_t(i)].texto);
+                curvas = mede(escala_impressao);
+                cabe = reparte_curvas(curvas, topo, fundo, linha_rotulo);
+            }
+            if (!cabe)
+                espaca_curvas(curvas, topo, fundo, linha_rotulo);
+        }
+        const bool restaurar_alturas = escala_impressao != escala;
+        repoe_alturas();
+
+        grade(pic, y0, y1, cor_moldura, escala_impressao, janela, boo_usar_filtro_digital, str_usar_grade_interna,
               str_inverte_sinal);
         pic.setForeColor(0x000002);
         gsub__Escreve_Picture(pic, int32_t(vb::RoundHalfEven(110)), int32_t(vb::RoundHalfEven(y1 - 150)), 12, true,
@@ -623,103 +820,25 @@ void sub__imprimi_sinal_aquisitado_e_faixa_analise(platform::PictureBox& pic, vi
                 pic.Line(x, 4500, x + 5, 4600);
             }
         }
-        const QString& tracado_em_analise = g_ini.exame[tipo].str_tracado_em_analise;
-        const nomes_picos nomes = gfun__nomes_picos_exame(tipo);
-        const uint8_t numero_picos = gfun__numero_picos_exame(tipo);
-        // The channels each drawn item shows, in drawing order.
-        struct item_painel {
-            uint8_t codigo, canal_de, canal_ate;
-        };
-        std::vector<item_painel> itens;
-        uint8_t canal_de = 1, canal_ate = 2, m = 0;
-        for (const auto& item : v.lsv__exames) {
-            if (item.byt_cod_tracado != selecionado && !item.checked)
-                continue;
-            const QString& ouvido = ondas(tipo, item.byt_cod_tracado).Str_Ouvido_visualizado;
-            if (ouvido == QLatin1String("Esquerdo")) {
-                canal_de = canal_ate = 1;
-            } else if (ouvido == QLatin1String("Direito")) {
-                canal_de = canal_ate = 2;
-            } else if (ouvido == QLatin1String("Ambos") || item.byt_cod_tracado == selecionado) {
-                canal_de = 1;
-                canal_ate = 2;
-            } else {
-                platform::gsub__situacao_nao_prevista(PROC_PAINEL, FORM, platform::LoadResString(30862));
-            }
-            itens.push_back({item.byt_cod_tracado, canal_de, canal_ate});
-        }
-        auto prepara = [&](typ__ondas& t, uint8_t c, matriz_amostras& trabalho) {
-            const int16_t n = vb::CInt(vb::CDbl(t.str_numero_de_amostras));
-            if (t.Str_Fundo_Escala_Sinal_Aquisitado[1].isEmpty())
-                t.Str_Fundo_Escala_Sinal_Aquisitado[1] = QStringLiteral("1µV");
-            const matriz_amostras& origem = boo_usar_filtro_digital ? t.sng_sinal_filtrado : t.sng_sinal;
-            gsub__aplica_relacao_fundo_escala(trabalho, origem, n, escala, t.Str_Fundo_Escala_Sinal_Aquisitado[1], c, t);
-            return n;
-        };
-        // Where each curve starts, so that curves of one ear get rows apart.
-        std::vector<curva_painel> curvas;
-        for (const item_painel& it : itens) {
-            typ__ondas& t = ondas(tipo, it.codigo);
-            if (t.Str_Janela_Temporal != sel.Str_Janela_Temporal)
-                continue;
-            for (uint8_t c = it.canal_de; c <= it.canal_ate; ++c) {
-                matriz_amostras trabalho;
-                const int16_t n = prepara(t, c, trabalho);
-                const float s1 = trabalho(c, 1);
-                float menor = s1, maior = s1;
-                for (int k = 1; k <= n && k < NUM_POSICOES_AMOSTRA; ++k) {
-                    menor = std::min(menor, trabalho(c, k));
-                    maior = std::max(maior, trabalho(c, k));
-                }
-                // An inverted curve is drawn mirrored about its first point.
-                const bool invertida = str_inverte_sinal == QLatin1String("SIM");
-                curva_painel k;
-                k.codigo = it.codigo;
-                k.canal = c;
-                k.inicio = t.Sng_Offset_Sinal[c] + s1 + y0;
-                k.acima = invertida ? maior - s1 : s1 - menor;
-                k.abaixo = invertida ? s1 - menor : maior - s1;
-                curvas.push_back(k);
-            }
-        }
-        pic.setFontName(QStringLiteral("Courier New"));
-        pic.setFontSize(9);
-        reparte_curvas(curvas, y0, y1, pic.TextHeight(QStringLiteral("00-000E")));
         auto ajuste_de = [&curvas](uint8_t codigo, uint8_t canal) {
             for (const curva_painel& k : curvas)
                 if (k.codigo == codigo && k.canal == canal)
                     return k.ajuste;
             return 0.0f;
         };
+        uint8_t m = 0;
         for (const item_painel& it : itens) {
             typ__ondas& t = ondas(tipo, it.codigo);
-            const auto item = diferencas::ItemListaExames{it.codigo, true};
             for (uint8_t c = it.canal_de; c <= it.canal_ate; ++c) {
                 const int64_t cor = boo_impressao_colorida ? (c == 1 ? 0xFF0000 : 0x0000FF) : PRETO;
                 if (t.Str_Janela_Temporal != sel.Str_Janela_Temporal)
                     continue;
                 matriz_amostras trabalho;
-                const int16_t n = prepara(t, c, trabalho);
-                const matriz_amostras& origem = boo_usar_filtro_digital ? t.sng_sinal_filtrado : t.sng_sinal;
+                const int16_t n = prepara(t, c, escala_impressao, trabalho);
+                m = canal_marcas(c, m);
                 // The row the print gives this curve; the trace record keeps
                 // the acquisition window's height.
                 const float ajuste = ajuste_de(it.codigo, c);
-                const bool odd_ball = tipo == 4 || tipo == 5;
-                const uint8_t frequente = c == 1 ? 3 : 4, raro = c == 1 ? 5 : 6;
-                if (odd_ball) {
-                    gsub__aplica_relacao_fundo_escala(trabalho, origem, n, escala,
-                                                      t.Str_Fundo_Escala_Sinal_Aquisitado[frequente], frequente, t);
-                    gsub__aplica_relacao_fundo_escala(trabalho, origem, n, escala,
-                                                      t.Str_Fundo_Escala_Sinal_Aquisitado[raro], raro, t);
-                    if (tracado_em_analise == QLatin1String("1"))
-                        m = c;
-                    else if (tracado_em_analise == QLatin1String("2"))
-                        m = uint8_t(c + 4);
-                    else if (tracado_em_analise == QLatin1String("3"))
-                        m = uint8_t(c + 2);
-                } else {
-                    m = c;
-                }
                 float primeiro = 1;
                 gsub__plota_sinal(trabalho, n, pic, int32_t(cor), t.Sng_Offset_Sinal[c] + ajuste + y0, int16_t(y0),
                                   int16_t(y1), 100, 898, c, deslocamento, str_inverte_sinal, primeiro);
@@ -730,28 +849,22 @@ void sub__imprimi_sinal_aquisitado_e_faixa_analise(platform::PictureBox& pic, vi
                 gsub__insere_rotulo_sinal_plotado(t.str_rotulo_tracado, pic, int32_t(cor), 2, y_rotulo,
                                                   QStringLiteral("Courier New"), 9);
                 if (boo_mostrar_raro_frequente && odd_ball) {
-                    for (uint8_t f : {frequente, raro}) {
+                    for (uint8_t f : {uint8_t(c + 2), uint8_t(c + 4)}) {
+                        const float ajuste_f = ajuste_de(it.codigo, f);
                         float ignorado = 1;
-                        gsub__plota_sinal(trabalho, n, pic, int32_t(cor), t.Sng_Offset_Sinal[f] + y0, int16_t(y0),
-                                          int16_t(y1), 100, 898, f, deslocamento, str_inverte_sinal, ignorado);
+                        gsub__plota_sinal(trabalho, n, pic, int32_t(cor), t.Sng_Offset_Sinal[f] + ajuste_f + y0,
+                                          int16_t(y0), int16_t(y1), 100, 898, f, deslocamento, str_inverte_sinal,
+                                          ignorado);
                         t.sng_posicao_rotulo[f] = trabalho(f, 1);
-                        float y_f = t.Sng_Offset_Sinal[f] + t.sng_posicao_rotulo[f] + y0;
+                        float y_f = t.Sng_Offset_Sinal[f] + ajuste_f + t.sng_posicao_rotulo[f] + y0;
                         gsub__insere_rotulo_sinal_plotado(
-                            t.str_rotulo_tracado + (f == frequente ? QStringLiteral("-Fr") : QStringLiteral("-Ra")), pic,
+                            t.str_rotulo_tracado + (f == c + 2 ? QStringLiteral("-Fr") : QStringLiteral("-Ra")), pic,
                             int32_t(cor), 2, y_f, QStringLiteral("Courier New"), 9);
                     }
                 }
-                parametros_marcas pm;
-                pm.offset = t.Sng_Offset_Sinal[m] + (m == c ? ajuste : 0.0f) + y0;
-                pm.y_minimo = int16_t(y0);
-                pm.y_maximo = int16_t(y1);
-                pm.x_deslocamento = deslocamento;
-                pm.fator_latencia = g_sng_fator_latencia;
-                pm.linhas_amplitude = boo_linha_amplitude;
-                pm.inverter = str_inverte_sinal;
                 std::vector<marca_pico> marcas;
-                gfun__marcas_picos_analise(trabalho, tipo, item.byt_cod_tracado, m, ondas, numero_picos, nomes, pm,
-                                           marcas);
+                marcas_de(trabalho, it.codigo, m, t.Sng_Offset_Sinal[m] + ajuste_de(it.codigo, m) + y0, int16_t(y0),
+                          int16_t(y1), marcas);
                 if (boo_impressao_colorida)
                     desenha_marcas(pic, marcas, 0x008000, 0x808080, 0x0080FF);
                 else
@@ -759,7 +872,11 @@ void sub__imprimi_sinal_aquisitado_e_faixa_analise(platform::PictureBox& pic, vi
             }
         }
         pic.LineBoxFilled(100, 0, 900, y0 - 10, BRANCO);
+        if (restaurar_alturas)
+            repoe_alturas();
     } catch (const std::exception& e) {
+        // A panel that fails half-way leaves the window's traces as they were.
+        repoe(alturas);
         platform::gsub__erro_padrao(PROC_PAINEL, FORM, e);
     }
 }

@@ -353,6 +353,7 @@ void frm__22_imprimir::closeEvent(QCloseEvent* event)
 void frm__22_imprimir::cmd__impressora_Click()
 {
     QPrintDialog dialogo(&g_relatorio_impressora(), this);
+    dialogo_configurar_impressora(dialogo);
     platform::ShowModal(&dialogo);
 }
 

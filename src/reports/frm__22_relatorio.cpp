@@ -71,6 +71,39 @@ private:
     QPrintDialog& dialogo_;
 };
 
+// The set-up chooses the printer and its paper; the pages and the copies
+// are chosen for each print: not offered there.
+void oculta_escolhas_da_impressao(QPrintDialog& dialogo)
+{
+    oculta_escolhas_sem_efeito(dialogo);
+    QWidget* grupos[] = {dialogo.findChild<QWidget*>(QStringLiteral("gbPrintRange")), nullptr};
+    if (auto* copias = dialogo.findChild<QWidget*>(QStringLiteral("copies")))
+        grupos[1] = copias->parentWidget();
+    for (QWidget* w : grupos)
+        if (w) {
+            w->setEnabled(false);
+            w->setVisible(false);
+        }
+}
+
+class sem_escolhas_da_impressao : public QObject {
+public:
+    explicit sem_escolhas_da_impressao(QPrintDialog& dialogo) : QObject(&dialogo), dialogo_(dialogo)
+    {
+        oculta_escolhas_da_impressao(dialogo_);
+        dialogo_.installEventFilter(this);
+    }
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if (objeto == &dialogo_ && evento->type() == QEvent::Show)
+            oculta_escolhas_da_impressao(dialogo_);
+        return false;
+    }
+
+private:
+    QPrintDialog& dialogo_;
+};
+
 relatorio::selecao_paginas selecao_do_dialogo(const QPrinter& impressora)
 {
     relatorio::selecao_paginas s;
@@ -133,17 +166,25 @@ void frm__22_relatorio::copia_impressora()
     m_impressora->setOutputFormat(escolhida.outputFormat());
     if (escolhida.outputFormat() == QPrinter::PdfFormat)
         m_impressora->setOutputFileName(escolhida.outputFileName());
-    m_impressora->setCopyCount(escolhida.copyCount());
     m_impressora->setCollateCopies(escolhida.collateCopies());
-    m_impressora->setPageSize(QPageSize(QPageSize::A4));
-    m_impressora->setPageOrientation(QPageLayout::Portrait);
+    m_impressora->setPageLayout(escolhida.pageLayout());
+    // Copies are chosen for each print, never carried from an earlier one.
+    m_impressora->setCopyCount(1);
+}
+
+void dialogo_configurar_impressora(QPrintDialog& dialogo)
+{
+    new sem_escolhas_da_impressao(dialogo);
 }
 
 void frm__22_relatorio::cmd__impressora_Click()
 {
     // A failed or cancelled set-up leaves the printer as it was.
-    QPrintDialog dialogo(&g_relatorio_impressora(), this);
+    QPrinter& escolhida = g_relatorio_impressora();
+    QPrintDialog dialogo(&escolhida, this);
+    dialogo_configurar_impressora(dialogo);
     if (platform::ShowModal(&dialogo) == QDialog::Accepted) {
+        escolhida.setCopyCount(1);
         copia_impressora();
         CRV_Visualizar->updatePreview();
     }
@@ -151,37 +192,45 @@ void frm__22_relatorio::cmd__impressora_Click()
 
 bool frm__22_relatorio::cmd__imprimir_Click()
 {
+    // Every print starts at one copy, whatever the last one printed.
+    m_impressora->setCopyCount(1);
     QPrintDialog dialogo(m_impressora.get(), this);
     dialogo.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange
                        | QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize);
     dialogo.setMinMax(1, std::max(1, paginas()));
     new sem_escolhas_sem_efeito(dialogo);
+    const QPageLayout pagina_antes = m_impressora->pageLayout();
     if (platform::ShowModal(&dialogo) != QDialog::Accepted)
         return false;
-    // The next print starts from this choice.
+    // The next print starts from this printer, file and paper; not from
+    // its copies.
     QPrinter& escolhida = g_relatorio_impressora();
     escolhida.setPrinterName(m_impressora->printerName());
     escolhida.setOutputFormat(m_impressora->outputFormat());
     escolhida.setOutputFileName(m_impressora->outputFileName());
-    escolhida.setCopyCount(m_impressora->copyCount());
     escolhida.setCollateCopies(m_impressora->collateCopies());
+    escolhida.setPageLayout(m_impressora->pageLayout());
+    escolhida.setCopyCount(1);
     // The range, the order and the copies are made here, page by page, so
     // that the file and the printer get the same sheets; the printer then
     // receives one copy in the order sent.
     const relatorio::selecao_paginas selecao = selecao_do_dialogo(*m_impressora);
-    const int copias = m_impressora->copyCount();
     const QPrinter::PageOrder ordem = m_impressora->pageOrder();
     m_impressora->setCopyCount(1);
     m_impressora->setPageOrder(QPrinter::FirstPageFirst);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // Print to file goes through the report's PDF writer: a temporary file
-    // renamed when complete, so a failed print leaves no half file.
+    // renamed when complete, so a failed print leaves no half file; its
+    // pages are the paper chosen in the dialog, as a printer's would be.
     const bool impresso = m_impressora->outputFormat() == QPrinter::PdfFormat
-                              ? relatorio::grava_pdf(m_modelo, m_impressora->outputFileName(), selecao)
+                              ? relatorio::grava_pdf(m_modelo, m_impressora->outputFileName(), selecao,
+                                                     m_impressora->pageLayout())
                               : relatorio::desenha_relatorio(*m_impressora, m_modelo, selecao) > 0;
     QApplication::restoreOverrideCursor();
-    m_impressora->setCopyCount(copias);
     m_impressora->setPageOrder(ordem);
+    // The viewer shows the pages on the paper now chosen.
+    if (!m_impressora->pageLayout().isEquivalentTo(pagina_antes))
+        CRV_Visualizar->updatePreview();
     if (!impresso) {
         // A printer that cannot start (none installed, a file that cannot
         // be written) prints nothing: said, and the viewer stays usable.

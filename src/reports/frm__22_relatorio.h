@@ -9,13 +9,18 @@
 #include <QDialog>
 #include <memory>
 
+class QPrintDialog;
 class QPrintPreviewWidget;
 class QPrinter;
 class QPushButton;
 
 // The printer the print dialog's "Configurar Impressora" sets up; every
-// viewer prints on it. Created on first use.
+// viewer prints on it. Created on first use: A4 portrait, one copy.
 QPrinter& g_relatorio_impressora();
+
+// Qt's print dialog as a printer set-up: the printer and its paper, without
+// the pages and copies that each print chooses for itself.
+void dialogo_configurar_impressora(QPrintDialog& dialogo);
 
 class frm__22_relatorio : public QDialog {
     Q_OBJECT

@@ -405,7 +405,12 @@ int desenha_relatorio(QPagedPaintDevice& device, const modelo_relatorio& m, cons
     return p.desenhar(s);
 }
 
-bool grava_pdf(const modelo_relatorio& m, const QString& arquivo, const selecao_paginas& s)
+QPageLayout pagina_copia()
+{
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+}
+
+bool grava_pdf(const modelo_relatorio& m, const QString& arquivo, const selecao_paginas& s, const QPageLayout& pagina)
 {
     QSaveFile saida(arquivo);
     if (!saida.open(QIODevice::WriteOnly))
@@ -414,7 +419,7 @@ bool grava_pdf(const modelo_relatorio& m, const QString& arquivo, const selecao_
     {
         QPdfWriter pdf(&saida);
         pdf.setResolution(300);
-        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        pdf.setPageLayout(pagina);
         pdf.setCreator(m.versao);
         paginas = desenha_relatorio(pdf, m, s);
     }

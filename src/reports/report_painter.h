@@ -1,10 +1,12 @@
 #pragma once
 // Draws the report model on a paged device (the printer of the viewer, the
-// PDF writer of a copy): A4 portrait, the page header with its two lines
+// PDF writer of a copy), on the device's pages: the page header with its two lines
 // and the logo, the visible sections in order, breaking pages where a
 // block does not fit, and the footer with the version, the calibration
 // date, the copy name and the page number.
 #include "reports/report_model.h"
+
+#include <QPageLayout>
 
 #include <vector>
 
@@ -29,8 +31,15 @@ std::vector<int> sequencia_paginas(int total, const selecao_paginas& s);
 // Draws the chosen pages; returns the number of pages sent to the device.
 int desenha_relatorio(QPagedPaintDevice& device, const modelo_relatorio& m, const selecao_paginas& s = {});
 
+// The page of a filed copy: A4 portrait, the report keeping its own
+// margins.
+QPageLayout pagina_copia();
+
 // Writes the report as a PDF file through a temporary file renamed when
-// complete. False when the file could not be written (nothing replaced).
-bool grava_pdf(const modelo_relatorio& m, const QString& arquivo, const selecao_paginas& s = {});
+// complete, on pages of `pagina` (size, orientation and margins, as a
+// printer would receive them). False when the file could not be written
+// (nothing replaced).
+bool grava_pdf(const modelo_relatorio& m, const QString& arquivo, const selecao_paginas& s = {},
+               const QPageLayout& pagina = pagina_copia());
 
 } // namespace relatorio

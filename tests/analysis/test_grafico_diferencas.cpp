@@ -4,7 +4,11 @@
 #include "analysis/grafico_diferencas.h"
 #include "analysis/frm__22_aquisicao_diferencas.h"
 
+#include "common/celulas_tabela.h"
+
 #include <QLabel>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -50,7 +54,9 @@ TEST(DiferencasGrafico, EmptyTablesStillDrawFrameAndAxes)
     sub__plota_dados(pic, TabelasDiferencas{}, ParametrosGraficoDiferencas{});
     const QStringList t = textos(pic);
     EXPECT_TRUE(t.contains(QStringLiteral("DIFERENÇAS ENTRE ORELHA DIREITA E ESQUERDA")));
-    EXPECT_TRUE(t.contains(QStringLiteral(" Estimulo     I-III    I-V   III-V  I-III   I-V  III-V    I     III     V  ")));
+    for (const char* titulo : {"VALORES DAS DIFERENÇAS ENTRE ORELHA DIREITA E ESQUERDA", "Inter-Latências",
+                               "Inter-Amplitudes", "Latências", "Estimulo", "I-III", "I-V", "III-V", "I", "III", "V"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(titulo))) << titulo;
     EXPECT_TRUE(t.contains(QStringLiteral("T(ms)")));
     EXPECT_TRUE(t.contains(QStringLiteral("Escala: dB SPL/NPS")));
     // No time window: the axis reads 20 down to 2.
@@ -224,5 +230,53 @@ TEST(DiferencasGrafico, TheWindowReadsAtAGlance)
         for (const auto* s : simbolos)
             EXPECT_TRUE(s->x1 + 10 <= inicio || s->x1 - 10 >= fim) << palavras[i]->str.toStdString();
         EXPECT_LE(fim, 945);  // inside the frame
+    }
+}
+
+TEST(DiferencasGrafico, EveryValueSitsInsideItsCell)
+{
+    // Differences of every width the lines print, signs included, and the
+    // dashes of a value missing on one ear.
+    TabelasDiferencas t;
+    t.janela_temporal = QStringLiteral("10ms");
+    t.esquerda = {linha("E01", "80", "5,5"), linha("E03", "60", "6")};
+    t.direita = {linha("D02", "80", "5,75"), linha("D04", "60", "6,1")};
+    const char* valores[][10] = {{"80", "-0,02", "0,18", "-10,00", "---", "-0,35", "0,18", "-1,25", "0,10", "-0,25"},
+                                 {"60", "0,02", "-0,18", "0,04", "-0,08", "---", "0,00", "10,20", "-0,10", "-9,99"},
+                                 {"40", "---", "---", "---", "---", "---", "---", "---", "---", "---"}};
+    for (auto& v : valores) {
+        LinhaResultados d;
+        for (int c = 0; c <= 9; ++c)
+            d[static_cast<size_t>(c)] = QString::fromLatin1(v[c]);
+        t.diferencas.push_back(d);
+    }
+    frm__22_aquisicao_diferencas j(t, ParametrosGraficoDiferencas{});
+    j.show();
+    const platform::PictureBox& pic = j.pic__sinal();
+    const auto linhas = testsupport::linhas_valores_desenhadas(pic);
+    ASSERT_EQ(linhas.size(), 3u);
+    for (const auto& l : linhas)
+        ASSERT_EQ(l.celulas.size(), 10u);
+    EXPECT_EQ(linhas[0].celulas[1].texto, QStringLiteral("-0,02"));
+    EXPECT_EQ(linhas[0].celulas[3].texto, QStringLiteral("-10,00"));
+    const QStringList falhas = testsupport::valores_fora_das_celulas(pic, 0x800000);
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.join(QLatin1Char('\n')).toStdString();
+
+    // Each column title stands over its own cell, between the rules that
+    // hold the cell's values.
+    const std::vector<double> regras = testsupport::regras_na_altura(pic, 0x800000, linhas[0].y);
+    ASSERT_EQ(regras.size(), 11u);
+    const double topo_valores = linhas[0].y - 20;
+    const QStringList titulos = {QStringLiteral("Estimulo"), QStringLiteral("I-III"), QStringLiteral("I-V"),
+                                 QStringLiteral("III-V"),    QStringLiteral("I-III"), QStringLiteral("I-V"),
+                                 QStringLiteral("III-V"),    QStringLiteral("I"),     QStringLiteral("III"),
+                                 QStringLiteral("V")};
+    std::map<QString, size_t> vistos;
+    for (int k = 0; k < titulos.size(); ++k) {
+        const auto achados = testsupport::titulos_desenhados(pic, titulos[k], topo_valores - 40, topo_valores);
+        const size_t n = vistos[titulos[k]]++;
+        ASSERT_GT(achados.size(), n) << titulos[k].toStdString();
+        EXPECT_GT(achados[n].first, regras[size_t(k)]) << titulos[k].toStdString();
+        EXPECT_LT(achados[n].second, regras[size_t(k) + 1]) << titulos[k].toStdString();
     }
 }

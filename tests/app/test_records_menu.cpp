@@ -630,23 +630,26 @@ TEST_F(RecordsMenu, PrinterSetUpShowsThePrinterDialogAndSwallowsCancelAndErrors)
     frame().mnu(QStringLiteral("mnu__cadastro__configurar_pagina"))->trigger();
     EXPECT_TRUE(mesma_impressora);
     EXPECT_EQ(perguntas(script_), QStringList{modal("QPrintDialog")});
-    // What is chosen there is what the report viewer prints on.
+    // The paper chosen there is the paper the report viewer prints on; the
+    // copies are each print's own, never carried from the set-up.
     script_.clear();
     script_.on_modal([](QDialog* d) {
         auto* p = qobject_cast<QPrintDialog*>(d);
         if (!p)
             return int(QDialog::Rejected);
+        p->printer()->setPageOrientation(QPageLayout::Landscape);
         p->printer()->setCopyCount(3);
         return int(QDialog::Accepted);
     });
     frame().mnu(QStringLiteral("mnu__cadastro__configurar_pagina"))->trigger();
     {
         frm__22_relatorio viewer(relatorio::modelo_relatorio{});
-        EXPECT_EQ(viewer.impressora().copyCount(), 3);
+        EXPECT_EQ(viewer.impressora().pageLayout().orientation(), QPageLayout::Landscape);
+        EXPECT_EQ(viewer.impressora().copyCount(), 1);
     }
-    impressora->setCopyCount(1);
+    EXPECT_EQ(impressora->copyCount(), 1);
+    impressora->setPageOrientation(orientacao);
     EXPECT_EQ(impressora->printerName(), antes);
-    EXPECT_EQ(impressora->pageLayout().orientation(), orientacao);
 
     // A failure inside the dialog passes without a word.
     script_.clear();

@@ -4,6 +4,8 @@
 
 #include "exam_page_traces.h"
 
+#include "common/celulas_tabela.h"
+
 #include "analysis/amplitude_scale.h"
 #include "analysis/interlatencies.h"
 #include "platform/vb_numbers.h"
@@ -535,5 +537,234 @@ TEST_F(ExamPage, TracesOfOneEarTickedTogetherKeepTheirLabelsAndCurvesApart)
         if (k > 0) {
             EXPECT_LT(faixas[k - 1].second, faixas[k].first) << "curves " << k - 1 << " and " << k << " overlap";
         }
+    }
+}
+
+namespace {
+
+// A BERA click trace of one ear with waves I, III and V as crests (lower
+// counts are drawn higher) of `ganho` times 150, 250 and 400 counts, and a
+// trough of 300 after V, at the window's 1µV; its curve starts at `inicio`
+// in the acquisition picture, and waves I, III and V are marked.
+void tracado_com_ondas(typ__ondas_matriz& ondas, int codigo, const QString& ouvido, const QString& estimulo,
+                       float inicio, float ganho = 1.0f)
+{
+    typ__ondas& t = ondas(1, codigo);
+    preenche_tracado_click(t, codigo, ouvido, estimulo);
+    t.str_rotulo_tracado = QStringLiteral("%1-%2%3")
+                               .arg(codigo, 2, 10, QLatin1Char('0'))
+                               .arg(estimulo.toInt(), 3, 10, QLatin1Char('0'))
+                               .arg(ouvido == QLatin1String("Esquerdo") ? QStringLiteral("E") : QStringLiteral("D"));
+    const uint8_t canal = ouvido == QLatin1String("Esquerdo") ? 1 : 2;
+    const struct {
+        float ms, contagens;
+    } ondas_bera[] = {{1.6f, -150}, {3.7f, -250}, {5.6f, -400}, {7.0f, 300}};
+    for (int k = 1; k <= 500; ++k) {
+        double s = 2047 + 8 * std::sin(k * 0.9);
+        for (const auto& o : ondas_bera) {
+            const double d = (k / 50.0 - o.ms) / 0.35;
+            s += ganho * o.contagens * std::exp(-d * d);
+        }
+        for (int c = 1; c <= 6; ++c)
+            t.sng_sinal(c, k) = t.sng_sinal_filtrado(c, k) = float(s);
+    }
+    t.Sng_Offset_Sinal[canal] = inicio - t.sng_sinal(canal, 1);
+    t.sng_posicao_inicio_sinal[canal] = inicio;
+    auto& r = t.resultados_analise;
+    const float latencias[3] = {1.6f, 3.7f, 5.6f};
+    for (int k = 0; k < 3; ++k) {
+        r.Latencia(canal, 1 + 2 * k) = latencias[k];
+        r.Amplitude_resultante(canal, 1 + 2 * k) = 0.3f;
+        r.Analise(canal, 1 + 2 * k) = 1;
+    }
+}
+
+struct faixa_curva {
+    double menor, maior;
+};
+
+// The curves of the panel (polylines of the trace's points), top first.
+std::vector<faixa_curva> curvas_do_painel(const platform::PictureBox& pic)
+{
+    std::vector<faixa_curva> faixas;
+    for (const auto& op : pic.journal()) {
+        if (op.kind != platform::picture_op::polyline || op.points.size() < 100)
+            continue;
+        faixa_curva f{1e9, -1e9};
+        for (const QPointF& p : op.points) {
+            f.menor = std::min(f.menor, p.y());
+            f.maior = std::max(f.maior, p.y());
+        }
+        faixas.push_back(f);
+    }
+    std::sort(faixas.begin(), faixas.end(), [](auto& a, auto& b) { return a.menor < b.menor; });
+    return faixas;
+}
+
+// The scale the panel's "por divisão" title names: the text printed at the
+// top of the plot, left of its frame.
+QString escala_do_painel(const platform::PictureBox& pic)
+{
+    for (const auto& op : pic.journal())
+        if (op.kind == platform::picture_op::text && op.y1 == 500 && op.x1 < 100 && op.str.endsWith(QStringLiteral("V")))
+            return op.str;
+    return QString();
+}
+
+double nota_do_painel(const platform::PictureBox& pic)
+{
+    for (const auto& op : pic.journal())
+        if (op.kind == platform::picture_op::text && op.str.startsWith(QStringLiteral("Obs traçado")))
+            return op.y1;
+    return 0;
+}
+
+} // namespace
+
+TEST_F(ExamPage, EveryPrintedCurveIsWholeAndApartFromTheOthers)
+{
+    // The window's scale is 1µV throughout; the curves start where the
+    // acquisition puts each ear.
+    const struct caso {
+        const char* nome;
+        std::vector<std::tuple<int, const char*, const char*, float>> tracados;  // code, ear, dB, start
+        QString escala;        // the scale the panel prints at
+        float proporcao;       // each curve's height against the window's
+        bool alturas_janela;   // every curve starts where the window shows it
+    } casos[] = {
+        // Three per ear: together taller than the plot at the window's scale.
+        {"six traces, three per ear",
+         {{1, "Esquerdo", "80", 1638.4f}, {2, "Esquerdo", "60", 1638.4f}, {3, "Esquerdo", "40", 1638.4f},
+          {4, "Direito", "80", 3280.0f}, {5, "Direito", "60", 3280.0f}, {6, "Direito", "40", 3280.0f}},
+         QStringLiteral("2µV"), 0.5f, false},
+        // Two per ear, starting apart but reaching into each other.
+        {"four traces starting apart",
+         {{1, "Esquerdo", "80", 1000.0f}, {2, "Esquerdo", "60", 1300.0f}, {3, "Direito", "80", 2600.0f},
+          {4, "Direito", "60", 2900.0f}},
+         QStringLiteral("1µV"), 1.0f, false},
+        // Two that already stand apart inside the plot keep their heights.
+        {"two traces apart", {{1, "Esquerdo", "80", 1000.0f}, {2, "Direito", "80", 2600.0f}},
+         QStringLiteral("1µV"), 1.0f, true},
+    };
+    for (const caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        g_ondas.apagar();
+        g_ondas.redimensionar(1, 9, 1, 99);
+        platform::PromptScript script;
+        platform::PictureBox pic(LARGURA_PIXELS, ALTURA_PIXELS);
+        std::vector<std::pair<int, bool>> itens;
+        for (const auto& [codigo, ouvido, db, inicio] : c.tracados) {
+            tracado_com_ondas(g_ondas, codigo, QString::fromLatin1(ouvido), QString::fromLatin1(db), inicio);
+            itens.push_back({codigo, true});
+        }
+        vista_aquisicao v = vista(1, {}, 1);
+        for (auto [codigo, marcado] : itens)
+            v.lsv__exames.push_back({uint8_t(codigo), marcado});
+        v.cbo__tracados_itens = int(itens.size());
+        // What the window shows, to compare after the print.
+        std::vector<std::array<float, 2>> janela;
+        for (const auto& [codigo, ouvido, db, inicio] : c.tracados) {
+            const typ__ondas& t = g_ondas(1, codigo);
+            const uint8_t canal = ouvido[0] == 'E' ? 1 : 2;
+            janela.push_back({t.Sng_Offset_Sinal[canal], t.sng_posicao_inicio_sinal[canal]});
+        }
+        ASSERT_EQ(desenha_pagina_exame(pic, v, {}), resultado::construida);
+        EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join(u'|').toStdString();
+
+        // The scale title names the scale the curves are drawn at.
+        EXPECT_EQ(escala_do_painel(pic), c.escala);
+        const double topo = 500, nota = nota_do_painel(pic);
+        ASSERT_GT(nota, topo);
+        const std::vector<faixa_curva> faixas = curvas_do_painel(pic);
+        ASSERT_EQ(faixas.size(), c.tracados.size());
+        for (size_t k = 0; k < faixas.size(); ++k) {
+            // No crest cut by the plot's top, no trough running into the notes.
+            EXPECT_GT(faixas[k].menor, topo) << "curve " << k;
+            EXPECT_LT(faixas[k].maior, nota) << "curve " << k;
+            // Waves at full height: 700 counts from the V crest to the
+            // trough at the window's scale.
+            EXPECT_NEAR(faixas[k].maior - faixas[k].menor, 700 * c.proporcao, 60 * c.proporcao) << "curve " << k;
+            if (k > 0)
+                EXPECT_LT(faixas[k - 1].maior, faixas[k].menor) << "curves " << k - 1 << " and " << k << " cross";
+        }
+        if (c.alturas_janela) {
+            std::vector<double> inicios;
+            for (const auto& op : pic.journal())
+                if (op.kind == platform::picture_op::polyline && op.points.size() >= 100)
+                    inicios.push_back(op.points.front().y());
+            ASSERT_EQ(inicios.size(), c.tracados.size());
+            for (size_t k = 0; k < inicios.size(); ++k)
+                EXPECT_NEAR(inicios[k], std::get<3>(c.tracados[k]) + 500, 1.0) << "curve " << k;
+        }
+        // The peak names stand inside the plot, clear of every other curve.
+        const double altura_nome = regua(1911, 9878.5, 9, true).TextHeight(QStringLiteral("III"));
+        int nomes = 0;
+        for (const auto& op : pic.journal()) {
+            if (op.kind != platform::picture_op::text || op.font_size != 9 || !op.font_bold)
+                continue;
+            if (op.str != QStringLiteral("I") && op.str != QStringLiteral("III") && op.str != QStringLiteral("V"))
+                continue;
+            ++nomes;
+            EXPECT_GT(op.y1, topo) << op.str.toStdString();
+            const double marca = op.y1 + 180;
+            for (const faixa_curva& f : faixas) {
+                if (marca >= f.menor && marca <= f.maior)
+                    continue;  // its own curve
+                EXPECT_TRUE(op.y1 + altura_nome < f.menor || op.y1 > f.maior)
+                    << op.str.toStdString() << " at " << op.y1 << " in a curve from " << f.menor << " to " << f.maior;
+            }
+        }
+        EXPECT_EQ(nomes, int(3 * c.tracados.size()));
+        // The window's own traces keep their heights.
+        size_t i = 0;
+        for (const auto& [codigo, ouvido, db, inicio] : c.tracados) {
+            const typ__ondas& t = g_ondas(1, codigo);
+            const uint8_t canal = ouvido[0] == 'E' ? 1 : 2;
+            EXPECT_EQ(t.Sng_Offset_Sinal[canal], janela[i][0]) << codigo;
+            EXPECT_EQ(t.sng_posicao_inicio_sinal[canal], janela[i][1]) << codigo;
+            ++i;
+        }
+    }
+}
+
+TEST_F(ExamPage, EveryDifferenceSitsInsideItsCellOfThePrintedTable)
+{
+    // Both ears at 80, 60 and 40 dB; the right ear's waves come earlier or
+    // later, so that the differences carry both signs.
+    const struct {
+        int codigo;
+        const char* ouvido;
+        const char* db;
+        float desvio;  // ms added to the right ear's latencies
+    } tracados[] = {{1, "Esquerdo", "80", 0}, {2, "Esquerdo", "60", 0},    {3, "Esquerdo", "40", 0},
+                    {4, "Direito", "80", -0.25f}, {5, "Direito", "60", 0.35f}, {6, "Direito", "40", -1.2f}};
+    vista_aquisicao v = vista(1, {}, 1);
+    for (const auto& d : tracados) {
+        tracado_com_ondas(g_ondas, d.codigo, QString::fromLatin1(d.ouvido), QString::fromLatin1(d.db),
+                          d.ouvido[0] == 'E' ? 1638.4f : 3280.0f);
+        const uint8_t canal = d.ouvido[0] == 'E' ? 1 : 2;
+        auto& r = g_ondas(1, d.codigo).resultados_analise;
+        for (int pico = 1; pico <= 5; pico += 2)
+            r.Latencia(canal, pico) += d.desvio * float(pico) / 5;
+        sub__analise_calcular_interlatenciask(1, uint8_t(d.codigo), canal, 5, g_ondas);
+        v.lsv__exames.push_back({uint8_t(d.codigo), true});
+    }
+    v.cbo__tracados_itens = int(v.lsv__exames.size());
+    for (bool colorido : {true, false}) {
+        SCOPED_TRACE(colorido ? "colour" : "black and white");
+        platform::PromptScript script;
+        platform::PictureBox pic(LARGURA_PIXELS, ALTURA_PIXELS);
+        ASSERT_EQ(desenha_pagina_exame(pic, v, {colorido, true, true}), resultado::construida);
+        const auto linhas = testsupport::linhas_valores_desenhadas(pic);
+        ASSERT_EQ(linhas.size(), 3u);
+        bool negativo = false;
+        for (const auto& l : linhas) {
+            ASSERT_EQ(l.celulas.size(), 10u);
+            for (const auto& c : l.celulas)
+                negativo = negativo || c.texto.startsWith(u'-');
+        }
+        EXPECT_TRUE(negativo);
+        const QStringList falhas = testsupport::valores_fora_das_celulas(pic, cores_da_pagina(colorido).moldura);
+        EXPECT_TRUE(falhas.isEmpty()) << falhas.join(QLatin1Char('\n')).toStdString();
     }
 }

@@ -35,6 +35,10 @@
 #include <QSpinBox>
 #include <QRegularExpression>
 #include <QTest>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QComboBox>
+#include <QTimer>
 
 #include <algorithm>
 #include <map>
@@ -942,7 +946,161 @@ TEST_F(ReportPdf, TheViewersPrintDialogChoicesAreWhatPrints)
         const QString info = run_tool(QStringLiteral("pdfinfo"), {destino});
         EXPECT_TRUE(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(c.paginas.size())).match(info).hasMatch())
             << info.toStdString();
-        // The viewer's printer keeps the choice for the next print.
-        EXPECT_EQ(viewer.impressora().copyCount(), c.copias);
+        // The copies were for this print: the next starts at one.
+        EXPECT_EQ(viewer.impressora().copyCount(), 1);
     }
+}
+
+namespace {
+
+// The exam report of the consultation, from the records window.
+relatorio::modelo_relatorio relatorio_da_consulta()
+{
+    relatorio::contexto_relatorio ctx;
+    ctx.id_paciente = 1;
+    ctx.id_indice_consulta = 10;
+    return relatorio::sub__carrega_campos_relatorio(ctx, QString());
+}
+
+QSpinBox* caixa_copias(QPrintDialog* pd) { return pd->findChild<QSpinBox*>(QStringLiteral("copies")); }
+
+} // namespace
+
+TEST_F(ReportPdf, EveryPrintStartsAtOneCopy)
+{
+    QStringList linhas;
+    for (int i = 1; i <= 140; ++i)
+        linhas << QStringLiteral("Linha %1").arg(i);
+    textos(1, QStringLiteral("D"), linhas.join(QLatin1Char('\n')), QStringLiteral("A"));
+    const relatorio::modelo_relatorio modelo = relatorio_da_consulta();
+    // Prints into `destino`, setting `copias` in the dialog when above 0;
+    // returns the copies the dialog showed when it opened.
+    auto imprime = [this](frm__22_relatorio& viewer, const QString& destino, int copias) {
+        int ao_abrir = -1;
+        viewer.impressora().setOutputFormat(QPrinter::PdfFormat);
+        viewer.impressora().setOutputFileName(destino);
+        prompts_.on_modal([&](QDialog* d) {
+            auto* pd = qobject_cast<QPrintDialog*>(d);
+            if (!pd || !caixa_copias(pd))
+                return int(QDialog::Rejected);
+            pd->show();
+            ao_abrir = caixa_copias(pd)->value();
+            if (copias > 0)
+                caixa_copias(pd)->setValue(copias);
+            pd->accept();
+            return pd->result();
+        });
+        QTest::mouseClick(viewer.cmd__imprimir, Qt::LeftButton);
+        return ao_abrir;
+    };
+    {
+        frm__22_relatorio viewer(modelo);
+        ASSERT_EQ(viewer.paginas(), 3);
+        const QString duas = dir_.file(QStringLiteral("duas_copias.pdf"));
+        EXPECT_EQ(imprime(viewer, duas, 2), 1);
+        EXPECT_EQ(rodapes(duas), (QStringList{"1", "2", "3", "1", "2", "3"}));
+        // The same viewer again, the copies left as the dialog shows them.
+        const QString outra = dir_.file(QStringLiteral("outra.pdf"));
+        EXPECT_EQ(imprime(viewer, outra, 0), 1);
+        EXPECT_EQ(rodapes(outra), (QStringList{"1", "2", "3"}));
+    }
+    // A later print, in a new viewer.
+    frm__22_relatorio viewer(modelo);
+    const QString depois = dir_.file(QStringLiteral("depois.pdf"));
+    EXPECT_EQ(imprime(viewer, depois, 0), 1);
+    EXPECT_EQ(rodapes(depois), (QStringList{"1", "2", "3"}));
+
+    // The printer set-up offers no copies to carry into a print, not even
+    // under its options.
+    bool visto = false;
+    prompts_.on_modal([&visto](QDialog* d) {
+        auto* pd = qobject_cast<QPrintDialog*>(d);
+        if (!pd)
+            return int(QDialog::Rejected);
+        visto = true;
+        pd->show();
+        for (QPushButton* b : pd->findChildren<QPushButton*>())
+            if (b->text().contains(QStringLiteral(">>")))
+                QTest::mouseClick(b, Qt::LeftButton);
+        for (const char* nome : {"copies", "collate", "from", "printRange"})
+            if (auto* w = pd->findChild<QWidget*>(QString::fromLatin1(nome))) {
+                EXPECT_FALSE(w->isVisible() && w->isEnabled()) << nome;
+            }
+        return int(QDialog::Accepted);
+    });
+    QTest::mouseClick(viewer.cmd__impressora, Qt::LeftButton);
+    EXPECT_TRUE(visto);
+    EXPECT_EQ(g_relatorio_impressora().copyCount(), 1);
+    EXPECT_TRUE(prompts_.message_texts().isEmpty()) << prompts_.message_texts().join(u'|').toStdString();
+}
+
+TEST_F(ReportPdf, ThePaperChosenInThePrintDialogIsThePaperOfThePdf)
+{
+    textos(1, QStringLiteral("Audição normal bilateral"), QStringLiteral("Sem queixas"), QStringLiteral("Normal"));
+    const relatorio::modelo_relatorio modelo = relatorio_da_consulta();
+    const QString destino = dir_.file(QStringLiteral("a5_paisagem.pdf"));
+    frm__22_relatorio viewer(modelo);
+    viewer.impressora().setOutputFormat(QPrinter::PdfFormat);
+    viewer.impressora().setOutputFileName(destino);
+    bool propriedades = false;
+    // Qt's print dialog: print to file, and its page set-up (the
+    // properties) as the user fills it in: A5, landscape.
+    prompts_.on_modal([&](QDialog* d) {
+        auto* pd = qobject_cast<QPrintDialog*>(d);
+        if (!pd)
+            return int(QDialog::Rejected);
+        pd->show();
+        auto* botao = pd->findChild<QPushButton*>(QStringLiteral("properties"));
+        EXPECT_NE(botao, nullptr);
+        if (!botao)
+            return int(QDialog::Rejected);
+        QTimer::singleShot(0, [&propriedades] {
+            for (QWidget* janela : QApplication::topLevelWidgets()) {
+                auto* tamanho = janela->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+                auto* paisagem = janela->findChild<QRadioButton*>(QStringLiteral("landscape"));
+                if (!janela->isVisible() || !tamanho || !paisagem || janela->findChild<QPushButton*>(QStringLiteral("properties")))
+                    continue;
+                const int a5 = tamanho->findText(QStringLiteral("A5"), Qt::MatchStartsWith);
+                EXPECT_GE(a5, 0);
+                tamanho->setCurrentIndex(a5);
+                QTest::mouseClick(paisagem, Qt::LeftButton, {}, QPoint(5, paisagem->height() / 2));
+                auto* botoes = janela->findChild<QDialogButtonBox*>();
+                if (botoes && botoes->button(QDialogButtonBox::Ok)) {
+                    propriedades = true;
+                    QTest::mouseClick(botoes->button(QDialogButtonBox::Ok), Qt::LeftButton);
+                }
+            }
+        });
+        QTest::mouseClick(botao, Qt::LeftButton);
+        pd->accept();
+        return pd->result();
+    });
+    QTest::mouseClick(viewer.cmd__imprimir, Qt::LeftButton);
+    ASSERT_TRUE(propriedades);
+    EXPECT_TRUE(prompts_.message_texts().isEmpty()) << prompts_.message_texts().join(u'|').toStdString();
+    ASSERT_TRUE(QFile::exists(destino));
+    // Every page of the file is A5 lying down: 595 x 420 points.
+    const QString info = run_tool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
+                                                            QStringLiteral("-l"), QStringLiteral("99"), destino});
+    const QRegularExpression tamanho(QStringLiteral("Page\\s+\\d+ size:\\s+([\\d.]+) x ([\\d.]+) pts"));
+    int paginas = 0;
+    for (auto it = tamanho.globalMatch(info); it.hasNext();) {
+        const auto m = it.next();
+        ++paginas;
+        EXPECT_NEAR(m.captured(1).toDouble(), 595.3, 1.0) << info.toStdString();
+        EXPECT_NEAR(m.captured(2).toDouble(), 419.5, 1.0) << info.toStdString();
+    }
+    EXPECT_GE(paginas, 1) << info.toStdString();
+    // The report itself, laid out on that paper.
+    const QString texto = run_tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), destino, QStringLiteral("-")});
+    for (const QString& esperado : {QStringLiteral("Maria Aparecida Souza"), QStringLiteral("Audição normal bilateral"),
+                                    QStringLiteral("Página 1")})
+        EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();
+    // The viewer shows that paper, and the next print starts from it.
+    EXPECT_EQ(viewer.impressora().pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(viewer.impressora().pageLayout().pageSize().id(), QPageSize::A5);
+    frm__22_relatorio seguinte(modelo);
+    EXPECT_EQ(seguinte.impressora().pageLayout().pageSize().id(), QPageSize::A5);
+    EXPECT_EQ(seguinte.impressora().pageLayout().orientation(), QPageLayout::Landscape);
+    g_relatorio_impressora().setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
 }

@@ -4,6 +4,8 @@
 //   quorvel_report_sample pdf <folder>          writes exame.pdf, lista.pdf and mapa.pdf there
 //   quorvel_report_sample pdf4 <folder>         the same over four traces, two per ear, the right
 //                                               ear's without wave I
+//   quorvel_report_sample pdf6 <folder>         the same over six traces, three per ear (80, 60
+//                                               and 40 dB), the right ear's without wave I
 //   quorvel_report_sample dialog <seconds> [tab] shows the print dialog (tab 0 or 1)
 //   quorvel_report_sample viewer <seconds>       shows the viewer of the exam report
 //   quorvel_report_sample print <file.pdf>       prints from the viewer into that PDF file
@@ -42,13 +44,14 @@ void exec(const QString& sql, const QVariantList& values = {})
         qWarning("%s", qPrintable(q.lastError().text()));
 }
 
-QByteArray amostras(int tracado, int canal)
+// `nivel` 1, 2, 3: 80, 60, 40 dB.
+QByteArray amostras(int nivel, int canal)
 {
     QByteArray b;
     for (int k = 0; k < 500; ++k) {
         // A brainstem response: five waves growing later with lower intensity.
         double y = 0;
-        const double atraso = (tracado == 1 ? 0 : 18) + (canal == 2 ? 3 : 0);
+        const double atraso = (nivel - 1) * 18 + (canal == 2 ? 3 : 0);
         for (int onda = 1; onda <= 5; ++onda) {
             const double centro = 40 + atraso + onda * 42, largura = 9;
             y += (onda == 5 ? 260 : 140) * std::exp(-std::pow((k - centro) / largura, 2));
@@ -70,7 +73,7 @@ struct tracado_amostra {
     bool onda_I;
 };
 
-bool montar(const QString& pasta, bool quatro)
+bool montar(const QString& pasta, int quantos)
 {
     QDir().mkpath(pasta);
     if (!database::create_installed_database(database::database_file(pasta)) || !gsub__conecta_bd(pasta).ok()
@@ -109,13 +112,17 @@ bool montar(const QString& pasta, bool quatro)
     int sinal = 0;
     std::vector<tracado_amostra> tracados = {{QStringLiteral("Ambos"), QStringLiteral("80"), 0, true},
                                              {QStringLiteral("Ambos"), QStringLiteral("60"), 0, true}};
-    if (quatro)
-        tracados = {{QStringLiteral("Esquerdo"), QStringLiteral("80"), 1, true},
-                    {QStringLiteral("Esquerdo"), QStringLiteral("60"), 1, true},
-                    {QStringLiteral("Direito"), QStringLiteral("80"), 2, false},
-                    {QStringLiteral("Direito"), QStringLiteral("60"), 2, false}};
+    if (quantos > 2) {
+        tracados.clear();
+        const char* const niveis[] = {"80", "60", "40"};
+        for (int canal = 1; canal <= 2; ++canal)
+            for (int n = 0; n < quantos / 2; ++n)
+                tracados.push_back({canal == 1 ? QStringLiteral("Esquerdo") : QStringLiteral("Direito"),
+                                    QString::fromLatin1(niveis[n]), canal, canal == 1});
+    }
     for (int tracado = 1; tracado <= int(tracados.size()); ++tracado) {
         const tracado_amostra& ta = tracados[size_t(tracado - 1)];
+        const int nivel = ta.estimulo == QLatin1String("80") ? 1 : ta.estimulo == QLatin1String("60") ? 2 : 3;
         QStringList colunas = {QStringLiteral("Id_Configuracao_Exame"), QStringLiteral("Str_Tipo_Exame"),
                                QStringLiteral("str_ouvido"), QStringLiteral("Str_Tipo_de_Fone")};
         QVariantList valores = {tracado, QStringLiteral("Tracado"), ta.ouvido, QStringLiteral("TDH-39")};
@@ -142,8 +149,8 @@ bool montar(const QString& pasta, bool quatro)
                                 "Id_Canal, Str_Sinal_Aquisitado, Str_numero_de_bytes_amostra, Str_Estimulos_Gerados, "
                                 "Str_Estimulos_Promediados, Sng_Offset_Sinal, Str_Fundo_Escala_Sinal_Aquisitado, "
                                 "Str_Fundo_Escala_Visualizacao_Aquisicao) VALUES (?,?,?,?,'3','2210','2000',?, '1µV', '1µV')"),
-                 {sinal, tracado, canal, amostras(2 - tracado % 2, canal), canal == 1 ? -900.0 : 600.0});
-            const double atraso = (tracado % 2 == 1 ? 0 : 0.36) + (canal == 2 ? 0.06 : 0);
+                 {sinal, tracado, canal, amostras(nivel, canal), canal == 1 ? -900.0 : 600.0});
+            const double atraso = (nivel - 1) * 0.36 + (canal == 2 ? 0.06 : 0);
             const double lat[] = {0, 1.64, 2.48, 3.72, 4.56, 5.64};
             // Peak amplitudes that differ between the ears, and the
             // intervals the analysis stores from them: interlatencies in
@@ -190,7 +197,8 @@ int main(int argc, char** argv)
         // Nothing to answer while the consultation is made and loaded; a
         // message there is a fault of the sample, told on the console.
         platform::PromptScript montagem;
-        const bool ok = montar(home.filePath(QStringLiteral("dados")), modo == QLatin1String("pdf4"))
+        const int quantos = modo == QLatin1String("pdf4") ? 4 : modo == QLatin1String("pdf6") ? 6 : 2;
+        const bool ok = montar(home.filePath(QStringLiteral("dados")), quantos)
                         && pagina_exame::vista_de_consulta(vista, 1, 1, 1);
         for (const QString& m : montagem.message_texts())
             qWarning("message: %s", qPrintable(m));
@@ -199,7 +207,7 @@ int main(int argc, char** argv)
     }
     g_modulo_ativo = 2;
 
-    if (modo == QLatin1String("pdf") || modo == QLatin1String("pdf4")) {
+    if (modo == QLatin1String("pdf") || modo == QLatin1String("pdf4") || modo == QLatin1String("pdf6")) {
         const QString saida = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(".");
         platform::PromptScript script;
         script.on_modal([](QDialog* d) { return int(d->metaObject()->className() == QByteArray("frm__22_relatorio")); });
