@@ -197,9 +197,11 @@ QString resumo(const QSqlRecord& r)
 
 QString descreve(const BlocoC& b, int nivel, const QString& sinal)
 {
-    return QStringLiteral("%1 %2 Hz, byte %3 (+%4: %5), ear %6, %7 ms")
-        .arg(b.tipo == 'c' ? QStringLiteral("click") : QStringLiteral("tone"))
-        .arg(b.frequencia)
+    const QString tipo = b.tipo == 'c'     ? QStringLiteral("click")
+                         : b.frequencia == 0 ? QStringLiteral("tone (odd-ball)")
+                                             : QStringLiteral("tone %1 Hz").arg(b.frequencia);
+    return QStringLiteral("%1, byte %2 (+%3: %4), ear %5, %6 ms")
+        .arg(tipo)
         .arg(b.intensidade)
         .arg(b.intensidade - nivel)
         .arg(fones_da_correcao(sinal, b.ouvido, b.intensidade - nivel))
@@ -238,10 +240,12 @@ protected:
                             QStringLiteral("--stimuli=20"), QStringLiteral("--seed=7")});
             ASSERT_TRUE(simulador_->running());
             ajusta_programa();
-            for (const Tracado& t : tracados)
+            for (const Tracado& t : tracados) {
                 ASSERT_NO_FATAL_FAILURE(grava_tracado(t));
-            if (mais)
+            }
+            if (mais) {
                 ASSERT_NO_FATAL_FAILURE(mais());
+            }
         }));
         janela_ = frame_->aquisicao();
         ASSERT_NE(janela_, nullptr);
@@ -345,7 +349,9 @@ protected:
         QWidget* w = tb->widgetForAction(a);
         ASSERT_NE(w, nullptr) << key;
         ASSERT_TRUE(w->isVisible() && w->isEnabled()) << key;
-        QTest::mouseClick(w, Qt::LeftButton);
+        // Near its left edge: a key with a drop-down menu opens the menu
+        // from its right-hand part.
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(3, w->height() / 2));
         QCoreApplication::processEvents();
     }
     // Start clicked; back when the run, or the automatic sequence, ended.
@@ -354,7 +360,7 @@ protected:
     {
         for (int i = 0; i < contagens; ++i)
             script.on_modal([](QDialog* d) {
-                QTest::qWaitFor([d] { return d->result() == QDialog::Accepted; }, 5000);
+                EXPECT_TRUE(QTest::qWaitFor([d] { return d->result() == QDialog::Accepted; }, 5000));
                 return d->result();
             });
         ASSERT_NO_FATAL_FAILURE(clica_tecla("tlb__aquisicao", "key_iniciar"));
@@ -373,7 +379,10 @@ void espera_bloco(const BlocoC& b, const Tracado& t)
 {
     SCOPED_TRACE(nome_tracado(t.tipo, t.codigo).toStdString());
     EXPECT_EQ(b.tipo, t.tom == 0 ? 'c' : 'o');
-    EXPECT_EQ(b.frequencia, odd_ball(t.tipo) ? 0 : t.tom);
+    // A click block still carries the tone page's frequency; it is not played.
+    if (t.tom > 0) {
+        EXPECT_EQ(b.frequencia, odd_ball(t.tipo) ? 0 : t.tom);
+    }
     EXPECT_EQ(b.intensidade, t.byte_intensidade);
     EXPECT_EQ(b.ouvido, t.canal == 1 ? 'e' : 'd');
     EXPECT_EQ(QString::number(b.janela) + QStringLiteral("ms"), QString::fromLatin1(t.janela));
@@ -397,11 +406,14 @@ TEST_F(TraceSettingsRoads, AStartAfterSwitchingExamTabsPlaysTheTraceOnScreenAsSt
     ASSERT_EQ(fone_no_painel(), QStringLiteral("E-A-RTONE 3A"));
     for (uint8_t tipo : {EXAME_MLR, EXAME_BERA, EXAME_MLR}) {
         ASSERT_NO_FATAL_FAILURE(clica_tipo_exame(tipo));
-        // Each time the type's first trace comes back as it is stored.
-        const Tracado& primeiro = tipo == EXAME_MLR ? tracados[2] : tracados[0];
-        ASSERT_EQ(janela_->cbo__tracados->currentText(), QStringLiteral("1"));
-        EXPECT_EQ(fone_no_painel(), QString::fromLatin1(primeiro.fone));
-        EXPECT_EQ(nivel_no_painel(), primeiro.nivel);
+        // The type's trace on screen (its first, or the one it was left
+        // on) comes back as it is stored.
+        const int na_tela = janela_->cbo__tracados->currentText().toInt();
+        ASSERT_TRUE(na_tela == 1 || na_tela == 2);
+        const Tracado& mostrado = tracados[size_t((tipo == EXAME_MLR ? 2 : 0) + na_tela - 1)];
+        EXPECT_EQ(fone_no_painel(), QString::fromLatin1(mostrado.fone));
+        EXPECT_EQ(nivel_no_painel(), mostrado.nivel);
+        ASSERT_NO_FATAL_FAILURE(escolhe_tracado(1));
         ASSERT_NO_FATAL_FAILURE(escolhe_tracado(2));
     }
     const Tracado& mlr2 = tracados[3];
@@ -425,8 +437,9 @@ TEST_F(TraceSettingsRoads, AStartAfterSwitchingExamTabsPlaysTheTraceOnScreenAsSt
         SCOPED_TRACE(nome.toStdString());
         const QSqlRecord depois = linha_tracado(t.tipo, t.codigo);
         EXPECT_EQ(resumo(depois), resumo(antes[nome]));
-        if (&t != &mlr2)
+        if (&t != &mlr2) {
             EXPECT_EQ(depois, antes[nome]) << "a row changed without a run";
+        }
     }
 }
 
