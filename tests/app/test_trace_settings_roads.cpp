@@ -513,6 +513,8 @@ const CasoRepete k_repeticoes[] = {
     {"E-A-RTONE 3A", 124, 115, 124 + 4},
 };
 
+void PrintTo(const CasoRepete& k, std::ostream* os) { *os << k.fone << ' ' << k.nivel << '/' << k.mascaramento; }
+
 class RepeatedTrace : public TraceSettingsRoads, public ::testing::WithParamInterface<CasoRepete> {};
 
 TEST_P(RepeatedTrace, KeepsTheTransducerThePanelShows)
