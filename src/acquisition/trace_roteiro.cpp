@@ -3,6 +3,7 @@
 #include "acquisition/trace_exames.h"
 #include "acquisition/trace_load.h"
 #include "acquisition/trace_sql.h"
+#include "config/exam_validation.h"
 #include "config/typ_ini.h"
 #include "database/database.h"
 #include "platform/error_box.h"
@@ -189,10 +190,18 @@ inclusao_roteiro sub__key_incluir_roteiro(int32_t paciente, int32_t consulta, ui
                 for (const copia& c : SIMPLES)
                     (e.*c.membro)[canal] = texto_obrigatorio(rs, c.coluna);
 
+            // Each exam keeps the transducer the protocol stores for it, as
+            // its levels were set against that transducer's maxima; the
+            // load holds them to those maxima as for any stored trace. A
+            // row without a known transducer takes the general one.
+            QString fone = rs.text(QStringLiteral("Str_Tipo_de_Fone"));
+            if (!valores::tipo_de_fone().contains(fone))
+                fone = g_ini.str_gerais_tipo_de_fone;
+
             const int vezes = numero_de_vezes(rs);
             for (int i = 0; i < vezes; ++i) {
                 const QString codigo = gsub__aquisicao_exame_incluir(consulta, tipo, canal, cbo__tracados, true, 0,
-                                                                     transferencia, g_ini.str_gerais_tipo_de_fone, {});
+                                                                     transferencia, fone, {});
                 if (vb::Val(codigo) <= 0)
                     continue;
                 r.codigos.push_back(codigo);

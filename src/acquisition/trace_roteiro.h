@@ -34,8 +34,9 @@ struct inclusao_roteiro {
 // Adds the exams of protocol `str_nome_roteiro` (exam type
 // `byt_tipo_exame`) to consultation (`lng_id_paciente`,
 // `lng_id_indice_consulta`): each exam's repeat count of traces on the
-// first free codes, with the exam's stored configuration and ear and the
-// general transducer of g_ini; each new trace is loaded into `ondas` and
+// first free codes, with the exam's stored configuration, ear and
+// transducer (the general one of g_ini for a row that names none of the
+// three); each new trace is loaded into `ondas` and
 // its code appended to `cbo__tracados`. The protocol's demand plus the last
 // code of the combo (when `texto_cbo__tracados` is not empty) may not
 // exceed 99. Refusals show their message; a run-time error shows the

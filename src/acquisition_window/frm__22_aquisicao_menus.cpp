@@ -314,8 +314,11 @@ void frm__22_aquisicao::tlb__aquisicao_ButtonMenuClick(const QString& key)
         typ__ini rascunho;
         gsub__carrega_type_ini_configuracao_exame_controles(g_tipo_exame, rascunho, canal, painel_);
         QStringList itens = itens_tracados();
+        // The new trace is what the panel shows, its transducer too: stored
+        // with the general one, it would load (and play, once the window is
+        // opened again) through another transducer and against its maxima.
         const int codigo = gsub__aquisicao_exame_incluir(g_lng_id_indice_consulta, g_tipo_exame, canal, itens, false, 0,
-                                                         rascunho, g_ini.str_gerais_tipo_de_fone, QString())
+                                                         rascunho, rascunho.str_gerais_tipo_de_fone, QString())
                                .toInt();
         if (codigo <= 0)
             return;

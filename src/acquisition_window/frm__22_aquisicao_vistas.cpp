@@ -79,6 +79,11 @@ void frm__22_aquisicao::sst__tipos_exames_Click(int PreviousTab)
                 gsub__carrega_type_ondas_configuracao_exame_controles(anterior, fbyt_tracado_selecionado, g_ondas,
                                                                       painel_);
         }
+        // The selected trace belongs to the type just left, which has its panel.
+        // Kept, its number would name the new type's trace of that number,
+        // and the first choice in the refilled combo would write the panel
+        // just left into that trace, which the operator never opened.
+        fbyt_tracado_selecionado = 0;
 
         // 5. Common preparation.
         tecla("key_inverte_sinal")->setEnabled(true);

@@ -63,8 +63,8 @@ TEST_F(trace_roteiro, repeat_counts_fill_the_free_codes_in_order)
         add_trace(10, EXAME_BERA, e);
     add_protocol(1, QStringLiteral("Limiar"), EXAME_BERA);
     add_exam(1, 1, QStringLiteral("2"), {{QStringLiteral("str_ouvido"), QStringLiteral("Esquerdo")}, {QStringLiteral("Str_Estimulo"), QStringLiteral("80")}, {QStringLiteral("Str_Tipo_de_Fone"), QStringLiteral("B-71")}});
-    add_exam(1, 2, QStringLiteral("1"), {{QStringLiteral("str_ouvido"), QStringLiteral("Direito")}, {QStringLiteral("Str_Estimulo"), QStringLiteral("60")}});
-    add_exam(1, 3, QStringLiteral("3"), {{QStringLiteral("str_ouvido"), QStringLiteral("")}, {QStringLiteral("Str_Estimulo"), QStringLiteral("40")}});
+    add_exam(1, 2, QStringLiteral("1"), {{QStringLiteral("str_ouvido"), QStringLiteral("Direito")}, {QStringLiteral("Str_Estimulo"), QStringLiteral("60")}, {QStringLiteral("Str_Tipo_de_Fone"), QStringLiteral("E-A-RTONE 3A")}});
+    add_exam(1, 3, QStringLiteral("3"), {{QStringLiteral("str_ouvido"), QStringLiteral("")}, {QStringLiteral("Str_Estimulo"), QStringLiteral("40")}, {QStringLiteral("Str_Tipo_de_Fone"), QStringLiteral("---")}});
     QStringList combo{"1", "2", "5"};
     const inclusao_roteiro r = sub__key_incluir_roteiro(1, 10, EXAME_BERA, QStringLiteral("Limiar"), combo, QStringLiteral("5"), g_ondas);
     EXPECT_FALSE(r.recusada);
@@ -77,11 +77,14 @@ TEST_F(trace_roteiro, repeat_counts_fill_the_free_codes_in_order)
         {3, {"Esquerdo", "80"}}, {4, {"Esquerdo", "80"}}, {6, {"Direito", "60"}},
         {7, {"Direito", "40"}},  {8, {"Direito", "40"}},  {9, {"Direito", "40"}},
     };
+    // Each exam's own transducer; the exam that names none takes the general one.
+    const std::map<int, QString> fones = {{3, "B-71"},   {4, "B-71"},   {6, "E-A-RTONE 3A"},
+                                          {7, "TDH-39"}, {8, "TDH-39"}, {9, "TDH-39"}};
     for (const auto& [codigo, valores] : esperado_novos) {
         ASSERT_TRUE(t.count(codigo)) << codigo;
         EXPECT_EQ(t.at(codigo), valores) << codigo;
         EXPECT_EQ(g_ondas(EXAME_BERA, codigo).Id_exame, QString::number(codigo));
-        EXPECT_EQ(g_ondas(EXAME_BERA, codigo).str_tipo_de_fone, QStringLiteral("TDH-39")) << "the general transducer";
+        EXPECT_EQ(g_ondas(EXAME_BERA, codigo).str_tipo_de_fone, fones.at(codigo)) << codigo;
         EXPECT_EQ(g_ondas(EXAME_BERA, codigo).resultados_analise.id_criterio_analise, 0);
     }
     EXPECT_TRUE(prompts_.message_texts().isEmpty()) << prompts_.message_texts().join(QLatin1Char('\n')).toStdString();
