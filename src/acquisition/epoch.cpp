@@ -13,13 +13,6 @@ namespace aquisicao {
 
 namespace {
 
-// The run's multiplier of each display scale, in the order of the display
-// scale table (the texts and microvolts live there).
-constexpr std::array<float, 19> kFatoresEscala{
-    400.0f, 200.0f, 133.3333f, 100.0f, 66.6667f, 33.3333f, 20.0f, 13.3333f, 10.0f, 6.6667f,
-    5.0f, 2.0f, 1.3333f, 1.0f, 0.66667f, 0.5f, 0.2f, 0.1333f, 0.1f,
-};
-
 const std::array<std::pair<const char*, float>, 7> kGanhos{{
     {"10µV", 10.0f}, {"20µV", 20.0f}, {"50µV", 50.0f}, {"100µV", 100.0f},
     {"200µV", 200.0f}, {"500µV", 500.0f}, {"1mV", 1000.0f},
@@ -84,7 +77,7 @@ std::optional<EscalaVisualizacao> escala_visualizacao(const QString& texto)
     const int i = indice_fundo_escala_visualizacao(texto);
     if (i < 0)
         return std::nullopt;
-    return EscalaVisualizacao{fundo_escala_visualizacao[size_t(i)].fator, kFatoresEscala[size_t(i)]};
+    return EscalaVisualizacao{fundo_escala_visualizacao[size_t(i)].fator, fundo_escala_visualizacao[size_t(i)].multiplicador};
 }
 
 std::optional<float> fundo_escala_ganho(const QString& texto)
@@ -102,7 +95,7 @@ float fun__retorna_multiplicador(float& volts_por_divisao, float& fundo_escala)
     float fator = 10.0f;  // an unknown scale reads as "1µV"
     for (size_t i = 0; i < fundo_escala_visualizacao.size(); ++i)
         if (fundo_escala_visualizacao[i].fator == volts_por_divisao) {
-            fator = kFatoresEscala[i];
+            fator = fundo_escala_visualizacao[i].multiplicador;
             break;
         }
     const long double v = volts_por_divisao;

@@ -169,7 +169,7 @@ void gsub__reseta_registro_ondas_exame(uint8_t tipo, uint8_t tracado, typ__ondas
 
 QString gsub__aquisicao_exame_incluir(int32_t consulta, uint8_t tipo, uint8_t canal, QStringList& cbo__tracados,
                                       bool primeiro_codigo_livre, int16_t adicionais, const typ__ini& ini,
-                                      const QString& fone, const QString& observacao)
+                                      const QString& fone, const QString& observacao, Niveis niveis)
 {
     const QString procedimento = QStringLiteral("gsub__aquisicao_exame_incluir");
     try {
@@ -234,7 +234,8 @@ QString gsub__aquisicao_exame_incluir(int32_t consulta, uint8_t tipo, uint8_t ca
             rs.set_value(QString::fromLatin1(flag), false);
 
         gsub__validar_configuracao_exames_typ_ini(tipo, canal, copia, g_ini_fabrica, true);
-        niveis_dentro_dos_maximos(copia, tipo, canal, ouvido, fone);
+        if (niveis == Niveis::DoPainel)
+            niveis_dentro_dos_maximos(copia, tipo, canal, ouvido, fone);
         int32_t id_configuracao = 0;
         if (!gsub__gravar_dados_typ_configuracao_banco(id_configuracao, tipo, canal, ouvido, QStringLiteral("Tracado"),
                                                        copia, fone, 0, 0)) {

@@ -25,12 +25,16 @@ void gsub__reseta_registro_ondas_exame(uint8_t byt_tipo_exame, uint8_t byt_cod_t
 // (`boo_primeiro_codigo_livre`) or one more than the highest code in
 // `cbo__tracados`. Writes the list row and, from a validated copy of
 // `ini`, the Configuracao_Exame row, both or neither; appends the code to
-// `cbo__tracados`. Result: the code as text; "-2" when the 99-trace limit
-// refused it (message shown); "-1" after any other failure (reported).
+// `cbo__tracados`. A trace of the panel (`Niveis::DoPainel`) stores the
+// levels its panel will hold; a protocol's trace keeps the levels the
+// protocol stores, which its load holds and reports like any stored trace's.
+// Result: the code as text; "-2" when the 99-trace limit refused it
+// (message shown); "-1" after any other failure (reported).
+enum class Niveis { DoPainel, Gravados };
 QString gsub__aquisicao_exame_incluir(int32_t lng_id_indice_consulta, uint8_t byt_tipo_exame, uint8_t byt_canal,
                                       QStringList& cbo__tracados, bool boo_primeiro_codigo_livre,
                                       int16_t int_adicionais, const typ__ini& ini, const QString& str_tipo_de_fone,
-                                      const QString& str_observacao);
+                                      const QString& str_observacao, Niveis niveis = Niveis::DoPainel);
 
 // Deletes trace (type, code) of the consultation with its analysis
 // results, signal rows, configuration row and list row, in one transaction.

@@ -201,7 +201,7 @@ inclusao_roteiro sub__key_incluir_roteiro(int32_t paciente, int32_t consulta, ui
             const int vezes = numero_de_vezes(rs);
             for (int i = 0; i < vezes; ++i) {
                 const QString codigo = gsub__aquisicao_exame_incluir(consulta, tipo, canal, cbo__tracados, true, 0,
-                                                                     transferencia, fone, {});
+                                                                     transferencia, fone, {}, Niveis::Gravados);
                 if (vb::Val(codigo) <= 0)
                     continue;
                 r.codigos.push_back(codigo);

@@ -1,8 +1,9 @@
 #pragma once
 // The 19 display scales (amplitude per vertical division of a trace
 // picture), "25nV" .. "100µV" ascending, with the microvolts each stands
-// for: the one table that the display, the analysis, the acquisition and
-// the settings check read.
+// for and the multiplier the run scales its averages with: the one table
+// that the display, the analysis, the acquisition and the settings check
+// read.
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -10,6 +11,7 @@
 struct item_fundo_escala {
     const char16_t* texto;  // carries a point ("1.5µV") whatever the locale
     float fator;            // microvolts per division
+    float multiplicador;    // the run's multiplier of the averaged counts
 };
 
 extern const std::array<item_fundo_escala, 19> fundo_escala_visualizacao;

@@ -113,8 +113,10 @@ const Tracado k_consulta[] = {
     {EXAME_MLR, 2, 1, "E-A-RTONE 3A", 4000, 111, "100ms", 111 + 2},
     {EXAME_LLR, 1, 2, "B-71", 0, 60, "500ms", 60 + 40},
     {EXAME_LLR, 2, 2, "E-A-RTONE 3A", 1000, 100, "500ms", 100 + 6},
-    // The odd-ball byte is corrected for the frequent tone (1000 Hz).
-    {EXAME_P300, 1, 1, "TDH-39", 1, 90, "500ms", 90 + 30},
+    // The odd-ball byte is corrected for the frequent tone (1000 Hz); the
+    // rare tone (4000 Hz, TDH-39 left) then sounds at 118 dB SPL, under the
+    // level that asks for caution.
+    {EXAME_P300, 1, 1, "TDH-39", 1, 85, "500ms", 85 + 30},
     {EXAME_P300, 2, 2, "B-71", 1, 80, "500ms", 80 + 25},
     {EXAME_MMN, 1, 1, "E-A-RTONE 3A", 1, 100, "500ms", 100 + 10},
     {EXAME_MMN, 2, 2, "TDH-39", 1, 80, "500ms", 80 + 20},
