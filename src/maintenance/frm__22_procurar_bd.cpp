@@ -6,7 +6,6 @@
 #include "platform/error_box.h"
 #include "platform/prompts.h"
 #include "platform/registry.h"
-#include "platform/startup_globals.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -190,7 +189,11 @@ void frm__22_procurar_bd::cmd__cancelar_Click()
 frm__22_procurar_bd::Resultado procurar_pasta_dados(QString* pasta, QWidget* parent)
 {
     frm__22_procurar_bd janela(parent);
-    janela.mostrar_pasta(gfun__pasta_programa_atual());
+    // Opened where this installation keeps its first database (the data
+    // location the start-up chose), never on the program's own folder: from
+    // a build tree that is build output, and a Gravar on it would put the
+    // clinic's data where a clean rebuild deletes it.
+    janela.mostrar_pasta(gfun__pasta_programa_fabrica());
     const int r = platform::ShowModal(&janela);
     if (r == frm__22_procurar_bd::Gravado && pasta)
         *pasta = g_ini.str_path_banco_dados;
