@@ -4,6 +4,7 @@
 #include "config/typ_ini.h"
 #include "database/database.h"
 #include "platform/error_box.h"
+#include "platform/nomes_acessiveis.h"
 #include "platform/prompts.h"
 #include "platform/registry.h"
 
@@ -89,6 +90,9 @@ frm__22_procurar_bd::frm__22_procurar_bd(QWidget* parent)
     cmd__gravar = new QPushButton(QStringLiteral("Gravar"), this);
     cmd__cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
     cmd__gravar->setEnabled(false);
+    // The lists are read with the captions above them.
+    dir__caminho->setAccessibleName(platform::nome_da_legenda(titulo_pasta->text()));
+    titulo_unidade->setBuddy(drv__caminho);
 
     grade->addWidget(titulo_arquivo, 0, 0);
     grade->addWidget(procurado, 1, 0);
