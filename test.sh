@@ -2,8 +2,11 @@
 # Installs what is missing, builds, and runs every test through ctest twice:
 # in the C locale, then under pt_BR.UTF-8, the clinics' locale (decimal
 # comma), so that a number read or written through the process's locale
-# fails a test. Arguments go to both runs of ctest; the last line is the
-# second run's summary, and the exit status fails when either run failed.
+# fails a test. Arguments go to both runs of ctest. Each run prints its own
+# summary; then one line gives each run's counts, and the last line sums
+# both runs ("Total: N passed, N failed"), so that a failure of the first
+# run is never hidden behind the second run's "100% tests passed". The exit
+# status fails when either run failed.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$ROOT/scripts/setup.sh"
@@ -16,13 +19,44 @@ if ! LOCALE_PT_BR="$(bash "$ROOT/scripts/locale_pt_br.sh" "$BUILD_DIR/locale")";
   exit 1
 fi
 
+logs="$(mktemp -d)"
+trap 'rm -rf "$logs"' EXIT
+
+# The counts of one run from its ctest summary ("97% tests passed, 3 tests
+# failed out of 100"), as "passed failed". A run that printed no summary
+# (ctest could not start, or stopped), or that failed while its summary
+# names no failed test, counts as one failure; one that found no test and
+# ended well counts nothing.
+counts() {
+  local log="$1" code="$2" line failed total
+  line="$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1 || true)"
+  if [[ -z "$line" ]]; then
+    if ((code)); then echo "0 1"; else echo "0 0"; fi
+    return
+  fi
+  failed="$(sed -E 's/^[0-9]+% tests passed, ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<< "$line")"
+  total="$(sed -E 's/^[0-9]+% tests passed, ([0-9]+) tests? failed out of ([0-9]+).*/\2/' <<< "$line")"
+  local passed=$((total - failed))
+  if ((code)) && ((failed == 0)); then failed=1; fi
+  echo "$passed $failed"
+}
+
 status=0
 echo "== Tests in the C locale (C.UTF-8)"
-LC_ALL=C.UTF-8 ctest --output-on-failure -j "$JOBS" "$@" || status=$?
-if ((status)); then
-  echo "== The run in the C locale FAILED (exit $status); the locale run follows"
+c_status=0
+LC_ALL=C.UTF-8 ctest --output-on-failure -j "$JOBS" "$@" 2>&1 | tee "$logs/c.log" || c_status=${PIPESTATUS[0]}
+if ((c_status)); then
+  status=$c_status
+  echo "== The run in the C locale FAILED (exit $c_status); the locale run follows"
 fi
 echo "== Tests again under pt_BR.UTF-8"
+pt_status=0
 env LC_ALL=pt_BR.UTF-8 LANG=pt_BR.UTF-8 ${LOCALE_PT_BR:+LOCPATH="$LOCALE_PT_BR"} \
-  ctest --output-on-failure -j "$JOBS" "$@" || { s=$?; ((status)) || status=$s; }
+  ctest --output-on-failure -j "$JOBS" "$@" 2>&1 | tee "$logs/pt.log" || pt_status=${PIPESTATUS[0]}
+((status)) || status=$pt_status
+
+read -r c_passed c_failed <<< "$(counts "$logs/c.log" "$c_status")"
+read -r pt_passed pt_failed <<< "$(counts "$logs/pt.log" "$pt_status")"
+echo "== C.UTF-8: $c_passed passed, $c_failed failed (exit $c_status); pt_BR.UTF-8: $pt_passed passed, $pt_failed failed (exit $pt_status)"
+echo "Total: $((c_passed + pt_passed)) passed, $((c_failed + pt_failed)) failed"
 exit "$status"

@@ -66,13 +66,19 @@ frm__22_aquisicao_laudo::frm__22_aquisicao_laudo(ContextoLaudo contexto, QWidget
     cmd__cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
 
     auto* g = new QGridLayout(this);
-    g->addWidget(new QLabel(QStringLiteral("Diagnóstico:"), this), 0, 0);
+    // Each box is named by the caption above it.
+    const auto rotulo_de = [this](const QString& texto, QWidget* caixa) {
+        auto* l = new QLabel(texto, this);
+        l->setBuddy(caixa);
+        return l;
+    };
+    g->addWidget(rotulo_de(QStringLiteral("Diagnóstico:"), txt__diagnostico), 0, 0);
     g->addWidget(txt__diagnostico, 1, 0);
     g->addWidget(cmd__diagnostico, 1, 1);
-    g->addWidget(new QLabel(QStringLiteral("História Clinica:"), this), 2, 0);
+    g->addWidget(rotulo_de(QStringLiteral("História Clinica:"), txt__historia_clinica), 2, 0);
     g->addWidget(txt__historia_clinica, 3, 0);
     g->addWidget(cmd__historia_clinica, 3, 1, Qt::AlignTop);
-    g->addWidget(new QLabel(QStringLiteral("Avaliação Final:"), this), 4, 0);
+    g->addWidget(rotulo_de(QStringLiteral("Avaliação Final:"), txt__avaliacao_final), 4, 0);
     g->addWidget(txt__avaliacao_final, 5, 0);
     g->addWidget(cmd__avaliacao_final, 5, 1, Qt::AlignTop);
     auto* botoes = new QHBoxLayout;

@@ -16,6 +16,7 @@
 #include "config/typ_ini.h"
 #include "platform/error_box.h"
 #include "platform/prompts.h"
+#include "platform/nomes_acessiveis.h"
 #include "platform/string_table.h"
 #include "records/entry_hooks.h"
 #include "records/frm__22_cadastro_textos_modelos.h"
@@ -120,7 +121,7 @@ AnaliseJanela::AnaliseJanela(frm__22_aquisicao& janela) : QObject(&janela), j_(j
     // The manual-analysis controls: the channel toolbar above the peaks, the
     // prompt under the amplitude-measure key.
     if (QWidget* pagina = j_.fra__configuracao_analise(); pagina && pagina->layout()) {
-        auto* canal = new QGroupBox(QStringLiteral("Canal em Análise:"), pagina);
+        auto* canal = new QGroupBox(platform::LoadResString(9297), pagina);
         canal->setObjectName(QStringLiteral("frm__analise_canal"));
         auto* lc = new QVBoxLayout(canal);
         tlb__analise_Canal = new QToolBar(canal);
@@ -142,6 +143,7 @@ AnaliseJanela::AnaliseJanela(frm__22_aquisicao& janela) : QObject(&janela), j_(j
                 espelha_controles();
             });
         }
+        platform::nomear_teclas_pelo_grupo(tlb__analise_Canal, canal->title());
         lc->addWidget(tlb__analise_Canal);
         if (auto* v = qobject_cast<QVBoxLayout*>(pagina->layout()))
             v->insertWidget(0, canal);
@@ -202,6 +204,9 @@ AnaliseJanela::AnaliseJanela(frm__22_aquisicao& janela) : QObject(&janela), j_(j
             b->setObjectName(QString::fromLatin1(key));
             b->setToolTip(platform::LoadResString(dica));
             b->setStatusTip(platform::LoadResString(dica));
+            // "+" and "-" on screen; a screen reader says what they do.
+            if (QWidget* w = tlb__operacao->widgetForAction(b))
+                w->setAccessibleName(platform::LoadResString(dica));
             connect(b, &QAction::triggered, this, [this, k = QString::fromLatin1(key)] { tlb__operacao_ButtonClick(k); });
             if (QLatin1String(key) == QLatin1String("key_soma")) {
                 // The keyless placeholder between the two keys, of almost no

@@ -27,6 +27,7 @@
 #include "platform/app_info.h"
 #include "platform/error_box.h"
 #include "platform/largura_tela.h"
+#include "platform/nomes_acessiveis.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"
 #include "platform/simple_error.h"
@@ -220,6 +221,7 @@ void frm__22_aquisicao::monta_interface()
             dtc__lista_roteiros->setMinimumContentsLength(12);
             dtc__lista_roteiros->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
             dtc__lista_roteiros->setEnabled(false);
+            dtc__lista_roteiros->setAccessibleName(platform::LoadResString(7016));
             tlb__aquisicao->addWidget(dtc__lista_roteiros);
             continue;
         }
@@ -280,6 +282,7 @@ void frm__22_aquisicao::monta_interface()
     txt__obs_tracado->setMinimumHeight(40);
     txt__obs_tracado->setMaximumHeight(80);
     txt__obs_tracado->installEventFilter(this);
+    lbl__obs_tracado->setBuddy(txt__obs_tracado);
     la->addWidget(txt__obs_tracado);
     layout_painel_->addWidget(fra__configuracao_analise_);
 
@@ -313,6 +316,8 @@ void frm__22_aquisicao::monta_interface()
     cmd__amplia_area_sinal = new QPushButton(QStringLiteral("+"), this);
     cmd__amplia_area_sinal->setObjectName(QStringLiteral("cmd__amplia_area_sinal"));
     cmd__amplia_area_sinal->setFixedWidth(24);
+    // Its caption is "+" or "-": the name says what it does.
+    cmd__amplia_area_sinal->setAccessibleName(platform::LoadResString(9298));
     connect(cmd__amplia_area_sinal, &QPushButton::clicked, this, [this] { cmd__amplia_area_sinal_Click(); });
     cabecalho->addWidget(cmd__amplia_area_sinal);
     ls->addLayout(cabecalho);
@@ -328,6 +333,7 @@ void frm__22_aquisicao::monta_interface()
         if (!silencio_tracados_ && i >= 0)
             cbo__tracados_Click();
     });
+    lbl__exame->setBuddy(cbo__tracados);
     escolha->addWidget(cbo__tracados);
     // The acquired-exam indicator: shown while the chosen trace holds a signal.
     pic__possui_exame_aquisitado = new QLabel(this);
@@ -355,6 +361,9 @@ void frm__22_aquisicao::monta_interface()
         });
     }
     escolha->addWidget(tlb__ouvido_estimular);
+    // Three pairs of keys read "E" and "D" in this window (this one, the
+    // shown ears, the channel in analysis): each is named by its group.
+    platform::nomear_teclas_pelo_grupo(tlb__ouvido_estimular, platform::LoadResString(138));
     lbl__ver = rotulo(this, QStringLiteral("lbl__ver"), QStringLiteral("Ver:"));
     escolha->addWidget(lbl__ver);
     tlb__ouvido_visualizar = new QToolBar(this);
@@ -376,6 +385,7 @@ void frm__22_aquisicao::monta_interface()
         });
     }
     escolha->addWidget(tlb__ouvido_visualizar);
+    platform::nomear_teclas_pelo_grupo(tlb__ouvido_visualizar, platform::LoadResString(8217));
     // Both ear keys stay on screen at the 800 layout, never folded into
     // the toolbar's overflow arrow.
     for (QToolBar* t : {tlb__ouvido_estimular, tlb__ouvido_visualizar})
@@ -391,6 +401,7 @@ void frm__22_aquisicao::monta_interface()
     lp->setSpacing(2);
     cbo__amplitudes = new QComboBox(pag_pe);
     cbo__amplitudes->setObjectName(QStringLiteral("cbo__amplitudes"));
+    cbo__amplitudes->setAccessibleName(platform::LoadResString(9299));
     connect(cbo__amplitudes, &QComboBox::activated, this, [this](int i) {
         execucao_.cbo__amplitudes = cbo__amplitudes->itemText(i);
         if (ganchos_.cbo__amplitudes_Click)
@@ -426,6 +437,7 @@ void frm__22_aquisicao::monta_interface()
     lp->addWidget(cmd__exportar, 2, 0, 1, 2, Qt::AlignLeft);
     cbo__latencia = new QComboBox(pag_pe);
     cbo__latencia->setObjectName(QStringLiteral("cbo__latencia"));
+    cbo__latencia->setAccessibleName(platform::LoadResString(8704));
     connect(cbo__latencia, &QComboBox::activated, this, [this](int i) {
         painel_.selecionar(painel_.cbo__latencia, i);
     });
@@ -445,6 +457,7 @@ void frm__22_aquisicao::monta_interface()
     auto* linha_eeg = new QHBoxLayout;
     hsb__sinal_eeg = new QScrollBar(Qt::Horizontal, pag_eeg);
     hsb__sinal_eeg->setObjectName(QStringLiteral("hsb__sinal_eeg"));
+    hsb__sinal_eeg->setAccessibleName(platform::LoadResString(9296));
     connect(hsb__sinal_eeg, &QScrollBar::valueChanged, this, [this] { hsb__sinal_eeg_Change(); });
     linha_eeg->addWidget(hsb__sinal_eeg, 1);
     lbl__valor_duracao_eeg = rotulo(pag_eeg, QStringLiteral("lbl__valor_duracao_eeg"));
@@ -461,6 +474,7 @@ void frm__22_aquisicao::monta_interface()
     auto* crit = new QHBoxLayout;
     cbo__qualificacao = new QComboBox(fra__resultados_analises_);
     cbo__qualificacao->setObjectName(QStringLiteral("cbo__qualificacao"));
+    cbo__qualificacao->setAccessibleName(platform::LoadResString(7050));
     cbo__qualificacao->addItem(QStringLiteral("---"));
     cbo__qualificacao->setMinimumContentsLength(10);
     cbo__qualificacao->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -569,6 +583,7 @@ void frm__22_aquisicao::monta_interface()
     ll->setContentsMargins(2, 2, 2, 2);
     lsv__exames = new QTreeWidget(fra__lista_exames);
     lsv__exames->setObjectName(QStringLiteral("lsv__exames"));
+    lsv__exames->setAccessibleName(platform::nome_da_legenda(fra__lista_exames->title()));
     lsv__exames->setRootIsDecorated(false);
     lsv__exames->setColumnCount(3);
     lsv__exames->setHeaderLabels({QStringLiteral("    Traçado:"), QStringLiteral("J.T"), QStringLiteral("Propriedades")});

@@ -6,6 +6,7 @@
 #include "analysis/frm__22_criterio_nome.h"
 #include "analysis/frm__22_criterio_tabela.h"
 #include "platform/error_box.h"
+#include "platform/nomes_acessiveis.h"
 #include "platform/prompts.h"
 #include "platform/string_table.h"
 
@@ -28,18 +29,23 @@ frm__22_criterio_aba::frm__22_criterio_aba(typ__ini& ftyp_ini_opcoes, const typ_
     : QWidget(parent), ftyp_ini_opcoes_(ftyp_ini_opcoes), fabrica_(fabrica)
 {
     auto* g = new QGridLayout(this);
-    g->addWidget(new QLabel(res(8228)), 0, 0);
+    auto* rotulo_criterio = new QLabel(res(8228));
+    g->addWidget(rotulo_criterio, 0, 0);
     dtc__criterios_analise = new QComboBox;
+    rotulo_criterio->setBuddy(dtc__criterios_analise);
     g->addWidget(dtc__criterios_analise, 0, 1);
     lbv__codigo_qualificacao = new QLabel;
     lbv__codigo_qualificacao->setFrameShape(QFrame::Box);
     lbv__codigo_qualificacao->setAlignment(Qt::AlignCenter);
     g->addWidget(lbv__codigo_qualificacao, 0, 2);
-    g->addWidget(new QLabel(res(580)), 1, 0);
+    auto* rotulo_faixa = new QLabel(res(580));
+    g->addWidget(rotulo_faixa, 1, 0);
     dtc__criterios_analise_dados = new QComboBox;
+    rotulo_faixa->setBuddy(dtc__criterios_analise_dados);
     g->addWidget(dtc__criterios_analise_dados, 1, 1);
     trw__dados_analise = new QTreeWidget;
     trw__dados_analise->setHeaderHidden(true);
+    trw__dados_analise->setAccessibleName(platform::nome_da_legenda(res(8228)));
     g->addWidget(trw__dados_analise, 2, 0, 1, 3);
     const auto botao = [&](int n, int linha, int coluna) {
         auto* b = new QPushButton(res(n));

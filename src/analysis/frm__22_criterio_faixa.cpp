@@ -33,7 +33,9 @@ frm__22_utilitarios_analise_faixa_estimulo::frm__22_utilitarios_analise_faixa_es
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 ]{0,3}")), e));
         e->setMaximumWidth(48);
         msk__faixa_estimulo[size_t(i)] = e;
-        g->addWidget(new QLabel(res(2351 + i)), i + 1, 0);
+        auto* rotulo = new QLabel(res(2351 + i));
+        rotulo->setBuddy(e);
+        g->addWidget(rotulo, i + 1, 0);
         g->addWidget(e, i + 1, 1);
     }
     cmd__ok = new QPushButton(res(2000));

@@ -201,6 +201,7 @@ frm__22_utilitarios_analise_tabela::frm__22_utilitarios_analise_tabela(QWidget* 
     sld_deslocamento->setRange(0, 300);
     sld_deslocamento->setSingleStep(1);
     sld_deslocamento->setPageStep(50);
+    sld_deslocamento->setAccessibleName(platform::LoadResString(9295));
     ssp__inicio = new QLabel(texto_deslocamento(0));
     ssp__inicio->setStyleSheet(QStringLiteral("background:#FF0000; color:#FFFFFF"));
     auto* esquerda = new QVBoxLayout;

@@ -50,6 +50,8 @@ frm__22_calibracao_login::frm__22_calibracao_login(QWidget* parent) : QDialog(pa
     txt__senha = new QLineEdit(this);
     txt__senha->setObjectName(QStringLiteral("txt__senha"));
     txt__senha->setEchoMode(QLineEdit::Password);
+    lbl__usuario->setBuddy(txt__usuario);
+    lbl__senha->setBuddy(txt__senha);
     txt__usuario->setMinimumWidth(200);
     g->addWidget(lbl__usuario, 0, 0);
     g->addWidget(txt__usuario, 0, 1);

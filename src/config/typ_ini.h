@@ -177,7 +177,9 @@ void gsub_carrega_padroes_fabrica(typ__ini& ini, uint8_t codigo);
 void gsub__define_fone_padrao_fabrica(const QString& fone);
 QString gfun__fone_padrao_fabrica();
 
-// The program's folder, the factory data folder: the executable's folder
-// unless set otherwise (tests point it at a temporary folder).
+// The factory data folder: the data folder the start-up uses while the
+// settings name none (the user's data location, or the program folder when
+// that is the data folder); the executable's folder until the start-up sets
+// it (tests point it at a temporary folder).
 void gsub__define_pasta_programa_fabrica(const QString& pasta);
 QString gfun__pasta_programa_fabrica();

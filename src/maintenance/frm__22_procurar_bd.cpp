@@ -4,9 +4,9 @@
 #include "config/typ_ini.h"
 #include "database/database.h"
 #include "platform/error_box.h"
+#include "platform/nomes_acessiveis.h"
 #include "platform/prompts.h"
 #include "platform/registry.h"
-#include "platform/startup_globals.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -90,6 +90,9 @@ frm__22_procurar_bd::frm__22_procurar_bd(QWidget* parent)
     cmd__gravar = new QPushButton(QStringLiteral("Gravar"), this);
     cmd__cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
     cmd__gravar->setEnabled(false);
+    // The lists are read with the captions above them.
+    dir__caminho->setAccessibleName(platform::nome_da_legenda(titulo_pasta->text()));
+    titulo_unidade->setBuddy(drv__caminho);
 
     grade->addWidget(titulo_arquivo, 0, 0);
     grade->addWidget(procurado, 1, 0);
@@ -190,7 +193,11 @@ void frm__22_procurar_bd::cmd__cancelar_Click()
 frm__22_procurar_bd::Resultado procurar_pasta_dados(QString* pasta, QWidget* parent)
 {
     frm__22_procurar_bd janela(parent);
-    janela.mostrar_pasta(gfun__pasta_programa_atual());
+    // Opened where this installation keeps its first database (the data
+    // location the start-up chose), never on the program's own folder: from
+    // a build tree that is build output, and a Gravar on it would put the
+    // clinic's data where a clean rebuild deletes it.
+    janela.mostrar_pasta(gfun__pasta_programa_fabrica());
     const int r = platform::ShowModal(&janela);
     if (r == frm__22_procurar_bd::Gravado && pasta)
         *pasta = g_ini.str_path_banco_dados;

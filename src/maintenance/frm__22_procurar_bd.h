@@ -55,8 +55,9 @@ private:
     QFileSystemModel* modelo_ = nullptr;
 };
 
-// Shows the locator modally, opened at the program's folder (where an
-// installation keeps its first database). Returns the result, and in
+// Shows the locator modally, opened at the default data folder (where an
+// installation keeps its first database: the user's data location, or the
+// program folder where that is the data folder). Returns the result, and in
 // `pasta` the stored folder after Gravar.
 frm__22_procurar_bd::Resultado procurar_pasta_dados(QString* pasta, QWidget* parent = nullptr);
 

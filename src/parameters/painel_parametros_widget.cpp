@@ -1,6 +1,7 @@
 #include "parameters/painel_parametros_widget.h"
 
 #include "platform/largura_tela.h"
+#include "platform/nomes_acessiveis.h"
 #include "platform/string_table.h"
 
 #include <QAbstractButton>
@@ -204,6 +205,7 @@ void PainelParametrosWidget::linha_combo(QGridLayout* g, int linha, const char* 
         cb->setToolTip(LoadResString(dica));
     cb->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cb->setMinimumContentsLength(8);
+    l->setBuddy(cb);  // the caption names the list for a screen reader
     g->addWidget(l, linha, 0);
     g->addWidget(cb, linha, 1);
     vinculo_->liga(cb, c);
@@ -230,6 +232,9 @@ QLabel* PainelParametrosWidget::linha_slider(QGridLayout* g, int& linha, const c
     valor->setStyleSheet(QStringLiteral("color: #800000;"));
     auto* sld = new QSlider(Qt::Horizontal);
     sld->setObjectName(s.nome);
+    // The caption stands above the slider, not as its buddy: a screen
+    // reader gets it as the slider's name.
+    sld->setAccessibleName(platform::nome_da_legenda(legenda));
     sld->setTickPosition(QSlider::TicksBelow);
     sld->setMinimumWidth(120);
     g->addWidget(nome, linha, 0);
@@ -397,6 +402,11 @@ QWidget* PainelParametrosWidget::monta_tom(int pagina)
     if (pagina == 0)
         linha_combo(g, r++, "lbl__polaridade_tom", QStringLiteral("Polaridade"), q.cbo__polaridade_tom, 9004);
     linha_combo(g, r++, t.rotulo_frequencia, QStringLiteral("Frequência"), *t.frequencia, 0);
+    // Not the stimulus rate above the pages: the tone's frequency, named
+    // with its page.
+    const QString paginas[3] = {LoadResString(417), LoadResString(8801), QStringLiteral("Freq.")};
+    if (auto* cb = quadro->findChild<QComboBox*>(t.frequencia->nome))
+        cb->setAccessibleName(QStringLiteral("Frequência, ") + paginas[pagina]);
 
     linha_slider(g, r, t.rotulo_ciclos, QStringLiteral("Ciclos"), *t.ciclos, t.valor_ciclos, *t.texto_ciclos);
 
@@ -417,6 +427,7 @@ QWidget* PainelParametrosWidget::monta_tom(int pagina)
         b->setObjectName(QString::fromLatin1(t.teste));
         b->setIcon(style()->standardIcon(QStyle::SP_MediaVolume));
         b->setToolTip(LoadResString(frequente ? 8242 : 8241));
+        b->setAccessibleName(b->toolTip());  // a picture key: named by its hint
         connect(b, &QPushButton::clicked, this, [this, b, frequente] {
             // off while the module plays the tone, as the record says
             b->setEnabled(false);
@@ -482,6 +493,7 @@ QWidget* PainelParametrosWidget::monta_aquisicao()
     lj->setObjectName(QStringLiteral("lbl__janela_temporal"));
     auto* cj = new QComboBox;
     cj->setObjectName(p_.cbo__janela_temporal.nome);
+    lj->setBuddy(cj);
     g->addWidget(lj, r, 0);
     g->addWidget(cj, r++, 1);
     vinculo_->liga(cj, p_.cbo__janela_temporal);
@@ -539,6 +551,11 @@ void PainelParametrosWidget::canal_amplificador(QGridLayout* g, int& linha, int 
         nome->setObjectName(nomes_rotulos[i]);
         auto* cb = new QComboBox;
         cb->setObjectName(combos[i]->nome);
+        // Both channels' lists share the captions: each is named by its
+        // caption and its channel's heading.
+        nome->setBuddy(cb);
+        cb->setAccessibleName(platform::nome_da_legenda(legendas[i]) + QStringLiteral(", ")
+                              + platform::nome_da_legenda(cab->text()));
         g->addWidget(nome, linha, 0);
         g->addWidget(cb, linha++, 1);
         vinculo_->liga(cb, *combos[i]);

@@ -2,7 +2,9 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAction>
 #include <QLabel>
+#include <QToolBar>
 
 namespace platform {
 namespace {
@@ -37,14 +39,26 @@ void nomear_valor(QLabel* valor, const QString& legenda)
     }();
     (void)instalada;
     valor->setProperty(kValorLegendado, true);
-    // "- Data da Cópia:" is read as "Data da Cópia".
+    valor->setAccessibleName(nome_da_legenda(legenda));
+}
+
+QString nome_da_legenda(const QString& legenda)
+{
     QString nome = legenda;
     nome.remove(QLatin1Char('&'));
     while (nome.endsWith(QLatin1Char(':')) || nome.endsWith(QLatin1Char(' ')))
         nome.chop(1);
     while (nome.startsWith(QLatin1Char('-')) || nome.startsWith(QLatin1Char(' ')))
         nome.remove(0, 1);
-    valor->setAccessibleName(nome);
+    return nome;
+}
+
+void nomear_teclas_pelo_grupo(QToolBar* barra, const QString& legenda)
+{
+    const QString grupo = nome_da_legenda(legenda);
+    for (QAction* a : barra->actions())
+        if (QWidget* tecla = barra->widgetForAction(a); tecla && !a->isSeparator())
+            tecla->setAccessibleName(grupo + QLatin1Char(' ') + nome_da_legenda(a->text()));
 }
 
 } // namespace platform

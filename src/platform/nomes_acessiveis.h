@@ -4,6 +4,7 @@
 #include <QString>
 
 class QLabel;
+class QToolBar;
 
 namespace platform {
 
@@ -11,5 +12,14 @@ namespace platform {
 // the caption, with the value it shows as its value, so that a screen
 // reader says both and tells it from the other values of its frame.
 void nomear_valor(QLabel* valor, const QString& legenda);
+
+// The keys of a toolbar that stands under a caption ("Orelha", "Ver:"),
+// each named by the caption and its own text ("Orelha E", "Ver D"): a
+// window with several pairs of ear keys lets a screen reader tell them
+// apart, as the captions beside them tell a sighted user.
+void nomear_teclas_pelo_grupo(QToolBar* barra, const QString& legenda);
+
+// A caption as a name: "- Data da Cópia:" is read as "Data da Cópia".
+QString nome_da_legenda(const QString& legenda);
 
 } // namespace platform

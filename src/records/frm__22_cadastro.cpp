@@ -10,6 +10,7 @@
 #include "platform/error_box.h"
 #include "platform/prompts.h"
 #include "platform/startup_globals.h"
+#include "platform/nomes_acessiveis.h"
 #include "platform/string_table.h"
 #include "records/entry_consultation.h"
 #include "records/entry_db.h"
@@ -569,6 +570,10 @@ void frm__22_cadastro::criar_controles()
     lbl__cadastro_avaliacao->setObjectName(QStringLiteral("lbl__cadastro_avaliacao"));
     txt__avaliacao_final = caixa_texto("txt__avaliacao_final");
     cmd__avaliacao_final = botao_lista("cmd__avaliacao_final", 127);
+    // Each box is named by the caption above it.
+    lbl__cadastro_diagnostico->setBuddy(txt__diagnostico);
+    lbl__cadastro_historia_clinica->setBuddy(txt__historia_clinica);
+    lbl__cadastro_avaliacao->setBuddy(txt__avaliacao_final);
 
     auto par = [](QWidget* caixa, QWidget* botao) {
         auto* h = new QHBoxLayout;
@@ -608,6 +613,9 @@ void frm__22_cadastro::criar_controles()
     }
     tab__laudos->addTab(lsv__laudos_todos, QStringLiteral("Todos Laudos"));
     tab__laudos->addTab(lsv__laudos_consulta, QStringLiteral("Consulta"));
+    // Each list is named by its tab.
+    for (int i = 0; i < tab__laudos->count(); ++i)
+        tab__laudos->widget(i)->setAccessibleName(tab__laudos->tabText(i));
     vl->addWidget(tab__laudos, 1);
     auto* hb = new QHBoxLayout;
     cmd__visualizar_laudo = new QPushButton(QStringLiteral("Visualizar"), coluna_laudos);
@@ -661,6 +669,15 @@ void frm__22_cadastro::sub__carrega_captions_cadastro()
         lbl__cadastro_diagnostico->setText(g_ini.str_impressao_rotulo_diagnostico);
         lbl__cadastro_historia_clinica->setText(g_ini.str_impressao_rotulo_historia_clinica);
         lbl__cadastro_avaliacao->setText(g_ini.str_impressao_rotulo_avaliacao_final);
+        // The captions are the operator's print labels: one left blank
+        // still leaves its box a name, the factory label's.
+        const auto nomeia = [](QWidget* caixa, const QString& rotulo, int fabrica) {
+            caixa->setAccessibleName(platform::nome_da_legenda(
+                rotulo.trimmed().isEmpty() ? platform::LoadResString(fabrica) : rotulo));
+        };
+        nomeia(txt__diagnostico, g_ini.str_impressao_rotulo_diagnostico, 5011);
+        nomeia(txt__historia_clinica, g_ini.str_impressao_rotulo_historia_clinica, 5020);
+        nomeia(txt__avaliacao_final, g_ini.str_impressao_rotulo_avaliacao_final, 5021);
     } catch (const std::exception& e) {
         platform::MsgBox(platform::standard_error_text(QStringLiteral("sub_carrega_captions_cadastro"), k_janela,
                                                        0, QString::fromLocal8Bit(e.what()))

@@ -119,6 +119,7 @@ frm__22_cadastro_paciente_buscar::frm__22_cadastro_paciente_buscar(QWidget* pare
     setWindowTitle(LoadResString(701));
     fra__nome_do_paciente->setTitle(LoadResString(702));
     fra__paciente_encontrados->setTitle(LoadResString(703));
+    dtl__paciente_encontrados->setAccessibleName(LoadResString(703));  // a list is read with its frame's title
     cmd__selecionar->setText(LoadResString(2004));
     cmd__cancelar->setText(LoadResString(2001));
     using entry_dialog::set_hint;

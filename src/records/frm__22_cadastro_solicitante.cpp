@@ -168,6 +168,7 @@ void frm__22_cadastro_solicitante::sub__carrega_captions()
     setWindowTitle(LoadResString(7070));
     fra__dados->setTitle(LoadResString(7077));
     fra__lista->setTitle(LoadResString(7078));
+    dtl__solicitante->setAccessibleName(LoadResString(7078));  // a list is read with its frame's title
     cmd__selecionar->setText(LoadResString(2004));
     cmd__incluir->setText(LoadResString(12));
     cmd__alterar->setText(LoadResString(14));

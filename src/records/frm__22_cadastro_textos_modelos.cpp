@@ -1,6 +1,7 @@
 #include "records/frm__22_cadastro_textos_modelos.h"
 
 #include "platform/error_box.h"
+#include "platform/nomes_acessiveis.h"
 #include "platform/prompts.h"
 #include "platform/string_table.h"
 #include "records/entry_db.h"
@@ -97,6 +98,7 @@ void frm__22_listas_modelos::sub_carrega_captions_listas()
     const standard_text::kind_info& k = standard_text::kind_of(kind_);
     lbl__titulo[0]->setText(LoadResString(k.title_id));
     lbl__titulo[0]->setBuddy(lsv__listas);
+    lsv__listas->setAccessibleName(platform::nome_da_legenda(lbl__titulo[0]->text()));
     setWindowTitle(LoadResString(k.caption_id));
     lbl__titulo[1]->setText(LoadResString(6001));
     lbl__titulo[1]->hide();  // the list's own header carries "Descrição"

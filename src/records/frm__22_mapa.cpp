@@ -332,6 +332,9 @@ void frm__22_mapa::sub__carrega_captions_mapa()
                 a->setToolTip(platform::LoadResString(d.dica));
 
         platform::instala_dica(trw__pacientes, platform::LoadResString(873));
+        // The two trees show no caption: each is named by its hint.
+        trw__pacientes->setAccessibleName(platform::LoadResString(873));
+        trw__consultas->setAccessibleName(platform::LoadResString(879));
         platform::instala_dica(this, platform::LoadResString(878));
         platform::instala_dica(fra__comandos, platform::LoadResString(878));
         platform::instala_dica(trw__consultas, platform::LoadResString(879));

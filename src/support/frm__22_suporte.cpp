@@ -123,6 +123,7 @@ frm__22_suporte::frm__22_suporte(QWidget* parent) : QDialog(parent)
     auto* grade = new QGridLayout(this);
     lsv__suporte = new QTreeWidget(this);
     lsv__suporte->setRootIsDecorated(false);
+    lsv__suporte->setAccessibleName(windowTitle());  // the window's one list
     grade->addWidget(lsv__suporte, 0, 0, 1, 4);
     pic__aviso = new QLabel(lsv__suporte);
     pic__aviso->setAlignment(Qt::AlignCenter);

@@ -126,10 +126,13 @@ TEST_F(Road, StopInTheMiddleStoresWhatWasAveraged)
     ASSERT_NO_FATAL_FAILURE(liga_simulador({"--noise=0.5", "--stimuli=20", "--seed=3", "--late=40:R"}));
     ASSERT_NO_FATAL_FAILURE(abre_janela());
     ASSERT_NO_FATAL_FAILURE(tracado_bera(4000));
+    // Stopped once the window counts averaged stimuli, however long the
+    // first epochs took to come.
     bool parou = false;
     QTimer parar;
     QObject::connect(&parar, &QTimer::timeout, [&] {
-        if (!parou && janela->fboo_fazendo_aquisicao() && g_ondas(1, 1).Str_Promediacoes.toInt() >= 0
+        const int promediados = janela->lbl__estimulos_promediados2->text().section(QLatin1Char(' '), 0, 0).toInt();
+        if (!parou && janela->fboo_fazendo_aquisicao() && promediados > 0
             && janela->tecla("key_parar")->isVisible()) {
             parou = true;
             QAction* a = janela->tecla("key_parar");
@@ -137,13 +140,14 @@ TEST_F(Road, StopInTheMiddleStoresWhatWasAveraged)
             QTest::mouseClick(janela->tlb__aquisicao->widgetForAction(a), Qt::LeftButton);
         }
     });
-    parar.start(700);
+    parar.start(20);
     ASSERT_NO_FATAL_FAILURE(clica("key_iniciar"));
     parar.stop();
     ASSERT_TRUE(parou);
     EXPECT_FALSE(janela->fboo_fazendo_aquisicao());
     const typ__ondas& o = g_ondas(1, 1);
     EXPECT_TRUE(o.boo_possui_sinal);
+    EXPECT_GT(o.Str_Promediacoes.toInt(), 0);
     EXPECT_LT(o.Str_Promediacoes.toInt(), 4000);
     EXPECT_EQ(linhas_sinal(), 2);
     EXPECT_TRUE(janela->tecla("key_iniciar")->isVisible());

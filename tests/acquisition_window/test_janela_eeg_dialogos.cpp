@@ -15,11 +15,29 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <algorithm>
+
 using namespace janela_teste;
 
 namespace {
 
-class Eeg : public JanelaFixture {};
+class Eeg : public JanelaFixture {
+protected:
+    // The highest second the live sweep has counted on the picture.
+    int segundos_na_varredura() const
+    {
+        int maior = 0;
+        for (const auto& op : janela->pic__eeg->picture().journal()) {
+            if (op.kind != platform::picture_op::text)
+                continue;
+            bool ok = false;
+            const int s = op.str.trimmed().toInt(&ok);
+            if (ok)
+                maior = std::max(maior, s);
+        }
+        return maior;
+    }
+};
 
 TEST_F(Eeg, RecordStopAndScrollThroughTheStoredRecording)
 {
@@ -30,17 +48,28 @@ TEST_F(Eeg, RecordStopAndScrollThroughTheStoredRecording)
     EXPECT_FALSE(janela->hsb__sinal_eeg->isEnabled());  // nothing recorded yet
     EXPECT_EQ(janela->painel().eeg.cbo__ganho_canal_esquerdo_eeg.Text(), "50µV");
 
-    bool travado = false;
+    // The operator watches the sweep count the seconds recorded and stops
+    // once it reads 10: how long that takes on the clock does not matter.
+    bool travado = false, parou = false;
+    int voltas = 0;
     QTimer parar;
-    parar.setSingleShot(true);
     QObject::connect(&parar, &QTimer::timeout, [&] {
+        if (parou || !janela->fboo_EEG_fazendo_aquisicao())
+            return;
+        // A sweep that never counts 10 s fails the test instead of hanging it.
+        const bool desiste = ++voltas > 15000;
+        if (!desiste && segundos_na_varredura() < 10)
+            return;
+        parou = true;
         travado = !janela->sst__tipos_exames->isEnabled() && janela->tecla("key_parar")->isVisible();
         QCoreApplication::processEvents();
         QAction* a = janela->tecla("key_parar");
         QTest::mouseClick(janela->tlb__aquisicao->widgetForAction(a), Qt::LeftButton);
     });
-    parar.start(11500);
+    parar.start(50);
     ASSERT_NO_FATAL_FAILURE(clica("key_iniciar"));
+    parar.stop();
+    ASSERT_TRUE(parou) << "the recording ended before the sweep counted 10 s";
     EXPECT_TRUE(travado) << "the tabs and Start stay locked while recording";
     EXPECT_FALSE(janela->fboo_EEG_fazendo_aquisicao());
     EXPECT_TRUE(prompts.message_texts().isEmpty()) << prompts.message_texts().join("\n").toStdString();

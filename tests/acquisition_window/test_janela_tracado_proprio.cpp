@@ -251,27 +251,46 @@ TEST_F(TracadoProprio, EegAmplifierChangesDuringARecordingSendOneBlockEach)
     QTest::mouseClick(recomendados, Qt::LeftButton);
     ASSERT_EQ(janela->painel().eeg.cbo__ganho_canal_esquerdo_eeg.Text(), inicial);
 
-    int passo = 0;
+    // Each step waits for what the one before it did to reach the module
+    // (its journal), however long the machine takes.
+    int passo = 0, voltas = 0;
     int blocos_durante = 0;
     QTimer roteiro;
     QObject::connect(&roteiro, &QTimer::timeout, [&] {
         if (!janela->fboo_EEG_fazendo_aquisicao())
             return;
-        switch (passo++) {
-        case 0: break;  // the recording settles
-        case 1: QTest::keyClick(ganho, Qt::Key_Down); break;
-        case 2: QTest::mouseClick(recomendados, Qt::LeftButton); break;
-        case 3:
-            blocos_durante = int(recebidos('A').size());
+        if (++voltas > 15000 && passo < 3) {
+            // A block that never arrives fails the test instead of hanging it.
+            passo = 99;
+            QTest::mouseClick(janela->tlb__aquisicao->widgetForAction(janela->tecla("key_parar")), Qt::LeftButton);
+            return;
+        }
+        const int blocos = int(recebidos('A').size());
+        switch (passo) {
+        case 0:  // the recording runs: the start's block and "W" went out
+            if (blocos < 1 || recebidos('W').isEmpty())
+                return;
+            QTest::keyClick(ganho, Qt::Key_Down);
+            break;
+        case 1:
+            if (blocos < 2)
+                return;
+            QTest::mouseClick(recomendados, Qt::LeftButton);
+            break;
+        case 2:
+            if (blocos < 3)
+                return;
+            blocos_durante = blocos;
             QTest::mouseClick(janela->tlb__aquisicao->widgetForAction(janela->tecla("key_parar")), Qt::LeftButton);
             break;
-        default: break;
+        default: return;
         }
+        ++passo;
     });
-    roteiro.start(1500);
+    roteiro.start(20);
     ASSERT_NO_FATAL_FAILURE(clica("key_iniciar"));
     roteiro.stop();
-    ASSERT_GE(passo, 4);
+    ASSERT_EQ(passo, 3);
     EXPECT_FALSE(janela->fboo_EEG_fazendo_aquisicao());
 
     // The start's block, the combo's and the button's: one each.

@@ -25,6 +25,7 @@
 #include <sys/stat.h>
 #include <QMenu>
 #include <QDir>
+#include <QTest>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -331,6 +332,41 @@ TEST_F(StartFixture, MissingDatabaseFoundElsewhereIsRememberedAndUsed)
     EXPECT_EQ(QDir::cleanPath(ini(secao::PATH, chave::PATH_BANCO_DADOS)), QDir::cleanPath(outra));
     EXPECT_TRUE(QFileInfo(QDir(outra).filePath(QStringLiteral("laudos"))).isDir());
     EXPECT_FALSE(QFileInfo::exists(tmp(QStringLiteral("sumiu"))));
+}
+
+// Started from the source tree, the settings name a folder that is gone:
+// the data-folder window opens on the user's data location, where the
+// clinic's database lives, not on the program folder (build output that
+// still holds an old database). Accepting what it shows keeps the data
+// there.
+TEST_F(StartFixture, DataFolderWindowOpensOnTheDataLocationNotTheProgramFolder)
+{
+    const QString dados = tmp(QStringLiteral("usuario/QUENDRALI/Quorvel 2.2"));
+    QDir().mkpath(dados);
+    ASSERT_TRUE(database::create_installed_database(banco(dados)));
+    ASSERT_TRUE(database::create_installed_database(banco(programa())));
+    grava_ini(secao::PATH, chave::PATH_BANCO_DADOS, tmp(QStringLiteral("sumiu")));
+    PromptScript script;
+    QString mostrada;
+    script.on_modal([&](QDialog* d) {
+        auto* janela = qobject_cast<maintenance::frm__22_procurar_bd*>(d);
+        EXPECT_NE(janela, nullptr);
+        if (!janela)
+            return int(QDialog::Rejected);
+        mostrada = janela->lbl__pasta->text();
+        EXPECT_TRUE(janela->cmd__gravar->isEnabled());
+        QTest::mouseClick(janela->cmd__gravar, Qt::LeftButton);
+        return janela->result();
+    });
+    opcoes_inicio o = opcoes();
+    o.pasta_dados_padrao = dados;
+    mdi__22_potencial frame(o);
+    ASSERT_TRUE(frame.iniciar()) << script.message_texts().join("|").toStdString();
+    EXPECT_EQ(QDir::cleanPath(QDir::fromNativeSeparators(mostrada)), QDir::cleanPath(dados));
+    EXPECT_EQ(QDir::cleanPath(g_ini.str_path_banco_dados), QDir::cleanPath(dados));
+    EXPECT_EQ(QDir::cleanPath(ini(secao::PATH, chave::PATH_BANCO_DADOS)), QDir::cleanPath(dados));
+    EXPECT_FALSE(QFileInfo::exists(QDir(programa()).filePath(QStringLiteral("laudos"))));
+    gsub__desconecta_bd();
 }
 
 TEST_F(StartFixture, SecondCopyRefusesBeforeTouchingAnything)

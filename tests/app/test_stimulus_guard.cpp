@@ -197,8 +197,9 @@ protected:
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(w->isVisible() && w->isEnabled());
         QTest::mouseClick(w, Qt::LeftButton);
-        for (int i = 0; i < 400 && janela_->fboo_fazendo_aquisicao(); ++i)
-            QTest::qWait(25);
+        // However long a loaded machine takes, the run ends on its own; the
+        // bound only keeps a run that never ends from hanging the test.
+        QTest::qWaitFor([this] { return !janela_->fboo_fazendo_aquisicao(); }, 300000);
         ASSERT_FALSE(janela_->fboo_fazendo_aquisicao());
     }
     // Start clicked with the messages so far forgotten, and the "C" blocks

@@ -208,8 +208,9 @@ TEST_F(WindowTable, EveryWindowFitsBothLayouts)
     }
 }
 
-// What a screen reader meets in every window: each button has a name, and
-// no two controls share one (it could not tell them apart).
+// What a screen reader meets in every window: each control has a name, and
+// no two controls share one (it could not tell them apart). The
+// acquisition window is walked page by page with its own tests.
 TEST_F(WindowTable, EveryControlHasANameOfItsOwn)
 {
     for (const Window& entry : windows()) {

@@ -322,7 +322,8 @@ TEST_F(JanelaCalibracao, FalhaNoEnvioDoRNaoEEtapaFalhada)
     const bool falhou_o_r = g_str_arquivo_log_debug != log;
     g_str_arquivo_log_debug = log;
     ASSERT_TRUE(falhou_o_r);
-    QTest::qWait(200);
+    // The "I" reaches the module's journal when the simulator gets to it.
+    esperar_ate([&] { return diario().mid(n).contains("[fora] I"); });
     const QStringList enviado = diario().mid(n);
     EXPECT_TRUE(enviado.contains("[fora] I")) << enviado.join('|').toStdString();
     EXPECT_FALSE(enviado.contains("[fora] R"));

@@ -2,12 +2,15 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMap>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTabBar>
 #include <QTextEdit>
@@ -18,17 +21,42 @@ namespace testsupport {
 QString accessible_name(QWidget* w)
 {
     QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
-    return i ? i->text(QAccessible::Name) : QString();
+    if (!i)
+        return QString();
+    // A combo box on this desktop gives its value as its name: a screen
+    // reader tells it apart by the name given to it or by its caption (the
+    // label whose buddy it is, or its frame's title), as any control.
+    const bool combo = qobject_cast<QComboBox*>(w) != nullptr;
+    const QString proprio = combo ? w->accessibleName() : i->text(QAccessible::Name);
+    if (!proprio.isEmpty())
+        return proprio;
+    // Without a name of its own, a control is read with its caption.
+    for (const auto& r : i->relations(QAccessible::Label))
+        if (r.first && !r.first->text(QAccessible::Name).isEmpty())
+            return r.first->text(QAccessible::Name);
+    return QString();
 }
 
 namespace {
+
+// A scroll area's own scroll bars belong to the area (they move its view).
+bool scroll_bar_of_an_area(const QWidget* w)
+{
+    if (!qobject_cast<const QScrollBar*>(w))
+        return false;
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea*>(p))
+            return true;
+    return false;
+}
 
 bool is_control(const QWidget* w)
 {
     return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
            qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
            qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
-           qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QSlider*>(w);
+           qobject_cast<const QAbstractItemView*>(w) ||
+           (qobject_cast<const QAbstractSlider*>(w) && !scroll_bar_of_an_area(w));
 }
 
 // A part of a control made of several widgets (a combo box's text box, a
@@ -60,8 +88,7 @@ QStringList accessible_name_faults(QWidget* window)
             continue;
         const QString name = accessible_name(w).trimmed();
         if (name.isEmpty()) {
-            if (qobject_cast<QAbstractButton*>(w))
-                faults << describe(w) + QStringLiteral(": a button without an accessible name");
+            faults << describe(w) + QStringLiteral(": a control without an accessible name");
             continue;
         }
         by_name[name] << describe(w);

@@ -24,7 +24,20 @@ QString abre_pseudo_terminal(int& mestre, int& escravo)
     return caminho;
 }
 
-SimuladorLocal::SimuladorLocal(const simulator::Options& opcoes) : modulo_(opcoes)
+namespace {
+
+// A test depends on what happened, never on chance: without a seed of its
+// own the module's noise is the same at every run.
+simulator::Options com_semente(simulator::Options opcoes)
+{
+    if (opcoes.seed == 0)
+        opcoes.seed = 1;
+    return opcoes;
+}
+
+} // namespace
+
+SimuladorLocal::SimuladorLocal(const simulator::Options& opcoes) : modulo_(com_semente(opcoes))
 {
     caminho_ = abre_pseudo_terminal(mestre_, escravo_);
     if (caminho_.isEmpty())

@@ -17,7 +17,8 @@ namespace testsupport {
 // slave end ("" when none could be opened) and both descriptors.
 QString abre_pseudo_terminal(int& mestre, int& escravo);
 
-// `altera_epoca` may change the k-th reply to "R" (k from 1) before it goes out.
+// `altera_epoca` may change the k-th reply to "R" (k from 1) before it goes
+// out. Options without a seed get seed 1.
 class SimuladorLocal {
 public:
     explicit SimuladorLocal(const simulator::Options& opcoes = simulator::Options());

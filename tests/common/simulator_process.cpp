@@ -7,12 +7,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace testsupport {
 
 SimulatorProcess::SimulatorProcess(const QStringList& options)
 {
     process_.setProgram(tools_dir() + QStringLiteral("/quorvel_module_simulator"));
-    process_.setArguments(options);
+    // A test depends on what happened, never on chance: without a seed of
+    // its own the module's noise and epochs are the same at every run.
+    QStringList arguments = options;
+    const bool semeado = std::any_of(options.cbegin(), options.cend(),
+                                     [](const QString& o) { return o.startsWith(QLatin1String("--seed=")); });
+    if (!semeado)
+        arguments << QStringLiteral("--seed=1");
+    process_.setArguments(arguments);
     process_.start();
     if (!process_.waitForStarted(5000))
         return;

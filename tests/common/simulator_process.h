@@ -10,8 +10,8 @@ namespace testsupport {
 
 class SimulatorProcess {
 public:
-    // Starts the simulator with the given options; path() is empty when it
-    // did not start.
+    // Starts the simulator with the given options (seed 1 when they name
+    // none); path() is empty when it did not start.
     explicit SimulatorProcess(const QStringList& options = {});
     ~SimulatorProcess();
     SimulatorProcess(const SimulatorProcess&) = delete;

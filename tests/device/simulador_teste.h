@@ -1,6 +1,6 @@
 #pragma once
 // What the simulator tests share: the replies' bytes laid end to end, and
-// options from a command line that must parse.
+// options from a command line that must parse (seeded).
 #include "module_simulator.h"
 
 #include <gtest/gtest.h>
@@ -15,12 +15,16 @@ inline QByteArray junta(const QList<simulator::Reply>& r)
     return b;
 }
 
+// Without a seed of their own, seed 1: a test never depends on chance.
 inline simulator::Options opcoes(const QStringList& args)
 {
     QString erro;
     auto o = simulator::parse_options(args, &erro);
     EXPECT_TRUE(o.has_value()) << erro.toStdString();
-    return o.value_or(simulator::Options{});
+    simulator::Options r = o.value_or(simulator::Options{});
+    if (r.seed == 0)
+        r.seed = 1;
+    return r;
 }
 
 } // namespace simulador_teste

@@ -460,10 +460,8 @@ TEST_F(SerialLink, TestToneOutcomes)
           "Por favor, desligue o módulo e ligue-o novamente."},
          false},
     };
-    // Replies that never come in full cost their whole wait.
-    tempos().resposta_C = 400;
-    tempos().resposta_P_teste = 400;
-    tempos().resposta_teste_tom = 400;
+    // The protocol's own waits: a reply that never comes in full costs its
+    // whole wait, but one that does come is never missed on a loaded machine.
     for (const Caso& c : casos) {
         SimulatorProcess sim(c.opcoes);
         testsupport::configure_port(1, sim.path());

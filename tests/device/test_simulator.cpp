@@ -184,6 +184,23 @@ TEST(ModuleSimulator, EpochsHaveTheConfiguredLengthAndChecksum)
     }
 }
 
+// A longer epoch is a length fault the program sees only through the
+// checksum it reads at the length it expects (the first extra byte): the
+// fault shows at every epoch, never only when the epoch's sum happens to
+// match what follows it.
+TEST(ModuleSimulator, ALongerEpochNeverChecksAtTheExpectedLength)
+{
+    ModuleSimulator sim(opcoes({"--epoch-delta=3", "--seed=1", "--stimuli=1"}));
+    adquire(sim, 1, 70, 'a', 10, 1);
+    int aceitas = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const QByteArray epoca = junta(sim.feed("R"));
+        ASSERT_EQ(epoca.size(), 4007 + 3);
+        aceitas += device::epoca_checksum_aceito(epoca.left(4007)) ? 1 : 0;
+    }
+    EXPECT_EQ(aceitas, 0) << "epochs read at the expected length passed the checksum";
+}
+
 TEST(ModuleSimulator, AveragedBrainstemResponseShowsWaveVLaterAtLowIntensity)
 {
     double latencia[2] = {0, 0};

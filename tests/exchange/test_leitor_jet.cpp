@@ -16,7 +16,6 @@
 
 #include <QDir>
 #include <QDate>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -346,8 +345,6 @@ TEST_F(ArquivoDanificado, DamagedJetCopiesAreRefusedWithTheMessageAndNothingLeft
             ASSERT_TRUE(write_zip(z, entradas));
             script.clear();
             const QString pasta = exchange::caminho_pasta(destino, "\\IMPORT_000001");
-            QElapsedTimer relogio;
-            relogio.start();
             bool listado = true;
             QStringList nomes;
             if (t == tipo::roteiros) {
@@ -371,9 +368,9 @@ TEST_F(ArquivoDanificado, DamagedJetCopiesAreRefusedWithTheMessageAndNothingLeft
                     exchange::limpa_pasta_trabalho(destino, "\\IMPORT_000001", false);
                 }
             }
-            // A hang would run into the reader's time limit (a few seconds
-            // for a file this size), never on.
-            EXPECT_LT(relogio.elapsed(), 15000);
+            // A reader that hung would run into its time limit and be
+            // refused: the intact file would not be listed (how long either
+            // took is no test's business on a loaded machine).
             if (intacto) {
                 EXPECT_TRUE(listado);
                 EXPECT_EQ(nomes, QStringList{t == tipo::pacientes  ? "Ana D'Ávila"

@@ -4,6 +4,7 @@
 #include "maintenance_fixture.h"
 
 #include "config/config.h"
+#include "config/typ_ini.h"
 #include "maintenance/frm__22_procurar_bd.h"
 #include "platform/prompts.h"
 #include "platform/registry.h"
@@ -11,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFocusEvent>
 #include <QTreeView>
 #include <QLabel>
@@ -32,21 +34,27 @@ TEST(maintenance_locator_names, FolderKeepsNoTrailingSeparatorButTheRoot)
         EXPECT_EQ(maintenance::normalizar_pasta_dados(c.dado), c.guardado) << c.dado.toStdString();
 }
 
-// The program's folder is the data folder of the fixture: an installation
-// that keeps its database beside the program.
+// The fixture's data folder is the default data folder the start-up chose
+// (the user's data location); the program folder is another one, build
+// output that holds a database of its own (left there by an older start).
 class maintenance_locator : public MaintenanceTest {
 protected:
     void SetUp() override
     {
         MaintenanceTest::SetUp();
         programa_antes_ = g_str_pasta_programa;
-        g_str_pasta_programa = dados();
+        QDir().mkpath(programa());
+        g_str_pasta_programa = programa();
+        ASSERT_TRUE(QFile::copy(banco(), QDir(programa()).filePath(QStringLiteral("QUORVEL.MDB"))));
+        gsub__define_pasta_programa_fabrica(dados());
     }
     void TearDown() override
     {
+        gsub__define_pasta_programa_fabrica(QString());
         g_str_pasta_programa = programa_antes_;
         MaintenanceTest::TearDown();
     }
+    QString programa() const { return dir.file(QStringLiteral("build/bin")); }
     QString programa_antes_;
 };
 
@@ -75,7 +83,9 @@ TEST_F(maintenance_locator, GravarFollowsTheDatabaseFileAndStoresTheFolder)
     EXPECT_EQ(platform::gfun_Registro_Ler(chave::APLICACAO, secao::PATH, chave::PATH_BANCO_DADOS, QString()), dados());
 }
 
-TEST_F(maintenance_locator, OpensOnTheProgramFolderNotTheMissingOneAndKeepsItWhenTheListGetsTheFocus)
+// Accepting what the window shows keeps the data in the data location,
+// never in the program folder (build output a clean rebuild deletes).
+TEST_F(maintenance_locator, OpensOnTheDataLocationNotTheMissingOneAndKeepsItWhenTheListGetsTheFocus)
 {
     const QString sumiu = dir.file(QStringLiteral("sumiu"));
     g_ini.str_path_banco_dados = sumiu;
@@ -98,6 +108,7 @@ TEST_F(maintenance_locator, OpensOnTheProgramFolderNotTheMissingOneAndKeepsItWhe
     EXPECT_EQ(maintenance::localizar_pasta_dados(sumiu, [&] { ++encerrar; }), dados());
     EXPECT_EQ(encerrar, 0);
     EXPECT_EQ(g_ini.str_path_banco_dados, dados());
+    EXPECT_EQ(platform::gfun_Registro_Ler(chave::APLICACAO, secao::PATH, chave::PATH_BANCO_DADOS, QString()), dados());
 }
 
 TEST_F(maintenance_locator, AFolderThatIsGoneIsKeptShownWhenTheListGetsTheFocus)

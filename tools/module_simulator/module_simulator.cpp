@@ -686,9 +686,18 @@ QByteArray ModuleSimulator::epoch()
     put_word(e, 0);
     for (int i = 0; i < n * g.blocos; ++i)
         put_u32(e, sums_[static_cast<size_t>(i)]);
-    if (opt_.epoch_length_delta > 0)
-        e.append(QByteArray(opt_.epoch_length_delta, '\0'));
-    else if (opt_.epoch_length_delta < 0)
+    if (opt_.epoch_length_delta > 0) {
+        // The program reads the length it expects and takes the first extra
+        // byte for the checksum. That byte is never the epoch's own sum, so a
+        // longer epoch is refused every time, not accepted whenever its sum
+        // happens to equal the padding (one epoch in 256).
+        uint32_t propria = 0;
+        for (char ch : std::as_const(e))
+            propria += static_cast<uint8_t>(ch);
+        QByteArray extra(opt_.epoch_length_delta, '\0');
+        extra[0] = static_cast<char>((propria + 1) & 0xFF);
+        e.append(extra);
+    } else if (opt_.epoch_length_delta < 0)
         e.chop(std::min<int>(-opt_.epoch_length_delta, e.size()));
     uint32_t soma = 0;
     for (char ch : std::as_const(e))

@@ -1,0 +1,113 @@
+// What a screen reader meets in the acquisition window as the program
+// builds it (the analysis page included): every control named, no two
+// controls sharing a name, on every exam type's page and settings page.
+#include "janela_fixture.h"
+
+#include "acquisition_window/analise_janela.h"
+#include "common/nomes_acessiveis.h"
+
+#include <QAction>
+#include <QSlider>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+
+using namespace janela_teste;
+
+namespace {
+
+class Nomes : public JanelaFixture {
+protected:
+    void SetUp() override
+    {
+        JanelaFixture::SetUp();
+        antes_de_carregar = [](frm__22_aquisicao& j) { new AnaliseJanela(j); };
+    }
+    QWidget* tecla_na_tela(const char* barra, const char* key) const
+    {
+        auto* tb = janela->findChild<QToolBar*>(QString::fromLatin1(barra));
+        QAction* a = janela->tecla(QString::fromLatin1(barra), QString::fromLatin1(key));
+        return tb && a ? tb->widgetForAction(a) : nullptr;
+    }
+    // The faults of what is shown now, with where it was met.
+    void confere(const QString& onde)
+    {
+        QCoreApplication::processEvents();
+        const QStringList faltas = testsupport::accessible_name_faults(janela.get());
+        EXPECT_TRUE(faltas.isEmpty()) << onde.toStdString() << ":\n" << faltas.join('\n').toStdString();
+    }
+    static void clica_aba(QTabWidget* abas, int i)
+    {
+        QTest::mouseClick(abas->tabBar(), Qt::LeftButton, {}, abas->tabBar()->tabRect(i).center());
+    }
+};
+
+// The three pairs of ear keys read "E" and "D" on screen: each is named by
+// the caption of its group; the sliders by the caption above them.
+TEST_F(Nomes, EarKeysAreNamedByTheirGroupAndSlidersByTheirCaption)
+{
+    ASSERT_NO_FATAL_FAILURE(abre_janela());
+    ASSERT_NO_FATAL_FAILURE(clica("key_exame_incluir_direito"));
+    mostra_pagina_analise();
+    const struct { const char* barra; const char* key; const char* nome; } teclas[] = {
+        {"tlb__ouvido_estimular", "key_esquerdo", "Orelha E"},
+        {"tlb__ouvido_estimular", "key_direito", "Orelha D"},
+        {"tlb__ouvido_visualizar", "key_esquerdo_ver", "Ver E"},
+        {"tlb__ouvido_visualizar", "key_direito_ver", "Ver D"},
+        {"tlb__analise_Canal", "key_esquerdo", "Canal em Análise E"},
+        {"tlb__analise_Canal", "key_direito", "Canal em Análise D"},
+    };
+    for (const auto& t : teclas) {
+        SCOPED_TRACE(std::string(t.barra) + " " + t.key);
+        QWidget* w = tecla_na_tela(t.barra, t.key);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(testsupport::accessible_name(w), QString::fromUtf8(t.nome));
+    }
+    const struct { const char* slider; const char* nome; } sliders[] = {
+        {"sld__frequencia_estimulo", "Frequência"}, {"sld__numero_promediacoes", "Promediações"},
+        {"sld__estimulo", "Estímulo"},             {"sld__mascaramento", "Máscaramento"},
+        {"sld__duracao_click", "Duração (µs)"},
+    };
+    for (const auto& s : sliders) {
+        auto* w = janela->findChild<QSlider*>(QString::fromLatin1(s.slider));
+        ASSERT_NE(w, nullptr) << s.slider;
+        EXPECT_EQ(testsupport::accessible_name(w), QString::fromUtf8(s.nome)) << s.slider;
+    }
+}
+
+TEST_F(Nomes, EveryControlHasANameOfItsOwnOnEveryPage)
+{
+    ASSERT_NO_FATAL_FAILURE(abre_janela());
+    ASSERT_NO_FATAL_FAILURE(clica("key_exame_incluir_direito"));
+    auto* configuracao = janela->findChild<QTabWidget*>(QStringLiteral("sst__configuracao_exame"));
+    auto* estimulos = janela->findChild<QTabWidget*>(QStringLiteral("sst__tipos_estimulo"));
+    ASSERT_NE(configuracao, nullptr);
+    ASSERT_NE(estimulos, nullptr);
+    for (int aba = 0; aba < janela->sst__tipos_exames->count(); ++aba) {
+        if (!janela->sst__tipos_exames->isTabEnabled(aba))
+            continue;
+        if (aba != janela->sst__tipos_exames->currentIndex())
+            JanelaFixture::clica_aba(aba);
+        const QString exame = janela->sst__tipos_exames->tabText(aba);
+        for (int pagina = 0; pagina < configuracao->count(); ++pagina) {
+            if (!configuracao->isTabVisible(pagina) || !configuracao->isTabEnabled(pagina))
+                continue;
+            clica_aba(configuracao, pagina);
+            const QString onde = exame + QStringLiteral(", ") + configuracao->tabText(pagina);
+            if (!estimulos->isVisibleTo(janela.get())) {
+                confere(onde);
+                continue;
+            }
+            for (int tipo = 0; tipo < estimulos->count(); ++tipo) {
+                if (!estimulos->isTabVisible(tipo) || !estimulos->isTabEnabled(tipo))
+                    continue;
+                clica_aba(estimulos, tipo);
+                confere(onde + QStringLiteral(", ") + estimulos->tabText(tipo));
+            }
+        }
+    }
+    EXPECT_TRUE(prompts.message_texts().isEmpty()) << prompts.message_texts().join("\n").toStdString();
+}
+
+} // namespace

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# test.sh's last line, run for real on a copy of the script with a stand-in
+# ctest: whichever run fails, the end of the log says so, with both runs'
+# counts summed on a line of its own, and the exit status fails.
+set -euo pipefail
+SRC="${1:?source folder}"
+T="$(mktemp -d)"
+trap 'rm -rf "$T"' EXIT
+mkdir -p "$T/root/scripts" "$T/root/build" "$T/bin"
+cp "$SRC/test.sh" "$T/root/"
+echo 'BUILD_DIR="$ROOT/build"; JOBS=1' > "$T/root/scripts/setup.sh"
+# The locale is there: the script prints no folder of its own.
+echo 'exit 0' > "$T/root/scripts/locale_pt_br.sh"
+# ctest as it ends a run: its summary line, and exit 8 when a test failed.
+# FAILED_C / FAILED_PT: failed tests of the run in that locale; NO_SUMMARY_C:
+# the C run stops before its summary.
+cat > "$T/bin/ctest" <<'EOS'
+#!/usr/bin/env bash
+total=40
+if [[ "${LC_ALL:-}" == pt_BR* ]]; then failed="${FAILED_PT:-0}"; else failed="${FAILED_C:-0}"; fi
+if [[ "${LC_ALL:-}" != pt_BR* && -n "${NO_SUMMARY_C:-}" ]]; then
+  echo "Segmentation fault" >&2
+  exit 139
+fi
+echo "Test project $PWD"
+if ((failed)); then
+  echo "$(( (total - failed) * 100 / total ))% tests passed, $failed tests failed out of $total"
+  exit 8
+fi
+echo "100% tests passed, 0 tests failed out of $total"
+EOS
+chmod +x "$T/root/test.sh" "$T/bin/ctest"
+export PATH="$T/bin:$PATH"
+fail() { echo "FAIL: $*"; exit 1; }
+
+# run ENV... : the log's last line and the exit status, as "status|line".
+run() {
+  local code=0
+  env "$@" "$T/root/test.sh" > "$T/log" 2>&1 || code=$?
+  echo "$code|$(tail -n 1 "$T/log")"
+}
+
+r="$(run FAILED_C=0 FAILED_PT=0)"
+[[ "$r" == "0|Total: 80 passed, 0 failed" ]] || fail "both runs passed: $r"
+grep -qx "100% tests passed, 0 tests failed out of 40" "$T/log" || fail "a run's own summary is gone"
+
+r="$(run FAILED_C=3 FAILED_PT=0)"
+[[ "${r%%|*}" != 0 ]] || fail "the C run failed, yet the exit status is 0"
+[[ "${r#*|}" == "Total: 77 passed, 3 failed" ]] || fail "the C run failed: last line ${r#*|}"
+grep -q "C.UTF-8: 37 passed, 3 failed" "$T/log" || fail "no count of the C run"
+grep -q "pt_BR.UTF-8: 40 passed, 0 failed" "$T/log" || fail "no count of the pt_BR run"
+
+r="$(run FAILED_C=0 FAILED_PT=2)"
+[[ "${r%%|*}" != 0 ]] || fail "the pt_BR run failed, yet the exit status is 0"
+[[ "${r#*|}" == "Total: 78 passed, 2 failed" ]] || fail "the pt_BR run failed: last line ${r#*|}"
+
+r="$(run NO_SUMMARY_C=1 FAILED_PT=0)"
+[[ "${r%%|*}" != 0 ]] || fail "the C run stopped, yet the exit status is 0"
+[[ "${r#*|}" == "Total: 40 passed, 1 failed" ]] || fail "the C run stopped: last line ${r#*|}"
+echo "ok"
