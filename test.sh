@@ -23,22 +23,24 @@ logs="$(mktemp -d)"
 trap 'rm -rf "$logs"' EXIT
 
 # The counts of one run from its ctest summary ("97% tests passed, 3 tests
-# failed out of 100"), as "passed failed". A run that printed no summary
-# (ctest could not start, or stopped), or that failed while its summary
-# names no failed test, counts as one failure; one that found no test and
-# ended well counts nothing.
+# failed out of 100"), as "passed failed skipped": ctest counts a skipped
+# test among the passed, so the tests it lists as not run are taken out. A
+# run that printed no summary (ctest could not start, or stopped), or that
+# failed while its summary names no failed test, counts as one failure; one
+# that found no test and ended well counts nothing.
 counts() {
-  local log="$1" code="$2" line failed total
+  local log="$1" code="$2" line failed total skipped
   line="$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1 || true)"
   if [[ -z "$line" ]]; then
-    if ((code)); then echo "0 1"; else echo "0 0"; fi
+    if ((code)); then echo "0 1 0"; else echo "0 0 0"; fi
     return
   fi
   failed="$(sed -E 's/^[0-9]+% tests passed, ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<< "$line")"
   total="$(sed -E 's/^[0-9]+% tests passed, ([0-9]+) tests? failed out of ([0-9]+).*/\2/' <<< "$line")"
-  local passed=$((total - failed))
+  skipped="$(grep -cE '^[[:space:]]+[0-9]+ - .+ \((Skipped|Disabled)\)$' "$log" || true)"
+  local passed=$((total - failed - skipped))
   if ((code)) && ((failed == 0)); then failed=1; fi
-  echo "$passed $failed"
+  echo "$passed $failed $skipped"
 }
 
 status=0
@@ -55,8 +57,9 @@ env LC_ALL=pt_BR.UTF-8 LANG=pt_BR.UTF-8 ${LOCALE_PT_BR:+LOCPATH="$LOCALE_PT_BR"}
   ctest --output-on-failure -j "$JOBS" "$@" 2>&1 | tee "$logs/pt.log" || pt_status=${PIPESTATUS[0]}
 ((status)) || status=$pt_status
 
-read -r c_passed c_failed <<< "$(counts "$logs/c.log" "$c_status")"
-read -r pt_passed pt_failed <<< "$(counts "$logs/pt.log" "$pt_status")"
-echo "== C.UTF-8: $c_passed passed, $c_failed failed (exit $c_status); pt_BR.UTF-8: $pt_passed passed, $pt_failed failed (exit $pt_status)"
-echo "Total: $((c_passed + pt_passed)) passed, $((c_failed + pt_failed)) failed"
+read -r c_passed c_failed c_skipped <<< "$(counts "$logs/c.log" "$c_status")"
+read -r pt_passed pt_failed pt_skipped <<< "$(counts "$logs/pt.log" "$pt_status")"
+echo "== C.UTF-8: $c_passed passed, $c_failed failed, $c_skipped skipped (exit $c_status);" \
+  "pt_BR.UTF-8: $pt_passed passed, $pt_failed failed, $pt_skipped skipped (exit $pt_status)"
+echo "Total: $((c_passed + pt_passed)) passed, $((c_failed + pt_failed)) failed, $((c_skipped + pt_skipped)) skipped"
 exit "$status"

@@ -13,7 +13,8 @@ echo 'BUILD_DIR="$ROOT/build"; JOBS=1' > "$T/root/scripts/setup.sh"
 echo 'exit 0' > "$T/root/scripts/locale_pt_br.sh"
 # ctest as it ends a run: its summary line, and exit 8 when a test failed.
 # FAILED_C / FAILED_PT: failed tests of the run in that locale; NO_SUMMARY_C:
-# the C run stops before its summary.
+# the C run stops before its summary; SKIPPED: tests the run skipped, which
+# ctest counts among the passed and lists as not run.
 cat > "$T/bin/ctest" <<'EOS'
 #!/usr/bin/env bash
 total=40
@@ -23,6 +24,10 @@ if [[ "${LC_ALL:-}" != pt_BR* && -n "${NO_SUMMARY_C:-}" ]]; then
   exit 139
 fi
 echo "Test project $PWD"
+if ((${SKIPPED:-0})); then
+  echo "The following tests did not run:"
+  for ((i = 1; i <= SKIPPED; ++i)); do printf '\t%d - suite.Skipped%d (Skipped)\n' "$i" "$i"; done
+fi
 if ((failed)); then
   echo "$(( (total - failed) * 100 / total ))% tests passed, $failed tests failed out of $total"
   exit 8
@@ -41,20 +46,25 @@ run() {
 }
 
 r="$(run FAILED_C=0 FAILED_PT=0)"
-[[ "$r" == "0|Total: 80 passed, 0 failed" ]] || fail "both runs passed: $r"
+[[ "$r" == "0|Total: 80 passed, 0 failed, 0 skipped" ]] || fail "both runs passed: $r"
 grep -qx "100% tests passed, 0 tests failed out of 40" "$T/log" || fail "a run's own summary is gone"
 
 r="$(run FAILED_C=3 FAILED_PT=0)"
 [[ "${r%%|*}" != 0 ]] || fail "the C run failed, yet the exit status is 0"
-[[ "${r#*|}" == "Total: 77 passed, 3 failed" ]] || fail "the C run failed: last line ${r#*|}"
+[[ "${r#*|}" == "Total: 77 passed, 3 failed, 0 skipped" ]] || fail "the C run failed: last line ${r#*|}"
 grep -q "C.UTF-8: 37 passed, 3 failed" "$T/log" || fail "no count of the C run"
 grep -q "pt_BR.UTF-8: 40 passed, 0 failed" "$T/log" || fail "no count of the pt_BR run"
 
 r="$(run FAILED_C=0 FAILED_PT=2)"
 [[ "${r%%|*}" != 0 ]] || fail "the pt_BR run failed, yet the exit status is 0"
-[[ "${r#*|}" == "Total: 78 passed, 2 failed" ]] || fail "the pt_BR run failed: last line ${r#*|}"
+[[ "${r#*|}" == "Total: 78 passed, 2 failed, 0 skipped" ]] || fail "the pt_BR run failed: last line ${r#*|}"
 
 r="$(run NO_SUMMARY_C=1 FAILED_PT=0)"
 [[ "${r%%|*}" != 0 ]] || fail "the C run stopped, yet the exit status is 0"
-[[ "${r#*|}" == "Total: 40 passed, 1 failed" ]] || fail "the C run stopped: last line ${r#*|}"
+[[ "${r#*|}" == "Total: 40 passed, 1 failed, 0 skipped" ]] || fail "the C run stopped: last line ${r#*|}"
+# A skipped test is counted as skipped, not passed, in each run.
+r="$(run SKIPPED=1)"
+[[ "$r" == "0|Total: 78 passed, 0 failed, 2 skipped" ]] || fail "one test skipped in each run: $r"
+grep -q "C.UTF-8: 39 passed, 0 failed, 1 skipped" "$T/log" || fail "no skipped count of the C run"
+
 echo "ok"
