@@ -30,24 +30,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(liga_simulador(opcoes));
     }
     // The messages of one command the module received, as their byte lists.
-    QList<QList<int>> recebidos(char comando) const
-    {
-        QList<QList<int>> r;
-        QFile f(diario());
-        if (!f.open(QIODevice::ReadOnly))
-            return r;
-        for (QString linha : QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-            linha.remove(QStringLiteral("[fora] "));
-            const QStringList partes = linha.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            if (partes.value(0) != QString(QLatin1Char(comando)))
-                continue;
-            QList<int> bytes;
-            for (int i = 1; i < partes.size(); ++i)
-                bytes << partes.at(i).toInt();
-            r << bytes;
-        }
-        return r;
-    }
+    QList<QList<int>> recebidos(char comando) const { return testsupport::mensagens_recebidas(diario(), comando); }
     QString configuracao(int exame, const char* coluna) const
     {
         return testdb::scalar(QStringLiteral("SELECT c.") + QString::fromLatin1(coluna)

@@ -318,14 +318,8 @@ TEST_F(AcquisitionRoad, TheAutomaticSequencePlaysEachTraceAtItsOwnIntensity)
 
     EXPECT_TRUE(script.all_answers_used());
     QList<int> intensidades;
-    QFile f(diario);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    for (QString linha : QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        linha.remove(QStringLiteral("[fora] "));
-        const QStringList partes = linha.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (partes.value(0) == QLatin1String("C"))
-            intensidades << partes.value(11).toInt();  // the block's byte 10
-    }
+    for (const QList<int>& bloco : testsupport::mensagens_recebidas(diario, 'C'))
+        intensidades << bloco.value(10);  // the block's intensity byte
     ASSERT_EQ(intensidades.size(), 3);
     EXPECT_EQ(intensidades.at(0) - intensidades.at(1), 20);
     EXPECT_EQ(intensidades.at(1) - intensidades.at(2), 20);

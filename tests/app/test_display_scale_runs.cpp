@@ -34,27 +34,14 @@ using namespace platform;
 
 namespace {
 
+using testsupport::escolhe_no_teclado;
+
 // Stimuli the simulator adds between two epochs. A run asks for three
 // epochs' worth, so that the first epoch never ends it.
 constexpr int kEstimulosPorEpoca = 20;
 
 QString escala(size_t i) { return QString::fromUtf16(fundo_escala_visualizacao[i].texto); }
 
-// Picks an entry of a list with the keyboard, as the operator does (each
-// step is the list's own choice, with its handler).
-void escolhe(QComboBox* cb, const QString& texto)
-{
-    ASSERT_NE(cb, nullptr);
-    ASSERT_TRUE(cb->isEnabled()) << texto.toStdString();
-    const int i = cb->findText(texto);
-    ASSERT_GE(i, 0) << texto.toStdString();
-    cb->setFocus();
-    while (cb->currentIndex() != i) {
-        const int antes = cb->currentIndex();
-        QTest::keyClick(cb, antes < i ? Qt::Key_Down : Qt::Key_Up);
-        ASSERT_NE(cb->currentIndex(), antes);
-    }
-}
 
 // A stored channel: its scale text and its samples.
 struct CanalArmazenado {
@@ -238,7 +225,7 @@ TEST_P(EachScale, ARunStartedAtTheScaleStoresIt)
         const QString x = escala(i);
         SCOPED_TRACE(x.toStdString());
         if (janela_->cbo__amplitudes->isEnabled()) {
-            ASSERT_NO_FATAL_FAILURE(escolhe(janela_->cbo__amplitudes, x));
+            ASSERT_NO_FATAL_FAILURE(escolhe_no_teclado(janela_->cbo__amplitudes, x));
         }
         g_ini.exame[tipo_].str_aquisicao_valor_escala_automatica = x;
         ASSERT_NO_FATAL_FAILURE(novo_tracado());
@@ -269,7 +256,7 @@ TEST_P(EachScale, AScalePickedDuringTheRunIsStored)
         janela_->controle().eventos.apos_epoca = [this, &vistas, x](const auto&, const auto&) {
             vistas << janela_->painel_execucao().cbo__amplitudes;
             if (vistas.size() == 1)
-                escolhe(janela_->cbo__amplitudes, x);
+                escolhe_no_teclado(janela_->cbo__amplitudes, x);
         };
         ASSERT_NO_FATAL_FAILURE(inicia(script));
         janela_->controle().eventos.apos_epoca = nullptr;
@@ -300,7 +287,7 @@ TEST_F(DisplayScaleRuns, APickDuringTheLastEpochStoresTheScaleOfTheSamples)
     janela_->controle().eventos.apos_epoca = [&](const auto&, const aquisicao::EstadoPromediacao& e) {
         if (e.validos >= programadas && !escolheu) {
             escolheu = true;
-            escolhe(janela_->cbo__amplitudes, QStringLiteral("100µV"));
+            escolhe_no_teclado(janela_->cbo__amplitudes, QStringLiteral("100µV"));
         }
     };
     ASSERT_NO_FATAL_FAILURE(inicia(script));

@@ -38,27 +38,15 @@ using namespace platform;
 
 namespace {
 
-// One "C" block as the simulator's journal shows it: the command, then the
-// 32 bytes in decimal (intensity, masking and ear are bytes 11 to 13).
+using testsupport::escolhe_no_teclado;
+
+// What one configuration block ("C") set: intensity, masking and ear are
+// its bytes 11 to 13.
 struct BlocoC {
     int intensidade = -1, mascaramento = -1;
     char ouvido = 0;
 };
 
-// Picks an item of a list widget with the keyboard, as the operator does.
-void escolhe(QComboBox* cb, const QString& texto)
-{
-    ASSERT_NE(cb, nullptr);
-    const int i = cb->findText(texto);
-    ASSERT_GE(i, 0) << texto.toStdString();
-    cb->setFocus();
-    while (cb->currentIndex() != i) {
-        const int antes = cb->currentIndex();
-        QTest::keyClick(cb, antes < i ? Qt::Key_Down : Qt::Key_Up);
-        ASSERT_NE(cb->currentIndex(), antes);
-    }
-    QCoreApplication::processEvents();
-}
 
 class StimulusGuard : public FrameFixture {
 protected:
@@ -107,18 +95,10 @@ protected:
     std::vector<BlocoC> blocos_c() const
     {
         std::vector<BlocoC> r;
-        QFile f(diario());
-        if (!f.open(QIODevice::ReadOnly))
-            return r;
-        for (const QByteArray& linha : f.readAll().split('\n')) {
-            // Outside the calibration mode every line carries "[fora] " first.
-            QByteArray l = linha.trimmed();
-            if (l.startsWith("[fora] "))
-                l.remove(0, 7);
-            const QList<QByteArray> t = l.split(' ');
-            if (t.size() < 14 || t[0] != "C")
+        for (const QList<int>& m : testsupport::mensagens_recebidas(diario(), 'C')) {
+            if (m.size() < 13)
                 continue;
-            r.push_back({t[11].toInt(), t[12].toInt(), char(t[13].toInt())});
+            r.push_back({m[10], m[11], char(m[12])});
         }
         return r;
     }
@@ -152,7 +132,7 @@ protected:
     void escolhe_item(const char* lista, const QString& texto)
     {
         SCOPED_TRACE(lista);
-        escolhe(controle<QComboBox>(lista), texto);
+        escolhe_no_teclado(controle<QComboBox>(lista), texto);
     }
     // Clicks the tab of an exam type, as the operator does.
     void clica_tipo_exame(int tipo)
@@ -464,12 +444,12 @@ void escolhe_sinal(QWidget* w, const CasoMaximo& k)
         ASSERT_NO_FATAL_FAILURE(mostra_pagina(abas, 0));
     } else if (k.sinal == CasoMaximo::tom_1000) {
         ASSERT_NO_FATAL_FAILURE(mostra_pagina(abas, 2));
-        ASSERT_NO_FATAL_FAILURE(escolhe(w->findChild<QComboBox*>(QStringLiteral("cbo__frequencia_tom")), "Tom 1000 Hz"));
+        ASSERT_NO_FATAL_FAILURE(escolhe_no_teclado(w->findChild<QComboBox*>(QStringLiteral("cbo__frequencia_tom")), "Tom 1000 Hz"));
     } else {
         ASSERT_NO_FATAL_FAILURE(
-            escolhe(w->findChild<QComboBox*>(QStringLiteral("cbo__frequencia_tom_raro")), "Tom 4000 Hz"));
+            escolhe_no_teclado(w->findChild<QComboBox*>(QStringLiteral("cbo__frequencia_tom_raro")), "Tom 4000 Hz"));
         ASSERT_NO_FATAL_FAILURE(
-            escolhe(w->findChild<QComboBox*>(QStringLiteral("cbo__frequencia_tom_frequente")), "Tom 1000 Hz"));
+            escolhe_no_teclado(w->findChild<QComboBox*>(QStringLiteral("cbo__frequencia_tom_frequente")), "Tom 1000 Hz"));
     }
 }
 
@@ -511,7 +491,7 @@ TEST_F(StimulusGuard, OneMaximaRuleInTheAcquisitionWindowTheOptionsWindowAndTheP
         }
         ASSERT_EQ(ouvido("key_esquerdo")->isChecked(), k.esquerdo);
         ASSERT_EQ(ouvido("key_direito")->isChecked(), !k.esquerdo);
-        ASSERT_NO_FATAL_FAILURE(escolhe(controle<QComboBox>("cbo__tipo_de_fone"), k.fone));
+        ASSERT_NO_FATAL_FAILURE(escolhe_no_teclado(controle<QComboBox>("cbo__tipo_de_fone"), k.fone));
         ASSERT_NO_FATAL_FAILURE(escolhe_sinal(janela_, k));
         EXPECT_EQ(maximo("sld__estimulo"), k.estimulo) << "acquisition window";
         EXPECT_EQ(maximo("sld__mascaramento"), k.mascaramento) << "acquisition window";
@@ -530,7 +510,7 @@ TEST_F(StimulusGuard, OneMaximaRuleInTheAcquisitionWindowTheOptionsWindowAndTheP
             QCoreApplication::processEvents();
             ASSERT_EQ(opcoes_janela.canal_mostrado(), k.esquerdo ? CANAL_ESQUERDO : CANAL_DIREITO);
             QWidget* painel = opcoes_janela.fra__configuracao_exame;
-            ASSERT_NO_FATAL_FAILURE(escolhe(painel->findChild<QComboBox*>(QStringLiteral("cbo__tipo_de_fone")), k.fone));
+            ASSERT_NO_FATAL_FAILURE(escolhe_no_teclado(painel->findChild<QComboBox*>(QStringLiteral("cbo__tipo_de_fone")), k.fone));
             ASSERT_NO_FATAL_FAILURE(escolhe_sinal(painel, k));
             EXPECT_EQ(maximo_de(painel, "sld__estimulo"), k.estimulo) << "options window";
             EXPECT_EQ(maximo_de(painel, "sld__mascaramento"), k.mascaramento) << "options window";

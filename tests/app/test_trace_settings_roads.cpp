@@ -287,18 +287,10 @@ protected:
     std::vector<BlocoC> blocos_c() const
     {
         std::vector<BlocoC> r;
-        QFile f(diario());
-        if (!f.open(QIODevice::ReadOnly))
-            return r;
-        for (const QByteArray& linha : f.readAll().split('\n')) {
-            QByteArray l = linha.trimmed();
-            if (l.startsWith("[fora] "))
-                l.remove(0, 7);
-            const QList<QByteArray> t = l.split(' ');
-            if (t.size() < 33 || t[0] != "C")
+        for (const QList<int>& m : testsupport::mensagens_recebidas(diario(), 'C')) {
+            if (m.size() < 32)
                 continue;
-            const auto b = [&t](int i) { return t[i + 1].toInt(); };
-            r.push_back({char(b(4)), b(7) + 256 * b(8), b(10), b(11), char(b(12)), b(18) + 256 * b(19)});
+            r.push_back({char(m[4]), m[7] + 256 * m[8], m[10], m[11], char(m[12]), m[18] + 256 * m[19]});
         }
         return r;
     }
@@ -330,17 +322,8 @@ protected:
     }
     void escolhe_item(const char* lista, const QString& texto)
     {
-        auto* cb = controle<QComboBox>(lista);
-        ASSERT_NE(cb, nullptr) << lista;
-        const int i = cb->findText(texto);
-        ASSERT_GE(i, 0) << texto.toStdString();
-        cb->setFocus();
-        while (cb->currentIndex() != i) {
-            const int antes = cb->currentIndex();
-            QTest::keyClick(cb, antes < i ? Qt::Key_Down : Qt::Key_Up);
-            ASSERT_NE(cb->currentIndex(), antes);
-        }
-        QCoreApplication::processEvents();
+        SCOPED_TRACE(lista);
+        testsupport::escolhe_no_teclado(controle<QComboBox>(lista), texto);
     }
     void clica_tecla(const char* barra, const char* key)
     {

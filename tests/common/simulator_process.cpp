@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <algorithm>
 
 namespace testsupport {
@@ -53,6 +55,25 @@ void configure_no_ports()
 {
     for (int n = 1; n <= 15; ++n)
         configure_port(n, QStringLiteral("/nonexistent/quorvel-port-%1").arg(n));
+}
+
+QList<QList<int>> mensagens_recebidas(const QString& diario, char comando)
+{
+    QList<QList<int>> r;
+    QFile f(diario);
+    if (!f.open(QIODevice::ReadOnly))
+        return r;
+    for (QString linha : QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        linha.remove(QStringLiteral("[fora] "));
+        const QStringList partes = linha.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (partes.value(0) != QString(QLatin1Char(comando)))
+            continue;
+        QList<int> bytes;
+        for (qsizetype i = 1; i < partes.size(); ++i)
+            bytes << partes.at(i).toInt();
+        r << bytes;
+    }
+    return r;
 }
 
 } // namespace testsupport

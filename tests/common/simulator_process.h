@@ -2,6 +2,7 @@
 // The module simulator as a separate program on a pseudo-terminal, for
 // the tests that go through a real serial port; and the settings that
 // point the program's serial ports at it.
+#include <QList>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -29,5 +30,11 @@ void configure_port(int numero, const QString& device_path);
 // Ports 1..15 resolve to paths that do not exist, so that the system's own
 // serial devices never take part in a test.
 void configure_no_ports();
+
+// The messages of one command (its letter, "C" for the configuration block)
+// that the simulator wrote to its journal (`--journal=`), in the order
+// received, each as its bytes after the letter. Lines received outside the
+// calibration mode carry "[fora] " first; they count like any other.
+QList<QList<int>> mensagens_recebidas(const QString& diario, char comando);
 
 } // namespace testsupport

@@ -1,9 +1,13 @@
 #include "test_support.h"
 
+#include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
+
+#include <gtest/gtest.h>
 #include <cstdio>
 
 namespace testsupport {
@@ -43,6 +47,20 @@ QString sha256_file(const QString& path, const char* etiqueta)
     if (etiqueta)
         std::printf("[sha256] %s: %s\n", etiqueta, soma.toLatin1().constData());
     return soma;
+}
+
+void escolhe_no_teclado(QComboBox* lista, const QString& texto)
+{
+    ASSERT_NE(lista, nullptr) << texto.toStdString();
+    ASSERT_TRUE(lista->isEnabled()) << texto.toStdString();
+    const int i = lista->findText(texto);
+    ASSERT_GE(i, 0) << texto.toStdString();
+    lista->setFocus();
+    while (lista->currentIndex() != i) {
+        const int antes = lista->currentIndex();
+        QTest::keyClick(lista, antes < i ? Qt::Key_Down : Qt::Key_Up);
+        ASSERT_NE(lista->currentIndex(), antes) << texto.toStdString();
+    }
 }
 
 } // namespace testsupport

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+class QComboBox;
+
 namespace testsupport {
 
 // Folder of the built tools (the module simulator): QUORVEL_TOOLS_DIR, else the build's.
@@ -25,5 +27,10 @@ QByteArray read_file(const QString& path);
 // that stores nothing leaves the database file with the same sum; the sum
 // is also printed with `etiqueta`, for the record of the run.
 QString sha256_file(const QString& path, const char* etiqueta = nullptr);
+
+// Picks an entry of a list with the keyboard, as the operator does: each
+// step is the list's own choice, with its handler. Fails when the list is
+// missing, disabled or lacks the entry.
+void escolhe_no_teclado(QComboBox* lista, const QString& texto);
 
 } // namespace testsupport
