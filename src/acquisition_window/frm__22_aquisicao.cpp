@@ -472,6 +472,9 @@ void frm__22_aquisicao::monta_interface()
     lr->addLayout(crit);
     pic__resultados = new PictureWidget(fra__resultados_analises_, 240, 243);
     pic__resultados->setObjectName(QStringLiteral("pic__resultados"));
+    // Never narrower than at its 800-layout design (3550 twips): the table's
+    // 43 character cells hold a three-figure latency at its readable size.
+    pic__resultados->setMinimumWidth(3550 / 15);
     lr->addWidget(pic__resultados, 1);
 
     fra__status_aquisicao = new QFrame(fra__resultados_analises_);
