@@ -471,7 +471,7 @@ struct LeituraTabela {
     QStringList fora_da_figura;
     int textos = 0;
     int mais_estreita = 100;  // the narrowest letters, in percent of the face's width
-    int numero_mais_estreito = 100;  // the same, of the texts with figures
+    int numero_mais_estreito = 100;  // the same, of the measured values
     double direita_quadro = 0;  // the frame's right side, in the picture's units
 };
 
@@ -502,7 +502,9 @@ LeituraTabela le_tabela(const platform::PictureBox& p)
         if (op.font_stretch != 100)
             f.setStretch(op.font_stretch);
         r.mais_estreita = std::min(r.mais_estreita, op.font_stretch);
-        if (op.str.contains(QRegularExpression(QStringLiteral("[0-9]"))))
+        // A value ("312,44ms", "-12,34uV", "1,97"), not a label that holds
+        // a figure ("N2-P300", known as a name even slightly narrowed).
+        if (op.str.contains(QRegularExpression(QStringLiteral("^\\s*-?[0-9]"))))
             r.numero_mais_estreito = std::min(r.numero_mais_estreito, op.font_stretch);
         const QFontMetricsF fm(f);
         r.menor_pixels = std::min(r.menor_pixels, f.pixelSize());
@@ -605,6 +607,10 @@ TEST_F(AnaliseNaJanela, AtTheNarrowLayoutTheTableStillFits)
                 clica_aba(c.tipo - 1);
                 QCoreApplication::processEvents();
                 ASSERT_EQ(g_tipo_exame, c.tipo);
+                // The analysis page, as the operator reads the table (its
+                // narrower peak keys leave the results column less room).
+                mostra_pagina_analise();
+                QCoreApplication::processEvents();
             }
             const platform::PictureBox& p = janela->pic__resultados->picture();
             EXPECT_EQ(p.width_px() * 15 <= 5000, l.largura == 800) << p.width_px();
