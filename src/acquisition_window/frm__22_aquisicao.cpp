@@ -486,6 +486,11 @@ void frm__22_aquisicao::monta_interface()
     lr->addLayout(crit);
     pic__resultados = new PictureWidget(fra__resultados_analises_, 240, 243);
     pic__resultados->setObjectName(QStringLiteral("pic__resultados"));
+    // Not much narrower than its 800-layout design (3550 twips, 236
+    // pixels): from 224 the table's eight-character cells hold a
+    // three-figure latency ("312,44ms") at its readable size, and the
+    // signal column keeps its own minimum beside it.
+    pic__resultados->setMinimumWidth(224);
     lr->addWidget(pic__resultados, 1);
 
     fra__status_aquisicao = new QFrame(fra__resultados_analises_);

@@ -201,6 +201,17 @@ tabela_resultados gfun__monta_tabela_resultados(uint8_t tipo, uint8_t tracado, c
     default: break;
     }
 
+    // The picture is 5000 units high: a table with more rows than its row
+    // height allows (LLR's twenty at the narrow layout) takes lower rows, so
+    // that its last row and the frame's bottom stay inside the picture; the
+    // symbols follow their rows.
+    const float cabe = (5000.0f - 50.0f - 25.0f) / float(t.ultima_linha + 1);
+    if (t.altura_linha > cabe) {
+        t.altura_linha = cabe;
+        for (simbolo_tabela& s : t.simbolos)
+            s.y = float(s.slot + 2) * t.altura_linha + 150.0f;
+    }
+
     t.titulo = QStringLiteral("Resultados ") + nome_tipo_exame + sufixo;
     t.fonte = largo ? QStringLiteral("Courier New") : QStringLiteral("Smallfonts");
     t.tamanho_fonte = largo ? 8.0f : 7.0f;

@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringList>
 #include <algorithm>
@@ -42,14 +43,27 @@ void escreve(platform::PictureBox& p, double x, double y, double tamanho, bool n
     p.Print(texto);
 }
 
-// The width (percent of the face's own) at which the text, without its
-// trailing blanks, fits in `espaco` user units of the picture: 100 when it
-// fits as it is.
-int largura_ajustada(platform::PictureBox& p, const QString& texto, double espaco)
+// The face of the same height a cell's figures take when the table's own
+// face is too wide for their cell (three-figure latencies, negative
+// amplitudes at the 800 layout): a narrower face whose figures stay
+// distinct at this size. Squeezed, figures are misread; a label of letters
+// is still known squeezed, and keeps the table's face.
+const QString FACE_ESTREITA = QStringLiteral("Arial");
+
+QString sem_brancos_finais(const QString& texto)
 {
     QString visivel = texto;
     while (!visivel.isEmpty() && visivel.back().isSpace())
         visivel.chop(1);
+    return visivel;
+}
+
+// The width (percent of the face's own) at which the text, without its
+// trailing blanks, fits in `espaco` user units of the picture in the
+// picture's current face: 100 when it fits as it is.
+int largura_ajustada(platform::PictureBox& p, const QString& texto, double espaco)
+{
+    const QString visivel = sem_brancos_finais(texto);
     p.setFontStretch(100);
     const double largura = p.TextWidth(visivel);
     if (visivel.isEmpty() || espaco <= 0 || largura <= espaco)
@@ -59,6 +73,25 @@ int largura_ajustada(platform::PictureBox& p, const QString& texto, double espac
          p.setFontStretch(percentual))
         --percentual;
     return percentual;
+}
+
+// Sets the face and width a cell's text is drawn in to fit `espaco`: the
+// table's own face when it fits; else, for figures, the narrow face when
+// that fits; else the face that needs the least squeezing.
+void ajusta_face(platform::PictureBox& p, const QString& face, const QString& texto, double espaco)
+{
+    p.setFontName(face);
+    const int propria = largura_ajustada(p, texto, espaco);
+    if (propria == 100 || !texto.contains(QRegularExpression(QStringLiteral("[0-9]"))))
+        return;
+    p.setFontName(FACE_ESTREITA);
+    const int estreita = largura_ajustada(p, texto, espaco);
+    if (estreita > propria) {
+        p.setFontStretch(estreita);
+        return;
+    }
+    p.setFontName(face);
+    p.setFontStretch(propria);
 }
 
 int largura_campo(const QString& campo)
@@ -113,6 +146,7 @@ void gsub__analise_monta_tabela(platform::PictureBox& p, std::vector<QString>& l
             k += l.isEmpty() ? 0 : 1;
         linhas.resize(k + 1);
 
+        const QString face = p.FontName();
         const int cw = int(vb::RoundHalfEven(double(CW), 0));
         const long largura = long(cw) * total;
         if (largura > 32767 || largura < -32768)
@@ -160,9 +194,10 @@ void gsub__analise_monta_tabela(platform::PictureBox& p, std::vector<QString>& l
                     // The cells are measured in characters of the system's
                     // narrow font; a wider face keeps its height and is drawn
                     // narrower, so that no text runs past its cell's rule.
-                    p.setFontStretch(largura_ajustada(p, texto, double(CW) * w - 25));
+                    ajusta_face(p, face, texto, double(CW) * w - 25);
                     escreve(p, vb::RoundHalfEven(X0 + 25 + x, 0), vb::RoundHalfEven(double(y - RH), 0), tamanho_fonte,
                             negrito, texto);
+                    p.setFontName(face);
                     p.setFontStretch(100);
                 }
                 x = vb::RoundHalfEven(double(CW) * w + x, 0);

@@ -15,6 +15,7 @@
 #include "config/typ_ini.h"
 #include "platform/font_map.h"
 #include "platform/picture_box.h"
+#include "platform/vb_numbers.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -460,26 +461,37 @@ TEST_F(AnaliseNaJanela, ManualControlsChooseChannelPeakAndMeasure)
 }
 
 // How the results table's texts come out on screen: the smallest pixel
-// size and digit height any of them is painted at, and the texts that run
-// past the rule or frame to their right.
+// size and digit height any of them is painted at, the texts that run past
+// the rule or frame to their right, and whatever is painted past the
+// picture's own edges.
 struct LeituraTabela {
     int menor_pixels = 1000;
     int menor_altura_algarismo = 1000;
     QStringList transbordam;
+    QStringList fora_da_figura;
     int textos = 0;
     int mais_estreita = 100;  // the narrowest letters, in percent of the face's width
-    int numero_mais_estreito = 100;  // the same, of the texts with figures
+    int numero_mais_estreito = 100;  // the same, of the measured values
+    double direita_quadro = 0;  // the frame's right side, in the picture's units
 };
 
 LeituraTabela le_tabela(const platform::PictureBox& p)
 {
     LeituraTabela r;
     const auto& j = p.journal();
-    double direita_quadro = 0;
+    const double largura = p.width_px(), altura = p.height_px();
     for (const platform::picture_op& op : j)
         if (op.kind == platform::picture_op::box)
-            direita_quadro = std::max({direita_quadro, op.x1, op.x2});
+            r.direita_quadro = std::max({r.direita_quadro, op.x1, op.x2});
     for (const platform::picture_op& op : j) {
+        // A rule is painted with its pen's width about its line.
+        if (op.kind == platform::picture_op::line || op.kind == platform::picture_op::box) {
+            const double meia_pena = op.draw_width > 1 ? op.draw_width / 2.0 : 0.5;
+            const double direita = std::max(p.to_px_x(op.x1), p.to_px_x(op.x2)) + meia_pena;
+            const double baixo = std::max(p.to_px_y(op.y1), p.to_px_y(op.y2)) + meia_pena;
+            if (direita > largura + 0.01 || baixo > altura + 0.01)
+                r.fora_da_figura << QStringLiteral("rule to %1,%2").arg(direita).arg(baixo);
+        }
         if (op.kind != platform::picture_op::text || op.str.trimmed().isEmpty())
             continue;
         ++r.textos;
@@ -490,14 +502,16 @@ LeituraTabela le_tabela(const platform::PictureBox& p)
         if (op.font_stretch != 100)
             f.setStretch(op.font_stretch);
         r.mais_estreita = std::min(r.mais_estreita, op.font_stretch);
-        if (op.str.contains(QRegularExpression(QStringLiteral("[0-9]"))))
+        // A value ("312,44ms", "-12,34uV", "1,97"), not a label that holds
+        // a figure ("N2-P300", known as a name even slightly narrowed).
+        if (op.str.contains(QRegularExpression(QStringLiteral("^\\s*-?[0-9]"))))
             r.numero_mais_estreito = std::min(r.numero_mais_estreito, op.font_stretch);
         const QFontMetricsF fm(f);
         r.menor_pixels = std::min(r.menor_pixels, f.pixelSize());
         r.menor_altura_algarismo = std::min(r.menor_altura_algarismo, int(std::lround(fm.tightBoundingRect(QStringLiteral("0")).height())));
         // The nearest rule of the text's row to its right (white rules join
         // merged cells and bound nothing), else the frame.
-        double limite = direita_quadro;
+        double limite = r.direita_quadro;
         const double meio = op.y1 + 20;
         for (const platform::picture_op& l : j)
             if (l.kind == platform::picture_op::line && l.x1 == l.x2 && l.color != 0xFFFFFF && l.x1 > op.x1
@@ -509,47 +523,121 @@ LeituraTabela le_tabela(const platform::PictureBox& p)
         const double fim = p.to_px_x(op.x1) + fm.horizontalAdvance(visivel);
         if (fim > p.to_px_x(limite) + 0.5)
             r.transbordam << QStringLiteral("%1 (%2 > %3)").arg(op.str).arg(fim).arg(p.to_px_x(limite));
+        // Letters and figures down to their baseline (the descent of the
+        // last row may touch the frame).
+        const double baixo = p.to_px_y(op.y1) + fm.ascent();
+        if (fim > largura || baixo > altura)
+            r.fora_da_figura << QStringLiteral("\"%1\" to %2,%3").arg(op.str).arg(fim).arg(baixo);
     }
     return r;
 }
 
+// The share of the frame's right side, from the title's rule down, that
+// shows in the painted picture in the rules' colour.
+double lado_direito_visivel(const platform::PictureBox& p, double direita_quadro)
+{
+    const QImage img = p.image();
+    double topo = 1e9, fundo = 0;
+    for (const platform::picture_op& op : p.journal())
+        if (op.kind == platform::picture_op::box) {
+            topo = std::min({topo, op.y1, op.y2});
+            fundo = std::max({fundo, op.y1, op.y2});
+        }
+    const int x = int(std::lround(p.to_px_x(direita_quadro)));
+    const int y0 = int(std::lround(p.to_px_y(topo))) + 2, y1 = int(std::lround(p.to_px_y(fundo))) - 2;
+    if (y1 <= y0)
+        return 0;
+    int vistos = 0;
+    for (int y = y0; y <= y1; ++y) {
+        bool visto = false;
+        for (int dx = -1; dx <= 1; ++dx)
+            visto = visto || (x + dx >= 0 && x + dx < img.width() && img.pixelColor(x + dx, y) == QColor(0, 0, 128));
+        vistos += visto ? 1 : 0;
+    }
+    return double(vistos) / double(y1 - y0 + 1);
+}
+
 // At the 800 layout the results picture is narrow (the picture's design
 // width 3550 twips against 5235 at 1024): the table keeps its own narrow
-// font, 7 points, and taller rows, and its figures stay readable; every
-// text ends before the rule or frame on its right. The 1024 layout is the
-// control (Courier New 8 on the wider picture).
+// font, 7 points, and its figures stay readable; every text ends before
+// the rule or frame on its right, and the whole table, its frame included,
+// lies inside the picture. The 1280 layout is the control (Courier New 8
+// on the wider picture). Every exam type with a table: BERA on its two
+// analysed traces, the others on values as wide as their latencies and
+// amplitudes come (three-figure latencies of the late responses).
 TEST_F(AnaliseNaJanela, AtTheNarrowLayoutTheTableStillFits)
 {
-    struct Caso {
+    struct Layout {
         int largura;
         const char* fonte;
         int pixels;  // the layout's points at 96 dpi
-    } casos[] = {{800, "Smallfonts", 9}, {1280, "Courier New", 11}};
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.largura);
-        abre_janela(c.largura);
-        escolhe_tracado_1();
-        prompts.answer_msgbox(platform::vbYes);
-        clica(QStringLiteral("key_analise_todos"));
-        EXPECT_EQ(testdb::count(QStringLiteral("Consulta_Resultados_analise")), 56);
-        const platform::PictureBox& p = janela->pic__resultados->picture();
-        EXPECT_EQ(p.width_px() * 15 <= 5000, c.largura == 800) << p.width_px();
-        bool fonte = false;
-        for (const platform::picture_op& op : p.journal())
-            fonte = fonte || (op.kind == platform::picture_op::text && op.font_name == QString::fromLatin1(c.fonte));
-        EXPECT_TRUE(fonte);
-        ASSERT_TRUE(textos(p).contains(QStringLiteral("1,40ms")));
-        const LeituraTabela t = le_tabela(p);
-        EXPECT_GT(t.textos, 40);
-        EXPECT_GE(t.menor_pixels, c.pixels);
-        EXPECT_GE(t.menor_altura_algarismo, 6) << "figures a few pixels high are misread";
-        EXPECT_TRUE(t.transbordam.isEmpty()) << t.transbordam.join(QStringLiteral(" | ")).toStdString();
-        EXPECT_GE(t.mais_estreita, 60) << "letters squeezed past reading";
-        EXPECT_EQ(t.numero_mais_estreito, 100) << "figures drawn narrower than their face";
-        captura(QStringLiteral("analise_%1.png").arg(c.largura));
-        janela.reset();
-        testdb::exec(QStringLiteral("DELETE FROM Consulta_Resultados_analise"));
-    }
+    } layouts[] = {{800, "Smallfonts", 9}, {1280, "Courier New", 11}};
+    struct Tipo {
+        uint8_t tipo;
+        float latencia;   // ms
+        float amplitude;  // µV
+        const char* titulo;
+    } tipos[] = {{EXAME_BERA, 0, 0, "Resultados BERA"},
+                 {EXAME_MLR, 52.41f, -12.34f, "Resultados MLR"},
+                 {EXAME_LLR, 245.63f, -12.34f, "Resultados LLR"},
+                 {EXAME_P300, 312.44f, -12.34f, "Resultados P300 (Resultante)"},
+                 {EXAME_MMN, 182.27f, -12.34f, "Resultados MMN (Resultante)"},
+                 {EXAME_ECOCHG, 2.14f, -1.25f, "Resultados ECOCHG"},
+                 {EXAME_VEMP, 23.40f, -12.34f, "Resultados VEMP"}};
+    for (const Layout& l : layouts)
+        for (const Tipo& c : tipos) {
+            SCOPED_TRACE(testing::Message() << l.largura << " " << c.titulo);
+            abre_janela(l.largura);
+            if (c.tipo == EXAME_BERA) {
+                escolhe_tracado_1();
+                prompts.answer_msgbox(platform::vbYes);
+                clica(QStringLiteral("key_analise_todos"));
+                EXPECT_EQ(testdb::count(QStringLiteral("Consulta_Resultados_analise")), 56);
+            } else {
+                // Results of both ears on every row of the type's first
+                // trace, then the type's tab as the operator opens it.
+                ASSERT_GE(g_ondas.tipo_final(), int(c.tipo));
+                typ__resultados_analise& r = g_ondas(c.tipo, 1).resultados_analise;
+                for (int canal = 1; canal <= 6; ++canal)
+                    for (int s = 1; s <= 20; ++s) {
+                        r.Latencia(canal, s) = c.latencia;
+                        r.Amplitude_resultante(canal, s) = c.amplitude;
+                        r.Analise(canal, s) = 1;
+                    }
+                clica_aba(c.tipo - 1);
+                QCoreApplication::processEvents();
+                ASSERT_EQ(g_tipo_exame, c.tipo);
+                // The analysis page, as the operator reads the table (its
+                // narrower peak keys leave the results column less room).
+                mostra_pagina_analise();
+                QCoreApplication::processEvents();
+            }
+            const platform::PictureBox& p = janela->pic__resultados->picture();
+            EXPECT_EQ(p.width_px() * 15 <= 5000, l.largura == 800) << p.width_px();
+            bool fonte = false;
+            for (const platform::picture_op& op : p.journal())
+                fonte = fonte || (op.kind == platform::picture_op::text && op.font_name == QString::fromLatin1(l.fonte));
+            EXPECT_TRUE(fonte);
+            const QStringList t = textos(p);
+            ASSERT_EQ(t.value(0), QString::fromUtf8(c.titulo));
+            ASSERT_TRUE(t.contains(c.tipo == EXAME_BERA ? QStringLiteral("1,40ms")
+                                                        : vb::Format(double(c.latencia), QStringLiteral("0.00")) +
+                                                              QStringLiteral("ms")))
+                << t.join(QLatin1Char('|')).toStdString();
+            const LeituraTabela m = le_tabela(p);
+            EXPECT_GE(m.textos, c.tipo == EXAME_MMN || c.tipo == EXAME_VEMP ? 12 : 30);
+            EXPECT_GE(m.menor_pixels, l.pixels);
+            EXPECT_GE(m.menor_altura_algarismo, 6) << "figures a few pixels high are misread";
+            EXPECT_TRUE(m.transbordam.isEmpty()) << m.transbordam.join(QStringLiteral(" | ")).toStdString();
+            EXPECT_TRUE(m.fora_da_figura.isEmpty()) << p.width_px() << "x" << p.height_px() << ": "
+                                                    << m.fora_da_figura.join(QStringLiteral(" | ")).toStdString();
+            EXPECT_GE(lado_direito_visivel(p, m.direita_quadro), 0.9) << "the frame's right side";
+            EXPECT_GE(m.mais_estreita, 60) << "letters squeezed past reading";
+            EXPECT_EQ(m.numero_mais_estreito, 100) << "figures drawn narrower than their face";
+            captura(QStringLiteral("analise_%1_%2.png").arg(l.largura).arg(c.tipo));
+            janela.reset();
+            testdb::exec(QStringLiteral("DELETE FROM Consulta_Resultados_analise"));
+        }
 }
 
 } // namespace

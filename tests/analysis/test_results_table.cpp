@@ -140,7 +140,7 @@ TEST_F(ResultsTable, LayoutsOfEveryExamType)
         float altura_estreita;
     };
     const Caso casos[] = {
-        {EXAME_MLR, "MLR", 23, "Nx-Px", 205}, {EXAME_LLR, "LLR", 19, "Px-Nx", 260},
+        {EXAME_MLR, "MLR", 23, "Nx-Px", 205}, {EXAME_LLR, "LLR", 19, "Px-Nx", 4925.0f / 20},
         {EXAME_P300, "P300", 11, "N2-P300", 302}, {EXAME_MMN, "MMN", 3, "MMN", 302},
         {EXAME_ECOCHG, "ECOCHG", 11, "SP/AP", 260}, {EXAME_VEMP, "VEMP", 4, "N23", 260},
         {EXAME_EEG, "EEG", 2, "Análise", 260},
@@ -155,6 +155,9 @@ TEST_F(ResultsTable, LayoutsOfEveryExamType)
         for (int i = 1; i <= c.ultima; ++i)
             EXPECT_EQ(largura(t.linhas[size_t(i)]), 43) << c.nome << " " << i;
         EXPECT_EQ(t.altura_linha, c.altura_estreita) << c.nome;
+        // The frame's bottom (top 50, a title row and the rows) within the
+        // picture's 5000 units of height.
+        EXPECT_LE(50 + t.altura_linha * float(t.ultima_linha + 1), 4975.0f) << c.nome;
         EXPECT_EQ(t.fonte, QStringLiteral("Smallfonts"));
         EXPECT_EQ(t.tamanho_fonte, 7.0f);
         EXPECT_TRUE(t.simbolos.empty());
