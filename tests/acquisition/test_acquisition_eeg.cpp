@@ -144,8 +144,14 @@ class SincroniaEEG : public GravacaoEEGTeste, public ::testing::WithParamInterfa
 TEST_P(SincroniaEEG, WhatIsKeptAfterEachEnding)
 {
     const CasoSincronia& caso = GetParam();
-    eeg::tempos_eeg().primeira_leitura = 300;
-    eeg::tempos_eeg().quadro = 200;
+    // Every read here ends when its bytes arrive, the stream never pauses:
+    // long waits cost nothing, and a loaded machine that delays the
+    // simulator past a short one would turn a late frame into a lost mark
+    // (or let a resynchronisation land on the next frame's), changing what
+    // is kept.
+    eeg::tempos_eeg().primeira_leitura = 10000;
+    eeg::tempos_eeg().quadro = 10000;
+    eeg::tempos_eeg().ressincronia = 10000;
     testsupport::SimulatorProcess sim(caso.opcoes);
     aponta_porta_1(sim.path());
     anterior_esq = QByteArray(240, 'e');
