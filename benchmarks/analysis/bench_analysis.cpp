@@ -16,7 +16,8 @@
 // Printed per intensity, pass and channel (the stimulated right one carries
 // I, III and V, the other III and V only): the share of traces whose waves
 // were found within 0.1 ms of the truth, the worst error of each (and how
-// many were not found); then, with every wave moved 0.25 ms past its norm
+// many were not found), the share of the waves found whose amplitude was
+// measured (above zero); then, with every wave moved 0.25 ms past its norm
 // (still inside its window), the share judged outside the criterion (code
 // 2) of the waves that truly lie past their norm; and the time per trace of
 // the search alone (both channels) and of the analysis with the storage of
@@ -260,6 +261,7 @@ struct Contagem {
     int acertos[3] = {0, 0, 0};
     int nao_achados[3] = {0, 0, 0};
     double pior[3] = {0, 0, 0};  // of the waves found
+    int com_amplitude[3] = {0, 0, 0};  // of the waves found, those with an amplitude measured
     // The pass with every wave past its norm.
     int alem_da_norma[3] = {0, 0, 0};  // waves that truly lie past their norm
     int anormais[3] = {0, 0, 0};       // of those, judged outside the criterion (2)
@@ -324,6 +326,8 @@ void pontua(Contagem& c, const Opcoes& o, int db, const char* passo, uint8_t can
                              NOMES[w], verdade.latencia[w]);
             continue;
         }
+        if (r.Amplitude_resultante(canal, slot) > 0)
+            ++c.com_amplitude[w];
         const double erro = std::abs(achado - verdade.latencia[w]);
         c.pior[w] = std::max(c.pior[w], erro);
         if (erro <= 0.1 + 1e-6)
@@ -391,28 +395,32 @@ void tabela_precisao(Ambiente& amb, const Opcoes& o)
                 "channel 1 never drawn after the run), TDH-39, 10 ms, display scale 1uV, adult criterion (%.0f s)\n",
                 o.tracados, o.tracados, o.atraso_ms, o.promediacoes, o.ruido_uv, double(relogio.elapsed()) / 1000);
     std::printf("| dB  | pass          | ch | traces | I within 0.1 ms | III within 0.1 ms | V within 0.1 ms "
-                "| worst error I / III / V (ms) | past the norm, judged 2: I / III / V | ms per trace, search "
+                "| worst error I / III / V (ms) | found with an amplitude: I / III / V "
+                "| past the norm, judged 2: I / III / V | ms per trace, search "
                 "| ms per trace, analysis with storage |\n");
     std::printf("|-----|---------------|----|--------|-----------------|-------------------|-----------------"
-                "|------------------------------|--------------------------------------|----------------------"
+                "|------------------------------|--------------------------------------"
+                "|--------------------------------------|----------------------"
                 "|-------------------------------------|\n");
     auto parte = [](int a, int n) {
         return n == 0 ? QStringLiteral("-") : QStringLiteral("%1 % (%2/%3)").arg(100.0 * a / n, 0, 'f', 0).arg(a).arg(n);
     };
     for (const auto& [chave, c] : contagens) {
         const auto [intensidade, passo, canal] = chave;
-        QStringList piores, anormais;
+        QStringList piores, anormais, amplitudes;
         for (int w = 0; w < 3; ++w) {
+            amplitudes << parte(c.com_amplitude[w], c.com_onda[w] - c.nao_achados[w]);
             QString p = c.com_onda[w] == 0 ? QStringLiteral("-") : QString::number(c.pior[w], 'f', 2);
             if (c.nao_achados[w])
                 p += QStringLiteral(" (%1 not found)").arg(c.nao_achados[w]);
             piores << p;
             anormais << parte(c.anormais[w], c.alem_da_norma[w]);
         }
-        std::printf("| %3d | %-13s | %2d | %6d | %-15s | %-17s | %-15s | %-28s | %-36s | %20.3f | %35.3f |\n",
+        std::printf("| %3d | %-13s | %2d | %6d | %-15s | %-17s | %-15s | %-28s | %-36s | %-36s | %20.3f | %35.3f |\n",
                     intensidade, PASSOS[passo], canal, c.tracados, qPrintable(parte(c.acertos[0], c.com_onda[0])),
                     qPrintable(parte(c.acertos[1], c.com_onda[1])), qPrintable(parte(c.acertos[2], c.com_onda[2])),
-                    qPrintable(piores.join(QStringLiteral(" / "))), qPrintable(anormais.join(QStringLiteral(" / "))),
+                    qPrintable(piores.join(QStringLiteral(" / "))), qPrintable(amplitudes.join(QStringLiteral(" / "))),
+                    qPrintable(anormais.join(QStringLiteral(" / "))),
                     c.tracados ? c.ms_busca / c.tracados : 0.0, c.tracados ? c.ms_total / c.tracados : 0.0);
     }
     for (const auto& [intensidade, n] : falhas)
