@@ -1,5 +1,5 @@
 // Patient archive: export of N patients (one consultation with four traces
-// of two 1024-sample channels each) and their import into a new database;
+// of two 1000-sample channels each) and their import into a new database;
 // the import of N patients of a version 2.0 archive of the same size.
 #include "database/database.h"
 #include "exchange/arquivo_troca.h"
@@ -28,7 +28,7 @@ void povoa(int pacientes)
 {
     QSqlQuery q(database::cnt_banco());
     q.exec("BEGIN");
-    const QByteArray amostras(2048, '\x41');
+    const QByteArray amostras(2000, '\x41');  // 1000 samples, the most a trace loads
     int lista = 0, sinal = 0;
     for (int p = 1; p <= pacientes; ++p) {
         q.prepare("INSERT INTO paciente (id_paciente, nome) VALUES (?, ?)");
@@ -87,14 +87,15 @@ void BM_ExportaImportaPacientes(benchmark::State& state)
         const QString pasta = exchange::caminho_pasta(destino, "\\IMPORT_000000");
         state.ResumeTiming();
         const exchange::arquivo_pacientes a = exchange::abre_arquivo_pacientes(arquivo, pasta);
-        benchmark::DoNotOptimize(exchange::fun__importar(pasta, a.arquivo_banco, a.pacientes));
+        if (exchange::fun__importar(pasta, a.arquivo_banco, a.pacientes) != exchange::kImportacaoConcluida)
+            state.SkipWithError("import failed");
     }
     state.counters["pacientes"] = n;
 }
 BENCHMARK(BM_ExportaImportaPacientes)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
 // A 2.0 archive database of N patients, each with one consultation of four
-// traces (a click configuration each) of two 1024-sample channels with two
+// traces (a click configuration each) of two 1000-sample channels with two
 // results, zipped as "EX_QVR.MDB".
 void arquivo_20(const QString& pasta, const QString& arquivo, int pacientes)
 {
@@ -131,7 +132,7 @@ void arquivo_20(const QString& pasta, const QString& arquivo, int pacientes)
             q.exec(t);
         q.exec("BEGIN");
         q.exec("INSERT INTO Clinica VALUES (1, 'Clínica', 'Rua', '555')");
-        const QString amostras = platform::from_cp1252(QByteArray(2048, '\x81'));
+        const QString amostras = platform::from_cp1252(QByteArray(2000, '\x81'));
         int lista = 0, sinal = 0;
         for (int p = 1; p <= pacientes; ++p) {
             q.prepare("INSERT INTO paciente VALUES (?, ?, '1980-01-02', '555', 'Rua', 1)");

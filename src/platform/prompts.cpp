@@ -28,6 +28,10 @@ QWidget* current_parent()
     for (auto it = g_modal_stack.rbegin(); it != g_modal_stack.rend(); ++it)
         if (*it)
             return *it;
+    // A program without widgets (a benchmark, a tool) still asks through a
+    // script; Qt has no modal window to name there.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return g_parent;
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
     return g_parent;
