@@ -44,6 +44,8 @@ using namespace janela_teste;
 
 namespace {
 
+using testsupport::responde_menu;
+
 // 500 samples over 10 ms (50 per ms): dips of 500 units at I 1.40 ms,
 // III 3.80 ms and V 5.60 ms on the zero line 2047, each followed by a bump.
 // `zero` is where the curve rests in the stored whole numbers: the storage
@@ -58,22 +60,6 @@ std::vector<int64_t> tres_ondas(int64_t zero = 2047)
             v[size_t(c + 8 + k)] = zero + 250 - 62 * std::abs(k);
     }
     return v;
-}
-
-// The next pop-up menu: the item with this text is clicked.
-void responde_menu(const QString& texto)
-{
-    QTimer::singleShot(0, [texto] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr);
-        for (QAction* a : menu->actions())
-            if (a->isVisible() && a->text() == texto) {
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
-                return;
-            }
-        ADD_FAILURE() << "no item " << texto.toStdString();
-        menu->close();
-    });
 }
 
 class AnaliseNaJanela : public JanelaFixture {

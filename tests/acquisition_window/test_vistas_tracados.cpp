@@ -42,21 +42,7 @@
 namespace janela_teste {
 namespace {
 
-// The next pop-up menu: the item with this text is clicked.
-void responde_menu(const QString& texto)
-{
-    QTimer::singleShot(0, [texto] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr);
-        for (QAction* a : menu->actions())
-            if (a->isVisible() && a->text() == texto) {
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
-                return;
-            }
-        ADD_FAILURE() << "no item " << texto.toStdString();
-        menu->close();
-    });
-}
+using testsupport::responde_menu;
 
 // A response with waves I, III and V (as the module draws them: lower
 // counts), 500 samples over 10 ms.

@@ -1,11 +1,14 @@
 #include "test_support.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <cstdio>
@@ -61,6 +64,25 @@ void escolhe_no_teclado(QComboBox* lista, const QString& texto)
         QTest::keyClick(lista, antes < i ? Qt::Key_Down : Qt::Key_Up);
         ASSERT_NE(lista->currentIndex(), antes) << texto.toStdString();
     }
+}
+
+void responde_menu(const QString& texto)
+{
+    QTimer::singleShot(0, [texto] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        if (texto.isEmpty()) {
+            menu->close();
+            return;
+        }
+        for (QAction* a : menu->actions())
+            if (a->isVisible() && a->text() == texto) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                return;
+            }
+        ADD_FAILURE() << "no item " << texto.toStdString();
+        menu->close();
+    });
 }
 
 } // namespace testsupport

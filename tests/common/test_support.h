@@ -33,4 +33,8 @@ QString sha256_file(const QString& path, const char* etiqueta = nullptr);
 // missing, disabled or lacks the entry.
 void escolhe_no_teclado(QComboBox* lista, const QString& texto);
 
+// Chooses the item of the next pop-up menu whose text is `texto` (an empty
+// text dismisses it), as the operator would; a missing item fails the test.
+void responde_menu(const QString& texto);
+
 } // namespace testsupport

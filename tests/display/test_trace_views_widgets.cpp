@@ -1,6 +1,7 @@
 // The trace views on their own widgets, driven with QTest mouse events:
 // the readout, the label hover, the curve drag, the marking through the
 // real pop-up menu, and the marker lines (hover, press, drag, drop, height).
+#include "common/test_support.h"
 #include "config/typ_ini.h"
 #include "display/display_globals.h"
 #include "display/trace_views.h"
@@ -23,6 +24,8 @@ using platform::PictureBox;
 
 namespace {
 
+using testsupport::responde_menu;
+
 // A picture on screen, one image pixel per widget pixel.
 class Tela : public QWidget {
 public:
@@ -36,27 +39,6 @@ protected:
         p.drawImage(0, 0, pic.image());
     }
 };
-
-// Chooses the item of the next pop-up menu whose text is `texto` (an empty
-// text dismisses it), as the operator would.
-void responde_menu(const QString& texto)
-{
-    QTimer::singleShot(0, [texto] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr);
-        if (texto.isEmpty()) {
-            menu->close();
-            return;
-        }
-        for (QAction* a : menu->actions())
-            if (a->isVisible() && a->text() == texto) {
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
-                return;
-            }
-        ADD_FAILURE() << "no item " << texto.toStdString();
-        menu->close();
-    });
-}
 
 struct Vistas : ::testing::Test {
     platform::PromptScript script;
