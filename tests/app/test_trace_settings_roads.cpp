@@ -339,6 +339,18 @@ protected:
         QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(3, w->height() / 2));
         QCoreApplication::processEvents();
     }
+    // The automatic sequence from the trace on screen, with `contagens`
+    // countdowns between its traces and no message: the blocks it sent.
+    void sequencia(PromptScript& script, int contagens, std::vector<BlocoC>& enviados)
+    {
+        script.clear();
+        const size_t ja = blocos_c().size();
+        janela_->tecla(QStringLiteral("key_aquisicao_automatica"))->setChecked(true);
+        ASSERT_NO_FATAL_FAILURE(inicia(script, contagens));
+        EXPECT_TRUE(script.all_answers_used());
+        EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
+        enviados = blocos_desde(ja);
+    }
     // Start clicked; back when the run, or the automatic sequence, ended.
     // Each countdown between two traces of a sequence runs out by itself.
     void inicia(PromptScript& script, int contagens = 0)
@@ -450,13 +462,8 @@ TEST_F(TraceSettingsRoads, SequencesAcrossEveryExamTypePlayAndStoreEachTraceAsIt
         SCOPED_TRACE(nome_tracado(tipo, 0).toStdString());
         ASSERT_NO_FATAL_FAILURE(clica_tipo_exame(tipo));
         ASSERT_NO_FATAL_FAILURE(escolhe_tracado(1));
-        script.clear();
-        const size_t ja = blocos_c().size();
-        janela_->tecla(QStringLiteral("key_aquisicao_automatica"))->setChecked(true);
-        ASSERT_NO_FATAL_FAILURE(inicia(script, 1));
-        EXPECT_TRUE(script.all_answers_used());
-        EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
-        const std::vector<BlocoC> c = blocos_desde(ja);
+        std::vector<BlocoC> c;
+        ASSERT_NO_FATAL_FAILURE(sequencia(script, 1, c));
         ASSERT_EQ(c.size(), 2u);
         for (int codigo : {1, 2}) {
             tocados[nome_tracado(tipo, codigo)] = c[size_t(codigo - 1)];
@@ -617,13 +624,8 @@ TEST_F(TraceSettingsRoads, AProtocolsTracesKeepTheTransducerOfTheirExam)
     EXPECT_EQ(avisos[0], LoadResString(9206).arg(3).arg(QStringLiteral("B-71")) + QStringLiteral("\r")
                              + LoadResString(9207).arg(100).arg(90) + QStringLiteral("\r") + LoadResString(9209));
 
-    script.clear();
-    const size_t ja = blocos_c().size();
-    janela_->tecla(QStringLiteral("key_aquisicao_automatica"))->setChecked(true);
-    ASSERT_NO_FATAL_FAILURE(inicia(script, 2));
-    EXPECT_TRUE(script.all_answers_used());
-    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
-    const std::vector<BlocoC> c = blocos_desde(ja);
+    std::vector<BlocoC> c;
+    ASSERT_NO_FATAL_FAILURE(sequencia(script, 2, c));
     ASSERT_EQ(c.size(), 3u);
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i + 1);

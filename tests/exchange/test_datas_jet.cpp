@@ -55,6 +55,18 @@ const data_ruim kDatasRuins[] = {
 
 QString motivo_da_coluna(const QString& coluna) { return platform::LoadResString(31360) + coluna; }
 
+// A 2.0 archive's Jet database with one patient, the installed Ana D'Ávila,
+// whose birth date is the day count `nascimento`.
+QByteArray arquivo_20_ana(double nascimento)
+{
+    return jetesc::escreve({{"paciente",
+                             {{"id_paciente", tipo::inteiro_longo},
+                              {"Nome", tipo::texto},
+                              {"nascimento", tipo::data},
+                              {"telefone", tipo::texto}},
+                             {{10, "Ana D'Ávila", nascimento, "9999"}}}});
+}
+
 TEST(DataJet, CountsNoDateCanBeAreRefusedAndTheEdgesOfTheRangeRead)
 {
     for (const data_ruim& d : kDatasRuins)
@@ -170,13 +182,7 @@ TEST_F(DatasJetImportacao, A21ConsultationWithoutAReadableDateRefusesTheArchive)
 // 9999: nothing is merged, the stored birth date stays.
 TEST_F(DatasJetImportacao, A20MergeWithAnUnreadableBirthDateRefusesTheArchiveAndKeepsTheStoredOne)
 {
-    const QByteArray jet = jetesc::escreve(
-        {{"paciente",
-          {{"id_paciente", tipo::inteiro_longo},
-           {"Nome", tipo::texto},
-           {"nascimento", tipo::data},
-           {"telefone", tipo::texto}},
-          {{10, "Ana D'Ávila", 1e7, "9999"}}}});
+    const QByteArray jet = arquivo_20_ana(1e7);
     ASSERT_FALSE(jet.isEmpty()) << "the public Jet fixture is missing";
     const QString zip = dir.file("ex_01032012.zip");
     ASSERT_TRUE(write_zip(zip, {{"EX_QVR.MDB", jet}}));
@@ -238,13 +244,7 @@ protected:
 
 TEST_F(DatasJetJanela, TheImportWindowShowsWhyTheArchiveIsRefused)
 {
-    const QByteArray jet = jetesc::escreve(
-        {{"paciente",
-          {{"id_paciente", tipo::inteiro_longo},
-           {"Nome", tipo::texto},
-           {"nascimento", tipo::data},
-           {"telefone", tipo::texto}},
-          {{10, "Ana D'Ávila", std::numeric_limits<double>::quiet_NaN(), "9999"}}}});
+    const QByteArray jet = arquivo_20_ana(std::numeric_limits<double>::quiet_NaN());
     ASSERT_FALSE(jet.isEmpty()) << "the public Jet fixture is missing";
     const QString zip = dir.file("ex_01032012.zip");
     ASSERT_TRUE(write_zip(zip, {{"EX_QVR.MDB", jet}}));
