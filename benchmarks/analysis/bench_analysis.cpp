@@ -23,8 +23,14 @@
 // the search alone (both channels) and of the analysis with the storage of
 // its rows.
 //
+// With --so-niveis it prints instead: one trace stored again at each of
+// the resting levels of --niveis and analysed after a reload (the filter's
+// gain, latencies, amplitudes and judgements per level and channel), then
+// the error boxes of the analysis of one trace per intensity at --escala.
+//
 //   bench_analysis [--tracados=N] [--ruido=UV] [--promediacoes=N] [--detalhes] [--despejo=FILE]
-//                  [--intensidades=40,50,...] [--atraso=MS]
+//                  [--intensidades=40,50,...] [--atraso=MS] [--escala=1µV]
+//                  [--so-niveis --niveis=800,3672,... --niveis-db=90]
 //                  [benchmark options]
 #include "common/simulador_local.h"
 #include "common/simulator_process.h"
@@ -42,7 +48,9 @@
 #include "device/comunicacao_serial.h"
 #include "device/device_data.h"
 #include "device/module_protocol.h"
+#include "acquisition/signal_encoding.h"
 #include "display/digital_filter.h"
+#include "display/linha_zero.h"
 #include "display/display_globals.h"
 #include "display/display_scale.h"
 #include "platform/prompts.h"
@@ -53,6 +61,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <gtest/gtest.h>
@@ -67,7 +76,6 @@ namespace {
 
 constexpr uint8_t BERA = 1;
 constexpr uint8_t CANAL_ESTIMULADO = 2;  // the right ear is stimulated
-const QString ESCALA = QStringLiteral("1µV");
 
 struct Opcoes {
     int tracados = 20;
@@ -77,6 +85,11 @@ struct Opcoes {
     QString despejo;        // file that receives every trace, for study of the misses
     std::vector<int> intensidades{40, 50, 60, 70, 80, 90, 100, 110};
     double atraso_ms = 0.25;  // how far past its norm each wave is put in the second pass
+    QString escala = QStringLiteral("1µV");  // display scale of the runs
+    // The level table: one trace stored again at each of these resting levels.
+    std::vector<int> niveis;
+    int niveis_db = 90;
+    bool so_niveis = false;  // the level table and the error-box count only
 };
 
 // One consultation with one BERA trace, the simulator on port 1, and the
@@ -108,7 +121,7 @@ public:
 
         // What the program installs at start: the display's filter on the
         // loaded copy.
-        definir_filtro_digital([](matriz_amostras& a, int16_t& n, uint8_t c) { gfun__filtro_digital(a, n, c); });
+        gsub__instalar_filtro_digital();
 
         testdb::install_database(dir_.filePath(QStringLiteral("dados")));
         testdb::exec(QStringLiteral("INSERT INTO consulta (id_indice_consulta, id_consulta, id_paciente) VALUES (1, 1, 1)"));
@@ -172,6 +185,7 @@ public:
     }
 
     bool pronto() const { return pronto_; }
+    const Opcoes& opcoes() const { return opcoes_; }
     typ__ondas_matriz& ondas() { return ondas_; }
 
     // Acquires trace 1 at `db` (10 ms window, right ear, click), leaving the
@@ -192,7 +206,7 @@ public:
             QStringLiteral("100µV"), QStringLiteral("100Hz"), QStringLiteral("3000Hz"), QStringLiteral("NÃO"));
         painel_.estimulo.sld__numero_promediacoes = opcoes_.promediacoes;
         painel_.sld__numero_promediacoes_tag = QString::number(opcoes_.promediacoes);
-        painel_.cbo__amplitudes = ESCALA;
+        painel_.cbo__amplitudes = opcoes_.escala;
         ondas_(BERA, 1).boo_possui_sinal = false;  // no question before replacing the stored signal
 
         controle_->sub__iniciar_aquisicao(BERA, 1);
@@ -223,7 +237,7 @@ public:
         r.id_faixa = 0;
         bool ok = true;
         for (uint8_t canal : {1, 2})
-            ok = sub__analisa_automaticamente_sinal(1, BERA, 1, canal, ESCALA, ondas_)
+            ok = sub__analisa_automaticamente_sinal(1, BERA, 1, canal, opcoes_.escala, ondas_)
                      == resultado_analise_automatica::Armazenada
                  && ok;
         return ok;
@@ -239,6 +253,42 @@ public:
         for (uint8_t canal : {1, 2})
             sub__analisar_sinal(onda.sng_sinal_filtrado, BERA, 1, g_limites_analise, n, ondas_, canal, INT16_MIN,
                                 INT16_MAX, 100.0f, 898.0f, onda.Str_Fundo_Escala_Sinal_Aquisitado.at(canal));
+    }
+
+    // Rewrites the stored rows of trace 1 with each channel moved by a whole
+    // number of units so that it rests (its median) at `nivel`, as a run
+    // whose curve stood elsewhere would have stored it.
+    bool armazena_no_nivel(int nivel)
+    {
+        for (int canal : {1, 2}) {
+            QSqlQuery q(database::cnt_banco());
+            q.prepare(QStringLiteral("SELECT Str_Sinal_Aquisitado, Str_numero_de_bytes_amostra FROM "
+                                     "Consulta_Sinais_aquisitados WHERE Id_indice_lista_exames=10 AND Id_Canal=?"));
+            q.addBindValue(canal);
+            if (!q.exec() || !q.next())
+                return false;
+            const std::vector<int32_t> v =
+                sinal::decodificar(sinal::bytes_do_valor(q.value(0)), sinal::bytes_por_amostra(q.value(1)));
+            matriz_amostras m;
+            for (size_t i = 0; i < v.size(); ++i)
+                m(uint8_t(canal), int(i) + 1) = float(v[i]);
+            const float zero = gfun__linha_zero_do_canal(m, uint8_t(canal), int16_t(v.size()));
+            const int64_t passo = int64_t(nivel) - int64_t(std::floor(double(zero) + 0.5));
+            std::vector<int64_t> novos;
+            for (int32_t x : v) {
+                if (int64_t(x) + passo < 0)
+                    return false;
+                novos.push_back(int64_t(x) + passo);
+            }
+            QSqlQuery u(database::cnt_banco());
+            u.prepare(QStringLiteral("UPDATE Consulta_Sinais_aquisitados SET Str_Sinal_Aquisitado=?, "
+                                     "Str_numero_de_bytes_amostra='3' WHERE Id_indice_lista_exames=10 AND Id_Canal=?"));
+            u.addBindValue(sinal::codificar_3_bytes(novos));
+            u.addBindValue(canal);
+            if (!u.exec())
+                return false;
+        }
+        return true;
     }
 
 private:
@@ -392,8 +442,9 @@ void tabela_precisao(Ambiente& amb, const Opcoes& o)
     }
     std::printf("\nAutomatic analysis against the simulator's truth: %d traces per intensity and %d more with every "
                 "wave %.2f ms past its norm, %d averages, noise %.1f uV rms, click, right ear stimulated (channel 2; "
-                "channel 1 never drawn after the run), TDH-39, 10 ms, display scale 1uV, adult criterion (%.0f s)\n",
-                o.tracados, o.tracados, o.atraso_ms, o.promediacoes, o.ruido_uv, double(relogio.elapsed()) / 1000);
+                "channel 1 never drawn after the run), TDH-39, 10 ms, display scale %s, adult criterion (%.0f s)\n",
+                o.tracados, o.tracados, o.atraso_ms, o.promediacoes, o.ruido_uv, qPrintable(o.escala),
+                double(relogio.elapsed()) / 1000);
     std::printf("| dB  | pass          | ch | traces | I within 0.1 ms | III within 0.1 ms | V within 0.1 ms "
                 "| worst error I / III / V (ms) | found with an amplitude: I / III / V "
                 "| past the norm, judged 2: I / III / V | ms per trace, search "
@@ -425,6 +476,103 @@ void tabela_precisao(Ambiente& amb, const Opcoes& o)
     }
     for (const auto& [intensidade, n] : falhas)
         std::printf("| %3d | %d traces not acquired, not loaded or not analysed |\n", intensidade, n);
+    std::fflush(stdout);
+}
+
+// Figure of the stored level: one run at `niveis_db`, its rows stored again
+// at each level and reloaded through the program's filter, both channels
+// analysed. Printed per level and channel: the filter's gain correction on
+// the loaded copy, and latency, amplitude (crest to valley) and judgement of
+// I, III and V, with the error boxes the analysis raised.
+void tabela_niveis(Ambiente& amb, const Opcoes& o, const platform::PromptScript& script)
+{
+    const auto verdade = amb.adquire(o.niveis_db);
+    if (!verdade) {
+        std::printf("no trace acquired\n");
+        return;
+    }
+    std::printf("\nOne right %d dB trace (truth I/III/V %.2f / %.2f / %.2f ms), display scale %s, stored again at "
+                "each resting level (median of the channel), reloaded through the program's filter and analysed\n",
+                o.niveis_db, verdade->latencia[0], verdade->latencia[1], verdade->latencia[2], qPrintable(o.escala));
+    std::printf("| level | ch | filter gain | I ms / uV / code | III ms / uV / code | V ms / uV / code | error boxes |\n");
+    std::printf("|-------|----|-------------|------------------|--------------------|------------------|-------------|\n");
+    std::vector<int> niveis{0};  // 0: as the run stored it
+    niveis.insert(niveis.end(), o.niveis.begin(), o.niveis.end());
+    for (int nivel : niveis) {
+        if (nivel > 0 && !amb.armazena_no_nivel(nivel)) {
+            std::printf("| %5d | level not stored |\n", nivel);
+            continue;
+        }
+        if (!amb.recarrega())
+            continue;
+        typ__ondas& onda = amb.ondas()(BERA, 1);
+        const int16_t n = int16_t(onda.str_numero_de_amostras.toInt());
+        float ganho[3] = {0, 0, 0};
+        float repouso[3] = {0, 0, 0};
+        for (uint8_t canal : {1, 2}) {
+            matriz_amostras copia = onda.sng_sinal;
+            int16_t pontos = n;
+            repouso[canal] = gfun__linha_zero_do_canal(onda.sng_sinal, canal, n);
+            ganho[canal] = gfun__filtro_digital_ganho(copia, pontos, canal);
+        }
+        const qsizetype antes = script.message_texts().size();
+        amb.analisa();
+        const qsizetype erros = script.message_texts().size() - antes;
+        const typ__resultados_analise& r = onda.resultados_analise;
+        for (uint8_t canal : {1, 2}) {
+            QStringList celulas;
+            for (int slot : POSICOES)
+                celulas << QStringLiteral("%1 / %2 / %3")
+                               .arg(double(r.Latencia(canal, slot)), 0, 'f', 2)
+                               .arg(double(r.Amplitude_resultante(canal, slot)), 0, 'f', 2)
+                               .arg(int(r.Analise(canal, slot)));
+            std::printf("| %5.0f | %2d | %11.4f | %-16s | %-18s | %-16s | %11lld |\n", double(repouso[canal]), int(canal),
+                        double(ganho[canal]), qPrintable(celulas[0]), qPrintable(celulas[1]), qPrintable(celulas[2]),
+                        canal == 1 ? (long long)erros : 0LL);
+        }
+    }
+    std::fflush(stdout);
+}
+
+// Error boxes of the analysis: traces acquired one per intensity at the
+// options' scale, each analysed right after its run and after a reload.
+void conta_caixas_de_erro(Ambiente& amb, const Opcoes& o, const platform::PromptScript& script)
+{
+    int tracados = 0, erros = 0, com_erro = 0;
+    std::printf("\nTraces acquired at display scale %s, analysed after the run and after a reload\n",
+                qPrintable(o.escala));
+    std::printf("| dB | pass | rest ch1 / ch2 | gain ch1 / ch2 | V ch2 ms / uV / code | error boxes |\n");
+    std::printf("|----|------|----------------|----------------|----------------------|-------------|\n");
+    for (int db : o.intensidades) {
+        if (!amb.adquire(db))
+            continue;
+        ++tracados;
+        int deste = 0;
+        for (int passo = 0; passo < 2; ++passo) {
+            if (passo == 1 && !amb.recarrega())
+                break;
+            typ__ondas& onda = amb.ondas()(BERA, 1);
+            const int16_t n = int16_t(onda.str_numero_de_amostras.toInt());
+            float ganho[3] = {0, 0, 0}, repouso[3] = {0, 0, 0};
+            for (uint8_t canal : {1, 2}) {
+                matriz_amostras copia = onda.sng_sinal;
+                int16_t pontos = n;
+                repouso[canal] = gfun__linha_zero_do_canal(onda.sng_sinal, canal, n);
+                ganho[canal] = gfun__filtro_digital_ganho(copia, pontos, canal);
+            }
+            const qsizetype antes = script.message_texts().size();
+            amb.analisa();
+            const int novos = int(script.message_texts().size() - antes);
+            deste += novos;
+            const typ__resultados_analise& r = onda.resultados_analise;
+            std::printf("| %3d | %-13s | %6.0f / %6.0f | %7.3f / %7.3f | %.2f / %.2f / %d | %d |\n", db, PASSOS[passo],
+                        double(repouso[1]), double(repouso[2]), double(ganho[1]), double(ganho[2]),
+                        double(r.Latencia(2, 5)), double(r.Amplitude_resultante(2, 5)), int(r.Analise(2, 5)), novos);
+        }
+        erros += deste;
+        com_erro += deste > 0 ? 1 : 0;
+    }
+    std::printf("%d traces, %d with an error box, %d error boxes in all\n", tracados, com_erro, erros);
     std::fflush(stdout);
 }
 
@@ -470,6 +618,15 @@ int main(int argc, char** argv)
             o.detalhes = true;
         else if (a.startsWith(QLatin1String("--promediacoes=")))
             o.promediacoes = a.section(QLatin1Char('='), 1).toInt();
+        else if (a.startsWith(QLatin1String("--escala=")))
+            o.escala = a.section(QLatin1Char('='), 1);
+        else if (a.startsWith(QLatin1String("--niveis="))) {
+            for (const QString& t : a.section(QLatin1Char('='), 1).split(QLatin1Char(',')))
+                o.niveis.push_back(t.toInt());
+        } else if (a.startsWith(QLatin1String("--niveis-db=")))
+            o.niveis_db = a.section(QLatin1Char('='), 1).toInt();
+        else if (a == QLatin1String("--so-niveis"))
+            o.so_niveis = true;
         else if (a.startsWith(QLatin1String("--atraso=")))
             o.atraso_ms = a.section(QLatin1Char('='), 1).toDouble();
         else
@@ -490,6 +647,12 @@ int main(int argc, char** argv)
         return 1;
     }
     g_ambiente = &amb;
+    if (o.so_niveis) {
+        tabela_niveis(amb, o, sem_perguntas);
+        conta_caixas_de_erro(amb, o, sem_perguntas);
+        g_ambiente = nullptr;
+        return 0;
+    }
     tabela_precisao(amb, o);
     // The speed benchmarks run on an 80 dB trace.
     if (!amb.adquire(80) || !amb.recarrega())

@@ -3,6 +3,7 @@
 #include "analysis/analysis_common.h"
 #include "analysis/amplitude_scale.h"
 #include "config/typ_ini.h"
+#include "display/linha_zero.h"
 #include "platform/vb_numbers.h"
 
 #include <algorithm>
@@ -33,28 +34,6 @@ int16_t pontos(float ms, int16_t n, int16_t janela)
         throw platform::RuntimeError(11, QStringLiteral("Division by zero"));
     const float p = float(n) * ms / float(janela);
     return vb::CInt(double(p));
-}
-
-// The channel's zero line: the median of its samples 1..n. The stored whole
-// numbers carry the offset the curve was drawn at, so the middle line of
-// the picture is no zero for them; the level the curve rests at is, and
-// the median finds it whatever the offset and whatever a few large waves
-// do to a mean.
-float linha_zero_do_canal(const matriz_amostras& valores, uint8_t canal, int16_t n)
-{
-    if (n < 1)
-        fora_do_intervalo();
-    std::vector<float> v;
-    v.reserve(size_t(n));
-    for (int i = 1; i <= n; ++i)
-        v.push_back(valor(valores, canal, i, n));
-    const size_t meio = v.size() / 2;
-    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(meio), v.end());
-    if (v.size() % 2 == 1)
-        return v[meio];
-    const float acima = v[meio];
-    const float abaixo = *std::max_element(v.begin(), v.begin() + std::ptrdiff_t(meio));
-    return float((double(abaixo) + double(acima)) / 2.0);
 }
 
 } // namespace
@@ -116,8 +95,8 @@ bool sub__analisar_sinal(const matriz_amostras& valores, uint8_t tipo, uint8_t e
         // number of units: the whole-number crests and troughs stay within
         // 16 bits however far from it the values were stored (a sum of
         // traces adds their offsets up).
-        const float zero = linha_zero_do_canal(valores, canal, n);
-        const float deslocamento = std::round(zero) - 2048.0f;
+        const float zero = gfun__linha_zero_do_canal(valores, canal, n);
+        const float deslocamento = gfun__deslocamento_para_linha(zero, 2048.0f);
         auto Y = [&](int i) { return valor(valores, canal, i, n) - deslocamento; };
 
         // Each peak on its own: a crest may serve two peaks whose windows
@@ -234,7 +213,7 @@ bool gfun__analise_calcula_amplitude_pico(const matriz_amostras& valores, uint8_
             if (contador == 3)
                 break;
         }
-        const float zero = linha_zero_do_canal(valores, canal, n);
+        const float zero = gfun__linha_zero_do_canal(valores, canal, n);
         const float amplitude_pico = fun__retorna_amplitude_posicao_Y(escala, A, zero);
         const float amplitude_vale = fun__retorna_amplitude_posicao_Y(escala, M, zero);
         r.Amplitude_pico(canal, pico) = float(vb::RoundHalfEven(double(amplitude_pico), 2));

@@ -223,9 +223,7 @@ void mdi__22_potencial::habilitar_menu(const QString& nome, bool habilitado)
 static void instalar_procedimentos_compartilhados()
 {
     gsub__instalar_exclusao_de_tracados();
-    definir_filtro_digital([](matriz_amostras& amostras, int16_t& pontos, uint8_t canal) {
-        gfun__filtro_digital(amostras, pontos, canal);
-    });
+    gsub__instalar_filtro_digital();
 }
 
 bool mdi__22_potencial::iniciar()

@@ -1,6 +1,8 @@
 #include "display/digital_filter.h"
 
+#include "acquisition/trace_load.h"
 #include "display/display_globals.h"
+#include "display/linha_zero.h"
 #include "display/vb_float.h"
 #include "platform/error_box.h"
 #include "platform/vb_numbers.h"
@@ -36,12 +38,30 @@ constexpr std::array<float, 102> montar_tabela()
 
 constexpr int TAMANHO_SERIE = 2001;
 
+// Where the module's 12-bit samples rest; the gain correction below counts
+// depths from 4095 and keeps a wave's size only for a channel resting here.
+constexpr float LINHA_ZERO_FILTRO = 2047.0f;
+
 } // namespace
 
 const std::array<float, 102> coeficientes_filtro_digital = montar_tabela();
 
 QString gfun__filtro_digital(matriz_amostras& amostras, int16_t& int_numero_pontos, uint8_t canal)
 {
+    gfun__filtro_digital_ganho(amostras, int_numero_pontos, canal);
+    return QString();
+}
+
+void gsub__instalar_filtro_digital()
+{
+    definir_filtro_digital([](matriz_amostras& amostras, int16_t& pontos, uint8_t canal) {
+        gfun__filtro_digital(amostras, pontos, canal);
+    });
+}
+
+float gfun__filtro_digital_ganho(matriz_amostras& amostras, int16_t& int_numero_pontos, uint8_t canal)
+{
+    float ganho = 1.0f;
     try {
         const auto& c = coeficientes_filtro_digital;
         // Fixed working series, all zero on every call.
@@ -57,16 +77,30 @@ QString gfun__filtro_digital(matriz_amostras& amostras, int16_t& int_numero_pont
         };
 
         int n = int_numero_pontos;
+        // The gain correction measures the lowest point of points 250..350
+        // from 4095, the top of the 12-bit range, so it only keeps the waves'
+        // size for a channel resting where the module's samples rest. Stored
+        // channels carry the offset their curve was drawn at and rest
+        // anywhere, from a few hundred units to tens of thousands: filtered
+        // where they lie, the same samples came back half again as large,
+        // unchanged, or inverted and unbounded when a crest stood near 4095.
+        // So the channel is moved by a whole number of units until its zero
+        // line (the one the peak search measures from) rests at 2047,
+        // filtered there, and moved back: the same samples give the same
+        // curve wherever they were stored.
+        const float d = n >= 1 ? gfun__deslocamento_para_linha(
+                                     gfun__linha_zero_do_canal(amostras, canal, int16_t(n)), LINHA_ZERO_FILTRO)
+                               : 0.0f;
         bool dobrado = false;
         if (n < 500) {
             for (int i = 1; i <= n; ++i)
-                em(x, 2 * i - 1) = em(x, 2 * i) = amostras(canal, i);
+                em(x, 2 * i - 1) = em(x, 2 * i) = display::sng(double(amostras(canal, i)) - double(d));
             n = 500;
             int_numero_pontos = 500;
             dobrado = true;
         } else {
             for (int i = 1; i <= n; ++i)
-                em(x, i) = amostras(canal, i);
+                em(x, i) = display::sng(double(amostras(canal, i)) - double(d));
         }
         for (int i = 1; i <= n; ++i)
             em(x, i) = display::sng(double(em(x, i)) - 4095.0);
@@ -113,16 +147,19 @@ QString gfun__filtro_digital(matriz_amostras& amostras, int16_t& int_numero_pont
         if (m2 == 0.0f)
             m2 = 1.0f;
         const float s = display::div_sng(m1, m2);
+        ganho = s;
 
         if (!dobrado) {
             for (int i = 1; i <= n; ++i)
-                amostras(canal, i) = display::sng(double(display::sng(double(s) * em(y, i))) + 4095.0);
+                amostras(canal, i) = display::sng(double(display::sng(double(s) * em(y, i))) + 4095.0 + double(d));
         } else {
             for (int i = 1; i <= 250; ++i)
-                amostras(canal, i) = display::sng(double(display::sng(double(s) * em(y, 2 * i - 1))) + 4095.0);
+                amostras(canal, i) =
+                    display::sng(double(display::sng(double(s) * em(y, 2 * i - 1))) + 4095.0 + double(d));
         }
     } catch (const std::exception& e) {
         platform::gsub__erro_padrao(QStringLiteral("gfun__filtro_digital"), QLatin1String(MODULO_DISPLAY), e, true);
+        ganho = 1.0f;
     }
-    return QString();
+    return ganho;
 }

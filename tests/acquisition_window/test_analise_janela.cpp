@@ -7,12 +7,15 @@
 #include "common/window_fit.h"
 
 #include "acquisition/signal_encoding.h"
+#include "acquisition/trace_load.h"
 #include "acquisition_window/analise_janela.h"
 #include "acquisition_window/tipo_exame_atual.h"
 #include "acquisition_window/picture_widget.h"
 #include "acquisition_window/vistas_janela.h"
 #include "analysis/criteria_limits.h"
 #include "config/typ_ini.h"
+#include "display/digital_filter.h"
+#include "display/linha_zero.h"
 #include "platform/font_map.h"
 #include "platform/picture_box.h"
 #include "platform/vb_numbers.h"
@@ -21,6 +24,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDialog>
+#include <QSqlQuery>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QRegularExpression>
@@ -185,8 +189,67 @@ protected:
         if (!pasta.isEmpty())
             janela->grab().save(QDir(pasta).filePath(nome));
     }
+    // The stored results of signal row `sinal`, slot by slot: judgement,
+    // latency, amplitudes and valley, one line each.
+    std::string linhas_resultado(int sinal) const
+    {
+        QStringList r;
+        QSqlQuery q = testdb::run(QStringLiteral("SELECT Pico_analise, Analise, Latencia, Amplitude_resultante, "
+                                                 "Amplitude_pico, Latencia_vale, Amplitude_vale FROM "
+                                                 "Consulta_Resultados_analise WHERE Id_Sinais_Aquisitados=? "
+                                                 "ORDER BY Pico_analise"),
+                                  {sinal});
+        while (q.next()) {
+            QStringList campos;
+            for (int i = 0; i < 7; ++i)
+                campos << q.value(i).toString();
+            r << campos.join(QLatin1Char(' '));
+        }
+        return r.join(QLatin1Char('\n')).toStdString();
+    }
+    // The results table as the window paints (and prints) it for trace `codigo`.
+    std::string tabela_do_tracado(int codigo)
+    {
+        QComboBox* c = janela->cbo__tracados;
+        c->setCurrentIndex(c->findText(QString::number(codigo)));
+        QCoreApplication::processEvents();
+        return textos(janela->pic__resultados->picture()).join(QLatin1Char('|')).toStdString();
+    }
     AnaliseJanela* analise = nullptr;
 };
+
+// The program's own digital filter on the loaded copy, as the program
+// installs it at start, for one test.
+struct FiltroDoPrograma {
+    FiltroDoPrograma() { gsub__instalar_filtro_digital(); }
+    ~FiltroDoPrograma() { definir_filtro_digital({}); }
+};
+
+// Moves the stored samples of channel `canal` of list row `lista` by a whole
+// number of units so that the channel rests (its median) at `repouso`, as a
+// run whose curve stood there would have stored it.
+void armazena_no_nivel(int lista, int canal, int64_t repouso)
+{
+    QSqlQuery q = testdb::run(QStringLiteral("SELECT Str_Sinal_Aquisitado, Str_numero_de_bytes_amostra FROM "
+                                             "Consulta_Sinais_aquisitados WHERE Id_indice_lista_exames=? AND Id_Canal=?"),
+                              {lista, canal});
+    ASSERT_TRUE(q.next());
+    const std::vector<int32_t> v =
+        sinal::decodificar(sinal::bytes_do_valor(q.value(0)), sinal::bytes_por_amostra(q.value(1)));
+    ASSERT_FALSE(v.empty());
+    matriz_amostras m;
+    for (size_t i = 0; i < v.size(); ++i)
+        m(uint8_t(canal), int(i) + 1) = float(v[i]);
+    const int64_t passo =
+        repouso - int64_t(std::floor(double(gfun__linha_zero_do_canal(m, uint8_t(canal), int16_t(v.size()))) + 0.5));
+    std::vector<int64_t> novos;
+    for (int32_t x : v)
+        novos.push_back(int64_t(x) + passo);
+    ASSERT_GE(*std::min_element(novos.begin(), novos.end()), 0) << repouso;
+    testdb::exec(QStringLiteral("UPDATE Consulta_Sinais_aquisitados SET Str_Sinal_Aquisitado=?, "
+                                "Str_numero_de_bytes_amostra='3' WHERE Id_indice_lista_exames=? AND Id_Canal=?"),
+                 {sinal::codificar_3_bytes(novos), lista, canal});
+}
 
 TEST_F(AnaliseNaJanela, AnalysingEveryTraceFillsTheTableAndMarksThePeaks)
 {
@@ -934,6 +997,144 @@ TEST_F(AnaliseNaJanela, AmplitudesAreMeasuredInFullWhereverTheCurveWasStored)
     const QStringList t = textos(janela->pic__resultados->picture());
     EXPECT_EQ(t.count(QStringLiteral("1,83uV")), 6) << t.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(t.count(QStringLiteral("1,00")), 2);
+}
+
+// The same traces as the program loads them, through its digital filter:
+// wherever the curves were stored (a few hundred units, a crest just under
+// or over 4095, tens of thousands of units), every channel gives the rows
+// and the results table of the curves stored at the middle line.
+TEST_F(AnaliseNaJanela, ThroughTheProgramsFilterNoStoredLevelChangesAResult)
+{
+    FiltroDoPrograma filtro;
+    // Traces 3..7: left and right curves resting at these levels.
+    const std::pair<int64_t, int64_t> niveis[] = {
+        {796, 18330}, {3672, 4672}, {4595, 5172}, {5472, 31000}, {8771, 1000}};
+    for (int k = 0; k < 5; ++k)
+        insere_tracado(3 + k, niveis[k].first, niveis[k].second, k % 2 == 0);
+    abre_janela();
+    escolhe_tracado_1();
+    analisa_todos();
+    ASSERT_EQ(prompts.message_texts().size(), 1) << prompts.message_texts().join('\n').toStdString();
+    // Trace 1 rests at 2047 on both channels: I, III and V found on each,
+    // within the norm, with their amplitudes.
+    for (int sinal : {21, 22})
+        for (int slot : {1, 3, 5}) {
+            EXPECT_EQ(resultado(sinal, slot, "Analise").toInt(), 1) << sinal << " " << slot;
+            EXPECT_GT(resultado(sinal, slot, "Amplitude_resultante").toDouble(), 0.3) << sinal << " " << slot;
+        }
+    const std::string referencia_esquerda = linhas_resultado(21);
+    const std::string referencia_direita = linhas_resultado(22);
+    ASSERT_EQ(std::count(referencia_esquerda.begin(), referencia_esquerda.end(), '\n'), 13);
+    const std::string tabela = tabela_do_tracado(1);
+    for (int k = 0; k < 5; ++k) {
+        const int codigo = 3 + k;
+        const std::string caso = "trace " + std::to_string(codigo) + " resting at " + std::to_string(niveis[k].first) +
+                                 " / " + std::to_string(niveis[k].second);
+        EXPECT_EQ(linhas_resultado(10 * codigo + 11), referencia_esquerda) << caso;
+        EXPECT_EQ(linhas_resultado(10 * codigo + 12), referencia_direita) << caso;
+        EXPECT_EQ(tabela_do_tracado(codigo), tabela) << caso;
+    }
+}
+
+// A trace from the module, analysed right after its run through the
+// program's filter; then stored again at other levels and reloaded as the
+// records window reopens the acquisition window: every reanalysis stores
+// the rows of the run.
+TEST_F(AnaliseNaJanela, AfterARunAndAfterAReloadAtAnyStoredLevelTheRowsAreTheRunsOwn)
+{
+    FiltroDoPrograma filtro;
+    abre_janela();
+    escolhe_tracado_1();
+    ASSERT_NO_FATAL_FAILURE(liga_simulador({"--noise=0.5", "--stimuli=40", "--seed=13"}));
+    auto& p = janela->painel();
+    p.definir_valor(p.sld__estimulo, 90);
+    p.definir_valor(p.sld__numero_promediacoes, 40);
+    prompts.answer_msgbox(platform::vbYes);  // replace the stored signal
+    clica(QStringLiteral("key_iniciar"));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(g_ondas(1, 1).boo_possui_sinal);
+    analisa_todos();
+    auto sinal_do_canal = [](int canal) {
+        return testdb::scalar(QStringLiteral("SELECT Id_Sinais_Aquisitados FROM Consulta_Sinais_aquisitados WHERE "
+                                             "Id_indice_lista_exames=10 AND Id_Canal=?"),
+                              {canal})
+            .toInt();
+    };
+    const std::string da_execucao[3] = {{}, linhas_resultado(sinal_do_canal(1)), linhas_resultado(sinal_do_canal(2))};
+    int achados = 0;
+    for (int canal : {1, 2})
+        for (int slot : {1, 3, 5})
+            achados += resultado(sinal_do_canal(canal), slot, "Latencia").toDouble() > 0 ? 1 : 0;
+    ASSERT_GE(achados, 4);
+    const std::string tabela = tabela_do_tracado(1);
+    const int mensagens = int(prompts.message_texts().size());
+
+    // 0: reloaded as the run stored it.
+    const std::pair<int64_t, int64_t> niveis[] = {{0, 0}, {796, 31000}, {4095, 4600}, {5472, 2047}, {18330, 5172}};
+    for (const auto& [esquerdo, direito] : niveis) {
+        const std::string caso = "resting at " + std::to_string(esquerdo) + " / " + std::to_string(direito);
+        ASSERT_NO_FATAL_FAILURE(clica(QStringLiteral("key_modulo_cadastro")));
+        janela.reset();
+        if (esquerdo > 0) {
+            ASSERT_NO_FATAL_FAILURE(armazena_no_nivel(10, 1, esquerdo));
+            ASSERT_NO_FATAL_FAILURE(armazena_no_nivel(10, 2, direito));
+        }
+        abre_janela();
+        escolhe_tracado_1();
+        analisa_todos();
+        for (int canal : {1, 2})
+            EXPECT_EQ(linhas_resultado(sinal_do_canal(canal)), da_execucao[canal]) << caso << " channel " << canal;
+        EXPECT_EQ(tabela_do_tracado(1), tabela) << caso;
+    }
+    // Only the questions of the analysis keys: no error box.
+    EXPECT_EQ(int(prompts.message_texts().size()), mensagens + int(std::size(niveis)))
+        << prompts.message_texts().join('\n').toStdString();
+}
+
+// Eight brainstem traces acquired as a clinic acquires them: the BERA
+// start scale (300nV), the filter key pressed, the automatic analysis after
+// each run, ears and intensities in turn, through the program's filter.
+// At that scale a first epoch's noise spans thousands of units, and the
+// channel not shown keeps the offset placed on it: it is stored resting
+// far from the middle line, often with a crest about 4095.
+// No analysis ends in an error box, after the runs, reanalysed, or after
+// a reload; every channel stores its rows.
+TEST_F(AnaliseNaJanela, TracesAcquiredAtTheStartScaleAreAnalysedWithoutAnErrorBox)
+{
+    FiltroDoPrograma filtro;
+    g_ini.str_aquisicao_filtro_digital = QStringLiteral("SIM");
+    g_ini.str_aquisicao_analise_sinal_automaticamente = QStringLiteral("SIM");
+    ASSERT_EQ(g_ini.exame[EXAME_BERA].str_aquisicao_valor_escala_automatica, QStringLiteral("300nV"));
+    abre_janela();
+    ASSERT_NO_FATAL_FAILURE(liga_simulador({"--noise=8", "--stimuli=10", "--seed=29"}));
+    const int intensidades[] = {110, 90, 80, 70, 60, 100, 50, 40};
+    for (int k = 0; k < 8; ++k) {
+        ASSERT_NO_FATAL_FAILURE(clica(k % 2 ? QStringLiteral("key_exame_incluir_direito")
+                                            : QStringLiteral("key_exame_incluir_esquerdo")));
+        auto& p = janela->painel();
+        p.definir_valor(p.sld__estimulo, intensidades[k]);
+        p.definir_valor(p.sld__numero_promediacoes, 200);
+        ASSERT_NO_FATAL_FAILURE(clica(QStringLiteral("key_iniciar")));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(g_ondas(1, uint8_t(3 + k)).boo_possui_sinal) << "trace " << 3 + k;
+    }
+    auto caixas_de_erro = [this] {
+        int n = 0;
+        for (const QString& m : prompts.message_texts())
+            n += m.contains(QStringLiteral("Erro:")) ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(caixas_de_erro(), 0) << prompts.message_texts().join('\n').toStdString();
+    analisa_todos();
+    EXPECT_EQ(caixas_de_erro(), 0) << prompts.message_texts().join('\n').toStdString();
+    ASSERT_NO_FATAL_FAILURE(clica(QStringLiteral("key_modulo_cadastro")));
+    janela.reset();
+    abre_janela();
+    escolhe_tracado_1();
+    analisa_todos();
+    EXPECT_EQ(caixas_de_erro(), 0) << prompts.message_texts().join('\n').toStdString();
+    // 14 rows per channel of the ten traces.
+    EXPECT_EQ(testdb::count(QStringLiteral("Consulta_Resultados_analise")), 10 * 2 * 14);
 }
 
 } // namespace

@@ -1,11 +1,15 @@
 #include "analysis_fixture.h"
 
+#include "acquisition/trace_load.h"
 #include "analysis/amplitude_scale.h"
 #include "analysis/peak_search.h"
 #include "config/typ_ini.h"
+#include "display/digital_filter.h"
 
+#include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 using namespace anatest;
 
@@ -392,6 +396,65 @@ TEST_F(PeakSearch, AmplitudesDoNotDependOnWhereTheCurveWasStored)
                 EXPECT_FLOAT_EQ(r.Amplitude_vale(canal, e.slot), e.amplitude_vale) << caso;
             }
         }
+    EXPECT_TRUE(prompts_.message_texts().isEmpty()) << prompts_.message_texts().join(QLatin1Char('\n')).toStdString();
+}
+
+// The same through the program's own filter, as the trace loader and the
+// signal storage make the analysed copy: smooth waves I, III and V (dips,
+// each with its bump) stored at levels from under 1000 to past 30,000,
+// among them rests that put a crest or the window of the filter's gain just
+// under or over 4095. Every level gives the results of the curve stored at
+// the middle line, on either channel.
+TEST_F(PeakSearch, ThroughTheProgramsFilterResultsDoNotDependOnWhereTheCurveWasStored)
+{
+    gsub__instalar_filtro_digital();
+    struct Reinstala {
+        ~Reinstala() { definir_filtro_digital({}); }
+    } reinstala;
+    auto amostras_no_nivel = [](float repouso) {
+        std::vector<float> v(1001, 0.0f);
+        auto onda = [](int i, double centro, double largura, double altura) {
+            return altura * std::exp(-std::pow((i - centro) / largura, 2));
+        };
+        for (int i = 1; i <= 1000; ++i)
+            v[size_t(i)] = float(std::nearbyint(repouso - onda(i, 140, 8, 260) + onda(i, 162, 10, 110) - onda(i, 380, 10, 330) +
+                                                onda(i, 410, 12, 120) - onda(i, 560, 12, 560) + onda(i, 610, 20, 280)));
+        return v;
+    };
+    auto analisa = [&](float repouso, uint8_t canal) {
+        g_ondas(1, 1) = typ__ondas{};
+        typ__ondas& o = prepara_tracado(1, 1, amostras_no_nivel(repouso), canal);
+        gsub__refaz_copia_filtrada(o, 1000, canal);
+        EXPECT_TRUE(sub__analisar_sinal(o.sng_sinal_filtrado, 1, 1, g_limites_analise, 1000, g_ondas, canal,
+                                        std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max(),
+                                        100.0f, 898.0f, QStringLiteral("1µV")))
+            << "resting at " << repouso;
+        return o.resultados_analise;
+    };
+    for (const uint8_t canal : {uint8_t(1), uint8_t(2)}) {
+        const typ__resultados_analise referencia = analisa(2048.0f, canal);
+        // The comparison means something: I, III and V found where they
+        // are, within their norms, each with its amplitude.
+        for (const auto& [slot, latencia] : {std::pair{1, 1.40f}, {3, 3.80f}, {5, 5.60f}}) {
+            EXPECT_EQ(referencia.Analise(canal, slot), 1) << slot;
+            EXPECT_NEAR(referencia.Latencia(canal, slot), latencia, 0.021f) << slot;
+            EXPECT_GT(referencia.Amplitude_resultante(canal, slot), 0.2f) << slot;
+        }
+        for (const float repouso : {796.0f, 3672.0f, 4095.0f, 4672.0f, 5172.0f, 5472.0f, 4600.0f, 4700.0f, 8771.0f,
+                                    18330.0f, 31000.0f}) {
+            const typ__resultados_analise r = analisa(repouso, canal);
+            for (int slot = 1; slot <= 8; ++slot) {
+                const std::string caso = "channel " + std::to_string(canal) + " resting at " +
+                                         std::to_string(int(repouso)) + " slot " + std::to_string(slot);
+                EXPECT_EQ(r.Analise(canal, slot), referencia.Analise(canal, slot)) << caso;
+                EXPECT_FLOAT_EQ(r.Latencia(canal, slot), referencia.Latencia(canal, slot)) << caso;
+                EXPECT_FLOAT_EQ(r.Amplitude_resultante(canal, slot), referencia.Amplitude_resultante(canal, slot)) << caso;
+                EXPECT_FLOAT_EQ(r.Amplitude_pico(canal, slot), referencia.Amplitude_pico(canal, slot)) << caso;
+                EXPECT_FLOAT_EQ(r.Amplitude_vale(canal, slot), referencia.Amplitude_vale(canal, slot)) << caso;
+                EXPECT_FLOAT_EQ(r.Latencia_vale(canal, slot), referencia.Latencia_vale(canal, slot)) << caso;
+            }
+        }
+    }
     EXPECT_TRUE(prompts_.message_texts().isEmpty()) << prompts_.message_texts().join(QLatin1Char('\n')).toStdString();
 }
 

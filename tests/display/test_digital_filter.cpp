@@ -1,8 +1,10 @@
 #include "display/digital_filter.h"
 #include "platform/prompts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -133,14 +135,25 @@ TEST_F(Filtro, SamplesAreRoundedHalfToEvenBeforeFiltering)
     }
 }
 
+// The median of points 1..n (the mean of the two middle ones for an even n).
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
 // The filter worked out in double precision straight from its formulas:
-// extension, forward pass, reversal, backward pass, gain. Points 1..n, n >= 500.
+// the channel moved by a whole number of units to rest (its median) at
+// 2047, extension, forward pass, reversal, backward pass, gain, and moved
+// back. Points 1..n, n >= 500.
 std::vector<double> referencia(const std::vector<double>& pontos)
 {
     const int n = int(pontos.size()) - 1;
+    const double d = std::floor(mediana(std::vector<double>(pontos.begin() + 1, pontos.end())) + 0.5) - 2047;
     std::vector<double> x(2001, 0.0), p(2001, 0.0), a(2001, 0.0), r(1601, 0.0), y(2001, 0.0);
     for (int i = 1; i <= n; ++i)
-        x[i] = pontos[size_t(i)] - 4095;
+        x[i] = pontos[size_t(i)] - d - 4095;
     double m1 = 1;
     for (int i = 250; i <= 350; ++i)
         m1 = std::min(m1, x[i]);
@@ -169,7 +182,7 @@ std::vector<double> referencia(const std::vector<double>& pontos)
         m2 = 1;
     std::vector<double> saida(size_t(n) + 1, 0.0);
     for (int i = 1; i <= n; ++i)
-        saida[size_t(i)] = m1 / m2 * y[i] + 4095;
+        saida[size_t(i)] = m1 / m2 * y[i] + 4095 + d;
     return saida;
 }
 
@@ -272,9 +285,10 @@ TEST_F(Filtro, CountPastTheMatrixOrBadChannelReportsTheError)
 }
 
 // Exact values worked out apart from the program, each step rounded to a
-// single where the filter keeps a single: the forward products of a single
-// and a whole number in double precision, the backward products of two
-// singles as singles. Points marked below come out otherwise when the
+// single where the filter keeps a single: the channel moved by whole units
+// to rest at 2047 (this one rests at 2049), the forward products of a
+// single and a whole number in double precision, the backward products of
+// two singles as singles. Points marked below come out otherwise when the
 // backward products are kept in double precision.
 TEST_F(Filtro, BackwardPassProductsAreSinglesBitForBit)
 {
@@ -283,16 +297,16 @@ TEST_F(Filtro, BackwardPassProductsAreSinglesBitForBit)
     int16_t n = 1000;
     gfun__filtro_digital(m, n, 1);
     const struct { int ponto; float valor; } esperados[] = {
-        {1, 0x1.f85764p+10f},
-        {2, 0x1.f77b08p+10f},
-        {250, 0x1.f6a254p+10f},
-        {300, 0x1.f44138p+10f},  // differs when the products are doubles
-        {480, 0x1.107da0p+11f},
-        {500, 0x1.2aeea8p+11f},
-        {520, 0x1.10357ap+11f},  // differs when the products are doubles
-        {750, 0x1.f4da44p+10f},  // differs when the products are doubles
-        {999, 0x1.f01b6cp+10f},
-        {1000, 0x1.ee3d48p+10f},
+        {1, 0x1.f85758p+10f},    // differs when the products are doubles
+        {2, 0x1.f77afp+10f},     // differs when the products are doubles
+        {250, 0x1.f6a25p+10f},   // differs when the products are doubles
+        {300, 0x1.f4413p+10f},
+        {480, 0x1.107d8p+11f},
+        {500, 0x1.2aee62p+11f},  // differs when the products are doubles
+        {520, 0x1.103556p+11f},  // differs when the products are doubles
+        {750, 0x1.f4da3cp+10f},
+        {999, 0x1.f01b64p+10f},  // differs when the products are doubles
+        {1000, 0x1.ee3d48p+10f}, // differs when the products are doubles
     };
     for (const auto& e : esperados)
         EXPECT_EQ(m(1, e.ponto), e.valor) << "point " << e.ponto;
@@ -306,13 +320,68 @@ TEST_F(Filtro, DoubledShortTraceIsBitExactToo)
     int16_t n = 250;
     gfun__filtro_digital(m, n, 1);
     EXPECT_EQ(n, 500);
+    // This one rests at 2049 too.
     const struct { int ponto; float valor; } esperados[] = {
-        {1, 0x1.061ebcp+11f},
-        {60, 0x1.02d54p+11f},
-        {125, 0x1.29894cp+11f},
-        {200, 0x1.034096p+11f},
-        {250, 0x1.02164ep+11f},  // differs when the products are doubles
+        {1, 0x1.061ec8p+11f},    // differs when the products are doubles
+        {60, 0x1.02d54cp+11f},
+        {125, 0x1.298978p+11f},
+        {200, 0x1.03409cp+11f},
+        {250, 0x1.021658p+11f},  // differs when the products are doubles
     };
     for (const auto& e : esperados)
         EXPECT_EQ(m(1, e.ponto), e.valor) << "point " << e.ponto;
+}
+
+// A brainstem-like channel on the zero line 2047: waves I, III and V as
+// dips (a vertex-positive wave arrives as lower counts), each with its
+// bump, over a slow swing; n points over the trace.
+float tres_ondas(int i, int n)
+{
+    const double t = 1000.0 * i / n;  // where point i stands on 1000 points
+    auto onda = [t](double centro, double largura, double altura) {
+        return altura * std::exp(-std::pow((t - centro) / largura, 2));
+    };
+    return float(std::nearbyint(2047 - onda(178, 9, 230) + onda(205, 12, 90) - onda(392, 11, 300) + onda(425, 14, 110) -
+                                onda(586, 13, 520) + onda(640, 22, 260) + 60 * std::sin(t / 130.0)));
+}
+
+// Stored channels rest wherever their curve was drawn (the storage folds
+// the display offset into the whole numbers): far below the middle line,
+// with a crest just under or just over 4095, tens of thousands of units
+// up. The same samples must come back as the same curve, moved by the same
+// whole amount, on either channel and for a short (doubled) trace too.
+TEST_F(Filtro, TheFilteredCurveMovesWithTheChannelWhereverItWasStored)
+{
+    const int repousos[] = {796, 2047, 3672, 3900, 4095, 4400, 4672, 5172, 5472, 8771, 18330, 31000};
+    for (const int pontos : {1000, 250}) {
+        matriz_amostras base;
+        for (int i = 1; i <= pontos; ++i)
+            base(1, i) = tres_ondas(i, pontos);
+        int16_t nb = int16_t(pontos);
+        gfun__filtro_digital(base, nb, 1);
+        const int escritos = pontos < 500 ? 250 : pontos;  // a doubled trace rewrites points 1..250
+        for (const uint8_t canal : {uint8_t(1), uint8_t(2)})
+            for (const int repouso : repousos) {
+                const int passo = repouso - 2047;
+                m = matriz_amostras{};
+                for (int i = 1; i <= pontos; ++i)
+                    m(canal, i) = tres_ondas(i, pontos) + float(passo);
+                int16_t n = int16_t(pontos);
+                gfun__filtro_digital(m, n, canal);
+                double pior = 0;
+                int onde = 0;
+                for (int i = 1; i <= escritos; ++i) {
+                    const double erro = std::fabs(double(m(canal, i)) - (double(base(1, i)) + passo));
+                    if (erro > pior) {
+                        pior = erro;
+                        onde = i;
+                    }
+                }
+                // Single precision at 31000 resolves 0.002.
+                EXPECT_LT(pior, 0.01) << pontos << " points, channel " << int(canal) << ", resting at " << repouso
+                                      << ": point " << onde << " is " << m(canal, onde) << ", not "
+                                      << base(1, onde) + float(passo);
+            }
+    }
+    EXPECT_TRUE(script.messages().empty());
 }
