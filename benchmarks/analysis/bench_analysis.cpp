@@ -29,7 +29,7 @@
 // the error boxes of the analysis of one trace per intensity at --escala.
 //
 //   bench_analysis [--tracados=N] [--ruido=UV] [--promediacoes=N] [--detalhes] [--despejo=FILE]
-//                  [--intensidades=40,50,...] [--atraso=MS] [--escala=1µV]
+//                  [--intensidades=40,50,...] [--atraso=MS] [--escala=1µV] [--estimulos-por-epoca=200]
 //                  [--so-niveis --niveis=800,3672,... --niveis-db=90]
 //                  [benchmark options]
 #include "common/simulador_local.h"
@@ -85,7 +85,8 @@ struct Opcoes {
     QString despejo;        // file that receives every trace, for study of the misses
     std::vector<int> intensidades{40, 50, 60, 70, 80, 90, 100, 110};
     double atraso_ms = 0.25;  // how far past its norm each wave is put in the second pass
-    QString escala = QStringLiteral("1µV");  // display scale of the runs
+    QString escala = QStringLiteral("1µV");  // display scale of the runs (the start scale)
+    int estimulos_por_epoca = 200;
     // The level table: one trace stored again at each of these resting levels.
     std::vector<int> niveis;
     int niveis_db = 90;
@@ -99,7 +100,7 @@ public:
     explicit Ambiente(const Opcoes& o) : opcoes_(o)
     {
         simulator::Options so;
-        so.stimuli_per_epoch = 200;
+        so.stimuli_per_epoch = o.estimulos_por_epoca;
         so.noise_uv = o.ruido_uv;
         so.seed = 20261217;
         sim_ = std::make_unique<testsupport::SimuladorLocal>(so);
@@ -207,6 +208,8 @@ public:
         painel_.estimulo.sld__numero_promediacoes = opcoes_.promediacoes;
         painel_.sld__numero_promediacoes_tag = QString::number(opcoes_.promediacoes);
         painel_.cbo__amplitudes = opcoes_.escala;
+        // A run starts at the exam type's start scale.
+        g_ini.exame[BERA].str_aquisicao_valor_escala_automatica = opcoes_.escala;
         ondas_(BERA, 1).boo_possui_sinal = false;  // no question before replacing the stored signal
 
         controle_->sub__iniciar_aquisicao(BERA, 1);
@@ -618,6 +621,8 @@ int main(int argc, char** argv)
             o.detalhes = true;
         else if (a.startsWith(QLatin1String("--promediacoes=")))
             o.promediacoes = a.section(QLatin1Char('='), 1).toInt();
+        else if (a.startsWith(QLatin1String("--estimulos-por-epoca=")))
+            o.estimulos_por_epoca = a.section(QLatin1Char('='), 1).toInt();
         else if (a.startsWith(QLatin1String("--escala=")))
             o.escala = a.section(QLatin1Char('='), 1);
         else if (a.startsWith(QLatin1String("--niveis="))) {

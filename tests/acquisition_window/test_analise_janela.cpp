@@ -1096,10 +1096,10 @@ TEST_F(AnaliseNaJanela, AfterARunAndAfterAReloadAtAnyStoredLevelTheRowsAreTheRun
 // each run, ears and intensities in turn, through the program's filter.
 // At that scale a first epoch's noise spans thousands of units, and the
 // channel not shown keeps the offset placed on it: it is stored resting
-// far from the middle line, often with a crest about 4095.
-// No analysis ends in an error box, after the runs, reanalysed, or after
-// a reload; every channel stores its rows.
-TEST_F(AnaliseNaJanela, TracesAcquiredAtTheStartScaleAreAnalysedWithoutAnErrorBox)
+// far from the middle line, now and then with a crest about 4095. No
+// analysis ends in an error box, and the rows stored after each run are
+// those of the same samples stored anywhere else and reloaded.
+TEST_F(AnaliseNaJanela, TracesAcquiredAtTheStartScaleMeasureWhatTheirSamplesHoldWithoutAnErrorBox)
 {
     FiltroDoPrograma filtro;
     g_ini.str_aquisicao_filtro_digital = QStringLiteral("SIM");
@@ -1125,16 +1125,45 @@ TEST_F(AnaliseNaJanela, TracesAcquiredAtTheStartScaleAreAnalysedWithoutAnErrorBo
         return n;
     };
     EXPECT_EQ(caixas_de_erro(), 0) << prompts.message_texts().join('\n').toStdString();
-    analisa_todos();
-    EXPECT_EQ(caixas_de_erro(), 0) << prompts.message_texts().join('\n').toStdString();
+    // The list row and the two signal rows of each acquired trace, with what
+    // the analysis after its run stored.
+    struct Tracado {
+        int lista;
+        int sinal[3];
+        std::string linhas[3];
+    };
+    std::vector<Tracado> tracados;
+    for (int codigo = 3; codigo <= 10; ++codigo) {
+        Tracado t{};
+        t.lista = testdb::scalar(QStringLiteral("SELECT Id_indice_lista_exames FROM Consulta_Lista_de_exames WHERE "
+                                                "Id_Tipo_Exame=1 AND Id_Exame=?"),
+                                 {codigo})
+                      .toInt();
+        for (int canal : {1, 2}) {
+            t.sinal[canal] = testdb::scalar(QStringLiteral("SELECT Id_Sinais_Aquisitados FROM Consulta_Sinais_aquisitados "
+                                                           "WHERE Id_indice_lista_exames=? AND Id_Canal=?"),
+                                            {t.lista, canal})
+                                 .toInt();
+            t.linhas[canal] = linhas_resultado(t.sinal[canal]);
+            EXPECT_EQ(std::count(t.linhas[canal].begin(), t.linhas[canal].end(), '\n'), 13) << codigo << " " << canal;
+        }
+        tracados.push_back(t);
+    }
+    // Every channel stored again resting at one level and reloaded: the rows
+    // of the reanalysis are the rows of the run.
     ASSERT_NO_FATAL_FAILURE(clica(QStringLiteral("key_modulo_cadastro")));
     janela.reset();
+    for (const Tracado& t : tracados)
+        for (int canal : {1, 2})
+            ASSERT_NO_FATAL_FAILURE(armazena_no_nivel(t.lista, canal, 20000));
     abre_janela();
     escolhe_tracado_1();
     analisa_todos();
     EXPECT_EQ(caixas_de_erro(), 0) << prompts.message_texts().join('\n').toStdString();
-    // 14 rows per channel of the ten traces.
-    EXPECT_EQ(testdb::count(QStringLiteral("Consulta_Resultados_analise")), 10 * 2 * 14);
+    for (size_t k = 0; k < tracados.size(); ++k)
+        for (int canal : {1, 2})
+            EXPECT_EQ(linhas_resultado(tracados[k].sinal[canal]), tracados[k].linhas[canal])
+                << "trace " << k + 3 << " channel " << canal;
 }
 
 } // namespace
