@@ -486,8 +486,18 @@ void ControleAquisicao::Execucao::armazena()
     }
     // A trace whose store failed (reported) must not lead the automatic
     // sequence on as if it had been kept.
-    if (!r_.armazenado)
+    if (!r_.armazenado) {
         r_.falha = true;
+        return;
+    }
+    // The storage folded each curve's offset into the samples. Every stored
+    // curve goes back where the run left it, shown or not: a channel hidden
+    // during the run has an offset nobody drew with, and the view saved on
+    // leaving would otherwise bring it back elsewhere (at the 300nV start
+    // scale, pinned to the picture's edge).
+    if (!calibracao_)
+        for (int c = 1; c <= sinal::canais_armazenados(tipo_); ++c)
+            coloca_curva(onda(), c, p_.key_filtro_digital, onda().sng_posicao_inicio_sinal[size_t(c)]);
 }
 
 void ControleAquisicao::Execucao::armazena_parcial()

@@ -224,12 +224,16 @@ bool atualiza_tracado(typ__ondas& onda, const PainelExecucao& painel, const QStr
     // point where it last stood, and a channel shown only after the run
     // would otherwise start from the height 0 of the reset trace, the
     // picture's top.
-    for (int c : {3, 4, 5, 6, 1, 2}) {
-        const float primeiro = painel.key_filtro_digital ? onda.sng_sinal_filtrado(c, 1) : onda.sng_sinal(c, 1);
-        onda.Sng_Offset_Sinal[size_t(c)] = ALVOS_POSICAO_INICIAL[size_t(c)] - primeiro;
-        onda.sng_posicao_inicio_sinal[size_t(c)] = onda.Sng_Offset_Sinal[size_t(c)] + primeiro;
-    }
+    for (int c : {3, 4, 5, 6, 1, 2})
+        coloca_curva(onda, c, painel.key_filtro_digital, ALVOS_POSICAO_INICIAL[size_t(c)]);
     return true;
+}
+
+void coloca_curva(typ__ondas& onda, int c, bool key_filtro_digital, float altura)
+{
+    const float primeiro = key_filtro_digital ? onda.sng_sinal_filtrado(c, 1) : onda.sng_sinal(c, 1);
+    onda.Sng_Offset_Sinal[size_t(c)] = altura - primeiro;
+    onda.sng_posicao_inicio_sinal[size_t(c)] = onda.Sng_Offset_Sinal[size_t(c)] + primeiro;
 }
 
 QString legenda_promediacao(const QString& modo)

@@ -75,6 +75,12 @@ bool atualiza_tracado(typ__ondas& onda, const PainelExecucao& painel, const QStr
                       uint8_t byt_id_tipo_exame, int n, bool modo_ajuste, bool primeira_epoca,
                       const FiltroDigital& filtro);
 
+// Puts the curve of column `c` with its first point at `altura`: the
+// offset is the height less the first point of the copy the filter key
+// shows (the filtered copy when pressed), and `altura` becomes the height
+// the drawing keeps the first point at.
+void coloca_curva(typ__ondas& onda, int c, bool key_filtro_digital, float altura);
+
 // Caption of the averaging mode printed under the curves.
 QString legenda_promediacao(const QString& str_aquisicao_tipo_promediacao);
 

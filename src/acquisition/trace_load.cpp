@@ -239,7 +239,10 @@ void carrega_sinal(typ__ondas& o, uint8_t tipo, const database::Recordset& rs, c
         filtro_instalado()(o.sng_sinal_filtrado, n, canal);
 
     o.Sng_Offset_Sinal[canal] = simples(rs, QStringLiteral("Sng_Offset_Sinal"));
-    o.sng_posicao_inicio_sinal[canal] = o.Sng_Offset_Sinal[canal] + o.sng_sinal(canal, 1);
+    // The offset is the saved view's, taken with the copy that view shows:
+    // the first point stands where it was last shown, filtered or not.
+    const matriz_amostras& mostrada = o.boo_filtro_digital ? o.sng_sinal_filtrado : o.sng_sinal;
+    o.sng_posicao_inicio_sinal[canal] = o.Sng_Offset_Sinal[canal] + mostrada(canal, 1);
 
     o.Str_Fundo_Escala_Sinal_Aquisitado[canal] = texto(rs, QStringLiteral("Str_Fundo_Escala_Sinal_Aquisitado"));
     const QString visualizacao = rs.text(QStringLiteral("Str_Fundo_Escala_Visualizacao_Aquisicao"));

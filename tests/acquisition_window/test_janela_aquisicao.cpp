@@ -7,6 +7,8 @@
 #include "acquisition/trace_load.h"
 #include "acquisition_window/picture_widget.h"
 #include "acquisition_window/tipo_exame_atual.h"
+#include "config/typ_ini.h"
+#include "display/digital_filter.h"
 #include "records/records_state.h"
 
 #include <QAction>
@@ -17,7 +19,10 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <cmath>
 #include <optional>
+#include <utility>
+#include <vector>
 
 using namespace janela_teste;
 
@@ -236,5 +241,91 @@ TEST_F(Road, AChannelHiddenDuringTheRunIsDrawnInItsPlaceWhenShownAfterIt)
     EXPECT_NEAR(direito->y(), 3280.0, 0.5);
     EXPECT_NEAR(esquerdo->y(), 1638.4, 0.5);
 }
+
+// Where each curve stands after a run and after the records window reopens
+// the acquisition window on it, in a clinic's settings: the filter key
+// pressed, the program's filter on the loaded copy, the run at the scale
+// chosen, one ear stimulated and shown, the other channel hidden during the
+// run and still hidden when the operator leaves.
+struct CasoPosicao {
+    const char* nome;
+    const char* escala;
+    const char* ouvido;  // the ear stimulated and shown during the run
+};
+
+class PosicaoDepoisDaRecarga : public Road, public ::testing::WithParamInterface<CasoPosicao> {
+protected:
+    void TearDown() override
+    {
+        definir_filtro_digital({});
+        Road::TearDown();
+    }
+    // Every point of the last curve drawn in a colour (left 0xFF0000, right 0x0000FF).
+    std::vector<QPointF> curva(qint64 cor) const
+    {
+        std::vector<QPointF> r;
+        for (const auto& op : janela->pic__sinal->picture().journal())
+            if (op.kind == platform::picture_op::polyline && op.color == cor && !op.points.empty())
+                r.assign(op.points.begin(), op.points.end());
+        return r;
+    }
+};
+
+TEST_P(PosicaoDepoisDaRecarga, EveryCurveIsDrawnAfterAReloadWhereTheRunLeftIt)
+{
+    const CasoPosicao& caso = GetParam();
+    gsub__instalar_filtro_digital();
+    g_ini.str_aquisicao_filtro_digital = QStringLiteral("SIM");
+    g_ini.exame[EXAME_BERA].str_aquisicao_valor_escala_automatica = QString::fromUtf8(caso.escala);
+    const bool esquerdo = QLatin1String(caso.ouvido) == QLatin1String("esquerdo");
+    const QString escondido = esquerdo ? QStringLiteral("key_direito_ver") : QStringLiteral("key_esquerdo_ver");
+    const qint64 cor_mostrada = esquerdo ? 0xFF0000 : 0x0000FF, cor_escondida = esquerdo ? 0x0000FF : 0xFF0000;
+    // The hidden channel's curve was placed at the first epoch with its first
+    // point here, where it stands when shown after the run.
+    const double alvo_escondido = esquerdo ? 3280.0 : 1638.4;
+    ASSERT_NO_FATAL_FAILURE(liga_simulador({"--noise=0.5", "--stimuli=40", "--seed=11"}));
+    ASSERT_NO_FATAL_FAILURE(abre_janela());
+    ASSERT_NO_FATAL_FAILURE(clica(QStringLiteral("key_exame_incluir_%1").arg(QLatin1String(caso.ouvido))));
+    auto& p = janela->painel();
+    p.definir_valor(p.sld__numero_promediacoes, 200);
+    ASSERT_FALSE(janela->tecla("tlb__ouvido_visualizar", escondido)->isChecked());
+    ASSERT_NO_FATAL_FAILURE(clica("key_iniciar"));
+    ASSERT_TRUE(g_ondas(1, 1).boo_possui_sinal);
+    ASSERT_TRUE(janela->tecla("key_filtro_digital")->isChecked());
+    ASSERT_EQ(janela->cbo__amplitudes->currentText(), QString::fromUtf8(caso.escala));
+    const std::vector<QPointF> mostrada = curva(cor_mostrada);
+    ASSERT_FALSE(mostrada.empty());
+    ASSERT_TRUE(curva(cor_escondida).empty()) << "the hidden channel was drawn";
+
+    // Back to the records window and in again: the trace is read back from the database.
+    ASSERT_NO_FATAL_FAILURE(clica("key_modulo_cadastro"));
+    janela.reset();
+    ASSERT_NO_FATAL_FAILURE(abre_janela());
+    ASSERT_EQ(janela->cbo__tracados->currentText(), "1");
+    ASSERT_FALSE(janela->tecla("tlb__ouvido_visualizar", escondido)->isChecked());
+    ASSERT_NO_FATAL_FAILURE(clica(escondido, "tlb__ouvido_visualizar"));
+    const std::vector<QPointF> depois = curva(cor_mostrada);
+    ASSERT_EQ(depois.size(), mostrada.size());
+    double pior = 0;
+    size_t onde = 0;
+    for (size_t i = 0; i < mostrada.size(); ++i)
+        if (std::abs(depois[i].y() - mostrada[i].y()) > pior) {
+            pior = std::abs(depois[i].y() - mostrada[i].y());
+            onde = i;
+        }
+    EXPECT_LT(pior, 0.5) << "shown channel: point " << onde << " drawn at " << depois[onde].y()
+                         << " after the reload, at " << mostrada[onde].y() << " after the run";
+    const std::vector<QPointF> escondida = curva(cor_escondida);
+    ASSERT_FALSE(escondida.empty());
+    EXPECT_NEAR(escondida.front().y(), alvo_escondido, 0.5) << "hidden channel's first point";
+    EXPECT_TRUE(prompts.message_texts().isEmpty()) << prompts.message_texts().join("\n").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Escalas, PosicaoDepoisDaRecarga,
+                         ::testing::Values(CasoPosicao{"esquerdo_2uV", "2µV", "esquerdo"},
+                                           CasoPosicao{"direito_2uV", "2µV", "direito"},
+                                           CasoPosicao{"esquerdo_300nV", "300nV", "esquerdo"},
+                                           CasoPosicao{"direito_300nV", "300nV", "direito"}),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 } // namespace
