@@ -16,6 +16,7 @@
 #include "common/tempos_rapidos.h"
 
 #include <QAction>
+#include <QDir>
 #include <QTabBar>
 #include <QTest>
 #include <QToolBar>
@@ -133,6 +134,13 @@ void JanelaFixture::mostra_pagina_analise()
     if (i >= 0 && abas->currentIndex() != i)
         QTest::mouseClick(abas->tabBar(), Qt::LeftButton, {}, abas->tabBar()->tabRect(i).center());
     QCoreApplication::processEvents();
+}
+
+void JanelaFixture::captura(const QString& nome)
+{
+    const QString pasta = qEnvironmentVariable("QUORVEL_CAPTURAS");
+    if (!pasta.isEmpty())
+        janela->grab().save(QDir(pasta).filePath(nome));
 }
 
 QStringList JanelaFixture::itens_combo() const

@@ -33,6 +33,8 @@ protected:
     QStringList itens_combo() const;
     // Clicks the "Análise" tab of the settings tabs (the page of the peak keys).
     void mostra_pagina_analise();
+    // Saves a picture of the window into the folder QUORVEL_CAPTURAS names, if any.
+    void captura(const QString& nome);
 
     // Runs on the new window before its Form_Load (other parts install their hooks).
     std::function<void(frm__22_aquisicao&)> antes_de_carregar;

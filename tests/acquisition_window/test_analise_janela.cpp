@@ -183,12 +183,6 @@ protected:
             n += op.kind == platform::picture_op::circle && op.color == cor ? 1 : 0;
         return n;
     }
-    void captura(const QString& nome)
-    {
-        const QString pasta = qEnvironmentVariable("QUORVEL_CAPTURAS");
-        if (!pasta.isEmpty())
-            janela->grab().save(QDir(pasta).filePath(nome));
-    }
     // The stored results of signal row `sinal`, slot by slot: judgement,
     // latency, amplitudes and valley, one line each.
     std::string linhas_resultado(int sinal) const

@@ -296,6 +296,7 @@ TEST_P(PosicaoDepoisDaRecarga, EveryCurveIsDrawnAfterAReloadWhereTheRunLeftIt)
     const std::vector<QPointF> mostrada = curva(cor_mostrada);
     ASSERT_FALSE(mostrada.empty());
     ASSERT_TRUE(curva(cor_escondida).empty()) << "the hidden channel was drawn";
+    captura(QStringLiteral("posicao_%1_depois_da_execucao.png").arg(QLatin1String(caso.nome)));
 
     // Back to the records window and in again: the trace is read back from the database.
     ASSERT_NO_FATAL_FAILURE(clica("key_modulo_cadastro"));
@@ -304,6 +305,7 @@ TEST_P(PosicaoDepoisDaRecarga, EveryCurveIsDrawnAfterAReloadWhereTheRunLeftIt)
     ASSERT_EQ(janela->cbo__tracados->currentText(), "1");
     ASSERT_FALSE(janela->tecla("tlb__ouvido_visualizar", escondido)->isChecked());
     ASSERT_NO_FATAL_FAILURE(clica(escondido, "tlb__ouvido_visualizar"));
+    captura(QStringLiteral("posicao_%1_depois_da_recarga.png").arg(QLatin1String(caso.nome)));
     const std::vector<QPointF> depois = curva(cor_mostrada);
     ASSERT_EQ(depois.size(), mostrada.size());
     double pior = 0;
