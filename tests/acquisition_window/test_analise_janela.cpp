@@ -957,8 +957,9 @@ protected:
             liga_impressao_aquisicao(j);
         };
     }
-    // Every stored result of a signal row, slot by slot, all its columns.
-    static QStringList linhas_gravadas(int sinal)
+    // Every stored result of a signal row, slot by slot, all its columns,
+    // one line per slot.
+    static std::string linhas_gravadas(int sinal)
     {
         QStringList r;
         QSqlQuery q = testdb::run(QStringLiteral("SELECT Pico_analise, Analise, Latencia, Amplitude_resultante, "
@@ -972,7 +973,7 @@ protected:
                 c << q.value(i).toString();
             r << c.join(QLatin1Char(';'));
         }
-        return r;
+        return r.join(QLatin1Char('\n')).toStdString();
     }
     // The result rows of trace 1 on the printed page ("01 110dB Esq ...",
     // then "01 110dB Dir ..."): the print key, Imprimir, the viewer closed.
@@ -1040,6 +1041,8 @@ struct CasoFalha {
     QStringList orelhas;
 };
 
+void PrintTo(const CasoFalha& c, std::ostream* os) { *os << c.nome; }
+
 class AnaliseQueFalha : public AnaliseImpressa, public ::testing::WithParamInterface<CasoFalha> {};
 
 // An analysis that cannot run stores nothing new for the channels it failed
@@ -1066,7 +1069,7 @@ TEST_P(AnaliseQueFalha, AFailedChannelKeepsItsRowsAndTheOperatorIsToldWhichTrace
     analisa_todos();
     ASSERT_EQ(testdb::count(QStringLiteral("Consulta_Resultados_analise")), 56)
         << prompts.message_texts().join('\n').toStdString();
-    std::map<int, QStringList> antes;
+    std::map<int, std::string> antes;
     for (int sinal : {21, 22, 31, 32})
         antes[sinal] = linhas_gravadas(sinal);
     const QStringList impressas_antes = linhas_impressas();
@@ -1087,7 +1090,7 @@ TEST_P(AnaliseQueFalha, AFailedChannelKeepsItsRowsAndTheOperatorIsToldWhichTrace
 
     const QStringList m = prompts.message_texts();
     ASSERT_GE(m.size(), 2) << m.join('\n').toStdString();
-    EXPECT_EQ(m.last(), mensagem_falha(c.orelhas)) << m.join('\n').toStdString();
+    EXPECT_EQ(m.last().toStdString(), mensagem_falha(c.orelhas).toStdString()) << m.join('\n').toStdString();
     int relatos = 0;
     for (const QString& t : m)
         relatos += t.contains(QStringLiteral("[sub__analisar_sinal]")) && t.contains(QString::fromLatin1(c.erro)) ? 1 : 0;
@@ -1098,7 +1101,8 @@ TEST_P(AnaliseQueFalha, AFailedChannelKeepsItsRowsAndTheOperatorIsToldWhichTrace
         if (falhou) {
             EXPECT_EQ(linhas_gravadas(sinal), antes[sinal]) << sinal;
         } else {
-            EXPECT_EQ(linhas_gravadas(sinal).size(), 14) << sinal;
+            const std::string novas = linhas_gravadas(sinal);
+            EXPECT_EQ(std::count(novas.begin(), novas.end(), '\n') + 1, 14) << sinal;  // one row per slot
         }
     }
     // Trace 1's row names the criterion that stored something, else the old one.
@@ -1112,7 +1116,7 @@ TEST_P(AnaliseQueFalha, AFailedChannelKeepsItsRowsAndTheOperatorIsToldWhichTrace
     ASSERT_EQ(impressas_antes.size(), 2);
     for (int i = 0; i < 2; ++i) {
         if (std::find(c.sinais_falhos.begin(), c.sinais_falhos.end(), 21 + i) != c.sinais_falhos.end()) {
-            EXPECT_EQ(impressas[i], impressas_antes[i]);
+            EXPECT_EQ(impressas[i].toStdString(), impressas_antes[i].toStdString());
         }
     }
 
@@ -1126,7 +1130,7 @@ TEST_P(AnaliseQueFalha, AFailedChannelKeepsItsRowsAndTheOperatorIsToldWhichTrace
     ASSERT_EQ(reabertas.size(), 2);
     for (int i = 0; i < 2; ++i) {
         if (std::find(c.sinais_falhos.begin(), c.sinais_falhos.end(), 21 + i) != c.sinais_falhos.end()) {
-            EXPECT_EQ(reabertas[i], impressas_antes[i]);
+            EXPECT_EQ(reabertas[i].toStdString(), impressas_antes[i].toStdString());
         }
     }
 }
@@ -1151,7 +1155,7 @@ TEST_F(AnaliseImpressa, TheRunsAnalysisThatFailsStoresNoResultsForTheNewSignal)
     escolhe_tracado_1();
     analisa_todos();
     ASSERT_EQ(testdb::count(QStringLiteral("Consulta_Resultados_analise")), 56);
-    const QStringList tracado_2 = linhas_gravadas(31) + linhas_gravadas(32);
+    const std::string tracado_2 = linhas_gravadas(31) + linhas_gravadas(32);
 
     g_ini.str_aquisicao_analise_sinal_automaticamente = QStringLiteral("SIM");
     g_ini.analise[EXAME_BERA].lng_id_criterio_analise = 78;
@@ -1170,7 +1174,8 @@ TEST_F(AnaliseImpressa, TheRunsAnalysisThatFailsStoresNoResultsForTheNewSignal)
     const QStringList m = prompts.message_texts();
     ASSERT_FALSE(m.isEmpty());
     EXPECT_TRUE(m.value(1).startsWith(QStringLiteral("Você está prestes a analisar o Traçado 1"))) << m.join('\n').toStdString();
-    EXPECT_EQ(m.last(), mensagem_falha({QStringLiteral("Orelha Esquerda"), QStringLiteral("Orelha Direita")}))
+    EXPECT_EQ(m.last().toStdString(),
+              mensagem_falha({QStringLiteral("Orelha Esquerda"), QStringLiteral("Orelha Direita")}).toStdString())
         << m.join('\n').toStdString();
     EXPECT_EQ(m.filter(QStringLiteral("[sub__analisar_sinal]")).size(), 2) << m.join('\n').toStdString();
     EXPECT_EQ(testdb::count(QStringLiteral("Consulta_Resultados_analise"), QStringLiteral("Id_Sinais_Aquisitados IN "
@@ -1226,7 +1231,8 @@ TEST_F(AnaliseImpressa, TheAmplitudeKeyMeasuresAHandMarkedWaveFromItsTrough)
         SCOPED_TRACE(vez);
         // The key as the operator clicks it: pressed, the prompt asks for the lower point.
         clica(QStringLiteral("key_amplitude"), QStringLiteral("tlb__analise_medida"));
-        EXPECT_TRUE(amplitude->isChecked());
+        // Released, the next click would open the marking menu instead.
+        ASSERT_TRUE(amplitude->isChecked());
         EXPECT_EQ(analise->lbl__analise_medida_informacao->text(),
                   QStringLiteral("Marque no traçado com o botão esquerdo do mouse a medida inferior da análise."));
         EXPECT_EQ(amplitude->toolTip(), QStringLiteral("Medir a Amplitude do Pico selecionado no traçado"));
