@@ -1236,6 +1236,8 @@ TEST_F(AnaliseImpressa, TheAmplitudeKeyMeasuresAHandMarkedWaveFromItsTrough)
         EXPECT_EQ(analise->lbl__analise_medida_informacao->text(),
                   QStringLiteral("Marque no traçado com o botão esquerdo do mouse a medida inferior da análise."));
         EXPECT_EQ(amplitude->toolTip(), QStringLiteral("Medir a Amplitude do Pico selecionado no traçado"));
+        if (vez == 1)
+            captura(QStringLiteral("amplitude_pressionada_1280.png"));
         // The trough 0,18 ms after the crest (sample 79), 750 units below it as drawn.
         const float y_vale = o.Sng_Offset_Sinal[2] + o.sng_sinal(2, 79);
         QTest::mouseClick(janela->pic__sinal, Qt::LeftButton, {}, px(100 + 1.58f * 79.8f, y_vale));
