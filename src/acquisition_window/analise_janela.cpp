@@ -137,7 +137,7 @@ AnaliseJanela::AnaliseJanela(frm__22_aquisicao& janela) : QObject(&janela), j_(j
             connect(b, &QAction::triggered, this, [this, b, k = QString::fromLatin1(key)] {
                 // The keys may have been set by the views (a single shown
                 // ear); the click acts on their state before its own toggle.
-                le_canais();
+                le_teclas();
                 (k == QLatin1String("key_esquerdo") ? controles_.key_esquerdo : controles_.key_direito) = !b->isChecked();
                 ::tlb__analise_Canal_ButtonClick(controles_, k);
                 espelha_controles();
@@ -154,14 +154,18 @@ AnaliseJanela::AnaliseJanela(frm__22_aquisicao& janela) : QObject(&janela), j_(j
             v->insertWidget(v->indexOf(j_.tlb__analise_medida) + 1, lbl__analise_medida_informacao);
         for (QAction* a : j_.tlb__analise_picos->actions())
             connect(a, &QAction::triggered, this, [this, a] {
-                le_canais();
+                le_teclas();
                 ::tlb__analise_picos_ButtonClick(controles_, g_tipo_exame, a->objectName());
                 espelha_controles();
             });
         if (QAction* a = j_.tecla(QStringLiteral("tlb__analise_medida"), QStringLiteral("key_amplitude")))
             connect(a, &QAction::triggered, this, [this, a] {
-                le_canais();
-                controles_.key_amplitude = a->isChecked();
+                le_teclas();
+                // Qt has already toggled the key and the handler toggles it
+                // itself: it starts from the state before the click, or the
+                // key would read released again and the lower point would
+                // never be asked for.
+                controles_.key_amplitude = !a->isChecked();
                 ::tlb__analise_medida_ButtonClick(controles_);
                 espelha_controles();
             });
@@ -599,7 +603,7 @@ void AnaliseJanela::sub__situacao_amplitude()
     espelha_controles();
 }
 
-void AnaliseJanela::le_canais()
+void AnaliseJanela::le_teclas()
 {
     QAction* e = j_.tecla(QStringLiteral("tlb__analise_Canal"), QStringLiteral("key_esquerdo"));
     QAction* d = j_.tecla(QStringLiteral("tlb__analise_Canal"), QStringLiteral("key_direito"));
@@ -607,6 +611,10 @@ void AnaliseJanela::le_canais()
         controles_.key_esquerdo = e->isChecked();
         controles_.key_direito = d->isChecked();
     }
+    // The marking menu enables the amplitude key on the key itself: a
+    // handler that mirrors the state back must not disable it again.
+    if (QAction* a = j_.tecla(QStringLiteral("tlb__analise_medida"), QStringLiteral("key_amplitude")))
+        controles_.key_amplitude_habilitado = a->isEnabled();
 }
 
 void AnaliseJanela::sincroniza_ouvido(int aba)
@@ -615,7 +623,7 @@ void AnaliseJanela::sincroniza_ouvido(int aba)
         return;
     const QAction* e = j_.tecla(QStringLiteral("tlb__ouvido_estimular"), QStringLiteral("key_esquerdo"));
     const QAction* d = j_.tecla(QStringLiteral("tlb__ouvido_estimular"), QStringLiteral("key_direito"));
-    le_canais();
+    le_teclas();
     controles_.key_esquerdo = e && e->isChecked();
     controles_.key_direito = d && d->isChecked();
     // Both ears stimulated, or none: the left one is analysed.

@@ -77,7 +77,7 @@ private:
     void espelha_combo();
     void popup_resultados(Qt::MouseButton botao);
     void espelha_controles();
-    void le_canais();
+    void le_teclas();
     void sincroniza_ouvido(int aba);
     void liga_dicas(QToolBar* barra);
 

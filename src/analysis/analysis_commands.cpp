@@ -4,10 +4,62 @@
 #include "analysis/analysis_results.h"
 #include "analysis/automatic_analysis.h"
 #include "analysis/peak_search.h"
+#include "config/exam_types.h"
 #include "config/typ_ini.h"
 #include "database/database.h"
 #include "platform/prompts.h"
 #include "platform/string_table.h"
+#include "platform/vb_numbers.h"
+
+namespace {
+
+// Channels 1 and 2 of a trace whose criterion (and range) the caller has
+// just given it, `antes` holding what the trace had. A failed channel joins
+// `falhas`; when no channel was stored and one failed, the trace's row was
+// never touched, so the record gets its criterion and range back too.
+void analisa_canais(int32_t consulta, uint8_t tipo, uint8_t tracado, const QString& escala, typ__ondas_matriz& ondas,
+                    const std::vector<typ__limites_analise>& limites, const typ__resultados_analise& antes,
+                    std::vector<canal_analise_falha>& falhas)
+{
+    bool armazenado = false, falhou = false;
+    for (uint8_t canal : {1, 2}) {
+        const resultado_analise_automatica r =
+            sub__analisa_automaticamente_sinal(consulta, tipo, tracado, canal, escala, ondas, limites);
+        armazenado = armazenado || r == resultado_analise_automatica::Armazenada;
+        if (r == resultado_analise_automatica::Falhou) {
+            falhou = true;
+            falhas.push_back({tipo, tracado, canal});
+        }
+    }
+    if (falhou && !armazenado) {
+        typ__resultados_analise& r = ondas(tipo, tracado).resultados_analise;
+        r.id_criterio_analise = antes.id_criterio_analise;
+        r.id_faixa = antes.id_faixa;
+    }
+}
+
+void avisa_falhas(const std::vector<canal_analise_falha>& falhas)
+{
+    if (!falhas.empty())
+        platform::MsgBox(gfun__mensagem_analises_falhas(falhas), platform::vbExclamation);
+}
+
+} // namespace
+
+QString gfun__mensagem_analises_falhas(const std::vector<canal_analise_falha>& falhas)
+{
+    if (falhas.empty())
+        return {};
+    const QString quebra = QStringLiteral("\r\n");
+    QString texto = platform::LoadResString(9655);
+    for (const canal_analise_falha& f : falhas)
+        texto += quebra + platform::LoadResString(9656)
+                              .arg(gfun__retorna_descricao_exame(f.byt_tipo_exame),
+                                   vb::Format(f.byt_cod_tracado, QStringLiteral("00")),
+                                   // The channel keys name channel 1 the left ear, 2 the right.
+                                   platform::LoadResString(f.byt_canal == 1 ? 428 : 427));
+    return texto + quebra + platform::LoadResString(9657);
+}
 
 QString gfun__pergunta_analisar_tracado(const QString& texto_tracado, const QString& item)
 {
@@ -68,13 +120,12 @@ bool gsub__analisa_tracado_com_criterio(int32_t consulta, uint8_t tipo, uint8_t 
         platform::MsgBox(platform::LoadResString(9902), platform::vbExclamation);
         return true;
     }
+    const typ__resultados_analise antes = ondas(tipo, tracado).resultados_analise;
     ondas(tipo, tracado).resultados_analise.id_criterio_analise = id_criterio;
-    bool ok = true;
-    for (uint8_t canal : {1, 2})
-        ok = sub__analisa_automaticamente_sinal(consulta, tipo, tracado, canal, escala, ondas, limites) !=
-                 resultado_analise_automatica::Falhou &&
-             ok;
-    return ok;
+    std::vector<canal_analise_falha> falhas;
+    analisa_canais(consulta, tipo, tracado, escala, ondas, limites, antes, falhas);
+    avisa_falhas(falhas);
+    return falhas.empty();
 }
 
 preparo_analise_todos gfun__prepara_analise_todos(uint8_t tipo, std::vector<typ__limites_analise>& limites)
@@ -104,21 +155,23 @@ int gsub__analisa_todos_tracados(int32_t consulta, uint8_t tipo, const preparo_a
     for (int i = 1; i <= 99; ++i)
         maximo += ondas(tipo, i).boo_possui_sinal ? 1 : 0;
     int feitos = 0;
+    std::vector<canal_analise_falha> falhas;
     for (int i = 1; i <= 99; ++i) {
         typ__ondas& o = ondas(tipo, i);
         if (!o.boo_possui_sinal)
             continue;
         if (progresso)
             progresso(feitos, maximo);
+        const typ__resultados_analise antes = o.resultados_analise;
         o.resultados_analise.id_criterio_analise = preparo.id_criterio;
         o.resultados_analise.id_faixa = 0;
         if (preparo.possui_faixas)
-            for (uint8_t canal : {1, 2})
-                sub__analisa_automaticamente_sinal(consulta, tipo, uint8_t(i), canal, escala, ondas, limites);
+            analisa_canais(consulta, tipo, uint8_t(i), escala, ondas, limites, antes, falhas);
         ++feitos;
     }
     if (progresso)
         progresso(maximo, maximo);
+    avisa_falhas(falhas);
     return feitos;
 }
 

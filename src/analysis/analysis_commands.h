@@ -24,6 +24,17 @@ QString gfun__pergunta_apagar_todas();
 // String 2055, the trace text and "?".
 QString gfun__pergunta_apagar_tracado(const QString& texto_tracado);
 
+// A channel of a trace whose analysis failed.
+struct canal_analise_falha {
+    uint8_t byt_tipo_exame = 0;
+    uint8_t byt_cod_tracado = 0;
+    uint8_t byt_canal = 0;
+};
+// What the operator is told after analyses that failed, one line per
+// channel as the list names its traces ("BERA - traçado 01 - Orelha
+// Esquerda"), between strings 9655 and 9657; "" when none failed.
+QString gfun__mensagem_analises_falhas(const std::vector<canal_analise_falha>& falhas);
+
 // Range key against which the selected trace is checked before it is
 // analysed with criterion `id_criterio`: the range of that criterion the
 // peak search takes for the trace's intensity (whatever range the trace
@@ -38,10 +49,12 @@ int32_t gfun__faixa_para_validacao(uint8_t byt_tipo_exame, uint8_t byt_cod_traca
 void gsub__prepara_analise_selecionado(estado_qualificacao& qualificacao);
 
 // Loads criterion `id_criterio` into `limites`, gives it to the trace and
-// analyses channel 1 and then channel 2. False when an analysis failed
-// (each failure is reported where it happened). A criterion without
-// ranges analyses nothing, leaves the trace's criterion as it was and says
-// so (string 9902).
+// analyses channel 1 and then channel 2. False when an analysis failed:
+// each failure is reported where it happened, that channel keeps what it
+// had, and the operator is then told which channels of the trace stored
+// nothing new; when neither channel was stored the trace keeps its
+// criterion and range too. A criterion without ranges analyses nothing,
+// leaves the trace's criterion as it was and says so (string 9902).
 bool gsub__analisa_tracado_com_criterio(int32_t id_indice_consulta, uint8_t byt_tipo_exame, uint8_t byt_cod_tracado,
                                         int32_t id_criterio, const QString& str_fundo_escala,
                                         typ__ondas_matriz& ondas,
@@ -64,7 +77,9 @@ preparo_analise_todos gfun__prepara_analise_todos(uint8_t byt_tipo_exame,
 // it chose). A BERA criterion without ranges touches no trace and says so
 // (string 9902).
 // `progresso(valor, maximo)` runs before each trace (valor = traces done)
-// and once at the end (valor = maximo). Returns the traces handled.
+// and once at the end (valor = maximo). Returns the traces handled. Failed
+// channels are handled as by gsub__analisa_tracado_com_criterio, and told
+// in one message after the last trace.
 int gsub__analisa_todos_tracados(int32_t id_indice_consulta, uint8_t byt_tipo_exame,
                                  const preparo_analise_todos& preparo, const QString& str_fundo_escala,
                                  typ__ondas_matriz& ondas,

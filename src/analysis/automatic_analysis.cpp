@@ -51,8 +51,12 @@ resultado_analise_automatica sub__analisa_automaticamente_sinal(int32_t id_indic
         // amplitude of its own, is read at the chosen one, as it is drawn.
         const QString armazenada = onda.Str_Fundo_Escala_Sinal_Aquisitado.at(canal);
         const QString medida = fator_fundo_escala_visualizacao(armazenada) > 0 ? armazenada : escala;
-        sub__analisar_sinal(onda.sng_sinal_filtrado, tipo, tracado, limites, n, ondas, canal, LIMITE_INFERIOR_BUSCA,
-                            LIMITE_SUPERIOR_BUSCA, 100.0f, 898.0f, medida);
+        // A search that stopped has said why; the slots it reached hold new
+        // results and the others old ones, with no amplitudes: no analysis
+        // to store. The channel keeps what it had, in memory and on its rows.
+        if (!sub__analisar_sinal(onda.sng_sinal_filtrado, tipo, tracado, limites, n, ondas, canal,
+                                 LIMITE_INFERIOR_BUSCA, LIMITE_SUPERIOR_BUSCA, 100.0f, 898.0f, medida))
+            throw falha_ja_reportada();
 
         database::TransactionGuard transacao;
         // Bound statements of their own: the general recordset reads the

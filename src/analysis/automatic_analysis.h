@@ -14,7 +14,7 @@ enum class resultado_analise_automatica {
     NaoAplicavel,   // not a BERA trace: nothing read or written
     SemSinal,       // no single signal row for the channel: results in memory only
     Armazenada,     // results in memory and stored
-    Falhou,         // reported; the database is as it was before the call
+    Falhou,         // reported; the database and the trace's results are as they were before the call
 };
 
 // Analyses channel `byt_canal` of trace (`byt_tipo_exame`, `byt_cod_tracado`)
@@ -27,7 +27,8 @@ enum class resultado_analise_automatica {
 // the search chose becomes the trace's `id_faixa`. The stores of one channel (exam row, peak
 // rows, interval rows) are one transaction; a failure is reported
 // (sub__analisa_automaticamente_sinal), undoes them and puts the trace's
-// results back as they were.
+// results back as they were. A search that stopped (reported by the search
+// itself) is such a failure: nothing of it is stored.
 resultado_analise_automatica sub__analisa_automaticamente_sinal(
     int32_t id_indice_consulta, uint8_t byt_tipo_exame, uint8_t byt_cod_tracado, uint8_t byt_canal,
     const QString& str_fundo_escala, typ__ondas_matriz& ondas,

@@ -12,6 +12,7 @@
 #include "acquisition_window/tipo_exame_atual.h"
 #include "acquisition_window/picture_widget.h"
 #include "acquisition_window/vistas_janela.h"
+#include "acquisition_window/vista_janela_aquisicao.h"
 #include "analysis/criteria_limits.h"
 #include "config/typ_ini.h"
 #include "display/digital_filter.h"
@@ -19,6 +20,7 @@
 #include "platform/font_map.h"
 #include "platform/picture_box.h"
 #include "platform/vb_numbers.h"
+#include "reports/frm__22_imprimir.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -31,6 +33,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTabBar>
 #include <QToolBar>
@@ -43,6 +46,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <vector>
 
 using namespace janela_teste;
 
@@ -1158,6 +1163,345 @@ TEST_F(AnaliseNaJanela, TracesAcquiredAtTheStartScaleMeasureWhatTheirSamplesHold
         for (int canal : {1, 2})
             EXPECT_EQ(linhas_resultado(tracados[k].sinal[canal]), tracados[k].linhas[canal])
                 << "trace " << k + 3 << " channel " << canal;
+}
+
+} // namespace
+
+namespace {
+
+// The analysis window as the program builds it for printing too: the print
+// key prints the window's traces.
+class AnaliseImpressa : public AnaliseNaJanela {
+protected:
+    void SetUp() override
+    {
+        AnaliseNaJanela::SetUp();
+        antes_de_carregar = [this](frm__22_aquisicao& j) {
+            analise = new AnaliseJanela(j);
+            liga_impressao_aquisicao(j);
+        };
+    }
+    // Every stored result of a signal row, slot by slot, all its columns,
+    // one line per slot.
+    static std::string linhas_gravadas(int sinal)
+    {
+        QStringList r;
+        QSqlQuery q = testdb::run(QStringLiteral("SELECT Pico_analise, Analise, Latencia, Amplitude_resultante, "
+                                                 "Latencia_vale, Amplitude_vale, Amplitude_pico FROM "
+                                                 "Consulta_Resultados_analise WHERE Id_Sinais_Aquisitados=? "
+                                                 "ORDER BY Pico_analise"),
+                                  {sinal});
+        while (q.next()) {
+            QStringList c;
+            for (int i = 0; i < 7; ++i)
+                c << q.value(i).toString();
+            r << c.join(QLatin1Char(';'));
+        }
+        return r.join(QLatin1Char('\n')).toStdString();
+    }
+    // The result rows of trace 1 on the printed page ("01 110dB Esq ...",
+    // then "01 110dB Dir ..."): the print key, Imprimir, the viewer closed.
+    QStringList linhas_impressas()
+    {
+        QStringList linhas;
+        prompts.on_modal([&linhas](QDialog* d) {
+            auto* impressao = qobject_cast<frm__22_imprimir*>(d);
+            EXPECT_NE(impressao, nullptr) << d->metaObject()->className();
+            if (!impressao)
+                return int(QDialog::Rejected);
+            QTest::mouseClick(impressao->cmd__ok, Qt::LeftButton);
+            static const QRegularExpression linha(QStringLiteral("^01 [ 0-9]{3}dB (Esq|Dir)"));
+            for (const platform::picture_op& op : impressao->pic__sinal_analise().journal())
+                if (op.kind == platform::picture_op::text && op.str.contains(linha))
+                    linhas << op.str;
+            return int(QDialog::Rejected);
+        });
+        prompts.on_modal([](QDialog*) { return int(QDialog::Rejected); });  // the report viewer
+        clica(QStringLiteral("key_imprimir"));
+        EXPECT_TRUE(prompts.all_answers_used());
+        EXPECT_EQ(linhas.size(), 2) << linhas.join('\n').toStdString();
+        return linhas;
+    }
+    // A BERA criterion with the adult 110 dB range, but wave V searched up
+    // to `fim_v` ms (ranges are written for 20 ms traces too), stored over
+    // `faixa` for the stimulus `estimulo`.
+    static void criterio_tardio(int id, const QString& nome, double fim_v, const QString& faixa = QStringLiteral("110-110"),
+                                const QString& estimulo = QStringLiteral("Click"))
+    {
+        const int id_faixa = 900 + id;
+        testdb::exec(QStringLiteral("INSERT INTO Criterio_Analise (id_criterio_analise, Nome, id_tipo_exame) VALUES (?, ?, 1)"),
+                     {id, nome});
+        testdb::exec(QStringLiteral("INSERT INTO Criterio_Analise_Dados (id_faixa, id_criterio_analise, FaixaEstimulo, "
+                                    "str_tipo_estimulo) VALUES (?, ?, ?, ?)"),
+                     {id_faixa, id, faixa, estimulo});
+        testdb::exec(QStringLiteral("INSERT INTO Criterio_Analise_Dados_Picos (Id_Dados_Picos, id_faixa, Tipo_dado, Pico_1, "
+                                    "Pico_2, Pico_3, Pico_4, Pico_5, Pico_6, Pico_7, Pico_8) SELECT ? * 10 + Tipo_dado, ?, "
+                                    "Tipo_dado, Pico_1, Pico_2, Pico_3, Pico_4, Pico_5, Pico_6, Pico_7, Pico_8 FROM "
+                                    "Criterio_Analise_Dados_Picos WHERE id_faixa = (SELECT id_faixa FROM Criterio_Analise_Dados "
+                                    "WHERE id_criterio_analise=1 AND FaixaEstimulo='110-110')"),
+                     {id_faixa, id_faixa});
+        testdb::exec(QStringLiteral("UPDATE Criterio_Analise_Dados_Picos SET Pico_5=? WHERE id_faixa=? AND Tipo_dado=?"),
+                     {fim_v, id_faixa, int(DADO_JANELA_FIM)});
+    }
+    static QString mensagem_falha(const QStringList& orelhas)
+    {
+        QString m = QStringLiteral("A análise não foi concluída e nenhum resultado novo foi gravado para:");
+        for (const QString& o : orelhas)
+            m += QStringLiteral("\r\nBERA - traçado 01 - ") + o;
+        return m + QStringLiteral("\r\nOs resultados já gravados foram mantidos.");
+    }
+};
+
+// The driver of the analysis that meets the failure.
+enum class comando_analise { ok_da_lista, analisar_todos };
+
+struct CasoFalha {
+    const char* nome;
+    double fim_v;               // where the chosen criterion ends wave V's window, ms
+    bool vale_profundo;         // trace 1's right curve rests at 40000 and dips to 0 at 8,5 ms
+    comando_analise comando;
+    const char* erro;           // the search's own report
+    std::vector<int> sinais_falhos;  // signal rows that keep their rows (21 left, 22 right of trace 1)
+    QStringList orelhas;
+};
+
+void PrintTo(const CasoFalha& c, std::ostream* os) { *os << c.nome; }
+
+class AnaliseQueFalha : public AnaliseImpressa, public ::testing::WithParamInterface<CasoFalha> {};
+
+// An analysis that cannot run stores nothing new for the channels it failed
+// on: their rows, the trace's criterion when no channel was stored, and the
+// printed rows stay as the earlier analysis left them, and the operator is
+// told which trace and ear. The roads: a criterion whose wave V window runs
+// past the end of a 10 ms trace (the search reaches past the last sample),
+// and a stored curve whose dip leaves the whole numbers of the search
+// (overflow) on the right channel only, the left one and trace 2 stored.
+TEST_P(AnaliseQueFalha, AFailedChannelKeepsItsRowsAndTheOperatorIsToldWhichTrace)
+{
+    const CasoFalha& c = GetParam();
+    criterio_tardio(77, QStringLiteral("Tardio"), c.fim_v);
+    if (c.vale_profundo) {
+        std::vector<int64_t> v = tres_ondas(40000);
+        v[424] = 0;  // sample 425, 8,5 ms: past the adult windows, inside the late one
+        testdb::exec(QStringLiteral("UPDATE Consulta_Sinais_aquisitados SET Str_Sinal_Aquisitado=? WHERE "
+                                    "Id_Sinais_Aquisitados=22"),
+                     {sinal::codificar_3_bytes(v)});
+    }
+    abre_janela();
+    escolhe_tracado_1();
+    // The earlier analysis, with the adult criterion of the settings.
+    analisa_todos();
+    ASSERT_EQ(testdb::count(QStringLiteral("Consulta_Resultados_analise")), 56)
+        << prompts.message_texts().join('\n').toStdString();
+    std::map<int, std::string> antes;
+    for (int sinal : {21, 22, 31, 32})
+        antes[sinal] = linhas_gravadas(sinal);
+    const QStringList impressas_antes = linhas_impressas();
+    prompts.clear();
+
+    if (c.comando == comando_analise::ok_da_lista) {
+        QComboBox* lista = janela->cbo__qualificacao;
+        ASSERT_TRUE(lista->isEnabled());
+        lista->setCurrentIndex(lista->findData(77));
+        ASSERT_EQ(lista->currentText(), QStringLiteral("Tardio - [0077]"));
+        prompts.answer_msgbox(platform::vbYes);  // "Você está prestes a analisar o Traçado 1 ..."
+        QTest::mouseClick(janela->cmd__ok_analisar, Qt::LeftButton);
+    } else {
+        g_ini.analise[EXAME_BERA].lng_id_criterio_analise = 77;
+        analisa_todos();
+    }
+    QCoreApplication::processEvents();
+
+    const QStringList m = prompts.message_texts();
+    ASSERT_GE(m.size(), 2) << m.join('\n').toStdString();
+    EXPECT_EQ(m.last().toStdString(), mensagem_falha(c.orelhas).toStdString()) << m.join('\n').toStdString();
+    int relatos = 0;
+    for (const QString& t : m)
+        relatos += t.contains(QStringLiteral("[sub__analisar_sinal]")) && t.contains(QString::fromLatin1(c.erro)) ? 1 : 0;
+    EXPECT_EQ(relatos, int(c.sinais_falhos.size())) << m.join('\n').toStdString();
+
+    for (int sinal : {21, 22, 31, 32}) {
+        const bool falhou = std::find(c.sinais_falhos.begin(), c.sinais_falhos.end(), sinal) != c.sinais_falhos.end();
+        if (falhou) {
+            EXPECT_EQ(linhas_gravadas(sinal), antes[sinal]) << sinal;
+        } else {
+            const std::string novas = linhas_gravadas(sinal);
+            EXPECT_EQ(std::count(novas.begin(), novas.end(), '\n') + 1, 14) << sinal;  // one row per slot
+        }
+    }
+    // Trace 1's row names the criterion that stored something, else the old one.
+    const int criterio_1 = testdb::scalar(QStringLiteral("SELECT Id_Criterio_Analise FROM Consulta_Lista_de_exames "
+                                                         "WHERE Id_Exame=1 AND Id_Tipo_Exame=1")).toInt();
+    EXPECT_EQ(criterio_1, c.sinais_falhos.size() == 2 ? 1 : 77);
+    EXPECT_EQ(g_ondas(EXAME_BERA, 1).resultados_analise.id_criterio_analise, criterio_1);
+    // What the window prints of a failed channel is what it printed before.
+    const QStringList impressas = linhas_impressas();
+    ASSERT_EQ(impressas.size(), 2);
+    ASSERT_EQ(impressas_antes.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        if (std::find(c.sinais_falhos.begin(), c.sinais_falhos.end(), 21 + i) != c.sinais_falhos.end()) {
+            EXPECT_EQ(impressas[i].toStdString(), impressas_antes[i].toStdString());
+        }
+    }
+
+    // Opened again, the consultation holds the same.
+    janela.reset();
+    abre_janela();
+    escolhe_tracado_1();
+    for (int sinal : c.sinais_falhos)
+        EXPECT_EQ(linhas_gravadas(sinal), antes[sinal]) << sinal;
+    const QStringList reabertas = linhas_impressas();
+    ASSERT_EQ(reabertas.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        if (std::find(c.sinais_falhos.begin(), c.sinais_falhos.end(), 21 + i) != c.sinais_falhos.end()) {
+            EXPECT_EQ(reabertas[i].toStdString(), impressas_antes[i].toStdString());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Caminhos, AnaliseQueFalha,
+    ::testing::Values(CasoFalha{"JanelaAlemDoTracado", 12.0, false, comando_analise::ok_da_lista, "Erro:9", {21, 22},
+                                {QStringLiteral("Orelha Esquerda"), QStringLiteral("Orelha Direita")}},
+                      CasoFalha{"EstouroNoCanalDireito", 9.0, true, comando_analise::analisar_todos, "Erro:6", {22},
+                                {QStringLiteral("Orelha Direita")}}),
+    [](const ::testing::TestParamInfo<CasoFalha>& i) { return std::string(i.param.nome); });
+
+// The analysis the run asks for after it stored a trace meets the same
+// failure: the run's new signal is kept without results (the old ones went
+// with the old signal), trace 2 keeps its rows, and the operator is told.
+TEST_F(AnaliseImpressa, TheRunsAnalysisThatFailsStoresNoResultsForTheNewSignal)
+{
+    // The criterion of the automatic analysis: wave V searched to 12 ms,
+    // over every intensity.
+    criterio_tardio(78, QStringLiteral("Vinte"), 12.0, QStringLiteral("000-130"), QStringLiteral("---"));
+    abre_janela();
+    escolhe_tracado_1();
+    analisa_todos();
+    ASSERT_EQ(testdb::count(QStringLiteral("Consulta_Resultados_analise")), 56);
+    const std::string tracado_2 = linhas_gravadas(31) + linhas_gravadas(32);
+
+    g_ini.str_aquisicao_analise_sinal_automaticamente = QStringLiteral("SIM");
+    g_ini.analise[EXAME_BERA].lng_id_criterio_analise = 78;
+    g_ini.analise[EXAME_BERA].str_faixa_estimulo = QStringLiteral("000-130");
+    ASSERT_NO_FATAL_FAILURE(liga_simulador({"--noise=0.5", "--stimuli=40", "--seed=13"}));
+    auto& p = janela->painel();
+    p.definir_valor(p.sld__estimulo, 80);
+    p.definir_valor(p.sld__numero_promediacoes, 40);
+    prompts.clear();
+    prompts.answer_msgbox(platform::vbYes);  // replace the stored signal
+    prompts.answer_msgbox(platform::vbYes);  // analyse trace 1 with "Vinte"
+    clica(QStringLiteral("key_iniciar"));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(g_ondas(1, 1).boo_possui_sinal);
+
+    const QStringList m = prompts.message_texts();
+    ASSERT_FALSE(m.isEmpty());
+    EXPECT_TRUE(m.value(1).startsWith(QStringLiteral("Você está prestes a analisar o Traçado 1"))) << m.join('\n').toStdString();
+    EXPECT_EQ(m.last().toStdString(),
+              mensagem_falha({QStringLiteral("Orelha Esquerda"), QStringLiteral("Orelha Direita")}).toStdString())
+        << m.join('\n').toStdString();
+    EXPECT_EQ(m.filter(QStringLiteral("[sub__analisar_sinal]")).size(), 2) << m.join('\n').toStdString();
+    EXPECT_EQ(testdb::count(QStringLiteral("Consulta_Resultados_analise"), QStringLiteral("Id_Sinais_Aquisitados IN "
+                                                                                          "(SELECT Id_Sinais_Aquisitados FROM "
+                                                                                          "Consulta_Sinais_aquisitados s JOIN "
+                                                                                          "Consulta_Lista_de_exames l ON "
+                                                                                          "l.Id_indice_lista_exames="
+                                                                                          "s.Id_indice_lista_exames WHERE "
+                                                                                          "l.Id_Exame=1)")),
+              0);
+    EXPECT_EQ(linhas_gravadas(31) + linhas_gravadas(32), tracado_2);
+    // The window holds no half search either: its table and the printed
+    // rows of trace 1 carry no latency.
+    for (int canal : {1, 2})
+        for (int slot = 1; slot <= 20; ++slot)
+            EXPECT_EQ(g_ondas(1, 1).resultados_analise.Latencia(canal, slot), 0.f) << canal << " " << slot;
+    const QRegularExpression latencia(QStringLiteral("\\d,\\d\\d[NA]"));
+    for (const QString& l : linhas_impressas())
+        EXPECT_FALSE(l.contains(latencia)) << l.toStdString();
+}
+
+
+// A wave marked by hand gets its amplitude as the operator takes it: the
+// amplitude key clicked on its toolbar asks for the lower point, a click on
+// the trough measures it; the stored row, the relations the table shows and
+// the printed row follow, and the same mark can be measured again.
+TEST_F(AnaliseImpressa, TheAmplitudeKeyMeasuresAHandMarkedWaveFromItsTrough)
+{
+    abre_janela();
+    escolhe_tracado_1();
+    analisa_todos();
+    ASSERT_EQ(testdb::count(QStringLiteral("Consulta_Resultados_analise")), 56);
+    auto tabela = [this] { return textos(janela->pic__resultados->picture()); };
+    // Right wave I marked "Normal" by hand: no amplitude, no relation on it.
+    ASSERT_NO_FATAL_FAILURE(analisa_direito(1));
+    responde_menu(QStringLiteral("Normal"));
+    QTest::mouseClick(janela->pic__sinal, Qt::LeftButton, {}, px(100 + 1.4f * 79.8f, 2000));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(resultado(22, 1, "Analise").toInt(), 3);
+    ASSERT_EQ(resultado(22, 1, "Amplitude_resultante").toDouble(), 0.0);
+    ASSERT_EQ(resultado(22, 14, "Amplitude_resultante").toDouble(), 0.0);  // V/I
+    ASSERT_EQ(tabela().count(QStringLiteral("1,00")), 1);
+    const QStringList marcada = linhas_impressas();
+    ASSERT_EQ(marcada.size(), 2);
+    // V/I printed on the left row only.
+    ASSERT_TRUE(marcada[0].contains(QStringLiteral("1,00uV"))) << marcada.join('\n').toStdString();
+    ASSERT_FALSE(marcada[1].contains(QStringLiteral("uV"))) << marcada.join('\n').toStdString();
+
+    QAction* amplitude = janela->tecla(QStringLiteral("tlb__analise_medida"), QStringLiteral("key_amplitude"));
+    ASSERT_NE(amplitude, nullptr);
+    const typ__ondas& o = g_ondas(EXAME_BERA, 1);
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        // The key as the operator clicks it: pressed, the prompt asks for the lower point.
+        clica(QStringLiteral("key_amplitude"), QStringLiteral("tlb__analise_medida"));
+        // Released, the next click would open the marking menu instead.
+        ASSERT_TRUE(amplitude->isChecked());
+        EXPECT_EQ(analise->lbl__analise_medida_informacao->text(),
+                  QStringLiteral("Marque no traçado com o botão esquerdo do mouse a medida inferior da análise."));
+        EXPECT_EQ(amplitude->toolTip(), QStringLiteral("Medir a Amplitude do Pico selecionado no traçado"));
+        if (vez == 1)
+            captura(QStringLiteral("amplitude_pressionada_1280.png"));
+        // The trough 0,18 ms after the crest (sample 79), 750 units below it as drawn.
+        const float y_vale = o.Sng_Offset_Sinal[2] + o.sng_sinal(2, 79);
+        QTest::mouseClick(janela->pic__sinal, Qt::LeftButton, {}, px(100 + 1.58f * 79.8f, y_vale));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(amplitude->isChecked());
+        EXPECT_TRUE(amplitude->isEnabled());  // the same mark can be measured again
+        EXPECT_EQ(analise->lbl__analise_medida_informacao->text(),
+                  QStringLiteral("Marque no traçado com o botão esquerdo do mouse a análise."));
+
+        EXPECT_EQ(resultado(22, 1, "Analise").toInt(), 3);
+        EXPECT_NEAR(resultado(22, 1, "Latencia").toDouble(), 1.40, 0.03);
+        EXPECT_NEAR(resultado(22, 1, "Latencia_vale").toDouble(), 1.58, 0.03);
+        const double a = resultado(22, 1, "Amplitude_resultante").toDouble();
+        EXPECT_NEAR(a, 1.83, 0.05);
+        EXPECT_NEAR(a, resultado(22, 1, "Amplitude_pico").toDouble() - resultado(22, 1, "Amplitude_vale").toDouble(),
+                    0.011);
+        // V/I is back, and the inter-amplitudes made of wave I are the left
+        // channel's (its three waves are as tall as the right one's).
+        const double v_i = resultado(22, 14, "Amplitude_resultante").toDouble();
+        EXPECT_NEAR(v_i, 1.0, 0.05);
+        for (int slot : {11, 12})
+            EXPECT_NEAR(resultado(22, slot, "Amplitude_resultante").toDouble(),
+                        resultado(21, slot, "Amplitude_resultante").toDouble(), 0.05)
+                << slot;
+        const QString texto_v_i = vb::Format(v_i, QStringLiteral("0.00"));
+        // The table: the wave's amplitude, and V/I on both ears again
+        // (the left one 1,00 from the automatic analysis).
+        const QStringList t = tabela();
+        EXPECT_TRUE(t.contains(vb::Format(a, QStringLiteral("0.00")) + QStringLiteral("uV")))
+            << t.join(QLatin1Char('|')).toStdString();
+        const int razoes = texto_v_i == QStringLiteral("1,00") ? t.count(texto_v_i)
+                                                                : t.count(texto_v_i) + t.count(QStringLiteral("1,00"));
+        EXPECT_EQ(razoes, 2) << t.join(QLatin1Char('|')).toStdString();
+        // The printed right-ear row carries its V/I again.
+        const QStringList impressas = linhas_impressas();
+        ASSERT_EQ(impressas.size(), 2);
+        EXPECT_TRUE(impressas[1].contains(texto_v_i + QStringLiteral("uV"))) << impressas.join('\n').toStdString();
+    }
+    EXPECT_TRUE(prompts.message_texts().filter(QStringLiteral("Erro")).isEmpty())
+        << prompts.message_texts().join('\n').toStdString();
 }
 
 } // namespace

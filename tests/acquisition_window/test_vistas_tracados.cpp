@@ -426,9 +426,12 @@ namespace janela_teste {
 
 TEST_F(Vistas, MarkMeasureAndDeleteThroughThePictureMenus)
 {
+    // The analysis controls as the program installs them: the peak and the
+    // amplitude keys are clicked, and their handlers run.
+    antes_de_carregar = [](frm__22_aquisicao& j) { new AnaliseJanela(j); };
     ASSERT_NO_FATAL_FAILURE(traces_armazenados(1, 1));
     ASSERT_NO_FATAL_FAILURE(escolhe(QStringLiteral("1")));
-    ASSERT_NO_FATAL_FAILURE(pico("key_bera_5"));
+    ASSERT_NO_FATAL_FAILURE(clica(QStringLiteral("key_bera_5"), QStringLiteral("tlb__analise_picos")));
     QAction* amplitude = janela->tecla("tlb__analise_medida", "key_amplitude");
     ASSERT_NE(amplitude, nullptr);
     // Wave V: "Normal" stores it and frees the amplitude measure.
@@ -438,8 +441,9 @@ TEST_F(Vistas, MarkMeasureAndDeleteThroughThePictureMenus)
     const qint64 linha = sinal(1, 1, 1);
     const QString onde = QStringLiteral("Id_Sinais_Aquisitados=%1 AND id_canal=1 AND Pico_analise=5").arg(linha);
     ASSERT_EQ(testdb::count("Consulta_Resultados_analise", onde), 1);
-    // The trough: the peak is stored again with both amplitudes.
-    amplitude->setChecked(true);
+    // The trough: the key asks for it, and the peak is stored again with both amplitudes.
+    ASSERT_NO_FATAL_FAILURE(clica(QStringLiteral("key_amplitude"), QStringLiteral("tlb__analise_medida")));
+    ASSERT_TRUE(amplitude->isChecked());
     QTest::mouseClick(janela->pic__sinal, Qt::LeftButton, {}, px(100 + 6.2f * 79.8f, 2600));
     EXPECT_FALSE(amplitude->isChecked());
     const double vale = testdb::scalar(QStringLiteral("SELECT Latencia_vale FROM Consulta_Resultados_analise WHERE ") +

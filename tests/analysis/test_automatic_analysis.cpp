@@ -6,6 +6,8 @@
 #include "display/display_scale.h"
 #include "database/database.h"
 
+#include <QSqlQuery>
+
 using namespace anatest;
 
 namespace {
@@ -305,6 +307,45 @@ TEST_F(AutomaticAnalysis, AFailureUndoesTheWholeChannel)
     EXPECT_EQ(r.id_faixa, antes.id_faixa);
     ASSERT_EQ(prompts_.message_texts().size(), 1);
     EXPECT_TRUE(prompts_.message_texts()[0].contains(QStringLiteral("[sub__analisa_automaticamente_sinal]")));
+}
+
+// A search that stops part way (here wave V's window runs past the end of
+// the 10 ms trace) has reported itself; nothing of it reaches the rows or
+// the trace's row, and the record holds the earlier analysis again.
+TEST_F(AutomaticAnalysis, ASearchThatStopsStoresNothingOverTheEarlierAnalysis)
+{
+    ASSERT_EQ(sub__analisa_automaticamente_sinal(5, 1, 2, 1, QStringLiteral("1µV"), g_ondas),
+              resultado_analise_automatica::Armazenada);
+    const auto gravadas = [this] {
+        QStringList r;
+        QSqlQuery q = testdb::run(QStringLiteral("SELECT Pico_analise, Analise, Latencia, Amplitude_resultante, Latencia_vale, "
+                                         "Amplitude_vale, Amplitude_pico FROM Consulta_Resultados_analise WHERE "
+                                         "Id_Sinais_Aquisitados=? ORDER BY Pico_analise"),
+                          {sinal1_});
+        while (q.next())
+            for (int i = 0; i < 7; ++i)
+                r << q.value(i).toString();
+        return r;
+    };
+    const QStringList antes_linhas = gravadas();
+    ASSERT_FALSE(antes_linhas.isEmpty());
+    exec(QStringLiteral("UPDATE Consulta_Lista_de_exames SET Id_faixa=0 WHERE Id_indice_lista_exames=?"), {lista_});
+    const typ__resultados_analise antes = g_ondas(1, 2).resultados_analise;
+    std::vector<typ__limites_analise> tardio = g_limites_analise;
+    for (size_t i = 1; i < tardio.size(); ++i)
+        tardio[i].sng_dados_picos[DADO_JANELA_FIM][5] = 12.0f;
+
+    EXPECT_EQ(sub__analisa_automaticamente_sinal(5, 1, 2, 1, QStringLiteral("1µV"), g_ondas, tardio),
+              resultado_analise_automatica::Falhou);
+    EXPECT_EQ(gravadas(), antes_linhas);
+    EXPECT_EQ(coluna_lista("Id_faixa").toInt(), 0);
+    const typ__resultados_analise& r = g_ondas(1, 2).resultados_analise;
+    for (uint8_t s = 1; s <= 20; ++s)
+        EXPECT_EQ(gfun__valores_do_registro(r, 1, s), gfun__valores_do_registro(antes, 1, s)) << int(s);
+    // Told once, by the search.
+    ASSERT_EQ(prompts_.message_texts().size(), 1) << prompts_.message_texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(prompts_.message_texts()[0].contains(QStringLiteral("Erro:9")));
+    EXPECT_TRUE(prompts_.message_texts()[0].contains(QStringLiteral("[sub__analisar_sinal]")));
 }
 
 TEST(DisplayRescale, AboutTheZeroLineWithTheFirstPointKeptInPlace)
