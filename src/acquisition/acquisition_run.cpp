@@ -1,6 +1,7 @@
 #include "acquisition/acquisition_run.h"
 
 #include "acquisition/configuracao_transferencia.h"
+#include "acquisition/sequencia_automatica.h"
 #include "acquisition/signal_storage.h"
 #include "config/display_scales.h"
 #include "config/exam_validation.h"
@@ -576,30 +577,21 @@ void ControleAquisicao::Execucao::fim_execucao()
 void ControleAquisicao::Execucao::sequencia_automatica()
 {
     bool cancelado = false;
-    const int i = p_.cbo__tracados_indice;
-    const int c = static_cast<int>(p_.cbo__tracados.size());
-    auto entrada = [&](int k) { return k >= 0 && k < c ? p_.cbo__tracados.at(k) : QString(); };
-    if (entrada(i + 1).isEmpty() || i >= c)
-        return;
-    for (int k = i + 1; k <= c; ++k) {
-        const QString texto = entrada(k);
-        if (texto.isEmpty())
+    // The same walk the question before a loud acquisition judged at Start.
+    for (const EntradaSequencia& e :
+         tracados_da_sequencia(tipo_, c_.ondas_, p_.cbo__tracados, p_.cbo__tracados_indice)) {
+        if (!p_.key_aquisicao_automatica)
             continue;
-        const uint8_t codigo = static_cast<uint8_t>(texto.toInt());
-        // Traces made by trace arithmetic ("---") are never acquired.
-        if (c_.ondas_(tipo_, codigo).boo_possui_sinal || !p_.key_aquisicao_automatica
-            || c_.ondas_(tipo_, codigo).Str_Canal_Esquerdo_Fundo_Escala == QLatin1String("---"))
-            continue;
-        p_.cbo__tracados_indice = k;
+        p_.cbo__tracados_indice = e.indice;
         if (ev_.seleciona_tracado)
-            ev_.seleciona_tracado(codigo);
+            ev_.seleciona_tracado(e.codigo);
         atualiza();
         const bool concluido = !cancelado && ev_.cronometro && ev_.cronometro();
         if (concluido) {
             c_.contexto.g_boo_inicio_automatico = true;
-            r_.sequencia_iniciada = codigo;
+            r_.sequencia_iniciada = e.codigo;
             // The next run nests inside this one and reports its own result.
-            c_.sub__iniciar_aquisicao(c_.g_tipo_exame, codigo);
+            c_.sub__iniciar_aquisicao(c_.g_tipo_exame, e.codigo);
             c_.fboo_fazendo_aquisicao = false;
             return;
         }

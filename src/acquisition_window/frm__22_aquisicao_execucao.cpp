@@ -6,6 +6,7 @@
 #include "acquisition/frm__22_aquisicao_cronometro.h"
 #include "acquisition/frm__22_aquisicao_impedancia.h"
 #include "acquisition/frm__22_aquisicao_legendas.h"
+#include "acquisition/sequencia_automatica.h"
 #include "acquisition/trace_load.h"
 #include "acquisition_window/eeg_display.h"
 #include "acquisition_window/picture_widget.h"
@@ -229,7 +230,7 @@ void frm__22_aquisicao::inicia_aquisicao()
     // starts; until then it is on loan for the intensity check.
     const QString anterior = o.Str_Estimulo;
     o.Str_Estimulo = QString::number(painel_.sld__estimulo.Value);
-    if (o.Str_Canal_Esquerdo_Fundo_Escala == QLatin1String("---")) {
+    if (aquisicao::tracado_de_operacao(o)) {
         o.Str_Estimulo = anterior;
         platform::MsgBox(platform::LoadResString(31038),
                          platform::vbOKOnly | platform::vbInformation, platform::app_title());

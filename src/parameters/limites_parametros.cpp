@@ -1,5 +1,6 @@
 #include "parameters/limites_parametros.h"
 
+#include "acquisition/sequencia_automatica.h"
 #include "config/typ_ini.h"
 
 #include "platform/error_box.h"
@@ -265,6 +266,19 @@ SomTracado som_do_painel(uint8_t tipo, const PainelParametros& p)
     return s;
 }
 
+namespace {
+
+// The stimulated ears of a trace as the question names them.
+QString ouvidos_do_som(const SomTracado& s)
+{
+    using platform::LoadResString;
+    if (s.esquerdo && s.direito)
+        return LoadResString(9663);
+    return LoadResString(s.esquerdo ? 9661 : 9662);
+}
+
+} // namespace
+
 bool gfun__verifica_intensidade_estimulo(uint8_t tipo, const typ__ondas_matriz& ondas, const QStringList& tracados,
                                          const QString& texto, bool todos_seguintes, const SomTracado* mostrado,
                                          const QString& fone_geral)
@@ -273,43 +287,54 @@ bool gfun__verifica_intensidade_estimulo(uint8_t tipo, const typ__ondas_matriz& 
         const int primeiro = vb::CInt(vb::CDbl(texto));
         if (tipo == 9)
             return true;
-        // The traces that will be acquired: the selected one and, in an
-        // automatic run, every listed trace after it. Trace codes keep
-        // their gaps after deletions, so the list's codes are walked, not
-        // 1..number of items (which would skip the last traces and read
-        // deleted ones).
+        // The traces that will sound: the shown one and, in an automatic
+        // run, exactly the entries the sequence will start after it, in
+        // the list's order (the run walks the same entries). Traces that
+        // already have a signal are skipped by the sequence and must not
+        // ask; a protocol's traces take the codes deleted traces left free
+        // and sit at the end of the list, so the codes' order is not the
+        // order of play.
         std::vector<int> codigos{primeiro};
-        if (todos_seguintes) {
-            for (const QString& item : tracados) {
-                const int c = vb::CInt(vb::CDbl(item));
-                if (c > primeiro)
-                    codigos.push_back(c);
-            }
-            std::sort(codigos.begin(), codigos.end());
-            codigos.erase(std::unique(codigos.begin(), codigos.end()), codigos.end());
-        }
-        bool resultado = false;
+        const int indice = tracados.indexOf(texto);
+        if (todos_seguintes && indice >= 0)
+            for (const aquisicao::EntradaSequencia& e :
+                 aquisicao::tracados_da_sequencia(tipo, ondas, tracados, indice))
+                codigos.push_back(e.codigo);
+        // The loudest of them decides (the first in play order on a tie).
+        bool julgado = false;
+        int codigo_alto = 0;
+        SomTracado som_alto;
+        device::SomMaisAlto alto;
         for (int t : codigos) {
             const typ__ondas& o = ondas(tipo, t);
             if (o.Str_Estimulo == QLatin1String("---"))
                 continue;
             const SomTracado som = t == primeiro && mostrado ? *mostrado : som_do_tracado(tipo, o, fone_geral);
-            const device::SomMaisAlto alto =
+            const device::SomMaisAlto s =
                 device::som_mais_alto(som.fone, som.estimulo, som.nivel, som.esquerdo, som.direito);
-            if (alto.nivel < 120) {
-                resultado = true;
-                continue;
+            if (!julgado || s.nivel > alto.nivel) {
+                codigo_alto = t;
+                som_alto = som;
+                alto = s;
             }
-            using platform::LoadResString;
-            const QString cr = QStringLiteral("\r");
-            QString aviso = LoadResString(8700) + cr + LoadResString(8701) + cr + LoadResString(8702) + cr;
-            if (alto.tom_do_par)
-                aviso += LoadResString(alto.tom.raro ? 9236 : 9237).arg(alto.tom.frequencia).arg(alto.nivel) + cr;
-            aviso += cr + LoadResString(8703) + cr;
-            return platform::MsgBox(aviso, platform::vbYesNo | platform::vbExclamation | platform::vbDefaultButton2) ==
-                   platform::vbYes;
+            julgado = true;
         }
-        return resultado;
+        if (!julgado)
+            return false;
+        if (alto.nivel < 120)
+            return true;
+        using platform::LoadResString;
+        const QString cr = QStringLiteral("\r");
+        QString aviso = LoadResString(8700) + cr + LoadResString(8701) + cr + LoadResString(8702) + cr;
+        if (todos_seguintes)
+            aviso += LoadResString(9660).arg(QString::number(codigo_alto), som_alto.fone, ouvidos_do_som(som_alto),
+                                             QString::number(alto.nivel)) +
+                     cr;
+        if (alto.tom_do_par)
+            aviso += LoadResString(alto.tom.raro ? 9236 : 9237).arg(alto.tom.frequencia).arg(alto.nivel) + cr;
+        aviso += cr + LoadResString(8703) + cr;
+        return platform::MsgBox(aviso, platform::vbYesNo | platform::vbExclamation | platform::vbDefaultButton2) ==
+               platform::vbYes;
     } catch (const std::exception& e) {
         erro(QStringLiteral("gfun__verifica_intensidade_estimulo"), e);
         return false;

@@ -57,12 +57,13 @@ SomTracado som_do_painel(uint8_t tipo, const parametros::PainelParametros& p);
 
 // The warning before an acquisition: true to go on. `tracados` are the
 // items of cbo__tracados and `texto` its shown text; with
-// `todos_seguintes` (automatic run) every listed trace after the shown one
-// is examined too, in ascending order, and the first that sounds at
-// 120 dB or more asks. What sounds is judged, not the stored figure: each
-// trace at its held level (`mostrado`, when given, is the shown trace as
-// the panel holds it), and for the odd-ball pair the louder tone's
-// delivered level, which the question names.
+// `todos_seguintes` (automatic run) the entries the sequence will start
+// after the shown one are heard too, in list order, and the loudest of
+// all, when it sounds at 120 dB or more, asks and is named. What sounds is
+// judged, not the stored figure: each trace at its held level (`mostrado`,
+// when given, is the shown trace as the panel holds it), and for the
+// odd-ball pair the louder tone's delivered level, which the question
+// names.
 bool gfun__verifica_intensidade_estimulo(uint8_t tipo, const typ__ondas_matriz& ondas, const QStringList& tracados,
                                          const QString& texto, bool todos_seguintes,
                                          const SomTracado* mostrado = nullptr, const QString& fone_geral = {});

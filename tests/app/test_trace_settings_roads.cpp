@@ -3,6 +3,8 @@
 // protocol. The acquisition window the frame opens, driven through its
 // widgets, against what reaches the module simulator (the "C" block of each
 // run) and what the database stores (the trace's Configuracao_Exame row).
+// The question before a loud automatic sequence hears exactly the traces
+// that sequence will play, in the list's order.
 #include "acquisition/trace_exames.h"
 #include "acquisition_window/frm__22_aquisicao.h"
 #include "app/mdi__22_potencial.h"
@@ -634,6 +636,213 @@ TEST_F(TraceSettingsRoads, AProtocolsTracesKeepTheTransducerOfTheirExam)
         EXPECT_EQ(c[size_t(i)].intensidade, exames[i].byte_intensidade);
         EXPECT_EQ(campo(linha_tracado(EXAME_BERA, i + 1), "Str_Tipo_de_Fone"), QString::fromLatin1(exames[i].fone));
     }
+}
+
+} // namespace
+
+namespace {
+
+// ---- The question before a loud automatic sequence ----
+
+// What the module received for one trace of a sequence.
+struct Tocado {
+    int codigo;
+    char tipo;       // 'c' click, 'o' tone
+    int frequencia;  // Hz of a tone
+    char ouvido;
+    int intensidade; // the level judged plus the transducer's correction
+};
+
+QString descreve_blocos(const std::vector<BlocoC>& c)
+{
+    QStringList r;
+    for (const BlocoC& b : c)
+        r << QStringLiteral("%1 %2 Hz ear %3 byte %4")
+                 .arg(QChar::fromLatin1(b.tipo))
+                 .arg(b.frequencia)
+                 .arg(QChar::fromLatin1(b.ouvido))
+                 .arg(b.intensidade);
+    return r.join(QStringLiteral("; "));
+}
+
+void espera_tocados(const std::vector<BlocoC>& c, const std::vector<Tocado>& esperados)
+{
+    ASSERT_EQ(c.size(), esperados.size()) << descreve_blocos(c).toStdString();
+    for (size_t i = 0; i < c.size(); ++i) {
+        const Tocado& t = esperados[i];
+        SCOPED_TRACE(QStringLiteral("trace %1").arg(t.codigo).toStdString());
+        EXPECT_EQ(c[i].tipo, t.tipo);
+        if (t.tipo == 'o') {
+            EXPECT_EQ(c[i].frequencia, t.frequencia);
+        }
+        EXPECT_EQ(c[i].ouvido, t.ouvido);
+        EXPECT_EQ(c[i].intensidade, t.intensidade);
+    }
+}
+
+// The question of an automatic run: the caution and the loudest trace
+// that will play, by its code, transducer, ears and level.
+QString pergunta_sequencia(int codigo, const char* fone, int ouvidos_res, int nivel)
+{
+    return LoadResString(8700) + "\r" + LoadResString(8701) + "\r" + LoadResString(8702) + "\r" +
+           LoadResString(9660).arg(QString::number(codigo), QString::fromLatin1(fone), LoadResString(ouvidos_res),
+                                   QString::number(nivel)) +
+           "\r\r" + LoadResString(8703) + "\r";
+}
+
+class LoudSequence : public TraceSettingsRoads {
+protected:
+    // BERA traces 1 to 4 stored; 2 and 3 deleted on the window; then a
+    // protocol of three exams included: its traces take the free codes 2,
+    // 3 and 5 and join the end of the list, 1, 4, 2, 3, 5.
+    //   1: E-A-RTONE 3A right click at 80 (byte 80 + 4)
+    //   4: TDH-39 left click at 100 (byte 100 + 12)
+    //   2: E-A-RTONE 3A left 4000 Hz tone at 125 (byte 125 + 2)
+    //   3: B-71 right click stored at 125, played held at the vibrator's
+    //      maximum of 90 (byte 90 + 40)
+    //   5: TDH-39 right 1000 Hz tone at 95 (byte 95 + 20)
+    // Each trace shown once (a held level is said once), trace 4 last.
+    void prepara(PromptScript& script)
+    {
+        const std::vector<Tracado> gravados{
+            {EXAME_BERA, 1, 2, "E-A-RTONE 3A", 0, 80, "10ms", 80 + 4},
+            {EXAME_BERA, 2, 1, "TDH-39", 0, 90, "10ms", 90 + 12},
+            {EXAME_BERA, 3, 2, "B-71", 0, 60, "10ms", 60 + 40},
+            {EXAME_BERA, 4, 1, "TDH-39", 0, 100, "10ms", 100 + 12},
+        };
+        struct Exame {
+            uint8_t canal;
+            const char* fone;
+            int tom;
+            int nivel;
+        };
+        const Exame exames[] = {{1, "E-A-RTONE 3A", 4000, 125}, {2, "B-71", 0, 125}, {2, "TDH-39", 1000, 95}};
+        ASSERT_NO_FATAL_FAILURE(abre(gravados, [&] {
+            const int32_t id = roteiros::inclui_roteiro(QStringLiteral("Limiar por frequência"), EXAME_BERA);
+            ASSERT_GT(id, 0);
+            for (const Exame& x : exames) {
+                typ__ini copia = g_ini_fabrica;
+                typ__configuracao_exame& e = copia.exame[EXAME_BERA];
+                e.str_estimulo[CANAL_ESQUERDO] = QString::number(x.nivel);
+                e.str_promediacoes[CANAL_ESQUERDO] = QStringLiteral("4");
+                e.str_janela_temporal[CANAL_ESQUERDO] = QStringLiteral("10ms");
+                if (x.tom > 0) {
+                    e.str_tipo_estimulo[CANAL_ESQUERDO] = QStringLiteral("Tom");
+                    e.str_tom_frequencia[CANAL_ESQUERDO] = QString::number(x.tom);
+                } else {
+                    e.str_tipo_estimulo[CANAL_ESQUERDO] = QStringLiteral("Click");
+                }
+                roteiros::gravacao_exame g;
+                g.id_roteiro = id;
+                g.tipo = EXAME_BERA;
+                g.canal = x.canal;
+                g.fone = QString::fromLatin1(x.fone);
+                ASSERT_EQ(roteiros::grava_exame(copia, g), roteiros::resultado_gravacao::gravado);
+            }
+        }));
+        ASSERT_EQ(janela_->dtc__lista_roteiros->currentText(), QStringLiteral("Limiar por frequência"));
+        for (int codigo : {2, 3}) {
+            ASSERT_NO_FATAL_FAILURE(escolhe_tracado(codigo));
+            ASSERT_NO_FATAL_FAILURE(clica_tecla("tlb__aquisicao", "key_exame_excluir"));
+        }
+        ASSERT_NO_FATAL_FAILURE(clica_tecla("tlb__aquisicao", "key_incluir_roteiro"));
+        ASSERT_EQ(itens(), (QStringList{"1", "4", "2", "3", "5"}));
+        for (int codigo : {2, 3, 5, 1, 4})
+            ASSERT_NO_FATAL_FAILURE(escolhe_tracado(codigo));
+        ASSERT_EQ(janela_->cbo__tracados->currentText(), QStringLiteral("4"));
+        ASSERT_EQ(fone_no_painel(), QStringLiteral("TDH-39"));
+        ASSERT_EQ(nivel_no_painel(), 100);
+        script.clear();
+        ASSERT_TRUE(blocos_c().empty());
+    }
+    QStringList itens() const
+    {
+        QStringList r;
+        for (int i = 0; i < janela_->cbo__tracados->count(); ++i)
+            r << janela_->cbo__tracados->itemText(i);
+        return r;
+    }
+    void automatico(bool ligado) { janela_->tecla(QStringLiteral("key_aquisicao_automatica"))->setChecked(ligado); }
+};
+
+// The sequence from trace 4 plays 4, 2, 3, 5 in the list's order. Trace 2,
+// out of code order, is the loudest that will play (125 dB SPL through the
+// insert phone, left ear); the vibrator's trace 3, stored louder, plays
+// held at 90. Start asks naming trace 2: "No" sends nothing; "Yes" plays
+// exactly the list's order, each block at the level judged plus its
+// transducer's correction.
+TEST_F(LoudSequence, TheQuestionNamesTheLoudestTraceTheSequenceWillPlay)
+{
+    PromptScript script;
+    ASSERT_NO_FATAL_FAILURE(prepara(script));
+    const QString pergunta = pergunta_sequencia(2, "E-A-RTONE 3A", 9661, 125);
+
+    automatico(true);
+    script.answer_msgbox(vbNo);
+    ASSERT_NO_FATAL_FAILURE(inicia(script));
+    EXPECT_EQ(script.message_texts(), QStringList{pergunta});
+    EXPECT_TRUE(blocos_c().empty()) << descreve_blocos(blocos_c()).toStdString();
+    for (int codigo : {1, 2, 3, 4, 5})
+        EXPECT_FALSE(g_ondas(EXAME_BERA, codigo).boo_possui_sinal) << codigo;
+
+    script.clear();
+    automatico(true);
+    script.answer_msgbox(vbYes);
+    ASSERT_NO_FATAL_FAILURE(inicia(script, 3));
+    EXPECT_TRUE(script.all_answers_used());
+    EXPECT_EQ(script.message_texts(), QStringList{pergunta});
+    ASSERT_NO_FATAL_FAILURE(espera_tocados(blocos_c(), {{4, 'c', 0, 'e', 100 + 12},
+                                                        {2, 'o', 4000, 'e', 125 + 2},
+                                                        {3, 'c', 0, 'd', 90 + 40},
+                                                        {5, 'o', 1000, 'd', 95 + 20}}));
+    for (int codigo : {2, 3, 4, 5})
+        EXPECT_TRUE(g_ondas(EXAME_BERA, codigo).boo_possui_sinal) << codigo;
+    EXPECT_FALSE(g_ondas(EXAME_BERA, 1).boo_possui_sinal);
+}
+
+// Trace 2 acquired alone first (its own question, without a sequence,
+// names no trace). From trace 1, raised on the panel to 122 dB SPL (insert
+// phone, right ear), the question names trace 1, not trace 2's louder 125:
+// the sequence skips a trace with a signal. Back at 80 nothing that will
+// play reaches 120: no question, and the sequence plays 1, 4, 3, 5.
+TEST_F(LoudSequence, ALouderTraceThatHasASignalIsNotNamed)
+{
+    PromptScript script;
+    ASSERT_NO_FATAL_FAILURE(prepara(script));
+    const QString so_o_tracado = LoadResString(8700) + "\r" + LoadResString(8701) + "\r" + LoadResString(8702) +
+                                 "\r\r" + LoadResString(8703) + "\r";
+
+    ASSERT_NO_FATAL_FAILURE(escolhe_tracado(2));
+    automatico(false);
+    script.clear();
+    script.answer_msgbox(vbYes);
+    ASSERT_NO_FATAL_FAILURE(inicia(script));
+    EXPECT_EQ(script.message_texts(), QStringList{so_o_tracado});
+    ASSERT_NO_FATAL_FAILURE(espera_tocados(blocos_c(), {{2, 'o', 4000, 'e', 125 + 2}}));
+    ASSERT_TRUE(g_ondas(EXAME_BERA, 2).boo_possui_sinal);
+
+    ASSERT_NO_FATAL_FAILURE(escolhe_tracado(1));
+    ASSERT_EQ(fone_no_painel(), QStringLiteral("E-A-RTONE 3A"));
+    controle<QSlider>("sld__estimulo")->setValue(122);
+    ASSERT_EQ(nivel_no_painel(), 122);
+    automatico(true);
+    script.clear();
+    script.answer_msgbox(vbNo);
+    ASSERT_NO_FATAL_FAILURE(inicia(script));
+    EXPECT_EQ(script.message_texts(), QStringList{pergunta_sequencia(1, "E-A-RTONE 3A", 9662, 122)});
+    EXPECT_EQ(blocos_c().size(), 1u) << descreve_blocos(blocos_c()).toStdString();
+
+    controle<QSlider>("sld__estimulo")->setValue(80);
+    ASSERT_EQ(nivel_no_painel(), 80);
+    automatico(true);
+    std::vector<BlocoC> c;
+    ASSERT_NO_FATAL_FAILURE(sequencia(script, 3, c));
+    ASSERT_NO_FATAL_FAILURE(espera_tocados(c, {{1, 'c', 0, 'd', 80 + 4},
+                                               {4, 'c', 0, 'e', 100 + 12},
+                                               {3, 'c', 0, 'd', 90 + 40},
+                                               {5, 'o', 1000, 'd', 95 + 20}}));
+    for (int codigo : {1, 2, 3, 4, 5})
+        EXPECT_TRUE(g_ondas(EXAME_BERA, codigo).boo_possui_sinal) << codigo;
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 // Time windows, rate and averages ranges, latency ranges, ramp coupling,
 // the cycles fit and the intensity warning.
 #include "parameters_fixture.h"
+#include "platform/string_table.h"
+
+#include <functional>
 
 using parametros::Combo;
 using parametros::PainelParametros;
@@ -217,15 +220,97 @@ TEST_F(Intensidade, AvisoAcimaDe120)
     EXPECT_FALSE(gfun__verifica_intensidade_estimulo(1, ondas, tracados, "2", false));
 }
 
+// The text of the question an automatic run asks, naming its loudest trace.
+QString pergunta_da_sequencia(int tracado, const char* fone, int ouvido_res, int nivel, const QString& linha_tom = {})
+{
+    using platform::LoadResString;
+    QString t = QStringLiteral("CUIDADO: \rIntensidade de estímulo superior a 120 dB SPL pode ser excessiva \r"
+                               "para pacientes com audição normal.\r") +
+                LoadResString(9660).arg(QString::number(tracado), QString::fromUtf8(fone), LoadResString(ouvido_res),
+                                        QString::number(nivel)) +
+                QStringLiteral("\r");
+    if (!linha_tom.isEmpty())
+        t += linha_tom + QStringLiteral("\r");
+    return t + QStringLiteral("\rContinuar a aquisição de sinal ?\r");
+}
+
 TEST_F(Intensidade, ModoAutomaticoExaminaOsSeguintes)
 {
     ondas(1, 4).Str_Estimulo = "125";
     ondas(1, 5).Str_Estimulo = "130";
-    EXPECT_TRUE(gfun__verifica_intensidade_estimulo(1, ondas, tracados, "2", false));
+    EXPECT_TRUE(gfun__verifica_intensidade_estimulo(1, ondas, tracados, "2", false, nullptr, "TDH-39"));
     EXPECT_TRUE(script.asked().empty());
     script.answer_msgbox(platform::vbYes);
-    EXPECT_TRUE(gfun__verifica_intensidade_estimulo(1, ondas, tracados, "2", true));
-    EXPECT_EQ(script.messages().size(), 1u);  // the first one at 120 or more decides
+    EXPECT_TRUE(gfun__verifica_intensidade_estimulo(1, ondas, tracados, "2", true, nullptr, "TDH-39"));
+    // One question, naming the loudest trace, not the first one at 120 or more.
+    ASSERT_EQ(script.messages().size(), 1u);
+    EXPECT_EQ(script.messages()[0].prompt, pergunta_da_sequencia(5, "TDH-39", 9662, 130));
+}
+
+// An automatic run hears exactly the entries the sequence will start: the
+// list's order from the shown entry (a protocol's traces sit at the end
+// with the codes deleted traces left free), without the traces that
+// already have a signal or were made by trace arithmetic, each through its
+// own transducer and ear, held to its own maximum.
+TEST_F(Intensidade, ModoAutomaticoOuveAsEntradasQueASequenciaInicia)
+{
+    teste_parametros::calibra_fones({{"B-71", "click", "40", "40"}});
+    // Traces 2 and 3 deleted, a protocol of three exams included.
+    tracados = {"1", "4", "2", "3", "5"};
+    struct Tracado {
+        int codigo;
+        const char* fone;
+        const char* ouvido;
+        const char* nivel;
+    } const tracados_gravados[] = {
+        {1, "TDH-39", "Direito", "80"},        {4, "TDH-39", "Esquerdo", "100"},
+        {2, "E-A-RTONE 3A", "Esquerdo", "125"}, {3, "B-71", "Ambos", "125"},  // held at 90
+        {5, "E-A-RTONE 3A", "Direito", "121"},
+    };
+    for (const Tracado& t : tracados_gravados) {
+        typ__ondas& o = ondas(1, t.codigo);
+        o.Str_Estimulo = t.nivel;
+        o.str_tipo_de_fone = t.fone;
+        o.Str_Ouvido = t.ouvido;
+        o.Str_Tipo_Estimulo = "Click";
+    }
+    struct Caso {
+        const char* nome;
+        const char* mostrado;
+        std::function<void()> antes;
+        int tracado;  // the trace named, 0 when nothing asks
+        const char* fone;
+        int ouvido_res;
+        int nivel;
+    } const casos[] = {
+        {"from 4: trace 2 out of code order is the loudest", "4", [] {}, 2, "E-A-RTONE 3A", 9661, 125},
+        {"trace 2 with a signal: trace 5", "4", [&] { ondas(1, 2).boo_possui_sinal = true; }, 5, "E-A-RTONE 3A",
+         9662, 121},
+        {"trace 5 made by trace arithmetic: nothing at 120", "4",
+         [&] { ondas(1, 5).Str_Canal_Esquerdo_Fundo_Escala = "---"; }, 0, "", 0, 0},
+        {"trace 5 back and on screen, the last entry: itself alone", "5",
+         [&] { ondas(1, 5).Str_Canal_Esquerdo_Fundo_Escala.clear(); }, 5, "E-A-RTONE 3A", 9662, 121},
+        {"the bone vibrator both ears, louder stored than heard", "3", [] {}, 5, "E-A-RTONE 3A", 9662, 121},
+        {"the vibrator alone", "3", [&] { ondas(1, 5).boo_possui_sinal = true; }, 0, "", 0, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        c.antes();
+        script.clear();
+        script.answer_msgbox(platform::vbNo);
+        EXPECT_EQ(gfun__verifica_intensidade_estimulo(1, ondas, tracados, c.mostrado, true, nullptr, "TDH-39"),
+                  c.tracado == 0);
+        if (c.tracado == 0) {
+            EXPECT_TRUE(script.asked().empty());
+            continue;
+        }
+        ASSERT_EQ(script.messages().size(), 1u);
+        EXPECT_EQ(script.messages()[0].prompt, pergunta_da_sequencia(c.tracado, c.fone, c.ouvido_res, c.nivel));
+    }
+    // The bone vibrator's 125 is heard at its 90 both ways.
+    script.clear();
+    EXPECT_TRUE(gfun__verifica_intensidade_estimulo(1, ondas, tracados, "3", false, nullptr, "TDH-39"));
+    EXPECT_TRUE(script.asked().empty());
 }
 
 TEST_F(Intensidade, ModoAutomaticoSegueOsCodigosDaLista)
@@ -260,22 +345,23 @@ TEST_F(Intensidade, TheQuestionHearsTheLouderToneAtTheHeldLevel)
         const char* frequente; // stored frequent tone, Hz
         const char* ouvido;
         const char* linha;     // the tone line of the question, "" when none is asked
+        int nivel;             // the level the question names
     } casos[] = {
         {"p300 at its cap: the rare tone at 130", 4, "97", "4000", "1000", "Esquerdo",
-         "O tom raro de 4000 Hz soa a 130 dB SPL."},
+         "O tom raro de 4000 Hz soa a 130 dB SPL.", 130},
         {"p300 stored above its cap, held at 97", 4, "105", "4000", "1000", "Esquerdo",
-         "O tom raro de 4000 Hz soa a 130 dB SPL."},
-        {"mmn rare at 119", 5, "86", "4000", "1000", "Esquerdo", ""},
-        {"mmn rare at 120", 5, "87", "4000", "1000", "Esquerdo", "O tom raro de 4000 Hz soa a 120 dB SPL."},
+         "O tom raro de 4000 Hz soa a 130 dB SPL.", 130},
+        {"mmn rare at 119", 5, "86", "4000", "1000", "Esquerdo", "", 0},
+        {"mmn rare at 120", 5, "87", "4000", "1000", "Esquerdo", "O tom raro de 4000 Hz soa a 120 dB SPL.", 120},
         // Frequent 4000 Hz: the byte is corrected by -3, the rare 1000 Hz tone
         // sounds 33 dB below the slider; the frequent tone is the louder.
         {"p300 frequent louder", 4, "125", "1000", "4000", "Esquerdo",
-         "O tom frequente de 4000 Hz soa a 125 dB SPL."},
+         "O tom frequente de 4000 Hz soa a 125 dB SPL.", 125},
         {"p300 right ear: rare at 120 from 97", 4, "97", "4000", "1000", "Direito",
-         "O tom raro de 4000 Hz soa a 120 dB SPL."},
-        {"p300 right ear: rare at 119 from 96", 4, "96", "4000", "1000", "Direito", ""},
+         "O tom raro de 4000 Hz soa a 120 dB SPL.", 120},
+        {"p300 right ear: rare at 119 from 96", 4, "96", "4000", "1000", "Direito", "", 0},
         // A click stored at 121 against a cap of 118 plays at 118: no question.
-        {"bera click held below 120", 1, "121", "---", "---", "Esquerdo", ""},
+        {"bera click held below 120", 1, "121", "---", "---", "Esquerdo", "", 0},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -295,12 +381,16 @@ TEST_F(Intensidade, TheQuestionHearsTheLouderToneAtTheHeldLevel)
         EXPECT_EQ(gfun__verifica_intensidade_estimulo(c.tipo, o, {"1", "2"}, "2", false), !pergunta);
         EXPECT_EQ(gfun__verifica_intensidade_estimulo(c.tipo, o, {"1", "2"}, "1", true), !pergunta);
         ASSERT_EQ(script.messages().size(), pergunta ? 2u : 0u);
-        for (const auto& m : script.messages()) {
-            EXPECT_EQ(m.prompt,
-                      QStringLiteral("CUIDADO: \rIntensidade de estímulo superior a 120 dB SPL pode ser excessiva \r"
-                                     "para pacientes com audição normal.\r")
-                          + QString::fromUtf8(c.linha) + QStringLiteral("\r\rContinuar a aquisição de sinal ?\r"));
-        }
+        if (!pergunta)
+            continue;
+        EXPECT_EQ(script.messages()[0].prompt,
+                  QStringLiteral("CUIDADO: \rIntensidade de estímulo superior a 120 dB SPL pode ser excessiva \r"
+                                 "para pacientes com audição normal.\r")
+                      + QString::fromUtf8(c.linha) + QStringLiteral("\r\rContinuar a aquisição de sinal ?\r"));
+        // The sequence's question names the trace, then its louder tone.
+        EXPECT_EQ(script.messages()[1].prompt,
+                  pergunta_da_sequencia(2, "TDH-39", *c.ouvido == 'E' ? 9661 : 9662, c.nivel,
+                                        QString::fromUtf8(c.linha)));
     }
     // The shown trace is heard as the panel holds it, not as stored.
     typ__ondas_matriz o;
