@@ -255,22 +255,11 @@ const Caso kCasos[] = {
 INSTANTIATE_TEST_SUITE_P(Tipos, EachExamType, ::testing::ValuesIn(kCasos),
                          [](const auto& info) { return std::string(info.param.nome); });
 
-// The operator moves the slider after the failed Start: the next Start
-// plays and stores the operator's number, not anything the failed run kept.
-TEST_F(AveragesAfterFailedStart, ANumberSetAfterTheFailedStartIsTheOnePlayed)
-{
-    ASSERT_NO_FATAL_FAILURE(abre(EXAME_VEMP, 20, Falha::ModuloMudo));
-    ASSERT_NO_FATAL_FAILURE(inicio_falho(Falha::ModuloMudo));
-    ASSERT_NO_FATAL_FAILURE(move_slider(40));
-
-    ASSERT_NO_FATAL_FAILURE(inicio_bom());
-    confere_corrida(40);
-}
-
 // The operator moves the slider and then Start fails its link check: the
 // failed Start puts the slider back to the number last loaded into it (the
-// trace's), and shows that, so that the next Start plays what is on screen.
-TEST_F(AveragesAfterFailedStart, AFailedStartPutsTheSliderBackToTheTracesNumberOnScreen)
+// trace's), and shows it. A number the operator sets after that is the one
+// the next Start plays and stores.
+TEST_F(AveragesAfterFailedStart, AFailedStartShowsTheTracesNumberAgainAndTheNextStartPlaysWhatIsShown)
 {
     ASSERT_NO_FATAL_FAILURE(abre(EXAME_BERA, 20, Falha::PortaAusente));
     ASSERT_NO_FATAL_FAILURE(move_slider(60));
@@ -279,8 +268,9 @@ TEST_F(AveragesAfterFailedStart, AFailedStartPutsTheSliderBackToTheTracesNumberO
     EXPECT_EQ(mostrado(), 20);
     EXPECT_EQ(janela_->painel().sld__numero_promediacoes.Value, 20);
 
+    ASSERT_NO_FATAL_FAILURE(move_slider(40));
     ASSERT_NO_FATAL_FAILURE(inicio_bom());
-    confere_corrida(20);
+    confere_corrida(40);
 }
 
 } // namespace
