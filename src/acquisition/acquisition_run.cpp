@@ -135,6 +135,20 @@ private:
     }
     void finaliza() { c_.sub__terminar_aquisicao_sinal_modulo_kelto(); }
     void fecha_porta() { gfun__porta_comunicacao_serial_fechar(c_.msc_); }
+    // The averages slider back to the number in its Tag, the one last
+    // loaded into the panel, with its label: the window shows both, so the
+    // next Start plays what the operator sees. A Tag that holds no whole
+    // number (nothing loaded yet) leaves the slider where it is, as a click
+    // on its value label does.
+    void volta_promediacoes_ao_tag()
+    {
+        bool numero = false;
+        const int tag = p_.sld__numero_promediacoes_tag.trimmed().toInt(&numero);
+        if (!numero)
+            return;
+        p_.estimulo.sld__numero_promediacoes = tag;
+        p_.lbl__valor_promediacoes = QString::number(tag);
+    }
     void fecha_tabelas()
     {
         gsub__fecha_tabela(QStringLiteral("qry_tabela_aux3"));
@@ -203,7 +217,7 @@ void ControleAquisicao::Execucao::executa()
             if (calibracao_ && c_.fboo_fazendo_aquisicao) {
                 estado_.validos = 0;
                 r_.validos = 0;
-                p_.estimulo.sld__numero_promediacoes = vb::CLng(vb::Val(p_.sld__numero_promediacoes_tag));
+                volta_promediacoes_ao_tag();
                 p_.prg__estimulos_gerados = p_.prg__estimulos_promediados = 0.001;
                 atualiza();
                 continue;
@@ -291,13 +305,13 @@ ControleAquisicao::Execucao::Saida ControleAquisicao::Execucao::ciclo()
     switch (preparo_.resultado) {
     case ResultadoPreparo::Ok: break;
     case ResultadoPreparo::FalhaConexao:
-        p_.estimulo.sld__numero_promediacoes = vb::CLng(vb::Val(p_.sld__numero_promediacoes_tag));
+        volta_promediacoes_ao_tag();
         r_.falha = true;
         c_.fboo_fazendo_aquisicao = false;
         return Saida::Conclusao;
     case ResultadoPreparo::Recusado:
         // Refused before anything was sent: the guard's message is the only one.
-        p_.estimulo.sld__numero_promediacoes = vb::CLng(vb::Val(p_.sld__numero_promediacoes_tag));
+        volta_promediacoes_ao_tag();
         r_.falha = true;
         c_.fboo_fazendo_aquisicao = false;
         return Saida::Conclusao;

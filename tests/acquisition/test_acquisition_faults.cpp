@@ -101,12 +101,22 @@ TEST_F(AquisicaoFixture, AFailedLinkCheckPutsTheAveragesSliderBackToItsRecommend
 {
     testsupport::SimulatorProcess sim({"--busy=9"});
     aponta_porta_1(sim.path());
-    painel.estimulo.sld__numero_promediacoes = 55;
-    painel.sld__numero_promediacoes_tag = "1500";
-    platform::PromptScript script;
-    controle->sub__iniciar_aquisicao(1, 1);
-    EXPECT_EQ(painel.estimulo.sld__numero_promediacoes, 1500);
-    EXPECT_EQ(painel.lbl__valor_promediacoes, "1500");
+    // The Tag as the window hands it over; one that holds no number (no
+    // configuration loaded yet) leaves the slider where it stands.
+    const struct {
+        const char* tag;
+        int slider;
+    } casos[] = {{"1500", 1500}, {"20", 20}, {"", 55}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tag);
+        painel.estimulo.sld__numero_promediacoes = 55;
+        painel.sld__numero_promediacoes_tag = QString::fromLatin1(c.tag);
+        platform::PromptScript script;
+        controle->sub__iniciar_aquisicao(1, 1);
+        EXPECT_TRUE(controle->resultado().falha);
+        EXPECT_EQ(painel.estimulo.sld__numero_promediacoes, c.slider);
+        EXPECT_EQ(painel.lbl__valor_promediacoes, QString::number(c.slider));
+    }
     // Nothing is stored, the configuration row included: it still
     // describes the trace's earlier signal, if any.
     EXPECT_EQ(texto("SELECT Str_Tipo_Exame FROM Configuracao_Exame WHERE Id_Configuracao_Exame = 100"), "antes");

@@ -211,10 +211,12 @@ namespace {
 
 TEST_F(AquisicaoCompleta, AdjustModeRepeatsTheCycleUntilStopAndShowsTheChannelMeans)
 {
-    testsupport::SimulatorProcess sim({"--noise=0.5", "--stimuli=20", "--seed=8"});
+    const QString diario = dir.file("diario.txt");
+    testsupport::SimulatorProcess sim({"--noise=0.5", "--stimuli=20", "--seed=8", "--journal=" + diario});
     aponta_porta_1(sim.path());
+    // Nothing loaded into the panel: the slider has no Tag to go back to,
+    // and every cycle plays the number the run was started with.
     painel_bera(20);
-    painel.sld__numero_promediacoes_tag = "20";
     controle->contexto.g_boo_modo_ajuste = true;
     int epocas = 0;
     QStringList medias;
@@ -230,6 +232,14 @@ TEST_F(AquisicaoCompleta, AdjustModeRepeatsTheCycleUntilStopAndShowsTheChannelMe
     EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join("\n").toStdString();
     // Each cycle reaches its 20 averages in one epoch and starts again.
     EXPECT_EQ(r.ciclos, 3);
+    QList<int> programadas;
+    for (const QList<int>& bloco : testsupport::mensagens_recebidas(diario, 'C')) {
+        QByteArray b;
+        for (int v : bloco)
+            b.append(char(v));
+        programadas << simulator::decodifica_configuracao(b).promediacoes;
+    }
+    EXPECT_EQ(programadas, (QList<int>{20, 20, 20}));
     EXPECT_EQ(r.fim, FimExecucao::Concluida);
     EXPECT_TRUE(painel.fra__Calibrador_visivel);
     ASSERT_EQ(medias.size(), 3);
