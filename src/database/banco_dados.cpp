@@ -259,8 +259,10 @@ struct ObjetoEsquema {
 // expressions or on part of the rows, and the code an insert into each
 // table would run (its compiled program: a function call is a computed
 // default, a generated column or an indexed expression; a CHECK ends in its
-// own halt code). Nothing here reads a row, and a statement is only
-// compiled, never run. A table that cannot be inspected is refused as well.
+// own halt code; SQLite keeps the CHECKs of a writable file only, and a
+// read-only one never runs them). Nothing here reads a row, and a statement
+// is only compiled, never run. A table that cannot be inspected is refused
+// as well.
 std::optional<QString> foreign_schema_object(const QSqlDatabase& db, QString* error)
 {
     QSqlQuery q(db);
