@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -233,41 +234,157 @@ bool distrust_schema(const QSqlDatabase& db)
            defensive == 1;
 }
 
-// The program's own schema holds tables and their indexes only. A file
-// from outside that brings a view, a trigger or a virtual table would run
-// code of its own: a view is a query that may never end, a trigger goes
-// live once the file is the database. The refusal naming the first such
-// object, or nothing.
-std::optional<QString> foreign_schema_object(const QSqlDatabase& db, QString* error)
+// Quotes a name taken from the file for use as an identifier.
+QString quoted(const QString& name)
 {
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT type, name, sql FROM sqlite_master "
-                               "WHERE type NOT IN ('table','index') OR "
-                               "(type='table' AND upper(ltrim(sql)) LIKE 'CREATE VIRTUAL%') "
-                               "ORDER BY rowid LIMIT 1"))) {
-        *error = q.lastError().databaseText();
-        return std::nullopt;
-    }
-    if (!q.next())
-        return QString();
-    return foreign_schema_text(q.value(0).toString(), q.value(1).toString());
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
+
+// SQLite's code for a failed CHECK constraint, the first operand of the
+// Halt that ends an insert refused by one.
+constexpr int kHaltCheckConstraint = 275;  // SQLITE_CONSTRAINT_CHECK
+
+struct ObjetoEsquema {
+    QString type, name, table;
+};
 
 } // namespace
 
-QString foreign_schema_text(const QString& type, const QString& name)
+// The program's own schema holds plain tables and indexes on their columns
+// only. A file from outside may bring anything SQLite accepts, and what it
+// holds is asked of SQLite itself, never read from the stored text (which
+// SQLite's parser reads more loosely than any pattern: comments, tabs,
+// line breaks): the kind each table was built as (pragma_table_list), the
+// columns computed from others (pragma_table_xinfo), the indexes on
+// expressions or on part of the rows, and the code an insert into each
+// table would run (its compiled program: a function call is a computed
+// default, a generated column or an indexed expression; a CHECK ends in its
+// own halt code; SQLite keeps the CHECKs of a writable file only, and a
+// read-only one never runs them). Nothing here reads a row, and a statement
+// is only compiled, never run. A table that cannot be inspected is refused
+// as well.
+std::optional<QString> foreign_schema_object(const QSqlDatabase& db, QString* error)
 {
-    // The kinds in the operator's words: a table here is a virtual one.
-    const int entrada = type == QLatin1String("view")      ? 9643
-                        : type == QLatin1String("trigger") ? 9644
-                                                           : 9645;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    std::vector<ObjetoEsquema> objetos;
+    if (!q.exec(QStringLiteral("SELECT type, name, tbl_name FROM main.sqlite_schema ORDER BY rowid"))) {
+        *error = q.lastError().databaseText();
+        return std::nullopt;
+    }
+    while (q.next())
+        objetos.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
+    QHash<QString, QString> tipo_tabela;
+    if (!q.exec(QStringLiteral("SELECT name, type FROM pragma_table_list WHERE schema='main'"))) {
+        *error = q.lastError().databaseText();
+        return std::nullopt;
+    }
+    while (q.next())
+        tipo_tabela.insert(q.value(0).toString(), q.value(1).toString());
+    q.finish();
+
+    // The kinds that are code of their own, in the order the file lists them.
+    std::vector<QString> tabelas;
+    QString sombra;
+    for (const ObjetoEsquema& o : objetos) {
+        if (o.type == QLatin1String("view"))
+            return foreign_schema_text(ForeignObject::View, o.name);
+        if (o.type == QLatin1String("trigger"))
+            return foreign_schema_text(ForeignObject::Trigger, o.name);
+        if (o.type == QLatin1String("index"))
+            continue;
+        if (o.type != QLatin1String("table"))
+            return foreign_schema_text(ForeignObject::Uninspectable, o.name);
+        const QString tipo = tipo_tabela.value(o.name);
+        if (tipo == QLatin1String("virtual"))
+            return foreign_schema_text(ForeignObject::VirtualTable, o.name);
+        // A shadow table belongs to a virtual one, whose module writes it:
+        // the refusal names that one, wherever the file lists it.
+        if (tipo == QLatin1String("shadow")) {
+            if (sombra.isEmpty())
+                sombra = o.name;
+            continue;
+        }
+        if (tipo != QLatin1String("table"))
+            return foreign_schema_text(ForeignObject::Uninspectable, o.name);
+        tabelas.push_back(o.name);
+    }
+    if (!sombra.isEmpty())
+        return foreign_schema_text(ForeignObject::VirtualTable, sombra);
+    // Columns computed from others: a virtual one is computed at every read.
+    for (const QString& tabela : tabelas) {
+        QSqlQuery c(db);
+        c.setForwardOnly(true);
+        c.prepare(QStringLiteral("SELECT name, hidden FROM pragma_table_xinfo(?, 'main')"));
+        c.addBindValue(tabela);
+        if (!c.exec())
+            return foreign_schema_text(ForeignObject::Uninspectable, tabela);
+        while (c.next()) {
+            const int oculta = c.value(1).toInt();
+            if (oculta == 2 || oculta == 3)
+                return foreign_schema_text(ForeignObject::GeneratedColumn,
+                                           tabela + QLatin1Char('.') + c.value(0).toString());
+        }
+    }
+    // Indexes on an expression (cid -2) or on part of the rows (partial).
+    for (const ObjetoEsquema& o : objetos) {
+        if (o.type != QLatin1String("index"))
+            continue;
+        QSqlQuery c(db);
+        c.setForwardOnly(true);
+        c.prepare(QStringLiteral("SELECT partial FROM pragma_index_list(?, 'main') WHERE name=?"));
+        c.addBindValue(o.table);
+        c.addBindValue(o.name);
+        if (!c.exec() || !c.next())
+            return foreign_schema_text(ForeignObject::Uninspectable, o.name);
+        const bool parcial = c.value(0).toInt() != 0;
+        c.finish();
+        if (parcial)
+            return foreign_schema_text(ForeignObject::ComputedIndex, o.name);
+        c.prepare(QStringLiteral("SELECT count(*) FROM pragma_index_xinfo(?, 'main') WHERE cid=-2"));
+        c.addBindValue(o.name);
+        if (!c.exec() || !c.next())
+            return foreign_schema_text(ForeignObject::Uninspectable, o.name);
+        if (c.value(0).toInt() != 0)
+            return foreign_schema_text(ForeignObject::ComputedIndex, o.name);
+    }
+    // What an insert into each table would run: only compiled here.
+    for (const QString& tabela : tabelas) {
+        QSqlQuery c(db);
+        c.setForwardOnly(true);
+        if (!c.exec(QStringLiteral("EXPLAIN INSERT INTO main.") + quoted(tabela) + QStringLiteral(" DEFAULT VALUES")))
+            return foreign_schema_text(ForeignObject::Uninspectable, tabela);
+        while (c.next()) {
+            const QString op = c.value(1).toString();
+            if (op.startsWith(QLatin1String("Function")) || op.startsWith(QLatin1String("PureFunc")) ||
+                (op == QLatin1String("Halt") && c.value(2).toInt() == kHaltCheckConstraint))
+                return foreign_schema_text(ForeignObject::TableRule, tabela);
+        }
+    }
+    return QString();
+}
+
+QString foreign_schema_text(ForeignObject kind, const QString& name)
+{
+    // The kinds in the operator's words.
+    int entrada = 0;
+    switch (kind) {
+    case ForeignObject::View: entrada = 9643; break;
+    case ForeignObject::Trigger: entrada = 9644; break;
+    case ForeignObject::VirtualTable: entrada = 9645; break;
+    case ForeignObject::GeneratedColumn: entrada = 9690; break;
+    case ForeignObject::ComputedIndex: entrada = 9691; break;
+    case ForeignObject::TableRule: entrada = 9692; break;
+    case ForeignObject::Uninspectable: entrada = 9693; break;
+    }
     return platform::LoadResString(9641).arg(platform::LoadResString(entrada) + QStringLiteral(" \"") + name +
                                              QLatin1Char('"'));
 }
 
 bool open_sqlite_connection(const QString& connection, const QString& path, QString* error, bool* not_a_db,
-                            bool read_only, bool* schema_refused)
+                            bool read_only, bool* schema_refused, bool to_become_main)
 {
+    const bool de_fora = read_only || to_become_main;
     *not_a_db = false;
     if (schema_refused)
         *schema_refused = false;
@@ -279,8 +396,10 @@ bool open_sqlite_connection(const QString& connection, const QString& path, QStr
                                        : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
         if (!db.open()) {
             *error = db.lastError().text();
-        } else if (read_only && !distrust_schema(db)) {
+        } else if (de_fora && !distrust_schema(db)) {
             *error = QStringLiteral("SQLite: trusted_schema/defensive");
+        } else if (to_become_main && !QSqlQuery(db).exec(QStringLiteral("PRAGMA query_only=ON"))) {
+            *error = QStringLiteral("SQLite: query_only");
         } else {
             QSqlQuery q(db);
             if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
@@ -288,7 +407,10 @@ bool open_sqlite_connection(const QString& connection, const QString& path, QStr
                 *not_a_db = true;  // "file is not a database", "malformed"
             } else {
                 q.finish();
-                std::optional<QString> estranho = read_only ? foreign_schema_object(db, error) : QString();
+                // Earlier builds declared the name collation on their columns:
+                // compiling an insert into such a table needs it known.
+                register_name_collation(db);
+                std::optional<QString> estranho = de_fora ? foreign_schema_object(db, error) : QString();
                 if (!estranho) {
                     *not_a_db = true;
                 } else if (!estranho->isEmpty()) {
@@ -296,7 +418,6 @@ bool open_sqlite_connection(const QString& connection, const QString& path, QStr
                     if (schema_refused)
                         *schema_refused = true;
                 } else {
-                    register_name_collation(db);
                     return true;
                 }
             }
@@ -306,11 +427,13 @@ bool open_sqlite_connection(const QString& connection, const QString& path, QStr
     return false;
 }
 
-bool open_outside_database(const QString& connection, const QString& path, QString* error, bool* schema_refused)
+bool open_outside_database(const QString& connection, const QString& path, QString* error, bool* schema_refused,
+                           bool to_become_main)
 {
     QString reason;
     bool not_a_db = false;
-    const bool opened = open_sqlite_connection(connection, path, &reason, &not_a_db, true, schema_refused);
+    const bool opened =
+        open_sqlite_connection(connection, path, &reason, &not_a_db, !to_become_main, schema_refused, to_become_main);
     if (!opened && error)
         *error = reason;
     return opened;

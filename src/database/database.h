@@ -111,15 +111,29 @@ OldDatabaseOutcome offer_old_database_conversion(const QString& file);
 // archives: its schema distrusted (trusted_schema off, defensive mode)
 // before anything of it is read, and the name collation registered. False
 // with the reason in `error`; close_outside_database ends it either way.
-// A schema with anything but tables and indexes (a view, a trigger, a
-// virtual table: the program's own has none) is refused before anything
-// of it is read: `schema_refused`, and `error` the operator's text.
+// A schema that holds anything the program's own never does (a view, a
+// trigger, a virtual table, a generated column, an index on an expression
+// or on part of the rows, a CHECK or computed default) is refused before
+// any row of it is read: `schema_refused`, and `error` the operator's text.
+// A file `to_become_main` (a backup's staged copy) is opened writable with
+// writes refused (query_only): SQLite leaves the CHECK constraints of a
+// read-only file aside, and the inspection must see what the main
+// connection will run.
 bool open_outside_database(const QString& connection, const QString& path, QString* error,
-                           bool* schema_refused = nullptr);
+                           bool* schema_refused = nullptr, bool to_become_main = false);
 void close_outside_database(const QString& connection);
-// The operator's text of that refusal, naming the object: `type` as the
-// schema holds it ("view", "trigger"; "table" for a virtual one), and its name.
-QString foreign_schema_text(const QString& type, const QString& name);
+// What a refusal of the schema names.
+enum class ForeignObject {
+    View,
+    Trigger,
+    VirtualTable,     // also the shadow tables a virtual table keeps
+    GeneratedColumn,  // named "table.column"
+    ComputedIndex,    // an index on an expression or a partial one
+    TableRule,        // a table whose insert runs code: CHECK, computed default
+    Uninspectable,    // an object SQLite could not describe
+};
+// The operator's text of that refusal, naming the object.
+QString foreign_schema_text(ForeignObject kind, const QString& name);
 
 // A budget of SQLite steps on an open connection, for the statements run
 // while it lives: one that goes beyond it is interrupted and fails, as the

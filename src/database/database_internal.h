@@ -2,6 +2,7 @@
 // Helpers shared by the files of the database layer only.
 #include <QString>
 #include <QVariantList>
+#include <optional>
 
 class QSqlDatabase;
 
@@ -14,11 +15,18 @@ FileKind inspect_file(const QString& path);
 QString not_a_database_text(const QString& path, FileKind kind);
 // Opens `connection` on an existing SQLite file and registers NOME_CI;
 // `read_only` opens it so that nothing can be written to the file.
-// A read-only opening is of a file from outside: a schema that holds
-// anything but tables and indexes is refused (`schema_refused`, the
-// reason in `error`).
+// A read-only opening is of a file from outside, and so is one
+// `to_become_main` (opened as the main database will open it, writes
+// refused): a schema that holds anything the program's own never does is
+// refused (`schema_refused`, the reason in `error`).
 bool open_sqlite_connection(const QString& connection, const QString& path, QString* error,
-                            bool* not_a_db, bool read_only = false, bool* schema_refused = nullptr);
+                            bool* not_a_db, bool read_only = false, bool* schema_refused = nullptr,
+                            bool to_become_main = false);
+// The one judge of a database the program did not write itself: the
+// refusal text naming the first object of `db` that the program's own
+// schema never holds, "" when there is none, nothing (with `error`) when
+// the schema cannot be read at all. Only compiles and reads the schema.
+std::optional<QString> foreign_schema_object(const QSqlDatabase& db, QString* error);
 
 // Runs one statement on `db`; throws platform::RuntimeError with the
 // store's message when it fails.

@@ -76,14 +76,16 @@ struct ConexaoTeste {
     ~ConexaoTeste() { database::close_outside_database(kConexaoTeste); }
 };
 
-// Opens the staged copy read-only and fills the analysis; false with
-// `erro` when it is no database of ours. The copy came from outside: its
-// schema is distrusted before anything of it is read, as an archive's is.
+// Opens the staged copy, writes refused, and fills the analysis; false
+// with `erro` when it is no database of ours. The copy came from outside:
+// its schema is distrusted and judged before anything of it is read, as an
+// archive's is.
 bool examinar_banco(const QString& arquivo, AnaliseCopia& a)
 {
     ConexaoTeste guarda;
     bool recusado = false;
-    if (!database::open_outside_database(kConexaoTeste, arquivo, &a.erro, &recusado)) {
+    // It is examined as it will be opened once restored: as the database.
+    if (!database::open_outside_database(kConexaoTeste, arquivo, &a.erro, &recusado, true)) {
         // A copy whose schema would run code of its own once restored is
         // refused, and the operator is told why.
         if (recusado)

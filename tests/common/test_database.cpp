@@ -52,6 +52,18 @@ void install_database(const QString& pasta, bool upgrade)
     ASSERT_TRUE(quiet.message_texts().isEmpty()) << quiet.message_texts().join(QLatin1Char('\n')).toStdString();
 }
 
+void reescreve_esquema(const QSqlDatabase& db, const QString& objeto, const QString& sql)
+{
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA writable_schema=ON"))) << q.lastError().text().toStdString();
+    ASSERT_TRUE(q.prepare(QStringLiteral("UPDATE sqlite_schema SET sql=? WHERE name=?")));
+    q.addBindValue(sql);
+    q.addBindValue(objeto);
+    ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    ASSERT_EQ(q.numRowsAffected(), 1) << objeto.toStdString();
+    ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA writable_schema=OFF")));
+}
+
 void load_factory(const QString& fone, const QString& pasta_programa)
 {
     gsub__define_fone_padrao_fabrica(fone);

@@ -3,6 +3,7 @@
 // upgraded by the database layer and connected as the main connection, and
 // the factory settings built afresh. Statement helpers run on the main
 // connection with bound values and fail the test when a statement fails.
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -26,5 +27,15 @@ void install_database(const QString& pasta, bool upgrade = true);
 // values of every exam type; clear_factory() puts the first two back.
 void load_factory(const QString& fone, const QString& pasta_programa);
 void clear_factory();
+
+// Replaces the stored text of the schema object `objeto` of `db` with
+// `sql` (a writable schema), as a crafted file holds it; SQLite parses the
+// new text when the file is next opened. Use with ASSERT_NO_FATAL_FAILURE.
+void reescreve_esquema(const QSqlDatabase& db, const QString& objeto, const QString& sql);
+// Spellings of "CREATE VIRTUAL" that SQLite's parser takes as such and a
+// pattern on the stored text did not: a comment, two spaces, a tab, a
+// line break between the words.
+inline const char* const kCriacoesVirtuaisDisfarcadas[] = {"CREATE/**/VIRTUAL", "CREATE  VIRTUAL", "CREATE\tVIRTUAL",
+                                                           "CREATE\nVIRTUAL"};
 
 } // namespace testdb

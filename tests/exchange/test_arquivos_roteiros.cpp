@@ -120,6 +120,70 @@ TEST_F(ArquivosRecusados, AnEntryNameInLowerCaseIsReadAsVersion21)
     EXPECT_TRUE(script.message_texts().isEmpty());
 }
 
+// The protocol archive is read as the patient archive is: a list of
+// protocols whose names a generated column computes (a few megabytes a
+// row here), or a protocol table that is virtual however its creation is
+// spelt, is refused with the reason naming it before any row is read, and
+// nothing of the installed database changes.
+TEST_F(ArquivosRecusados, AProtocolTableThatComputesItsNamesOrIsVirtualIsRefused)
+{
+    struct caso {
+        QString nome;
+        QStringList sql;
+        QString reescrita;  // the stored text of `objeto` afterwards ("" none)
+        database::ForeignObject tipo;
+        QString objeto;
+    };
+    std::vector<caso> casos = {
+        {"generated name",
+         {"CREATE TABLE roteiros (id_roteiro INTEGER, Nome TEXT GENERATED ALWAYS AS "
+          "(printf('%.*c', 4000000, 'x')) VIRTUAL, id_tipo_exame INTEGER)",
+          "INSERT INTO roteiros (id_roteiro, id_tipo_exame) VALUES (3, 1), (4, 1)"},
+         "", database::ForeignObject::GeneratedColumn, "roteiros.Nome"},
+    };
+    for (const char* criacao : testdb::kCriacoesVirtuaisDisfarcadas)
+        casos.push_back({QStringLiteral("virtual table spelt ") +
+                             QString::fromLatin1(criacao).replace('\t', "\\t").replace('\n', "\\n"),
+                         {"CREATE VIRTUAL TABLE roteiros USING fts5(id_roteiro, Nome, id_tipo_exame)",
+                          "INSERT INTO roteiros VALUES (3, 'X', 1)"},
+                         QString::fromLatin1(criacao) + " TABLE roteiros USING fts5(id_roteiro, Nome, id_tipo_exame)",
+                         database::ForeignObject::VirtualTable, "roteiros"});
+    instala(destino);
+    const QString antes = dump_main();
+    const QString soma_antes = testsupport::sha256_file(QDir(destino).filePath("QUORVEL.MDB"), "protocols refused, before");
+    int n = 0;
+    for (const caso& c : casos) {
+        SCOPED_TRACE(c.nome.toStdString());
+        const QString montagem = dir.file(QString("montagem_%1.db").arg(++n));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fixture");
+            db.setDatabaseName(montagem);
+            ASSERT_TRUE(db.open());
+            for (const QString& sql : c.sql)
+                ASSERT_TRUE(QSqlQuery(db).exec(sql)) << sql.toStdString();
+            if (!c.reescrita.isEmpty()) {
+                ASSERT_NO_FATAL_FAILURE(testdb::reescreve_esquema(db, c.objeto.section('.', 0, 0), c.reescrita));
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("fixture");
+        const QString arquivo = dir.file(QString("esquema_%1.zip").arg(n));
+        ASSERT_TRUE(write_zip(arquivo, {{"EX_ROTEIRO_QVR_21.MDB", testsupport::read_file(montagem)}}));
+        script.clear();
+        const QString pasta = exchange::caminho_pasta(destino, "\\IMPORT_ROT_000003");
+        const exchange::arquivo_roteiros a = exchange::abre_arquivo_roteiros(arquivo, pasta);
+        EXPECT_EQ(a.situacao, exchange::arquivo_roteiros::problema);
+        EXPECT_TRUE(a.roteiros.empty());
+        EXPECT_EQ(script.message_texts(),
+                  QStringList{QDir::toNativeSeparators(QDir(pasta).filePath("EX_ROTEIRO_QVR_21.MDB")) + "\n" +
+                              database::foreign_schema_text(c.tipo, c.objeto)});
+        EXPECT_TRUE(files_below(pasta).isEmpty()) << files_below(pasta).join(',').toStdString();
+        EXPECT_FALSE(database::auxiliary_connection_open());
+    }
+    EXPECT_EQ(dump_main(), antes);
+    EXPECT_EQ(testsupport::sha256_file(QDir(destino).filePath("QUORVEL.MDB"), "protocols refused, after"), soma_antes);
+}
+
 // The configuration copy against archive tables of other shapes.
 class CopiaConfiguracao : public ExchangeDb {
 protected:

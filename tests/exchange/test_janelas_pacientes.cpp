@@ -10,8 +10,11 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -90,6 +93,70 @@ TEST_F(JanelasPacientes, ExportTwoPatientsThenImportThemElsewhere)
     EXPECT_TRUE(QDir(pasta).exists());
     QTest::mouseClick(w.cmd__cancelar, Qt::LeftButton);
     EXPECT_FALSE(QDir(pasta).exists());
+}
+
+// The operator opens, in the import window, an archive whose patient names
+// a generated column computes, or whose patient table is a virtual one
+// spelt past a pattern: the window says why and lists nothing, and the
+// installed database keeps its sum.
+TEST_F(JanelasPacientes, AnArchiveThatWouldRunItsOwnCodeListsNothing)
+{
+    struct caso {
+        const char* nome;
+        QStringList sql;
+        QString reescrita;  // the stored text of `paciente` afterwards ("" none)
+        database::ForeignObject tipo;
+        QString objeto;
+    } casos[] = {
+        {"generated name",
+         {"CREATE TABLE paciente (id_paciente INTEGER, nome TEXT GENERATED ALWAYS AS "
+          "(printf('%.*c', 4000000, 'x')) VIRTUAL)",
+          "INSERT INTO paciente (id_paciente) VALUES (1), (2)"},
+         "", database::ForeignObject::GeneratedColumn, "paciente.nome"},
+        {"virtual table",
+         {"CREATE VIRTUAL TABLE paciente USING fts5(id_paciente, nome)", "INSERT INTO paciente VALUES (1, 'Ana')"},
+         QString::fromLatin1(testdb::kCriacoesVirtuaisDisfarcadas[0]) +
+             " TABLE paciente USING fts5(id_paciente, nome)",
+         database::ForeignObject::VirtualTable, "paciente"},
+    };
+    instala(destino);
+    const QString banco = QDir(destino).filePath("QUORVEL.MDB");
+    const QString soma_antes = testsupport::sha256_file(banco, "import window refusal, before");
+    int n = 0;
+    for (const caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString montagem = dir.file(QString("montagem_%1/EX_QVR_21.MDB").arg(++n));
+        QDir().mkpath(QFileInfo(montagem).path());
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "monta_janela");
+            db.setDatabaseName(montagem);
+            ASSERT_TRUE(db.open());
+            for (const QString& sql : c.sql)
+                ASSERT_TRUE(QSqlQuery(db).exec(sql)) << sql.toStdString();
+            if (!c.reescrita.isEmpty()) {
+                ASSERT_NO_FATAL_FAILURE(testdb::reescreve_esquema(db, "paciente", c.reescrita));
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("monta_janela");
+        const QString z = dir.file(QString("saída/estranho_%1.zip").arg(n));
+        ASSERT_TRUE(write_zip(z, {{"EX_QVR_21.MDB", testsupport::read_file(montagem)}}));
+
+        script.clear();
+        frm__22_cadastro_paciente_importar w;
+        w.show();
+        script.answer_file(z);
+        QTest::mouseClick(w.cmd__abrir_arquivo, Qt::LeftButton);
+        EXPECT_EQ(w.lvw__importacao_paciente->topLevelItemCount(), 0);
+        const QString pasta = exchange::caminho_pasta(destino, frm__22_cadastro_paciente_importar::fstr_pasta_importacao);
+        EXPECT_EQ(script.message_texts(),
+                  QStringList({QDir::toNativeSeparators(QDir(pasta).filePath("EX_QVR_21.MDB")) + "\n" +
+                                   database::foreign_schema_text(c.tipo, c.objeto),
+                               QDir::toNativeSeparators(z).toUpper() + LoadResString(1134)}));
+        EXPECT_FALSE(database::auxiliary_connection_open());
+        QTest::mouseClick(w.cmd__cancelar, Qt::LeftButton);
+    }
+    EXPECT_EQ(testsupport::sha256_file(banco, "import window refusal, after"), soma_antes);
 }
 
 TEST_F(JanelasPacientes, AnEmptyRegisterIsSaidBeforeAnyDialog)

@@ -357,8 +357,12 @@ TEST_F(Pacientes, BadPatientArchivesAreRefusedWithTheirMessage)
 
 // An archive's database is a file from outside: tables are read, nothing of
 // its own runs. A `paciente` that is a view (a recursive query that never
-// ends, or a plain one), or a schema with a trigger, is refused with the
-// reason before the listing; the listing itself runs within a budget.
+// ends, or a plain one) or a virtual table however its creation is spelt,
+// a name computed by a generated column (a few megabytes a row here; an
+// attacker's file asks for a hundred), an index or a default computed by a
+// function, or a schema with a trigger: each is refused with the reason
+// naming it before any row is read. (A CHECK never runs in a file opened
+// read-only; the restore, whose copy becomes the database, refuses it.)
 TEST_F(Pacientes, AnArchiveWhosePatientsAreAViewOrThatHoldsATriggerIsRefused)
 {
     instala(destino);
@@ -366,35 +370,67 @@ TEST_F(Pacientes, AnArchiveWhosePatientsAreAViewOrThatHoldsATriggerIsRefused)
     const QString banco_instalado = QDir(destino).filePath("QUORVEL.MDB");
     const QString soma_antes = testsupport::sha256_file(banco_instalado, "archive refused, before");
     struct caso {
-        const char* nome;
-        const char* sql;
-        const char* tipo;
-        const char* objeto;
-    } casos[] = {
+        QString nome;
+        QString sql;        // statements, one a line
+        QString reescrita;  // the stored text `objeto` is given afterwards ("" none)
+        database::ForeignObject tipo;
+        QString objeto;
+    };
+    const QString gerada = QStringLiteral("printf('%.*c', 4000000, 'x')");
+    std::vector<caso> casos = {
         {"recursive view",
          "CREATE VIEW paciente AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
          "SELECT i AS id_paciente, 'P' || i AS nome FROM n",
-         "view", "paciente"},
-        {"plain view", "CREATE VIEW paciente AS SELECT 1 AS id_paciente, 'Visto' AS nome", "view", "paciente"},
+         "", database::ForeignObject::View, "paciente"},
+        {"plain view", "CREATE VIEW paciente AS SELECT 1 AS id_paciente, 'Visto' AS nome", "",
+         database::ForeignObject::View, "paciente"},
         {"trigger",
          "CREATE TABLE paciente (id_paciente INTEGER, nome TEXT)\nINSERT INTO paciente VALUES (1, 'Ana')\n"
          "CREATE TRIGGER t AFTER INSERT ON paciente BEGIN SELECT 1; END",
-         "trigger", "t"},
+         "", database::ForeignObject::Trigger, "t"},
+        {"generated name",
+         "CREATE TABLE paciente (id_paciente INTEGER, nome TEXT GENERATED ALWAYS AS (" + gerada + ") VIRTUAL)\n"
+         "INSERT INTO paciente (id_paciente) VALUES (1)\nINSERT INTO paciente (id_paciente) VALUES (2)",
+         "", database::ForeignObject::GeneratedColumn, "paciente.nome"},
+        {"unknown module",
+         "CREATE VIRTUAL TABLE paciente USING fts5(id_paciente, nome)",
+         "CREATE\nVIRTUAL TABLE paciente USING modulo_desconhecido(id_paciente, nome)",
+         database::ForeignObject::VirtualTable, "paciente"},
+        {"index on an expression",
+         "CREATE TABLE paciente (id_paciente INTEGER, nome TEXT)\nINSERT INTO paciente VALUES (1, 'Ana')\n"
+         "CREATE INDEX ix_nome ON paciente (" + QString(gerada).replace("'x'", "nome") + ")",
+         "", database::ForeignObject::ComputedIndex, "ix_nome"},
+        {"computed default", "CREATE TABLE paciente (id_paciente INTEGER, nome TEXT DEFAULT (" + gerada + "))\n"
+                             "INSERT INTO paciente VALUES (1, 'Ana')",
+         "", database::ForeignObject::TableRule, "paciente"},
     };
+    // A virtual patient table whose creation is spelt so that a pattern on
+    // the text misses it; SQLite builds it all the same.
+    for (const char* criacao : testdb::kCriacoesVirtuaisDisfarcadas)
+        casos.push_back({QStringLiteral("virtual table spelt ") +
+                             QString::fromLatin1(criacao).replace('\t', "\\t").replace('\n', "\\n"),
+                         "CREATE VIRTUAL TABLE paciente USING fts5(id_paciente, nome)\n"
+                         "INSERT INTO paciente VALUES (1, 'Ana')",
+                         QString::fromLatin1(criacao) + " TABLE paciente USING fts5(id_paciente, nome)",
+                         database::ForeignObject::VirtualTable, "paciente"});
+    int n = 0;
     for (const caso& c : casos) {
-        SCOPED_TRACE(c.nome);
-        const QString montagem = dir.file(QString("visao_%1/EX_QVR_21.MDB").arg(QString(c.nome).replace(' ', '_')));
+        SCOPED_TRACE(c.nome.toStdString());
+        const QString montagem = dir.file(QString("visao_%1/EX_QVR_21.MDB").arg(++n));
         QDir().mkpath(QFileInfo(montagem).path());
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("monta_visao"));
             db.setDatabaseName(montagem);
             ASSERT_TRUE(db.open());
-            for (const QString& sql : QString::fromLatin1(c.sql).split('\n'))
+            for (const QString& sql : c.sql.split('\n'))
                 ASSERT_TRUE(QSqlQuery(db).exec(sql)) << sql.toStdString();
+            if (!c.reescrita.isEmpty()) {
+                ASSERT_NO_FATAL_FAILURE(testdb::reescreve_esquema(db, c.objeto, c.reescrita));
+            }
             db.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("monta_visao"));
-        const QString z = dir.file(QString("visao_%1.zip").arg(QString(c.nome).replace(' ', '_')));
+        const QString z = dir.file(QString("visao_%1.zip").arg(n));
         ASSERT_TRUE(write_zip(z, {{"EX_QVR_21.MDB", testsupport::read_file(montagem)}}));
 
         script.clear();
@@ -404,7 +440,7 @@ TEST_F(Pacientes, AnArchiveWhosePatientsAreAViewOrThatHoldsATriggerIsRefused)
         EXPECT_TRUE(a.pacientes.empty());
         const QString extraido = QDir::toNativeSeparators(QDir(pasta).filePath("EX_QVR_21.MDB"));
         EXPECT_EQ(script.message_texts(),
-                  QStringList({extraido + "\n" + database::foreign_schema_text(QString::fromLatin1(c.tipo), QString::fromLatin1(c.objeto)),
+                  QStringList({extraido + "\n" + database::foreign_schema_text(c.tipo, c.objeto),
                                QDir::toNativeSeparators(z).toUpper() + platform::LoadResString(1134)}));
         EXPECT_TRUE(files_below(pasta).isEmpty());
         EXPECT_FALSE(database::auxiliary_connection_open());

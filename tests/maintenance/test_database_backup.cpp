@@ -2,6 +2,8 @@
 // real database, and every refusal leaving the current database as it was.
 #include "maintenance_fixture.h"
 
+#include "common/test_database.h"
+
 #include "config/config.h"
 #include "database/database.h"
 #include "maintenance/copia_banco.h"
@@ -713,7 +715,7 @@ TEST_F(maintenance_refusal, CopyWhoseSchemaRunsCodeIsRefused)
     maintenance::AnaliseCopia a = maintenance::analisar_copia_banco(zip, dados(), QTime(7, 8, 9));
     EXPECT_EQ(a.situacao, maintenance::AnaliseCopia::Defeituosa);
     // Refused at the opening, before the view is ever read, with its name.
-    const QString motivo = database::foreign_schema_text(QStringLiteral("view"), QStringLiteral("consulta"));
+    const QString motivo = database::foreign_schema_text(database::ForeignObject::View, QStringLiteral("consulta"));
     EXPECT_EQ(motivo, QStringLiteral("O banco de dados contém um objeto que o Quorvel não cria e que executaria comandos "
                                      "próprios (visão \"consulta\"): o arquivo foi recusado e nada foi gravado."));
     EXPECT_EQ(a.motivo, motivo);
@@ -730,35 +732,60 @@ TEST_F(maintenance_refusal, CopyWhoseSchemaRunsCodeIsRefused)
     EXPECT_EQ(count(QStringLiteral("paciente")), 3);
 }
 
-// The program's own schema holds tables and indexes only. A backup that
-// brings a trigger (here one that empties every new acquisition, as soon as
-// it is stored) or a view, even one the staging never reads, is refused
-// with its reason: the database file stays byte for byte as it was, and a
-// later acquisition is not touched by anything of the backup.
+// The program's own schema holds plain tables and indexes on their columns
+// only. A backup that brings a trigger (here one that empties every new
+// acquisition, as soon as it is stored), a view even one the staging never
+// reads, a generated column (a few megabytes a patient, computed at every
+// read of the restored database), a virtual table however its creation is
+// spelt, an index or a default computed by a function, or a CHECK, is
+// refused with its reason: the database file stays byte for byte as it was,
+// and a later acquisition is not touched by anything of the backup.
 TEST_F(maintenance_refusal, CopyWithATriggerOrAViewIsRefusedAndTheDatabaseKeepsItsSum)
 {
     struct Caso {
-        const char* nome;
-        const char* sql;
-        const char* tipo;
-        const char* objeto;
+        QString nome;
+        QString sql;
+        QString reescrita;  // the stored text `objeto` is given afterwards ("" none)
+        database::ForeignObject tipo;
+        QString objeto;
     };
-    const Caso casos[] = {
+    const QString gerada = QStringLiteral("printf('%.*c', 4000000, nome)");
+    std::vector<Caso> casos = {
         {"trigger on the signals",
          "CREATE TRIGGER some_sinal AFTER INSERT ON Consulta_Sinais_aquisitados "
          "BEGIN DELETE FROM Consulta_Sinais_aquisitados WHERE Id_Sinais_Aquisitados=NEW.Id_Sinais_Aquisitados; END",
-         "trigger", "some_sinal"},
-        {"view nobody reads", "CREATE VIEW resumo AS SELECT nome FROM paciente", "view", "resumo"},
+         "", database::ForeignObject::Trigger, "some_sinal"},
+        {"view nobody reads", "CREATE VIEW resumo AS SELECT nome FROM paciente", "", database::ForeignObject::View,
+         "resumo"},
+        {"generated column",
+         "ALTER TABLE paciente ADD COLUMN apelido TEXT GENERATED ALWAYS AS (" + gerada + ") VIRTUAL", "",
+         database::ForeignObject::GeneratedColumn, "paciente.apelido"},
+        {"index on an expression", "CREATE INDEX ix_apelido ON paciente (" + gerada + ")", "",
+         database::ForeignObject::ComputedIndex, "ix_apelido"},
+        {"check", "CREATE TABLE anotacoes (texto TEXT CHECK (length(texto) < 10))", "",
+         database::ForeignObject::TableRule, "anotacoes"},
+        {"computed default", "CREATE TABLE anotacoes (texto TEXT DEFAULT (printf('%.*c', 4000000, 'x')))", "",
+         database::ForeignObject::TableRule, "anotacoes"},
     };
+    for (const char* criacao : testdb::kCriacoesVirtuaisDisfarcadas)
+        casos.push_back({QStringLiteral("virtual table spelt ") +
+                             QString::fromLatin1(criacao).replace('\t', "\\t").replace('\n', "\\n"),
+                         "CREATE VIRTUAL TABLE notas USING fts5(texto)",
+                         QString::fromLatin1(criacao) + " TABLE notas USING fts5(texto)",
+                         database::ForeignObject::VirtualTable, "notas"});
+    int n = 0;
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nome);
-        const QString zip = make_backup(QString::fromLatin1(c.nome).replace(' ', '_'), 5, 2, QStringLiteral("2.1.1"), QStringLiteral("QVR21"),
-                                        [&](QSqlDatabase& db) {
+        SCOPED_TRACE(c.nome.toStdString());
+        const QString zip = make_backup(QStringLiteral("esquema_%1").arg(++n), 5, 2, QStringLiteral("2.1.1"),
+                                        QStringLiteral("QVR21"), [&](QSqlDatabase& db) {
                                             QSqlQuery q(db);
-                                            ASSERT_TRUE(q.exec(QString::fromLatin1(c.sql))) << c.sql;
+                                            ASSERT_TRUE(q.exec(c.sql)) << c.sql.toStdString();
+                                            if (!c.reescrita.isEmpty()) {
+                                                ASSERT_NO_FATAL_FAILURE(testdb::reescreve_esquema(db, c.objeto, c.reescrita));
+                                            }
                                         });
         ASSERT_FALSE(zip.isEmpty());
-        const QString motivo = database::foreign_schema_text(QString::fromLatin1(c.tipo), QString::fromLatin1(c.objeto));
+        const QString motivo = database::foreign_schema_text(c.tipo, c.objeto);
         const QString soma_antes = testsupport::sha256_file(banco(), "restore refused, before");
         const QByteArray logo_antes = hash_of(logo());
         const QStringList pastas = data_folder_entries();
@@ -775,7 +802,8 @@ TEST_F(maintenance_refusal, CopyWithATriggerOrAViewIsRefusedAndTheDatabaseKeepsI
         EXPECT_EQ(count(QStringLiteral("paciente")), 3);
 
         QSqlQuery esquema(QSqlDatabase::database(QStringLiteral("cnt_banco"), false));
-        ASSERT_TRUE(esquema.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type IN ('trigger','view')")));
+        ASSERT_TRUE(esquema.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type IN ('trigger','view') "
+                                                "OR name IN ('notas','anotacoes','ix_apelido')")));
         ASSERT_TRUE(esquema.next());
         EXPECT_EQ(esquema.value(0).toInt(), 0);
     }
@@ -789,7 +817,7 @@ TEST_F(maintenance_refusal, CopyWithATriggerOrAViewIsRefusedAndTheDatabaseKeepsI
     platform::PromptScript script;
     EXPECT_FALSE(maintenance::gfun__restaurar_demo(zip));
     EXPECT_EQ(script.message_texts(), QStringList{zip.toUpper() + LoadResString(1264) + "\n" +
-                                                  database::foreign_schema_text(QStringLiteral("trigger"), QStringLiteral("t"))});
+                                                  database::foreign_schema_text(database::ForeignObject::Trigger, QStringLiteral("t"))});
     EXPECT_EQ(testsupport::sha256_file(banco(), "demo restore refused, after"), soma_antes);
 }
 
