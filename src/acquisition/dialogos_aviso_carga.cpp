@@ -1,6 +1,7 @@
 #include "acquisition/dialogos_aviso_carga.h"
 
 #include "platform/string_table.h"
+#include "platform/nomes_acessiveis.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -22,6 +23,7 @@ frm__22_aviso_carga::frm__22_aviso_carga(QWidget* parent) : QDialog(parent)
     f.setBold(true);
     lbl__mensagem->setFont(f);
     prg__carrega_aquisicao = new QProgressBar(this);
+    platform::nomear_pela_legenda(prg__carrega_aquisicao, lbl__mensagem->text());
     prg__carrega_aquisicao->setMinimumSize(4200 / 15, 420 / 15);
     auto* l = new QVBoxLayout(this);
     l->addWidget(lbl__mensagem);

@@ -5,6 +5,7 @@
 #include "platform/prompts.h"
 #include "platform/status_line.h"
 #include "platform/window_size.h"
+#include "platform/nomes_acessiveis.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -31,6 +32,7 @@ frm__22_aquisicao_cronometro::frm__22_aquisicao_cronometro(int segundos, bool& g
     fra->setObjectName(QStringLiteral("fra__aquisicao"));
     gag_cronometro = new QProgressBar(fra);
     gag_cronometro->setTextVisible(false);
+    platform::nomear(gag_cronometro, windowTitle());  // the window's one bar: the time left
     gag_cronometro->setMinimum(0);
     lbl_cronometro = new QLabel(gag_cronometro);
     lbl_cronometro->setAlignment(Qt::AlignCenter);

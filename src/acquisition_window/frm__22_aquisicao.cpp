@@ -221,7 +221,7 @@ void frm__22_aquisicao::monta_interface()
             dtc__lista_roteiros->setMinimumContentsLength(12);
             dtc__lista_roteiros->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
             dtc__lista_roteiros->setEnabled(false);
-            dtc__lista_roteiros->setAccessibleName(platform::LoadResString(7016));
+            platform::nomear(dtc__lista_roteiros, platform::LoadResString(7016));
             tlb__aquisicao->addWidget(dtc__lista_roteiros);
             continue;
         }
@@ -334,6 +334,7 @@ void frm__22_aquisicao::monta_interface()
             cbo__tracados_Click();
     });
     lbl__exame->setBuddy(cbo__tracados);
+    platform::nomear_pela_legenda(cbo__tracados, lbl__exame->text());
     escolha->addWidget(cbo__tracados);
     // The acquired-exam indicator: shown while the chosen trace holds a signal.
     pic__possui_exame_aquisitado = new QLabel(this);
@@ -401,7 +402,7 @@ void frm__22_aquisicao::monta_interface()
     lp->setSpacing(2);
     cbo__amplitudes = new QComboBox(pag_pe);
     cbo__amplitudes->setObjectName(QStringLiteral("cbo__amplitudes"));
-    cbo__amplitudes->setAccessibleName(platform::LoadResString(9299));
+    platform::nomear(cbo__amplitudes, platform::LoadResString(9299));
     connect(cbo__amplitudes, &QComboBox::activated, this, [this](int i) {
         execucao_.cbo__amplitudes = cbo__amplitudes->itemText(i);
         if (ganchos_.cbo__amplitudes_Click)
@@ -437,7 +438,7 @@ void frm__22_aquisicao::monta_interface()
     lp->addWidget(cmd__exportar, 2, 0, 1, 2, Qt::AlignLeft);
     cbo__latencia = new QComboBox(pag_pe);
     cbo__latencia->setObjectName(QStringLiteral("cbo__latencia"));
-    cbo__latencia->setAccessibleName(platform::LoadResString(8704));
+    platform::nomear(cbo__latencia, platform::LoadResString(8704));
     connect(cbo__latencia, &QComboBox::activated, this, [this](int i) {
         painel_.selecionar(painel_.cbo__latencia, i);
     });
@@ -474,7 +475,7 @@ void frm__22_aquisicao::monta_interface()
     auto* crit = new QHBoxLayout;
     cbo__qualificacao = new QComboBox(fra__resultados_analises_);
     cbo__qualificacao->setObjectName(QStringLiteral("cbo__qualificacao"));
-    cbo__qualificacao->setAccessibleName(platform::LoadResString(7050));
+    platform::nomear(cbo__qualificacao, platform::LoadResString(7050));
     cbo__qualificacao->addItem(QStringLiteral("---"));
     cbo__qualificacao->setMinimumContentsLength(10);
     cbo__qualificacao->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -510,19 +511,25 @@ void frm__22_aquisicao::monta_interface()
         l->setPalette(pal);
         return l;
     };
-    lc->addWidget(rotulo(fra__status_aquisicao, "lbl__estimulos_gerados", "Estímulos Gerados:"), 0, 0);
+    QLabel* legenda_gerados = rotulo(fra__status_aquisicao, "lbl__estimulos_gerados", "Estímulos Gerados:");
+    lc->addWidget(legenda_gerados, 0, 0);
     lbl__estimulos_gerados2 = valor("lbl__estimulos_gerados2");
     lc->addWidget(lbl__estimulos_gerados2, 0, 1, 1, 3);
+    // Each bar is read by the caption above it: two unnamed bars sound alike.
     prg__estimulos_gerados = new QProgressBar(fra__status_aquisicao);
     prg__estimulos_gerados->setObjectName(QStringLiteral("prg__estimulos_gerados"));
+    platform::nomear_pela_legenda(prg__estimulos_gerados, legenda_gerados->text());
     prg__estimulos_gerados->setTextVisible(false);
     prg__estimulos_gerados->setMaximumHeight(12);
     lc->addWidget(prg__estimulos_gerados, 1, 0, 1, 4);
-    lc->addWidget(rotulo(fra__status_aquisicao, "lbl__estimulos_promediados", "Estímulos Promediados:"), 2, 0);
+    QLabel* legenda_promediados =
+        rotulo(fra__status_aquisicao, "lbl__estimulos_promediados", "Estímulos Promediados:");
+    lc->addWidget(legenda_promediados, 2, 0);
     lbl__estimulos_promediados2 = valor("lbl__estimulos_promediados2");
     lc->addWidget(lbl__estimulos_promediados2, 2, 1, 1, 3);
     prg__estimulos_promediados = new QProgressBar(fra__status_aquisicao);
     prg__estimulos_promediados->setObjectName(QStringLiteral("prg__estimulos_promediados"));
+    platform::nomear_pela_legenda(prg__estimulos_promediados, legenda_promediados->text());
     prg__estimulos_promediados->setTextVisible(false);
     prg__estimulos_promediados->setMaximumHeight(12);
     lc->addWidget(prg__estimulos_promediados, 3, 0, 1, 4);

@@ -7,6 +7,7 @@
 #include "platform/prompts.h"
 #include "platform/status_line.h"
 #include "platform/string_table.h"
+#include "platform/nomes_acessiveis.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -153,6 +154,7 @@ frm__22_utilitarios_analise_tabela::frm__22_utilitarios_analise_tabela(QWidget* 
     auto* ve = new QVBoxLayout(estimulo);
     ve->addWidget(new QLabel(res(406)));
     cbo__tipo_estimulo = new QComboBox;
+    platform::nomear_pela_legenda(cbo__tipo_estimulo, res(406));
     ve->addWidget(cbo__tipo_estimulo);
     sst__tipos_estimulo = new QStackedWidget;
     const auto pagina = [](std::initializer_list<std::pair<QString, QComboBox**>> itens) {

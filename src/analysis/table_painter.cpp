@@ -50,6 +50,23 @@ void escreve(platform::PictureBox& p, double x, double y, double tamanho, bool n
 // is still known squeezed, and keeps the table's face.
 const QString FACE_ESTREITA = QStringLiteral("Arial");
 
+// A cell's text stands at least one clear pixel from the rules on both
+// sides, as painted: a letter touching a rule is read with it ("I-III"
+// against the frame reads "FIII"). A text that would have to be squeezed
+// below this width to keep that margin (the "An" titles of the 800 layout,
+// two characters wide) is drawn edge to edge between its rules instead, as
+// the system draws it.
+constexpr int FOLGA_PIXELS = 1;
+constexpr int LARGURA_MINIMA_COM_FOLGA = 70;
+
+// Where a cell's text may stand, in pixels of the picture: its origin from
+// `origem_minima` on (inside the cell), its ink from `primeira` to `ultima`,
+// and its advance, the blanks after it aside, ending by `fim`.
+struct LugarTexto {
+    int origem_minima = 0, primeira = 0, ultima = 0;
+    double fim = 0;
+};
+
 QString sem_brancos_finais(const QString& texto)
 {
     QString visivel = texto;
@@ -58,40 +75,140 @@ QString sem_brancos_finais(const QString& texto)
     return visivel;
 }
 
-// The width (percent of the face's own) at which the text, without its
-// trailing blanks, fits in `espaco` user units of the picture in the
-// picture's current face: 100 when it fits as it is.
-int largura_ajustada(platform::PictureBox& p, const QString& texto, double espaco)
+// A piece of a cell's text in its face and width. A cell's text is one
+// piece; a value whose figures keep their width while its unit's letters
+// give way is two, the unit printed where the figures' advance ends.
+struct Pedaco {
+    QString texto;
+    QString face;
+    int largura = 100;
+};
+
+void usa(platform::PictureBox& p, const Pedaco& d)
 {
-    const QString visivel = sem_brancos_finais(texto);
-    p.setFontStretch(100);
-    const double largura = p.TextWidth(visivel);
-    if (visivel.isEmpty() || espaco <= 0 || largura <= espaco)
-        return 100;
-    int percentual = std::max(50, int(std::floor(100.0 * espaco / largura)));
-    for (p.setFontStretch(percentual); percentual > 50 && p.TextWidth(visivel) > espaco;
-         p.setFontStretch(percentual))
-        --percentual;
-    return percentual;
+    p.setFontName(d.face);
+    p.setFontStretch(d.largura);
 }
 
-// Sets the face and width a cell's text is drawn in to fit `espaco`: the
-// table's own face when it fits; else, for figures, the narrow face when
-// that fits; else the face that needs the least squeezing.
-void ajusta_face(platform::PictureBox& p, const QString& face, const QString& texto, double espaco)
+// The x (user units) of each piece printed from the whole-pixel origin
+// `origem`: a quarter pixel into it, where the pieces are measured, so
+// that moved by whole pixels they ink the same pixels moved.
+std::vector<double> posicoes(platform::PictureBox& p, const std::vector<Pedaco>& pedacos, int origem)
 {
-    p.setFontName(face);
-    const int propria = largura_ajustada(p, texto, espaco);
-    if (propria == 100 || !texto.contains(QRegularExpression(QStringLiteral("[0-9]"))))
-        return;
-    p.setFontName(FACE_ESTREITA);
-    const int estreita = largura_ajustada(p, texto, espaco);
-    if (estreita > propria) {
-        p.setFontStretch(estreita);
-        return;
+    std::vector<double> xs;
+    double x = p.from_px_x(origem + 0.25);
+    for (const Pedaco& d : pedacos) {
+        xs.push_back(x);
+        usa(p, d);
+        x += p.TextWidth(d.texto);
+    }
+    return xs;
+}
+
+// The whole-pixel origins at which the pieces stand in their place: from
+// `de` to `ate`; none when `de` > `ate`.
+std::pair<int, int> origens(platform::PictureBox& p, const std::vector<Pedaco>& pedacos, double y, const LugarTexto& l)
+{
+    const std::vector<double> xs = posicoes(p, pedacos, l.origem_minima);
+    QRect tinta;
+    for (size_t i = 0; i < pedacos.size(); ++i) {
+        usa(p, pedacos[i]);
+        tinta |= p.TextInk(pedacos[i].texto, xs[i], y);
+    }
+    const double fim_texto = p.to_px_x(xs.back() + p.TextWidth(sem_brancos_finais(pedacos.back().texto)));
+    const int ate_avanco = l.origem_minima + int(std::floor(l.fim - fim_texto));
+    if (tinta.isEmpty())
+        return {l.origem_minima, ate_avanco};
+    const int a = tinta.left() - l.origem_minima, b = tinta.right() - l.origem_minima;
+    return {std::max(l.origem_minima, l.primeira - a), std::min(l.ultima - b, ate_avanco)};
+}
+
+bool cabe(platform::PictureBox& p, const std::vector<Pedaco>& pedacos, double y, const LugarTexto& l)
+{
+    const auto [de, ate] = origens(p, pedacos, y, l);
+    return de <= ate;
+}
+
+// The width (percent of the face's own) at which the last piece, in its
+// face, lets the pieces fit their place: 100 when they fit as they are.
+int largura_ajustada(platform::PictureBox& p, std::vector<Pedaco>& pedacos, double y, const LugarTexto& l)
+{
+    Pedaco& ultimo = pedacos.back();
+    for (ultimo.largura = 100; ultimo.largura > 50 && !cabe(p, pedacos, y, l); --ultimo.largura)
+        ;
+    return ultimo.largura;
+}
+
+bool tem_algarismo(const QString& texto)
+{
+    return texto.contains(QRegularExpression(QStringLiteral("[0-9]")));
+}
+
+// The pieces a cell's text is drawn in to fit its place: the table's own
+// face when it fits; else, for a value, the narrow face when that fits,
+// then its figures at full width in either face with its unit's letters
+// narrower; else the face that needs the least squeezing. Squeezed,
+// figures are misread; a unit's letters are still known.
+std::vector<Pedaco> ajusta_face(platform::PictureBox& p, const QString& face, const QString& texto, double y,
+                                const LugarTexto& l)
+{
+    std::vector<Pedaco> propria{{texto, face}};
+    if (largura_ajustada(p, propria, y, l) == 100 || !tem_algarismo(texto))
+        return propria;
+    std::vector<Pedaco> estreita{{texto, FACE_ESTREITA}};
+    if (largura_ajustada(p, estreita, y, l) == 100)
+        return estreita;
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^(.*[0-9])([^0-9\\s]+\\s*)$")).match(texto);
+    if (m.hasMatch())
+        for (const QString& f : {face, FACE_ESTREITA}) {
+            std::vector<Pedaco> partes{{m.captured(1), f}, {m.captured(2), f}};
+            if (largura_ajustada(p, partes, y, l) >= LARGURA_MINIMA_COM_FOLGA)
+                return partes;
+        }
+    return estreita.front().largura > propria.front().largura ? estreita : propria;
+}
+
+// The pixel columns a rule at `x` (user units) inks, drawn `largura` wide
+// from `y1` to `y2`.
+QRect colunas_regra(platform::PictureBox& p, double x, double y1, double y2, int largura)
+{
+    const int antes = p.DrawWidth();
+    p.setDrawWidth(largura);
+    const QRect r = p.LineInk(x, y1, x, y2);
+    p.setDrawWidth(antes);
+    return r;
+}
+
+// Fits, places and prints a cell's text between the rules at `direita`
+// (user units) and before it, which ink the columns `regra_esquerda` and
+// `regra_direita`: where the system prints it (x, y), on the pixel it falls
+// in, moved by whole pixels just enough to stand clear of both. The
+// picture's face and width are left as found.
+void imprime_na_celula(platform::PictureBox& p, const QString& texto, double x, double y, double direita,
+                       const QRect& regra_esquerda, const QRect& regra_direita, double tamanho, bool negrito)
+{
+    const QString face = p.FontName();
+    LugarTexto l;
+    l.origem_minima = regra_esquerda.right() + 1;
+    l.primeira = regra_esquerda.right() + 1 + FOLGA_PIXELS;
+    l.ultima = regra_direita.left() - 1 - FOLGA_PIXELS;
+    l.fim = p.to_px_x(direita) + 0.25;
+    std::vector<Pedaco> pedacos = ajusta_face(p, face, texto, y, l);
+    if (pedacos.back().largura < LARGURA_MINIMA_COM_FOLGA) {
+        l.primeira = regra_esquerda.right() + 1;
+        l.ultima = regra_direita.left() - 1;
+        pedacos = ajusta_face(p, face, texto, y, l);
+    }
+    const auto [de, ate] = origens(p, pedacos, y, l);
+    const int origem = std::max(de, std::min(int(std::floor(p.to_px_x(x))), ate));
+    const std::vector<double> xs = posicoes(p, pedacos, origem);
+    for (size_t i = 0; i < pedacos.size(); ++i) {
+        usa(p, pedacos[i]);
+        escreve(p, xs[i], y, tamanho, negrito, pedacos[i].texto);
     }
     p.setFontName(face);
-    p.setFontStretch(propria);
+    p.setFontStretch(100);
 }
 
 int largura_campo(const QString& campo)
@@ -188,19 +305,23 @@ void gsub__analise_monta_tabela(platform::PictureBox& p, std::vector<QString>& l
                 const bool negrito = f[3] == QLatin1String("B");
                 const bool imprime = f[0] != QLatin1String("M") || !mesclando;
                 mesclando = f[0] == QLatin1String("M");
+                const double x_seguinte = vb::RoundHalfEven(double(CW) * w + x, 0);
                 if (imprime) {
                     p.setFontSize(tamanho_fonte);
                     p.setFontBold(negrito);
                     // The cells are measured in characters of the system's
                     // narrow font; a wider face keeps its height and is drawn
-                    // narrower, so that no text runs past its cell's rule.
-                    ajusta_face(p, face, texto, double(CW) * w - 25);
-                    escreve(p, vb::RoundHalfEven(X0 + 25 + x, 0), vb::RoundHalfEven(double(y - RH), 0), tamanho_fonte,
-                            negrito, texto);
-                    p.setFontName(face);
-                    p.setFontStretch(100);
+                    // narrower, so that no text reaches its cell's rules (the
+                    // frame's sides, 2 wide, for the first and last cells).
+                    const double topo = vb::RoundHalfEven(double(y - RH), 0);
+                    const bool ultima = c + 1 == celulas.size();
+                    const QRect esquerda = colunas_regra(p, X0 + float(x), y - RH + 10, y - 10, x == 0 ? 2 : 1);
+                    const QRect direita =
+                        colunas_regra(p, ultima ? XR : X0 + float(x_seguinte), y - RH + 10, y - 10, ultima ? 2 : 1);
+                    imprime_na_celula(p, texto, vb::RoundHalfEven(X0 + 25 + x, 0), topo, ultima ? XR : X0 + x_seguinte,
+                                      esquerda, direita, tamanho_fonte, negrito);
                 }
-                x = vb::RoundHalfEven(double(CW) * w + x, 0);
+                x = x_seguinte;
                 if (c + 1 < celulas.size()) {
                     if (celulas[c + 1].startsWith(QLatin1String("N#")))
                         mesclando = false;

@@ -93,6 +93,7 @@ frm__22_procurar_bd::frm__22_procurar_bd(QWidget* parent)
     // The lists are read with the captions above them.
     dir__caminho->setAccessibleName(platform::nome_da_legenda(titulo_pasta->text()));
     titulo_unidade->setBuddy(drv__caminho);
+    platform::nomear_pela_legenda(drv__caminho, titulo_unidade->text());
 
     grade->addWidget(titulo_arquivo, 0, 0);
     grade->addWidget(procurado, 1, 0);

@@ -3,6 +3,7 @@
 #include "platform/prompts.h"
 #include "platform/status_line.h"
 #include "platform/string_table.h"
+#include "platform/nomes_acessiveis.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -22,6 +23,7 @@ janela_copia::janela_copia(int caption, int status, int intervalo_ms, QWidget* p
     setModal(true);
     layout_ = new QVBoxLayout(this);
     pgb__zip = new QProgressBar(this);
+    platform::nomear(pgb__zip, windowTitle());  // the window's one bar: the copy's progress
     pgb__zip->setRange(0, 100);
     pgb__zip->setValue(0);
     lbl__status = new QLabel(platform::LoadResString(status), this);

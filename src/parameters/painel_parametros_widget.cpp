@@ -205,7 +205,8 @@ void PainelParametrosWidget::linha_combo(QGridLayout* g, int linha, const char* 
         cb->setToolTip(LoadResString(dica));
     cb->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cb->setMinimumContentsLength(8);
-    l->setBuddy(cb);  // the caption names the list for a screen reader
+    l->setBuddy(cb);
+    platform::nomear_pela_legenda(cb, legenda);  // the caption names the list for a screen reader
     g->addWidget(l, linha, 0);
     g->addWidget(cb, linha, 1);
     vinculo_->liga(cb, c);
@@ -328,6 +329,7 @@ QWidget* PainelParametrosWidget::monta_estimulo()
         auto* cb = new QComboBox;
         cb->setObjectName(p_.cbo__tom_raro_freq_polaridade.nome);
         cb->setToolTip(LoadResString(9004));
+        platform::nomear_pela_legenda(cb, pol->title());  // the frame's one list
         pg->addWidget(cb, 0, 0);
         vinculo_->liga(cb, p_.cbo__tom_raro_freq_polaridade);
         pol->hide();  // shown by the hosts for the odd-ball exam types
@@ -406,7 +408,7 @@ QWidget* PainelParametrosWidget::monta_tom(int pagina)
     // with its page.
     const QString paginas[3] = {LoadResString(417), LoadResString(8801), QStringLiteral("Freq.")};
     if (auto* cb = quadro->findChild<QComboBox*>(t.frequencia->nome))
-        cb->setAccessibleName(QStringLiteral("Frequência, ") + paginas[pagina]);
+        platform::nomear(cb, QStringLiteral("Frequência, ") + paginas[pagina]);
 
     linha_slider(g, r, t.rotulo_ciclos, QStringLiteral("Ciclos"), *t.ciclos, t.valor_ciclos, *t.texto_ciclos);
 
@@ -494,6 +496,7 @@ QWidget* PainelParametrosWidget::monta_aquisicao()
     auto* cj = new QComboBox;
     cj->setObjectName(p_.cbo__janela_temporal.nome);
     lj->setBuddy(cj);
+    platform::nomear_pela_legenda(cj, lj->text());
     g->addWidget(lj, r, 0);
     g->addWidget(cj, r++, 1);
     vinculo_->liga(cj, p_.cbo__janela_temporal);
@@ -554,8 +557,8 @@ void PainelParametrosWidget::canal_amplificador(QGridLayout* g, int& linha, int 
         // Both channels' lists share the captions: each is named by its
         // caption and its channel's heading.
         nome->setBuddy(cb);
-        cb->setAccessibleName(platform::nome_da_legenda(legendas[i]) + QStringLiteral(", ")
-                              + platform::nome_da_legenda(cab->text()));
+        platform::nomear(cb, platform::nome_da_legenda(legendas[i]) + QStringLiteral(", ")
+                                 + platform::nome_da_legenda(cab->text()));
         g->addWidget(nome, linha, 0);
         g->addWidget(cb, linha++, 1);
         vinculo_->liga(cb, *combos[i]);

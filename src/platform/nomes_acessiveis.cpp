@@ -1,15 +1,21 @@
 #include "platform/nomes_acessiveis.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QToolBar>
 
 namespace platform {
 namespace {
 
+// Which of our interfaces a widget gets, kept on the widget itself, so that
+// the interface follows the widget whenever the bus asks for it.
 constexpr char kValorLegendado[] = "quorvel_valor_legendado";
+constexpr char kListaNomeada[] = "quorvel_lista_nomeada";
 
 class ValorLegendado : public QAccessibleWidget {
 public:
@@ -22,23 +28,113 @@ public:
     }
 };
 
+// A combo box as Qt presents it (its popup list and, when editable, its
+// text box as children; the action that opens the list), except that its
+// name is the one given to it and the item it shows is its value. Qt 6.4's
+// own interface gives the shown item as the name on Linux and keeps the
+// given name only while nothing is shown.
+class ListaNomeada : public QAccessibleWidget {
+public:
+    explicit ListaNomeada(QComboBox* lista) : QAccessibleWidget(lista, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text tipo) const override
+    {
+        if (tipo == QAccessible::Value)
+            return lista()->isEditable() && lista()->lineEdit() ? lista()->lineEdit()->text()
+                                                                : lista()->currentText();
+        return QAccessibleWidget::text(tipo);
+    }
+    int childCount() const override { return editavel() ? 2 : 1; }
+    QAccessibleInterface* child(int i) const override
+    {
+        if (i == 0)
+            return QAccessible::queryAccessibleInterface(lista()->view());
+        if (i == 1 && editavel())
+            return QAccessible::queryAccessibleInterface(lista()->lineEdit());
+        return nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* filho) const override
+    {
+        if (!filho)
+            return -1;
+        if (filho->object() == lista()->view())
+            return 0;
+        if (editavel() && filho->object() == lista()->lineEdit())
+            return 1;
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        if (editavel() && lista()->lineEdit()->rect().contains(lista()->lineEdit()->mapFromGlobal(QPoint(x, y))))
+            return child(1);
+        return nullptr;
+    }
+    // An editable list's text box never takes the focus itself (the list is
+    // its focus proxy), yet it is what the reader edits.
+    QAccessibleInterface* focusChild() const override { return editavel() ? child(1) : nullptr; }
+
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    void doAction(const QString& acao) override
+    {
+        if (acao != showMenuAction() && acao != pressAction())
+            return;
+        if (lista()->view()->isVisible())
+            lista()->hidePopup();
+        else
+            lista()->showPopup();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QComboBox* lista() const { return static_cast<QComboBox*>(widget()); }
+    bool editavel() const { return lista()->isEditable() && lista()->lineEdit(); }
+};
+
 QAccessibleInterface* fabrica(const QString& classe, QObject* objeto)
 {
-    if (classe == QLatin1String("QLabel") && objeto && objeto->property(kValorLegendado).toBool())
+    if (!objeto)
+        return nullptr;
+    if (classe == QLatin1String("QLabel") && objeto->property(kValorLegendado).toBool())
         return new ValorLegendado(static_cast<QLabel*>(objeto));
+    if (auto* lista = qobject_cast<QComboBox*>(objeto); lista && objeto->property(kListaNomeada).toBool())
+        return new ListaNomeada(lista);
     return nullptr;
 }
 
-} // namespace
-
-void nomear_valor(QLabel* valor, const QString& legenda)
+// Marks `w` for one of our interfaces before it is named: naming it
+// announces the change on the bus, which asks for its interface there and
+// then. An interface Qt made for it earlier (its value announced while a
+// screen reader listened) is dropped, so that the next request gets ours.
+template <typename Nossa>
+void marca(QWidget* w, const char* marcador)
 {
     static const bool instalada = [] {
         QAccessible::installFactory(fabrica);
         return true;
     }();
     (void)instalada;
-    valor->setProperty(kValorLegendado, true);
+    w->setProperty(marcador, true);
+    if (QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w); i && !dynamic_cast<Nossa*>(i))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(i));
+}
+
+} // namespace
+
+void nomear(QWidget* controle, const QString& nome)
+{
+    if (qobject_cast<QComboBox*>(controle))
+        marca<ListaNomeada>(controle, kListaNomeada);
+    controle->setAccessibleName(nome);
+}
+
+void nomear_pela_legenda(QWidget* controle, const QString& legenda)
+{
+    nomear(controle, nome_da_legenda(legenda));
+}
+
+void nomear_valor(QLabel* valor, const QString& legenda)
+{
+    marca<ValorLegendado>(valor, kValorLegendado);
     valor->setAccessibleName(nome_da_legenda(legenda));
 }
 

@@ -5,8 +5,19 @@
 
 class QLabel;
 class QToolBar;
+class QWidget;
 
 namespace platform {
+
+// A control named by the caption it stands under or beside (a progress bar
+// under "Estímulos Gerados:", a list under its frame's title), as the
+// accessibility bus carries it. A list (combo box) keeps the item it shows
+// as its value: left to Qt on this desktop, that item would be the list's
+// name, and two lists showing "50µV" would sound alike.
+void nomear(QWidget* controle, const QString& nome);
+
+// The same, named by a caption as written on screen ("Estímulos Gerados:").
+void nomear_pela_legenda(QWidget* controle, const QString& legenda);
 
 // A label that shows a value beside its caption (a date, a count): named by
 // the caption, with the value it shows as its value, so that a screen

@@ -347,6 +347,60 @@ double PictureBox::TextHeight(const QString& text) const
     return fm.height() * double(lines) * scale_height_ / image_.height();
 }
 
+QRect PictureBox::ink_of(picture_op op, const QRect& area) const
+{
+    const QRect r = area.intersected(image_.rect());
+    if (r.isEmpty())
+        return QRect();
+    QImage scratch(r.size(), QImage::Format_RGB32);
+    scratch.setDotsPerMeterX(image_.dotsPerMeterX());
+    scratch.setDotsPerMeterY(image_.dotsPerMeterY());
+    scratch.fill(Qt::white);
+    op.color = 0;
+    {
+        // Moved by whole pixels, the scratch is painted as the image would be.
+        QPainter p(&scratch);
+        p.translate(-r.topLeft());
+        paint_op(p, op, image_.width() / (scale_width_ == 0 ? 1 : scale_width_),
+                 image_.height() / (scale_height_ == 0 ? 1 : scale_height_));
+    }
+    int left = r.width(), right = -1, top = r.height(), bottom = -1;
+    for (int y = 0; y < r.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+        for (int x = 0; x < r.width(); ++x)
+            if ((row[x] & 0xFFFFFF) != 0xFFFFFF) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom)).translated(r.topLeft());
+}
+
+QRect PictureBox::TextInk(const QString& text, double x, double y) const
+{
+    picture_op op = base_op(picture_op::text, 0);
+    op.x1 = x;
+    op.y1 = y;
+    op.str = text;
+    const QFontMetricsF fm(current_font(), &image_);
+    const int top = int(std::floor(to_px_y(y))) - 2;
+    return ink_of(op, QRect(0, top, image_.width(), int(std::ceil(fm.height())) + 4));
+}
+
+QRect PictureBox::LineInk(double x1, double y1, double x2, double y2) const
+{
+    picture_op op = base_op(picture_op::line, 0);
+    op.x1 = x1;
+    op.y1 = y1;
+    op.x2 = x2;
+    op.y2 = y2;
+    const int margin = draw_width_ + 2;
+    const QRectF r = QRectF(QPointF(to_px_x(x1), to_px_y(y1)), QPointF(to_px_x(x2), to_px_y(y2))).normalized();
+    return ink_of(op, r.toAlignedRect().adjusted(-margin, -margin, margin, margin));
+}
+
 void PictureBox::paint_op(QPainter& p, const picture_op& op, double sx, double sy) const
 {
     const double ratio = std::fabs(sx * scale_width_) / image_.width();  // device px per image px

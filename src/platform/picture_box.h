@@ -150,6 +150,13 @@ public:
     void PrintSameLine(const QString& text);
     double TextWidth(const QString& text) const;
     double TextHeight(const QString& text) const;
+    // The pixels of the image that `text` printed at (x, y) in the current
+    // font, or a line (x1, y1)-(x2, y2) in the current DrawWidth, would ink
+    // as this picture paints them (hinting, rounding and the pen's width
+    // included): where a text stands against a rule, to the pixel. Empty
+    // when nothing would be inked; nothing is drawn.
+    QRect TextInk(const QString& text, double x, double y) const;
+    QRect LineInk(double x1, double y1, double x2, double y2) const;
 
     // User units to pixel positions of the image and back.
     double to_px_x(double x) const;
@@ -175,6 +182,7 @@ public:
 
 private:
     void paint_op(QPainter& p, const picture_op& op, double sx, double sy) const;
+    QRect ink_of(picture_op op, const QRect& area) const;
     QPainter& painter();
     void add(picture_op op);
     picture_op base_op(picture_op::kind_t kind, int64_t color) const;

@@ -392,6 +392,7 @@ void frm__22_cadastro::criar_controles()
     lbl__cadastro[17]->setVisible(false);
     dtc__lista_pacientes = new QComboBox(gp);
     dtc__lista_pacientes->setObjectName(QStringLiteral("dtc__lista_pacientes"));
+    platform::nomear_pela_legenda(dtc__lista_pacientes, platform::LoadResString(k_tags_rotulos[0]));
     dtc__lista_pacientes->setMinimumContentsLength(20);
     dtc__lista_pacientes->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     dtc__lista_pacientes->installEventFilter(this);

@@ -11,6 +11,7 @@
 #include "records/entry_hooks.h"
 #include "records/frm__22_cadastro_solicitante.h"
 #include "records/records_state.h"
+#include "platform/nomes_acessiveis.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -108,6 +109,7 @@ void frm__22_consulta_incluir::sub_carrega_captions_consulta_incluir()
     lbl__consulta_incluir[0]->setText(LoadResString(203));
     lbl__consulta_incluir[1]->setText(LoadResString(303));
     lbl__consulta_incluir[2]->setText(LoadResString(7060));
+    platform::nomear_pela_legenda(cbo__clinica, lbl__consulta_incluir[2]->text());
     lbl__consulta_incluir[1]->setBuddy(meb__data_consulta);
     // The patient's name is shown, not typed: its caption's access key
     // leads to the next control, as on the original form.

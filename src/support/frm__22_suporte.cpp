@@ -18,6 +18,7 @@
 #include "support/atualizacao.h"
 #include "support/janela_download.h"
 #include "support/program_version.h"
+#include "platform/nomes_acessiveis.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -134,6 +135,7 @@ frm__22_suporte::frm__22_suporte(QWidget* parent) : QDialog(parent)
     lblStatus->setStyleSheet(QStringLiteral("background: white; color: rgb(0,0,192); font-weight: bold;"));
     pgb__download = new QProgressBar(this);
     pgb__download->setTextVisible(false);
+    platform::nomear_pela_legenda(pgb__download, Label1->text());
     cmd__assistencia_remota = new QPushButton(QStringLiteral("Assistência Remota"), this);
     grade->addWidget(Label1, 1, 0);
     grade->addWidget(lblStatus, 1, 1);

@@ -5,6 +5,7 @@
 #include "platform/string_table.h"
 #include "platform/vb_numbers.h"
 #include "support/atualizacao.h"
+#include "platform/nomes_acessiveis.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -30,6 +31,7 @@ janela_download::janela_download(const QString& nome_janela, QWidget* parent)
     pgb__download->setTextVisible(false);
     Label1 = new QLabel(QStringLiteral("Situação:"), this);
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    platform::nomear_pela_legenda(pgb__download, Label1->text());
     lblStatus = new QLabel(QStringLiteral("Esperando Ação."), this);
     lblStatus->setAutoFillBackground(true);
     lblStatus->setStyleSheet(QStringLiteral("background: white; color: rgb(0,0,128); font-weight: bold;"));

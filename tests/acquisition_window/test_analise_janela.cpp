@@ -580,6 +580,109 @@ LeituraTabela le_tabela(const platform::PictureBox& p)
     return r;
 }
 
+// The clear pixels between each text's ink and the nearest rule on either
+// side across its row, as the picture paints them: the text alone, and the
+// cells' upright rules and the frame's sides alone (in the frame's colour:
+// the white rules joining merged cells bound nothing), each painted in its
+// own entry's scale into a blank picture of the same size, so that
+// rounding, hinting and the pen's width count as they do on screen. A rule
+// through the ink counts -1. The "An" titles fill their two-character
+// columns by the table's own design, and are not read.
+struct FolgaTexto {
+    QString texto;
+    int esquerda = 0, direita = 0;
+};
+
+void pinta_so(platform::PictureBox& so, const platform::picture_op& op)
+{
+    so.Scale(op.scale_left, op.scale_top, op.scale_left + op.scale_width, op.scale_top + op.scale_height);
+    so.setDrawWidth(op.draw_width);
+    so.setDrawStyle(platform::vbSolid);
+    switch (op.kind) {
+    case platform::picture_op::line: so.Line(op.x1, op.y1, op.x2, op.y2, 0); break;
+    case platform::picture_op::box:
+        so.setFillStyle(platform::vbFSTransparent);
+        so.LineBox(op.x1, op.y1, op.x2, op.y2, 0);
+        break;
+    case platform::picture_op::text:
+        so.setFontName(op.font_name);
+        so.setFontSize(op.font_size);
+        so.setFontBold(op.font_bold);
+        so.setFontStretch(op.font_stretch);
+        so.setForeColor(0);
+        so.setCurrentX(op.x1);
+        so.setCurrentY(op.y1);
+        so.PrintSameLine(op.str);
+        break;
+    default: break;
+    }
+}
+
+// Inked pixels of a picture painted in black on white.
+struct Tinta {
+    QImage img;
+    bool operator()(int x, int y) const
+    {
+        return x >= 0 && y >= 0 && x < img.width() && y < img.height() && img.pixel(x, y) != qRgb(255, 255, 255);
+    }
+};
+
+std::vector<FolgaTexto> folgas_dos_textos(const platform::PictureBox& p)
+{
+    const int w = p.width_px(), h = p.height_px();
+    int64_t cor_regras = -1;
+    for (const platform::picture_op& op : p.journal())
+        if (op.kind == platform::picture_op::box)
+            cor_regras = op.color;
+    // The frame is painted as a box; its sides are the columns it inks
+    // halfway down, from its top to its bottom.
+    platform::PictureBox em_pe(w, h), quadro(w, h);
+    for (platform::PictureBox* b : {&em_pe, &quadro})
+        b->setBackColor(0xFFFFFF);
+    for (const platform::picture_op& op : p.journal())
+        if (op.color == cor_regras && op.kind == platform::picture_op::line && op.x1 == op.x2)
+            pinta_so(em_pe, op);
+        else if (op.color == cor_regras && op.kind == platform::picture_op::box)
+            pinta_so(quadro, op);
+    const Tinta linha_em_pe{em_pe.image()}, borda{quadro.image()};
+    int cima = h, baixo = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (borda(x, y))
+                cima = std::min(cima, y), baixo = std::max(baixo, y);
+    const int meio = (cima + baixo) / 2;
+    auto regra = [&](int x, int y) { return linha_em_pe(x, y) || (y >= cima && y <= baixo && borda(x, meio)); };
+    std::vector<FolgaTexto> folgas;
+    for (const platform::picture_op& op : p.journal()) {
+        if (op.kind != platform::picture_op::text || op.str.trimmed().isEmpty() || op.str.trimmed() == QLatin1String("An"))
+            continue;
+        platform::PictureBox so(w, h);
+        so.setBackColor(0xFFFFFF);
+        pinta_so(so, op);
+        const Tinta texto{so.image()};
+        int a = w, b = -1, topo = h, fundo = -1;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (texto(x, y))
+                    a = std::min(a, x), b = std::max(b, x), topo = std::min(topo, y), fundo = std::max(fundo, y);
+        if (b < 0)
+            continue;
+        FolgaTexto f{op.str, a, w - 1 - b};
+        for (int y = topo; y <= fundo; ++y)
+            for (int x = 0; x < w; ++x)
+                if (regra(x, y)) {
+                    if (x < a)
+                        f.esquerda = std::min(f.esquerda, a - 1 - x);
+                    else if (x > b)
+                        f.direita = std::min(f.direita, x - b - 1);
+                    else
+                        f.esquerda = f.direita = -1;
+                }
+        folgas.push_back(f);
+    }
+    return folgas;
+}
+
 // The share of the frame's right side, from the title's rule down, that
 // shows in the painted picture in the rules' colour.
 double lado_direito_visivel(const platform::PictureBox& p, double direita_quadro)
@@ -608,8 +711,10 @@ double lado_direito_visivel(const platform::PictureBox& p, double direita_quadro
 // At the 800 layout the results picture is narrow (the picture's design
 // width 3550 twips against 5235 at 1024): the table keeps its own narrow
 // font, 7 points, and its figures stay readable; every text ends before
-// the rule or frame on its right, and the whole table, its frame included,
-// lies inside the picture. The 1280 layout is the control (Courier New 8
+// the rule or frame on its right, its ink stands at least a clear pixel
+// from the rules on both sides (a name against the frame, "I-III", reads
+// "FIII"), and the whole table, its frame included, lies inside the
+// picture. The 1280 layout is the control (Courier New 8
 // on the wider picture). Every exam type with a table: BERA on its two
 // analysed traces, the others on values as wide as their latencies and
 // amplitudes come (three-figure latencies of the late responses).
@@ -680,6 +785,12 @@ TEST_F(AnaliseNaJanela, AtTheNarrowLayoutTheTableStillFits)
             EXPECT_TRUE(m.fora_da_figura.isEmpty()) << p.width_px() << "x" << p.height_px() << ": "
                                                     << m.fora_da_figura.join(QStringLiteral(" | ")).toStdString();
             EXPECT_GE(lado_direito_visivel(p, m.direita_quadro), 0.9) << "the frame's right side";
+            QStringList rentes;
+            for (const FolgaTexto& f : folgas_dos_textos(p))
+                if (std::min(f.esquerda, f.direita) < 1)
+                    rentes << QStringLiteral("\"%1\": %2 px clear left, %3 right").arg(f.texto).arg(f.esquerda).arg(f.direita);
+            EXPECT_TRUE(rentes.isEmpty()) << p.width_px() << "x" << p.height_px() << ":\n"
+                                          << rentes.join(QLatin1Char('\n')).toStdString();
             EXPECT_GE(m.mais_estreita, 60) << "letters squeezed past reading";
             EXPECT_EQ(m.numero_mais_estreito, 100) << "figures drawn narrower than their face";
             captura(QStringLiteral("analise_%1_%2.png").arg(l.largura).arg(c.tipo));

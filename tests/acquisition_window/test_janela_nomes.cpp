@@ -6,7 +6,10 @@
 #include "acquisition_window/analise_janela.h"
 #include "common/nomes_acessiveis.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QComboBox>
+#include <QProgressBar>
 #include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
@@ -73,6 +76,43 @@ TEST_F(Nomes, EarKeysAreNamedByTheirGroupAndSlidersByTheirCaption)
         auto* w = janela->findChild<QSlider*>(QString::fromLatin1(s.slider));
         ASSERT_NE(w, nullptr) << s.slider;
         EXPECT_EQ(testsupport::accessible_name(w), QString::fromUtf8(s.nome)) << s.slider;
+    }
+}
+
+// What the accessibility bus carries for the status frame's two bars, and
+// for the two channels' scale lists of the acquisition page while both
+// show the same value: each its own name, the value shown apart from it.
+TEST_F(Nomes, TheBusTellsTheStatusBarsAndTwinListsApart)
+{
+    ASSERT_NO_FATAL_FAILURE(abre_janela());
+    ASSERT_NO_FATAL_FAILURE(clica("key_exame_incluir_direito"));
+    const struct { const char* barra; const char* nome; } barras[] = {
+        {"prg__estimulos_gerados", "Estímulos Gerados"},
+        {"prg__estimulos_promediados", "Estímulos Promediados"},
+    };
+    for (const auto& b : barras) {
+        auto* w = janela->findChild<QProgressBar*>(QString::fromLatin1(b.barra));
+        ASSERT_NE(w, nullptr) << b.barra;
+        EXPECT_EQ(testsupport::accessible_name(w), QString::fromUtf8(b.nome)) << b.barra;
+    }
+    auto* esquerda = janela->findChild<QComboBox*>(QStringLiteral("cbo__ganho_canal_esquerdo_aquisicao"));
+    auto* direita = janela->findChild<QComboBox*>(QStringLiteral("cbo__ganho_canal_direito_aquisicao"));
+    ASSERT_NE(esquerda, nullptr);
+    ASSERT_NE(direita, nullptr);
+    ASSERT_GT(esquerda->count(), 0);
+    direita->setCurrentIndex(direita->findText(esquerda->currentText()));
+    ASSERT_EQ(direita->currentText(), esquerda->currentText());
+    const struct { QComboBox* lista; const char* nome; } listas[] = {
+        {esquerda, "Fundo de Escala, Orelha Esquerda"},
+        {direita, "Fundo de Escala, Orelha Direita"},
+    };
+    for (const auto& l : listas) {
+        QAccessibleInterface* i = QAccessible::queryAccessibleInterface(l.lista);
+        ASSERT_NE(i, nullptr);
+        EXPECT_EQ(i->text(QAccessible::Name), QString::fromUtf8(l.nome));
+        EXPECT_EQ(i->text(QAccessible::Value), esquerda->currentText());
+        EXPECT_EQ(i->role(), QAccessible::ComboBox);
+        EXPECT_EQ(i->childCount(), 1);  // its pop-up list, as Qt's own
     }
 }
 

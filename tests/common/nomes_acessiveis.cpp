@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTabBar>
@@ -20,21 +21,10 @@ namespace testsupport {
 
 QString accessible_name(QWidget* w)
 {
+    // What the accessibility bus carries: the name the control's interface
+    // gives, nothing the test supposes a reader would work out for itself.
     QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
-    if (!i)
-        return QString();
-    // A combo box on this desktop gives its value as its name: a screen
-    // reader tells it apart by the name given to it or by its caption (the
-    // label whose buddy it is, or its frame's title), as any control.
-    const bool combo = qobject_cast<QComboBox*>(w) != nullptr;
-    const QString proprio = combo ? w->accessibleName() : i->text(QAccessible::Name);
-    if (!proprio.isEmpty())
-        return proprio;
-    // Without a name of its own, a control is read with its caption.
-    for (const auto& r : i->relations(QAccessible::Label))
-        if (r.first && !r.first->text(QAccessible::Name).isEmpty())
-            return r.first->text(QAccessible::Name);
-    return QString();
+    return i ? i->text(QAccessible::Name) : QString();
 }
 
 namespace {
@@ -55,7 +45,7 @@ bool is_control(const QWidget* w)
     return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
            qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
            qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
-           qobject_cast<const QAbstractItemView*>(w) ||
+           qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QProgressBar*>(w) ||
            (qobject_cast<const QAbstractSlider*>(w) && !scroll_bar_of_an_area(w));
 }
 
@@ -89,6 +79,13 @@ QStringList accessible_name_faults(QWidget* window)
         const QString name = accessible_name(w).trimmed();
         if (name.isEmpty()) {
             faults << describe(w) + QStringLiteral(": a control without an accessible name");
+            continue;
+        }
+        // A list that Qt names on this desktop is read by the item it shows:
+        // it says "50µV", not what it sets.
+        const QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
+        if (qobject_cast<QComboBox*>(w) && name == i->text(QAccessible::Value).trimmed()) {
+            faults << describe(w) + QStringLiteral(": named by the value it shows, \"%1\"").arg(name);
             continue;
         }
         by_name[name] << describe(w);

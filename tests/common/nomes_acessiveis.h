@@ -8,14 +8,16 @@ class QWidget;
 
 namespace testsupport {
 
-// The accessible name of `w`, as assistive tools read it.
+// The accessible name of `w`, as the accessibility bus carries it to
+// assistive tools: the name its accessibility interface gives.
 QString accessible_name(QWidget* w);
 
 // The faults of a shown window's controls (buttons, check and radio boxes,
 // text boxes, lists and tables, combo and spin boxes, sliders and scroll
-// bars of their own, value labels named for a caption), one line each: a
-// control without a name, and two controls with the same name (a screen
-// reader could not tell them apart). Parts of a composite control (a spin
+// bars of their own, progress bars, value labels named for a caption), one
+// line each: a control without a name, a control whose name is the value it
+// shows (a list read as "50µV"), and two controls with the same name (a
+// screen reader could not tell them apart). Parts of a composite control (a spin
 // box's text box, a table's corner button, a scroll area's scroll bars) are
 // the composite's. Empty when every control has a name of its own.
 QStringList accessible_name_faults(QWidget* window);
