@@ -331,7 +331,9 @@ bool index_work_copy(const QString& path, const std::vector<std::pair<QString, Q
             db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
             QSqlQuery q(db);
             ok = db.open() && distrust_schema(db) && q.exec(QStringLiteral("BEGIN"));
-            const auto quoted = [](QString name) { return QLatin1Char('"') + name.replace('"', "\"\"") + QLatin1Char('"'); };
+            const auto quoted = [](QString name) {
+                return QLatin1Char('"') + name.replace('"', "\"\"") + QLatin1Char('"');
+            };
             for (const auto& [table, column] : columns) {
                 if (!ok)
                     break;

@@ -88,11 +88,13 @@ QVariant data_do_arquivo(const QVariant& valor, const QString& coluna, bool vazi
     } else {
         // The day as the program writes it, alone or followed by the time
         // of day as the Jet reader gives it.
-        static const QRegularExpression kDia(QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})(?:[ T](\\d{2}:\\d{2}:\\d{2}))?$"));
+        static const QRegularExpression kDia(
+            QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})(?:[ T](\\d{2}:\\d{2}:\\d{2}))?$"));
         const QRegularExpressionMatch m = kDia.match(valor.toString().trimmed());
         if (m.hasMatch()) {
             const QDate dia = QDate::fromString(m.captured(1), QStringLiteral("yyyy-MM-dd"));
-            const bool hora = m.captured(2).isEmpty() || QTime::fromString(m.captured(2), QStringLiteral("HH:mm:ss")).isValid();
+            const bool hora =
+                m.captured(2).isEmpty() || QTime::fromString(m.captured(2), QStringLiteral("HH:mm:ss")).isValid();
             if (dia.isValid() && hora)
                 return dia.toString(Qt::ISODate);
         }

@@ -405,7 +405,8 @@ TEST_F(Pacientes, AnArchiveWhosePatientsAreAViewOrThatHoldsATriggerIsRefused)
         // The refusal names the archive chosen, not its work copy, which
         // goes with the work folder.
         EXPECT_EQ(script.message_texts(),
-                  QStringList({QDir::toNativeSeparators(z) + "\n" + database::foreign_schema_text(QString::fromLatin1(c.tipo), QString::fromLatin1(c.objeto)),
+                  QStringList({QDir::toNativeSeparators(z) + "\n" +
+                                   database::foreign_schema_text(QString::fromLatin1(c.tipo), QString::fromLatin1(c.objeto)),
                                QDir::toNativeSeparators(z).toUpper() + platform::LoadResString(1134)}));
         EXPECT_TRUE(files_below(pasta).isEmpty());
         EXPECT_FALSE(database::auxiliary_connection_open());

@@ -196,7 +196,10 @@ protected:
         return r;
     }
 
-    static QString pergunta_juntar() { return platform::LoadResString(31265) + "Ana Souza" + platform::LoadResString(31266); }
+    static QString pergunta_juntar()
+    {
+        return platform::LoadResString(31265) + "Ana Souza" + platform::LoadResString(31266);
+    }
     static QString nao_concluida() { return platform::LoadResString(1096) + QLatin1Char('\t'); }
     static QString erro(const char* procedimento, int numero, const QString& descricao)
     {
@@ -380,7 +383,8 @@ TEST_F(RecusasImportacao21, TheWorkCopyIsIndexedForItsLookUpsAndTheChosenArchive
                 QString plano;
                 while (q.next())
                     plano += q.value(3).toString() + ";";
-                EXPECT_TRUE(plano.startsWith("SEARCH") && plano.contains(" INDEX ")) << b[0] << ": " << plano.toStdString();
+                EXPECT_TRUE(plano.startsWith("SEARCH") && plano.contains(" INDEX "))
+                    << b[0] << ": " << plano.toStdString();
             }
             db.close();
         }
