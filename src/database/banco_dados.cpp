@@ -329,8 +329,9 @@ bool index_work_copy(const QString& path, const std::vector<std::pair<QString, Q
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
             db.setDatabaseName(path);
             db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+            ok = db.open() && distrust_schema(db);
             QSqlQuery q(db);
-            ok = db.open() && distrust_schema(db) && q.exec(QStringLiteral("BEGIN"));
+            ok = ok && q.exec(QStringLiteral("BEGIN"));
             const auto quoted = [](QString name) {
                 return QLatin1Char('"') + name.replace('"', "\"\"") + QLatin1Char('"');
             };
