@@ -1,6 +1,8 @@
 // Patient archive: export of N patients (one consultation with four traces
 // of two 1000-sample channels each) and their import into a new database;
-// the import of N patients of a version 2.0 archive of the same size.
+// the import of N patients of a version 2.0 archive of the same size; and
+// the imports alone of 2.1 and 2.0 archives of N patients of T traces
+// each, whose time grows with the archive, not with its square.
 #include "database/database.h"
 #include "exchange/arquivo_troca.h"
 #include "exchange/pacientes_troca.h"
@@ -24,7 +26,9 @@ bool instala(const QString& pasta)
            gsub__verifica_tabelas_se_necessitam_alteracao();
 }
 
-void povoa(int pacientes)
+// N patients of one consultation, each of `tracados` traces of two
+// 1000-sample channels with `resultados` results each.
+void povoa(int pacientes, int tracados = 4, int resultados = 0)
 {
     QSqlQuery q(database::cnt_banco());
     q.exec("BEGIN");
@@ -39,7 +43,7 @@ void povoa(int pacientes)
         q.addBindValue(p);
         q.addBindValue(p);
         q.exec();
-        for (int t = 1; t <= 4; ++t) {
+        for (int t = 1; t <= tracados; ++t) {
             ++lista;
             q.prepare("INSERT INTO Configuracao_Exame (Id_Configuracao_Exame, Str_Tipo_Exame) VALUES (?, 'Tracado')");
             q.addBindValue(lista);
@@ -59,6 +63,14 @@ void povoa(int pacientes)
                 q.addBindValue(c);
                 q.addBindValue(amostras);
                 q.exec();
+                for (int r = 1; r <= resultados; ++r) {
+                    q.prepare("INSERT INTO Consulta_Resultados_analise (Id_Sinais_Aquisitados, Id_canal, Pico_analise, "
+                              "Analise, Latencia, Amplitude_resultante) VALUES (?, ?, ?, 1, 1.5, 0.25)");
+                    q.addBindValue(sinal);
+                    q.addBindValue(c);
+                    q.addBindValue(r);
+                    q.exec();
+                }
             }
         }
     }
@@ -94,10 +106,45 @@ void BM_ExportaImportaPacientes(benchmark::State& state)
 }
 BENCHMARK(BM_ExportaImportaPacientes)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
+// The import alone of a 2.1 archive of N patients of T traces (two results
+// per channel), written once by the export.
+void BM_ImportaPacientes21(benchmark::State& state)
+{
+    platform::PromptScript silencio;
+    QTemporaryDir dir;
+    const QString origem = dir.filePath("origem"), destino = dir.filePath("destino");
+    const QString arquivo = dir.filePath("ex.zip");
+    const int n = int(state.range(0));
+    std::vector<int32_t> ids;
+    for (int p = 1; p <= n; ++p)
+        ids.push_back(p);
+    instala(origem);
+    povoa(n, int(state.range(1)), 2);
+    if (!exchange::exporta_pacientes(origem, "\\EXPORT_000000", arquivo, ids))
+        state.SkipWithError("export failed");
+    for (auto _ : state) {
+        state.PauseTiming();
+        instala(destino);
+        const QString pasta = exchange::caminho_pasta(destino, "\\IMPORT_000000");
+        state.ResumeTiming();
+        const exchange::arquivo_pacientes a = exchange::abre_arquivo_pacientes(arquivo, pasta);
+        if (exchange::fun__importar(pasta, a.arquivo_banco, a.pacientes) != exchange::kImportacaoConcluida)
+            state.SkipWithError("import failed");
+    }
+    state.counters["pacientes"] = n;
+    state.counters["tracados"] = double(state.range(1));
+}
+BENCHMARK(BM_ImportaPacientes21)
+    ->Args({50, 20})
+    ->Args({200, 20})
+    ->Args({500, 20})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 // A 2.0 archive database of N patients, each with one consultation of four
 // traces (a click configuration each) of two 1000-sample channels with two
 // results, zipped as "EX_QVR.MDB".
-void arquivo_20(const QString& pasta, const QString& arquivo, int pacientes)
+void arquivo_20(const QString& pasta, const QString& arquivo, int pacientes, int tracados = 4)
 {
     const QString banco = pasta + "/EX_QVR.MDB";
     {
@@ -143,7 +190,7 @@ void arquivo_20(const QString& pasta, const QString& arquivo, int pacientes)
             q.addBindValue(p);
             q.addBindValue(p);
             q.exec();
-            for (int t = 1; t <= 4; ++t) {
+            for (int t = 1; t <= tracados; ++t) {
                 ++lista;
                 q.prepare("INSERT INTO configuracao_exame VALUES (?, 'Direito', 21.1, 2000, 80, 40, 'Click', "
                           "'Rarefação', '100', 'Blackman', 1000, 4, 2, 2, 0, 50, 100, 3000, 1, 25, 30, 1500, 0, 90, "
@@ -187,8 +234,9 @@ void BM_ImportaPacientes20(benchmark::State& state)
     const QString destino = dir.filePath("destino");
     const QString arquivo = dir.filePath("ex20.zip");
     const int n = int(state.range(0));
+    const int tracados = state.range(1) > 0 ? int(state.range(1)) : 4;
     QDir().mkpath(dir.filePath("montagem"));
-    arquivo_20(dir.filePath("montagem"), arquivo, n);
+    arquivo_20(dir.filePath("montagem"), arquivo, n, tracados);
     for (auto _ : state) {
         state.PauseTiming();
         instala(destino);
@@ -199,8 +247,15 @@ void BM_ImportaPacientes20(benchmark::State& state)
             state.SkipWithError("import failed");
     }
     state.counters["pacientes"] = n;
+    state.counters["tracados"] = tracados;
 }
-BENCHMARK(BM_ImportaPacientes20)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportaPacientes20)->Args({10, 4})->Args({100, 4})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportaPacientes20)
+    ->Args({50, 20})
+    ->Args({200, 20})
+    ->Args({500, 20})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

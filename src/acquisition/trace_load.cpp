@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QPair>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -92,22 +93,28 @@ QVariant valor(const database::Recordset& rs, const QString& coluna)
     return v;
 }
 QString texto(const database::Recordset& rs, const QString& coluna) { return valor(rs, coluna).toString(); }
-int64_t inteiro(const database::Recordset& rs, const QString& coluna)
+// A stored whole number (a key, a channel, a code) as the system's CLng
+// takes it: null is error 94, a text that reads as no number or as "nan"
+// error 13, an infinity or a value beyond a Long error 6.
+int32_t inteiro_armazenado(const QVariant& v)
 {
-    const QVariant v = valor(rs, coluna);
+    if (v.isNull())
+        uso_invalido_de_nulo();
     bool ok = false;
     const double d = v.toDouble(&ok);
-    if (!ok)
+    if (!ok || std::isnan(d))
         throw platform::RuntimeError(13, QStringLiteral("Type mismatch"));
-    return int64_t(vb::RoundHalfEven(d));
+    return vb::CLng(d);
 }
-uint8_t byte(const database::Recordset& rs, const QString& coluna)
+uint8_t byte_armazenado(const QVariant& v)
 {
-    const int64_t n = inteiro(rs, coluna);
+    const int32_t n = inteiro_armazenado(v);
     if (n < 0 || n > 255)
         throw platform::RuntimeError(6, QStringLiteral("Overflow"));
     return uint8_t(n);
 }
+int64_t inteiro(const database::Recordset& rs, const QString& coluna) { return inteiro_armazenado(rs.value(coluna)); }
+uint8_t byte(const database::Recordset& rs, const QString& coluna) { return byte_armazenado(rs.value(coluna)); }
 float simples(const database::Recordset& rs, const QString& coluna)
 {
     bool ok = false;
@@ -452,14 +459,13 @@ bool gfun__sinal_carregavel(const QVariant& id_canal, const QVariant& str_sinal_
 {
     if (bytes_por_amostra)
         *bytes_por_amostra = 2;
-    if (str_sinal_aquisitado.isNull() || id_canal.isNull())
-        return false;
-    bool ok = false;
-    const double canal = vb::RoundHalfEven(id_canal.toDouble(&ok));
-    if (!ok || canal < 0 || canal >= NUM_CANAIS_ONDA)
+    if (str_sinal_aquisitado.isNull())
         return false;
     int por_amostra = 2;
     try {
+        // The channel as the loader converts it, and nothing it refuses.
+        if (byte_armazenado(id_canal) >= NUM_CANAIS_ONDA)
+            return false;
         por_amostra = sinal::bytes_por_amostra(str_numero_de_bytes_amostra);
     } catch (const platform::RuntimeError&) {
         return false;

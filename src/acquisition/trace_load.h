@@ -45,7 +45,8 @@ void gsub__carrega_configuracao_onda(typ__ondas& o, const database::Recordset& r
 
 // Whether the loader can take a signal row with these values: stored
 // samples (a null value is its error 94), a channel of the trace's rows
-// (0 .. NUM_CANAIS_ONDA - 1), the bytes per sample that
+// (0 .. NUM_CANAIS_ONDA - 1) as the loader converts a stored whole number
+// (a text such as "nan" or "inf", an infinity: none), the bytes per sample that
 // `str_numero_de_bytes_amostra` names (a text that is no number is its
 // error 13), a whole number of samples, and no more samples than a
 // trace's positions hold (MAXIMO_AMOSTRAS_TRACADO). `bytes_por_amostra`

@@ -441,6 +441,44 @@ bool open_outside_database(const QString& connection, const QString& path, QStri
 
 void close_outside_database(const QString& connection) { close_connection(connection); }
 
+bool index_work_copy(const QString& path, const std::vector<std::pair<QString, QString>>& columns, QString* error)
+{
+    const QString connection = QStringLiteral("indexa_copia_trabalho");
+    QString reason;
+    bool ok = QFileInfo(path).isFile() && open_outside_database(connection, path, &reason);
+    close_connection(connection);
+    if (ok) {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+            db.setDatabaseName(path);
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+            ok = db.open() && distrust_schema(db);
+            QSqlQuery q(db);
+            ok = ok && q.exec(QStringLiteral("BEGIN"));
+            const auto quoted = [](QString name) {
+                return QLatin1Char('"') + name.replace('"', "\"\"") + QLatin1Char('"');
+            };
+            for (const auto& [table, column] : columns) {
+                if (!ok)
+                    break;
+                // A statement that fails names a table or column the copy
+                // lacks: its reader reports that when it gets there.
+                q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                           .arg(quoted(QStringLiteral("quorvel_copia_") + table.toLower() + QLatin1Char('_') +
+                                       column.toLower()),
+                                quoted(table), quoted(column)));
+            }
+            ok = ok && q.exec(QStringLiteral("COMMIT"));
+            if (!ok)
+                reason = q.lastError().isValid() ? q.lastError().text() : db.lastError().text();
+        }
+        close_connection(connection);
+    }
+    if (!ok && error)
+        *error = reason;
+    return ok;
+}
+
 namespace {
 // The handler runs every kStepsPerTick instructions.
 constexpr int kStepsPerTick = 1000;
@@ -578,7 +616,7 @@ void gsub__desconecta_bd()
     close_connection(QStringLiteral("cnt_banco"));
 }
 
-void gsub__conecta_bd_auxiliar(const QString& data_folder, const QString& nome)
+void gsub__conecta_bd_auxiliar(const QString& data_folder, const QString& nome, const QString& shown_name)
 {
     try {
         QString name = nome;
@@ -597,7 +635,7 @@ void gsub__conecta_bd_auxiliar(const QString& data_folder, const QString& nome)
         }
         const FileKind kind = inspect_file(file);
         if (kind != FileKind::Sqlite) {
-            platform::MsgBox(not_a_database_text(file, kind), platform::vbCritical);
+            platform::MsgBox(not_a_database_text(shown_name.isEmpty() ? file : shown_name, kind), platform::vbCritical);
             return;
         }
         gsub__seta_string_BD(g_str_conexao_bd_auxiliar, file);
@@ -608,12 +646,13 @@ void gsub__conecta_bd_auxiliar(const QString& data_folder, const QString& nome)
         // An archive's database is only read: the import maps its keys in memory.
         bool schema_refused = false;
         if (!open_sqlite_connection(QStringLiteral("cnt_importa"), file, &error, &not_a_db, true, &schema_refused)) {
+            const QString named = shown_name.isEmpty() ? file : shown_name;
             if (schema_refused) {
-                platform::MsgBox(QDir::toNativeSeparators(file) + QLatin1Char('\n') + error, platform::vbCritical);
+                platform::MsgBox(QDir::toNativeSeparators(named) + QLatin1Char('\n') + error, platform::vbCritical);
                 return;
             }
             if (not_a_db) {
-                platform::MsgBox(not_a_database_text(file, FileKind::Other), platform::vbCritical);
+                platform::MsgBox(not_a_database_text(named, FileKind::Other), platform::vbCritical);
                 return;
             }
             throw platform::RuntimeError(-2147467259, error);

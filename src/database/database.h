@@ -27,6 +27,7 @@
 #include <QVariantList>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QComboBox;
@@ -134,6 +135,16 @@ enum class ForeignObject {
 };
 // The operator's text of that refusal, naming the object.
 QString foreign_schema_text(ForeignObject kind, const QString& name);
+// Indexes, in a database from outside that the program holds as its own
+// work copy (an archive's database extracted into a work folder, never the
+// file the operator chose), the columns (table, column) its readers look
+// rows up by, so that each look-up reads its rows and not the whole table.
+// The copy is opened and refused as open_outside_database does, then
+// written with its schema still distrusted; plain indexes only, which the
+// outside check accepts. A table or column the copy lacks is passed over.
+// False, with the reason in `error`, when the copy could not be indexed.
+bool index_work_copy(const QString& path, const std::vector<std::pair<QString, QString>>& columns,
+                     QString* error = nullptr);
 
 // A budget of SQLite steps on an open connection, for the statements run
 // while it lives: one that goes beyond it is interrupted and fails, as the
@@ -194,7 +205,11 @@ void gsub__desconecta_bd();
 // "\arquivo.mdb"); separators, ":" and ".." are refused. A missing file
 // shows string 6850 and leaves the connection closed: callers test
 // database::auxiliary_connection_open() afterwards.
-void gsub__conecta_bd_auxiliar(const QString& data_folder, const QString& nome);
+// `shown_name`, when given, is the file the operator knows this database
+// by (the archive it was extracted from): the refusals name it, not the
+// work copy that is removed right after.
+void gsub__conecta_bd_auxiliar(const QString& data_folder, const QString& nome,
+                               const QString& shown_name = QString());
 void gsub__desconecta_bd_auxiliar();
 
 // ---- Named recordsets ---------------------------------------------------

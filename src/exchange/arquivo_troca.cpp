@@ -223,7 +223,7 @@ QString extrai_entrada(const QString& arquivo, const QString& pasta, int indice,
     return zip.extraido();
 }
 
-QString banco_legivel(const QString& extraido, QString* motivo)
+QString banco_legivel(const QString& extraido, QString* motivo, const QString& arquivo_escolhido)
 {
     switch (tipo_do_banco(extraido)) {
     case tipo_banco::sqlite:
@@ -232,7 +232,7 @@ QString banco_legivel(const QString& extraido, QString* motivo)
         // The copy of an earlier extraction of the same entry (a second
         // import from one opened archive) is replaced by the fresh one.
         const QString copia = extraido + QStringLiteral(".sqlite");
-        if (!copia_jet_isolada(extraido, copia, motivo))
+        if (!copia_jet_isolada(extraido, copia, motivo, std::nullopt, arquivo_escolhido))
             return QString();
         return copia;
     }

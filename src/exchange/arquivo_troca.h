@@ -109,8 +109,10 @@ QString extrai_entrada(const QString& arquivo, const QString& pasta, int indice 
 // The extracted database as a SQLite file the readers can open: a SQLite
 // file as it is, a Jet file copied beside it through the legacy source
 // ("<name>.sqlite"); "" for anything else or a failed copy, whose reason
-// (what the reader could not read) goes to `motivo`.
-QString banco_legivel(const QString& extraido, QString* motivo = nullptr);
+// (what the reader could not read) goes to `motivo`, naming
+// `arquivo_escolhido` (the archive the operator chose) when given.
+QString banco_legivel(const QString& extraido, QString* motivo = nullptr,
+                      const QString& arquivo_escolhido = QString());
 
 // "21/03/2011 - 14:05": the entry date as the import windows show it.
 QString texto_data_entrada(const QDateTime& data_hora);

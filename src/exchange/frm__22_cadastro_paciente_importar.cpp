@@ -48,7 +48,7 @@ exchange::config_importacao configuracao()
             marcados.push_back({l.id, l.textos.value(0)});
         if (exchange::banco_versao_1_0(banco))
             return exchange::fun__importar_10(farquivo_aberto, pasta, marcados, ganchos);
-        return exchange::fun__importar(pasta, banco, marcados, ganchos);
+        return exchange::fun__importar(pasta, banco, marcados, ganchos, farquivo_aberto);
     };
     c.antes_de_importar = [](const QString& nome) { g_str_paciente_importado = nome; };
     return c;

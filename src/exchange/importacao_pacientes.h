@@ -19,8 +19,21 @@ namespace exchange::importacao {
 // Thrown after a failure whose message was already shown.
 struct ja_informado {};
 
-// The archive's rows of a statement with bound values.
+// The archive's rows of a statement with bound values. A number that is
+// not finite (SQLite keeps infinities) is the system's overflow (error 6):
+// no stored number of the program can be one, and the Jet reader refuses
+// them in the older files.
 std::vector<QSqlRecord> linhas(const QString& sql_texto, const QVariantList& valores);
+
+// A date of an archive (a patient's birth, a consultation's day) as the
+// installed tables keep it: "yyyy-MM-dd", the day of a date stored with
+// its time. Empty (null, absent or blank) is the system's error 94 unless
+// `vazia_permitida`, when the value is kept as it is; anything that is not
+// a date ("31/12/2013", "ontem") is its error 13. `coluna` names the
+// column in the error's description. Every archive reader stores its dates
+// through here, so that no consultation arrives without the day the
+// records window keys it by.
+QVariant data_do_arquivo(const QVariant& valor, const QString& coluna, bool vazia_permitida = false);
 
 struct execucao {
     QHash<qint64, int32_t> clinicas;           // archive requester -> installed one

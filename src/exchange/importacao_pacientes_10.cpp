@@ -93,16 +93,10 @@ QByteArray bytes(const QVariant& v)
 }
 
 // A date as the installed tables keep it ("yyyy-MM-dd"); a Jet date with a
-// time of day keeps its day.
-QVariant data_iso(const QVariant& v)
+// time of day keeps its day, and a text that is no date refuses the import.
+QVariant data_iso(const QVariant& v, const QString& nome, bool vazia_permitida)
 {
-    if (v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
-        return v.toDate().toString(Qt::ISODate);
-    const QString t = v.toString();
-    const QDate d = QDate::fromString(t.left(10), Qt::ISODate);
-    return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : QVariant(t);
+    return importacao::data_do_arquivo(v, nome, vazia_permitida);
 }
 
 // Full scale of a 1.0 signal as the installed rows name it.
@@ -194,7 +188,8 @@ void etapa_paciente(execucao_10& e, const QString& str_nome_arquivo_mdb)
                  QStringLiteral("nascimento"), QStringLiteral("Endereco"), QStringLiteral("Telefone"),
                  QStringLiteral("Bairro"), QStringLiteral("Cidade"), QStringLiteral("CEP"), QStringLiteral("Estado")},
                 {id, nome, sexo.isNull() ? QVariant() : QVariant(sexo.toInt() + 1),
-                 data_iso(coluna(r, QStringLiteral("nascimento"))), coluna(r, QStringLiteral("Paciente Endereço")),
+                 data_iso(coluna(r, QStringLiteral("nascimento")), QStringLiteral("nascimento"), true),
+                 coluna(r, QStringLiteral("Paciente Endereço")),
                  coluna(r, QStringLiteral("Paciente Telefone")), QStringLiteral("?"), QStringLiteral("?"),
                  QStringLiteral("?"), QStringLiteral("?")});
     e.id_paciente = id;
@@ -288,7 +283,7 @@ void etapa_consulta(execucao_10& e, const QString& str_nome_arquivo_mdb)
     const QSqlRecord* consulta = dados.empty() ? nullptr : &dados.front();
     QVariant data;
     if (consulta) {
-        data = data_iso(obrigatoria(*consulta, QStringLiteral("DATA")));
+        data = data_iso(obrigatoria(*consulta, QStringLiteral("DATA")), QStringLiteral("DATA"), false);
         if (e.existente)
             substitui_consulta_do_dia(e, data);
     }
@@ -471,14 +466,15 @@ arquivo_pacientes abre_arquivo_pacientes_10(const QString& arquivo, const QStrin
         QDir(pasta).removeRecursively();
         return arquivo_pacientes{};
     }
-    const QString legivel = banco_legivel(lista, &motivo);
+    const QString legivel = banco_legivel(lista, &motivo, arquivo);
     if (legivel.isEmpty())
         return recusa();
     r.arquivo_banco = QFileInfo(legivel).fileName();
     std::optional<std::vector<item_paciente>> lidos = pacientes_do_arquivo(
         pasta, r.arquivo_banco,
         QStringLiteral("SELECT \"Código do Paciente\", \"Nome do Paciente\" FROM "
-                       "\"Lista de pacientes\" ORDER BY \"Nome do Paciente\" COLLATE NOME_CI"));
+                       "\"Lista de pacientes\" ORDER BY \"Nome do Paciente\" COLLATE NOME_CI"),
+        arquivo);
     if (!lidos)
         return recusa();
     r.pacientes = std::move(*lidos);

@@ -64,15 +64,11 @@ QVariant bytes_8bit(const QVariant& v)
     return v.toByteArray();
 }
 
+// The consultation's day as the status line shows it (its stored form
+// checked before, by the rule every archive reader applies).
 QString data_curta(const QSqlRecord& consulta)
 {
-    const QVariant v = coluna(consulta, "Data");
-    if (v.isNull())
-        throw platform::RuntimeError(94, QStringLiteral("Invalid use of Null (Data)"));
-    const QDate d = QDate::fromString(v.toString().left(10), Qt::ISODate);
-    if (!d.isValid())
-        throw platform::RuntimeError(13, QStringLiteral("Type mismatch (Data)"));
-    return d.toString(QStringLiteral("dd/MM/yyyy"));
+    return QDate::fromString(coluna(consulta, "Data").toString(), Qt::ISODate).toString(QStringLiteral("dd/MM/yyyy"));
 }
 
 const char* const kUltimosExames[] = {
@@ -137,7 +133,7 @@ void importa_listas(execucao& e, qint64 id_arquivo, int32_t id_consulta, const Q
         const QVariant tipo = coluna(l, "Id_Tipo_Exame");
         const QString ouvido = ouvido_visualizado_2_0(coluna(l, "Id_canal_visualizado"));
         const int32_t configuracao = gfun__importa_configuracao_exame_versao_2_0(
-            int32_t(numero(l, "id_configuracao_exame")), QStringLiteral("Tracado"));
+            vb::CLng(numero(l, "id_configuracao_exame")), QStringLiteral("Tracado"));
         QStringList nomes{QStringLiteral("Id_indice_lista_exames"), QStringLiteral("Id_indice_consulta"),
                           QStringLiteral("Id_Exame"),               QStringLiteral("Id_Criterio_Analise"),
                           QStringLiteral("Id_faixa"),               QStringLiteral("Id_Tipo_Exame"),
@@ -238,9 +234,11 @@ int32_t grava_paciente_2_0(const QSqlRecord& linha)
 void sub__processa_importacao_versao_2_0(execucao& e, int32_t lng_id_paciente, int32_t lng_id_paciente_importacao,
                                          bool existente)
 {
-    const std::vector<QSqlRecord> consultas =
+    std::vector<QSqlRecord> consultas =
         linhas(QStringLiteral("SELECT * FROM Consulta WHERE id_paciente=? ORDER BY id_indice_consulta"),
                {lng_id_paciente_importacao});
+    for (QSqlRecord& c : consultas)
+        c.setValue(QStringLiteral("Data"), importacao::data_do_arquivo(coluna(c, "Data"), QStringLiteral("Data")));
     // The 2.0 requester rows carry only these columns over.
     QVector<int32_t> clinicas;
     for (const QSqlRecord& c : consultas)

@@ -154,8 +154,9 @@ QString programa_leitor_jet()
 }
 
 bool copia_jet_isolada(const QString& jet, const QString& destino, QString* erro,
-                       const std::optional<limites_leitor_jet>& limites)
+                       const std::optional<limites_leitor_jet>& limites, const QString& nome_mostrado)
 {
+    const QString mostrado = QDir::toNativeSeparators(nome_mostrado.isEmpty() ? jet : nome_mostrado);
     auto falha = [&](const QString& texto) {
         if (erro)
             *erro = texto;
@@ -163,7 +164,7 @@ bool copia_jet_isolada(const QString& jet, const QString& destino, QString* erro
     };
     const QFileInfo origem(jet);
     if (!origem.isFile())
-        return falha(platform::LoadResString(9500) + QDir::toNativeSeparators(jet));
+        return falha(platform::LoadResString(9500) + mostrado);
     const limites_leitor_jet l = limites ? *limites : limites_para(origem.size());
 
     // The copy is made in a private folder beside its destination, removed
@@ -203,15 +204,15 @@ bool copia_jet_isolada(const QString& jet, const QString& destino, QString* erro
     if (leitor.state() != QProcess::NotRunning) {
         leitor.kill();
         leitor.waitForFinished(5000);
-        return falha(platform::LoadResString(9503) + QDir::toNativeSeparators(jet));
+        return falha(platform::LoadResString(9503) + mostrado);
     }
     if (leitor.exitStatus() != QProcess::NormalExit || leitor.exitCode() != 0) {
         const QString detalhe = texto_do_erro(texto_erro);
-        return falha(platform::LoadResString(9504) + QDir::toNativeSeparators(jet) +
+        return falha(platform::LoadResString(9504) + mostrado +
                      (detalhe.isEmpty() ? QString() : QStringLiteral("\n") + detalhe));
     }
     if (!QFileInfo(saida).isFile())
-        return falha(platform::LoadResString(9504) + QDir::toNativeSeparators(jet));
+        return falha(platform::LoadResString(9504) + mostrado);
     if (QFileInfo::exists(destino) && !QFile::remove(destino))
         return falha(platform::LoadResString(9501) + QDir::toNativeSeparators(destino));
     // Patient data: the copy is the owner's alone, as the database is.

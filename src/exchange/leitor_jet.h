@@ -37,9 +37,11 @@ QString programa_leitor_jet();
 // Copies the Jet file `jet` into a SQLite file at `destino` through the
 // reader program (replacing a file there only when the copy is whole).
 // False (and a text in `erro`) when the file cannot be read within the
-// limits; nothing is left behind then.
+// limits; nothing is left behind then. The text names `nome_mostrado`
+// when given (the archive the file came from), else the file.
 bool copia_jet_isolada(const QString& jet, const QString& destino, QString* erro = nullptr,
-                       const std::optional<limites_leitor_jet>& limites = std::nullopt);
+                       const std::optional<limites_leitor_jet>& limites = std::nullopt,
+                       const QString& nome_mostrado = QString());
 
 // A Jet file read through the reader program, as a legacy source over its
 // SQLite copy (kept in a private folder beside `jet` while the source

@@ -16,7 +16,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
+#include <QTime>
+#include <cmath>
 
 namespace exchange {
 
@@ -25,6 +28,19 @@ namespace {
 using sql::executa;
 
 const QString kJanelaImportar = QStringLiteral("frm__22_cadastro_paciente_importar");
+
+// The columns the 2.1 and 2.0 readers look the archive's rows up by (the
+// two versions name them alike, letter case aside).
+const std::pair<const char*, const char*> kBuscasNoArquivo[] = {
+    {"paciente", "id_paciente"},
+    {"consulta", "id_paciente"},
+    {"Clinica", "Id_Clinica"},
+    {"consulta_historicos", "id_indice_consulta"},
+    {"consulta_lista_de_exames", "id_indice_consulta"},
+    {"consulta_sinais_aquisitados", "id_indice_lista_exames"},
+    {"consulta_resultados_analise", "id_sinais_aquisitados"},
+    {"Configuracao_Exame", "Id_Configuracao_Exame"},
+};
 
 // Rows of the consultations of the patients being exported, as a condition
 // on a table that has `coluna` naming a consultation.
@@ -46,9 +62,44 @@ std::vector<QSqlRecord> linhas(const QString& sql_texto, const QVariantList& val
 {
     QSqlQuery q = executa(database::cnt_importa(), sql_texto, valores);
     std::vector<QSqlRecord> r;
-    while (q.next())
-        r.push_back(q.record());
+    while (q.next()) {
+        QSqlRecord linha = q.record();
+        for (int k = 0; k < linha.count(); ++k) {
+            const QVariant v = linha.value(k);
+            if (v.typeId() == QMetaType::Double && !std::isfinite(v.toDouble()))
+                throw platform::RuntimeError(6, QStringLiteral("Overflow (%1)").arg(linha.fieldName(k)));
+        }
+        r.push_back(std::move(linha));
+    }
     return r;
+}
+
+QVariant data_do_arquivo(const QVariant& valor, const QString& coluna, bool vazia_permitida)
+{
+    const bool vazia = valor.isNull() || (valor.typeId() == QMetaType::QString && valor.toString().trimmed().isEmpty());
+    if (vazia) {
+        if (vazia_permitida)
+            return valor;
+        throw platform::RuntimeError(94, QStringLiteral("Invalid use of Null (%1)").arg(coluna));
+    }
+    if (valor.typeId() == QMetaType::QDate || valor.typeId() == QMetaType::QDateTime) {
+        if (valor.toDate().isValid())
+            return valor.toDate().toString(Qt::ISODate);
+    } else {
+        // The day as the program writes it, alone or followed by the time
+        // of day as the Jet reader gives it.
+        static const QRegularExpression kDia(
+            QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})(?:[ T](\\d{2}:\\d{2}:\\d{2}))?$"));
+        const QRegularExpressionMatch m = kDia.match(valor.toString().trimmed());
+        if (m.hasMatch()) {
+            const QDate dia = QDate::fromString(m.captured(1), QStringLiteral("yyyy-MM-dd"));
+            const bool hora =
+                m.captured(2).isEmpty() || QTime::fromString(m.captured(2), QStringLiteral("HH:mm:ss")).isValid();
+            if (dia.isValid() && hora)
+                return dia.toString(Qt::ISODate);
+        }
+    }
+    throw platform::RuntimeError(13, QStringLiteral("Type mismatch (%1: '%2')").arg(coluna, valor.toString()));
 }
 
 int32_t clinica_local(execucao& e, qint64 id, const QString& colunas)
@@ -131,9 +182,14 @@ using namespace importacao;
 void sub__processa_importacao_versao_2_1(execucao& e, int32_t lng_id_paciente, int32_t lng_id_paciente_importacao,
                                          bool existente)
 {
-    const std::vector<QSqlRecord> consultas =
+    std::vector<QSqlRecord> consultas =
         linhas(QStringLiteral("SELECT * FROM consulta WHERE id_paciente=? ORDER BY id_indice_consulta"),
                {lng_id_paciente_importacao});
+    // A consultation without its day could be neither shown nor left in
+    // the records window: every one is checked before the same-day
+    // replacement deletes anything, and each is stored by its day.
+    for (QSqlRecord& c : consultas)
+        c.setValue(QStringLiteral("data"), data_do_arquivo(c.value(QStringLiteral("data")), QStringLiteral("Data")));
     QVector<int32_t> clinicas;
     for (const QSqlRecord& c : consultas)
         clinicas << clinica_local(e, c.value(QStringLiteral("id_clinica")).toLongLong());
@@ -181,7 +237,9 @@ void sub__processa_importacao_versao_2_1(execucao& e, int32_t lng_id_paciente, i
             sql::insere_de(QStringLiteral("Consulta_Lista_de_exames"), l, fixos);
             e.avanca();
             if (e.ganchos->status)
-                e.ganchos->status(platform::LoadResString(31268) + c.value(QStringLiteral("data")).toString() +
+                e.ganchos->status(platform::LoadResString(31268) +
+                                  QDate::fromString(c.value(QStringLiteral("data")).toString(), Qt::ISODate)
+                                      .toString(QStringLiteral("dd/MM/yyyy")) +
                                   platform::LoadResString(31270) + l.value(QStringLiteral("Id_Exame")).toString() + "]");
 
             for (const QSqlRecord& s :
@@ -277,9 +335,9 @@ bool exporta_pacientes(const QString& pasta_dados, const QString& nome_pasta, co
 }
 
 std::optional<std::vector<item_paciente>> pacientes_do_arquivo(const QString& pasta, const QString& arquivo_banco,
-                                                               const QString& sql_texto)
+                                                               const QString& sql_texto, const QString& arquivo_escolhido)
 {
-    gsub__conecta_bd_auxiliar(pasta, arquivo_banco);
+    gsub__conecta_bd_auxiliar(pasta, arquivo_banco, arquivo_escolhido);
     if (!database::auxiliary_connection_open())
         return std::nullopt;
     std::vector<item_paciente> lidos;
@@ -302,7 +360,9 @@ std::optional<std::vector<item_paciente>> pacientes_do_arquivo(const QString& pa
     }
     gsub__desconecta_bd_auxiliar();
     if (excedido)
-        platform::MsgBox(platform::LoadResString(9642) + QDir::toNativeSeparators(arquivo_banco), platform::vbCritical);
+        platform::MsgBox(platform::LoadResString(9642) +
+                             QDir::toNativeSeparators(arquivo_escolhido.isEmpty() ? arquivo_banco : arquivo_escolhido),
+                         platform::vbCritical);
     if (!lido || excedido)
         return std::nullopt;
     return lidos;
@@ -336,13 +396,13 @@ arquivo_pacientes abre_arquivo_pacientes(const QString& arquivo, const QString& 
         r.situacao = arquivo_pacientes::nao_exportacao;
         return r;
     }
-    const QString extraido = banco_legivel(extrai_entrada(arquivo, pasta), &motivo);
+    const QString extraido = banco_legivel(extrai_entrada(arquivo, pasta), &motivo, arquivo);
     if (extraido.isEmpty())
         return recusa();
     r.arquivo_banco = QFileInfo(extraido).fileName();
     std::optional<std::vector<item_paciente>> lidos = pacientes_do_arquivo(
         pasta, r.arquivo_banco,
-        QStringLiteral("SELECT id_paciente, nome FROM paciente ORDER BY nome COLLATE NOME_CI, id_paciente"));
+        QStringLiteral("SELECT id_paciente, nome FROM paciente ORDER BY nome COLLATE NOME_CI, id_paciente"), arquivo);
     if (!lidos)
         return recusa();
     r.pacientes = std::move(*lidos);
@@ -352,9 +412,15 @@ arquivo_pacientes abre_arquivo_pacientes(const QString& arquivo, const QString& 
 }
 
 int32_t fun__importar(const QString& pasta, const QString& arquivo_banco, const std::vector<item_paciente>& marcados,
-                      const ganchos_importacao& ganchos)
+                      const ganchos_importacao& ganchos, const QString& arquivo_escolhido)
 {
-    gsub__conecta_bd_auxiliar(pasta, arquivo_banco);
+    // Only speed depends on the indexes: a copy that cannot take them is
+    // read as it is, and refused, if it must be, by the opening below.
+    std::vector<std::pair<QString, QString>> buscas;
+    for (const auto& [tabela, coluna] : kBuscasNoArquivo)
+        buscas.emplace_back(QString::fromLatin1(tabela), QString::fromLatin1(coluna));
+    database::index_work_copy(caminho_pasta(pasta, arquivo_banco), buscas);
+    gsub__conecta_bd_auxiliar(pasta, arquivo_banco, arquivo_escolhido);
     if (!database::auxiliary_connection_open())
         return kImportacaoFalhou;
     struct fecha_auxiliar {
@@ -403,8 +469,14 @@ int32_t fun__importar(const QString& pasta, const QString& arquivo_banco, const 
                 linhas(QStringLiteral("SELECT * FROM paciente WHERE id_paciente=?"), {p.id_paciente});
             if (origem.empty())
                 throw platform::RuntimeError(3021, QStringLiteral("No current record."));
-            const QSqlRecord& linha = origem.front();
+            QSqlRecord linha = origem.front();
             const QString nome = linha.value(QStringLiteral("nome")).toString();
+            // A patient may come without a birth date, never with a text
+            // that is none.
+            if (linha.indexOf(QStringLiteral("nascimento")) >= 0)
+                linha.setValue(QStringLiteral("nascimento"),
+                               data_do_arquivo(linha.value(QStringLiteral("nascimento")), QStringLiteral("nascimento"),
+                                               true));
 
             QSqlQuery local = executa(database::cnt_banco(),
                                       QStringLiteral("SELECT id_paciente FROM paciente WHERE nome=? COLLATE NOME_CI "

@@ -58,9 +58,12 @@ arquivo_pacientes abre_arquivo_pacientes(const QString& arquivo, const QString& 
 // The patients (id, name: the first two columns of `sql_texto`, in its
 // order) of archive database `arquivo_banco` in folder `pasta`, read through
 // the auxiliary connection, closed again afterwards; nullopt when the
-// database does not open or the statement fails.
+// database does not open or the statement fails. The refusals name
+// `arquivo_escolhido` (the archive the operator chose) when given, not the
+// work copy that goes with the work folder.
 std::optional<std::vector<item_paciente>> pacientes_do_arquivo(const QString& pasta, const QString& arquivo_banco,
-                                                               const QString& sql_texto);
+                                                               const QString& sql_texto,
+                                                               const QString& arquivo_escolhido = QString());
 
 // Imports `marcados` (archive ids and names, in list order) from the 2.1
 // or 2.0 archive database `arquivo_banco` (its name tells the version) in
@@ -68,7 +71,10 @@ std::optional<std::vector<item_paciente>> pacientes_do_arquivo(const QString& pa
 // into only when the operator answers Yes; No ends the run keeping the
 // patients before it (2; 0 for a 2.0 archive, which says nothing). One
 // transaction: a failure rolls the whole run back after its error box (1).
+// The archive's work copy is indexed first on the columns its rows are
+// looked up by, so that the run grows with the archive, not with its
+// square. `arquivo_escolhido` as for pacientes_do_arquivo.
 int32_t fun__importar(const QString& pasta, const QString& arquivo_banco, const std::vector<item_paciente>& marcados,
-                      const ganchos_importacao& ganchos = {});
+                      const ganchos_importacao& ganchos = {}, const QString& arquivo_escolhido = QString());
 
 } // namespace exchange

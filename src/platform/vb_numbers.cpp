@@ -28,6 +28,9 @@ template <typename T>
 static T checked_round(double x)
 {
     const double r = RoundHalfEven(x);
+    // Written as "not within" so that a NaN, which compares false with
+    // everything, is the overflow too: the cast below is defined only for
+    // values the type holds.
     if (!(r >= double(std::numeric_limits<T>::min()) && r <= double(std::numeric_limits<T>::max())))
         throw platform::RuntimeError(6, QStringLiteral("Overflow"));
     return static_cast<T>(r);

@@ -12,8 +12,8 @@ namespace vb {
 double RoundHalfEven(double x);
 // Rounds to `decimals` places, halves to the even digit.
 double RoundHalfEven(double x, int decimals);
-// Whole-number conversions with half-to-even rounding; out of range
-// throws platform::RuntimeError(6, "Overflow").
+// Whole-number conversions with half-to-even rounding; out of range (an
+// infinity or a NaN included) throws platform::RuntimeError(6, "Overflow").
 int16_t CInt(double x);
 int32_t CLng(double x);
 uint8_t CByte(double x);

@@ -331,6 +331,15 @@ TEST_F(trace_load, the_rule_of_what_loads_agrees_with_the_loader)
         {"a size that is no number", 1, mil_2, QStringLiteral("dois"), false},
         {"channel 7", 7, mil_2, QStringLiteral("2"), false},
         {"channel 300", 300, mil_2, QStringLiteral("2"), false},
+        // Texts a damaged file may hold where a channel number belongs: Qt
+        // reads some of them as numbers that are none.
+        {"channel \"nan\"", QStringLiteral("nan"), mil_2, QStringLiteral("2"), false},
+        {"channel \"NaN\"", QStringLiteral("NaN"), mil_2, QStringLiteral("2"), false},
+        {"channel \"inf\"", QStringLiteral("inf"), mil_2, QStringLiteral("2"), false},
+        {"channel \"-inf\"", QStringLiteral("-inf"), mil_2, QStringLiteral("2"), false},
+        {"channel \"1e999\"", QStringLiteral("1e999"), mil_2, QStringLiteral("2"), false},
+        {"channel \"um\"", QStringLiteral("um"), mil_2, QStringLiteral("2"), false},
+        {"channel \"2\" as text", QStringLiteral("2"), mil_2, QStringLiteral("2"), true},
     };
     int consulta = 100;
     for (const caso& c : casos) {

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <functional>
 
 using namespace extest;
@@ -43,22 +44,44 @@ protected:
         g.status = [this](const QString& t) { status << t; };
         banco_antes = arquivo_extraido(a.arquivo_banco);
         const int32_t r = exchange::fun__importar(pasta(), a.arquivo_banco, marcados, g);
-        EXPECT_EQ(arquivo_extraido(a.arquivo_banco), banco_antes) << "the archive database is read only";
+        // The work copy may gain the indexes its look-ups use; its tables
+        // and rows (requester keys included) are never rewritten.
+        EXPECT_EQ(arquivo_extraido(a.arquivo_banco), banco_antes) << "the archive's rows are read only";
         EXPECT_FALSE(database::auxiliary_connection_open());
         return r;
     }
     QString pasta() const { return exchange::caminho_pasta(origem, "\\IMPORT_101010"); }
-    QByteArray arquivo_extraido(const QString& nome) const
+    // Every table of the extracted archive database with its definition and
+    // rows, as text.
+    QString arquivo_extraido(const QString& nome) const
     {
-        QFile f(pasta() + "/" + nome);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        QString texto;
+        {
+            QSqlDatabase db = open_file(pasta() + "/" + nome, "conteudo_extraido");
+            QSqlQuery tabelas(db);
+            tabelas.exec("SELECT name, sql FROM sqlite_master WHERE type='table' ORDER BY name");
+            while (tabelas.next()) {
+                texto += tabelas.value(1).toString() + "\n";
+                QSqlQuery q(db);
+                q.exec("SELECT * FROM \"" + tabelas.value(0).toString() + "\" ORDER BY rowid");
+                while (q.next()) {
+                    QStringList campos;
+                    for (int i = 0; i < q.record().count(); ++i)
+                        campos << q.value(i).toString();
+                    texto += campos.join('|') + "\n";
+                }
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("conteudo_extraido");
+        return texto;
     }
     static QString texto(const QString& sql, const QVariantList& v = {}) { return scalar(sql, v).toString(); }
 
     int maximo = -1;
     QList<int> valores;
     QStringList status;
-    QByteArray banco_antes;
+    QString banco_antes;
 };
 
 TEST_F(Importacao20, TheArchiveIsListedByName)

@@ -438,9 +438,11 @@ TEST_F(Pacientes, AnArchiveWhosePatientsAreAViewOrThatHoldsATriggerIsRefused)
         const exchange::arquivo_pacientes a = exchange::abre_arquivo_pacientes(z, pasta);
         EXPECT_EQ(a.situacao, exchange::arquivo_pacientes::problema);
         EXPECT_TRUE(a.pacientes.empty());
-        const QString extraido = QDir::toNativeSeparators(QDir(pasta).filePath("EX_QVR_21.MDB"));
+        // The refusal names the archive chosen, not its work copy, which
+        // goes with the work folder.
         EXPECT_EQ(script.message_texts(),
-                  QStringList({extraido + "\n" + database::foreign_schema_text(c.tipo, c.objeto),
+                  QStringList({QDir::toNativeSeparators(z) + "\n" +
+                                   database::foreign_schema_text(c.tipo, c.objeto),
                                QDir::toNativeSeparators(z).toUpper() + platform::LoadResString(1134)}));
         EXPECT_TRUE(files_below(pasta).isEmpty());
         EXPECT_FALSE(database::auxiliary_connection_open());

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <limits>
+#include <utility>
+
 TEST(VbNumbers, HalfToEvenRounding)
 {
     struct Case { double in; double out; };
@@ -15,6 +19,27 @@ TEST(VbNumbers, HalfToEvenRounding)
     EXPECT_THROW(vb::CInt(32767.5), platform::RuntimeError);
     EXPECT_EQ(vb::CByte(254.5), 254);
     EXPECT_THROW(vb::CByte(-1), platform::RuntimeError);
+}
+
+// A number that is none (read from a damaged file) is the overflow of
+// every whole-number conversion, never a value.
+TEST(VbNumbers, WholeNumberConversionsOfNoNumberOverflow)
+{
+    const double nao_numeros[] = {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN(),
+                                  std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    for (const double x : nao_numeros) {
+        for (const auto& [nome, converte] : std::initializer_list<std::pair<const char*, double (*)(double)>>{
+                 {"CInt", [](double v) { return double(vb::CInt(v)); }},
+                 {"CLng", [](double v) { return double(vb::CLng(v)); }},
+                 {"CByte", [](double v) { return double(vb::CByte(v)); }}}) {
+            try {
+                converte(x);
+                ADD_FAILURE() << nome << "(" << x << ") gave a value";
+            } catch (const platform::RuntimeError& e) {
+                EXPECT_EQ(e.number, 6) << nome << "(" << x << ")";
+            }
+        }
+    }
 }
 
 TEST(VbNumbers, SingleToTextUsesSevenDigitsAndTheComma)
