@@ -10,6 +10,7 @@
 #include "common/test_database.h"
 #include "config/config.h"
 #include "database/database.h"
+#include "device/device_data.h"
 #include "exchange/arquivo_10_fixture.h"
 #include "exchange/frm__22_cadastro_paciente_importar.h"
 #include "exchange/pacientes_troca.h"
@@ -23,6 +24,7 @@
 #include "reports/report_model.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -129,6 +131,7 @@ protected:
     {
         grava_ini(secao::PATH, chave::PATH_BANCO_DADOS, dados());
         ASSERT_TRUE(QDir().mkpath(dados()));
+        ASSERT_TRUE(database::create_installed_database(database::database_file(dados())));
         frame_ = std::make_unique<mdi__22_potencial>(opcoes());
         ASSERT_TRUE(frame_->MDIForm_Initialize());
         frame_->MDIForm_Load();
@@ -265,8 +268,9 @@ TEST_P(CopiasDeRegistroExcluido, TheNextRecordNeverListsOrOpensTheDeletedPatient
     testsupport::TempDir arquivos;
     if (GetParam() == Via::Arquivo20)
         zip = extest20::monta_arquivo_20(arquivos);
-    if (GetParam() == Via::Arquivo10)
+    if (GetParam() == Via::Arquivo10) {
         ASSERT_NO_FATAL_FAILURE(zip = arquivo_10());
+    }
     ASSERT_NO_FATAL_FAILURE(iniciar());
 
     // Carlos's copy is his.

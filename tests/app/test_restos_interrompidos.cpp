@@ -181,7 +181,11 @@ TEST_F(RestosInterrompidos, TheNextStartRemovesThemAndASecondCopyDoesNot)
     mdi__22_potencial primeira(opcoes());
     ASSERT_TRUE(primeira.iniciar());
     ASSERT_EQ(QDir::cleanPath(g_ini.str_path_banco_dados), QDir::cleanPath(dados()));
-    EXPECT_EQ(tudo(dados()), antes);
+    // What was there before, and the running copy's hold on the folder.
+    QStringList com_trava = antes;
+    com_trava << QString::fromLatin1(TravaPastaDados::kArquivo);
+    com_trava.sort();
+    EXPECT_EQ(tudo(dados()), com_trava);
 
     // A job of the running copy: its work folder is in use.
     const QString em_uso = sem_barra(
@@ -268,7 +272,7 @@ TEST_F(RestosInterrompidos, AFolderGoesOnlyWhenItHoldsWhatItsJobWrites)
         // What stays is whole.
         QStringList dentro;
         for (const QString& e : antes)
-            if (e.startsWith(nome + QLatin1Char('/')))
+            if (e.startsWith(nome + QLatin1Char('/')) && e.size() > nome.size() + 1)
                 dentro << e.mid(nome.size() + 1);
         QStringList agora;
         for (const QString& e : tudo(em(nome)))
