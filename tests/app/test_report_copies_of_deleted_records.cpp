@@ -42,9 +42,9 @@ namespace {
 
 enum class Via { Arquivo21, Arquivo20, Arquivo10, IncluirPacienteEConsulta, IncluirConsultaDeOutro };
 
-std::string nome_via(const ::testing::TestParamInfo<Via>& i)
+std::string nome_via(Via v)
 {
-    switch (i.param) {
+    switch (v) {
     case Via::Arquivo21: return "Archive21";
     case Via::Arquivo20: return "Archive20";
     case Via::Arquivo10: return "Archive10";
@@ -53,6 +53,7 @@ std::string nome_via(const ::testing::TestParamInfo<Via>& i)
     }
     return "?";
 }
+void PrintTo(Via v, std::ostream* os) { *os << nome_via(v); }
 
 class CopiasDeRegistroExcluido : public StartFixture, public ::testing::WithParamInterface<Via> {
 protected:
@@ -337,6 +338,6 @@ TEST_P(CopiasDeRegistroExcluido, TheNextRecordNeverListsOrOpensTheDeletedPatient
 INSTANTIATE_TEST_SUITE_P(TodasAsVias, CopiasDeRegistroExcluido,
                          ::testing::Values(Via::Arquivo21, Via::Arquivo20, Via::Arquivo10,
                                            Via::IncluirPacienteEConsulta, Via::IncluirConsultaDeOutro),
-                         nome_via);
+                         [](const ::testing::TestParamInfo<Via>& i) { return nome_via(i.param); });
 
 } // namespace
