@@ -7,6 +7,7 @@
 #include "app/frm__22_alerta_de_uso.h"
 #include "app/pastas_inicio.h"
 #include "app/single_instance.h"
+#include "app/trava_pasta_dados.h"
 #include "calibration/frm__22_gera_dat_quorvel.h"
 #include "config/config.h"
 #include "database/database.h"
@@ -338,9 +339,16 @@ bool mdi__22_potencial::MDIForm_Initialize()
         conectado = true;
         const QString pasta_dados = g_ini.str_path_banco_dados;
 
-        // A run killed in the middle of a job left its copies behind; this
-        // copy holds the single-instance lock, so none of them is in use.
-        gfun__remove_restos_interrompidos(pasta_dados);
+        // A run killed in the middle of a job left its copies behind. Other
+        // sessions and workstations may run a copy on this folder too: only
+        // a copy that holds the folder alone sweeps, and every copy keeps a
+        // shared hold while it runs, so no start sweeps another's work. A
+        // copy that finds the folder held runs on beside it, sweeping nothing.
+        trava_pasta_ = std::make_unique<TravaPastaDados>(pasta_dados);
+        if (trava_pasta_->sozinha()) {
+            gfun__remove_restos_interrompidos(pasta_dados);
+            trava_pasta_->partilhar();
+        }
 
         // Report copies live in "laudos" of the data folder actually in use.
         if (!platform::criar_pasta_privada(QDir(pasta_dados).filePath(QStringLiteral("laudos"))))

@@ -21,6 +21,7 @@
 #include <memory>
 
 class InstanciaUnica;
+class TravaPastaDados;
 class QLabel;
 class QPrinter;
 class QMdiArea;
@@ -228,6 +229,8 @@ private:
     QString tmr_iniciar_tag;
     QSystemTrayIcon* bandeja_ = nullptr;
     std::unique_ptr<InstanciaUnica> instancia_;
+    // This copy's hold on its data folder, kept for the whole run.
+    std::unique_ptr<TravaPastaDados> trava_pasta_;
     QPointer<frm__22_iniciar> splash_;
     QPointer<frm__22_cadastro> cadastro_;
     QPointer<QMdiSubWindow> sub_cadastro_;

@@ -2,6 +2,7 @@
 
 #include "database/database.h"
 #include "exchange/banco_antigo.h"
+#include "exchange/importacao_pacientes_10.h"
 #include "exchange/leitor_jet.h"
 #include "exchange/pacientes_troca.h"
 #include "exchange/roteiros_troca.h"
@@ -11,6 +12,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,6 +73,60 @@ bool guarda_so_copias(const QString& pasta, const QString& pasta_dados)
     return true;
 }
 
+// What one job writes into its folder: the names of its files and the
+// folders it makes there, each with what it holds. A folder named like a
+// job's goes only when it holds nothing else: a clinic's own folder of that
+// name, or one where the operator put a file of his, stays as it is.
+struct Conteudo {
+    QRegularExpression arquivos;
+    std::vector<std::pair<QRegularExpression, const Conteudo*>> pastas;
+};
+
+// A file a job writes under `base`, with what is written beside it on the
+// way: the readable copy of a Jet database (".sqlite"), the raw copy's
+// private name (".tmp-" and 32 hex digits), SQLite's own files while it is
+// open, and the temporary name a file takes until it is complete.
+QString escrito(const QString& base)
+{
+    return QStringLiteral("(?:") + base +
+           QStringLiteral(")(?:\\.sqlite)?(?:\\.tmp-[0-9a-f]{32})?(?:-journal|-wal|-shm|\\.[A-Za-z0-9]{6})?");
+}
+
+QRegularExpression nomes(const QStringList& bases)
+{
+    QStringList partes;
+    for (const QString& b : bases)
+        partes << escrito(b);
+    // Archive entries keep their own spelling when extracted.
+    return QRegularExpression(QRegularExpression::anchoredPattern(partes.join(QLatin1Char('|'))),
+                              QRegularExpression::CaseInsensitiveOption);
+}
+
+QString literal(const char* nome) { return QRegularExpression::escape(QString::fromLatin1(nome)); }
+
+bool so_o_que_escreve(const QString& pasta, const Conteudo& c)
+{
+    const QFileInfoList itens =
+        QDir(pasta).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& f : itens) {
+        if (!do_usuario(f))
+            return false;
+        if (f.isFile()) {
+            if (!c.arquivos.match(f.fileName()).hasMatch())
+                return false;
+        } else if (f.isDir()) {
+            const auto dentro = std::find_if(c.pastas.begin(), c.pastas.end(), [&](const auto& p) {
+                return p.first.match(f.fileName()).hasMatch();
+            });
+            if (dentro == c.pastas.end() || !so_o_que_escreve(f.absoluteFilePath(), *dentro->second))
+                return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 QStringList gfun__remove_restos_interrompidos(const QString& pasta_dados)
@@ -75,13 +134,55 @@ QStringList gfun__remove_restos_interrompidos(const QString& pasta_dados)
     const QString banco = QString::fromLatin1(database::kArquivoBanco);
     const QString sqlite = QStringLiteral("(-journal|-wal|-shm)?");
     const QString hora = QStringLiteral("[0-9]{6}");
-    const QList<QRegularExpression> pastas{
-        exato(QRegularExpression::escape(sem_separador(exchange::kPrefixoImportarPacientes)) + hora),
-        exato(QRegularExpression::escape(sem_separador(exchange::kPrefixoExportarPacientes)) + hora),
-        exato(QRegularExpression::escape(sem_separador(exchange::kPrefixoImportarRoteiros)) + hora),
-        exato(QRegularExpression::escape(sem_separador(exchange::kPrefixoExportarRoteiros)) + hora),
-        exato(modelo(maintenance::kModeloPastaCopia)),
-        exato(modelo(exchange::kModeloPastaLeitorJet)),
+    const auto trabalho = [&](const char* prefixo) {
+        return exato(QRegularExpression::escape(sem_separador(prefixo)) + hora);
+    };
+
+    // The Jet reader's private folder: its copy, its error text, and the
+    // folder of a copy made from inside it.
+    Conteudo leitor_jet{nomes({QStringLiteral("fonte\\.sqlite"), QStringLiteral("copia\\.sqlite"),
+                               QStringLiteral("erro\\.txt")}),
+                        {}};
+    const QRegularExpression pasta_leitor = exato(modelo(exchange::kModeloPastaLeitorJet));
+    leitor_jet.pastas.push_back({pasta_leitor, &leitor_jet});
+    const auto com_leitor = [&](const QStringList& bancos) {
+        return Conteudo{nomes(bancos), {{pasta_leitor, &leitor_jet}}};
+    };
+    // A patient archive's databases: 2.1, 2.0, and 1.0's list and the
+    // databases of a patient and of his consultations (a "P" and the
+    // patient's five digits where the import looks for them).
+    const Conteudo importacao_pacientes = com_leitor(
+        {literal(exchange::kEntradaPacientes21), literal(exchange::kEntradaPacientes20),
+         literal(exchange::kListaPacientes10), QStringLiteral("(..P[0-9]{5}|P..[0-9]{5})[^/]*\\.MDB")});
+    const Conteudo exportacao_pacientes{nomes({literal(exchange::kEntradaPacientes21)}), {}};
+    const Conteudo importacao_roteiros =
+        com_leitor({literal(exchange::kEntradaRoteiros21), literal(exchange::kEntradaRoteiros20)});
+    const Conteudo exportacao_roteiros{nomes({literal(exchange::kEntradaRoteiros21)}), {}};
+    const Conteudo copia_backup{nomes({QRegularExpression::escape(banco)}), {}};
+    // A restore's holding folder: the staged database and logo (a staged Jet
+    // database converted in place, with the converter's copies), the report
+    // copies under "laudos" (named by a GUID, as the report viewer names
+    // them), and in "anterior" the data folder's files kept meanwhile.
+    const Conteudo laudos{nomes({QStringLiteral("\\{?[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}?"
+                                                "\\.PDF")}),
+                          {}};
+    const Conteudo anterior{nomes({QRegularExpression::escape(banco), literal(maintenance::kArquivoLogo)}), {}};
+    const Conteudo restauracao{
+        nomes({QRegularExpression::escape(banco), literal(maintenance::kArquivoLogo),
+               QRegularExpression::escape(banco + QLatin1String(exchange::kSufixoCopiaBruta)),
+               QRegularExpression::escape(banco + QLatin1String(exchange::kSufixoCopiaNova)),
+               QStringLiteral("QUORVEL_ACCESS(_[0-9]+)?\\.MDB")}),
+        {{exato(literal(maintenance::kPastaLaudos)), &laudos},
+         {exato(literal(maintenance::kPastaAnterior)), &anterior},
+         {pasta_leitor, &leitor_jet}}};
+
+    const std::vector<std::pair<QRegularExpression, const Conteudo*>> pastas{
+        {trabalho(exchange::kPrefixoImportarPacientes), &importacao_pacientes},
+        {trabalho(exchange::kPrefixoExportarPacientes), &exportacao_pacientes},
+        {trabalho(exchange::kPrefixoImportarRoteiros), &importacao_roteiros},
+        {trabalho(exchange::kPrefixoExportarRoteiros), &exportacao_roteiros},
+        {exato(modelo(maintenance::kModeloPastaCopia)), &copia_backup},
+        {pasta_leitor, &leitor_jet},
     };
     const QRegularExpression pasta_restauracao =
         exato(QRegularExpression::escape(QLatin1String(maintenance::kPrefixoPastaTemporaria)) + hora +
@@ -107,10 +208,11 @@ QStringList gfun__remove_restos_interrompidos(const QString& pasta_dados)
         const QString nome = f.fileName();
         bool nosso = false;
         if (f.isDir()) {
-            for (const QRegularExpression& r : pastas)
-                nosso = nosso || r.match(nome).hasMatch();
+            for (const auto& [padrao, conteudo] : pastas)
+                nosso = nosso || (padrao.match(nome).hasMatch() && so_o_que_escreve(f.absoluteFilePath(), *conteudo));
             if (!nosso && pasta_restauracao.match(nome).hasMatch())
-                nosso = guarda_so_copias(f.absoluteFilePath(), pasta_dados);
+                nosso = so_o_que_escreve(f.absoluteFilePath(), restauracao) &&
+                        guarda_so_copias(f.absoluteFilePath(), pasta_dados);
             if (nosso && QDir(f.absoluteFilePath()).removeRecursively())
                 removidos << nome;
         } else if (f.isFile()) {

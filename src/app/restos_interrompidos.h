@@ -8,9 +8,11 @@
 #include <QStringList>
 
 // Removes those leftovers from `pasta_dados` and returns their names. Only
-// the names the program makes are touched, only entries of this user and
-// never through a link; a restore's holding folder that keeps the only copy
-// of a data file (a restore that could not put the earlier files back)
-// stays for the operator. To be run while no other copy of the program
-// runs (after the single-instance lock was taken).
+// the names the program makes are touched, and a folder only when it holds
+// nothing but what its job writes there (any other file, or a folder the
+// job never makes, keeps it whole); only entries of this user and never
+// through a link; a restore's holding folder that keeps the only copy of a
+// data file (a restore that could not put the earlier files back) stays for
+// the operator. To be run only by the copy that holds the data folder alone
+// (TravaPastaDados): another copy's jobs are never leftovers.
 QStringList gfun__remove_restos_interrompidos(const QString& pasta_dados);

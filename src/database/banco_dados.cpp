@@ -1,4 +1,5 @@
 // Connections and the named recordsets of the data environment.
+#include "database/chaves.h"
 #include "database/database.h"
 #include "database/database_internal.h"
 
@@ -750,6 +751,8 @@ int16_t gfun__Registro_Adiciona(const QString& slot, const QString& tabela, cons
         qint64 last = 0;
         if (rs->record_count() > 0)
             last = rs->integer(chave);
+        // A patient or consultation key that other rows still name is never taken again.
+        last = std::max<qint64>(last, database::proxima_chave(cnt_banco(), tabela, chave) - 1);
         if (last >= 2147483647LL)
             throw platform::RuntimeError(6, QStringLiteral("Overflow"));
         rs->set_base_table(tabela);

@@ -1,5 +1,6 @@
 #include "exchange/sql_troca.h"
 
+#include "database/chaves.h"
 #include "database/database.h"
 #include "platform/codec_1252.h"
 
@@ -16,8 +17,7 @@ QStringList colunas(const QString& tabela)
 
 int32_t proxima_chave(const QString& tabela, const QString& chave)
 {
-    QSqlQuery q = executa(database::cnt_banco(), QStringLiteral("SELECT COALESCE(MAX(%1),0)+1 FROM %2").arg(chave, tabela));
-    return q.next() ? int32_t(q.value(0).toLongLong()) : 1;
+    return int32_t(database::proxima_chave(database::cnt_banco(), tabela, chave));
 }
 
 void insere(const QString& tabela, const QStringList& colunas, const QVariantList& valores)

@@ -21,7 +21,9 @@ inline QSqlQuery executa(const QSqlDatabase& db, const QString& sql, const QVari
 }
 // Column names of an installed table, in order.
 QStringList colunas(const QString& tabela);
-// Largest key of an installed table + 1 (1 when empty).
+// The next key of an installed table (database::proxima_chave: past the
+// largest key, and for patients and consultations past every key that rows
+// kept elsewhere still name; 1 when empty).
 int32_t proxima_chave(const QString& tabela, const QString& chave);
 // One installed row with these columns and values.
 void insere(const QString& tabela, const QStringList& colunas, const QVariantList& valores);

@@ -1,5 +1,6 @@
 #include "records/entry_db.h"
 
+#include "database/chaves.h"
 #include "database/database.h"
 
 #include <QSqlError>
@@ -40,10 +41,11 @@ QSqlQuery run(const QSqlDatabase& db, const QString& sql, const QVariantList& va
 
 int32_t next_key(const QSqlDatabase& db, const QString& table, const QString& key_column)
 {
-    QSqlQuery q = run(db, QStringLiteral("SELECT MAX(%1) FROM %2").arg(key_column, table));
-    if (q.next() && !q.value(0).isNull())
-        return q.value(0).toInt() + 1;
-    return 1;
+    try {
+        return int32_t(database::proxima_chave(db, table, key_column));
+    } catch (const platform::RuntimeError& e) {
+        throw sql_error(e.description());
+    }
 }
 
 QString name_equals(const QString& column)

@@ -30,8 +30,9 @@ void use_connection(const QString& connection_name);
 // Prepares and runs a statement with its bound values; throws sql_error.
 QSqlQuery run(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
 
-// Largest key of the table plus 1, 1 for an empty table (the rule of the
-// system's row append).
+// The next key of the table, 1 for an empty one: the database layer's one
+// rule (database::proxima_chave), which keeps a new patient or consultation
+// off every key that rows kept elsewhere still name.
 int32_t next_key(const QSqlDatabase& db, const QString& table, const QString& key_column);
 
 // "<column> = ?" comparing names without regard to letter case (Unicode

@@ -3,6 +3,7 @@
 // own entries, never through a link, never the only copy of a data file,
 // and never while another copy of the program runs.
 #include "app/restos_interrompidos.h"
+#include "app/trava_pasta_dados.h"
 #include "app_fixture.h"
 
 #include "config/config.h"
@@ -18,9 +19,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QTime>
 
+#include <memory>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -53,6 +57,9 @@ QStringList tudo(const QString& pasta)
     r.sort();
     return r;
 }
+
+// A report copy's name as the report viewer makes it.
+const QString kGuid = QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF");
 
 void arquivo(const QString& caminho, const QByteArray& bytes = "dados")
 {
@@ -93,7 +100,7 @@ protected:
         EXPECT_EQ(::link(QFile::encodeName(em("QUORVEL.MDB")).constData(),
                          QFile::encodeName(em(restauracao + "/anterior/QUORVEL.MDB")).constData()),
                   0);
-        pasta_com(restauracao + QStringLiteral("_2"), QStringLiteral("laudos/x.pdf"));
+        pasta_com(restauracao + QStringLiteral("_2"), QStringLiteral("laudos/") + kGuid + QStringLiteral(".PDF"));
         const QString banco = QString::fromLatin1(database::kArquivoBanco);
         for (const QString& nome :
              {QString::fromLatin1(database::kArquivoCompactacao), QString::fromLatin1(database::kArquivoCompactacao) + "-journal",
@@ -174,7 +181,11 @@ TEST_F(RestosInterrompidos, TheNextStartRemovesThemAndASecondCopyDoesNot)
     mdi__22_potencial primeira(opcoes());
     ASSERT_TRUE(primeira.iniciar());
     ASSERT_EQ(QDir::cleanPath(g_ini.str_path_banco_dados), QDir::cleanPath(dados()));
-    EXPECT_EQ(tudo(dados()), antes);
+    // What was there before, and the running copy's hold on the folder.
+    QStringList com_trava = antes;
+    com_trava << QString::fromLatin1(TravaPastaDados::kArquivo);
+    com_trava.sort();
+    EXPECT_EQ(tudo(dados()), com_trava);
 
     // A job of the running copy: its work folder is in use.
     const QString em_uso = sem_barra(
@@ -186,6 +197,151 @@ TEST_F(RestosInterrompidos, TheNextStartRemovesThemAndASecondCopyDoesNot)
     mdi__22_potencial segunda(o);
     EXPECT_FALSE(segunda.iniciar());
     EXPECT_TRUE(QFileInfo::exists(em(em_uso + "/EX_QVR_21.MDB")));
+}
+
+// A folder named like a job's goes only when it holds what that job
+// writes there; a clinic's own folder of such a name, one where a file of
+// the operator's lies, or one with a folder the job never makes, stays
+// whole.
+TEST_F(RestosInterrompidos, AFolderGoesOnlyWhenItHoldsWhatItsJobWrites)
+{
+    QDir().mkpath(dados());
+    arquivo(em("QUORVEL.MDB"), "o banco");
+    struct Caso {
+        const char* pasta;
+        QStringList dentro;  // files, relative to the folder ("x/" a folder)
+        bool removida;
+    };
+    const QString laudo = QStringLiteral("laudos/") + kGuid + QStringLiteral(".PDF");
+    const std::vector<Caso> casos{
+        // What the jobs write.
+        {"IMPORT_101010", {"EX_QVR_21.MDB", "EX_QVR_21.MDB-journal"}, true},
+        {"IMPORT_101011", {"ex_qvr.mdb", "ex_qvr.mdb.sqlite", ".leitor_jet-Ab12Cd/copia.sqlite",
+                           ".leitor_jet-Ab12Cd/erro.txt"}, true},
+        {"IMPORT_101012", {"PEEXLISPAC.MDB", "PEP00007.MDB", "PEC00007001.MDB", "PEC00007001.MDB.sqlite"}, true},
+        {"IMPORT_101014", {}, true},
+        {"EXPORT_101010", {"EX_QVR_21.MDB"}, true},
+        {"IMPORT_ROT_101010", {"EX_ROTEIRO_QVR.MDB", "EX_ROTEIRO_QVR.MDB.sqlite"}, true},
+        {"EXPORT_ROT_101010", {"EX_ROTEIRO_QVR_21.MDB", "EX_ROTEIRO_QVR_21.MDB-journal"}, true},
+        {"TEMP_copia_aB3dE9", {"QUORVEL.MDB"}, true},
+        {".leitor_jet-Zq81Kp", {"fonte.sqlite", ".leitor_jet-Xy12Zw/copia.sqlite"}, true},
+        {"TEMP_101010", {"QUORVEL.MDB", "LogoPag.bmp", laudo, "anterior/"}, true},
+        {"TEMP_101011_2", {"QUORVEL.MDB", "QUORVEL.MDB.copia.tmp", "QUORVEL_ACCESS.MDB"}, true},
+        // A clinic's own folders of those names, and jobs' folders with
+        // something of the operator's in them.
+        {"IMPORT_123456", {"EX_QVR_21.MDB", "planilha.xlsx"}, false},
+        {"IMPORT_101013", {"EX_QVR_21.MDB", "sem nada/"}, false},
+        {"EXPORT_202401", {"notas.txt"}, false},
+        {"TEMP_202401", {"laudos/relatorio de março.pdf"}, false},
+        {"TEMP_202402", {"QUORVEL.MDB", "fotos/"}, false},
+        {"TEMP_202403", {"QUORVEL.MDB", "anterior/notas.txt"}, false},
+        {"IMPORT_ROT_101011", {"EX_ROTEIRO_QVR_21.MDB", "sub/EX_ROTEIRO_QVR_21.MDB"}, false},
+        {"EXPORT_ROT_101011", {"EX_QVR_21.MDB"}, false},
+        {"TEMP_copia_Zz9Yy8", {"QUORVEL.MDB", "leia-me.txt"}, false},
+        {".leitor_jet-Qw12Er", {"copia.sqlite", "outro.doc"}, false},
+    };
+    QStringList esperados;
+    for (const Caso& c : casos) {
+        const QString pasta = em(QString::fromLatin1(c.pasta));
+        ASSERT_TRUE(QDir().mkpath(pasta));
+        for (const QString& d : c.dentro) {
+            if (d.endsWith(QLatin1Char('/')))
+                ASSERT_TRUE(QDir().mkpath(QDir(pasta).filePath(d)));
+            else
+                ASSERT_NO_FATAL_FAILURE(arquivo(QDir(pasta).filePath(d)));
+        }
+        if (c.removida)
+            esperados << QString::fromLatin1(c.pasta);
+    }
+    // The restore's "anterior" keeps the data folder's database as a link of it.
+    ASSERT_EQ(::link(QFile::encodeName(em("QUORVEL.MDB")).constData(),
+                     QFile::encodeName(em("TEMP_101010/anterior/QUORVEL.MDB")).constData()),
+              0);
+    const QStringList antes = tudo(dados());
+
+    QStringList removidos = gfun__remove_restos_interrompidos(dados());
+    removidos.sort();
+    esperados.sort();
+    EXPECT_EQ(removidos, esperados);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.pasta);
+        const QString nome = QString::fromLatin1(c.pasta);
+        EXPECT_EQ(QFileInfo::exists(em(nome)), !c.removida);
+        if (c.removida)
+            continue;
+        // What stays is whole.
+        QStringList dentro;
+        for (const QString& e : antes)
+            if (e.startsWith(nome + QLatin1Char('/')) && e.size() > nome.size() + 1)
+                dentro << e.mid(nome.size() + 1);
+        QStringList agora;
+        for (const QString& e : tudo(em(nome)))
+            agora << e;
+        EXPECT_EQ(agora, dentro);
+    }
+    EXPECT_EQ(testsupport::read_file(em("QUORVEL.MDB")), QByteArray("o banco"));
+}
+
+// Copies of other sessions or workstations share the data folder: while
+// one runs, another start sweeps nothing of its work (a backup's staging
+// folder and copy in progress); once every copy has ended, the next start
+// sweeps what they left.
+TEST_F(RestosInterrompidos, ACopyOfAnotherSessionSweepsNothingWhileOneRuns)
+{
+    grava_ini(secao::PATH, chave::PATH_BANCO_DADOS, dados());
+    QDir().mkpath(dados());
+    ASSERT_TRUE(database::create_installed_database(database::database_file(dados())));
+
+    platform::PromptScript script;
+    auto primeira = std::make_unique<mdi__22_potencial>(opcoes());
+    ASSERT_TRUE(primeira->MDIForm_Initialize());
+    // The lock file of the data folder is the owner's alone.
+    const QFileInfo trava(em(QString::fromLatin1(TravaPastaDados::kArquivo)));
+    ASSERT_TRUE(trava.isFile());
+    EXPECT_EQ(trava.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                                     QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+
+    // The first copy's backup and restore at work.
+    const QString copia = QString::fromLatin1(maintenance::kModeloPastaCopia).replace("XXXXXX", "aB3dE9");
+    arquivo(em(copia + "/QUORVEL.MDB"));
+    const QString preparo = maintenance::nome_pasta_temporaria(QTime(10, 0, 0));
+    arquivo(em(preparo + "/QUORVEL.MDB"));
+    arquivo(em(preparo + "/laudos/" + kGuid + ".PDF"));
+    const QStringList em_andamento = tudo(dados());
+
+    // A copy of another session or workstation: its own settings and
+    // single-instance lock, the same data folder. It starts and sweeps nothing.
+    const auto outra_copia = [&](const char* nome) {
+        opcoes_inicio o = opcoes();
+        o.arquivo_registro = tmp(QString::fromLatin1(nome) + "/reg.ini");
+        o.arquivo_lock = tmp(QString::fromLatin1(nome) + "/run/quorvel.lock");
+        QDir().mkpath(tmp(QString::fromLatin1(nome)));
+        QSettings s(o.arquivo_registro, QSettings::IniFormat);
+        s.beginGroup(secao::PATH);
+        s.setValue(chave::PATH_BANCO_DADOS, dados());
+        s.sync();
+        return std::make_unique<mdi__22_potencial>(o);
+    };
+    auto segunda = outra_copia("segunda");
+    EXPECT_TRUE(segunda->MDIForm_Initialize());
+    EXPECT_EQ(QDir::cleanPath(g_ini.str_path_banco_dados), QDir::cleanPath(dados()));
+    EXPECT_EQ(tudo(dados()), em_andamento);
+
+    // The first copy ends; the second still runs: a third start sweeps nothing either.
+    primeira.reset();
+    auto terceira = outra_copia("terceira");
+    EXPECT_TRUE(terceira->MDIForm_Initialize());
+    EXPECT_EQ(tudo(dados()), em_andamento);
+
+    // Every copy has ended: what they left is a killed run's, and goes.
+    segunda.reset();
+    terceira.reset();
+    auto depois = outra_copia("depois");
+    EXPECT_TRUE(depois->MDIForm_Initialize());
+    EXPECT_FALSE(QFileInfo::exists(em(copia)));
+    EXPECT_FALSE(QFileInfo::exists(em(preparo)));
+    EXPECT_TRUE(QFileInfo::exists(database::database_file(dados())));
 }
 
 } // namespace

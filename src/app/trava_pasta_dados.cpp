@@ -1,0 +1,72 @@
+#include "app/trava_pasta_dados.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// Open-file-description locks: held by this open of the file (two opens in
+// one process are two holders, as two copies are), released when it is
+// closed or the process ends, and passed on to the file server of a shared
+// folder like any record lock.
+bool trava(int fd, short tipo)
+{
+    struct flock f {};
+    f.l_type = tipo;
+    f.l_whence = SEEK_SET;
+    f.l_start = 0;
+    f.l_len = 0;
+    int r;
+    do
+        r = ::fcntl(fd, F_OFD_SETLK, &f);
+    while (r == -1 && errno == EINTR);
+    return r == 0;
+}
+
+// Waits for a shared hold: a copy that holds the folder alone is sweeping
+// at its start, which ends in a moment.
+bool espera_partilhada(int fd)
+{
+    struct flock f {};
+    f.l_type = F_RDLCK;
+    f.l_whence = SEEK_SET;
+    int r;
+    do
+        r = ::fcntl(fd, F_OFD_SETLKW, &f);
+    while (r == -1 && errno == EINTR);
+    return r == 0;
+}
+
+} // namespace
+
+TravaPastaDados::TravaPastaDados(const QString& pasta_dados)
+    : caminho_(QDir(pasta_dados).filePath(QLatin1String(kArquivo)))
+{
+    fd_ = ::open(QFile::encodeName(caminho_).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd_ < 0)
+        return;
+    if (trava(fd_, F_WRLCK)) {
+        sozinha_ = true;
+        return;
+    }
+    if (!espera_partilhada(fd_)) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+TravaPastaDados::~TravaPastaDados()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+void TravaPastaDados::partilhar()
+{
+    if (fd_ >= 0 && sozinha_ && trava(fd_, F_RDLCK))
+        sozinha_ = false;
+}

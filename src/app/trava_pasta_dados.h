@@ -1,0 +1,41 @@
+#pragma once
+// The hold a running copy of the program keeps on its data folder. Copies
+// of other sessions or other workstations may share one data folder (the
+// single-instance lock only sees the copies of this user's session), and
+// each of them runs jobs whose work folders lie in it. Each copy holds the
+// lock file "quorvel.lock" of the data folder for as long as it runs: shared
+// while it works, alone only for the start-up's sweep of leftovers, so that
+// a start never takes another running copy's work for a killed run's.
+// The lock is the system's open-file lock, released with the process
+// however it ends: a copy that died leaves nothing that keeps others out.
+#include <QString>
+
+class TravaPastaDados {
+public:
+    static constexpr const char* kArquivo = "quorvel.lock";
+
+    // Takes the hold on `pasta_dados` (the lock file is made owner-only
+    // when missing).
+    explicit TravaPastaDados(const QString& pasta_dados);
+    ~TravaPastaDados();
+    TravaPastaDados(const TravaPastaDados&) = delete;
+    TravaPastaDados& operator=(const TravaPastaDados&) = delete;
+
+    // True when no other copy held the folder: this one holds it alone
+    // until `partilhar`, and may sweep. False when another copy holds it
+    // (or its lock file cannot be opened by this user): this copy shares
+    // the folder and sweeps nothing.
+    bool sozinha() const { return sozinha_; }
+    // Whether this copy holds the folder at all (shared or alone).
+    bool mantida() const { return fd_ >= 0; }
+    // Turns the hold alone into a shared one, in one step: copies started
+    // from now on run beside this one.
+    void partilhar();
+
+    QString caminho() const { return caminho_; }
+
+private:
+    QString caminho_;
+    int fd_ = -1;
+    bool sozinha_ = false;
+};

@@ -1,0 +1,88 @@
+#include "database/chaves.h"
+
+#include "platform/error_box.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <algorithm>
+#include <optional>
+
+namespace database {
+
+namespace {
+
+// Rows that keep naming a key of another table after that table's row is
+// gone: (table, key column) -> (table, column that names it).
+struct Referencia {
+    const char* tabela;
+    const char* chave;
+    const char* tabela_que_nomeia;
+    const char* coluna_que_nomeia;
+};
+constexpr Referencia kReferencias[] = {
+    // Report copies stay when their consultation is deleted.
+    {"consulta", "id_indice_consulta", "consulta_laudos", "id_consulta"},
+    // A consultation whose patient row is gone (an older database's
+    // interrupted delete) still names that patient.
+    {"paciente", "id_paciente", "consulta", "id_paciente"},
+};
+
+bool numerico(const QVariant& v)
+{
+    const int tipo = v.typeId();
+    return tipo == QMetaType::LongLong || tipo == QMetaType::Int || tipo == QMetaType::Double;
+}
+
+// The largest key the column holds (0 when none; nullopt when the table or
+// column cannot be read). A value an older writer kept as text names the
+// same row as its number does (the listings join on numeric affinity), so
+// it counts by its number. Text sorts above numbers: only when the largest
+// value is text are the values walked from the top, down to the first number.
+std::optional<int64_t> maior(const QSqlDatabase& db, const QString& tabela, const QString& coluna)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT MAX(\"%1\") FROM main.\"%2\"").arg(coluna, tabela)))
+        return std::nullopt;
+    if (!q.next() || q.value(0).isNull())
+        return 0;
+    if (numerico(q.value(0)))
+        return q.value(0).toLongLong();
+    q.finish();
+    if (!q.exec(QStringLiteral("SELECT \"%1\" FROM main.\"%2\" WHERE \"%1\" IS NOT NULL ORDER BY \"%1\" DESC")
+                    .arg(coluna, tabela)))
+        return std::nullopt;
+    int64_t r = 0;
+    while (q.next()) {
+        const QVariant v = q.value(0);
+        if (numerico(v))
+            return std::max<int64_t>(r, v.toLongLong());
+        bool numero = false;
+        const int64_t n = v.toString().trimmed().toLongLong(&numero);
+        if (numero)
+            r = std::max(r, n);
+    }
+    return r;
+}
+
+} // namespace
+
+int64_t proxima_chave(const QSqlDatabase& db, const QString& tabela, const QString& coluna)
+{
+    const std::optional<int64_t> propria = maior(db, tabela, coluna);
+    if (!propria)
+        throw platform::RuntimeError(3021, QStringLiteral("%1.%2").arg(tabela, coluna));
+    int64_t ultima = *propria;
+    for (const Referencia& r : kReferencias) {
+        if (tabela.compare(QLatin1String(r.tabela), Qt::CaseInsensitive) == 0 &&
+            coluna.compare(QLatin1String(r.chave), Qt::CaseInsensitive) == 0)
+            // A database from before the report copies has no such table: nothing names the key there.
+            ultima = std::max(ultima, maior(db, QString::fromLatin1(r.tabela_que_nomeia),
+                                            QString::fromLatin1(r.coluna_que_nomeia)).value_or(0));
+    }
+    return ultima + 1;
+}
+
+} // namespace database
