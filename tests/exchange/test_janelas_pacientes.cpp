@@ -148,9 +148,8 @@ TEST_F(JanelasPacientes, AnArchiveThatWouldRunItsOwnCodeListsNothing)
         script.answer_file(z);
         QTest::mouseClick(w.cmd__abrir_arquivo, Qt::LeftButton);
         EXPECT_EQ(w.lvw__importacao_paciente->topLevelItemCount(), 0);
-        const QString pasta = exchange::caminho_pasta(destino, frm__22_cadastro_paciente_importar::fstr_pasta_importacao);
         EXPECT_EQ(script.message_texts(),
-                  QStringList({QDir::toNativeSeparators(QDir(pasta).filePath("EX_QVR_21.MDB")) + "\n" +
+                  QStringList({QDir::toNativeSeparators(z) + "\n" +
                                    database::foreign_schema_text(c.tipo, c.objeto),
                                QDir::toNativeSeparators(z).toUpper() + LoadResString(1134)}));
         EXPECT_FALSE(database::auxiliary_connection_open());
