@@ -26,6 +26,9 @@ struct CasoFalha {
     MotivoErroAquisicao motivo;
     bool falha;
     QStringList mensagens;  // each a prefix of the message shown in that place
+    // The epoch wait, when the module leaves it to run out: short where no
+    // byte ever comes, long enough for the whole short epoch where one does.
+    int resposta_R = 0;     // 0: the fixture's, for an epoch that does come
 };
 
 class FalhasModulo : public AquisicaoFixture, public ::testing::WithParamInterface<CasoFalha> {};
@@ -35,7 +38,8 @@ TEST_P(FalhasModulo, EachFaultEndsTheRunWithItsMessages)
     const CasoFalha& caso = GetParam();
     testsupport::SimulatorProcess sim(caso.opcoes + QStringList{"--noise=0.5", "--seed=2"});
     aponta_porta_1(sim.path());
-    device::tempos().resposta_R = 200;
+    if (caso.resposta_R > 0)
+        device::tempos().resposta_R = caso.resposta_R;
     painel_bera(100);
     painel.estimulo.sld__numero_promediacoes = 55;  // the slider moved off its recommended number
     platform::PromptScript script;
@@ -68,11 +72,13 @@ const CasoFalha kFalhas[] = {
     {"curta", {"--short=R"}, FimExecucao::Abandonada, MotivoErroAquisicao::Comprimento, false,
      {"Ação: Aquisição\r\nO número de amostras por época enviado pelo módulo KELTO está incorreto.\r\n"
       "O número de amostras esperado é: 4007\r\nO número de amostras recebido foi: 4006",
-      kErroAquisicao}},
+      kErroAquisicao},
+     1500},
     {"muda", {"--no-reply=R"}, FimExecucao::Abandonada, MotivoErroAquisicao::Comprimento, false,
      {"Ação: Aquisição\r\nO número de amostras por época enviado pelo módulo KELTO está incorreto.\r\n"
       "O número de amostras esperado é: 4007\r\nO número de amostras recebido foi: 0",
-      kErroAquisicao}},
+      kErroAquisicao},
+     200},
     {"ocupado", {"--busy=9"}, FimExecucao::SemPromediacoes, MotivoErroAquisicao::Nenhum, true,
      {"O módulo de aquisição não está pronto para realizar o teste de impedância nos eletrodos."}},
     {"som", {"--i-reply=X"}, FimExecucao::ErroPreparacao, MotivoErroAquisicao::Nenhum, false,

@@ -132,18 +132,20 @@ TEST_F(Road, StopInTheMiddleStoresWhatWasAveraged)
     ASSERT_NO_FATAL_FAILURE(abre_janela());
     ASSERT_NO_FATAL_FAILURE(tracado_bera(4000));
     // Stopped once the window counts averaged stimuli, however long the
-    // first epochs took to come.
+    // first epochs took to come; a click the Stop button did not take yet
+    // (the toolbar still laying it out) is made again at the next tick.
     bool parou = false;
     QTimer parar;
     QObject::connect(&parar, &QTimer::timeout, [&] {
         const int promediados = janela->lbl__estimulos_promediados2->text().section(QLatin1Char(' '), 0, 0).toInt();
-        if (!parou && janela->fboo_fazendo_aquisicao() && promediados > 0
-            && janela->tecla("key_parar")->isVisible()) {
-            parou = true;
-            QAction* a = janela->tecla("key_parar");
-            QCoreApplication::processEvents();
-            QTest::mouseClick(janela->tlb__aquisicao->widgetForAction(a), Qt::LeftButton);
-        }
+        if (parou || !janela->fboo_fazendo_aquisicao() || promediados <= 0)
+            return;
+        QCoreApplication::processEvents();
+        QWidget* tecla = janela->tlb__aquisicao->widgetForAction(janela->tecla("key_parar"));
+        if (!tecla || !tecla->isVisible() || !tecla->isEnabled())
+            return;
+        QTest::mouseClick(tecla, Qt::LeftButton);
+        parou = !janela->fboo_fazendo_aquisicao();
     });
     parar.start(20);
     ASSERT_NO_FATAL_FAILURE(clica("key_iniciar"));
