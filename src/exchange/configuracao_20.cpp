@@ -12,6 +12,7 @@
 #include <QSqlRecord>
 #include <QStringList>
 #include <QVariantList>
+#include <optional>
 
 namespace exchange {
 
@@ -60,10 +61,12 @@ QVariant coluna(const linha_20& r, const char* nome)
 QSet<QString> colunas_simples()
 {
     QSet<QString> r;
-    QSqlQuery q = sql::executa(database::cnt_importa(), QStringLiteral("PRAGMA table_info(configuracao_exame)"));
-    while (q.next())
-        if (q.value(2).toString().toUpper() == kTipoColunaSimples)
-            r.insert(q.value(1).toString().toLower());
+    sql::executa_e_le(database::cnt_importa(), QStringLiteral("PRAGMA table_info(configuracao_exame)"), {},
+                      [&r](QSqlQuery& q) {
+                          while (q.next())
+                              if (q.value(2).toString().toUpper() == kTipoColunaSimples)
+                                  r.insert(q.value(1).toString().toLower());
+                      });
     return r;
 }
 
@@ -105,12 +108,16 @@ int32_t gfun__importa_configuracao_exame_versao_2_0(int32_t lng_id_configuracao_
                                                     const QString& str_tipo_exame)
 {
     try {
-        QSqlQuery origem = sql::executa(database::cnt_importa(),
-                                        QStringLiteral("SELECT * FROM configuracao_exame WHERE id_Configuracao_exame=?"),
-                                        {lng_id_configuracao_exame});
-        if (!origem.next())
+        std::optional<QSqlRecord> lida;
+        sql::executa_e_le(database::cnt_importa(),
+                          QStringLiteral("SELECT * FROM configuracao_exame WHERE id_Configuracao_exame=?"),
+                          {lng_id_configuracao_exame}, [&lida](QSqlQuery& origem) {
+                              if (origem.next())
+                                  lida = origem.record();
+                          });
+        if (!lida)
             return 0;
-        const linha_20 r{origem.record(), colunas_simples()};
+        const linha_20 r{*lida, colunas_simples()};
 
         QString estimulo = QStringLiteral("Tom");
         QString pol;
