@@ -437,6 +437,19 @@ int32_t fun__importar(const QString& pasta, const QString& arquivo_banco, const 
     } fecha;
     // Ends before the auxiliary connection closes: its statements run there.
     const sql::sessao_importacao sessao;
+    // The archive is read under one read transaction: each read outside one
+    // takes and drops the file's lock and looks for a journal again. The
+    // work copy is never written, so this changes nothing but speed; when it
+    // cannot be opened the rows are read as before.
+    struct leitura_unica {
+        QSqlDatabase arq = database::cnt_importa();
+        bool aberta = arq.transaction();
+        ~leitura_unica()
+        {
+            if (aberta)
+                arq.commit();
+        }
+    } leitura;
 
     QString procedimento = QStringLiteral("fun__importar");
     const bool versao_2_0 = banco_pacientes_2_0(arquivo_banco);
