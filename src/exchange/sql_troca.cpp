@@ -19,6 +19,35 @@ struct coluna_instalada {
     bool bytes = false;  // declared BLOB
 };
 
+// Where each installed column of one insere_de takes its value from, for
+// source rows with exactly these field names and fixed values with exactly
+// these names: the same choice the column-by-column search makes, found
+// once.
+struct plano_insercao {
+    struct coluna {
+        int origem = -1;  // field of the source row, or
+        QString fixo;     // name of the fixed value
+        bool bytes = false;
+    };
+    QStringList campos_origem;
+    QStringList nomes_fixos;
+    std::vector<coluna> colunas;
+    QString texto;  // the INSERT
+
+    bool serve(const QSqlRecord& origem, const QVariantHash& fixos) const
+    {
+        if (origem.count() != campos_origem.size() || fixos.size() != nomes_fixos.size())
+            return false;
+        for (int k = 0; k < campos_origem.size(); ++k)
+            if (origem.fieldName(k) != campos_origem[k])
+                return false;
+        for (const QString& f : nomes_fixos)
+            if (!fixos.contains(f))
+                return false;
+        return true;
+    }
+};
+
 // What one import keeps: preparing a statement and reading a table's
 // columns cost more than running the statement, and an import runs the
 // same few statements for every row.
@@ -35,6 +64,9 @@ struct sessao {
     QHash<QString, std::vector<coluna_instalada>> colunas;
     // INSERT statement text by table and column list.
     QHash<QString, QHash<QStringList, QString>> insercoes;
+    // insere_de's choice of value per installed column, by table: one per
+    // shape of source row and fixed values met (an import meets a few).
+    QHash<QString, std::vector<plano_insercao>> planos;
 };
 
 std::unique_ptr<sessao>& sessao_aberta()
@@ -182,10 +214,15 @@ int32_t insere_com_chave(const QString& tabela, const QString& chave, QStringLis
     return id;
 }
 
-void insere_de(const QString& tabela, const QSqlRecord& origem, const QVariantHash& fixos)
+namespace {
+
+plano_insercao planeja(const QString& tabela, const QSqlRecord& origem, const QVariantHash& fixos)
 {
+    plano_insercao p;
+    for (int k = 0; k < origem.count(); ++k)
+        p.campos_origem << origem.fieldName(k);
+    p.nomes_fixos = fixos.keys();
     QStringList nomes;
-    QVariantList valores;
     std::vector<coluna_instalada> sem_sessao;
     for (const coluna_instalada& coluna : colunas_de(tabela, sem_sessao)) {
         const QString& c = coluna.nome;
@@ -193,7 +230,7 @@ void insere_de(const QString& tabela, const QSqlRecord& origem, const QVariantHa
         for (auto it = fixos.cbegin(); it != fixos.cend(); ++it) {
             if (it.key().compare(c, Qt::CaseInsensitive) == 0) {
                 nomes << c;
-                valores << it.value();
+                p.colunas.push_back({-1, it.key(), false});
                 achou = true;
                 break;
             }
@@ -203,13 +240,46 @@ void insere_de(const QString& tabela, const QSqlRecord& origem, const QVariantHa
         const int i = origem.indexOf(c);  // letter case ignored
         if (i >= 0) {
             nomes << c;
-            // Samples that an old archive kept as 8-bit text become bytes.
-            const QVariant v = origem.value(i);
-            valores << (coluna.bytes && v.typeId() == QMetaType::QString ? QVariant(platform::to_cp1252(v.toString()))
-                                                                         : v);
+            p.colunas.push_back({i, QString(), coluna.bytes});
         }
     }
-    insere(tabela, nomes, valores);
+    p.texto = texto_insercao(tabela, nomes);
+    return p;
+}
+
+} // namespace
+
+void insere_de(const QString& tabela, const QSqlRecord& origem, const QVariantHash& fixos)
+{
+    plano_insercao sem_sessao;
+    const plano_insercao* p = nullptr;
+    if (sessao* s = sessao_aberta().get()) {
+        std::vector<plano_insercao>& planos = s->planos[tabela];
+        for (const plano_insercao& candidato : planos)
+            if (candidato.serve(origem, fixos)) {
+                p = &candidato;
+                break;
+            }
+        if (!p) {
+            planos.push_back(planeja(tabela, origem, fixos));
+            p = &planos.back();
+        }
+    } else {
+        sem_sessao = planeja(tabela, origem, fixos);
+        p = &sem_sessao;
+    }
+    QVariantList valores;
+    valores.reserve(qsizetype(p->colunas.size()));
+    for (const plano_insercao::coluna& c : p->colunas) {
+        if (c.origem < 0) {
+            valores << fixos.value(c.fixo);
+            continue;
+        }
+        // Samples that an old archive kept as 8-bit text become bytes.
+        const QVariant v = origem.value(c.origem);
+        valores << (c.bytes && v.typeId() == QMetaType::QString ? QVariant(platform::to_cp1252(v.toString())) : v);
+    }
+    executa_e_le(database::cnt_banco(), p->texto, valores, [](QSqlQuery&) {});
 }
 
 } // namespace exchange::sql
