@@ -60,14 +60,7 @@ QVariant coluna(const linha_20& r, const char* nome)
 // The columns the archive's copy declares as Jet Singles (lower case).
 QSet<QString> colunas_simples()
 {
-    QSet<QString> r;
-    sql::executa_e_le(database::cnt_importa(), QStringLiteral("PRAGMA table_info(configuracao_exame)"), {},
-                      [&r](QSqlQuery& q) {
-                          while (q.next())
-                              if (q.value(2).toString().toUpper() == kTipoColunaSimples)
-                                  r.insert(q.value(1).toString().toLower());
-                      });
-    return r;
+    return sql::colunas_declaradas(database::cnt_importa(), QStringLiteral("configuracao_exame"), kTipoColunaSimples);
 }
 
 // Null stays Null: the installed text column is then left empty.

@@ -62,6 +62,8 @@ struct sessao {
     // By connection name: the key look-ups' own statements.
     QHash<QString, QHash<QString, QSqlQuery>> chaves;
     QHash<QString, std::vector<coluna_instalada>> colunas;
+    // By connection name, table and type.
+    QHash<QString, QSet<QString>> declaradas;
     // INSERT statement text by table and column list.
     QHash<QString, QHash<QStringList, QString>> insercoes;
     // insere_de's choice of value per installed column, by table: one per
@@ -172,6 +174,26 @@ void executa_e_le(const QSqlDatabase& db, const QString& sql, const QVariantList
         }
     } fim{*p};
     le(q);
+}
+
+QSet<QString> colunas_declaradas(const QSqlDatabase& db, const QString& tabela, const QString& tipo)
+{
+    const auto le = [&] {
+        QSet<QString> r;
+        QSqlQuery q = executa(db, QStringLiteral("PRAGMA table_info(") + tabela + QLatin1Char(')'));
+        while (q.next())
+            if (q.value(2).toString().toUpper() == tipo)
+                r.insert(q.value(1).toString().toLower());
+        return r;
+    };
+    sessao* s = sessao_aberta().get();
+    if (!s)
+        return le();
+    const QString chave = db.connectionName() + QLatin1Char('\n') + tabela + QLatin1Char('\n') + tipo;
+    auto it = s->declaradas.find(chave);
+    if (it == s->declaradas.end())
+        it = s->declaradas.insert(chave, le());
+    return *it;
 }
 
 QStringList colunas(const QString& tabela)

@@ -4,6 +4,7 @@
 #include "database/bound_query.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -42,6 +43,10 @@ private:
 // and kept prepared while a session is open). Errors as executa.
 void executa_e_le(const QSqlDatabase& db, const QString& sql, const QVariantList& valores,
                   const std::function<void(QSqlQuery&)>& le);
+// Lower-case names of the columns of `tabela` on `db` whose declared type
+// is `tipo` (upper case; the declaration's letter case ignored); read once
+// per session.
+QSet<QString> colunas_declaradas(const QSqlDatabase& db, const QString& tabela, const QString& tipo);
 // Column names of an installed table, in order.
 QStringList colunas(const QString& tabela);
 // The next key of an installed table (database::proxima_chave: past the
