@@ -35,22 +35,59 @@ bool numerico(const QVariant& v)
     return tipo == QMetaType::LongLong || tipo == QMetaType::Int || tipo == QMetaType::Double;
 }
 
+std::optional<int64_t> maior_entre_textos(const QSqlDatabase& db, const QString& tabela, const QString& coluna);
+
 // The largest key the column holds (0 when none; nullopt when the table or
 // column cannot be read). A value an older writer kept as text names the
 // same row as its number does (the listings join on numeric affinity), so
 // it counts by its number. Text sorts above numbers: only when the largest
 // value is text are the values walked from the top, down to the first number.
-std::optional<int64_t> maior(const QSqlDatabase& db, const QString& tabela, const QString& coluna)
+std::optional<int64_t> maior(const QSqlDatabase& db, const QString& tabela, const QString& coluna,
+                             QHash<QString, QSqlQuery>* preparadas)
+{
+    const QString texto = QStringLiteral("SELECT MAX(\"%1\") FROM main.\"%2\"").arg(coluna, tabela);
+    std::optional<QSqlQuery> avulsa;
+    QSqlQuery* q = nullptr;
+    if (preparadas) {
+        auto it = preparadas->find(texto);
+        if (it == preparadas->end()) {
+            QSqlQuery nova(db);
+            nova.setForwardOnly(true);
+            // A table that is not there (a database from before the report
+            // copies) cannot be prepared; it is tried again next time, as
+            // the plain road does.
+            if (!nova.prepare(texto))
+                return std::nullopt;
+            it = preparadas->emplace(texto, std::move(nova));
+        }
+        q = &*it;
+        if (!q->exec()) {
+            q->finish();
+            return std::nullopt;
+        }
+    } else {
+        q = &avulsa.emplace(db);
+        q->setForwardOnly(true);
+        if (!q->exec(texto))
+            return std::nullopt;
+    }
+    std::optional<int64_t> r;
+    if (!q->next() || q->value(0).isNull())
+        r = 0;
+    else if (numerico(q->value(0)))
+        r = q->value(0).toLongLong();
+    // Reset: a kept statement must not hold the table open.
+    q->finish();
+    if (r)
+        return r;
+    return maior_entre_textos(db, tabela, coluna);
+}
+
+// The largest value is text: the values walked from the top.
+std::optional<int64_t> maior_entre_textos(const QSqlDatabase& db, const QString& tabela, const QString& coluna)
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT MAX(\"%1\") FROM main.\"%2\"").arg(coluna, tabela)))
-        return std::nullopt;
-    if (!q.next() || q.value(0).isNull())
-        return 0;
-    if (numerico(q.value(0)))
-        return q.value(0).toLongLong();
-    q.finish();
     if (!q.exec(QStringLiteral("SELECT \"%1\" FROM main.\"%2\" WHERE \"%1\" IS NOT NULL ORDER BY \"%1\" DESC")
                     .arg(coluna, tabela)))
         return std::nullopt;
@@ -69,9 +106,12 @@ std::optional<int64_t> maior(const QSqlDatabase& db, const QString& tabela, cons
 
 } // namespace
 
-int64_t proxima_chave(const QSqlDatabase& db, const QString& tabela, const QString& coluna)
+namespace {
+
+int64_t proxima(const QSqlDatabase& db, const QString& tabela, const QString& coluna,
+                QHash<QString, QSqlQuery>* preparadas)
 {
-    const std::optional<int64_t> propria = maior(db, tabela, coluna);
+    const std::optional<int64_t> propria = maior(db, tabela, coluna, preparadas);
     if (!propria)
         throw platform::RuntimeError(3021, QStringLiteral("%1.%2").arg(tabela, coluna));
     int64_t ultima = *propria;
@@ -80,9 +120,23 @@ int64_t proxima_chave(const QSqlDatabase& db, const QString& tabela, const QStri
             coluna.compare(QLatin1String(r.chave), Qt::CaseInsensitive) == 0)
             // A database from before the report copies has no such table: nothing names the key there.
             ultima = std::max(ultima, maior(db, QString::fromLatin1(r.tabela_que_nomeia),
-                                            QString::fromLatin1(r.coluna_que_nomeia)).value_or(0));
+                                            QString::fromLatin1(r.coluna_que_nomeia), preparadas)
+                                          .value_or(0));
     }
     return ultima + 1;
+}
+
+} // namespace
+
+int64_t proxima_chave(const QSqlDatabase& db, const QString& tabela, const QString& coluna)
+{
+    return proxima(db, tabela, coluna, nullptr);
+}
+
+int64_t proxima_chave(const QSqlDatabase& db, const QString& tabela, const QString& coluna,
+                      QHash<QString, QSqlQuery>& preparadas)
+{
+    return proxima(db, tabela, coluna, &preparadas);
 }
 
 } // namespace database

@@ -12,6 +12,7 @@
 #include <QSqlRecord>
 #include <QStringList>
 #include <QVariantList>
+#include <optional>
 
 namespace exchange {
 
@@ -59,12 +60,7 @@ QVariant coluna(const linha_20& r, const char* nome)
 // The columns the archive's copy declares as Jet Singles (lower case).
 QSet<QString> colunas_simples()
 {
-    QSet<QString> r;
-    QSqlQuery q = sql::executa(database::cnt_importa(), QStringLiteral("PRAGMA table_info(configuracao_exame)"));
-    while (q.next())
-        if (q.value(2).toString().toUpper() == kTipoColunaSimples)
-            r.insert(q.value(1).toString().toLower());
-    return r;
+    return sql::colunas_declaradas(database::cnt_importa(), QStringLiteral("configuracao_exame"), kTipoColunaSimples);
 }
 
 // Null stays Null: the installed text column is then left empty.
@@ -105,12 +101,16 @@ int32_t gfun__importa_configuracao_exame_versao_2_0(int32_t lng_id_configuracao_
                                                     const QString& str_tipo_exame)
 {
     try {
-        QSqlQuery origem = sql::executa(database::cnt_importa(),
-                                        QStringLiteral("SELECT * FROM configuracao_exame WHERE id_Configuracao_exame=?"),
-                                        {lng_id_configuracao_exame});
-        if (!origem.next())
+        std::optional<QSqlRecord> lida;
+        sql::executa_e_le(database::cnt_importa(),
+                          QStringLiteral("SELECT * FROM configuracao_exame WHERE id_Configuracao_exame=?"),
+                          {lng_id_configuracao_exame}, [&lida](QSqlQuery& origem) {
+                              if (origem.next())
+                                  lida = origem.record();
+                          });
+        if (!lida)
             return 0;
-        const linha_20 r{origem.record(), colunas_simples()};
+        const linha_20 r{*lida, colunas_simples()};
 
         QString estimulo = QStringLiteral("Tom");
         QString pol;

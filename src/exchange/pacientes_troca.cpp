@@ -60,17 +60,18 @@ namespace importacao {
 
 std::vector<QSqlRecord> linhas(const QString& sql_texto, const QVariantList& valores)
 {
-    QSqlQuery q = executa(database::cnt_importa(), sql_texto, valores);
     std::vector<QSqlRecord> r;
-    while (q.next()) {
-        QSqlRecord linha = q.record();
-        for (int k = 0; k < linha.count(); ++k) {
-            const QVariant v = linha.value(k);
-            if (v.typeId() == QMetaType::Double && !std::isfinite(v.toDouble()))
-                throw platform::RuntimeError(6, QStringLiteral("Overflow (%1)").arg(linha.fieldName(k)));
+    sql::executa_e_le(database::cnt_importa(), sql_texto, valores, [&r](QSqlQuery& q) {
+        while (q.next()) {
+            QSqlRecord linha = q.record();
+            for (int k = 0; k < linha.count(); ++k) {
+                const QVariant v = linha.value(k);
+                if (v.typeId() == QMetaType::Double && !std::isfinite(v.toDouble()))
+                    throw platform::RuntimeError(6, QStringLiteral("Overflow (%1)").arg(linha.fieldName(k)));
+            }
+            r.push_back(std::move(linha));
         }
-        r.push_back(std::move(linha));
-    }
+    });
     return r;
 }
 
@@ -167,10 +168,14 @@ void confere_sinal(const QVariant& id_canal, const QVariant& amostras, const QVa
 qint64 numero_consulta(int32_t lng_id_paciente)
 {
     // The next free number, so the merged patient's numbering stays unique.
-    QSqlQuery n = executa(database::cnt_banco(),
-                          QStringLiteral("SELECT COALESCE(MAX(id_consulta),0)+1 FROM consulta WHERE id_paciente=?"),
-                          {lng_id_paciente});
-    return n.next() ? n.value(0).toLongLong() : 1;
+    qint64 numero = 1;
+    sql::executa_e_le(database::cnt_banco(),
+                      QStringLiteral("SELECT COALESCE(MAX(id_consulta),0)+1 FROM consulta WHERE id_paciente=?"),
+                      {lng_id_paciente}, [&numero](QSqlQuery& n) {
+                          if (n.next())
+                              numero = n.value(0).toLongLong();
+                      });
+    return numero;
 }
 
 } // namespace importacao
@@ -430,6 +435,21 @@ int32_t fun__importar(const QString& pasta, const QString& arquivo_banco, const 
                 gsub__desconecta_bd_auxiliar();
         }
     } fecha;
+    // Ends before the auxiliary connection closes: its statements run there.
+    const sql::sessao_importacao sessao;
+    // The archive is read under one read transaction: each read outside one
+    // takes and drops the file's lock and looks for a journal again. The
+    // work copy is never written, so this changes nothing but speed; when it
+    // cannot be opened the rows are read as before.
+    struct leitura_unica {
+        QSqlDatabase arq = database::cnt_importa();
+        bool aberta = arq.transaction();
+        ~leitura_unica()
+        {
+            if (aberta)
+                arq.commit();
+        }
+    } leitura;
 
     QString procedimento = QStringLiteral("fun__importar");
     const bool versao_2_0 = banco_pacientes_2_0(arquivo_banco);

@@ -13,6 +13,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <optional>
 
 namespace exchange {
 
@@ -147,12 +148,16 @@ int32_t gfun__importa_configuracao_exame_versao_2_1(int32_t lng_id_configuracao_
                                                     const QString& str_tipo_exame)
 {
     try {
-        QSqlQuery origem = executa(database::cnt_importa(),
-                                   QStringLiteral("SELECT * FROM Configuracao_Exame WHERE Id_Configuracao_Exame=?"),
-                                   {lng_id_configuracao_exame});
-        if (!origem.next())
+        std::optional<QSqlRecord> lida;
+        sql::executa_e_le(database::cnt_importa(),
+                          QStringLiteral("SELECT * FROM Configuracao_Exame WHERE Id_Configuracao_Exame=?"),
+                          {lng_id_configuracao_exame}, [&lida](QSqlQuery& origem) {
+                              if (origem.next())
+                                  lida = origem.record();
+                          });
+        if (!lida)
             return 0;
-        const QSqlRecord linha = origem.record();
+        const QSqlRecord& linha = *lida;
         const QStringList colunas = sql::colunas(QStringLiteral("Configuracao_Exame"));
         const int32_t chave = proxima_chave(QStringLiteral("Configuracao_Exame"), QStringLiteral("Id_Configuracao_Exame"));
         QVariantList valores{chave};

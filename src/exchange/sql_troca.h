@@ -3,6 +3,8 @@
 // the code only. Every call throws platform::RuntimeError on failure.
 #include "database/bound_query.h"
 
+#include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -10,6 +12,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <cstdint>
+#include <functional>
 
 namespace exchange::sql {
 
@@ -19,6 +22,31 @@ inline QSqlQuery executa(const QSqlDatabase& db, const QString& sql, const QVari
 {
     return database::bound_query(db, sql, valores);
 }
+// While one is alive (one import: the schema cannot change), the installed
+// tables' columns and the statements below are read and prepared once and
+// reused; without one every call reads and prepares afresh. Created after
+// the connections it uses are open and ended before they close; one inside
+// another is the outer one's.
+class sessao_importacao {
+public:
+    sessao_importacao();
+    ~sessao_importacao();
+    sessao_importacao(const sessao_importacao&) = delete;
+    sessao_importacao& operator=(const sessao_importacao&) = delete;
+
+private:
+    bool propria_ = false;
+};
+
+// Runs `sql` with its bound values on `db` and hands the query to `le`,
+// which reads what it needs before returning (the statement is then reset,
+// and kept prepared while a session is open). Errors as executa.
+void executa_e_le(const QSqlDatabase& db, const QString& sql, const QVariantList& valores,
+                  const std::function<void(QSqlQuery&)>& le);
+// Lower-case names of the columns of `tabela` on `db` whose declared type
+// is `tipo` (upper case; the declaration's letter case ignored); read once
+// per session.
+QSet<QString> colunas_declaradas(const QSqlDatabase& db, const QString& tabela, const QString& tipo);
 // Column names of an installed table, in order.
 QStringList colunas(const QString& tabela);
 // The next key of an installed table (database::proxima_chave: past the

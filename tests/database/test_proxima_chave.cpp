@@ -51,6 +51,9 @@ TEST_F(ProximaChave, PastTheTableAndEveryKeyKeptRowsStillName)
           "INSERT INTO consulta_laudos (id_consulta, nome_arquivo) VALUES (40, 'A.PDF')"},
          "clinica", "id_clinica", 3},
     };
+    // Kept statements, one set across every case, see the rows as they are
+    // when each key is asked for.
+    QHash<QString, QSqlQuery> preparadas;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         for (const char* t : {"consulta_laudos", "consulta", "paciente", "clinica"})
@@ -60,7 +63,11 @@ TEST_F(ProximaChave, PastTheTableAndEveryKeyKeptRowsStillName)
         EXPECT_EQ(database::proxima_chave(database::cnt_banco(), QString::fromLatin1(c.tabela),
                                           QString::fromLatin1(c.coluna)),
                   c.esperada);
+        EXPECT_EQ(database::proxima_chave(database::cnt_banco(), QString::fromLatin1(c.tabela),
+                                          QString::fromLatin1(c.coluna), preparadas),
+                  c.esperada);
     }
+    preparadas.clear();
 }
 
 // A copies table whose column an older writer left as text: its keys count
@@ -70,11 +77,21 @@ TEST_F(ProximaChave, KeysKeptAsTextCountAndAMissingTableIsNone)
     exec("INSERT INTO consulta (id_indice_consulta, id_paciente) VALUES (3, 1)");
     exec("DROP TABLE consulta_laudos");
     EXPECT_EQ(database::proxima_chave(database::cnt_banco(), "consulta", "id_indice_consulta"), 4);
+    {
+        QHash<QString, QSqlQuery> preparadas;
+        EXPECT_EQ(database::proxima_chave(database::cnt_banco(), "consulta", "id_indice_consulta", preparadas), 4);
+        EXPECT_EQ(database::proxima_chave(database::cnt_banco(), "consulta", "id_indice_consulta", preparadas), 4);
+    }
     exec("CREATE TABLE consulta_laudos (id_consulta_laudos INTEGER PRIMARY KEY, id_consulta TEXT, nome_arquivo TEXT)");
     exec("INSERT INTO consulta_laudos (id_consulta, nome_arquivo) VALUES ('12', 'A.PDF'), ('5', 'B.PDF'), "
          "('x', 'C.PDF')");
     // As text, '5' sorts above '12': the largest is found by number.
     EXPECT_EQ(database::proxima_chave(database::cnt_banco(), "consulta", "id_indice_consulta"), 13);
+    QHash<QString, QSqlQuery> preparadas;
+    EXPECT_EQ(database::proxima_chave(database::cnt_banco(), "consulta", "id_indice_consulta", preparadas), 13);
+    exec("INSERT INTO consulta_laudos (id_consulta, nome_arquivo) VALUES ('20', 'D.PDF')");
+    EXPECT_EQ(database::proxima_chave(database::cnt_banco(), "consulta", "id_indice_consulta", preparadas), 21);
+    preparadas.clear();
 }
 
 } // namespace
