@@ -55,6 +55,25 @@ namespace {
 
 using testsupport::responde_menu;
 
+// Every stored result of signal row `sinal`, slot by slot: judgement,
+// latency, amplitudes and valley, one line each.
+std::string resultados_gravados(int sinal)
+{
+    QStringList r;
+    QSqlQuery q = testdb::run(QStringLiteral("SELECT Pico_analise, Analise, Latencia, Amplitude_resultante, "
+                                             "Amplitude_pico, Latencia_vale, Amplitude_vale FROM "
+                                             "Consulta_Resultados_analise WHERE Id_Sinais_Aquisitados=? "
+                                             "ORDER BY Pico_analise"),
+                              {sinal});
+    while (q.next()) {
+        QStringList campos;
+        for (int i = 0; i < 7; ++i)
+            campos << q.value(i).toString();
+        r << campos.join(QLatin1Char(' '));
+    }
+    return r.join(QLatin1Char('\n')).toStdString();
+}
+
 // 500 samples over 10 ms (50 per ms): dips of 500 units at I 1.40 ms,
 // III 3.80 ms and V 5.60 ms on the zero line 2047, each followed by a bump.
 // `zero` is where the curve rests in the stored whole numbers: the storage
@@ -188,24 +207,7 @@ protected:
             n += op.kind == platform::picture_op::circle && op.color == cor ? 1 : 0;
         return n;
     }
-    // The stored results of signal row `sinal`, slot by slot: judgement,
-    // latency, amplitudes and valley, one line each.
-    std::string linhas_resultado(int sinal) const
-    {
-        QStringList r;
-        QSqlQuery q = testdb::run(QStringLiteral("SELECT Pico_analise, Analise, Latencia, Amplitude_resultante, "
-                                                 "Amplitude_pico, Latencia_vale, Amplitude_vale FROM "
-                                                 "Consulta_Resultados_analise WHERE Id_Sinais_Aquisitados=? "
-                                                 "ORDER BY Pico_analise"),
-                                  {sinal});
-        while (q.next()) {
-            QStringList campos;
-            for (int i = 0; i < 7; ++i)
-                campos << q.value(i).toString();
-            r << campos.join(QLatin1Char(' '));
-        }
-        return r.join(QLatin1Char('\n')).toStdString();
-    }
+    std::string linhas_resultado(int sinal) const { return resultados_gravados(sinal); }
     // The results table as the window paints (and prints) it for trace `codigo`.
     std::string tabela_do_tracado(int codigo)
     {
@@ -1292,24 +1294,7 @@ protected:
             liga_impressao_aquisicao(j);
         };
     }
-    // Every stored result of a signal row, slot by slot, all its columns,
-    // one line per slot.
-    static std::string linhas_gravadas(int sinal)
-    {
-        QStringList r;
-        QSqlQuery q = testdb::run(QStringLiteral("SELECT Pico_analise, Analise, Latencia, Amplitude_resultante, "
-                                                 "Latencia_vale, Amplitude_vale, Amplitude_pico FROM "
-                                                 "Consulta_Resultados_analise WHERE Id_Sinais_Aquisitados=? "
-                                                 "ORDER BY Pico_analise"),
-                                  {sinal});
-        while (q.next()) {
-            QStringList c;
-            for (int i = 0; i < 7; ++i)
-                c << q.value(i).toString();
-            r << c.join(QLatin1Char(';'));
-        }
-        return r.join(QLatin1Char('\n')).toStdString();
-    }
+    static std::string linhas_gravadas(int sinal) { return resultados_gravados(sinal); }
     // The result rows of trace 1 on the printed page ("01 110dB Esq ...",
     // then "01 110dB Dir ..."): the print key, Imprimir, the viewer closed.
     QStringList linhas_impressas()
