@@ -115,14 +115,7 @@ uint8_t byte_armazenado(const QVariant& v)
 }
 int64_t inteiro(const database::Recordset& rs, const QString& coluna) { return inteiro_armazenado(rs.value(coluna)); }
 uint8_t byte(const database::Recordset& rs, const QString& coluna) { return byte_armazenado(rs.value(coluna)); }
-float simples(const database::Recordset& rs, const QString& coluna)
-{
-    bool ok = false;
-    const float f = valor(rs, coluna).toFloat(&ok);
-    if (!ok)
-        throw platform::RuntimeError(13, QStringLiteral("Type mismatch"));
-    return f;
-}
+float simples(const database::Recordset& rs, const QString& coluna) { return gfun__simples_armazenado(valor(rs, coluna)); }
 // Yes/no columns hold -1 or 0; the store had no null for them.
 bool sim_nao(const database::Recordset& rs, const QString& coluna)
 {
@@ -474,6 +467,48 @@ bool gfun__sinal_carregavel(const QVariant& id_canal, const QVariant& str_sinal_
         *bytes_por_amostra = por_amostra;
     const qsizetype bytes = sinal::bytes_do_valor(str_sinal_aquisitado).size();
     return bytes % por_amostra == 0 && bytes / por_amostra <= MAXIMO_AMOSTRAS_TRACADO;
+}
+
+float gfun__simples_armazenado(const QVariant& v, const QString& coluna)
+{
+    // A named column is named in the error, so that the refusal of an
+    // archive says which value it could not take.
+    const auto erro = [&coluna](int numero, const char* descricao) {
+        const QString texto = QLatin1String(descricao);
+        return platform::RuntimeError(numero, coluna.isEmpty() ? texto : QStringLiteral("%1 (%2)").arg(texto, coluna));
+    };
+    if (v.isNull())
+        throw erro(94, "Invalid use of Null");
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok || std::isnan(d))
+        throw erro(13, "Type mismatch");
+    if (!std::isfinite(float(d)))
+        throw erro(6, "Overflow");
+    return float(d);
+}
+
+void gsub__confere_resultado_carregavel(const QSqlRecord& r)
+{
+    const auto coluna = [&r](const char* nome, const auto& converte) {
+        try {
+            converte(r.value(QLatin1String(nome)));
+        } catch (const platform::RuntimeError& e) {
+            throw platform::RuntimeError(e.number, QStringLiteral("%1 (%2)").arg(e.description(), QLatin1String(nome)));
+        }
+    };
+    coluna("Pico_analise", [](const QVariant& v) {
+        const int32_t slot = inteiro_armazenado(v);
+        if (slot < 0 || slot >= NUM_SLOTS_ANALISE)
+            throw platform::RuntimeError(9, QStringLiteral("Subscript out of range"));
+    });
+    coluna("Analise", [](const QVariant& v) { byte_armazenado(v); });
+    coluna("Id_canal", [](const QVariant& v) { inteiro_armazenado(v); });
+    for (const char* medida : {"latencia", "Amplitude_resultante", "Amplitude_pico", "latencia_vale", "Amplitude_vale"})
+        // A measure left empty is older writers' "not measured", and goes
+        // in as it stands; only a value that is there must be a number.
+        if (!r.isNull(QLatin1String(medida)))
+            gfun__simples_armazenado(r.value(QLatin1String(medida)), QLatin1String(medida));
 }
 
 int gfun__numero_exames_consulta(int32_t lng_id_indice_consulta)

@@ -6,6 +6,7 @@
 // counts and analysis results.
 #include "acquisition/trace_record.h"
 
+#include <QSqlRecord>
 #include <QVariant>
 #include <cstdint>
 #include <functional>
@@ -55,6 +56,18 @@ void gsub__carrega_configuracao_onda(typ__ondas& o, const database::Recordset& r
 // can be shown.
 bool gfun__sinal_carregavel(const QVariant& id_canal, const QVariant& str_sinal_aquisitado,
                             const QVariant& str_numero_de_bytes_amostra, int* bytes_por_amostra = nullptr);
+
+// A stored measure (a single) as the loader takes it: null is error 94, a
+// text that reads as no number or as "nan" error 13, a value no single
+// holds (an infinity) error 6; a `coluna` given is named in the error.
+float gfun__simples_armazenado(const QVariant& v, const QString& coluna = {});
+
+// Raises, as the loader would, the error of a stored analysis result it
+// cannot take (its slot within a trace's, channel a whole number,
+// judgement a byte, each of the five measures held a single as above), with the column named in the error's
+// description. The imports of archives run it on every result row they
+// bring, so that a damaged value refuses the archive instead of the exam.
+void gsub__confere_resultado_carregavel(const QSqlRecord& r);
 
 // Number of exam rows of a consultation (the loading notice's maximum).
 int gfun__numero_exames_consulta(int32_t lng_id_indice_consulta);

@@ -261,15 +261,22 @@ void sub__processa_importacao_versao_2_1(execucao& e, int32_t lng_id_paciente, i
                 confere_sinal(s.value(QStringLiteral("Id_Canal")), s.value(QStringLiteral("Str_Sinal_Aquisitado")),
                               sinal.value(QStringLiteral("Str_numero_de_bytes_amostra"), s.value(bytes)),
                               l.value(QStringLiteral("Id_Exame")));
+                // An archive of before the offset column, or one that left
+                // it empty, goes in as it stands; one it holds must be a
+                // number the loader can take.
+                if (!s.isNull(QStringLiteral("Sng_Offset_Sinal")))
+                    gfun__simples_armazenado(s.value(QStringLiteral("Sng_Offset_Sinal")), QStringLiteral("Sng_Offset_Sinal"));
                 sql::insere_de(QStringLiteral("Consulta_Sinais_aquisitados"), s, sinal);
                 for (const QSqlRecord& r :
                      linhas(QStringLiteral("SELECT * FROM consulta_resultados_analise WHERE Id_Sinais_Aquisitados=?"),
-                            {s.value(QStringLiteral("Id_Sinais_Aquisitados"))}))
+                            {s.value(QStringLiteral("Id_Sinais_Aquisitados"))})) {
+                    gsub__confere_resultado_carregavel(r);
                     sql::insere_de(QStringLiteral("Consulta_Resultados_analise"), r,
                                    {{QStringLiteral("id_indice_resultados"),
                                      sql::proxima_chave(QStringLiteral("Consulta_Resultados_analise"),
                                                         QStringLiteral("id_indice_resultados"))},
                                     {QStringLiteral("Id_Sinais_Aquisitados"), id_sinal}});
+                }
             }
         }
     }

@@ -46,6 +46,7 @@ struct ana_do_arquivo {
     QVariant nascimento = QStringLiteral("1980-01-02");
     QVariant data = QStringLiteral("2012-03-01");
     QVariant canal = 1;
+    QVariant offset = 0.5;
 };
 
 // The 2.1 archive as the older program wrote it: a Jet file. Dates are
@@ -115,8 +116,11 @@ protected:
     }
 
     // The archive written by this program's export (a SQLite file) from a
-    // first installation holding the archive's Ana.
-    QString arquivo_sqlite(const ana_do_arquivo& a, const QString& nome)
+    // first installation holding the archive's Ana; with `resultado`, her
+    // signal has a result row (wave V of channel 1, judged normal) with
+    // those columns put in.
+    QString arquivo_sqlite(const ana_do_arquivo& a, const QString& nome,
+                           const QList<QPair<QString, QVariant>>& resultado = {})
     {
         instala(origem);
         exec("INSERT INTO paciente (id_paciente, nome, nascimento) VALUES (10, 'Ana Souza', ?)", {a.nascimento});
@@ -127,8 +131,27 @@ protected:
         exec("INSERT INTO Consulta_Lista_de_exames (Id_indice_lista_exames, Id_indice_consulta, Id_Tipo_Exame, "
              "Id_Exame, Id_Configuracao_Exame, str_ouvido_visualizado) VALUES (1000, 100, 1, 1, 50, 'Ambos')");
         exec("INSERT INTO Consulta_Sinais_aquisitados (Id_Sinais_Aquisitados, Id_indice_lista_exames, Id_Canal, "
-             "Str_Sinal_Aquisitado, Sng_Offset_Sinal, Str_numero_de_bytes_amostra) VALUES (5000, 1000, ?, ?, 0.5, '2')",
-             {a.canal, kAmostras});
+             "Str_Sinal_Aquisitado, Sng_Offset_Sinal, Str_numero_de_bytes_amostra) VALUES (5000, 1000, ?, ?, ?, '2')",
+             {a.canal, kAmostras, a.offset});
+        if (!resultado.isEmpty()) {
+            QList<QPair<QString, QVariant>> colunas = {
+                {"Id_canal", 1},      {"Pico_analise", 5},          {"Analise", 1},
+                {"Latencia", 5.62},   {"Amplitude_resultante", 0.8}, {"Amplitude_pico", 0.5},
+                {"Latencia_vale", 6.1}, {"Amplitude_vale", -0.3}};
+            for (auto& c : colunas)
+                for (const auto& posta : resultado)
+                    if (posta.first == c.first)
+                        c.second = posta.second;
+            QStringList nomes{"id_indice_resultados", "Id_Sinais_Aquisitados"}, marcas{"1", "5000"};
+            QVariantList valores;
+            for (const auto& c : colunas) {
+                nomes << c.first;
+                marcas << "?";
+                valores << c.second;
+            }
+            exec("INSERT INTO Consulta_Resultados_analise (" + nomes.join(',') + ") VALUES (" + marcas.join(',') + ")",
+                 valores);
+        }
         const QString zip = dir.file("pendrive/" + nome + ".zip");
         EXPECT_TRUE(exchange::exporta_pacientes(origem, "\\EXPORT_143005", zip, {10}));
         return zip;
@@ -326,6 +349,65 @@ TEST_F(RecusasImportacao21, AChannelThatIsNoNumberRefusesTheImportAndKeepsTheIns
         instala_destino(true);
         const QString antes = dump_main();
         const importacao r = pela_janela(zip, c.nome);
+        EXPECT_EQ(r.mensagens, QStringList({pergunta_juntar(), c.mensagem, nao_concluida()}));
+        EXPECT_EQ(r.soma_depois, r.soma_antes) << "the database changed";
+        EXPECT_TRUE(dump_main() == antes);
+        EXPECT_EQ(scalar("SELECT group_concat(s.Id_Sinais_Aquisitados) FROM consulta c JOIN Consulta_Lista_de_exames l "
+                         "ON l.Id_indice_consulta=c.id_indice_consulta JOIN Consulta_Sinais_aquisitados s ON "
+                         "s.Id_indice_lista_exames=l.Id_indice_lista_exames WHERE c.data='2012-03-01'")
+                      .toString(),
+                  "7000");
+    }
+}
+
+// The numbers of a signal's offset and of its analysis results are taken
+// as the loader takes them: one it could not take ("nan", an infinity, a
+// slot past a trace's) refuses the archive with the column named, rolled
+// back, the installed consultation of the same day untouched; good ones,
+// and measures older writers left empty, are brought whole.
+TEST_F(RecusasImportacao21, AResultOrOffsetThatIsNoNumberRefusesTheImportAndKeepsTheInstalledConsultation)
+{
+    const char* proc = "sub__processa_importacao_versao_2_1";
+    struct caso {
+        const char* nome;
+        QVariant offset;
+        QList<QPair<QString, QVariant>> resultado;
+        QString mensagem;  // empty: imported
+    };
+    const caso casos[] = {
+        {"offset nan", QStringLiteral("nan"), {}, erro(proc, 13, "Type mismatch (Sng_Offset_Sinal)")},
+        {"offset 1e999", QStringLiteral("1e999"), {}, erro(proc, 6, "Overflow (Sng_Offset_Sinal)")},
+        {"slot nan", 0.5, {{"Pico_analise", QStringLiteral("nan")}}, erro(proc, 13, "Type mismatch (Pico_analise)")},
+        {"slot past a trace's", 0.5, {{"Pico_analise", 21}}, erro(proc, 9, "Subscript out of range (Pico_analise)")},
+        {"judgement inf", 0.5, {{"Analise", QStringLiteral("inf")}}, erro(proc, 6, "Overflow (Analise)")},
+        {"latency nan", 0.5, {{"Latencia", QStringLiteral("nan")}}, erro(proc, 13, "Type mismatch (latencia)")},
+        {"amplitude 1e999", 0.5, {{"Amplitude_pico", QStringLiteral("1e999")}},
+         erro(proc, 6, "Overflow (Amplitude_pico)")},
+        {"a good result", 0.5, {{"Latencia", 5.62}}, QString()},
+        // Older writers left a measure they did not take empty.
+        {"valley amplitude empty", QVariant(), {{"Amplitude_vale", QVariant()}}, QString()},
+    };
+    int n = 0;
+    for (const caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString nome = QStringLiteral("ex_resultado_%1").arg(++n);
+        ana_do_arquivo ana;
+        ana.offset = c.offset;
+        const QString zip = arquivo_sqlite(ana, nome, c.resultado);
+        instala_destino(true);
+        const QString antes = dump_main();
+        const importacao r = pela_janela(zip, c.nome);
+        if (c.mensagem.isEmpty()) {
+            ASSERT_FALSE(r.mensagens.isEmpty());
+            EXPECT_EQ(r.mensagens.front(), pergunta_juntar());
+            EXPECT_FALSE(r.mensagens.contains(nao_concluida())) << r.mensagens.join('\n').toStdString();
+            EXPECT_NE(r.soma_depois, r.soma_antes);
+            EXPECT_EQ(scalar("SELECT r.Latencia FROM Consulta_Resultados_analise r JOIN Consulta_Sinais_aquisitados s "
+                             "ON s.Id_Sinais_Aquisitados=r.Id_Sinais_Aquisitados WHERE s.Id_Sinais_Aquisitados<>7000")
+                          .toDouble(),
+                      5.62);
+            continue;
+        }
         EXPECT_EQ(r.mensagens, QStringList({pergunta_juntar(), c.mensagem, nao_concluida()}));
         EXPECT_EQ(r.soma_depois, r.soma_antes) << "the database changed";
         EXPECT_TRUE(dump_main() == antes);
