@@ -219,6 +219,21 @@ protected:
         return r;
     }
 
+    // The merge of an archive refused with `mensagem`: rolled back, the
+    // database as it was `antes` and byte-equal, the installed consultation
+    // of the archive's day (signal 7000) still in place.
+    void recusada_sem_mudanca(const importacao& r, const QString& mensagem, const QString& antes)
+    {
+        EXPECT_EQ(r.mensagens, QStringList({pergunta_juntar(), mensagem, nao_concluida()}));
+        EXPECT_EQ(r.soma_depois, r.soma_antes) << "the database changed";
+        EXPECT_TRUE(dump_main() == antes);
+        EXPECT_EQ(scalar("SELECT group_concat(s.Id_Sinais_Aquisitados) FROM consulta c JOIN Consulta_Lista_de_exames l "
+                         "ON l.Id_indice_consulta=c.id_indice_consulta JOIN Consulta_Sinais_aquisitados s ON "
+                         "s.Id_indice_lista_exames=l.Id_indice_lista_exames WHERE c.data='2012-03-01'")
+                      .toString(),
+                  "7000");
+    }
+
     static QString pergunta_juntar()
     {
         return platform::LoadResString(31265) + "Ana Souza" + platform::LoadResString(31266);
@@ -349,14 +364,7 @@ TEST_F(RecusasImportacao21, AChannelThatIsNoNumberRefusesTheImportAndKeepsTheIns
         instala_destino(true);
         const QString antes = dump_main();
         const importacao r = pela_janela(zip, c.nome);
-        EXPECT_EQ(r.mensagens, QStringList({pergunta_juntar(), c.mensagem, nao_concluida()}));
-        EXPECT_EQ(r.soma_depois, r.soma_antes) << "the database changed";
-        EXPECT_TRUE(dump_main() == antes);
-        EXPECT_EQ(scalar("SELECT group_concat(s.Id_Sinais_Aquisitados) FROM consulta c JOIN Consulta_Lista_de_exames l "
-                         "ON l.Id_indice_consulta=c.id_indice_consulta JOIN Consulta_Sinais_aquisitados s ON "
-                         "s.Id_indice_lista_exames=l.Id_indice_lista_exames WHERE c.data='2012-03-01'")
-                      .toString(),
-                  "7000");
+        recusada_sem_mudanca(r, c.mensagem, antes);
     }
 }
 
@@ -408,14 +416,7 @@ TEST_F(RecusasImportacao21, AResultOrOffsetThatIsNoNumberRefusesTheImportAndKeep
                       5.62);
             continue;
         }
-        EXPECT_EQ(r.mensagens, QStringList({pergunta_juntar(), c.mensagem, nao_concluida()}));
-        EXPECT_EQ(r.soma_depois, r.soma_antes) << "the database changed";
-        EXPECT_TRUE(dump_main() == antes);
-        EXPECT_EQ(scalar("SELECT group_concat(s.Id_Sinais_Aquisitados) FROM consulta c JOIN Consulta_Lista_de_exames l "
-                         "ON l.Id_indice_consulta=c.id_indice_consulta JOIN Consulta_Sinais_aquisitados s ON "
-                         "s.Id_indice_lista_exames=l.Id_indice_lista_exames WHERE c.data='2012-03-01'")
-                      .toString(),
-                  "7000");
+        recusada_sem_mudanca(r, c.mensagem, antes);
     }
 }
 
