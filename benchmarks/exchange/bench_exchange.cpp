@@ -77,6 +77,15 @@ void povoa(int pacientes, int tracados = 4, int resultados = 0)
     q.exec("COMMIT");
 }
 
+// The keys 1..n of the patients povoa writes.
+std::vector<int32_t> chaves_ate(int n)
+{
+    std::vector<int32_t> ids;
+    for (int p = 1; p <= n; ++p)
+        ids.push_back(p);
+    return ids;
+}
+
 void BM_ExportaImportaPacientes(benchmark::State& state)
 {
     platform::PromptScript silencio;
@@ -84,9 +93,7 @@ void BM_ExportaImportaPacientes(benchmark::State& state)
     const QString origem = dir.filePath("origem"), destino = dir.filePath("destino");
     const QString arquivo = dir.filePath("ex.zip");
     const int n = int(state.range(0));
-    std::vector<int32_t> ids;
-    for (int p = 1; p <= n; ++p)
-        ids.push_back(p);
+    const std::vector<int32_t> ids = chaves_ate(n);
     for (auto _ : state) {
         state.PauseTiming();
         instala(origem);
@@ -115,9 +122,7 @@ void BM_ImportaPacientes21(benchmark::State& state)
     const QString origem = dir.filePath("origem"), destino = dir.filePath("destino");
     const QString arquivo = dir.filePath("ex.zip");
     const int n = int(state.range(0));
-    std::vector<int32_t> ids;
-    for (int p = 1; p <= n; ++p)
-        ids.push_back(p);
+    const std::vector<int32_t> ids = chaves_ate(n);
     instala(origem);
     povoa(n, int(state.range(1)), 2);
     if (!exchange::exporta_pacientes(origem, "\\EXPORT_000000", arquivo, ids))

@@ -208,6 +208,22 @@ protected:
         return n;
     }
     std::string linhas_resultado(int sinal) const { return resultados_gravados(sinal); }
+    // Trace 1 acquired again on the simulator (40 averages at `estimulo`
+    // dB, replacing its stored signal), then every trace analysed.
+    void adquire_e_analisa_tracado_1(int estimulo)
+    {
+        abre_janela();
+        escolhe_tracado_1();
+        ASSERT_NO_FATAL_FAILURE(liga_simulador({"--noise=0.5", "--stimuli=40", "--seed=13"}));
+        auto& p = janela->painel();
+        p.definir_valor(p.sld__estimulo, estimulo);
+        p.definir_valor(p.sld__numero_promediacoes, 40);
+        prompts.answer_msgbox(platform::vbYes);  // replace the stored signal
+        clica(QStringLiteral("key_iniciar"));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(g_ondas(1, 1).boo_possui_sinal);
+        analisa_todos();
+    }
     // The results table as the window paints (and prints) it for trace `codigo`.
     std::string tabela_do_tracado(int codigo)
     {
@@ -1056,17 +1072,7 @@ TEST_F(AnaliseNaJanela, ARelationOnAWaveMarkedWithoutItsAmplitudeHasNoValue)
 // in full from its crest to its valley.
 TEST_F(AnaliseNaJanela, AfterARunEveryWaveFoundOnEitherChannelHasItsAmplitude)
 {
-    abre_janela();
-    escolhe_tracado_1();
-    ASSERT_NO_FATAL_FAILURE(liga_simulador({"--noise=0.5", "--stimuli=40", "--seed=13"}));
-    auto& p = janela->painel();
-    p.definir_valor(p.sld__estimulo, 80);
-    p.definir_valor(p.sld__numero_promediacoes, 40);
-    prompts.answer_msgbox(platform::vbYes);  // replace the stored signal
-    clica(QStringLiteral("key_iniciar"));
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(g_ondas(1, 1).boo_possui_sinal);
-    analisa_todos();
+    ASSERT_NO_FATAL_FAILURE(adquire_e_analisa_tracado_1(80));
     int medidas = 0;
     for (int sinal : {21, 22})
         for (int slot = 1; slot <= 7; ++slot) {
@@ -1155,17 +1161,7 @@ TEST_F(AnaliseNaJanela, ThroughTheProgramsFilterNoStoredLevelChangesAResult)
 TEST_F(AnaliseNaJanela, AfterARunAndAfterAReloadAtAnyStoredLevelTheRowsAreTheRunsOwn)
 {
     FiltroDoPrograma filtro;
-    abre_janela();
-    escolhe_tracado_1();
-    ASSERT_NO_FATAL_FAILURE(liga_simulador({"--noise=0.5", "--stimuli=40", "--seed=13"}));
-    auto& p = janela->painel();
-    p.definir_valor(p.sld__estimulo, 90);
-    p.definir_valor(p.sld__numero_promediacoes, 40);
-    prompts.answer_msgbox(platform::vbYes);  // replace the stored signal
-    clica(QStringLiteral("key_iniciar"));
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(g_ondas(1, 1).boo_possui_sinal);
-    analisa_todos();
+    ASSERT_NO_FATAL_FAILURE(adquire_e_analisa_tracado_1(90));
     auto sinal_do_canal = [](int canal) {
         return testdb::scalar(QStringLiteral("SELECT Id_Sinais_Aquisitados FROM Consulta_Sinais_aquisitados WHERE "
                                              "Id_indice_lista_exames=10 AND Id_Canal=?"),
