@@ -8,6 +8,10 @@
 # demonstration device file is written when there is none; the simulator
 # ends with the program.
 #
+# A start while a copy runs changes nothing that copy uses: it only starts
+# the program, which says that it is already running and brings the running
+# copy to the front. Starts made together decide one at a time.
+#
 # The clinic's data (database, report copies, page logo) stays where the
 # installed program keeps it for this user, never in build/, which a clean
 # rebuild deletes. A data folder the settings already name is kept.
@@ -23,6 +27,16 @@ DEVICE_FILE_SAMPLE="$BUILD_DIR/tools/quorvel_device_file_sample"
 SETTINGS="${XDG_CONFIG_HOME:-$HOME/.config}/QUENDRALI/Quorvel 2.2.ini"
 COM1_MEMORY="${XDG_STATE_HOME:-$HOME/.local/state}/quorvel/simulator_com1"
 source "$ROOT/scripts/com1_demo.sh"
+source "$ROOT/scripts/running_copy.sh"
+
+if ! take_start_lock; then
+  echo "Another start of Quorvel has not finished; try again." >&2
+  exit 1
+fi
+if copy_running "$PROGRAM"; then
+  release_start_lock
+  exec "$PROGRAM" "$@"
+fi
 
 # The user's data location, as the installed program finds it (Qt's
 # application data folder: organisation, then application).
@@ -40,13 +54,14 @@ esac
 
 com1="$(com1_in_settings)"
 if com1_may_be_module "$com1" || usb_serial_present; then
+  release_start_lock
   exec "$PROGRAM" "$@"
 fi
 
 # No module: the simulator stands in for it.
 out="$(mktemp)"
 truth="$BUILD_DIR/simulator_truth.txt"
-"$SIMULATOR" --truth="$truth" > "$out" 2>&1 &
+"$SIMULATOR" --truth="$truth" > "$out" 2>&1 9>&- &
 sim_pid=$!
 trap 'kill "$sim_pid" 2> /dev/null || true; wait "$sim_pid" 2> /dev/null || true; rm -f "$out"' EXIT
 pty=""
@@ -68,8 +83,10 @@ fi
 echo "No module found: the module simulator answers on $pty (COM1)."
 echo "The wave latencies of each brainstem acquisition it simulates go to $truth."
 # The program runs as a child so that an interrupted script ends it too.
-"$PROGRAM" "$@" &
+"$PROGRAM" "$@" 9>&- &
 prog_pid=$!
+wait_for_program_lock "$prog_pid" "$PROGRAM"
+release_start_lock
 trap 'kill "$prog_pid" 2> /dev/null || true' INT TERM HUP
 status=0
 wait "$prog_pid" || status=$?

@@ -12,7 +12,7 @@ T="$(mktemp -d)"
 trap 'rm -rf "$T"' EXIT
 mkdir -p "$T/root/scripts" "$T/root/build/bin" "$T/root/build/tools"
 cp "$SRC/run.sh" "$T/root/"
-cp "$SRC/scripts/com1_demo.sh" "$T/root/scripts/"
+cp "$SRC/scripts/com1_demo.sh" "$SRC/scripts/running_copy.sh" "$T/root/scripts/"
 cat > "$T/root/scripts/setup.sh" <<'EOS'
 BUILD_DIR="$ROOT/build"
 EOS

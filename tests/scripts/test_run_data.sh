@@ -10,7 +10,7 @@ trap 'rm -rf "$T"' EXIT
 make_tree() {
   mkdir -p "$T/root/scripts" "$T/root/build/bin" "$T/root/build/tools"
   cp "$SRC/run.sh" "$T/root/"
-  cp "$SRC/scripts/com1_demo.sh" "$T/root/scripts/"
+  cp "$SRC/scripts/com1_demo.sh" "$SRC/scripts/running_copy.sh" "$T/root/scripts/"
   echo 'BUILD_DIR="$ROOT/build"' > "$T/root/scripts/setup.sh"
   cat > "$T/root/build/bin/quorvel" <<'EOF'
 #!/usr/bin/env bash

@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# Two starts of run.sh without a module, with the real program and the real
+# simulator on a copy of the script: a start while a copy runs, and two
+# starts made together. The running copy keeps the settings it started with
+# and the simulator its COM1 names; only one simulator is ever left running.
+set -euo pipefail
+SRC="${1:?source folder}"
+BUILD="${2:?build folder}"
+if compgen -G "/dev/ttyUSB*" > /dev/null || compgen -G "/dev/ttyACM*" > /dev/null; then
+  echo "a USB serial device is connected: run.sh would trust it"; exit 77
+fi
+T="$(mktemp -d)"
+cleanup() {
+  local f args
+  for f in /proc/[0-9]*/cmdline; do
+    { mapfile -d "" args < "$f"; } 2> /dev/null || continue
+    [[ "${args[*]}" == *"$T/root/"* ]] && kill -KILL "$(basename "$(dirname "$f")")" 2> /dev/null
+  done
+  true
+  rm -rf "$T"
+}
+trap cleanup EXIT
+mkdir -p "$T/root/scripts" "$T/root/build/bin" "$T/root/build/tools"
+cp "$SRC/run.sh" "$T/root/"
+cp "$SRC/scripts/com1_demo.sh" "$SRC/scripts/running_copy.sh" "$T/root/scripts/"
+echo 'BUILD_DIR="$ROOT/build"' > "$T/root/scripts/setup.sh"
+cp "$BUILD/bin/quorvel" "$T/root/build/bin/quorvel"
+cat > "$T/root/build/tools/quorvel_module_simulator" <<EOS
+#!/usr/bin/env bash
+echo started >> "$T/simulator_starts"
+exec "$BUILD/tools/quorvel_module_simulator" "\$@"
+EOS
+cat > "$T/root/build/tools/quorvel_device_file_sample" <<EOS
+#!/usr/bin/env bash
+exec "$BUILD/tools/quorvel_device_file_sample" "\$@"
+EOS
+chmod +x "$T/root/run.sh" "$T/root/build/tools/"*
+mkdir -m 700 "$T/run"
+export HOME="$T/home" XDG_CONFIG_HOME="$T/config" XDG_STATE_HOME="$T/state" \
+  XDG_DATA_HOME="$T/data" XDG_RUNTIME_DIR="$T/run" QT_QPA_PLATFORM=offscreen
+INI="$T/config/QUENDRALI/Quorvel 2.2.ini"
+PROGRAM="$T/root/build/bin/quorvel"
+source "$T/root/scripts/com1_demo.sh"
+source "$T/root/scripts/running_copy.sh"
+SETTINGS="$INI"
+
+fail() { echo "FAIL: $*"; exit 1; }
+starts() { [[ -f "$T/simulator_starts" ]] && wc -l < "$T/simulator_starts" || echo 0; }
+# How many processes have $1 in their command line (read from /proc, so
+# that the looking itself is never counted).
+count_processes() {
+  local n=0 f args
+  for f in /proc/[0-9]*/cmdline; do
+    { mapfile -d "" args < "$f"; } 2> /dev/null || continue
+    [[ "${args[*]}" == *"$1"* ]] && n=$((n + 1))
+  done
+  echo "$n"
+}
+simulators_alive() { count_processes "$T/root/build/simulator_truth"; }
+none_left() { [[ "$(count_processes "$T/root/")" -eq 0 ]]; }
+# How many copies of the program run.
+programs_running() {
+  local n=0 f
+  for f in /proc/[0-9]*/exe; do
+    [[ "$(readlink "$f" 2> /dev/null)" == "$PROGRAM" ]] && n=$((n + 1))
+  done
+  echo "$n"
+}
+# Whether the start $1 has ended or its program runs beside the first copy.
+second_program_or_ended() { ! process_alive "$1" || [[ "$(programs_running)" -ge 2 ]]; }
+# Waits for what the runs do; the bound only turns a hang into a failure.
+wait_until() {
+  local what="$1" end=$((SECONDS + 60)); shift
+  while ((SECONDS < end)); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  fail "never happened: $what"
+}
+holder() { lock_holder quorvel; }
+has_holder() { [[ -n "$(holder)" ]]; }
+hash_settings() { sha256sum "$INI" | cut -d' ' -f1; }
+
+# 1. A start while a copy runs.
+"$T/root/run.sh" > "$T/a.log" 2>&1 &
+a=$!
+wait_until "the first copy holds its lock" has_holder
+first="$(holder)"
+[[ "$(starts)" -eq 1 ]] || fail "first start: simulator started $(starts) times"
+com1="$(com1_in_settings)"
+[[ -e "$com1" ]] || fail "first start: COM1 names $com1, which is not there"
+before="$(hash_settings)"
+
+"$T/root/run.sh" > "$T/b.log" 2>&1 &
+b=$!
+# The second start ends in the program, which finds the copy running and
+# says so; nothing the first copy uses may have changed by then.
+wait_until "the second start runs the program" second_program_or_ended "$b"
+[[ "$(hash_settings)" == "$before" ]] || fail "the second start changed the settings: $(grep '^COM1=' "$INI")"
+[[ "$(starts)" -eq 1 ]] || fail "the second start started a simulator ($(starts) starts)"
+[[ "$(holder)" == "$first" ]] || fail "the running copy lost its lock"
+[[ "$(simulators_alive)" -eq 1 ]] || fail "$(simulators_alive) simulators run after the second start"
+[[ "$(com1_in_settings)" == "$com1" && -e "$com1" ]] || fail "COM1 of the running copy is gone"
+kill -KILL "$b" 2> /dev/null || true
+kill -TERM "$a"
+wait "$a" 2> /dev/null || true
+wait_until "the first copy and its simulator end" none_left
+
+# 2. Two starts made together: one simulator, and COM1 names it.
+rm -f "$T/simulator_starts"
+"$T/root/run.sh" > "$T/c.log" 2>&1 &
+c=$!
+"$T/root/run.sh" > "$T/d.log" 2>&1 &
+d=$!
+wait_until "one copy holds the lock" has_holder
+# The start whose program holds the lock runs it as its child; the other
+# one ends in the program too, which finds that copy running.
+stat="$(cat "/proc/$(holder)/stat")"
+stat="${stat##*) }"
+winner="$(cut -d' ' -f2 <<< "$stat")"
+[[ "$winner" == "$c" || "$winner" == "$d" ]] || fail "the copy holding the lock was started by neither start"
+other=$c
+[[ "$winner" == "$c" ]] && other=$d
+wait_until "the other start runs the program" second_program_or_ended "$other"
+[[ "$(starts)" -eq 1 ]] || fail "two starts together started $(starts) simulators"
+[[ "$(simulators_alive)" -eq 1 ]] || fail "$(simulators_alive) simulators run after two starts together"
+com1="$(com1_in_settings)"
+[[ -e "$com1" && "$com1" == "$(head -n 1 "$T/state/quorvel/simulator_com1")" ]] ||
+  fail "COM1 ($com1) does not name the running simulator"
+echo "run.sh two starts: ok"
