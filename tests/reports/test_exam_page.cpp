@@ -601,16 +601,6 @@ std::vector<faixa_curva> curvas_do_painel(const platform::PictureBox& pic)
     return faixas;
 }
 
-// The scale the panel's "por divisão" title names: the text printed at the
-// top of the plot, left of its frame.
-QString escala_do_painel(const platform::PictureBox& pic)
-{
-    for (const auto& op : pic.journal())
-        if (op.kind == platform::picture_op::text && op.y1 == 500 && op.x1 < 100 && op.str.endsWith(QStringLiteral("V")))
-            return op.str;
-    return QString();
-}
-
 double nota_do_painel(const platform::PictureBox& pic)
 {
     for (const auto& op : pic.journal())
@@ -674,7 +664,7 @@ TEST_F(ExamPage, EveryPrintedCurveIsWholeAndApartWhereThePlotHoldsThem)
         EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join(u'|').toStdString();
 
         // The scale title names the scale the curves are drawn at.
-        EXPECT_EQ(escala_do_painel(pic), c.escala);
+        EXPECT_EQ(escala_do_painel(pic.journal()), c.escala);
         const double topo = 500, nota = nota_do_painel(pic);
         ASSERT_GT(nota, topo);
         const std::vector<faixa_curva> faixas = curvas_do_painel(pic);

@@ -7,6 +7,7 @@
 #include "reports/report_copies.h"
 #include "reports/report_painter.h"
 
+#include "exam_page_traces.h"
 #include "test_trace_fixture.h"
 
 #include "records/records_state.h"
@@ -1235,16 +1236,6 @@ int altura_da_borda(const QImage& img, const moldura_px& m, int x, cor_painel co
         return false;
     });
     return t.de < 0 ? 0 : t.altura();
-}
-
-// The scale the panel's "por divisão" title names: the text at the top of
-// the plot, left of its frame.
-QString escala_do_painel(const std::vector<platform::picture_op>& journal)
-{
-    for (const auto& op : journal)
-        if (op.kind == platform::picture_op::text && op.y1 == 500 && op.x1 < 100 && op.str.endsWith(QStringLiteral("V")))
-            return op.str;
-    return QString();
 }
 
 } // namespace
