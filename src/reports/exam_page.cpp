@@ -162,20 +162,47 @@ struct curva_painel {
     float ajuste = 0;
 };
 
+// How far a curve reaches above and below its start, never less than half
+// a label line: its label stands there.
+double acima_de(const curva_painel& c, double linha_rotulo) { return std::max<double>(c.acima, linha_rotulo / 2); }
+double abaixo_de(const curva_painel& c, double linha_rotulo) { return std::max<double>(c.abaixo, linha_rotulo / 2); }
+
+// The curves in the order of their starts, top first.
+std::vector<size_t> ordem_dos_inicios(const std::vector<curva_painel>& curvas)
+{
+    std::vector<size_t> ordem(curvas.size());
+    for (size_t i = 0; i < ordem.size(); ++i)
+        ordem[i] = i;
+    std::stable_sort(ordem.begin(), ordem.end(),
+                     [&curvas](size_t a, size_t b) { return curvas[a].inicio < curvas[b].inicio; });
+    return ordem;
+}
+
+// Whether every curve, each on its own, fits between the top of the plot
+// and the notes at its foot ("Obs traçado(s)" and the scale, in its last
+// 300 units). Only a curve taller than that makes the print coarser than
+// the window: its crest or trough would leave the plot.
+bool cabem_sozinhas(const std::vector<curva_painel>& curvas, double topo, double fundo, double linha_rotulo)
+{
+    for (const curva_painel& c : curvas)
+        if (acima_de(c, linha_rotulo) + abaixo_de(c, linha_rotulo) > fundo - topo)
+            return false;
+    return true;
+}
+
 // Curves recorded on the same ear start at the same height, and curves
 // that start apart may still reach into each other or past the plot's
 // edge. The print keeps the heights the acquisition window shows when every
 // curve, with half a label line above and below its start, lies between
-// the top of the plot and the notes at its foot ("Obs traçado(s)" and the
-// scale, in its last 300 units) clear of every other. Otherwise every
-// curve gets a band of its own, as tall as it reaches, top to bottom in the
-// order of their starts; the room left is shared out between the bands.
-// False when the bands together are taller than the plot: the curves do not
-// fit at this scale.
+// the top of the plot and the notes at its foot clear of every other.
+// Otherwise every curve gets a band of its own, as tall as it reaches, top
+// to bottom in the order of their starts; the room left is shared out
+// between the bands. False when the bands together are taller than the
+// plot.
 bool reparte_curvas(std::vector<curva_painel>& curvas, double topo, double fundo, double linha_rotulo)
 {
-    auto acima = [linha_rotulo](const curva_painel& c) { return std::max<double>(c.acima, linha_rotulo / 2); };
-    auto abaixo = [linha_rotulo](const curva_painel& c) { return std::max<double>(c.abaixo, linha_rotulo / 2); };
+    auto acima = [linha_rotulo](const curva_painel& c) { return acima_de(c, linha_rotulo); };
+    auto abaixo = [linha_rotulo](const curva_painel& c) { return abaixo_de(c, linha_rotulo); };
     for (curva_painel& c : curvas)
         c.ajuste = 0;
     bool livres = true;
@@ -194,14 +221,9 @@ bool reparte_curvas(std::vector<curva_painel>& curvas, double topo, double fundo
         ocupado += acima(c) + abaixo(c);
     if (ocupado > fundo - topo)
         return false;
-    std::vector<size_t> ordem(curvas.size());
-    for (size_t i = 0; i < ordem.size(); ++i)
-        ordem[i] = i;
-    std::stable_sort(ordem.begin(), ordem.end(),
-                     [&curvas](size_t a, size_t b) { return curvas[a].inicio < curvas[b].inicio; });
     const double folga = (fundo - topo - ocupado) / double(curvas.size() + 1);
     double y = topo;
-    for (size_t i : ordem) {
+    for (size_t i : ordem_dos_inicios(curvas)) {
         curva_painel& c = curvas[i];
         y += folga + acima(c);
         c.ajuste = float(y - c.inicio);
@@ -210,13 +232,51 @@ bool reparte_curvas(std::vector<curva_painel>& curvas, double topo, double fundo
     return true;
 }
 
-// Curves too tall together for the plot even at the coarsest scale: evenly
-// spaced starts.
-void espaca_curvas(std::vector<curva_painel>& curvas, double topo, double fundo, double linha_rotulo)
+// Curves too tall together for bands of their own: the panel keeps its
+// scale, since a coarser one would flatten every wave, and the curves
+// overlap their neighbours instead. Top to bottom in the order of their
+// starts, the first reaching just under the top of the plot and the last
+// just over the notes, each step between two starts a like share of how
+// far the two reach toward each other. A curve taller than half the plot
+// overlaps the others wherever it stands: it keeps the window's height,
+// moved only as far as it takes to stand whole inside the plot, and the
+// others share the plot without it.
+void aperta_curvas(std::vector<curva_painel>& curvas, double topo, double fundo, double linha_rotulo)
 {
-    const double passo = (fundo - topo - 2 * linha_rotulo) / double(curvas.size());
-    for (size_t i = 0; i < curvas.size(); ++i)
-        curvas[i].ajuste = float(topo + linha_rotulo + passo * (double(i) + 0.5) - curvas[i].inicio);
+    auto acima = [linha_rotulo](const curva_painel& c) { return acima_de(c, linha_rotulo); };
+    auto abaixo = [linha_rotulo](const curva_painel& c) { return abaixo_de(c, linha_rotulo); };
+    // Clear of the frame's top and of the notes by a little, so that no
+    // peak name sits on the frame.
+    const double margem = linha_rotulo / 4;
+    topo += margem;
+    fundo -= margem;
+    // The crest wins over the trough for a curve taller than the plot.
+    auto dentro = [&](const curva_painel& c, double y) {
+        return std::max(topo + acima(c), std::min(y, fundo - abaixo(c)));
+    };
+    std::vector<size_t> ordem;
+    for (size_t i : ordem_dos_inicios(curvas)) {
+        curva_painel& c = curvas[i];
+        if (acima(c) + abaixo(c) > (fundo - topo) / 2)
+            c.ajuste = float(dentro(c, c.inicio) - c.inicio);
+        else
+            ordem.push_back(i);
+    }
+    if (ordem.empty())
+        return;
+    double alcance = 0;
+    for (size_t k = 1; k < ordem.size(); ++k)
+        alcance += abaixo(curvas[ordem[k - 1]]) + acima(curvas[ordem[k]]);
+    const double primeiro = topo + acima(curvas[ordem.front()]);
+    const double ultimo = fundo - abaixo(curvas[ordem.back()]);
+    const double parte = alcance > 0 ? std::max(0.0, (ultimo - primeiro) / alcance) : 0.0;
+    double y = primeiro;
+    for (size_t k = 0; k < ordem.size(); ++k) {
+        curva_painel& c = curvas[ordem[k]];
+        if (k > 0)
+            y += parte * (abaixo(curvas[ordem[k - 1]]) + acima(c));
+        c.ajuste = float(dentro(c, y) - c.inicio);
+    }
 }
 
 // The heights the print moves: a coarser scale than the window's would
@@ -780,22 +840,21 @@ void sub__imprimi_sinal_aquisitado_e_faixa_analise(platform::PictureBox& pic, vi
         pic.setFontSize(9);
         const double linha_rotulo = pic.TextHeight(QStringLiteral("00-000E"));
         const double topo = y0, fundo = y1 - 300.0;
-        // The window's scale when the curves fit the plot at it; otherwise
-        // the first coarser scale at which they do, which the panel's scale
-        // title then names.
+        // The window's scale, as the screen shows the same curves; a coarser
+        // one only when a curve alone would leave the plot at it, and then
+        // the first at which every curve fits, which the panel's scale title
+        // names.
         QString escala_impressao = escala;
         std::vector<curva_painel> curvas = mede(escala);
-        if (!reparte_curvas(curvas, topo, fundo, linha_rotulo)) {
-            bool cabe = false;
-            const int inicio = indice_fundo_escala_visualizacao(escala);
-            for (int i = inicio + 1; inicio >= 0 && i < int(fundo_escala_visualizacao.size()) && !cabe; ++i) {
-                escala_impressao = QString::fromUtf16(fundo_escala_visualizacao[size_t(i)].texto);
-                curvas = mede(escala_impressao);
-                cabe = reparte_curvas(curvas, topo, fundo, linha_rotulo);
-            }
-            if (!cabe)
-                espaca_curvas(curvas, topo, fundo, linha_rotulo);
+        const int inicio = indice_fundo_escala_visualizacao(escala);
+        for (int i = inicio + 1; inicio >= 0 && i < int(fundo_escala_visualizacao.size())
+                                 && !cabem_sozinhas(curvas, topo, fundo, linha_rotulo);
+             ++i) {
+            escala_impressao = QString::fromUtf16(fundo_escala_visualizacao[size_t(i)].texto);
+            curvas = mede(escala_impressao);
         }
+        if (!reparte_curvas(curvas, topo, fundo, linha_rotulo))
+            aperta_curvas(curvas, topo, fundo, linha_rotulo);
         const bool restaurar_alturas = escala_impressao != escala;
         repoe_alturas();
 

@@ -3,6 +3,9 @@
 // window on `ouvido`, with the stimulus rows' fields filled. Shared by the
 // exam page tests and its benchmark; the samples are the caller's.
 #include "acquisition/trace_record.h"
+#include "platform/picture_box.h"
+
+#include <vector>
 
 inline void preenche_tracado_click(typ__ondas& t, int codigo, const QString& ouvido, const QString& estimulo)
 {
@@ -22,4 +25,14 @@ inline void preenche_tracado_click(typ__ondas& t, int codigo, const QString& ouv
     t.str_numero_de_amostras = QStringLiteral("500");
     t.boo_possui_sinal = true;
     t.Str_Fundo_Escala_Sinal_Aquisitado[1] = QStringLiteral("1µV");
+}
+
+// The scale the trace panel's "por divisão" title names: the text printed
+// at the top of the plot, left of its frame.
+inline QString escala_do_painel(const std::vector<platform::picture_op>& journal)
+{
+    for (const auto& op : journal)
+        if (op.kind == platform::picture_op::text && op.y1 == 500 && op.x1 < 100 && op.str.endsWith(QStringLiteral("V")))
+            return op.str;
+    return QString();
 }

@@ -7,6 +7,7 @@
 #include "reports/report_copies.h"
 #include "reports/report_painter.h"
 
+#include "exam_page_traces.h"
 #include "test_trace_fixture.h"
 
 #include "records/records_state.h"
@@ -16,6 +17,7 @@
 #include "analysis/peak_names.h"
 #include "acquisition_window/frm__22_aquisicao.h"
 #include "acquisition_window/tipo_exame_atual.h"
+#include "config/display_scales.h"
 #include "config/settings_store.h"
 #include "acquisition_window/vista_janela_aquisicao.h"
 
@@ -1103,4 +1105,269 @@ TEST_F(ReportPdf, ThePaperChosenInThePrintDialogIsThePaperOfThePdf)
     EXPECT_EQ(seguinte.impressora().pageLayout().pageSize().id(), QPageSize::A5);
     EXPECT_EQ(seguinte.impressora().pageLayout().orientation(), QPageLayout::Landscape);
     g_relatorio_impressora().setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+}
+
+namespace {
+
+// A stored signal of 500 samples flat on the middle line with one crest of
+// `microvolts` (lower counts, drawn upwards) held from sample `inicio` for
+// 20 samples, its edges one sample wide, held at the acquisition scale
+// `escala`: 409.6 counts a division.
+std::vector<int> sinal_com_crista(double microvolts, const QString& escala, int inicio)
+{
+    const double contagens = microvolts / double(fator_fundo_escala_visualizacao(escala)) * 409.6;
+    std::vector<int> s(500, 2047);
+    for (int k = inicio; k < inicio + 20; ++k)
+        s[size_t(k)] = 2047 - int(std::lround(contagens));
+    return s;
+}
+
+// The first sample of the crest of trace `exame` on channel `canal`: each
+// crest stands alone in time, the right ear's after the left's.
+int inicio_da_crista(int exame, int canal) { return 60 + 48 * (exame - 1) + (canal == 2 ? 12 : 0); }
+
+// The picture of the exam page in a PDF copy, as pdfimages takes it out
+// (the picture's own pixels).
+QImage imagem_do_exame(const QString& pdf, const QString& pasta)
+{
+    QDir().mkpath(pasta);
+    run_tool(QStringLiteral("pdfimages"), {QStringLiteral("-png"), pdf, pasta + QStringLiteral("/img")});
+    for (const QFileInfo& f : QDir(pasta).entryInfoList({QStringLiteral("img-*.png")})) {
+        const QImage i(f.filePath());
+        if (i.width() == pagina_exame::LARGURA_PIXELS)
+            return i.convertToFormat(QImage::Format_RGB32);
+    }
+    return QImage();
+}
+
+// The colours of the panel as they come out of the PDF's picture, which
+// the copy stores as JPEG: a one-pixel line keeps its lightness but loses
+// some of its hue, so each is told by which channel leads and how bright it
+// stays. The frame's navy is darker than the left ear's blue.
+enum class cor_painel { outra, moldura, esquerda, direita };
+
+cor_painel cor_do_pixel(QRgb p)
+{
+    const int r = qRed(p), g = qGreen(p), b = qBlue(p);
+    if (b - std::max(r, g) > 50 && b >= 85)
+        return cor_painel::esquerda;
+    if (r - std::max(g, b) > 50 && r >= 85)
+        return cor_painel::direita;
+    if (b - std::max(r, g) > 25 && b < 85)
+        return cor_painel::moldura;
+    return cor_painel::outra;
+}
+
+// The longest run down rows `de`..`ate` of the rows where `tem` holds,
+// across breaks of up to four rows: where another line crosses, the JPEG
+// blurs both over a few pixels.
+struct trecho {
+    int de = -1, ate = -1;
+    int altura() const { return ate - de; }
+};
+
+template <typename F>
+trecho maior_trecho(int de, int ate, F tem)
+{
+    trecho maior, atual{-1, -100};
+    for (int y = de; y <= ate; ++y) {
+        if (!tem(y))
+            continue;
+        if (y - atual.ate > 5)
+            atual.de = y;
+        atual.ate = y;
+        if (maior.de < 0 || atual.altura() > maior.altura())
+            maior = atual;
+    }
+    return maior;
+}
+
+// The plot's frame in the page's picture, in pixels: its sides are the
+// first two columns the frame colour runs down for a quarter of the
+// picture from the highest row any such run starts at, which is its top;
+// its foot is the last row near the side's end that the colour runs across
+// (the time ticks run on below it).
+struct moldura_px {
+    int esquerda = -1, direita = -1, topo = -1, fundo = -1;
+    double divisao() const { return (fundo - topo) / 10.0; }
+};
+
+moldura_px moldura_do_painel(const QImage& img)
+{
+    auto da_moldura = [&img](int x, int y) { return cor_do_pixel(img.pixel(x, y)) == cor_painel::moldura; };
+    std::vector<trecho> colunas;
+    for (int x = 0; x < img.width(); ++x)
+        colunas.push_back(maior_trecho(0, img.height() - 1, [&](int y) { return da_moldura(x, y); }));
+    auto lado = [&](const trecho& t) { return t.de >= 0 && t.altura() >= img.height() / 4; };
+    moldura_px m;
+    for (const trecho& t : colunas)
+        if (lado(t) && (m.topo < 0 || t.de < m.topo))
+            m.topo = t.de;
+    int fim_lado = -1;
+    for (int x = 0; x < img.width() && m.direita < 0; ++x) {
+        if (!lado(colunas[size_t(x)]) || std::abs(colunas[size_t(x)].de - m.topo) > 3)
+            continue;
+        if (m.esquerda < 0) {
+            m.esquerda = x;
+            fim_lado = colunas[size_t(x)].ate;
+        } else if (x > m.esquerda + 20) {
+            m.direita = x;
+        }
+    }
+    for (int y = fim_lado; m.direita > 0 && y > fim_lado - 20 && m.fundo < 0; --y) {
+        int n = 0;
+        for (int x = m.esquerda; x <= m.direita; ++x)
+            n += da_moldura(x, y) ? 1 : 0;
+        if (n > (m.direita - m.esquerda) * 8 / 10)
+            m.fundo = y;
+    }
+    return m;
+}
+
+// How tall, in pixels, the rising edge of a crest stands at column `x`:
+// the tallest run of the curve's colour down the columns around it, inside
+// the frame.
+int altura_da_borda(const QImage& img, const moldura_px& m, int x, cor_painel cor)
+{
+    const trecho t = maior_trecho(m.topo + 1, m.fundo - 1, [&](int y) {
+        for (int xx = x - 4; xx <= x + 4; ++xx)
+            if (cor_do_pixel(img.pixel(xx, y)) == cor)
+                return true;
+        return false;
+    });
+    return t.de < 0 ? 0 : t.altura();
+}
+
+} // namespace
+
+// Traces ticked on both ears, printed from the acquisition window through
+// the print dialog to the PDF copy: the panel keeps the window's scale and
+// every wave spans the divisions its microvolts make at that scale, in the
+// dialog's picture and in the picture of the PDF. Only a wave taller than
+// the plot makes the panel coarser, and then only as far as it needs.
+TEST_F(ReportPdf, PrintedWavesSpanTheDivisionsOfTheWindowsScale)
+{
+    const struct caso {
+        const char* nome;
+        int tracados;               // ticked, each on both ears
+        const char* escala_sinal;   // scale the samples were acquired at
+        const char* escala_janela;  // chosen in the window
+        double crista;              // µV of every crest
+        double crista_primeiro;     // µV of trace 1's crest on the left ear
+        const char* escala_painel;  // scale the panel prints at
+    } casos[] = {
+        {"nine traces", 9, "1µV", "500nV", 0.5, 0.5, "500nV"},
+        {"six traces", 6, "1µV", "500nV", 0.5, 0.5, "500nV"},
+        {"four traces", 4, "1µV", "500nV", 0.5, 0.5, "500nV"},
+        {"nine traces at a coarse window scale", 9, "5µV", "10µV", 6, 6, "10µV"},
+        // 12 divisions at the window's 1µV: 8 at 1.5µV, the first that holds it.
+        {"a wave taller than the plot", 4, "5µV", "1µV", 0.5, 12, "1.5µV"},
+    };
+    textos(1, QStringLiteral("Normal"), QStringLiteral("H"), QStringLiteral("A"));
+    for (const caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec(QStringLiteral("DELETE FROM Consulta_Sinais_aquisitados"));
+        exec(QStringLiteral("DELETE FROM Consulta_Lista_de_exames"));
+        const QString escala_sinal = QString::fromUtf8(c.escala_sinal);
+        for (int exame = 1; exame <= c.tracados; ++exame) {
+            const qint64 lista = add_trace(10, 1, exame,
+                                           {{QStringLiteral("str_ouvido"), QStringLiteral("Ambos")},
+                                            {QStringLiteral("Str_Estimulo"), QString::number(90 - 10 * exame)}},
+                                           {{QStringLiteral("str_ouvido_visualizado"), QStringLiteral("Ambos")},
+                                            {QStringLiteral("boo_checked_lista_exames"), -1}});
+            for (int canal = 1; canal <= 2; ++canal) {
+                SignalRow s;
+                s.canal = canal;
+                s.bytes = samples3(sinal_com_crista(exame == 1 && canal == 1 ? c.crista_primeiro : c.crista, escala_sinal,
+                                                    inicio_da_crista(exame, canal)));
+                // Where the acquisition puts each ear: left above, right below.
+                s.offset = canal == 1 ? -409.0 : 1233.0;
+                s.escala = escala_sinal;
+                s.escala_visualizacao = escala_sinal;
+                add_signal(lista, s);
+            }
+        }
+        std::unique_ptr<frm__22_aquisicao> janela;
+        ASSERT_NO_FATAL_FAILURE(abre_janela_aquisicao(janela));
+        ASSERT_EQ(janela->lsv__exames->topLevelItemCount(), c.tracados);
+        ASSERT_NO_FATAL_FAILURE(testsupport::escolhe_no_teclado(janela->cbo__amplitudes, QString::fromUtf8(c.escala_janela)));
+        prompts_.clear();
+        std::vector<platform::picture_op> journal;
+        QString copia;
+        prompts_.on_modal([&](QDialog* d) {
+            auto* p = qobject_cast<frm__22_imprimir*>(d);
+            EXPECT_NE(p, nullptr);
+            if (!p)
+                return int(QDialog::Rejected);
+            p->show();
+            // The raw samples, so that each crest is exactly its microvolts.
+            if (p->chk__impressao_exames_filtro->isChecked())
+                QTest::mouseClick(p->chk__impressao_exames_filtro, Qt::LeftButton, {},
+                                  QPoint(5, p->chk__impressao_exames_filtro->height() / 2));
+            EXPECT_FALSE(p->chk__impressao_exames_filtro->isChecked());
+            EXPECT_TRUE(p->chk__impressao_exames_colorido->isChecked());
+            QTest::mouseClick(p->cmd__ok, Qt::LeftButton);
+            journal = p->pic__sinal_analise().journal();
+            copia = p->ultima_copia();
+            return int(QDialog::Rejected);
+        });
+        prompts_.on_modal([](QDialog*) { return int(QDialog::Accepted); });
+        janela->tlb__aquisicao_ButtonClick(QStringLiteral("key_imprimir"));
+        janela.reset();
+        EXPECT_TRUE(prompts_.all_answers_used());
+        EXPECT_TRUE(prompts_.message_texts().isEmpty()) << prompts_.message_texts().join(u'|').toStdString();
+
+        // The dialog's picture: the scale named, and each curve as tall as
+        // its crest makes it at that scale (409.6 units a division).
+        const QString escala_painel = QString::fromUtf8(c.escala_painel);
+        EXPECT_EQ(escala_do_painel(journal), escala_painel);
+        const double fator = fator_fundo_escala_visualizacao(escala_painel);
+        auto divisoes = [&](int exame, int canal) {
+            return (exame == 1 && canal == 1 ? c.crista_primeiro : c.crista) / fator;
+        };
+        std::vector<const platform::picture_op*> curvas;
+        for (const auto& op : journal)
+            if (op.kind == platform::picture_op::polyline && op.points.size() >= 100)
+                curvas.push_back(&op);
+        ASSERT_EQ(curvas.size(), size_t(2 * c.tracados));
+        for (size_t k = 0; k < curvas.size(); ++k) {
+            double menor = 1e9, maior = -1e9;
+            for (const QPointF& p : curvas[k]->points) {
+                menor = std::min(menor, p.y());
+                maior = std::max(maior, p.y());
+            }
+            // Whole inside the plot, above the notes at its foot.
+            EXPECT_GE(menor, 500) << "curve " << k;
+            EXPECT_LE(maior, 500 + 4096 - 300) << "curve " << k;
+            // Drawn trace by trace, left ear first.
+            EXPECT_NEAR((maior - menor) / 409.6, divisoes(int(k / 2) + 1, int(k % 2) + 1), 0.02) << "curve " << k;
+        }
+
+        // The PDF copy: its picture shows each crest, blue on the left ear
+        // and red on the right, as many divisions of its frame tall.
+        ASSERT_FALSE(copia.isEmpty());
+        const QString pdf = dados_ + QStringLiteral("/laudos/") + copia;
+        ASSERT_TRUE(QFile::exists(pdf));
+        const QImage img = imagem_do_exame(pdf, dir_.file(QStringLiteral("imagens_%1").arg(&c - casos)));
+        ASSERT_FALSE(img.isNull()) << run_tool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).toStdString();
+        const QString pasta = qEnvironmentVariable("QUORVEL_SHOTS");
+        if (!pasta.isEmpty()) {
+            QDir().mkpath(pasta);
+            const QString nome = QStringLiteral("%1/%2_tracados_%3").arg(pasta).arg(c.tracados).arg(&c - casos);
+            run_tool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("110"), pdf, nome});
+            img.save(nome + QStringLiteral("_quadro.png"));
+        }
+        const moldura_px m = moldura_do_painel(img);
+        ASSERT_GT(m.fundo, m.topo);
+        ASSERT_GT(m.direita, m.esquerda + 100);
+        for (int exame = 1; exame <= c.tracados; ++exame) {
+            for (int canal = 1; canal <= 2; ++canal) {
+                const int x = int(m.esquerda
+                                  + (inicio_da_crista(exame, canal) + 0.5) / 500.0 * (m.direita - m.esquerda));
+                const cor_painel cor = canal == 1 ? cor_painel::esquerda : cor_painel::direita;
+                EXPECT_NEAR(altura_da_borda(img, m, x, cor), divisoes(exame, canal) * m.divisao(), 4)
+                    << "trace " << exame << (canal == 1 ? " left" : " right");
+            }
+        }
+    }
 }
