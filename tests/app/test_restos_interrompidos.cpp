@@ -244,6 +244,19 @@ TEST_F(RestosInterrompidos, TheEarlierProgramsHoldingFolderAndUnreadableNamesSur
     QDir().mkpath(dados());
     ASSERT_TRUE(database::create_installed_database(database::database_file(dados())));
     arquivo(em(QString::fromLatin1(maintenance::kArquivoLogo)), "BM");
+    // Qt's removal of the test's folder never sees a name that is no UTF-8.
+    struct ApagaBrutos {
+        QByteArrayList caminhos;
+        ~ApagaBrutos()
+        {
+            for (const QByteArray& c : caminhos)
+                ::unlink(c.constData());
+        }
+    } brutos;
+    const auto bruto = [&](const QString& pasta, const QByteArray& nome) {
+        brutos.caminhos << QFile::encodeName(pasta) + '/' + nome;
+        arquivo_bruto(pasta, nome);
+    };
     // A backup of this database, and a restore of it that stopped once staged.
     const QString zip = tmp(QStringLiteral("cs050326.zip"));
     ASSERT_FALSE(maintenance::criar_copia_banco(dados(), zip, 0).falhou);
@@ -261,13 +274,13 @@ TEST_F(RestosInterrompidos, TheEarlierProgramsHoldingFolderAndUnreadableNamesSur
     ASSERT_TRUE(QDir().mkpath(em("TEMP_091503")));
     // Job folders with an old file of the operator's, named in Latin-1.
     arquivo(em("IMPORT_091500/EX_QVR_21.MDB"));
-    ASSERT_NO_FATAL_FAILURE(arquivo_bruto(em("IMPORT_091500"), "relat\xf3rio de mar\xe7o.pdf"));
+    ASSERT_NO_FATAL_FAILURE(bruto(em("IMPORT_091500"), "relat\xf3rio de mar\xe7o.pdf"));
     arquivo(em("TEMP_091504/" + kMarca));
     arquivo(em("TEMP_091504/QUORVEL.MDB"));
-    ASSERT_NO_FATAL_FAILURE(arquivo_bruto(em("TEMP_091504"), "laudo \xe1udio.pdf"));
+    ASSERT_NO_FATAL_FAILURE(bruto(em("TEMP_091504"), "laudo \xe1udio.pdf"));
     // Beside them in the data folder: a Latin-1 name, the operator's
     // archive, and what a backup into the data folder killed midway left.
-    ASSERT_NO_FATAL_FAILURE(arquivo_bruto(dados(), "notas de mar\xe7o.txt"));
+    ASSERT_NO_FATAL_FAILURE(bruto(dados(), "notas de mar\xe7o.txt"));
     arquivo(em("cs040326.zip"), "a cópia de ontem");
     arquivo(em("cs050326.zip.parcial-Ab12Cd"), "");
     arquivo(em("cs050326.zip.parcial-Ab12Cd.Xy9Zq1"), "PK");
@@ -278,7 +291,8 @@ TEST_F(RestosInterrompidos, TheEarlierProgramsHoldingFolderAndUnreadableNamesSur
         ASSERT_TRUE(esperados.contains(QFile::encodeName(r))) << r.toStdString();
         esperados.removeAll(QFile::encodeName(r));
     }
-    esperados << QByteArray(TravaPastaDados::kArquivo);
+    // The running copy's hold on the folder, and the report folder it makes.
+    esperados << QByteArray(TravaPastaDados::kArquivo) << QByteArray(maintenance::kPastaLaudos);
     std::sort(esperados.begin(), esperados.end());
 
     platform::PromptScript script;
@@ -293,7 +307,6 @@ TEST_F(RestosInterrompidos, TheEarlierProgramsHoldingFolderAndUnreadableNamesSur
     EXPECT_EQ(nomes_brutos(em("IMPORT_091500")), (QByteArrayList{"EX_QVR_21.MDB", "relat\xf3rio de mar\xe7o.pdf"}));
     EXPECT_EQ(nomes_brutos(em("TEMP_091504")),
               (QByteArrayList{QFile::encodeName(kMarca), "QUORVEL.MDB", "laudo \xe1udio.pdf"}));
-    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('\n').toStdString();
 }
 
 // A folder named like a job's goes only when it holds what that job

@@ -103,7 +103,7 @@ TEST_F(StepBudgetTest, TenThousandIndexesAreJudgedInOnePass)
         }
         EXPECT_FALSE(excedido);
         ASSERT_TRUE(juizo.has_value()) << erro.toStdString();
-        EXPECT_EQ(*juizo, c.juizo);
+        EXPECT_EQ(juizo->toStdString(), c.juizo.toStdString());
     }
 }
 
