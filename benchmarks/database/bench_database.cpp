@@ -5,6 +5,8 @@
 #include "platform/prompts.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QSqlDatabase>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -106,6 +108,37 @@ void BM_OpenConsultationsOfOnePatient(benchmark::State& state)
     gsub__desconecta_bd();
 }
 BENCHMARK(BM_OpenConsultationsOfOnePatient)->Unit(benchmark::kMicrosecond);
+
+// The judge of a file from outside on a small file whose one table has ten
+// thousand indexes (about 166 KB): the time of one opening, which judges
+// the schema before anything is read (an import opens its archive three times).
+void BM_JudgeTenThousandIndexes(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("EX_QVR_21.MDB"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_indexes"));
+        db.setDatabaseName(file);
+        db.open();
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("BEGIN"));
+        q.exec(QStringLiteral("CREATE TABLE paciente (id_paciente INTEGER, nome TEXT)"));
+        for (int i = 0; i < 10000; ++i)
+            q.exec(QStringLiteral("CREATE INDEX ix_%1 ON paciente (id_paciente)").arg(i));
+        q.exec(QStringLiteral("COMMIT"));
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_indexes"));
+    for (auto _ : state) {
+        QString error;
+        if (!database::open_outside_database(QStringLiteral("bench_outside"), file, &error))
+            state.SkipWithError(qPrintable(error));
+        database::close_outside_database(QStringLiteral("bench_outside"));
+    }
+    state.counters["bytes"] = double(QFileInfo(file).size());
+}
+BENCHMARK(BM_JudgeTenThousandIndexes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "exchange/pacientes_troca.h"
 #include "exchange/roteiros_troca.h"
 #include "maintenance/copia_banco.h"
+#include "platform/zip_archive.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,9 +15,11 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 #include <vector>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +52,50 @@ bool do_usuario(const QFileInfo& f)
     return !f.isSymLink() && f.ownerId() == ::geteuid();
 }
 
+// What `pasta` holds, read from the system's own listing: each name with
+// what it is. Qt's listing leaves out a name that is no UTF-8 (an old
+// file's Latin-1 name), and a folder judged without it would lose the rest
+// and keep that one: `completa` is false when such a name, or an entry that
+// cannot be examined, was met.
+struct Listagem {
+    QFileInfoList itens;
+    bool completa = false;
+};
+
+Listagem listar(const QString& pasta)
+{
+    Listagem l;
+    DIR* d = ::opendir(QFile::encodeName(pasta).constData());
+    if (!d)
+        return l;
+    l.completa = true;
+    const QDir dir(pasta);
+    for (;;) {
+        errno = 0;
+        const dirent* e = ::readdir(d);
+        if (!e) {
+            l.completa = l.completa && errno == 0;
+            break;
+        }
+        const QByteArray bruto(e->d_name);
+        if (bruto == "." || bruto == "..")
+            continue;
+        const QString nome = QFile::decodeName(bruto);
+        if (QFile::encodeName(nome) != bruto) {
+            l.completa = false;
+            continue;
+        }
+        QFileInfo f(dir.filePath(nome));
+        if (!f.exists() && !f.isSymLink()) {
+            l.completa = false;
+            continue;
+        }
+        l.itens << f;
+    }
+    ::closedir(d);
+    return l;
+}
+
 bool mesmo_arquivo(const QString& a, const QString& b)
 {
     struct stat sa {};
@@ -65,9 +112,10 @@ bool guarda_so_copias(const QString& pasta, const QString& pasta_dados)
     const QDir anterior(QDir(pasta).filePath(QLatin1String(maintenance::kPastaAnterior)));
     if (!anterior.exists())
         return true;
-    const QFileInfoList itens =
-        anterior.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& f : itens)
+    const Listagem l = listar(anterior.path());
+    if (!l.completa)
+        return false;
+    for (const QFileInfo& f : l.itens)
         if (!mesmo_arquivo(f.absoluteFilePath(), QDir(pasta_dados).filePath(f.fileName())))
             return false;
     return true;
@@ -106,9 +154,10 @@ QString literal(const char* nome) { return QRegularExpression::escape(QString::f
 
 bool so_o_que_escreve(const QString& pasta, const Conteudo& c)
 {
-    const QFileInfoList itens =
-        QDir(pasta).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& f : itens) {
+    const Listagem l = listar(pasta);
+    if (!l.completa)
+        return false;
+    for (const QFileInfo& f : l.itens) {
         if (!do_usuario(f))
             return false;
         if (f.isFile()) {
@@ -168,7 +217,7 @@ QStringList gfun__remove_restos_interrompidos(const QString& pasta_dados)
                           {}};
     const Conteudo anterior{nomes({QRegularExpression::escape(banco), literal(maintenance::kArquivoLogo)}), {}};
     const Conteudo restauracao{
-        nomes({QRegularExpression::escape(banco), literal(maintenance::kArquivoLogo),
+        nomes({QRegularExpression::escape(banco), literal(maintenance::kArquivoLogo), literal(maintenance::kMarcaPreparo),
                QRegularExpression::escape(banco + QLatin1String(exchange::kSufixoCopiaBruta)),
                QRegularExpression::escape(banco + QLatin1String(exchange::kSufixoCopiaNova)),
                QStringLiteral("QUORVEL_ACCESS(_[0-9]+)?\\.MDB")}),
@@ -192,6 +241,12 @@ QStringList gfun__remove_restos_interrompidos(const QString& pasta_dados)
         // The raw copy is written under a name of its own before it takes this one.
         exato(QRegularExpression::escape(banco + QLatin1String(exchange::kSufixoCopiaBruta)) +
               QStringLiteral("(\\.tmp-[0-9a-f]{32})?") + sqlite),
+        // An archive (a backup, an export) killed while it was written into
+        // the data folder, and the archiver's own file beside it.
+        QRegularExpression(QRegularExpression::anchoredPattern(
+                               QStringLiteral(".+\\.zip") + QRegularExpression::escape(QLatin1String(platform::kSufixoParcial)) +
+                               QStringLiteral("[A-Za-z0-9]{6}(\\.[A-Za-z0-9]{6})?")),
+                           QRegularExpression::CaseInsensitiveOption),
     };
     // The converted database before it took the old one's name: with the
     // database in place it is a copy; without it, the operator's to keep.
@@ -199,10 +254,18 @@ QStringList gfun__remove_restos_interrompidos(const QString& pasta_dados)
         exato(QRegularExpression::escape(banco + QLatin1String(exchange::kSufixoCopiaNova)) + sqlite);
     const bool tem_banco = QFileInfo(QDir(pasta_dados).filePath(banco)).isFile();
 
+    // Only a holding folder this program marked is its own; one without the
+    // mark is the earlier program's (the clinic's database moved there), or
+    // this program's killed before it wrote the mark, when it holds nothing.
+    const auto preparo_deste_programa = [](const QString& pasta) {
+        const Listagem l = listar(pasta);
+        return l.completa && (l.itens.isEmpty() ||
+                              QFileInfo(QDir(pasta).filePath(QLatin1String(maintenance::kMarcaPreparo))).isFile());
+    };
+
     QStringList removidos;
-    const QDir dir(pasta_dados);
-    const QFileInfoList itens = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& f : itens) {
+    // A name of the data folder that is no UTF-8 is none of the program's.
+    for (const QFileInfo& f : listar(pasta_dados).itens) {
         if (!do_usuario(f))
             continue;
         const QString nome = f.fileName();
@@ -211,7 +274,8 @@ QStringList gfun__remove_restos_interrompidos(const QString& pasta_dados)
             for (const auto& [padrao, conteudo] : pastas)
                 nosso = nosso || (padrao.match(nome).hasMatch() && so_o_que_escreve(f.absoluteFilePath(), *conteudo));
             if (!nosso && pasta_restauracao.match(nome).hasMatch())
-                nosso = so_o_que_escreve(f.absoluteFilePath(), restauracao) &&
+                nosso = preparo_deste_programa(f.absoluteFilePath()) &&
+                        so_o_que_escreve(f.absoluteFilePath(), restauracao) &&
                         guarda_so_copias(f.absoluteFilePath(), pasta_dados);
             if (nosso && QDir(f.absoluteFilePath()).removeRecursively())
                 removidos << nome;

@@ -11,8 +11,11 @@
 // the names the program makes are touched, and a folder only when it holds
 // nothing but what its job writes there (any other file, or a folder the
 // job never makes, keeps it whole); only entries of this user and never
-// through a link; a restore's holding folder that keeps the only copy of a
-// data file (a restore that could not put the earlier files back) stays for
-// the operator. To be run only by the copy that holds the data folder alone
+// through a link; a folder holding a name that cannot be read as text (an
+// old file's Latin-1 name) stays whole. A restore's holding folder goes
+// only when this program's staging marked it (the earlier program's
+// holding folder of the same name keeps the clinic's database), and one
+// that keeps the only copy of a data file (a restore that could not put
+// the earlier files back) stays for the operator. To be run only by the copy that holds the data folder alone
 // (TravaPastaDados): another copy's jobs are never leftovers.
 QStringList gfun__remove_restos_interrompidos(const QString& pasta_dados);

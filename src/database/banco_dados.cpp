@@ -328,25 +328,45 @@ std::optional<QString> foreign_schema_object(const QSqlDatabase& db, QString* er
         }
     }
     // Indexes on an expression (cid -2) or on part of the rows (partial).
+    // Each table's list is read once: asking it again for every index of a
+    // table grows with the square of its indexes (ten thousand in a file of
+    // a few hundred kilobytes), where one pass is enough.
+    QHash<QString, QHash<QString, bool>> parciais;  // by table, by index
+    const auto indices_de = [&](const QString& tabela) -> const QHash<QString, bool>* {
+        auto lida = parciais.find(tabela);
+        if (lida != parciais.end())
+            return &*lida;
+        QSqlQuery c(db);
+        c.setForwardOnly(true);
+        c.prepare(QStringLiteral("SELECT name, partial FROM pragma_index_list(?, 'main')"));
+        c.addBindValue(tabela);
+        if (!c.exec())
+            return nullptr;
+        QHash<QString, bool> lista;
+        while (c.next())
+            lista.insert(c.value(0).toString(), c.value(1).toInt() != 0);
+        return &*parciais.insert(tabela, lista);
+    };
+    QSqlQuery expressoes(db);
+    expressoes.setForwardOnly(true);
+    if (!expressoes.prepare(QStringLiteral("SELECT count(*) FROM pragma_index_xinfo(?, 'main') WHERE cid=-2"))) {
+        *error = expressoes.lastError().databaseText();
+        return std::nullopt;
+    }
     for (const ObjetoEsquema& o : objetos) {
         if (o.type != QLatin1String("index"))
             continue;
-        QSqlQuery c(db);
-        c.setForwardOnly(true);
-        c.prepare(QStringLiteral("SELECT partial FROM pragma_index_list(?, 'main') WHERE name=?"));
-        c.addBindValue(o.table);
-        c.addBindValue(o.name);
-        if (!c.exec() || !c.next())
+        const QHash<QString, bool>* lista = indices_de(o.table);
+        if (!lista || !lista->contains(o.name))
             return foreign_schema_text(ForeignObject::Uninspectable, o.name);
-        const bool parcial = c.value(0).toInt() != 0;
-        c.finish();
-        if (parcial)
+        if (lista->value(o.name))
             return foreign_schema_text(ForeignObject::ComputedIndex, o.name);
-        c.prepare(QStringLiteral("SELECT count(*) FROM pragma_index_xinfo(?, 'main') WHERE cid=-2"));
-        c.addBindValue(o.name);
-        if (!c.exec() || !c.next())
+        expressoes.bindValue(0, o.name);
+        if (!expressoes.exec() || !expressoes.next())
             return foreign_schema_text(ForeignObject::Uninspectable, o.name);
-        if (c.value(0).toInt() != 0)
+        const bool calculado = expressoes.value(0).toInt() != 0;
+        expressoes.finish();
+        if (calculado)
             return foreign_schema_text(ForeignObject::ComputedIndex, o.name);
     }
     // What an insert into each table would run: only compiled here.

@@ -128,6 +128,7 @@ const QString kJuncaoExames = QStringLiteral(
 struct execucao_10 : importacao::execucao {
     QHash<QString, QString> nomes;  // list names by five-digit code
     QString pasta;
+    QString arquivo;  // the archive the operator chose
     int32_t id_paciente = 0;  // 0: no patient to attach consultations to
     QString codigo;           // the five digits of the patient database read last
     bool existente = false;
@@ -142,9 +143,11 @@ struct execucao_10 : importacao::execucao {
     }
 };
 
-void conecta(const QString& pasta, const QString& arquivo)
+// A refusal names `escolhido`, the archive the operator chose, never the
+// work copy that goes with the work folder.
+void conecta(const QString& pasta, const QString& arquivo, const QString& escolhido)
 {
-    gsub__conecta_bd_auxiliar(pasta, arquivo);
+    gsub__conecta_bd_auxiliar(pasta, arquivo, escolhido);
     if (!database::auxiliary_connection_open())
         throw platform::RuntimeError(3024, QStringLiteral("Could not find file: ") + arquivo);
 }
@@ -378,7 +381,7 @@ void sub__processa_importacao_versao_1_0(execucao_10& e, const QString& str_nome
     if (tipo != QLatin1String("PEP") && tipo != QLatin1String("PEC"))
         return;
     e.rotina("sub__processa_importacao_versao_1_0");
-    conecta(e.pasta, legivel);
+    conecta(e.pasta, legivel, e.arquivo);
     if (tipo == QLatin1String("PEP"))
         etapa_paciente(e, str_nome_arquivo_mdb);
     else
@@ -513,6 +516,7 @@ int32_t fun__importar_10(const QString& arquivo, const QString& pasta, const std
     execucao_10 e;
     e.ganchos = &ganchos;
     e.pasta = pasta;
+    e.arquivo = arquivo;
     for (const item_paciente& p : marcados)
         e.nomes.insert(codigo_5(p.id_paciente), p.nome);
     try {
@@ -531,7 +535,7 @@ int32_t fun__importar_10(const QString& arquivo, const QString& pasta, const std
                     continue;
                 const QString extraido = extrai_entrada(arquivo, pasta, i);
                 QString motivo;
-                const QString legivel = extraido.isEmpty() ? QString() : banco_legivel(extraido, &motivo);
+                const QString legivel = extraido.isEmpty() ? QString() : banco_legivel(extraido, &motivo, arquivo);
                 if (legivel.isEmpty())
                     throw platform::RuntimeError(75, QStringLiteral("Path/File access error: ") + nome +
                                                          (motivo.isEmpty() ? QString() : QLatin1Char('\n') + motivo));
@@ -543,7 +547,7 @@ int32_t fun__importar_10(const QString& arquivo, const QString& pasta, const std
 
         // The work to come, for the progress bar only.
         for (const QString& nome : nomes) {
-            conecta(pasta, legiveis.value(nome));
+            conecta(pasta, legiveis.value(nome), arquivo);
             if (nome.startsWith(QLatin1String("PEP"))) {
                 if (tem_tabela(QStringLiteral("Dados gerais do paciente")))
                     e.maximo += conta(QStringLiteral("SELECT * FROM \"Dados gerais do paciente\""));

@@ -120,13 +120,14 @@ arquivo_roteiros abre_arquivo_roteiros(const QString& arquivo, const QString& pa
         r.situacao = arquivo_roteiros::outra_versao;
         return r;
     }
-    const QString extraido = banco_legivel(extrai_entrada(arquivo, pasta), &motivo);
+    // A refusal names the archive chosen, not its work copy.
+    const QString extraido = banco_legivel(extrai_entrada(arquivo, pasta), &motivo, arquivo);
     if (extraido.isEmpty()) {
         prepara_pasta_trabalho(pasta);
         return recusa();
     }
     r.arquivo_banco = QFileInfo(extraido).fileName();
-    gsub__conecta_bd_auxiliar(pasta, r.arquivo_banco);
+    gsub__conecta_bd_auxiliar(pasta, r.arquivo_banco, arquivo);
     if (!database::auxiliary_connection_open()) {
         prepara_pasta_trabalho(pasta);
         r.situacao = arquivo_roteiros::problema;

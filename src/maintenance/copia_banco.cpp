@@ -257,17 +257,10 @@ ResultadoZip criar_copia_banco(const QString& pasta_dados, const QString& arquiv
         }
     }
     zip.on_progress = progresso;
-    // The archive holds the patients: it is created owner-only, and the
-    // archiver's rewrite of an existing file keeps that file's mode.
-    const bool criado_aqui = !QFileInfo::exists(arquivo_zip) && platform::criar_vazio_privado(arquivo_zip);
-    r = criar_arquivo_zip(zip, ao_mensagem);
-    if (QFileInfo::exists(arquivo_zip)) {
-        if (criado_aqui && QFileInfo(arquivo_zip).size() == 0)
-            QFile::remove(arquivo_zip);
-        else
-            platform::tornar_privado(arquivo_zip);
-    }
-    return r;
+    // The archive holds the patients: the archiver writes it owner-only,
+    // under a name of its own until it is complete (a destination such as
+    // a pen drive never keeps half a backup under the backup's name).
+    return criar_arquivo_zip(zip, ao_mensagem);
 }
 
 ResultadoZip criar_arquivo_zip(platform::ZipCreator& zip, const ContadorMensagens& ao_mensagem)
@@ -385,6 +378,12 @@ AnaliseCopia analisar_copia_banco(const QString& arquivo_zip, const QString& pas
         return a;
     }
     a.pasta_preparo = pasta;
+    if (!platform::criar_vazio_privado(caminho_em(pasta, QLatin1String(kMarcaPreparo)))) {
+        a.situacao = AnaliseCopia::Defeituosa;
+        a.erro = QStringLiteral("cannot create ") + caminho_em(pasta, QLatin1String(kMarcaPreparo));
+        descartar_preparo(a);
+        return a;
+    }
     job.zip.Destination = pasta;
     // The copy must fit beside the current files: a larger declaration is refused.
     const double livre_mb = ambiente_disco().espaco_livre_mb(pasta);

@@ -20,6 +20,11 @@ inline constexpr const char* kModeloPastaCopia = "TEMP_copia_XXXXXX";
 // The restore's holding folder is this prefix and the time (nome_pasta_temporaria);
 // in it, the data folder's files kept until the copy is accepted.
 inline constexpr const char* kPrefixoPastaTemporaria = "TEMP_";
+// Written first into this program's holding folder. The earlier program's
+// holding folder has the same name and holds the clinic's own database
+// (it moved the live file there): only a folder with this mark is this
+// program's to sweep after a crash.
+inline constexpr const char* kMarcaPreparo = ".preparo_quorvel";
 inline constexpr const char* kPastaAnterior = "anterior";
 // The report copies' folder of the data folder, and of a backup archive.
 inline constexpr const char* kPastaLaudos = "laudos";

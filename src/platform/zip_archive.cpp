@@ -5,10 +5,15 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
+#include <QTemporaryFile>
 #include <utility>
 #include <zip.h>
 
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace platform {
 
@@ -237,11 +242,21 @@ bool ZipCreator::criar()
         names.insert(key);
     }
 
-    // ZIP_TRUNCATE: the archive is made anew; libzip writes it into a
-    // temporary file beside the target and renames it only when complete.
+    // The archive is made under a private name of its own beside the target
+    // (libzip writes its own temporary file beside that one, with its mode)
+    // and takes the target's name only when complete: a job that fails, or
+    // is killed midway, leaves no archive of that name, and an archive
+    // already there stays whole until then.
+    QTemporaryFile parcial(ZIPFile + QLatin1String(kSufixoParcial) + QStringLiteral("XXXXXX"));
+    if (!parcial.open()) {
+        erro_ = parcial.errorString();
+        mensagem(zip_msg_criar::NAO_CRIA_SAIDA, ZIPFile);
+        return false;
+    }
+    parcial.close();
     int code = 0;
     ZipHandle h;
-    h.za = zip_open(QFile::encodeName(ZIPFile).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    h.za = zip_open(QFile::encodeName(parcial.fileName()).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!h.za) {
         zip_error_t ze;
         zip_error_init_with_code(&ze, code);
@@ -276,7 +291,12 @@ bool ZipCreator::criar()
         mensagem(zip_msg_criar::FALHA_ESCRITA, ZIPFile);
         return false;  // the handle is discarded: no partial archive is left
     }
-    h.za = nullptr;
+    h.za = nullptr;  // closed
+    if (::rename(QFile::encodeName(parcial.fileName()).constData(), QFile::encodeName(ZIPFile).constData()) != 0) {
+        erro_ = QString::fromLocal8Bit(std::strerror(errno));
+        mensagem(zip_msg_criar::FALHA_ESCRITA, ZIPFile);
+        return false;
+    }
     return true;
 }
 

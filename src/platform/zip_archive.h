@@ -7,8 +7,10 @@
 //
 // Creating: ZipCreator::criar() (the "ActionDZ = 4" job) writes a new
 // archive from a list of files, entries under their bare names; the
-// archive is written beside its final name and renamed over it only when
-// complete, so a failed job never destroys an archive of the same name.
+// archive is written owner-only beside its final name (that name,
+// kSufixoParcial and six letters or digits) and renamed over it only when
+// complete, so a failed or killed job never leaves an archive of that
+// name, nor destroys one already there.
 //
 // Extracting: ZipExtractor::contar() (job 1, entry count), informar() (job 7,
 // name and date of one entry) and extrair() (job 8, one entry into the
@@ -33,6 +35,9 @@ namespace platform {
 inline constexpr int16_t kClasseMensagemZip = 13;
 
 // Message ids the component raises. Creating side:
+// What follows an archive's name while it is being written.
+inline constexpr const char* kSufixoParcial = ".parcial-";
+
 namespace zip_msg_criar {
 inline constexpr int16_t ITEM = 391;              // "Item %d de %d": one item stored
 inline constexpr int16_t NAO_ENCONTRADO = 135;    // an item does not exist (fails the job)

@@ -22,9 +22,13 @@
 #include <QSettings>
 #include <QTime>
 
+#include <algorithm>
 #include <memory>
-#include <unistd.h>
 #include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -58,12 +62,39 @@ QStringList tudo(const QString& pasta)
     return r;
 }
 
+// What this program's staging writes first into its holding folder.
+const QString kMarca = QString::fromLatin1(maintenance::kMarcaPreparo);
+
 // A report copy's name as the report viewer makes it.
 const QString kGuid = QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF");
 
 void arquivo(const QString& caminho, const QByteArray& bytes = "dados")
 {
     ASSERT_TRUE(testsupport::write_file(caminho, bytes)) << caminho.toStdString();
+}
+
+// A file whose name is the bytes `nome` (an old file's Latin-1 name, no UTF-8).
+void arquivo_bruto(const QString& pasta, const QByteArray& nome)
+{
+    const QByteArray caminho = QFile::encodeName(pasta) + '/' + nome;
+    const int fd = ::open(caminho.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0) << caminho.toStdString();
+    ASSERT_EQ(::write(fd, "pdf", 3), 3);
+    ::close(fd);
+}
+
+// The names in `pasta` as the system lists them, bytes as they are, sorted.
+QByteArrayList nomes_brutos(const QString& pasta)
+{
+    QByteArrayList r;
+    if (DIR* d = ::opendir(QFile::encodeName(pasta).constData())) {
+        while (const dirent* e = ::readdir(d))
+            if (qstrcmp(e->d_name, ".") != 0 && qstrcmp(e->d_name, "..") != 0)
+                r << QByteArray(e->d_name);
+        ::closedir(d);
+    }
+    std::sort(r.begin(), r.end());
+    return r;
 }
 
 class RestosInterrompidos : public StartFixture {
@@ -96,11 +127,13 @@ protected:
         // folder's files kept as links of themselves.
         const QString restauracao = maintenance::nome_pasta_temporaria(QTime(9, 5, 7));
         pasta_com(restauracao, QStringLiteral("QUORVEL.MDB"));
+        arquivo(em(restauracao + QLatin1Char('/') + kMarca));
         QDir().mkpath(em(restauracao + "/anterior"));
         EXPECT_EQ(::link(QFile::encodeName(em("QUORVEL.MDB")).constData(),
                          QFile::encodeName(em(restauracao + "/anterior/QUORVEL.MDB")).constData()),
                   0);
         pasta_com(restauracao + QStringLiteral("_2"), QStringLiteral("laudos/") + kGuid + QStringLiteral(".PDF"));
+        arquivo(em(restauracao + QStringLiteral("_2/") + kMarca));
         const QString banco = QString::fromLatin1(database::kArquivoBanco);
         for (const QString& nome :
              {QString::fromLatin1(database::kArquivoCompactacao), QString::fromLatin1(database::kArquivoCompactacao) + "-journal",
@@ -199,6 +232,83 @@ TEST_F(RestosInterrompidos, TheNextStartRemovesThemAndASecondCopyDoesNot)
     EXPECT_TRUE(QFileInfo::exists(em(em_uso + "/EX_QVR_21.MDB")));
 }
 
+// The earlier program moved the clinic's database into its holding folder
+// (TEMP_ and the time) before a restore, and left it there when the
+// restore failed: that folder is the clinic's, and survives the start.
+// This program's own staging, marked when made, still goes. A folder in
+// which a name cannot be read as text (an old Latin-1 file name) stays
+// whole, and such a name in the data folder is left alone.
+TEST_F(RestosInterrompidos, TheEarlierProgramsHoldingFolderAndUnreadableNamesSurviveTheStart)
+{
+    grava_ini(secao::PATH, chave::PATH_BANCO_DADOS, dados());
+    QDir().mkpath(dados());
+    ASSERT_TRUE(database::create_installed_database(database::database_file(dados())));
+    arquivo(em(QString::fromLatin1(maintenance::kArquivoLogo)), "BM");
+    // Qt's removal of the test's folder never sees a name that is no UTF-8.
+    struct ApagaBrutos {
+        QByteArrayList caminhos;
+        ~ApagaBrutos()
+        {
+            for (const QByteArray& c : caminhos)
+                ::unlink(c.constData());
+        }
+    } brutos;
+    const auto bruto = [&](const QString& pasta, const QByteArray& nome) {
+        brutos.caminhos << QFile::encodeName(pasta) + '/' + nome;
+        arquivo_bruto(pasta, nome);
+    };
+    // A backup of this database, and a restore of it that stopped once staged.
+    const QString zip = tmp(QStringLiteral("cs050326.zip"));
+    ASSERT_FALSE(maintenance::criar_copia_banco(dados(), zip, 0).falhou);
+    {
+        platform::PromptScript script;
+        maintenance::AnaliseCopia a = maintenance::analisar_copia_banco(zip, dados(), QTime(9, 15, 2));
+        ASSERT_EQ(a.situacao, maintenance::AnaliseCopia::Valida) << a.erro.toStdString();
+        ASSERT_EQ(QFileInfo(a.pasta_preparo).fileName(), QStringLiteral("TEMP_091502"));
+    }
+    // The earlier program's holding folders: the database alone, and with the logo.
+    arquivo(em("TEMP_091500/QUORVEL.MDB"), "o banco da clínica");
+    arquivo(em("TEMP_091501/QUORVEL.MDB"), "o banco da clínica");
+    arquivo(em("TEMP_091501/LogoPag.bmp"), "o logotipo");
+    // This program's staging killed before it marked the folder: nothing in it.
+    ASSERT_TRUE(QDir().mkpath(em("TEMP_091503")));
+    // Job folders with an old file of the operator's, named in Latin-1.
+    arquivo(em("IMPORT_091500/EX_QVR_21.MDB"));
+    ASSERT_NO_FATAL_FAILURE(bruto(em("IMPORT_091500"), "relat\xf3rio de mar\xe7o.pdf"));
+    arquivo(em("TEMP_091504/" + kMarca));
+    arquivo(em("TEMP_091504/QUORVEL.MDB"));
+    ASSERT_NO_FATAL_FAILURE(bruto(em("TEMP_091504"), "laudo \xe1udio.pdf"));
+    // Beside them in the data folder: a Latin-1 name, the operator's
+    // archive, and what a backup into the data folder killed midway left.
+    ASSERT_NO_FATAL_FAILURE(bruto(dados(), "notas de mar\xe7o.txt"));
+    arquivo(em("cs040326.zip"), "a cópia de ontem");
+    arquivo(em("cs050326.zip.parcial-Ab12Cd"), "");
+    arquivo(em("cs050326.zip.parcial-Ab12Cd.Xy9Zq1"), "PK");
+    const QStringList restos{"TEMP_091502", "TEMP_091503", "cs050326.zip.parcial-Ab12Cd",
+                             "cs050326.zip.parcial-Ab12Cd.Xy9Zq1"};
+    QByteArrayList esperados = nomes_brutos(dados());
+    for (const QString& r : restos) {
+        ASSERT_TRUE(esperados.contains(QFile::encodeName(r))) << r.toStdString();
+        esperados.removeAll(QFile::encodeName(r));
+    }
+    // The running copy's hold on the folder, and the report folder it makes.
+    esperados << QByteArray(TravaPastaDados::kArquivo) << QByteArray(maintenance::kPastaLaudos);
+    std::sort(esperados.begin(), esperados.end());
+
+    platform::PromptScript script;
+    mdi__22_potencial programa(opcoes());
+    ASSERT_TRUE(programa.iniciar());
+    ASSERT_EQ(QDir::cleanPath(g_ini.str_path_banco_dados), QDir::cleanPath(dados()));
+    EXPECT_EQ(nomes_brutos(dados()), esperados);
+    EXPECT_EQ(nomes_brutos(em("TEMP_091500")), QByteArrayList{"QUORVEL.MDB"});
+    EXPECT_EQ(testsupport::read_file(em("TEMP_091500/QUORVEL.MDB")), QByteArray("o banco da clínica"));
+    EXPECT_EQ(nomes_brutos(em("TEMP_091501")), (QByteArrayList{"LogoPag.bmp", "QUORVEL.MDB"}));
+    EXPECT_EQ(testsupport::read_file(em("TEMP_091501/QUORVEL.MDB")), QByteArray("o banco da clínica"));
+    EXPECT_EQ(nomes_brutos(em("IMPORT_091500")), (QByteArrayList{"EX_QVR_21.MDB", "relat\xf3rio de mar\xe7o.pdf"}));
+    EXPECT_EQ(nomes_brutos(em("TEMP_091504")),
+              (QByteArrayList{QFile::encodeName(kMarca), "QUORVEL.MDB", "laudo \xe1udio.pdf"}));
+}
+
 // A folder named like a job's goes only when it holds what that job
 // writes there; a clinic's own folder of such a name, one where a file of
 // the operator's lies, or one with a folder the job never makes, stays
@@ -225,16 +335,16 @@ TEST_F(RestosInterrompidos, AFolderGoesOnlyWhenItHoldsWhatItsJobWrites)
         {"EXPORT_ROT_101010", {"EX_ROTEIRO_QVR_21.MDB", "EX_ROTEIRO_QVR_21.MDB-journal"}, true},
         {"TEMP_copia_aB3dE9", {"QUORVEL.MDB"}, true},
         {".leitor_jet-Zq81Kp", {"fonte.sqlite", ".leitor_jet-Xy12Zw/copia.sqlite"}, true},
-        {"TEMP_101010", {"QUORVEL.MDB", "LogoPag.bmp", laudo, "anterior/"}, true},
-        {"TEMP_101011_2", {"QUORVEL.MDB", "QUORVEL.MDB.copia.tmp", "QUORVEL_ACCESS.MDB"}, true},
+        {"TEMP_101010", {kMarca, "QUORVEL.MDB", "LogoPag.bmp", laudo, "anterior/"}, true},
+        {"TEMP_101011_2", {kMarca, "QUORVEL.MDB", "QUORVEL.MDB.copia.tmp", "QUORVEL_ACCESS.MDB"}, true},
         // A clinic's own folders of those names, and jobs' folders with
         // something of the operator's in them.
         {"IMPORT_123456", {"EX_QVR_21.MDB", "planilha.xlsx"}, false},
         {"IMPORT_101013", {"EX_QVR_21.MDB", "sem nada/"}, false},
         {"EXPORT_202401", {"notas.txt"}, false},
         {"TEMP_202401", {"laudos/relatorio de março.pdf"}, false},
-        {"TEMP_202402", {"QUORVEL.MDB", "fotos/"}, false},
-        {"TEMP_202403", {"QUORVEL.MDB", "anterior/notas.txt"}, false},
+        {"TEMP_202402", {kMarca, "QUORVEL.MDB", "fotos/"}, false},
+        {"TEMP_202403", {kMarca, "QUORVEL.MDB", "anterior/notas.txt"}, false},
         {"IMPORT_ROT_101011", {"EX_ROTEIRO_QVR_21.MDB", "sub/EX_ROTEIRO_QVR_21.MDB"}, false},
         {"EXPORT_ROT_101011", {"EX_QVR_21.MDB"}, false},
         {"TEMP_copia_Zz9Yy8", {"QUORVEL.MDB", "leia-me.txt"}, false},
@@ -306,6 +416,7 @@ TEST_F(RestosInterrompidos, ACopyOfAnotherSessionSweepsNothingWhileOneRuns)
     const QString copia = QString::fromLatin1(maintenance::kModeloPastaCopia).replace("XXXXXX", "aB3dE9");
     arquivo(em(copia + "/QUORVEL.MDB"));
     const QString preparo = maintenance::nome_pasta_temporaria(QTime(10, 0, 0));
+    arquivo(em(preparo + "/" + kMarca));
     arquivo(em(preparo + "/QUORVEL.MDB"));
     arquivo(em(preparo + "/laudos/" + kGuid + ".PDF"));
     const QStringList em_andamento = tudo(dados());

@@ -174,9 +174,9 @@ TEST_F(ArquivosRecusados, AProtocolTableThatComputesItsNamesOrIsVirtualIsRefused
         const exchange::arquivo_roteiros a = exchange::abre_arquivo_roteiros(arquivo, pasta);
         EXPECT_EQ(a.situacao, exchange::arquivo_roteiros::problema);
         EXPECT_TRUE(a.roteiros.empty());
+        // The refusal names the archive chosen, not its work copy.
         EXPECT_EQ(script.message_texts(),
-                  QStringList{QDir::toNativeSeparators(QDir(pasta).filePath("EX_ROTEIRO_QVR_21.MDB")) + "\n" +
-                              database::foreign_schema_text(c.tipo, c.objeto)});
+                  QStringList{QDir::toNativeSeparators(arquivo) + "\n" + database::foreign_schema_text(c.tipo, c.objeto)});
         EXPECT_TRUE(files_below(pasta).isEmpty()) << files_below(pasta).join(',').toStdString();
         EXPECT_FALSE(database::auxiliary_connection_open());
     }

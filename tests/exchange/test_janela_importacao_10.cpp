@@ -134,4 +134,46 @@ TEST_F(JanelaImportacao10, AFailedRunSaysSoAndLeavesNothing)
     EXPECT_TRUE(w.cmd__importar->isEnabled());
 }
 
+// A patient's database in the archive holds a trigger: the import refuses
+// it, naming the archive the operator chose and never the work copy the
+// import made of it, and keeps nothing of the run.
+TEST_F(JanelaImportacao10, ARefusedPatientDatabaseIsNamedByTheFileChosen)
+{
+    const QString fontes = dir.file("fontes");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "remenda_10");
+        db.setDatabaseName(QDir(fontes).filePath("PEP00007.MDB"));
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(QSqlQuery(db).exec("CREATE TRIGGER t AFTER INSERT ON \"Dados gerais do paciente\" "
+                                       "BEGIN SELECT 1; END"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("remenda_10");
+    platform::ZipCreator z;
+    z.ZIPFile = zip;
+    for (const QString& nome : QDir(fontes).entryList(QDir::Files, QDir::Name))
+        z.itens << QDir(fontes).filePath(nome);
+    ASSERT_TRUE(z.criar()) << z.erro().toStdString();
+
+    frm__22_cadastro_paciente_importar w;
+    w.show();
+    script.answer_file(zip);
+    QTest::mouseClick(w.cmd__abrir_arquivo, Qt::LeftButton);
+    ASSERT_EQ(w.lvw__importacao_paciente->topLevelItemCount(), 2);
+    marca(w.lvw__importacao_paciente, 1);  // Zeca, P00007
+    const QString antes = dump_main();
+    script.clear();
+    QTest::mouseClick(w.cmd__importar, Qt::LeftButton);
+    EXPECT_EQ(dump_main(), antes);
+    const QStringList textos = script.message_texts();
+    ASSERT_FALSE(textos.isEmpty());
+    EXPECT_EQ(textos.front(), QDir::toNativeSeparators(zip) + "\n" +
+                                  database::foreign_schema_text(database::ForeignObject::Trigger, "t"));
+    const QString pasta =
+        exchange::caminho_pasta(database::connected_data_folder(), frm__22_cadastro_paciente_importar::fstr_pasta_importacao);
+    for (const QString& t : textos)
+        EXPECT_FALSE(t.contains(QDir::toNativeSeparators(pasta), Qt::CaseInsensitive)) << t.toStdString();
+    EXPECT_FALSE(database::auxiliary_connection_open());
+}
+
 } // namespace

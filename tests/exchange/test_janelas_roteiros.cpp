@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -175,6 +177,39 @@ TEST_F(JanelasRoteiros, OpeningABadArchiveEmptiesTheListAndACancelledDialogRemov
     script.answer_file("");
     QTest::mouseClick(w.cmd__abrir_arquivo, Qt::LeftButton);
     EXPECT_TRUE(QDir(origem).entryList({"IMPORT_ROT_*"}, QDir::Dirs).isEmpty());
+}
+
+// The operator opens a protocol archive whose table would run code of its
+// own: the window names the file he chose, never its work copy, and lists
+// nothing.
+TEST_F(JanelasRoteiros, ARefusedArchiveIsNamedByTheFileChosen)
+{
+    const QString montagem = dir.file("montagem/EX_ROTEIRO_QVR_21.MDB");
+    QDir().mkpath(QFileInfo(montagem).path());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "monta_roteiros");
+        db.setDatabaseName(montagem);
+        ASSERT_TRUE(db.open());
+        for (const char* sql : {"CREATE TABLE roteiros (id_roteiro INTEGER, Nome TEXT, id_tipo_exame INTEGER)",
+                                "INSERT INTO roteiros VALUES (3, 'Curto', 1)",
+                                "CREATE TRIGGER t AFTER INSERT ON roteiros BEGIN SELECT 1; END"})
+            ASSERT_TRUE(QSqlQuery(db).exec(sql)) << sql;
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("monta_roteiros");
+    const QString escolhido = dir.file("saída/roteiros de fora.zip");
+    ASSERT_TRUE(write_zip(escolhido, {{"EX_ROTEIRO_QVR_21.MDB", testsupport::read_file(montagem)}}));
+
+    frm__22_roteiros_importar w(roteiros::fun__excluir_roteiro);
+    w.show();
+    script.answer_file(escolhido);
+    QTest::mouseClick(w.cmd__abrir_arquivo, Qt::LeftButton);
+    EXPECT_EQ(script.message_texts(),
+              QStringList{QDir::toNativeSeparators(escolhido) + "\n" +
+                          database::foreign_schema_text(database::ForeignObject::Trigger, "t")});
+    EXPECT_EQ(w.lvw__importacao_roteiro->topLevelItemCount(), 0);
+    EXPECT_FALSE(w.cmd__importar->isEnabled());
+    EXPECT_FALSE(database::auxiliary_connection_open());
 }
 
 TEST_F(JanelasRoteiros, ExportFileChoice)

@@ -25,6 +25,11 @@
 #include <QTime>
 #include <QTimer>
 
+#include <csignal>
+#include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace mnttest;
 using maintenance::frm__22_backup_criar;
 using maintenance::frm__22_backup_restaurar;
@@ -79,6 +84,79 @@ TEST_F(maintenance_database, BackupWithoutTheLogoIsReportedAsNotDone)
     EXPECT_EQ(janela.lbl__status->text(), LoadResString(1206));
     EXPECT_EQ(janela.Tag, QStringLiteral("ERRO"));
     EXPECT_FALSE(QFileInfo::exists(destino));
+}
+
+// A backup killed in the middle (the operator pulls the power, the system
+// ends the program) leaves no archive under the backup's name at the
+// destination, a pen drive where yesterday's copy of that name may stand:
+// that one stays whole, and the next backup there is written complete.
+// The kill comes when the archiver reports its first item (nothing written
+// yet) or halfway through the write.
+TEST_F(maintenance_database, ABackupKilledMidwayLeavesNoArchiveOfItsName)
+{
+    // A logo the archiver cannot shrink, so that its write takes many steps.
+    QByteArray logotipo(4 << 20, Qt::Uninitialized);
+    quint32 x = 12345;
+    for (char& c : logotipo) {
+        x = x * 1103515245u + 12345u;
+        c = char(x >> 24);
+    }
+    ASSERT_TRUE(testsupport::write_file(logo(), logotipo));
+    struct Caso {
+        const char* nome;
+        bool na_mensagem;  // killed at the first item's message, else halfway through the write
+        bool havia_copia;  // an earlier archive of that name at the destination
+    };
+    const Caso casos[] = {
+        {"at the first item", true, false},
+        {"halfway through the write", false, false},
+        {"halfway, over yesterday's copy", false, true},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString pasta = dir.file(QStringLiteral("pen drive %1").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(pasta));
+        const QString destino = QDir(pasta).filePath(QStringLiteral("cs050326.zip"));
+        if (c.havia_copia)
+            ASSERT_TRUE(testsupport::write_file(destino, "a cópia de ontem"));
+        const pid_t filho = ::fork();
+        ASSERT_GE(filho, 0);
+        if (filho == 0) {
+            const auto morre = [] { ::kill(::getpid(), SIGKILL); };
+            maintenance::criar_copia_banco(
+                dados(), destino, 0,
+                [&](const platform::ZipMessage&, uint8_t) {
+                    if (c.na_mensagem)
+                        morre();
+                },
+                [&](double feito) {
+                    if (!c.na_mensagem && feito > 0.3 && feito < 1.0)
+                        morre();
+                });
+            ::_exit(0);  // not killed: the test below says so
+        }
+        int estado = 0;
+        ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
+        ASSERT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL) << "the backup ended before the kill";
+        QStringList deixados = QDir(pasta).entryList(QDir::Files | QDir::Hidden);
+        if (c.havia_copia) {
+            EXPECT_EQ(testsupport::read_file(destino), QByteArray("a cópia de ontem"));
+            deixados.removeAll(QStringLiteral("cs050326.zip"));
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(destino));
+        }
+        // Only the archiver's own names of work are left, none the backup's.
+        for (const QString& d : deixados)
+            EXPECT_TRUE(d.startsWith(QStringLiteral("cs050326.zip") + platform::kSufixoParcial)) << d.toStdString();
+        std::printf("[ left at the destination, killed %s: %s ]\n", c.nome, qPrintable(deixados.join(", ")));
+
+        // The next backup there is whole, and the patients' alone.
+        ASSERT_FALSE(maintenance::criar_copia_banco(dados(), destino, 0).falhou);
+        EXPECT_EQ(entry_names(destino), (QStringList{"QUORVEL.MDB", "LogoPag.bmp"}));
+        EXPECT_EQ(QFileInfo(destino).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                  QFileDevice::Permissions());
+    }
 }
 
 TEST_F(maintenance_database, RestoreRoundTripPutsTheBackedUpRowsBack)
@@ -661,7 +739,9 @@ TEST_F(maintenance_database, RestoreTakesOnlyTheListedReportCopiesWithinTheCapAn
     while (it.hasNext())
         preparados << QDir(a.pasta_preparo).relativeFilePath(it.next());
     preparados.sort();
-    EXPECT_EQ(preparados, (QStringList{"LogoPag.bmp", "QUORVEL.MDB", "laudos/A1.PDF", "laudos/longe.PDF"}));
+    // The staging's mark, written first, tells the start-up sweep the folder is this program's.
+    EXPECT_EQ(preparados, (QStringList{QString::fromLatin1(maintenance::kMarcaPreparo), "LogoPag.bmp", "QUORVEL.MDB",
+                                       "laudos/A1.PDF", "laudos/longe.PDF"}));
     maintenance::descartar_preparo(a);
 }
 
