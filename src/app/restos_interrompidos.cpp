@@ -243,10 +243,7 @@ QStringList gfun__remove_restos_interrompidos(const QString& pasta_dados)
               QStringLiteral("(\\.tmp-[0-9a-f]{32})?") + sqlite),
         // An archive (a backup, an export) killed while it was written into
         // the data folder, and the archiver's own file beside it.
-        QRegularExpression(QRegularExpression::anchoredPattern(
-                               QStringLiteral(".+\\.zip") + QRegularExpression::escape(QLatin1String(platform::kSufixoParcial)) +
-                               QStringLiteral("[A-Za-z0-9]{6}(\\.[A-Za-z0-9]{6})?")),
-                           QRegularExpression::CaseInsensitiveOption),
+        platform::padrao_arquivo_parcial(),
     };
     // The converted database before it took the old one's name: with the
     // database in place it is a copy; without it, the operator's to keep.

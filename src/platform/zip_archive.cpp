@@ -200,6 +200,31 @@ void progresso_libzip(zip_t*, double fraction, void* state)
 }
 } // namespace
 
+QRegularExpression padrao_arquivo_parcial(const QString& arquivo)
+{
+    const QString nome = arquivo.isEmpty() ? QStringLiteral(".+\\.zip") : QRegularExpression::escape(arquivo);
+    return QRegularExpression(
+        QRegularExpression::anchoredPattern(nome + QRegularExpression::escape(QLatin1String(kSufixoParcial)) +
+                                            QStringLiteral("[A-Za-z0-9]{6}(\\.[A-Za-z0-9]{6})?")),
+        QRegularExpression::CaseInsensitiveOption);
+}
+
+namespace {
+
+// One copy of the program runs at a time, and it runs one job at a time:
+// work files of this archive's name beside it are a killed job's.
+void remove_restos_de_trabalho(const QString& arquivo)
+{
+    const QFileInfo fi(arquivo);
+    const QDir pasta = fi.absoluteDir();
+    const QRegularExpression restos = padrao_arquivo_parcial(fi.fileName());
+    for (const QString& nome : pasta.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (restos.match(nome).hasMatch())
+            QFile::remove(pasta.filePath(nome));
+}
+
+} // namespace
+
 bool ZipCreator::criar()
 {
     erro_.clear();
@@ -247,6 +272,7 @@ bool ZipCreator::criar()
     // and takes the target's name only when complete: a job that fails, or
     // is killed midway, leaves no archive of that name, and an archive
     // already there stays whole until then.
+    remove_restos_de_trabalho(ZIPFile);
     QTemporaryFile parcial(ZIPFile + QLatin1String(kSufixoParcial) + QStringLiteral("XXXXXX"));
     if (!parcial.open()) {
         erro_ = parcial.errorString();

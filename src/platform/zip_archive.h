@@ -10,7 +10,8 @@
 // archive is written owner-only beside its final name (that name,
 // kSufixoParcial and six letters or digits) and renamed over it only when
 // complete, so a failed or killed job never leaves an archive of that
-// name, nor destroys one already there.
+// name, nor destroys one already there. The work files a killed job left
+// beside an archive's name are removed by the next job of that name.
 //
 // Extracting: ZipExtractor::contar() (job 1, entry count), informar() (job 7,
 // name and date of one entry) and extrair() (job 8, one entry into the
@@ -20,6 +21,7 @@
 // written owner-only (0600) through a temporary file and renamed into place
 // when complete.
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -34,9 +36,15 @@ namespace platform {
 // are left unanswered).
 inline constexpr int16_t kClasseMensagemZip = 13;
 
-// Message ids the component raises. Creating side:
 // What follows an archive's name while it is being written.
 inline constexpr const char* kSufixoParcial = ".parcial-";
+
+// The names of the work files a killed job leaves (the name it wrote under,
+// and the archiver's own file beside that one): of the archive named
+// `arquivo` (a bare file name), or of any ".zip" when it is empty.
+QRegularExpression padrao_arquivo_parcial(const QString& arquivo = {});
+
+// Message ids the component raises. Creating side:
 
 namespace zip_msg_criar {
 inline constexpr int16_t ITEM = 391;              // "Item %d de %d": one item stored

@@ -151,9 +151,11 @@ TEST_F(maintenance_database, ABackupKilledMidwayLeavesNoArchiveOfItsName)
             EXPECT_TRUE(d.startsWith(QStringLiteral("cs050326.zip") + platform::kSufixoParcial)) << d.toStdString();
         std::printf("[ left at the destination, killed %s: %s ]\n", c.nome, qPrintable(deixados.join(", ")));
 
-        // The next backup there is whole, and the patients' alone.
+        // The next backup there is whole, and the patients' alone, and takes
+        // the killed one's work files away.
         ASSERT_FALSE(maintenance::criar_copia_banco(dados(), destino, 0).falhou);
         EXPECT_EQ(entry_names(destino), (QStringList{"QUORVEL.MDB", "LogoPag.bmp"}));
+        EXPECT_EQ(QDir(pasta).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("cs050326.zip")});
         EXPECT_EQ(QFileInfo(destino).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
                   QFileDevice::Permissions());
     }
