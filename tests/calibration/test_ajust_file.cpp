@@ -1,6 +1,7 @@
 // The AJUST file: the 37 lines the writer produces, reading them back, and
 // the loading's refusals of another module's file and of malformed lines.
 #include "calibration/ajust_file.h"
+#include "../common/casos_ajuste.h"
 #include "../common/test_support.h"
 
 #include <QDate>
@@ -184,27 +185,12 @@ TEST(AjustFile, LineCases)
 // ends themselves load. Every transducer, both sides, a click and a tone.
 TEST(AjustFile, AdjustmentsOutsideTheCalibrationRangeRefuseTheFile)
 {
-    struct Caso {
-        const char* fone;
-        int valor;
-        bool aceito;
-    };
-    const Caso casos[] = {
-        {"TDH-39", -200, false}, {"TDH-39", -16, false}, {"TDH-39", -15, true}, {"TDH-39", 20, true},
-        {"TDH-39", 21, false},   {"TDH-39", 61, false},
-        {"E-A-RTONE", -200, false}, {"E-A-RTONE", -16, false}, {"E-A-RTONE", -15, true}, {"E-A-RTONE", 21, true},
-        {"E-A-RTONE", 50, true},    {"E-A-RTONE", 61, false},
-        {"B-71", -200, false}, {"B-71", -16, false}, {"B-71", 0, true}, {"B-71", 21, true},
-        {"B-71", 60, true},    {"B-71", 61, false},
-    };
     testsupport::TempDir dir;
     const QString caminho = dir.file(QStringLiteral("KELTOC123A4.AJUST"));
-    for (const Caso& c : casos) {
-        const QString fone = QString::fromLatin1(c.fone);
-        const bool b71 = fone == QLatin1String("B-71");
-        const QString faixa = fone == QLatin1String("TDH-39") ? QStringLiteral("-15 a 20")
-                              : b71                           ? QStringLiteral("0 a 60")
-                                                              : QStringLiteral("-15 a 50");
+    for (const testsupport::CasoAjuste& c : testsupport::casos_ajuste) {
+        const QString fone = QString::fromLatin1(testsupport::fones_ajuste[c.fone]);
+        const bool b71 = c.fone == 2;
+        const QString faixa = QString::fromLatin1(testsupport::faixas_ajuste[c.fone]);
         for (const char* sinal : {"click", "2000"}) {
             for (int lado = 0; lado < (b71 ? 1 : 2); ++lado) {
                 const QString v = QString::number(c.valor);

@@ -3,6 +3,7 @@
 // from a file and the AJUST import into its fields.
 #include "calibration/gera_dat.h"
 #include "device/device_data.h"
+#include "../common/casos_ajuste.h"
 #include "../common/test_support.h"
 
 #include <gtest/gtest.h>
@@ -129,21 +130,9 @@ TEST(GeraDat, ValidationOrderMessagesAndFocus)
 // field and sends the focus there.
 TEST(GeraDat, AdjustmentsOutsideTheCalibrationRangeAreRefusedAtTheirField)
 {
-    struct Caso {
-        int fone;  // 0 TDH-39, 1 E-A-RTONE, 2 B-71
-        int valor;
-        bool aceito;
-    };
-    const Caso casos[] = {
-        {0, -200, false}, {0, -16, false}, {0, -15, true}, {0, 20, true}, {0, 21, false}, {0, 61, false},
-        {1, -200, false}, {1, -16, false}, {1, -15, true}, {1, 21, true}, {1, 50, true}, {1, 51, false},
-        {1, 61, false},
-        {2, -200, false}, {2, -16, false}, {2, -1, false}, {2, 0, true}, {2, 21, true}, {2, 60, true},
-        {2, 61, false},
-    };
-    const char* nomes[] = {"TDH-39", "E-A-RTONE", "B-71"};
-    const char* faixas[] = {"-15 a 20", "-15 a 50", "0 a 60"};
-    for (const Caso& c : casos) {
+    const auto& nomes = testsupport::fones_ajuste;
+    const auto& faixas = testsupport::faixas_ajuste;
+    for (const testsupport::CasoAjuste& c : testsupport::casos_ajuste) {
         for (int s : {8, 2, 9}) {  // Click, 1000 Hz, the masking noise
             for (int l = 0; l < (c.fone == 2 ? 1 : 2); ++l) {
                 CamposGeraDat campos = completos();

@@ -7,6 +7,7 @@
 #include "platform/prompts.h"
 #include "platform/string_table.h"
 
+#include "../common/casos_ajuste.h"
 #include "../common/test_support.h"
 
 #include <QDir>
@@ -238,24 +239,11 @@ TEST_F(DeviceData, OffsetsTheLookupCannotConvertAreRefused)
 // refused side gives no figure and no error box. Both ends are valid.
 TEST_F(DeviceData, AdjustmentsOutsideTheCalibrationRangeAreRefusedBySide)
 {
-    struct Caso {
-        const char* fone;
-        int valor;
-        bool aceito;
-    };
-    const Caso casos[] = {
-        {"TDH-39", -200, false}, {"TDH-39", -16, false}, {"TDH-39", -15, true}, {"TDH-39", 20, true},
-        {"TDH-39", 21, false},   {"TDH-39", 61, false},  {"TDH-39", 0, true},
-        {"E-A-RTONE", -200, false}, {"E-A-RTONE", -16, false}, {"E-A-RTONE", -15, true}, {"E-A-RTONE", 21, true},
-        {"E-A-RTONE", 50, true},    {"E-A-RTONE", 51, false},  {"E-A-RTONE", 61, false},
-        {"B-71", -200, false}, {"B-71", -16, false}, {"B-71", -1, false}, {"B-71", 0, true},
-        {"B-71", 21, true},    {"B-71", 60, true},   {"B-71", 61, false},
-    };
     const QString caminho = dir.file("Quorvel.dat");
-    for (const Caso& c : casos) {
-        const QString fone = QString::fromLatin1(c.fone);
-        const bool b71 = fone == "B-71";
-        const QString faixa = fone == "TDH-39" ? "-15 a 20" : b71 ? "0 a 60" : "-15 a 50";
+    for (const testsupport::CasoAjuste& c : testsupport::casos_ajuste) {
+        const QString fone = QString::fromLatin1(testsupport::fones_ajuste[c.fone]);
+        const bool b71 = c.fone == 2;
+        const QString faixa = QString::fromLatin1(testsupport::faixas_ajuste[c.fone]);
         for (const char* sinal : {"click", "1000", "rbr"}) {
             const QString nome_sinal = QString(sinal) == "click" ? "Click" : QString(sinal) == "rbr" ? "Ruído branco" : "1000 Hz";
             for (int lado = 0; lado < (b71 ? 1 : 2); ++lado) {
