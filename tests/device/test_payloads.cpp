@@ -41,6 +41,20 @@ void define_calibracao(const QString& fone, const QString& sinal, const QString&
         }
 }
 
+// The panel of a stimulus guard case: its stimulus page, transducer, ears
+// and tones (the single tone is also the odd-ball pair's frequent one).
+template <class Caso>
+PainelAquisicao painel_do_caso(const Caso& c)
+{
+    PainelAquisicao p = painel_padrao(c.aba);
+    p.cbo__tipo_de_fone.text = QString::fromLatin1(c.fone);
+    p.key_esquerdo = c.esq;
+    p.key_direito = c.dir;
+    p.cbo__frequencia_tom.text = p.cbo__frequencia_tom_frequente.text = QString::fromLatin1(c.tom);
+    p.cbo__frequencia_tom_raro.text = QString::fromLatin1(c.raro);
+    return p;
+}
+
 class Payloads : public ::testing::Test {
 protected:
     void SetUp() override { define_dados_dispositivo(DadosDispositivo{}); }
@@ -314,12 +328,7 @@ TEST_F(Payloads, ConfigurationBlockRefusesLevelsOverTheCalibratedMaximum)
         {"no transducer", 1, ABA_CLICK, "", true, false, "Tom 1000 Hz", "Tom 1000 Hz", 130, 130},
     };
     for (const Caso& c : casos) {
-        PainelAquisicao p = painel_padrao(c.aba);
-        p.cbo__tipo_de_fone.text = QString::fromLatin1(c.fone);
-        p.key_esquerdo = c.esq;
-        p.key_direito = c.dir;
-        p.cbo__frequencia_tom.text = p.cbo__frequencia_tom_frequente.text = QString::fromLatin1(c.tom);
-        p.cbo__frequencia_tom_raro.text = QString::fromLatin1(c.raro);
+        PainelAquisicao p = painel_do_caso(c);
         p.sld__estimulo = c.max_estimulo;
         p.sld__mascaramento = c.max_mascara;
         {
@@ -409,12 +418,7 @@ TEST_F(Payloads, ConfigurationBlockRefusesAStimulusWhoseAdjustmentWasRefused)
          "TDH-39, 1000 Hz, ouvido direito: 21 dB", 0, 0},
     };
     for (const Caso& c : casos) {
-        PainelAquisicao p = painel_padrao(c.aba);
-        p.cbo__tipo_de_fone.text = QString::fromLatin1(c.fone);
-        p.key_esquerdo = c.esq;
-        p.key_direito = c.dir;
-        p.cbo__frequencia_tom.text = p.cbo__frequencia_tom_frequente.text = QString::fromLatin1(c.tom);
-        p.cbo__frequencia_tom_raro.text = QString::fromLatin1(c.raro);
+        PainelAquisicao p = painel_do_caso(c);
         p.sld__estimulo = 80;
         p.sld__mascaramento = c.mascara;
         platform::PromptScript script;
