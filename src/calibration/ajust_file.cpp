@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <algorithm>
+#include <optional>
 
 QStringList mstr__arquivo_calib;
 
@@ -73,6 +74,43 @@ bool carrega_arquivo_calib_janela(const QString& caminho, const QString& janela)
     return true;
 }
 
+namespace {
+
+// An adjustment line with its values: the transducer (index of
+// g_fones_ajust, the device data's order) and the signal row.
+struct LinhaValores {
+    size_t fone = 0;
+    size_t sinal = 0;
+    bool b71() const { return fone == 2; }
+};
+std::optional<LinhaValores> linha_valores(const QStringList& c)
+{
+    if (c.size() < 3 || c.at(0) != QLatin1String("2"))
+        return std::nullopt;
+    const auto f = std::find(g_fones_ajust.begin(), g_fones_ajust.end(), c.at(1));
+    const auto s = std::find(g_sinais_calibracao.begin(), g_sinais_calibracao.end(), c.at(2));
+    if (f == g_fones_ajust.end() || s == g_sinais_calibracao.end())
+        return std::nullopt;
+    return LinhaValores{static_cast<size_t>(f - g_fones_ajust.begin()), static_cast<size_t>(s - g_sinais_calibracao.begin())};
+}
+
+// An adjustment sets the stimulus intensity: a value that is not a whole
+// number of dB, or that the calibration page could not have produced for
+// its transducer, must not reach the page, the tool or the module.
+FalhaArquivo valores_recusados(int i, const QStringList& c, const LinhaValores& l)
+{
+    for (int v = 0; v < (l.b71() ? 1 : 2); ++v) {
+        const QString& texto = c.at(3 + v);
+        if (!numero_inteiro_servico(texto))
+            return falha_valor_invalido(i, platform::LoadResString(30682));
+        if (!ajuste_na_faixa(l.fone, texto))
+            return falha_valor_invalido(i, motivo_ajuste_recusado(l.fone, l.sinal, l.b71() ? -1 : v, texto));
+    }
+    return {};
+}
+
+} // namespace
+
 CargaAjust aplica_linhas_ajust(const QStringList& linhas, AjustesArquivo& destino,
                                std::array<std::array<bool, 5>, 10>* preenchidas, const QString* serie_esperada)
 {
@@ -95,6 +133,16 @@ CargaAjust aplica_linhas_ajust(const QStringList& linhas, AjustesArquivo& destin
                 return carga;
             }
         }
+    }
+    // Nor does a file holding a value that cannot be used: it is refused
+    // whole, naming that line.
+    for (int i = 0; i < linhas.size(); ++i) {
+        const QStringList c = linhas.at(i).split(QLatin1Char(';'));
+        const auto l = linha_valores(c);
+        if (!l || c.size() < (l->b71() ? 4 : 5))
+            continue;
+        if (const FalhaArquivo f = valores_recusados(i, c, *l); f.houve())
+            return para(i, f);
     }
     for (int i = 0; i < linhas.size(); ++i) {
         // A blank line has no field at all, not even a type.
@@ -123,30 +171,18 @@ CargaAjust aplica_linhas_ajust(const QStringList& linhas, AjustesArquivo& destin
         } else if (tipo == QLatin1String("2")) {
             if (c.size() < 3)
                 return para(i, falha_campos_faltando(i));
-            const auto f = std::find(g_fones_ajust.begin(), g_fones_ajust.end(), c.at(1));
-            const auto s = std::find(g_sinais_calibracao.begin(), g_sinais_calibracao.end(), c.at(2));
-            if (f == g_fones_ajust.end() || s == g_sinais_calibracao.end())
+            const auto l = linha_valores(c);
+            if (!l)
                 continue;
-            const auto fone = static_cast<size_t>(f - g_fones_ajust.begin());
-            const auto r = static_cast<size_t>(s - g_sinais_calibracao.begin());
-            const bool b71 = fone == 2;
-            if (c.size() < (b71 ? 4 : 5))
+            if (c.size() < (l->b71() ? 4 : 5))
                 return para(i, falha_campos_faltando(i));
-            // An adjustment sets the stimulus intensity: a value that is not
-            // a whole number of dB must not reach the module's tables.
-            const int n = b71 ? 1 : 2;
+            // The values were judged before any line was applied.
+            const int n = l->b71() ? 1 : 2;
+            const size_t col = l->b71() ? static_cast<size_t>(COL_B71) : 2 * l->fone;
             for (int v = 0; v < n; ++v) {
-                if (!numero_inteiro_servico(c.at(3 + v)))
-                    return para(i, falha_valor_invalido(i, platform::LoadResString(30682)));
-                // Nor one no correction can convert: the program would refuse it.
-                if (!valor_calibracao_convertivel(c.at(3 + v)))
-                    return para(i, falha_valor_invalido(i, platform::LoadResString(31362)));
-            }
-            const size_t col = b71 ? static_cast<size_t>(COL_B71) : 2 * fone;
-            for (int v = 0; v < n; ++v) {
-                destino.valores[r][col + static_cast<size_t>(v)] = c.at(3 + v);
+                destino.valores[l->sinal][col + static_cast<size_t>(v)] = c.at(3 + v);
                 if (preenchidas)
-                    (*preenchidas)[r][col + static_cast<size_t>(v)] = true;
+                    (*preenchidas)[l->sinal][col + static_cast<size_t>(v)] = true;
             }
         } else if (tipo == QLatin1String("3")) {
             if (c.size() < 3)

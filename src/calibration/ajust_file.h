@@ -65,9 +65,11 @@ struct CargaAjust {
 // line overrides an earlier one). `preenchidas` (may be null) marks the
 // value cells a line set. A type 0 line is compared with `serie_esperada`
 // when that is given (exactly, letter case included); a different serial
-// stops the loading there. A line lacking a field its type reads, or
-// holding an adjustment that is not a whole number of dB, stops the
-// loading and changes nothing itself; lines before it stay applied.
+// refuses the file before any line is applied. So does an adjustment that
+// is not a whole number of dB or lies outside the range of its transducer
+// (g_faixas_ajuste): the file is refused whole, naming that line. A line
+// lacking a field its type reads stops the loading and changes nothing
+// itself; lines before it stay applied.
 CargaAjust aplica_linhas_ajust(const QStringList& linhas, AjustesArquivo& destino,
                                std::array<std::array<bool, 5>, 10>* preenchidas,
                                const QString* serie_esperada);

@@ -158,11 +158,7 @@ QString texto_retorno_paciente(uint8_t byte)
 
 FaixaAjuste faixa_ajuste(FoneAjuste fone)
 {
-    switch (fone) {
-    case FONE_TDH39: return {-15, 20};
-    case FONE_3A: return {-15, 50};
-    default: return {0, 60};
-    }
+    return g_faixas_ajuste.at(static_cast<size_t>(fone));
 }
 
 const QStringList& itens_sinal()

@@ -4,6 +4,7 @@
 // adjustment table and its entry rules, and the stimuli of the adjustment
 // page (blocks, table and the exchange that starts them).
 #include "calibration/ajust_file.h"
+#include "device/device_data.h"
 #include "platform/serial_port.h"
 
 #include <QByteArray>
@@ -59,12 +60,11 @@ QString texto_retorno_paciente(uint8_t byte);
 
 // ---- Adjustment table ----
 
+// The transducers in the order of the device data's (g_fones_calibracao),
+// whose adjustment ranges the page's fields and scroll bars take.
 enum FoneAjuste { FONE_TDH39 = 0, FONE_3A = 1, FONE_B71 = 2 };
-struct FaixaAjuste {
-    int minimo;
-    int maximo;
-};
-FaixaAjuste faixa_ajuste(FoneAjuste fone);  // -15..20, -15..50, 0..60
+using FaixaAjuste = ::FaixaAjuste;
+FaixaAjuste faixa_ajuste(FoneAjuste fone);  // g_faixas_ajuste: -15..20, -15..50, 0..60
 
 // The signal list's items (rows 1..10 of the table).
 const QStringList& itens_sinal();  // "250 Hz" .. "8000 Hz", "Click", "Ruído Branco"

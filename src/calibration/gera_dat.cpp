@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <algorithm>
+#include <optional>
 
 const std::array<QString, 10> g_sinais_campos = {
     QStringLiteral("250hz"),  QStringLiteral("500hz"),  QStringLiteral("1000hz"), QStringLiteral("2000hz"),
@@ -26,9 +27,8 @@ const QRegularExpression& padrao_num_serie()
 
 bool valor_lido_aceito(const QString& v) { return v.isEmpty() || numero_inteiro_servico(v); }
 
-// An adjustment the program's corrections can convert (see
-// valor_calibracao_convertivel): the program would refuse its line.
-bool ajuste_aceito(const QString& v) { return numero_inteiro_servico(v) && valor_calibracao_convertivel(v); }
+// Transducer indexes of the adjustment fields, in the device data's order.
+constexpr size_t FONE_TDH39 = 0, FONE_EARTONE = 1, FONE_B71 = 2;
 
 constexpr int TAMANHO_CAMPO_OFFSET = 6;
 
@@ -51,23 +51,29 @@ ValidacaoGeraDat fun_valida_campos_gera_dat(const CamposGeraDat& c)
     if (c.data_vencimento_calib.trimmed().isEmpty())
         return falha(platform::LoadResString(30677),
                      {CampoGeraDat::cmd_ler_arq_calib});
-    // The program refuses, at start-up, a calibration line whose value is
-    // not a whole number of dB; a file it would refuse is not written.
-    // Nor one whose value no correction can convert.
-    auto ajuste = [](const QString& v) {
-        return platform::LoadResString(numero_inteiro_servico(v) ? 31364 : 30670);
+    // The program refuses, at start-up, a calibration value that is not a
+    // whole number of dB or that the calibration could not have produced:
+    // a file it would refuse is not written.
+    auto ajuste = [&](size_t fone, int s, int lado, const QString& v, CampoGeraDat campo) -> std::optional<ValidacaoGeraDat> {
+        if (!numero_inteiro_servico(v))
+            return falha(platform::LoadResString(30670), campo);
+        if (!ajuste_na_faixa(fone, v))
+            return falha(platform::LoadResString(9745) + QStringLiteral("\r\n")
+                             + motivo_ajuste_recusado(fone, static_cast<size_t>(s), lado, v),
+                         campo);
+        return std::nullopt;
     };
     for (int s = 0; s < 10; ++s)
         for (int l = 0; l < 2; ++l)
-            if (!ajuste_aceito(c.tdh39[s][l]))
-                return falha(ajuste(c.tdh39[s][l]), {CampoGeraDat::tdh39, s, l});
+            if (auto f = ajuste(FONE_TDH39, s, l, c.tdh39[s][l], {CampoGeraDat::tdh39, s, l}))
+                return *f;
     for (int s = 0; s < 10; ++s)
         for (int l = 0; l < 2; ++l)
-            if (!ajuste_aceito(c.eartone[s][l]))
-                return falha(ajuste(c.eartone[s][l]), {CampoGeraDat::eartone, s, l});
+            if (auto f = ajuste(FONE_EARTONE, s, l, c.eartone[s][l], {CampoGeraDat::eartone, s, l}))
+                return *f;
     for (int s = 0; s < 10; ++s)
-        if (!ajuste_aceito(c.b71[s]))
-            return falha(ajuste(c.b71[s]), {CampoGeraDat::b71, s});
+        if (auto f = ajuste(FONE_B71, s, -1, c.b71[s], {CampoGeraDat::b71, s}))
+            return *f;
     // The file has no escape: a ";" inside a value would shift the fields.
     const QString separador = platform::LoadResString(30598);
     if (c.data_vencimento_calib.contains(QLatin1Char(';')))
@@ -168,11 +174,15 @@ FalhaArquivo sub_carrega_controles_interface_gera_dat(const QStringList& linhas,
             if (faltam(b71 ? 4 : 5))
                 return falha_campos_faltando(i);
             const int n = b71 ? 1 : 2;
+            const auto fone = static_cast<size_t>(f - g_fones_calibracao.begin());
             for (int v = 0; v < n; ++v) {
-                if (!valor_lido_aceito(c.at(3 + v)))
+                const QString& valor = c.at(3 + v);
+                if (!valor_lido_aceito(valor))
                     return falha_valor_invalido(i, platform::LoadResString(30682));
-                if (!c.at(3 + v).isEmpty() && !valor_calibracao_convertivel(c.at(3 + v)))
-                    return falha_valor_invalido(i, platform::LoadResString(31362));
+                if (!valor.isEmpty() && !ajuste_na_faixa(fone, valor))
+                    return falha_valor_invalido(
+                        i, motivo_ajuste_recusado(fone, static_cast<size_t>(s - g_sinais_calibracao.begin()),
+                                                  b71 ? -1 : v, valor));
             }
             const auto r = static_cast<size_t>(s - g_sinais_calibracao.begin());
             if (b71)

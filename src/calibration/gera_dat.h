@@ -56,8 +56,10 @@ bool num_serie_incompleto(const QString& num_serie);
 
 // The checks before writing, in order: serial present, default transducer
 // chosen, the fourteen offsets whole numbers, a calibration date, the fifty
-// adjustments whole numbers of dB, and no ";" in a text the file holds as
-// one field. The first failure gives its message and field.
+// adjustments whole numbers of dB within their transducer's range
+// (g_faixas_ajuste; the message names the adjustment and the range), and
+// no ";" in a text the file holds as one field. The first failure gives its
+// message and field.
 ValidacaoGeraDat fun_valida_campos_gera_dat(const CamposGeraDat& campos);
 
 // The 43 lines of the device data file, before the line transform.
@@ -70,7 +72,8 @@ bool grava_arquivo_dat(const QString& caminho, const QStringList& linhas, FalhaA
 // overrides an earlier one; unknown types, ranges, transducers and signals
 // are passed over. A malformed line (a blank one, one lacking a field its
 // type reads, a serial that does not fit the serial field, a value that is
-// neither empty nor a whole number, an offset longer than its field) stops
+// neither empty nor a whole number, an adjustment outside its transducer's
+// range, an offset longer than its field) stops
 // the filling and changes nothing itself; lines before it stay applied.
 // Returns the failure (none when all lines applied).
 FalhaArquivo sub_carrega_controles_interface_gera_dat(const QStringList& linhas, CamposGeraDat& campos);

@@ -24,6 +24,7 @@ QString g_str_num_serie_b71;
 QString g_str_fone_padrao;
 std::array<std::array<QString, 4>, 7> g_mstr_offsets_amplificadores;
 std::array<std::array<QString, 4>, 41> g_mstr_calibracao_fones;
+std::array<std::array<bool, 2>, 41> g_mstr_calibracao_recusada;
 
 const std::array<QString, 7> g_faixas_ganho = {
     QStringLiteral("10µV"),  QStringLiteral("20µV"),  QStringLiteral("50µV"), QStringLiteral("100µV"),
@@ -37,6 +38,7 @@ const std::array<QString, 10> g_sinais_calibracao = {
     QStringLiteral("250"),  QStringLiteral("500"),  QStringLiteral("1000"), QStringLiteral("2000"),
     QStringLiteral("3000"), QStringLiteral("4000"), QStringLiteral("6000"), QStringLiteral("8000"),
     QStringLiteral("click"), QStringLiteral("rbr")};
+const std::array<FaixaAjuste, 3> g_faixas_ajuste = {FaixaAjuste{-15, 20}, FaixaAjuste{-15, 50}, FaixaAjuste{0, 60}};
 
 namespace {
 
@@ -130,6 +132,7 @@ DadosDispositivo dados_dispositivo_atuais()
     d.fone_padrao = g_str_fone_padrao;
     d.offsets = g_mstr_offsets_amplificadores;
     d.calibracao = g_mstr_calibracao_fones;
+    d.calibracao_recusada = g_mstr_calibracao_recusada;
     return d;
 }
 
@@ -145,15 +148,47 @@ void define_dados_dispositivo(const DadosDispositivo& d)
     g_str_fone_padrao = d.fone_padrao;
     g_mstr_offsets_amplificadores = d.offsets;
     g_mstr_calibracao_fones = d.calibracao;
+    g_mstr_calibracao_recusada = d.calibracao_recusada;
 }
 
-bool valor_calibracao_convertivel(const QString& texto)
+bool ajuste_na_faixa(size_t fone, const QString& texto)
 {
-    if (!numero_inteiro(texto))
+    if (fone >= g_faixas_ajuste.size() || !numero_inteiro(texto))
         return false;
     bool ok = false;
     const qlonglong v = texto.trimmed().toLongLong(&ok);
-    return ok && v >= std::numeric_limits<int16_t>::min() && v <= std::numeric_limits<int16_t>::max();
+    return ok && v >= g_faixas_ajuste[fone].minimo && v <= g_faixas_ajuste[fone].maximo;
+}
+
+QString nome_ajuste(size_t fone, size_t sinal, int lado)
+{
+    const QString& s = g_sinais_calibracao.at(sinal);
+    QString nome_sinal = s == QLatin1String("click") ? platform::LoadResString(416)
+                         : s == QLatin1String("rbr") ? platform::LoadResString(18076)
+                                                     : s + QStringLiteral(" Hz");
+    QString nome = g_fones_calibracao.at(fone) + QStringLiteral(", ") + nome_sinal;
+    if (lado >= 0)
+        nome += QStringLiteral(", ") + platform::LoadResString(lado == 0 ? 9661 : 9662);
+    return nome;
+}
+
+QString motivo_ajuste_recusado(size_t fone, size_t sinal, int lado, const QString& texto)
+{
+    if (ajuste_na_faixa(fone, texto))
+        return {};
+    const QString nome = nome_ajuste(fone, sinal, lado);
+    if (!numero_inteiro(texto))
+        return platform::LoadResString(9741).arg(nome, texto);
+    const FaixaAjuste& f = g_faixas_ajuste.at(fone);
+    return platform::LoadResString(9740).arg(nome, texto.trimmed()).arg(f.minimo).arg(f.maximo);
+}
+
+QString descricao_calibracao_recusada(size_t linha, int lado)
+{
+    const size_t fone = linha / 10;
+    const bool b71 = g_fones_calibracao.at(fone) == QLatin1String("B-71");
+    return motivo_ajuste_recusado(fone, linha % 10, b71 ? -1 : lado,
+                                  g_mstr_calibracao_fones.at(linha).at(static_cast<size_t>(2 + lado)));
 }
 
 bool offset_convertivel(const QString& texto)
@@ -169,7 +204,7 @@ bool offset_convertivel(const QString& texto)
 }
 
 void aplica_linhas_dat(const QStringList& linhas, DadosDispositivo& d, QStringList* rejeitadas,
-                       const QList<int>& ilegiveis)
+                       const QList<int>& ilegiveis, QStringList* ajustes_recusados)
 {
     auto rejeita = [&](int indice, const QString& motivo) {
         if (rejeitadas)
@@ -244,18 +279,22 @@ void aplica_linhas_dat(const QStringList& linhas, DadosDispositivo& d, QStringLi
                 continue;
             const QString esq = c.at(3);
             const QString dir = b71 ? c.at(3) : c.at(4);
-            // A calibration value sets the stimulus intensity; one that is
-            // not a whole number of dB must not reach the module.
-            if (!numero_inteiro(esq) || !numero_inteiro(dir)) {
-                rejeita(i, platform::LoadResString(30787));
-                continue;
-            }
-            if (!valor_calibracao_convertivel(esq) || !valor_calibracao_convertivel(dir)) {
-                rejeita(i, platform::LoadResString(31362));
-                continue;
-            }
-            const auto row = static_cast<size_t>(10 * (f - g_fones_calibracao.begin()) + (s - g_sinais_calibracao.begin()));
+            const auto fone = static_cast<size_t>(f - g_fones_calibracao.begin());
+            const auto sinal = static_cast<size_t>(s - g_sinais_calibracao.begin());
+            const size_t row = 10 * fone + sinal;
             d.calibracao[row] = {*f, *s, esq, dir};
+            // A value the calibration could not have produced sets the
+            // stimulus far from the level shown: its side is refused, never
+            // played uncorrected nor with an older value.
+            for (int lado = 0; lado < 2; ++lado) {
+                const QString motivo = motivo_ajuste_recusado(fone, sinal, b71 ? -1 : lado, lado == 0 ? esq : dir);
+                d.calibracao_recusada[row][static_cast<size_t>(lado)] = !motivo.isEmpty();
+                if (!motivo.isEmpty() && (lado == 0 || !b71)) {
+                    const QString texto = platform::LoadResString(30685).arg(i + 1).arg(motivo);
+                    if (QStringList* destino = ajustes_recusados ? ajustes_recusados : rejeitadas)
+                        destino->append(texto);
+                }
+            }
         }
         // Other types (the version line among them) carry nothing to load.
     }
@@ -268,11 +307,17 @@ bool gsub__carrega_informacoes_do_dat(const QString& caminho)
     if (!gsub_carrega_arquivo_dat(caminho, linhas, &ilegiveis))
         return false;
     DadosDispositivo dados = dados_dispositivo_atuais();
-    QStringList rejeitadas;
-    aplica_linhas_dat(linhas, dados, &rejeitadas, ilegiveis);
+    QStringList rejeitadas, ajustes_recusados;
+    aplica_linhas_dat(linhas, dados, &rejeitadas, ilegiveis, &ajustes_recusados);
     define_dados_dispositivo(dados);
     if (!g_str_fone_padrao.isEmpty())
         gsub__define_fone_padrao_fabrica(g_str_fone_padrao);
+    if (!ajustes_recusados.isEmpty()) {
+        const QString quebra = QStringLiteral("\r\n");
+        platform::MsgBox(platform::LoadResString(9742).arg(QDir::toNativeSeparators(caminho)) + quebra
+                             + ajustes_recusados.join(quebra) + quebra + quebra + platform::LoadResString(9743),
+                         platform::vbExclamation | platform::vbOKOnly, platform::app_title());
+    }
     if (!rejeitadas.isEmpty())
         erro_dat(QStringLiteral("gsub__carrega_informacoes_do_dat"), 13,
                  platform::LoadResString(30788) + rejeitadas.join(QStringLiteral("; ")));

@@ -27,6 +27,11 @@ extern QString g_str_fone_padrao;           // stored under the key FONE_PADRAO
 extern std::array<std::array<QString, 4>, 7> g_mstr_offsets_amplificadores;
 // Rows 10 x transducer + signal (0..29; 30..40 unused): transducer, signal, left dB, right dB.
 extern std::array<std::array<QString, 4>, 41> g_mstr_calibracao_fones;
+// By the same rows, left and right: the file's value there could not be
+// used (see motivo_ajuste_recusado). The row keeps the file's text, so a
+// rewrite loses nothing, but no correction is read from it and no
+// stimulus that needs it is sent.
+extern std::array<std::array<bool, 2>, 41> g_mstr_calibracao_recusada;
 
 // Key of the default-transducer line.
 inline const QString FONE_PADRAO = QStringLiteral("FONE_PADRAO");
@@ -40,6 +45,27 @@ extern const std::array<QString, 7> g_faixas_ganho_arquivo;  // "10uV" .. "1mV"
 // Transducers and signals of the calibration table, in row order.
 extern const std::array<QString, 3> g_fones_calibracao;      // "TDH-39", "E-A-RTONE", "B-71"
 extern const std::array<QString, 10> g_sinais_calibracao;    // "250" .. "8000", "click", "rbr"
+
+// The adjustments the calibration page can produce, per transducer of
+// g_fones_calibracao (its scroll bars' ends, both valid): the one range
+// that the page, the AJUST files, the device file tool and the start-up
+// reader hold an adjustment to. A value outside it was never produced by a
+// calibration (a typing slip, a damaged file) and would set the stimulus
+// far from the level the screen and the stored trace show.
+struct FaixaAjuste {
+    int minimo;
+    int maximo;
+};
+extern const std::array<FaixaAjuste, 3> g_faixas_ajuste;  // -15..20, -15..50, 0..60
+// A whole number of dB (blanks around it allowed) within the range of
+// transducer `fone` (index in g_fones_calibracao).
+bool ajuste_na_faixa(size_t fone, const QString& texto);
+// How the messages name one adjustment: transducer, signal and side
+// ("TDH-39, Click, ouvido esquerdo"); `lado` 0 left, 1 right, -1 for the
+// B-71's one value.
+QString nome_ajuste(size_t fone, size_t sinal, int lado);
+// Why an adjustment text cannot be used, naming it; empty when it can.
+QString motivo_ajuste_recusado(size_t fone, size_t sinal, int lado, const QString& texto);
 
 // The line transform of the device data file. Stored form: the line's
 // Windows-1252 bytes, each XORed with the matching byte of the key
@@ -64,31 +90,35 @@ struct DadosDispositivo {
     QString fone_padrao;
     std::array<std::array<QString, 4>, 7> offsets;
     std::array<std::array<QString, 4>, 41> calibracao;
+    std::array<std::array<bool, 2>, 41> calibracao_recusada{};
 };
 DadosDispositivo dados_dispositivo_atuais();
 void define_dados_dispositivo(const DadosDispositivo& dados);
 
-// A calibration value (dB) the corrections can convert: a whole number
-// within an Integer (-32768 to 32767), blanks around it allowed. Any other
-// text would make every correction of its row fail (error 6) and the
-// stimulus go out uncorrected.
-bool valor_calibracao_convertivel(const QString& texto);
+// The description of a refused value of the module-level table (row,
+// side 0 left / 1 right), for the message of a stimulus refused for it.
+QString descricao_calibracao_recusada(size_t linha, int lado);
 // An amplifier offset the acquisition can convert: a number within a
 // Single's range.
 bool offset_convertivel(const QString& texto);
 
 // Applies the restored lines to `dados`. A line that is malformed (too few
-// fields, an offset that is not a number or none a Single holds, a
-// calibration value that is not a whole number of dB or none an Integer
-// holds, an empty line, a line that could not be restored) is skipped and
-// its number (from 1) and reason go to `rejeitadas`; it changes nothing.
-// Unknown types, ranges and transducer/signal pairs are passed over.
+// fields, an offset that is not a number or none a Single holds, an empty
+// line, a line that could not be restored) is skipped and its number (from
+// 1) and reason go to `rejeitadas`; it changes nothing. A calibration value
+// that is not a whole number of dB or lies outside its transducer's range
+// takes its row and side, refused (calibracao_recusada), and its line and
+// reason go to `ajustes_recusados` (to `rejeitadas` when that is null); the
+// other side of the line loads. Unknown types, ranges and transducer/signal
+// pairs are passed over.
 void aplica_linhas_dat(const QStringList& linhas, DadosDispositivo& dados, QStringList* rejeitadas,
-                       const QList<int>& ilegiveis = {});
+                       const QList<int>& ilegiveis = {}, QStringList* ajustes_recusados = nullptr);
 
-// Loads a device data file into the module-level state. Malformed lines are
-// reported in one box and left out; the rest loads. A missing file reports
-// and changes nothing. Returns whether the file was read.
+// Loads a device data file into the module-level state. Refused calibration
+// values are named in one warning that says their stimuli will not be sent;
+// malformed lines are reported in one error box and left out; the rest
+// loads. A missing file reports and changes nothing. Returns whether the
+// file was read.
 bool gsub__carrega_informacoes_do_dat(const QString& caminho);
 
 // Writes the module-level state as a device data file (through a temporary

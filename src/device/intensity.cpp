@@ -77,32 +77,75 @@ int16_t inteiro(const QString& texto)
 
 } // namespace
 
-int16_t gfun__correcao_db(const QString& fone_in, const QString& sinal_in, const QString& lado_in)
+namespace device {
+
+CelulaCorrecao celula_correcao(const QString& fone_in, const QString& sinal_in, const QString& lado_in)
+{
+    QString fone = fone_in;
+    QString sinal = sinal_in;
+    QString lado = lado_in;
+    if (fone == QLatin1String("E-A-RTONE 3A"))
+        fone = QStringLiteral("E-A-RTONE");
+    if (sinal == QLatin1String("ruido_branco")) {
+        // Masking noise goes to the ear opposite the stimulus.
+        sinal = QStringLiteral("rbr");
+        if (lado == QLatin1String("ESQ"))
+            lado = QStringLiteral("DIR");
+        else if (lado == QLatin1String("DIR"))
+            lado = QStringLiteral("ESQ");
+    }
+    CelulaCorrecao c;
+    if (fone.isEmpty())
+        return c;
+    for (size_t r = 0; r < g_mstr_calibracao_fones.size(); ++r) {
+        const auto& row = g_mstr_calibracao_fones[r];
+        if (row[0] != fone || row[1] != sinal)
+            continue;
+        c.linha = static_cast<int>(r);
+        c.esquerdo = lado != QLatin1String("DIR");
+        c.direito = lado != QLatin1String("ESQ");
+        break;
+    }
+    return c;
+}
+
+QStringList ajustes_recusados(const QString& fone, const QString& sinal, const QString& lado)
+{
+    const CelulaCorrecao c = celula_correcao(fone, sinal, lado);
+    QStringList r;
+    if (c.linha < 0)
+        return r;
+    const auto linha = static_cast<size_t>(c.linha);
+    const auto& recusada = g_mstr_calibracao_recusada[linha];
+    if (c.esquerdo && recusada[0])
+        r << descricao_calibracao_recusada(linha, 0);
+    if (c.direito && recusada[1])
+        r << descricao_calibracao_recusada(linha, 1);
+    r.removeDuplicates();  // the B-71's one value stands in both columns
+    return r;
+}
+
+} // namespace device
+
+int16_t gfun__correcao_db(const QString& fone, const QString& sinal, const QString& lado)
 {
     try {
-        QString fone = fone_in;
-        QString sinal = sinal_in;
-        QString lado = lado_in;
-        if (fone == QLatin1String("E-A-RTONE 3A"))
-            fone = QStringLiteral("E-A-RTONE");
-        if (sinal == QLatin1String("ruido_branco")) {
-            // Masking noise goes to the ear opposite the stimulus.
-            sinal = QStringLiteral("rbr");
-            if (lado == QLatin1String("ESQ"))
-                lado = QStringLiteral("DIR");
-            else if (lado == QLatin1String("DIR"))
-                lado = QStringLiteral("ESQ");
-        }
-        for (const auto& row : g_mstr_calibracao_fones) {
-            if (row[0] != fone || row[1] != sinal || fone.isEmpty())
-                continue;
-            if (lado == QLatin1String("ESQ"))
-                return inteiro(row[2]);
-            if (lado == QLatin1String("DIR"))
-                return inteiro(row[3]);
-            return std::min(inteiro(row[2]), inteiro(row[3]));
-        }
-        return 0;
+        const device::CelulaCorrecao c = device::celula_correcao(fone, sinal, lado);
+        if (c.linha < 0)
+            return 0;
+        const auto linha = static_cast<size_t>(c.linha);
+        // A refused value gives no figure: the stimulus guard refuses every
+        // block that would need it, and the panels are not to show a box
+        // for each lookup.
+        const auto& recusada = g_mstr_calibracao_recusada[linha];
+        if ((c.esquerdo && recusada[0]) || (c.direito && recusada[1]))
+            return 0;
+        const auto& row = g_mstr_calibracao_fones[linha];
+        if (!c.direito)
+            return inteiro(row[2]);
+        if (!c.esquerdo)
+            return inteiro(row[3]);
+        return std::min(inteiro(row[2]), inteiro(row[3]));
     } catch (const platform::RuntimeError& e) {
         erro_funcoes_gerais(QStringLiteral("gfun__correcao_db"), e.number, e.description());
         return 0;
@@ -115,6 +158,11 @@ int16_t gfun__correcao_db(const QString& fone, int frequencia, const QString& la
 }
 
 namespace device {
+
+QString fone_mascaramento(const QString& fone)
+{
+    return fone == QLatin1String("B-71") ? QStringLiteral("TDH-39") : fone;
+}
 
 int maximo_calibrado(int correcao) { return correcao > 0 ? NIVEL_MAXIMO_DB - correcao : NIVEL_MAXIMO_DB; }
 
@@ -251,7 +299,7 @@ int maximo_mascaramento(const QString& fone, bool esquerdo, bool direito)
     const QString oposto = lado_oposto(esquerdo, direito);
     // The lookup swaps the side for "ruido_branco": this reads the stimulated ear's noise entry.
     const int painel = maximo_calibrado(gfun__correcao_db(fone, QStringLiteral("ruido_branco"), oposto));
-    const QString fone_mascara = fone == QLatin1String("B-71") ? QStringLiteral("TDH-39") : fone;
+    const QString fone_mascara = fone_mascaramento(fone);
     const int modulo = maximo_calibrado(gfun__correcao_db(fone_mascara, QStringLiteral("rbr"), oposto));
     return std::min(painel, modulo);
 }

@@ -13,7 +13,8 @@
 
 // Correction in whole dB from the device calibration table. Transducer
 // "TDH-39", "E-A-RTONE 3A" or "B-71"; signal "click", "ruido_branco",
-// "rbr" or a tone frequency; side "ESQ", "DIR" or "AMB". 0 when no row.
+// "rbr" or a tone frequency; side "ESQ", "DIR" or "AMB". 0 when no row,
+// and when the value it needs was refused at reading.
 int16_t gfun__correcao_db(const QString& fone, const QString& sinal, const QString& lado);
 int16_t gfun__correcao_db(const QString& fone, int frequencia, const QString& lado);
 
@@ -32,6 +33,18 @@ int16_t gfun__retorna_freq_tom(QString& legenda);
 int16_t retorna_freq_tom(const QString& legenda);
 
 namespace device {
+
+// Where gfun__correcao_db reads: the row of the device calibration table
+// (-1 when none) and the sides it takes ("AMB" takes both).
+struct CelulaCorrecao {
+    int linha = -1;
+    bool esquerdo = false;
+    bool direito = false;
+};
+CelulaCorrecao celula_correcao(const QString& fone, const QString& sinal, const QString& lado);
+// The refused device file values (see g_mstr_calibracao_recusada) that
+// correction would need, described; empty when it can be read.
+QStringList ajustes_recusados(const QString& fone, const QString& sinal, const QString& lado);
 
 // The stimulus guard's figures. A level plus the transducer's calibration
 // correction never goes above 130 dB, so a correction c > 0 caps a slider
@@ -96,6 +109,9 @@ SomMaisAlto som_mais_alto(const QString& fone, const EstimuloCalibrado& estimulo
 // The ears of a stored ear text: "Ambos" both, "Esquerdo" left, anything
 // else the right ear (as the keys count no key pressed).
 void ouvidos_gravados(const QString& ouvido, bool& esquerdo, bool& direito);
+// The transducer the module masks with: the bone vibrator masks through
+// the TDH-39 earphone.
+QString fone_mascaramento(const QString& fone);
 // Highest masking level: the stricter of the noise entry the panels read
 // for the stimulated ear and the entry of the ear that receives the noise
 // through the transducer the module masks with (B-71 masks through

@@ -58,12 +58,42 @@ QStringList sinais_estimulo(const device::PainelAquisicao& p)
     return {};
 }
 
+// The device file values the block's levels would be corrected with (and
+// the maxima judged by) that were refused at reading: the stimulus tones,
+// both tones of the odd-ball pair (each tone's delivered level rests on its
+// own correction), and the masking noise when masking is asked for; at
+// masking 0 the byte stays at the module's floor whatever the correction.
+QStringList ajustes_recusados_do_bloco(uint8_t codigo, const device::PainelAquisicao& p)
+{
+    const QString fone = p.cbo__tipo_de_fone.text;
+    const bool e = p.key_esquerdo, d = p.key_direito;
+    QStringList sinais = sinais_estimulo(p);
+    if (oddball(codigo) && p.sst__tipos_estimulo == device::ABA_TOM) {
+        sinais.clear();
+        for (const device::EstadoCombo* tom : {&p.cbo__frequencia_tom_raro, &p.cbo__frequencia_tom_frequente})
+            if (const int f = device::frequencia_legenda(tom->text); f > 0)
+                sinais << QString::number(f);
+    }
+    QStringList recusados;
+    for (const QString& sinal : std::as_const(sinais))
+        recusados << device::ajustes_recusados(fone, sinal, device::lado_estimulo(e, d));
+    if (p.sld__mascaramento > 0)
+        recusados << device::ajustes_recusados(device::fone_mascaramento(fone), QStringLiteral("rbr"), device::lado_oposto(e, d));
+    recusados.removeDuplicates();
+    return recusados;
+}
+
 } // namespace
 
 bool fun__verifica_maximos_calibrados(uint8_t codigo, const device::PainelAquisicao& p)
 {
     const QString fone = p.cbo__tipo_de_fone.text;
     const bool e = p.key_esquerdo, d = p.key_direito;
+    if (const QStringList recusados = ajustes_recusados_do_bloco(codigo, p); !recusados.isEmpty()) {
+        platform::MsgBox(platform::LoadResString(9744) + QStringLiteral("\r") + recusados.join(QStringLiteral("\r")),
+                         platform::vbCritical | platform::vbOKOnly, platform::app_title());
+        return false;
+    }
     int maximo_estimulo = 0;
     bool estimulo_dentro = true;
     QStringList tons_acima;
@@ -159,10 +189,9 @@ bool fun__monta_configuracao_modulo(uint8_t codigo, const device::PainelAquisica
                 lado);
         anexa_byte(bloco, std::max(10, p.sld__estimulo + correcao));
 
-        // Masking goes to the ear opposite the stimulus; the bone vibrator
-        // masks through the earphone.
+        // Masking goes to the ear opposite the stimulus.
         const QString lado_mascara = esq && dir ? QStringLiteral("AMB") : esq ? QStringLiteral("DIR") : QStringLiteral("ESQ");
-        const QString fone_mascara = fone == QLatin1String("B-71") ? QStringLiteral("TDH-39") : fone;
+        const QString fone_mascara = device::fone_mascaramento(fone);
         const int correcao_mascara = gfun__correcao_db(fone_mascara, QStringLiteral("rbr"), lado_mascara);
         anexa_byte(bloco, std::max(10, p.sld__mascaramento + correcao_mascara));
 

@@ -416,6 +416,44 @@ TEST_F(StartFixture, DeviceDataReadFromTheDeliveredFile)
     define_dados_dispositivo(DadosDispositivo{});
 }
 
+// A device data file holding adjustments the calibration could never have
+// produced: the start-up says which values it cannot use, and the stimulus
+// guard refuses what needs them while the rest of the file is in use.
+TEST_F(StartFixture, DeviceAdjustmentsTheCalibrationCannotProduceAreNamedAtStartUp)
+{
+    QByteArray bytes;
+    for (const char* l : {"0;KELTOC00042;01/02/2026", "7;TDH-39;click;-200;5", "7;TDH-39;1000;3;21",
+                          "7;E-A-RTONE;rbr;-16;4", "7;B-71;click;61", "7;E-A-RTONE;click;-15;50", "7;B-71;1000;60"})
+        bytes += gfun_Encrypta(QString::fromLatin1(l)).toLatin1() + "\r\n";
+    ASSERT_TRUE(testsupport::write_file(QDir(programa()).filePath(QStringLiteral("Quorvel.dat")), bytes));
+    define_dados_dispositivo(DadosDispositivo{});
+    PromptScript script;
+    mdi__22_potencial frame(opcoes());
+    ASSERT_TRUE(frame.MDIForm_Initialize());
+    QStringList avisos;
+    for (const QString& t : script.message_texts())
+        if (t.startsWith(QStringLiteral("O arquivo de dados do equipamento (")))
+            avisos << t;
+    ASSERT_EQ(avisos.size(), 1) << script.message_texts().join(u'|').toStdString();
+    for (const char* valor : {"linha 2: TDH-39, Click, ouvido esquerdo: -200 dB, fora da faixa de -15 a 20 dB",
+                              "linha 3: TDH-39, 1000 Hz, ouvido direito: 21 dB, fora da faixa de -15 a 20 dB",
+                              "linha 4: E-A-RTONE, Ruído branco, ouvido esquerdo: -16 dB, fora da faixa de -15 a 50 dB",
+                              "linha 5: B-71, Click: 61 dB, fora da faixa de 0 a 60 dB"})
+        EXPECT_TRUE(avisos[0].contains(QString::fromUtf8(valor))) << valor << "\n" << avisos[0].toStdString();
+    EXPECT_TRUE(avisos[0].contains(LoadResString(9743)));
+    EXPECT_EQ(g_str_num_serie_modulo, QStringLiteral("KELTOC00042"));
+    // In range, at the ends too: in use.
+    EXPECT_EQ(gfun__correcao_db(QStringLiteral("TDH-39"), QStringLiteral("click"), QStringLiteral("DIR")), 5);
+    EXPECT_EQ(gfun__correcao_db(QStringLiteral("E-A-RTONE 3A"), QStringLiteral("click"), QStringLiteral("DIR")), 50);
+    EXPECT_EQ(gfun__correcao_db(QStringLiteral("B-71"), 1000, QStringLiteral("ESQ")), 60);
+    EXPECT_TRUE(device::ajustes_recusados(QStringLiteral("TDH-39"), QStringLiteral("click"), QStringLiteral("DIR")).isEmpty());
+    // Refused: no figure, and the values named for the guard.
+    EXPECT_EQ(gfun__correcao_db(QStringLiteral("TDH-39"), QStringLiteral("click"), QStringLiteral("ESQ")), 0);
+    EXPECT_EQ(device::ajustes_recusados(QStringLiteral("TDH-39"), QStringLiteral("click"), QStringLiteral("ESQ")).size(), 1);
+    EXPECT_EQ(device::ajustes_recusados(QStringLiteral("B-71"), QStringLiteral("click"), QStringLiteral("DIR")).size(), 1);
+    define_dados_dispositivo(DadosDispositivo{});
+}
+
 TEST_F(StartFixture, ClosingWithTheRecordsWindowGoesThroughItsExit)
 {
     PromptScript script;

@@ -1,6 +1,7 @@
 // The AJUST file: the 37 lines the writer produces, reading them back, and
 // the loading's refusals of another module's file and of malformed lines.
 #include "calibration/ajust_file.h"
+#include "../common/casos_ajuste.h"
 #include "../common/test_support.h"
 
 #include <QDate>
@@ -14,9 +15,11 @@ AjustesArquivo exemplo()
     a.num_serie_modulo = QStringLiteral("KELTOC123A4");
     a.num_serie_fones = {QStringLiteral("TE00001"), QStringLiteral("TD00002"), QStringLiteral("EE00003"),
                          QStringLiteral("ED00004"), QStringLiteral("B700005")};
+    // Values within each transducer's range, both signs where it has them.
     for (int r = 0; r < 10; ++r)
         for (int c = 0; c < 5; ++c)
-            a.valores[static_cast<size_t>(r)][static_cast<size_t>(c)] = QString::number(r * 5 + c - 20);
+            a.valores[static_cast<size_t>(r)][static_cast<size_t>(c)] =
+                QString::number(c < 2 ? r * 3 + c - 14 : c < 4 ? r * 5 + c - 15 : r * 6 + 5);
     a.data = QStringLiteral("05/03/2024");
     return a;
 }
@@ -34,10 +37,10 @@ TEST(AjustFile, WriterGivesThirtySevenLinesInOrder)
     EXPECT_EQ(l[1], QStringLiteral("1;TDH-39_ESQ_NUM_SERIE;TE00001"));
     EXPECT_EQ(l[5], QStringLiteral("1;B-71_NUM_SERIE;B700005"));
     EXPECT_EQ(l[6], QStringLiteral("2;TDH-39;250;5;-3"));
-    EXPECT_EQ(l[7], QStringLiteral("2;E-A-RTONE;250;-18;-17"));
-    EXPECT_EQ(l[8], QStringLiteral("2;B-71;250;-16"));
-    EXPECT_EQ(l[33], QStringLiteral("2;TDH-39;rbr;25;26"));
-    EXPECT_EQ(l[35], QStringLiteral("2;B-71;rbr;29"));
+    EXPECT_EQ(l[7], QStringLiteral("2;E-A-RTONE;250;-13;-12"));
+    EXPECT_EQ(l[8], QStringLiteral("2;B-71;250;5"));
+    EXPECT_EQ(l[33], QStringLiteral("2;TDH-39;rbr;13;14"));
+    EXPECT_EQ(l[35], QStringLiteral("2;B-71;rbr;59"));
     EXPECT_EQ(l[36], QStringLiteral("3;DATA_CALIB;05/03/2024"));
 }
 
@@ -130,10 +133,14 @@ TEST(AjustFile, LineCases)
         {"empty value", "2;E-A-RTONE;250;;3", CargaAjust::linha_invalida, 13,
          "linha 2: ajuste que não é um número inteiro de dB"},
         {"value past an Integer", "2;TDH-39;click;40000;12", CargaAjust::linha_invalida, 13,
-         "linha 2: calibração fora do intervalo de -32768 a 32767 dB"},
+         "linha 2: TDH-39, Click, ouvido esquerdo: 40000 dB, fora da faixa de -15 a 20 dB que a calibração produz"},
         {"B-71 value below an Integer", "2;B-71;250;-32769", CargaAjust::linha_invalida, 13,
-         "linha 2: calibração fora do intervalo de -32768 a 32767 dB"},
-        {"values at the Integer's ends", "2;TDH-39;250;32767;-32768", CargaAjust::completa, 0, ""},
+         "linha 2: B-71, 250 Hz: -32769 dB, fora da faixa de 0 a 60 dB que a calibração produz"},
+        {"TDH-39 typed -200 for -20", "2;TDH-39;click;-200;5", CargaAjust::linha_invalida, 13,
+         "linha 2: TDH-39, Click, ouvido esquerdo: -200 dB, fora da faixa de -15 a 20 dB que a calibração produz"},
+        {"E-A-RTONE masking right 51", "2;E-A-RTONE;rbr;3;51", CargaAjust::linha_invalida, 13,
+         "linha 2: E-A-RTONE, Ruído branco, ouvido direito: 51 dB, fora da faixa de -15 a 50 dB que a calibração produz"},
+        {"values at the ends of the TDH-39", "2;TDH-39;250;-15;20", CargaAjust::completa, 0, ""},
         {"unknown signal", "2;TDH-39;125;7", CargaAjust::completa, 0, ""},
         {"lower-case transducer", "2;tdh-39;250;7;8", CargaAjust::completa, 0, ""},
         {"transducer 3A", "2;3A;250;7;8", CargaAjust::completa, 0, ""},
@@ -151,10 +158,13 @@ TEST(AjustFile, LineCases)
         EXPECT_EQ(carga.falha.descricao, QString::fromUtf8(c.descricao)) << c.nome;
         if (c.situacao == CargaAjust::linha_invalida) {
             EXPECT_EQ(carga.indice_linha, 1) << c.nome;
-            // The line before stays applied; the failing line changes
-            // nothing, not even its left value; the lines after are not read.
-            EXPECT_EQ(a.valores[0][COL_TDH39_ESQ], QStringLiteral("1")) << c.nome;
-            EXPECT_EQ(a.valores[0][COL_TDH39_DIR], QStringLiteral("2")) << c.nome;
+            // A line lacking a field stops the loading there: the line
+            // before stays applied. A value that cannot be used refuses the
+            // file whole. The failing line changes nothing, not even its
+            // left value; the lines after are not read.
+            const bool inteira = c.numero == ERRO_VALOR_INVALIDO;
+            EXPECT_EQ(a.valores[0][COL_TDH39_ESQ], inteira ? QString() : QStringLiteral("1")) << c.nome;
+            EXPECT_EQ(a.valores[0][COL_TDH39_DIR], inteira ? QString() : QStringLiteral("2")) << c.nome;
             EXPECT_TRUE(a.num_serie_fones[0].isEmpty()) << c.nome;
             EXPECT_TRUE(a.data.isEmpty()) << c.nome;
         } else {
@@ -167,6 +177,57 @@ TEST(AjustFile, LineCases)
     EXPECT_EQ(a.valores[0][COL_TDH39_ESQ], QStringLiteral("7"));
     EXPECT_EQ(a.valores[0][COL_TDH39_DIR], QStringLiteral("8"));
     EXPECT_EQ(a.valores[9][COL_B71], QStringLiteral("4"));
+}
+
+// What the calibration page produces bounds what an AJUST file may hold:
+// a small file with one value past its transducer's range (-200 typed for
+// -20, or one step past an end) is refused whole, naming that line; the
+// ends themselves load. Every transducer, both sides, a click and a tone.
+TEST(AjustFile, AdjustmentsOutsideTheCalibrationRangeRefuseTheFile)
+{
+    testsupport::TempDir dir;
+    const QString caminho = dir.file(QStringLiteral("KELTOC123A4.AJUST"));
+    for (const testsupport::CasoAjuste& c : testsupport::casos_ajuste) {
+        const QString fone = QString::fromLatin1(testsupport::fones_ajuste[c.fone]);
+        const bool b71 = c.fone == 2;
+        const QString faixa = QString::fromLatin1(testsupport::faixas_ajuste[c.fone]);
+        for (const char* sinal : {"click", "2000"}) {
+            for (int lado = 0; lado < (b71 ? 1 : 2); ++lado) {
+                const QString v = QString::number(c.valor);
+                const QString valores = b71 ? v : lado == 0 ? v + QStringLiteral(";4") : QStringLiteral("4;") + v;
+                const QByteArray conteudo = "0;NUM_SERIE_MODULO;KELTOC123A4\r\n2;TDH-39;250;1;2\r\n2;"
+                                            + fone.toLatin1() + ";" + sinal + ";" + valores.toLatin1()
+                                            + "\r\n3;DATA_CALIB;01/01/2024\r\n";
+                ASSERT_TRUE(testsupport::write_file(caminho, conteudo));
+                QStringList linhas;
+                ASSERT_TRUE(sub_carrega_arquivo_calib(caminho, linhas, nullptr));
+                AjustesArquivo a;
+                const QString serie = QStringLiteral("KELTOC123A4");
+                const CargaAjust carga = aplica_linhas_ajust(linhas, a, nullptr, &serie);
+                const std::string caso = (fone + " " + sinal + " " + v + " lado " + QString::number(lado)).toStdString();
+                if (c.aceito) {
+                    EXPECT_EQ(carga.situacao, CargaAjust::completa) << caso << carga.falha.descricao.toStdString();
+                    EXPECT_EQ(a.data, QStringLiteral("01/01/2024")) << caso;
+                    continue;
+                }
+                EXPECT_EQ(carga.situacao, CargaAjust::linha_invalida) << caso;
+                EXPECT_EQ(carga.indice_linha, 2) << caso;
+                const QString nome_sinal = QString(sinal) == QLatin1String("click") ? QStringLiteral("Click")
+                                                                                    : QStringLiteral("2000 Hz");
+                const QString nome_lado = b71 ? QString()
+                                          : lado == 0 ? QStringLiteral(", ouvido esquerdo")
+                                                      : QStringLiteral(", ouvido direito");
+                EXPECT_EQ(carga.falha.descricao, QStringLiteral("linha 3: ") + fone + QStringLiteral(", ") + nome_sinal
+                                                     + nome_lado + QStringLiteral(": ") + v
+                                                     + QStringLiteral(" dB, fora da faixa de ") + faixa
+                                                     + QStringLiteral(" dB que a calibração produz"))
+                    << caso;
+                // Refused whole: not even the line before it was applied.
+                EXPECT_TRUE(a.valores[0][COL_TDH39_ESQ].isEmpty()) << caso;
+                EXPECT_TRUE(a.data.isEmpty()) << caso;
+            }
+        }
+    }
 }
 
 TEST(AjustFile, SerialComparisonIsExactAndAMismatchChangesNothing)

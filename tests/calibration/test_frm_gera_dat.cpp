@@ -143,7 +143,7 @@ TEST(FrmGeraDat, AjustImportRefusesAnotherModule)
     a.data = QStringLiteral("01/01/2025");
     for (auto& linha : a.valores)
         linha.fill(QStringLiteral("0"));
-    a.valores[2][COL_B71] = QStringLiteral("-4");
+    a.valores[2][COL_B71] = QStringLiteral("4");
     const QString arquivo = dir.file(QStringLiteral("outro.AJUST"));
     ASSERT_TRUE(grava_arquivo_ajust(arquivo, a, nullptr));
     PromptScript script;
@@ -165,7 +165,7 @@ TEST(FrmGeraDat, AjustImportRefusesAnotherModule)
     w.cmd_ler_arq_calib_Click();
     EXPECT_TRUE(script.message_texts().isEmpty());
     EXPECT_EQ(w.txt__data_vencimento_calib->text(), QStringLiteral("01/01/2025"));
-    EXPECT_EQ(w.txt__b71[2]->text(), QStringLiteral("-4"));
+    EXPECT_EQ(w.txt__b71[2]->text(), QStringLiteral("4"));
     EXPECT_EQ(w.txt__eartone[9][1]->text(), QStringLiteral("0"));
 }
 
@@ -321,42 +321,104 @@ TEST(FrmGeraDat, EmptyAdjustmentIsRefusedAtItsField)
     EXPECT_EQ(w.focusWidget(), w.txt__eartone[9][1]);
 }
 
-// An adjustment no correction of the program can convert (past an
-// Integer): typed, it is refused before any file dialog with the focus on
-// its field; in an AJUST file, the import stops at its line and the field
-// never takes it.
-TEST(FrmGeraDat, AnAdjustmentPastAnIntegerIsRefusedAtItsField)
+// An adjustment the calibration could never produce ("-200" typed for
+// "-20", or one step past a transducer's end): typed into its field, the
+// write button refuses it before any file dialog, naming the field and the
+// range, with the focus on it, and the device data file already there is
+// left as it was. The same field with a value in range writes the file.
+TEST(FrmGeraDat, AnAdjustmentTheCalibrationCannotProduceIsRefusedAtItsField)
+{
+    testsupport::TempDir dir;
+    const QString arquivo = dir.file(QStringLiteral("QuorvelNum.DAT"));
+    const QByteArray anterior = "linhas anteriores\r\n";
+    struct Caso {
+        const char* nome;
+        QLineEdit* (*campo)(frm__22_gera_dat_quorvel&);
+        const char* valor;
+        const char* mensagem;  // the line naming the field
+    };
+    const Caso casos[] = {
+        {"TDH-39 Click left -200", [](frm__22_gera_dat_quorvel& w) { return w.txt__tdh39[8][0]; }, "-200",
+         "TDH-39, Click, ouvido esquerdo: -200 dB, fora da faixa de -15 a 20 dB que a calibração produz"},
+        {"TDH-39 Click right -16", [](frm__22_gera_dat_quorvel& w) { return w.txt__tdh39[8][1]; }, "-16",
+         "TDH-39, Click, ouvido direito: -16 dB, fora da faixa de -15 a 20 dB que a calibração produz"},
+        {"TDH-39 1000 Hz left 21", [](frm__22_gera_dat_quorvel& w) { return w.txt__tdh39[2][0]; }, "21",
+         "TDH-39, 1000 Hz, ouvido esquerdo: 21 dB, fora da faixa de -15 a 20 dB que a calibração produz"},
+        {"E-A-RTONE masking right 61", [](frm__22_gera_dat_quorvel& w) { return w.txt__eartone[9][1]; }, "61",
+         "E-A-RTONE, Ruído branco, ouvido direito: 61 dB, fora da faixa de -15 a 50 dB que a calibração produz"},
+        {"B-71 Click 61", [](frm__22_gera_dat_quorvel& w) { return w.txt__b71[8]; }, "61",
+         "B-71, Click: 61 dB, fora da faixa de 0 a 60 dB que a calibração produz"},
+    };
+    for (const Caso& c : casos) {
+        ASSERT_TRUE(testsupport::write_file(arquivo, anterior));
+        PromptScript script;
+        frm__22_gera_dat_quorvel w;
+        w.show();
+        preenche(w);
+        QLineEdit* campo = c.campo(w);
+        campo->selectAll();
+        QTest::keyClicks(campo, QString::fromLatin1(c.valor));
+        ASSERT_EQ(campo->text(), QString::fromLatin1(c.valor)) << c.nome;
+        script.answer_file(arquivo);
+        QTest::mouseClick(w.cmd__gerar_arquivo_dat, Qt::LeftButton);
+        ASSERT_EQ(script.asked().size(), 1u) << c.nome;  // no file dialog
+        EXPECT_EQ(script.asked()[0].kind, PromptRecord::MessageBox) << c.nome;
+        EXPECT_EQ(script.asked()[0].prompt,
+                  QStringLiteral("Informe um valor de ajuste que a calibração possa produzir.\r\n")
+                      + QString::fromUtf8(c.mensagem))
+            << c.nome;
+        EXPECT_EQ(script.asked()[0].style, vbCritical) << c.nome;
+        EXPECT_EQ(w.focusWidget(), campo) << c.nome;
+        EXPECT_EQ(testsupport::read_file(arquivo), anterior) << c.nome;
+    }
+
+    // In range, the same road writes the file with the value typed.
+    ASSERT_TRUE(testsupport::write_file(arquivo, anterior));
+    PromptScript script;
+    frm__22_gera_dat_quorvel w;
+    w.show();
+    preenche(w);
+    w.txt__tdh39[8][0]->selectAll();
+    QTest::keyClicks(w.txt__tdh39[8][0], QStringLiteral("-15"));
+    script.answer_file(arquivo);
+    QTest::mouseClick(w.cmd__gerar_arquivo_dat, Qt::LeftButton);
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
+    QStringList linhas;
+    ASSERT_TRUE(gsub_carrega_arquivo_dat(arquivo, linhas));
+    EXPECT_TRUE(linhas.contains(QStringLiteral("7;TDH-39;click;-15;9"))) << linhas.join('|').toStdString();
+}
+
+// An AJUST file holding one adjustment past its transducer's range, read
+// through the tool's button: the file is refused whole, the message names
+// the line and the value, and no field takes anything from it.
+TEST(FrmGeraDat, AjustImportRefusesAFileWithAnAdjustmentOutOfRange)
 {
     PromptScript script;
     frm__22_gera_dat_quorvel w;
     w.show();
     preenche(w);
-    w.txt__tdh39[8][0]->clear();
-    QTest::keyClicks(w.txt__tdh39[8][0], QStringLiteral("40000"));
-    QTest::mouseClick(w.cmd__gerar_arquivo_dat, Qt::LeftButton);
-    ASSERT_EQ(script.asked().size(), 1u);  // no file dialog
-    EXPECT_EQ(script.asked()[0].kind, PromptRecord::MessageBox);
-    EXPECT_EQ(script.asked()[0].prompt, QStringLiteral("Informe valor de ajuste entre -32768 e 32767."));
-    EXPECT_EQ(w.focusWidget(), w.txt__tdh39[8][0]);
-
     testsupport::TempDir dir;
     AjustesArquivo a;
     a.num_serie_modulo = QStringLiteral("KELTOC123A4");
     a.data = QStringLiteral("01/01/2025");
     for (auto& linha : a.valores)
         linha.fill(QStringLiteral("1"));
-    a.valores[8][COL_TDH39_ESQ] = QStringLiteral("40000");
+    a.valores[8][COL_TDH39_ESQ] = QStringLiteral("-200");
     const QString arquivo = dir.file(QStringLiteral("ajuste.AJUST"));
     ASSERT_TRUE(grava_arquivo_ajust(arquivo, a, nullptr));
-    script.clear();
     w.txt__tdh39[8][0]->setText(QStringLiteral("12"));
     w.txt__tdh39[7][0]->setText(QStringLiteral("12"));
+    const QString data = w.txt__data_vencimento_calib->text();
     script.answer_file(arquivo);
-    w.cmd_ler_arq_calib_Click();
+    QTest::mouseClick(w.cmd_ler_arq_calib, Qt::LeftButton);
     const QStringList mensagens = script.message_texts();
     ASSERT_EQ(mensagens.size(), 1) << mensagens.join('\n').toStdString();
-    EXPECT_TRUE(mensagens[0].contains(QStringLiteral("calibração fora do intervalo de -32768 a 32767 dB")))
+    // Line 31 of the file: the TDH-39 line of the Click row.
+    EXPECT_TRUE(mensagens[0].contains(QString::fromUtf8(
+        "linha 31: TDH-39, Click, ouvido esquerdo: -200 dB, fora da faixa de -15 a 20 dB que a calibração produz")))
         << mensagens[0].toStdString();
-    EXPECT_EQ(w.txt__tdh39[7][0]->text(), QStringLiteral("1"));   // the lines before it applied
-    EXPECT_EQ(w.txt__tdh39[8][0]->text(), QStringLiteral("12"));  // its own value never taken
+    EXPECT_TRUE(mensagens[0].contains(QStringLiteral("sub_carrega_controles_interface_calib")));
+    EXPECT_EQ(w.txt__tdh39[7][0]->text(), QStringLiteral("12"));  // the lines before it not applied either
+    EXPECT_EQ(w.txt__tdh39[8][0]->text(), QStringLiteral("12"));
+    EXPECT_EQ(w.txt__data_vencimento_calib->text(), data);
 }

@@ -3,6 +3,7 @@
 // from a file and the AJUST import into its fields.
 #include "calibration/gera_dat.h"
 #include "device/device_data.h"
+#include "../common/casos_ajuste.h"
 #include "../common/test_support.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ CamposGeraDat completos()
     for (int s = 0; s < 10; ++s) {
         const auto i = static_cast<size_t>(s);
         c.tdh39[i] = {QString::number(s), QString::number(-s)};
-        c.eartone[i] = {QString::number(s + 20), QString::number(s - 20)};
+        c.eartone[i] = {QString::number(s + 20), QString::number(s - 15)};
         c.b71[i] = QString::number(40 + s);
     }
     c.fone_padrao = FonePadrao::eartone;
@@ -46,8 +47,8 @@ TEST(GeraDat, FortyThreeLinesInOrder)
     EXPECT_EQ(l[11], QStringLiteral("6;1mV;30;-6"));
     EXPECT_EQ(l[12], QStringLiteral("7;TDH-39;250;0;0"));
     EXPECT_EQ(l[21], QStringLiteral("7;TDH-39;rbr;9;-9"));
-    EXPECT_EQ(l[22], QStringLiteral("7;E-A-RTONE;250;20;-20"));
-    EXPECT_EQ(l[30], QStringLiteral("7;E-A-RTONE;click;28;-12"));
+    EXPECT_EQ(l[22], QStringLiteral("7;E-A-RTONE;250;20;-15"));
+    EXPECT_EQ(l[30], QStringLiteral("7;E-A-RTONE;click;28;-7"));
     EXPECT_EQ(l[32], QStringLiteral("7;B-71;250;40"));
     EXPECT_EQ(l[41], QStringLiteral("7;B-71;rbr;49"));
     EXPECT_EQ(l[42], QStringLiteral("9;FONE_PADRAO;E-A-RTONE 3A"));
@@ -86,13 +87,20 @@ TEST(GeraDat, ValidationOrderMessagesAndFocus)
          {CampoGeraDat::tdh39, 9, 0}},
         {"B-71 adjustment", [](CamposGeraDat& c) { c.b71[8] = "2.5"; }, "Informe valor de ajuste.",
          {CampoGeraDat::b71, 8}},
-        // Values no correction of the program can convert.
+        // Values the calibration could not have produced: the message names
+        // the adjustment and its transducer's range.
         {"adjustment past an Integer", [](CamposGeraDat& c) { c.tdh39[8][0] = "40000"; },
-         "Informe valor de ajuste entre -32768 e 32767.", {CampoGeraDat::tdh39, 8, 0}},
+         "Informe um valor de ajuste que a calibração possa produzir.\r\n"
+         "TDH-39, Click, ouvido esquerdo: 40000 dB, fora da faixa de -15 a 20 dB que a calibração produz",
+         {CampoGeraDat::tdh39, 8, 0}},
         {"adjustment below an Integer", [](CamposGeraDat& c) { c.eartone[0][1] = "-32769"; },
-         "Informe valor de ajuste entre -32768 e 32767.", {CampoGeraDat::eartone, 0, 1}},
+         "Informe um valor de ajuste que a calibração possa produzir.\r\n"
+         "E-A-RTONE, 250 Hz, ouvido direito: -32769 dB, fora da faixa de -15 a 50 dB que a calibração produz",
+         {CampoGeraDat::eartone, 0, 1}},
         {"adjustment of forty digits", [](CamposGeraDat& c) { c.b71[2] = QString(40, '9'); },
-         "Informe valor de ajuste entre -32768 e 32767.", {CampoGeraDat::b71, 2}},
+         "Informe um valor de ajuste que a calibração possa produzir.\r\nB-71, 1000 Hz: "
+         "9999999999999999999999999999999999999999 dB, fora da faixa de 0 a 60 dB que a calibração produz",
+         {CampoGeraDat::b71, 2}},
         {"offset past a Single", [](CamposGeraDat& c) { c.offsets[1][1] = "1" + QString(39, '0'); },
          "Informe valor de offset.", {CampoGeraDat::offset, 1, 1}},
         {"separator in date", [](CamposGeraDat& c) { c.data_vencimento_calib = "05;03"; },
@@ -114,6 +122,50 @@ TEST(GeraDat, ValidationOrderMessagesAndFocus)
     livre.num_serie_tdh_esq.clear();
     livre.data_vencimento_calib = QStringLiteral("março");
     EXPECT_TRUE(fun_valida_campos_gera_dat(livre).ok);
+}
+
+// The table of what the tool takes for an adjustment: the ends of each
+// transducer's range and nothing past them, on every transducer, both
+// sides, a click, a tone and the masking noise. A refused value names its
+// field and sends the focus there.
+TEST(GeraDat, AdjustmentsOutsideTheCalibrationRangeAreRefusedAtTheirField)
+{
+    const auto& nomes = testsupport::fones_ajuste;
+    const auto& faixas = testsupport::faixas_ajuste;
+    for (const testsupport::CasoAjuste& c : testsupport::casos_ajuste) {
+        for (int s : {8, 2, 9}) {  // Click, 1000 Hz, the masking noise
+            for (int l = 0; l < (c.fone == 2 ? 1 : 2); ++l) {
+                CamposGeraDat campos = completos();
+                const QString v = QString::number(c.valor);
+                const auto si = static_cast<size_t>(s);
+                const auto li = static_cast<size_t>(l);
+                CampoGeraDat foco;
+                if (c.fone == 0) {
+                    campos.tdh39[si][li] = v;
+                    foco = {CampoGeraDat::tdh39, s, l};
+                } else if (c.fone == 1) {
+                    campos.eartone[si][li] = v;
+                    foco = {CampoGeraDat::eartone, s, l};
+                } else {
+                    campos.b71[si] = v;
+                    foco = {CampoGeraDat::b71, s};
+                }
+                const ValidacaoGeraDat r = fun_valida_campos_gera_dat(campos);
+                const std::string caso = std::string(nomes[c.fone]) + " " + std::to_string(s) + " " + v.toStdString()
+                                         + " lado " + std::to_string(l);
+                EXPECT_EQ(r.ok, c.aceito) << caso << r.mensagem.toStdString();
+                if (c.aceito)
+                    continue;
+                const QString sinal = s == 8 ? "Click" : s == 2 ? "1000 Hz" : "Ruído branco";
+                const QString lado = c.fone == 2 ? "" : l == 0 ? ", ouvido esquerdo" : ", ouvido direito";
+                EXPECT_EQ(r.mensagem, "Informe um valor de ajuste que a calibração possa produzir.\r\n"
+                                          + QString(nomes[c.fone]) + ", " + sinal + lado + ": " + v
+                                          + " dB, fora da faixa de " + faixas[c.fone] + " dB que a calibração produz")
+                    << caso;
+                EXPECT_TRUE(r.foco == foco) << caso;
+            }
+        }
+    }
 }
 
 TEST(GeraDat, IncompleteSerial)
@@ -201,10 +253,15 @@ TEST(GeraDat, ReadingLineCases)
         {"B-71 short", "7;B-71;250", true, 9, "linha 2 com campos faltando"},
         {"adjustment decimal", "7;E-A-RTONE;250;1,5;2", true, 13, "linha 2: ajuste que não é um número inteiro de dB"},
         {"adjustment past an Integer", "7;TDH-39;click;40000;12", true, 13,
-         "linha 2: calibração fora do intervalo de -32768 a 32767 dB"},
+         "linha 2: TDH-39, Click, ouvido esquerdo: 40000 dB, fora da faixa de -15 a 20 dB que a calibração produz"},
         {"B-71 adjustment below an Integer", "7;B-71;250;-32769", true, 13,
-         "linha 2: calibração fora do intervalo de -32768 a 32767 dB"},
-        {"adjustments at the Integer's ends", "7;TDH-39;click;32767;-32768", false, 0, ""},
+         "linha 2: B-71, 250 Hz: -32769 dB, fora da faixa de 0 a 60 dB que a calibração produz"},
+        {"adjustments at the Integer's ends", "7;TDH-39;click;32767;-32768", true, 13,
+         "linha 2: TDH-39, Click, ouvido esquerdo: 32767 dB, fora da faixa de -15 a 20 dB que a calibração produz"},
+        {"masking typed -200 for -20", "7;E-A-RTONE;rbr;5;-200", true, 13,
+         "linha 2: E-A-RTONE, Ruído branco, ouvido direito: -200 dB, fora da faixa de -15 a 50 dB que a calibração "
+         "produz"},
+        {"adjustments at the TDH-39's ends", "7;TDH-39;click;-15;20", false, 0, ""},
         {"default line short", "9;FONE_PADRAO", true, 9, "linha 2 com campos faltando"},
         {"range with micro sign", "6;10µV;5;x", false, 0, ""},
         {"range upper case", "6;10UV;5;5", false, 0, ""},
@@ -271,7 +328,7 @@ TEST(GeraDat, AjustImportFillsSerialsAdjustmentsAndDateOnly)
                          QStringLiteral("4444444"), QStringLiteral("5555555")};
     for (size_t r = 0; r < 10; ++r)
         a.valores[r] = {QString::number(r), QString::number(r + 1), QString::number(r + 2), QString::number(r + 3),
-                        QString::number(-static_cast<int>(r))};
+                        QString::number(r)};
     a.data = QStringLiteral("31/12/2025");
     CamposGeraDat c;
     c.num_serie = QStringLiteral("KELTOC123A4");
@@ -283,7 +340,7 @@ TEST(GeraDat, AjustImportFillsSerialsAdjustmentsAndDateOnly)
     EXPECT_EQ(c.num_serie_b71, QStringLiteral("5555555"));
     EXPECT_EQ(c.tdh39[3], (std::array<QString, 2>{QStringLiteral("3"), QStringLiteral("4")}));
     EXPECT_EQ(c.eartone[9], (std::array<QString, 2>{QStringLiteral("11"), QStringLiteral("12")}));
-    EXPECT_EQ(c.b71[7], QStringLiteral("-7"));
+    EXPECT_EQ(c.b71[7], QStringLiteral("7"));
     EXPECT_EQ(c.data_vencimento_calib, QStringLiteral("31/12/2025"));
     EXPECT_EQ(c.num_serie, QStringLiteral("KELTOC123A4"));
     EXPECT_EQ(c.offsets[0][1], QStringLiteral("6"));

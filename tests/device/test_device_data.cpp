@@ -5,7 +5,9 @@
 #include "device/device_data.h"
 #include "device/intensity.h"
 #include "platform/prompts.h"
+#include "platform/string_table.h"
 
+#include "../common/casos_ajuste.h"
 #include "../common/test_support.h"
 
 #include <QDir>
@@ -177,59 +179,125 @@ TEST_F(DeviceData, MalformedLinesAreSkippedAndReported)
     esperado.num_serie_modulo = "KELTOC09999";
     esperado.data_calibracao = "03/03/2026";
     esperado.calibracao[5] = {"TDH-39", "4000", "3", "-2"};
+    // A calibration value that is no whole number refuses its side only;
+    // the row keeps the file's text and the other side's value.
+    esperado.calibracao[2] = {"TDH-39", "1000", "abc", "2"};
+    esperado.calibracao[3] = {"TDH-39", "2000", "7,5", "2"};
     EXPECT_TRUE(iguais(dados_dispositivo_atuais(), esperado));
-    ASSERT_EQ(script.messages().size(), 1u);
-    const QString texto = script.message_texts().at(0);
+    EXPECT_EQ(g_mstr_calibracao_recusada[2], (std::array<bool, 2>{true, false}));
+    EXPECT_EQ(g_mstr_calibracao_recusada[3], (std::array<bool, 2>{true, false}));
+    EXPECT_EQ(gfun__correcao_db("TDH-39", 1000, "DIR"), 2);
+    ASSERT_EQ(script.messages().size(), 2u);
+    // First the values the program cannot use, then the damaged lines.
+    const QString recusados = script.message_texts().at(0);
+    EXPECT_TRUE(recusados.contains(QString::fromUtf8("linha 3: TDH-39, 1000 Hz, ouvido esquerdo: \"abc\" não é um número inteiro de dB")))
+        << recusados.toStdString();
+    EXPECT_TRUE(recusados.contains(QString::fromUtf8("linha 4: TDH-39, 2000 Hz, ouvido esquerdo: \"7,5\"")));
+    const QString texto = script.message_texts().at(1);
     EXPECT_TRUE(texto.startsWith("Error 13 (")) << texto.toStdString();
     EXPECT_TRUE(texto.endsWith(") in procedure gsub__carrega_informacoes_do_dat of Módulo bas__22_DAT"));
-    for (const char* linha : {"linha 2", "linha 3", "linha 4", "linha 5", "linha 6", "linha 8"})
+    for (const char* linha : {"linha 2", "linha 5", "linha 6", "linha 8"})
         EXPECT_TRUE(texto.contains(linha)) << linha;
-    EXPECT_FALSE(texto.contains("linha 7"));
-    EXPECT_EQ(script.messages().at(0).style, platform::vbOKOnly);
+    for (const char* linha : {"linha 3", "linha 4", "linha 7"})
+        EXPECT_FALSE(texto.contains(linha)) << linha;
+    EXPECT_EQ(script.messages().at(1).style, platform::vbOKOnly);
 }
 
-// Values the corrections cannot convert (a calibration past an Integer, an
-// offset past a Single) are refused at reading as a fraction is: each line
-// is left out with its reason, its row keeps what it held, and the
-// corrections of that row still work, with no error box.
-TEST_F(DeviceData, ValuesTheCorrectionsCannotConvertAreRefused)
+// An offset no Single holds is refused at reading as a fraction is: the
+// line is left out with its reason, its row keeps what it held, and the
+// lookup of that row still works, with no error box.
+TEST_F(DeviceData, OffsetsTheLookupCannotConvertAreRefused)
 {
     define_dados_dispositivo(dados_exemplo());
     const QString caminho = dir.file("Quorvel.dat");
     escreve_linhas(caminho, {
-        "7;TDH-39;click;40000;12",     // past an Integer
-        "7;E-A-RTONE;rbr;1;-32769",    // below one
-        "7;B-71;250;99999999999999999999999999",
         "6;10uV;1e39;0",               // past a Single
         "6;20uV;5;-1E+39",
-        "7;TDH-39;250;32767;-32768",   // the Integer's own ends
         "6;50uV;3E+38;-7",             // within a Single
     });
     platform::PromptScript script;
     ASSERT_TRUE(gsub__carrega_informacoes_do_dat(caminho));
     DadosDispositivo esperado = dados_exemplo();
-    esperado.calibracao[0] = {"TDH-39", "250", "32767", "-32768"};
     esperado.offsets[2] = {g_faixas_ganho[2], "3E+38", "-7", QString()};
     EXPECT_TRUE(iguais(dados_dispositivo_atuais(), esperado));
     ASSERT_EQ(script.messages().size(), 1u);
     const QString texto = script.message_texts().at(0);
-    for (const char* linha : {"linha 1: calibração fora do intervalo de -32768 a 32767 dB",
-                              "linha 2: calibração fora do intervalo de -32768 a 32767 dB",
-                              "linha 3: calibração fora do intervalo de -32768 a 32767 dB",
-                              "linha 4: offset fora do intervalo que o programa converte",
-                              "linha 5: offset fora do intervalo que o programa converte"})
+    for (const char* linha : {"linha 1: offset fora do intervalo que o programa converte",
+                              "linha 2: offset fora do intervalo que o programa converte"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(linha))) << linha << "\n" << texto.toStdString();
-    EXPECT_FALSE(texto.contains("linha 6"));
-    EXPECT_FALSE(texto.contains("linha 7"));
-
-    // The click row of the TDH-39 kept its calibration (-4 left, 5 right),
-    // and its correction reads it without an error box.
+    EXPECT_FALSE(texto.contains("linha 3"));
     script.clear();
-    EXPECT_EQ(gfun__correcao_db("TDH-39", "click", "ESQ"), -4);
-    EXPECT_EQ(gfun__correcao_db("TDH-39", "click", "DIR"), 5);
     EXPECT_FLOAT_EQ(gfun__retorna_offset(g_faixas_ganho[0], 1), 1.5f);
     EXPECT_FLOAT_EQ(gfun__retorna_offset(g_faixas_ganho[2], 1), 3e38f);
     EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('\n').toStdString();
+}
+
+// What the calibration page produces bounds what the start-up takes: a
+// value outside its transducer's range (a typing slip of "-200" for "-20")
+// refuses that transducer, signal and side. The warning names the line
+// and the value; the other side of the line loads; the correction of the
+// refused side gives no figure and no error box. Both ends are valid.
+TEST_F(DeviceData, AdjustmentsOutsideTheCalibrationRangeAreRefusedBySide)
+{
+    const QString caminho = dir.file("Quorvel.dat");
+    for (const testsupport::CasoAjuste& c : testsupport::casos_ajuste) {
+        const QString fone = QString::fromLatin1(testsupport::fones_ajuste[c.fone]);
+        const bool b71 = c.fone == 2;
+        const QString faixa = QString::fromLatin1(testsupport::faixas_ajuste[c.fone]);
+        for (const char* sinal : {"click", "1000", "rbr"}) {
+            const QString nome_sinal = QString(sinal) == "click" ? "Click" : QString(sinal) == "rbr" ? "Ruído branco" : "1000 Hz";
+            for (int lado = 0; lado < (b71 ? 1 : 2); ++lado) {
+                const QString caso = QStringLiteral("%1 %2 %3 lado %4").arg(fone, sinal).arg(c.valor).arg(lado);
+                const QString valor = QString::number(c.valor);
+                const QString outro = QStringLiteral("3");
+                escreve_linhas(caminho, {"0;KELTOC00001;01/01/2026",
+                                         "7;" + fone + ";" + sinal + ";" + (lado == 0 ? valor : outro)
+                                             + (b71 ? QString() : ";" + (lado == 0 ? outro : valor))});
+                define_dados_dispositivo(DadosDispositivo{});
+                platform::PromptScript script;
+                ASSERT_TRUE(gsub__carrega_informacoes_do_dat(caminho)) << caso.toStdString();
+                const QStringList textos = script.message_texts();
+                const QString ladotexto = b71 ? QString() : lado == 0 ? ", ouvido esquerdo" : ", ouvido direito";
+                if (c.aceito) {
+                    EXPECT_TRUE(textos.isEmpty()) << caso.toStdString() << textos.join('|').toStdString();
+                } else {
+                    ASSERT_EQ(textos.size(), 1) << caso.toStdString();
+                    const QString esperado = "linha 2: " + fone + ", " + nome_sinal + ladotexto + ": " + valor
+                                             + " dB, fora da faixa de " + faixa + " dB que a calibração produz";
+                    EXPECT_TRUE(textos[0].startsWith("O arquivo de dados do equipamento ("))
+                        << caso.toStdString() << textos[0].toStdString();
+                    EXPECT_TRUE(textos[0].contains(esperado)) << caso.toStdString() << textos[0].toStdString();
+                    EXPECT_TRUE(textos[0].contains(platform::LoadResString(9743))) << caso.toStdString();
+                    EXPECT_EQ(script.messages().at(0).style, platform::vbExclamation | platform::vbOKOnly);
+                }
+                const QString fone_lista = fone == "E-A-RTONE" ? "E-A-RTONE 3A" : fone;
+                const QString lado_cod = lado == 0 ? "ESQ" : "DIR";
+                const QString lado_outro = lado == 0 ? "DIR" : "ESQ";
+                script.clear();
+                EXPECT_EQ(gfun__correcao_db(fone_lista, sinal, lado_cod), c.aceito ? c.valor : 0) << caso.toStdString();
+                if (!b71)
+                    EXPECT_EQ(gfun__correcao_db(fone_lista, sinal, lado_outro), 3) << caso.toStdString();
+                EXPECT_EQ(device::ajustes_recusados(fone_lista, sinal, lado_cod).size(), c.aceito ? 0 : 1)
+                    << caso.toStdString();
+                // The B-71's one value stands for both sides; a pair's other side loads.
+                EXPECT_EQ(device::ajustes_recusados(fone_lista, sinal, lado_outro).size(), b71 && !c.aceito ? 1 : 0)
+                    << caso.toStdString();
+                EXPECT_TRUE(script.message_texts().isEmpty()) << caso.toStdString();
+            }
+        }
+    }
+    // A refused value is kept as the file had it: rewriting the device data
+    // loses nothing, and the rewritten file is refused the same way.
+    escreve_linhas(caminho, {"7;TDH-39;click;-200;5"});
+    define_dados_dispositivo(DadosDispositivo{});
+    {
+        platform::PromptScript script;
+        ASSERT_TRUE(gsub__carrega_informacoes_do_dat(caminho));
+        ASSERT_EQ(gfun__grava_informacoes_do_dat(caminho), 0);
+        QStringList linhas;
+        ASSERT_TRUE(gsub_carrega_arquivo_dat(caminho, linhas));
+        EXPECT_TRUE(linhas.contains("7;TDH-39;click;-200;5"));
+    }
 }
 
 TEST_F(DeviceData, EmptyLinesAndEmptyFilesAreReported)

@@ -41,6 +41,20 @@ void define_calibracao(const QString& fone, const QString& sinal, const QString&
         }
 }
 
+// The panel of a stimulus guard case: its stimulus page, transducer, ears
+// and tones (the single tone is also the odd-ball pair's frequent one).
+template <class Caso>
+PainelAquisicao painel_do_caso(const Caso& c)
+{
+    PainelAquisicao p = painel_padrao(c.aba);
+    p.cbo__tipo_de_fone.text = QString::fromLatin1(c.fone);
+    p.key_esquerdo = c.esq;
+    p.key_direito = c.dir;
+    p.cbo__frequencia_tom.text = p.cbo__frequencia_tom_frequente.text = QString::fromLatin1(c.tom);
+    p.cbo__frequencia_tom_raro.text = QString::fromLatin1(c.raro);
+    return p;
+}
+
 class Payloads : public ::testing::Test {
 protected:
     void SetUp() override { define_dados_dispositivo(DadosDispositivo{}); }
@@ -314,12 +328,7 @@ TEST_F(Payloads, ConfigurationBlockRefusesLevelsOverTheCalibratedMaximum)
         {"no transducer", 1, ABA_CLICK, "", true, false, "Tom 1000 Hz", "Tom 1000 Hz", 130, 130},
     };
     for (const Caso& c : casos) {
-        PainelAquisicao p = painel_padrao(c.aba);
-        p.cbo__tipo_de_fone.text = QString::fromLatin1(c.fone);
-        p.key_esquerdo = c.esq;
-        p.key_direito = c.dir;
-        p.cbo__frequencia_tom.text = p.cbo__frequencia_tom_frequente.text = QString::fromLatin1(c.tom);
-        p.cbo__frequencia_tom_raro.text = QString::fromLatin1(c.raro);
+        PainelAquisicao p = painel_do_caso(c);
         p.sld__estimulo = c.max_estimulo;
         p.sld__mascaramento = c.max_mascara;
         {
@@ -348,6 +357,88 @@ TEST_F(Payloads, ConfigurationBlockRefusesLevelsOverTheCalibratedMaximum)
             EXPECT_TRUE(texto.contains(detalhe)) << c.nome << " " << texto.toStdString();
             --*nivel;
         }
+    }
+}
+
+// A device file value the start-up refused (outside what the calibration
+// produces) gives no correction: every block that would be corrected with
+// it, or whose maxima rest on it, is refused before a byte is built, with a
+// message naming the value; the other sides, signals and transducers still
+// build, with their own corrections. Masking at 0 stays at the module's
+// floor whatever its correction, so only masking asked for needs its value.
+TEST_F(Payloads, ConfigurationBlockRefusesAStimulusWhoseAdjustmentWasRefused)
+{
+    DadosDispositivo dados;
+    QStringList recusados;
+    aplica_linhas_dat({"7;TDH-39;click;-200;5", "7;TDH-39;1000;3;21", "7;TDH-39;rbr;-16;4", "7;TDH-39;2000;20;-15",
+                       "7;E-A-RTONE;click;-15;50", "7;B-71;click;61", "7;B-71;1000;0"},
+                      dados, nullptr, {}, &recusados);
+    ASSERT_EQ(recusados.size(), 4);
+    define_dados_dispositivo(dados);
+    struct Caso {
+        const char* nome;
+        uint8_t exame;
+        int aba;
+        const char* fone;
+        bool esq, dir;
+        const char* tom;  // the tone, or the frequent tone of P300/MMN
+        const char* raro;
+        int mascara;
+        const char* recusa;  // the refused value the message names; null: the block builds
+        int byte_intensidade, byte_mascara;
+    };
+    const Caso casos[] = {
+        {"TDH click left", 1, ABA_CLICK, "TDH-39", true, false, "Tom 1000 Hz", "", 0,
+         "TDH-39, Click, ouvido esquerdo: -200 dB", 0, 0},
+        {"TDH click both", 1, ABA_CLICK, "TDH-39", true, true, "Tom 1000 Hz", "", 0,
+         "TDH-39, Click, ouvido esquerdo: -200 dB", 0, 0},
+        {"TDH trapezoid left", 1, ABA_TRAPEZIO, "TDH-39", true, false, "Tom 1000 Hz", "", 0,
+         "TDH-39, Click, ouvido esquerdo: -200 dB", 0, 0},
+        {"TDH click right", 1, ABA_CLICK, "TDH-39", false, true, "Tom 1000 Hz", "", 0, nullptr, 85, 10},
+        {"TDH click right masked", 1, ABA_CLICK, "TDH-39", false, true, "Tom 1000 Hz", "", 40,
+         "TDH-39, Ruído branco, ouvido esquerdo: -16 dB", 0, 0},
+        {"TDH tone 1000 left masked", 1, ABA_TOM, "TDH-39", true, false, "Tom 1000 Hz", "", 40, nullptr, 83, 44},
+        {"TDH tone 1000 right", 1, ABA_TOM, "TDH-39", false, true, "Tom 1000 Hz", "", 0,
+         "TDH-39, 1000 Hz, ouvido direito: 21 dB", 0, 0},
+        {"TDH tone 2000 left", 1, ABA_TOM, "TDH-39", true, false, "Tom 2000 Hz", "", 0, nullptr, 100, 10},
+        {"TDH tone 2000 right", 1, ABA_TOM, "TDH-39", false, true, "Tom 2000 Hz", "", 0, nullptr, 65, 10},
+        {"E-A-RTONE click left", 1, ABA_CLICK, "E-A-RTONE 3A", true, false, "Tom 1000 Hz", "", 0, nullptr, 65, 10},
+        {"E-A-RTONE click right", 1, ABA_CLICK, "E-A-RTONE 3A", false, true, "Tom 1000 Hz", "", 0, nullptr, 130, 10},
+        {"B-71 click", 1, ABA_CLICK, "B-71", true, false, "Tom 1000 Hz", "", 0, "B-71, Click: 61 dB", 0, 0},
+        {"B-71 tone left", 1, ABA_TOM, "B-71", true, false, "Tom 1000 Hz", "", 0, nullptr, 80, 10},
+        // The bone vibrator masks through the earphone.
+        {"B-71 tone right masked", 1, ABA_TOM, "B-71", false, true, "Tom 1000 Hz", "", 40,
+         "TDH-39, Ruído branco, ouvido esquerdo: -16 dB", 0, 0},
+        {"P300 left", 4, ABA_TOM, "TDH-39", true, false, "Tom 1000 Hz", "Tom 2000 Hz", 0, nullptr, 83, 10},
+        {"P300 right", 4, ABA_TOM, "TDH-39", false, true, "Tom 1000 Hz", "Tom 2000 Hz", 0,
+         "TDH-39, 1000 Hz, ouvido direito: 21 dB", 0, 0},
+        // The byte takes the frequent tone's correction only; the rare tone's
+        // level rests on its own.
+        {"MMN rare refused", 5, ABA_TOM, "TDH-39", false, true, "Tom 2000 Hz", "Tom 1000 Hz", 0,
+         "TDH-39, 1000 Hz, ouvido direito: 21 dB", 0, 0},
+    };
+    for (const Caso& c : casos) {
+        PainelAquisicao p = painel_do_caso(c);
+        p.sld__estimulo = 80;
+        p.sld__mascaramento = c.mascara;
+        platform::PromptScript script;
+        QByteArray bloco;
+        if (!c.recusa) {
+            ASSERT_TRUE(fun__monta_configuracao_modulo(c.exame, p, bloco))
+                << c.nome << script.message_texts().join('|').toStdString();
+            EXPECT_EQ(static_cast<uint8_t>(bloco.at(10)), c.byte_intensidade) << c.nome;
+            EXPECT_EQ(static_cast<uint8_t>(bloco.at(11)), c.byte_mascara) << c.nome;
+            EXPECT_TRUE(script.messages().empty()) << c.nome;
+            continue;
+        }
+        EXPECT_FALSE(fun__verifica_maximos_calibrados(c.exame, p)) << c.nome;
+        EXPECT_FALSE(fun__monta_configuracao_modulo(c.exame, p, bloco)) << c.nome;
+        EXPECT_TRUE(bloco.isEmpty()) << c.nome;
+        ASSERT_EQ(script.messages().size(), 2u) << c.nome;  // one per call
+        const QString texto = script.message_texts().at(1);
+        EXPECT_TRUE(texto.startsWith(platform::LoadResString(9744))) << c.nome;
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(c.recusa))) << c.nome << " " << texto.toStdString();
+        EXPECT_EQ(script.messages().at(1).style, platform::vbCritical | platform::vbOKOnly) << c.nome;
     }
 }
 

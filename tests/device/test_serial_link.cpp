@@ -541,6 +541,79 @@ TEST_F(SerialLink, TestToneOverTheCalibratedMaximumSendsNothing)
         l = {};
 }
 
+// A device data file whose adjustments the calibration could not have
+// produced (-200 for -20, and -16, 21, 61 past the ends): the start-up
+// names each one, and a tone that needs one of them is refused before the
+// port is opened, so no configuration block reaches the module; a
+// transducer and side whose values are in range plays, its block carrying
+// its own correction.
+TEST_F(SerialLink, AToneOnARefusedAdjustmentNeverReachesTheModule)
+{
+    const QString dat = dir.file(QStringLiteral("Quorvel.dat"));
+    QByteArray bytes;
+    for (const char* l : {"0;KELTOC55555;01/01/2026", "7;TDH-39;1000;-200;3", "7;TDH-39;2000;2;21",
+                          "7;E-A-RTONE;1000;-16;5", "7;E-A-RTONE;2000;6;7", "7;B-71;1000;61", "7;B-71;2000;8"})
+        bytes += gfun_Encrypta(QString::fromLatin1(l)).toLatin1() + "\r\n";
+    ASSERT_TRUE(testsupport::write_file(dat, bytes));
+    {
+        platform::PromptScript script;
+        ASSERT_TRUE(gsub__carrega_informacoes_do_dat(dat));
+        ASSERT_EQ(script.message_texts().size(), 1);
+        const QString aviso = script.message_texts().at(0);
+        for (const char* valor : {"linha 2: TDH-39, 1000 Hz, ouvido esquerdo: -200 dB, fora da faixa de -15 a 20 dB",
+                                  "linha 3: TDH-39, 2000 Hz, ouvido direito: 21 dB, fora da faixa de -15 a 20 dB",
+                                  "linha 4: E-A-RTONE, 1000 Hz, ouvido esquerdo: -16 dB, fora da faixa de -15 a 50 dB",
+                                  "linha 6: B-71, 1000 Hz: 61 dB, fora da faixa de 0 a 60 dB"})
+            EXPECT_TRUE(aviso.contains(QString::fromUtf8(valor))) << valor << "\n" << aviso.toStdString();
+    }
+    const QString diario = dir.file(QStringLiteral("diario.txt"));
+    SimulatorProcess sim({QStringLiteral("--journal=") + diario});
+    testsupport::configure_port(1, sim.path());
+    g_ini.byt_gerais_porta_serial = 1;
+    struct Caso {
+        const char* fone;
+        bool esquerdo;
+        const char* recusa;  // null: the tone plays
+        int byte_intensidade;
+    };
+    const Caso casos[] = {
+        {"TDH-39", true, "TDH-39, 1000 Hz, ouvido esquerdo: -200 dB", 0},
+        {"TDH-39", false, "TDH-39, 2000 Hz, ouvido direito: 21 dB", 0},
+        {"E-A-RTONE 3A", true, "E-A-RTONE, 1000 Hz, ouvido esquerdo: -16 dB", 0},
+        {"B-71", true, "B-71, 1000 Hz: 61 dB", 0},
+        {"E-A-RTONE 3A", false, nullptr, 70 + 5},
+    };
+    for (const Caso& c : casos) {
+        PainelAquisicao p = painel_teste_tom();
+        p.cbo__tipo_de_fone = combo(QString::fromLatin1(c.fone), 0, 3);
+        p.key_esquerdo = c.esquerdo;
+        p.key_direito = !c.esquerdo;
+        p.sld__estimulo = 70;
+        platform::PromptScript script;
+        const auto antes = testsupport::mensagens_recebidas(diario, 'C').size();
+        const ResultadoTesteTom r = sub__gera_estimulo_teste_raro_freq(msc, tmr, "0", 4, p);
+        if (c.recusa) {
+            EXPECT_EQ(r, ResultadoTesteTom::Recusado) << c.fone;
+            ASSERT_EQ(script.message_texts().size(), 1) << c.fone;
+            EXPECT_TRUE(script.message_texts().at(0).startsWith(platform::LoadResString(9744))) << c.fone;
+            EXPECT_TRUE(script.message_texts().at(0).contains(QString::fromUtf8(c.recusa)))
+                << c.fone << script.message_texts().at(0).toStdString();
+            EXPECT_FALSE(msc.PortOpen()) << c.fone;
+            QTest::qWait(100);
+            EXPECT_EQ(testsupport::mensagens_recebidas(diario, 'C').size(), antes) << c.fone;
+        } else {
+            EXPECT_EQ(r, ResultadoTesteTom::Tocado) << script.message_texts().join('|').toStdString();
+            const auto blocos = testsupport::mensagens_recebidas(diario, 'C');
+            ASSERT_EQ(blocos.size(), antes + 1);
+            EXPECT_EQ(blocos.last().value(10), c.byte_intensidade);
+            EXPECT_EQ(blocos.last().value(12), int('d'));
+        }
+        gfun__porta_comunicacao_serial_fechar(msc);
+    }
+    // No block of the refused tones ever reached the module.
+    EXPECT_EQ(testsupport::mensagens_recebidas(diario, 'C').size(), 1);
+}
+
 // ---- loading exchanges of an acquisition ----
 
 TEST_F(SerialLink, SetUpExchangesAgainstTheModule)
