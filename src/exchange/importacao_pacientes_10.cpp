@@ -144,12 +144,13 @@ struct execucao_10 : importacao::execucao {
 };
 
 // A refusal names `escolhido`, the archive the operator chose, never the
-// work copy that goes with the work folder.
+// work copy that goes with the work folder. The connection says itself why
+// it did not open: a second box would only name the work file again.
 void conecta(const QString& pasta, const QString& arquivo, const QString& escolhido)
 {
     gsub__conecta_bd_auxiliar(pasta, arquivo, escolhido);
     if (!database::auxiliary_connection_open())
-        throw platform::RuntimeError(3024, QStringLiteral("Could not find file: ") + arquivo);
+        throw ja_informado{};
 }
 
 void etapa_paciente(execucao_10& e, const QString& str_nome_arquivo_mdb)

@@ -166,9 +166,9 @@ TEST_F(JanelaImportacao10, ARefusedPatientDatabaseIsNamedByTheFileChosen)
     QTest::mouseClick(w.cmd__importar, Qt::LeftButton);
     EXPECT_EQ(dump_main(), antes);
     const QStringList textos = script.message_texts();
-    ASSERT_FALSE(textos.isEmpty());
-    EXPECT_EQ(textos.front(), QDir::toNativeSeparators(zip) + "\n" +
-                                  database::foreign_schema_text(database::ForeignObject::Trigger, "t"));
+    // The refusal alone: no second box naming the database inside the archive.
+    EXPECT_EQ(textos, QStringList{QDir::toNativeSeparators(zip) + "\n" +
+                                  database::foreign_schema_text(database::ForeignObject::Trigger, "t")});
     const QString pasta =
         exchange::caminho_pasta(database::connected_data_folder(), frm__22_cadastro_paciente_importar::fstr_pasta_importacao);
     for (const QString& t : textos)
