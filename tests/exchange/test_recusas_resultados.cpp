@@ -13,7 +13,6 @@
 #include "database/database.h"
 #include "exchange/frm__22_cadastro_paciente_importar.h"
 #include "platform/error_box.h"
-#include "platform/registry.h"
 #include "platform/string_table.h"
 
 #include <QDir>
@@ -35,15 +34,8 @@ protected:
     void SetUp() override
     {
         ExchangeDb::SetUp();
-        platform::registro_usar_arquivo(dir.file("registro.ini"));
-        g_ini = typ__ini();
-        g_ini.str_path_banco_dados = origem;
+        ajustes_da_janela();
         QDir().mkpath(dir.file("pendrive"));
-    }
-    void TearDown() override
-    {
-        platform::registro_usar_arquivo(QString());
-        ExchangeDb::TearDown();
     }
 
     struct importacao {
@@ -96,7 +88,13 @@ protected:
         return abertos;
     }
 
-    static QString nao_concluida() { return platform::LoadResString(1096) + QLatin1Char('\t'); }
+    // Refused with `mensagem`, the database byte-equal to what it was `antes`.
+    static void recusada_sem_mudanca(const importacao& r, const QString& mensagem, const QString& antes)
+    {
+        EXPECT_EQ(r.mensagens, (QStringList{mensagem, platform::LoadResString(1096) + QLatin1Char('\t')}));
+        EXPECT_EQ(r.soma_depois, r.soma_antes) << "the database changed";
+        EXPECT_TRUE(dump_main() == antes);
+    }
 };
 
 // A 2.0 archive whose result row holds a latency "nan" or empty, or a slot
@@ -136,9 +134,7 @@ TEST_F(RecusasResultados, AVersionTwoArchiveWithAResultTheLoaderCannotTakeIsRefu
         const QString antes = dump_main();
         const importacao r = pela_janela(zip, std::string("2.0 archive, ") + c.nome);
         if (!c.mensagem.isEmpty()) {
-            EXPECT_EQ(r.mensagens, (QStringList{c.mensagem, nao_concluida()}));
-            EXPECT_EQ(r.soma_depois, r.soma_antes) << "the database changed";
-            EXPECT_TRUE(dump_main() == antes);
+            recusada_sem_mudanca(r, c.mensagem, antes);
             continue;
         }
         EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join('\n').toStdString();
@@ -188,9 +184,7 @@ TEST_F(RecusasResultados, AVersionOneArchiveWithAResultTheLoaderCannotTakeIsRefu
         const QString antes = dump_main();
         const importacao r = pela_janela(zip, std::string("1.0 archive, ") + c.nome);
         if (!c.mensagem.isEmpty()) {
-            EXPECT_EQ(r.mensagens, (QStringList{c.mensagem, nao_concluida()}));
-            EXPECT_EQ(r.soma_depois, r.soma_antes) << "the database changed";
-            EXPECT_TRUE(dump_main() == antes);
+            recusada_sem_mudanca(r, c.mensagem, antes);
             continue;
         }
         EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join('\n').toStdString();
