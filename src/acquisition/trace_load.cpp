@@ -1,15 +1,18 @@
 #include "acquisition/trace_load.h"
 
 #include "acquisition/signal_encoding.h"
+#include "config/exam_types.h"
 #include "config/typ_ini.h"
 #include "database/database.h"
 #include "platform/error_box.h"
+#include "platform/string_table.h"
 #include "platform/vb_numbers.h"
 
 #include <QHash>
 #include <QPair>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -132,15 +135,65 @@ QString posicao_linha(const database::Recordset& rs, int linha)
     return t;
 }
 
-// The analysis results of a whole consultation, read once, by signal row
-// and channel (the loader of a full consultation; one statement instead of
-// one per channel).
+// A stored analysis result as the loader takes it, each column by the one
+// rule the imports also check their rows by (gsub__confere_resultado_carregavel):
+// a value it cannot take is the loader's error, with the column named.
 struct ResultadoLido {
+    int32_t canal;
     int slot;
     uint8_t analise;
     float latencia, amplitude_resultante, amplitude_pico, latencia_vale, amplitude_vale;
 };
-using ResultadosConsulta = QHash<QPair<qlonglong, int>, std::vector<ResultadoLido>>;
+
+template <class Valor>
+ResultadoLido resultado_lido(const Valor& valor)
+{
+    const auto coluna = [&valor](const char* nome, const auto& converte) {
+        try {
+            return converte(valor(QLatin1String(nome)));
+        } catch (const platform::RuntimeError& e) {
+            throw platform::RuntimeError(e.number, QStringLiteral("%1 (%2)").arg(e.description(), QLatin1String(nome)));
+        }
+    };
+    const auto medida = [](const QVariant& v) { return gfun__simples_armazenado(v); };
+    ResultadoLido x;
+    x.slot = coluna("Pico_analise", [](const QVariant& v) {
+        const int32_t slot = inteiro_armazenado(v);
+        if (slot < 0 || slot >= NUM_SLOTS_ANALISE)
+            throw platform::RuntimeError(9, QStringLiteral("Subscript out of range"));
+        return int(slot);
+    });
+    x.analise = coluna("Analise", byte_armazenado);
+    x.canal = coluna("Id_canal", inteiro_armazenado);
+    // Every writer stores a measure it did not take as 0: an empty one is
+    // a damaged row, as any other column copied without a null test.
+    x.latencia = coluna("latencia", medida);
+    x.amplitude_resultante = coluna("Amplitude_resultante", medida);
+    x.amplitude_pico = coluna("Amplitude_pico", medida);
+    x.latencia_vale = coluna("latencia_vale", medida);
+    x.amplitude_vale = coluna("Amplitude_vale", medida);
+    return x;
+}
+
+void poe_resultado(typ__resultados_analise& r, uint8_t canal, const ResultadoLido& x)
+{
+    r.Analise(canal, x.slot) = x.analise;
+    r.Latencia(canal, x.slot) = x.latencia;
+    r.Amplitude_resultante(canal, x.slot) = x.amplitude_resultante;
+    r.Amplitude_pico(canal, x.slot) = x.amplitude_pico;
+    r.Latencia_vale(canal, x.slot) = x.latencia_vale;
+    r.Amplitude_vale(canal, x.slot) = x.amplitude_vale;
+}
+
+// The analysis results of a whole consultation, read once, by signal row
+// (the loader of a full consultation; one statement instead of one per
+// channel). A row the loader cannot take is kept as its signal's error,
+// raised when that signal's trace loads: it costs that trace alone.
+struct ResultadosSinal {
+    std::vector<ResultadoLido> lidos;
+    std::optional<platform::RuntimeError> erro;
+};
+using ResultadosConsulta = QHash<qlonglong, ResultadosSinal>;
 
 ResultadosConsulta le_resultados_consulta(int32_t paciente, int32_t consulta)
 {
@@ -157,16 +210,15 @@ ResultadosConsulta le_resultados_consulta(int32_t paciente, int32_t consulta)
     if (!rs.is_open())
         return r;
     for (rs.move_first(); !rs.eof(); rs.move_next()) {
-        ResultadoLido x;
-        x.slot = int(inteiro(rs, QStringLiteral("Pico_analise")));
-        x.analise = byte(rs, QStringLiteral("Analise"));
-        x.latencia = simples(rs, QStringLiteral("latencia"));
-        x.amplitude_resultante = simples(rs, QStringLiteral("Amplitude_resultante"));
-        x.amplitude_pico = simples(rs, QStringLiteral("Amplitude_pico"));
-        x.latencia_vale = simples(rs, QStringLiteral("latencia_vale"));
-        x.amplitude_vale = simples(rs, QStringLiteral("Amplitude_vale"));
-        r[{qlonglong(inteiro(rs, QStringLiteral("Id_Sinais_Aquisitados"))), int(inteiro(rs, QStringLiteral("Id_canal")))}]
-            .push_back(x);
+        // The join matched it to a signal row: the key is that row's.
+        ResultadosSinal& sinal = r[qlonglong(rs.integer(QStringLiteral("Id_Sinais_Aquisitados")))];
+        if (sinal.erro)
+            continue;
+        try {
+            sinal.lidos.push_back(resultado_lido([&rs](const QString& c) { return rs.value(c); }));
+        } catch (const platform::RuntimeError& e) {
+            sinal.erro = e;
+        }
     }
     gsub__fecha_tabela(QRY_TABELA_AUX2);
     return r;
@@ -174,35 +226,29 @@ ResultadosConsulta le_resultados_consulta(int32_t paciente, int32_t consulta)
 
 void carrega_resultados(typ__ondas& o, int64_t id_sinal, uint8_t canal, const ResultadosConsulta* lidos)
 {
+    typ__resultados_analise& r = o.resultados_analise;
     if (lidos) {
-        typ__resultados_analise& r = o.resultados_analise;
-        const auto it = lidos->constFind({qlonglong(id_sinal), int(canal)});
+        const auto it = lidos->constFind(qlonglong(id_sinal));
         if (it == lidos->constEnd())
             return;
-        for (const ResultadoLido& x : *it) {
-            r.Analise(canal, x.slot) = x.analise;
-            r.Latencia(canal, x.slot) = x.latencia;
-            r.Amplitude_resultante(canal, x.slot) = x.amplitude_resultante;
-            r.Amplitude_pico(canal, x.slot) = x.amplitude_pico;
-            r.Latencia_vale(canal, x.slot) = x.latencia_vale;
-            r.Amplitude_vale(canal, x.slot) = x.amplitude_vale;
-        }
+        if (it->erro)
+            throw *it->erro;
+        for (const ResultadoLido& x : it->lidos)
+            if (x.canal == canal)
+                poe_resultado(r, canal, x);
         return;
     }
+    // Every row of the signal, as the whole consultation's load reads them:
+    // one of them the loader cannot take fails the trace in both loads.
     gfun__Abre_Tabela(QRY_TABELA_AUX2,
                       QStringLiteral("SELECT * from Consulta_Resultados_analise WHERE Id_Sinais_Aquisitados=? "
-                                     "AND id_canal=? ORDER BY pico_analise"),
-                      {qlonglong(id_sinal), int(canal)});
+                                     "ORDER BY id_canal, pico_analise"),
+                      {qlonglong(id_sinal)});
     database::Recordset& rs = database::recordset(QRY_TABELA_AUX2);
-    typ__resultados_analise& r = o.resultados_analise;
     for (rs.move_first(); !rs.eof(); rs.move_next()) {
-        const int slot = int(inteiro(rs, QStringLiteral("Pico_analise")));
-        r.Analise(canal, slot) = byte(rs, QStringLiteral("Analise"));
-        r.Latencia(canal, slot) = simples(rs, QStringLiteral("latencia"));
-        r.Amplitude_resultante(canal, slot) = simples(rs, QStringLiteral("Amplitude_resultante"));
-        r.Amplitude_pico(canal, slot) = simples(rs, QStringLiteral("Amplitude_pico"));
-        r.Latencia_vale(canal, slot) = simples(rs, QStringLiteral("latencia_vale"));
-        r.Amplitude_vale(canal, slot) = simples(rs, QStringLiteral("Amplitude_vale"));
+        const ResultadoLido x = resultado_lido([&rs](const QString& c) { return rs.value(c); });
+        if (x.canal == canal)
+            poe_resultado(r, canal, x);
     }
     gsub__fecha_tabela(QRY_TABELA_AUX2);
 }
@@ -272,7 +318,17 @@ void carrega_exame(typ__ondas_matriz& ondas, uint8_t tipo, const database::Recor
     const uint8_t codigo = byte(rs, QStringLiteral("Id_exame"));
     typ__ondas& destino = ondas(tipo, codigo);
     auto o = std::make_unique<typ__ondas>(destino);
-    preenche_exame(*o, codigo, tipo, rs, lidos);
+    o->str_rotulo_tracado.clear();  // a one-trace load's copy keeps the old one
+    try {
+        preenche_exame(*o, codigo, tipo, rs, lidos);
+    } catch (const platform::RuntimeError& e) {
+        // The one message of a load names the trace it could not open.
+        const QString rotulo = o->str_rotulo_tracado.isEmpty() ? vb::Format(codigo, QStringLiteral("00"))
+                                                                : o->str_rotulo_tracado;
+        throw platform::RuntimeError(e.number, e.description() + QStringLiteral("; ") + platform::LoadResString(31043) +
+                                                   gfun__retorna_descricao_exame(tipo) + QLatin1Char(' ') + rotulo +
+                                                   QLatin1Char(']'));
+    }
     destino = std::move(*o);
 }
 
@@ -490,25 +546,11 @@ float gfun__simples_armazenado(const QVariant& v, const QString& coluna)
 
 void gsub__confere_resultado_carregavel(const QSqlRecord& r)
 {
-    const auto coluna = [&r](const char* nome, const auto& converte) {
-        try {
-            converte(r.value(QLatin1String(nome)));
-        } catch (const platform::RuntimeError& e) {
-            throw platform::RuntimeError(e.number, QStringLiteral("%1 (%2)").arg(e.description(), QLatin1String(nome)));
-        }
-    };
-    coluna("Pico_analise", [](const QVariant& v) {
-        const int32_t slot = inteiro_armazenado(v);
-        if (slot < 0 || slot >= NUM_SLOTS_ANALISE)
-            throw platform::RuntimeError(9, QStringLiteral("Subscript out of range"));
+    // A column the row lacks is stored empty, and loads as empty.
+    resultado_lido([&r](const QString& c) {
+        const int k = r.indexOf(c);
+        return k < 0 ? QVariant() : r.value(k);
     });
-    coluna("Analise", [](const QVariant& v) { byte_armazenado(v); });
-    coluna("Id_canal", [](const QVariant& v) { inteiro_armazenado(v); });
-    for (const char* medida : {"latencia", "Amplitude_resultante", "Amplitude_pico", "latencia_vale", "Amplitude_vale"})
-        // A measure left empty is older writers' "not measured", and goes
-        // in as it stands; only a value that is there must be a number.
-        if (!r.isNull(QLatin1String(medida)))
-            gfun__simples_armazenado(r.value(QLatin1String(medida)), QLatin1String(medida));
 }
 
 int gfun__numero_exames_consulta(int32_t lng_id_indice_consulta)

@@ -63,10 +63,13 @@ bool gfun__sinal_carregavel(const QVariant& id_canal, const QVariant& str_sinal_
 float gfun__simples_armazenado(const QVariant& v, const QString& coluna = {});
 
 // Raises, as the loader would, the error of a stored analysis result it
-// cannot take (its slot within a trace's, channel a whole number,
-// judgement a byte, each of the five measures held a single as above), with the column named in the error's
-// description. The imports of archives run it on every result row they
-// bring, so that a damaged value refuses the archive instead of the exam.
+// cannot take: its slot within a trace's, its channel a whole number, its
+// judgement a byte, each of its five measures a single as above (empty
+// included: every writer stores a measure not taken as 0); the column is
+// named in the error's description, and a column the row lacks counts as
+// empty. The loader reads every result row by this same rule; the imports
+// of archives run it on every result row they write, so that a damaged
+// value refuses the archive instead of hiding the trace.
 void gsub__confere_resultado_carregavel(const QSqlRecord& r);
 
 // Number of exam rows of a consultation (the loading notice's maximum).

@@ -72,6 +72,12 @@ void substitui_mesma_data(execucao& e, int32_t lng_id_paciente, const std::vecto
 void confere_sinal(const QVariant& id_canal, const QVariant& amostras, const QVariant& bytes_por_amostra,
                    const QVariant& id_exame);
 
+// Writes an analysis result row of the installed columns `colunas` with
+// `valores`, after the loader's rule for such rows
+// (gsub__confere_resultado_carregavel): a value the loader could not take
+// refuses the whole import, with the column named in the error.
+void insere_resultado(const QStringList& colunas, const QVariantList& valores);
+
 // The next consultation number of an installed patient.
 qint64 numero_consulta(int32_t lng_id_paciente);
 

@@ -272,7 +272,7 @@ void fun__inclui_Sinais_aquisitados_versao_1_0(execucao_10& e, const QSqlRecord&
         else
             valores << 0 << 0 << 0;
         valores << 0 << 0 << 0;
-        sql::insere(QStringLiteral("Consulta_Resultados_analise"), colunas, valores);
+        importacao::insere_resultado(colunas, valores);
         ++e.contador;
     }
 }

@@ -83,7 +83,7 @@ void importa_resultados(execucao& e, const QSqlRecord& s, int32_t id_sinal)
                 {coluna(s, "id_sinais_aquisitados")})) {
         const QVariant amplitude = coluna(r, "amplitude");
         // The key is the installed table's own counter.
-        sql::insere(QStringLiteral("Consulta_Resultados_analise"),
+        importacao::insere_resultado(
                     {QStringLiteral("Id_Sinais_Aquisitados"), QStringLiteral("Id_canal"), QStringLiteral("Pico_analise"),
                      QStringLiteral("Analise"), QStringLiteral("Latencia"), QStringLiteral("Amplitude_resultante"),
                      QStringLiteral("Amplitude_pico"), QStringLiteral("Latencia_vale"), QStringLiteral("Amplitude_vale")},

@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlField>
 #include <QTime>
 #include <cmath>
 
@@ -163,6 +164,17 @@ void confere_sinal(const QVariant& id_canal, const QVariant& amostras, const QVa
                          .arg(por_amostra),
                      platform::vbExclamation, platform::LoadResString(1101));
     throw ja_informado{};
+}
+
+void insere_resultado(const QStringList& colunas, const QVariantList& valores)
+{
+    QSqlRecord linha;
+    for (int k = 0; k < colunas.size(); ++k) {
+        linha.append(QSqlField(colunas[k], valores[k].metaType()));
+        linha.setValue(k, valores[k]);
+    }
+    gsub__confere_resultado_carregavel(linha);
+    sql::insere(QStringLiteral("Consulta_Resultados_analise"), colunas, valores);
 }
 
 qint64 numero_consulta(int32_t lng_id_paciente)

@@ -362,3 +362,142 @@ TEST_F(trace_load, the_rule_of_what_loads_agrees_with_the_loader)
 }
 
 } // namespace
+
+namespace {
+
+// A result row the loader cannot take (a database written elsewhere) costs
+// its own trace alone, whether it stands in the first, a middle or the last
+// trace of the consultation: one message names the column and the trace,
+// and the other traces load with their signals and results.
+TEST_F(trace_load, a_result_row_it_cannot_take_costs_only_its_own_trace)
+{
+    struct caso {
+        const char* nome;
+        int tracado_ruim;  // BERA trace code of the damaged row
+        const char* coluna;
+        QVariant valor;
+        const char* descricao;
+    };
+    const caso casos[] = {
+        {"empty valley latency, middle trace", 2, "Latencia_vale", QVariant(), "Invalid use of Null (latencia_vale)"},
+        {"latency nan, first trace", 1, "Latencia", QStringLiteral("nan"), "Type mismatch (latencia)"},
+        {"slot 99, last trace", 3, "Pico_analise", 99, "Subscript out of range (Pico_analise)"},
+    };
+    int consulta = 300;
+    for (const caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++consulta;
+        add_consultation(1, consulta);
+        qint64 sinais[4] = {};
+        for (int t = 1; t <= 3; ++t) {
+            const qint64 lista = add_trace(consulta, EXAME_BERA, t, {{QStringLiteral("Str_Estimulo"), 20 * t},
+                                                                     {QStringLiteral("str_ouvido"), QStringLiteral("Direito")}});
+            SignalRow s;
+            s.bytes = samples3({100 * t, 200 * t});
+            sinais[t] = add_signal(lista, s);
+            add_result(sinais[t], 1, 5, 1, 5.0 + t, 0.5);
+        }
+        exec(QStringLiteral("UPDATE Consulta_Resultados_analise SET %1=? WHERE Id_Sinais_Aquisitados=?").arg(c.coluna),
+             {c.valor, sinais[c.tracado_ruim]});
+        prompts_.clear();
+        uint8_t tipo = 0;
+        EXPECT_FALSE(gfun__carrega_exames(1, consulta, 1, tipo, g_ondas));
+        ASSERT_EQ(prompts_.message_texts().size(), 1) << prompts_.message_texts().join('\n').toStdString();
+        const QString rotulo = QStringLiteral("%1-%2D").arg(c.tracado_ruim, 2, 10, QLatin1Char('0')).arg(20 * c.tracado_ruim, 3, 10,
+                                                                                                        QLatin1Char('0'));
+        EXPECT_EQ(prompts_.message_texts().first(),
+                  platform::standard_error_text(QStringLiteral("gfun__carrega_exames"), QStringLiteral("bas__aquisicao2"),
+                                                c.tracado_ruim == 2 ? 94 : c.tracado_ruim == 1 ? 13 : 9,
+                                                QString::fromLatin1(c.descricao) + QStringLiteral("; Traçado: [BERA ") +
+                                                    rotulo + QLatin1Char(']'),
+                                                true));
+        for (int t = 1; t <= 3; ++t) {
+            const typ__ondas& o = g_ondas(EXAME_BERA, t);
+            if (t == c.tracado_ruim) {
+                EXPECT_TRUE(o.Id_exame.isEmpty()) << t;
+                EXPECT_FALSE(o.boo_possui_sinal) << t;
+                continue;
+            }
+            EXPECT_EQ(o.Id_exame, QString::number(t));
+            EXPECT_TRUE(o.boo_possui_sinal) << t;
+            EXPECT_EQ(o.sng_sinal(1, 2), float(200 * t)) << t;
+            EXPECT_EQ(o.resultados_analise.Latencia(1, 5), float(5.0 + t)) << t;
+        }
+        // The same row loaded alone, as after adding a trace, fails the same way.
+        prompts_.clear();
+        tipo = EXAME_BERA;
+        EXPECT_FALSE(gfun__carrega_exames(1, consulta, uint8_t(c.tracado_ruim), tipo, g_ondas));
+        ASSERT_EQ(prompts_.message_texts().size(), 1);
+        EXPECT_TRUE(prompts_.message_texts().first().contains(QString::fromLatin1(c.descricao)))
+            << prompts_.message_texts().first().toStdString();
+        EXPECT_TRUE(g_ondas(EXAME_BERA, c.tracado_ruim).Id_exame.isEmpty());
+    }
+}
+
+// The imports refuse a result row exactly when the loader cannot take it:
+// each row, alone in a consultation of its own, loads without a message
+// exactly when the imports' check passes it.
+TEST_F(trace_load, the_rule_of_what_result_loads_agrees_with_the_loader)
+{
+    struct caso {
+        const char* nome;
+        const char* coluna;
+        QVariant valor;
+        bool carregavel;
+    };
+    const QVariant nulo;
+    const caso casos[] = {
+        {"a good row", "Latencia", 5.5, true},
+        {"measures of 0 (not measured)", "Latencia_vale", 0, true},
+        {"slot 0", "Pico_analise", 0, true},
+        {"slot 20", "Pico_analise", 20, true},
+        {"a measure as text", "Amplitude_pico", QStringLiteral("0.25"), true},
+        {"slot 21", "Pico_analise", 21, false},
+        {"slot 99", "Pico_analise", 99, false},
+        {"slot -1", "Pico_analise", -1, false},
+        {"slot empty", "Pico_analise", nulo, false},
+        {"judgement 256", "Analise", 256, false},
+        {"judgement empty", "Analise", nulo, false},
+        {"channel empty", "Id_canal", nulo, false},
+        {"latency empty", "Latencia", nulo, false},
+        {"latency nan", "Latencia", QStringLiteral("nan"), false},
+        {"latency \"inf\"", "Latencia", QStringLiteral("inf"), false},
+        {"latency past a single", "Latencia", 1e300, false},
+        {"resulting amplitude empty", "Amplitude_resultante", nulo, false},
+        {"peak amplitude empty", "Amplitude_pico", nulo, false},
+        {"valley latency empty", "Latencia_vale", nulo, false},
+        {"valley latency \"cinco\"", "Latencia_vale", QStringLiteral("cinco"), false},
+        {"valley amplitude empty", "Amplitude_vale", nulo, false},
+    };
+    int consulta = 400;
+    for (const caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++consulta;
+        add_consultation(1, consulta);
+        SignalRow s;
+        s.bytes = samples3({1, 2});
+        const qint64 sinal = add_signal(add_trace(consulta, EXAME_BERA, 1), s);
+        add_result(sinal, 1, 5, 1, 5.0, 0.5);
+        exec(QStringLiteral("UPDATE Consulta_Resultados_analise SET %1=? WHERE Id_Sinais_Aquisitados=?").arg(c.coluna),
+             {c.valor, sinal});
+        QSqlQuery q = testdb::run(QStringLiteral("SELECT * FROM Consulta_Resultados_analise WHERE Id_Sinais_Aquisitados=%1")
+                                      .arg(sinal));
+        ASSERT_TRUE(q.next());
+        bool aceita = true;
+        try {
+            gsub__confere_resultado_carregavel(q.record());
+        } catch (const platform::RuntimeError&) {
+            aceita = false;
+        }
+        EXPECT_EQ(aceita, c.carregavel);
+        for (uint8_t exame : {uint8_t(0), uint8_t(1)}) {
+            prompts_.clear();
+            uint8_t tipo = exame ? EXAME_BERA : 0;
+            const bool carregou = gfun__carrega_exames(1, consulta, exame, tipo, g_ondas);
+            EXPECT_EQ(carregou && prompts_.message_texts().isEmpty(), c.carregavel)
+                << int(exame) << prompts_.message_texts().join('\n').toStdString();
+        }
+    }
+}
+
+} // namespace

@@ -51,7 +51,8 @@ struct sinal {
 
 struct resultado {
     int exame = 1, canal = 1, codigo = 1, tipo = 0, forma = 0;
-    double latencia = 0, amplitude = 0;
+    QVariant latencia = 0.0;  // a number, or what a damaged file may hold
+    double amplitude = 0;
 };
 
 struct consulta {

@@ -2,7 +2,9 @@
 
 #include <QCryptographicHash>
 
+#include "config/typ_ini.h"
 #include "database/database.h"
+#include "platform/registry.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -157,8 +159,16 @@ void ExchangeDb::SetUp()
     instala(origem);
 }
 
+void ExchangeDb::ajustes_da_janela()
+{
+    platform::registro_usar_arquivo(dir.file("registro.ini"));
+    g_ini = typ__ini();
+    g_ini.str_path_banco_dados = origem;
+}
+
 void ExchangeDb::TearDown()
 {
+    platform::registro_usar_arquivo(QString());
     if (database::auxiliary_connection_open())
         gsub__desconecta_bd_auxiliar();
 }

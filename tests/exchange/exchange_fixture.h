@@ -57,6 +57,9 @@ protected:
 
     // Makes `pasta` the installed database (a new one) and connects it.
     void instala(const QString& pasta);
+    // The windows' settings: a registry file of the test's own and factory
+    // settings whose data folder is `origem` (TearDown lets the file go).
+    void ajustes_da_janela();
 
     static void roteiro(int id, const QString& nome, int tipo);
     // A configuration row whose texts say where they came from.

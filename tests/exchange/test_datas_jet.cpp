@@ -14,7 +14,6 @@
 #include "exchange/leitor_jet.h"
 #include "exchange/frm__22_cadastro_paciente_importar.h"
 #include "exchange/pacientes_troca.h"
-#include "platform/registry.h"
 #include "platform/string_table.h"
 
 #include "config/typ_ini.h"
@@ -231,14 +230,7 @@ protected:
     void SetUp() override
     {
         DatasJetImportacao::SetUp();
-        platform::registro_usar_arquivo(dir.file("registro.ini"));
-        g_ini = typ__ini();
-        g_ini.str_path_banco_dados = origem;
-    }
-    void TearDown() override
-    {
-        platform::registro_usar_arquivo(QString());
-        DatasJetImportacao::TearDown();
+        ajustes_da_janela();
     }
 };
 

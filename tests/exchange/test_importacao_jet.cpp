@@ -20,7 +20,6 @@
 #include "exchange/leitor_jet.h"
 #include "exchange/pacientes_troca.h"
 #include "platform/codec_1252.h"
-#include "platform/registry.h"
 
 #include <QDate>
 #include <QDir>
@@ -310,14 +309,7 @@ protected:
     void SetUp() override
     {
         ExchangeDb::SetUp();
-        platform::registro_usar_arquivo(dir.file("registro.ini"));
-        g_ini = typ__ini();
-        g_ini.str_path_banco_dados = origem;
-    }
-    void TearDown() override
-    {
-        platform::registro_usar_arquivo(QString());
-        ExchangeDb::TearDown();
+        ajustes_da_janela();
     }
 };
 

@@ -6,7 +6,6 @@
 #include "config/typ_ini.h"
 #include "database/database.h"
 #include "exchange/frm__22_cadastro_paciente_importar.h"
-#include "platform/registry.h"
 #include "platform/string_table.h"
 #include "records/frm__22_cadastro.h"
 #include "records/records_frame.h"
@@ -32,9 +31,7 @@ protected:
     void SetUp() override
     {
         ExchangeDb::SetUp();
-        platform::registro_usar_arquivo(dir.file("registro.ini"));
-        g_ini = typ__ini();
-        g_ini.str_path_banco_dados = origem;
+        ajustes_da_janela();
         g_ini.str_estado_ultimo_paciente_selecionado.clear();
         g_ini.str_estado_ultima_consulta_selecionada.clear();
         g_lng_id_paciente = 0;
@@ -45,7 +42,6 @@ protected:
     void TearDown() override
     {
         cadastro.reset();
-        platform::registro_usar_arquivo(QString());
         ExchangeDb::TearDown();
     }
     static void marca(QTreeWidget* lista, int linha)

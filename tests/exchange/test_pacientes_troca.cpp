@@ -82,10 +82,11 @@ protected:
              "Str_Sinal_Aquisitado, Sng_Offset_Sinal, Str_numero_de_bytes_amostra) VALUES (?,?,?,?,0.5,'2')",
              {id, lista, canal, amostras});
     }
+    // A result as the program stores it: the measures it did not take are 0.
     static void resultado(int sinal, int pico, double latencia)
     {
-        exec("INSERT INTO Consulta_Resultados_analise (Id_Sinais_Aquisitados, Id_canal, Pico_analise, Analise, Latencia) "
-             "VALUES (?,1,?,1,?)",
+        exec("INSERT INTO Consulta_Resultados_analise (Id_Sinais_Aquisitados, Id_canal, Pico_analise, Analise, Latencia, "
+             "Amplitude_resultante, Amplitude_pico, Latencia_vale, Amplitude_vale) VALUES (?,1,?,1,?,0,0,0,0)",
              {sinal, pico, latencia});
     }
     static QString texto(const QString& sql, const QVariantList& v = {}) { return scalar(sql, v).toString(); }

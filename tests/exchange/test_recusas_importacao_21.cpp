@@ -370,9 +370,9 @@ TEST_F(RecusasImportacao21, AChannelThatIsNoNumberRefusesTheImportAndKeepsTheIns
 
 // The numbers of a signal's offset and of its analysis results are taken
 // as the loader takes them: one it could not take ("nan", an infinity, a
-// slot past a trace's) refuses the archive with the column named, rolled
-// back, the installed consultation of the same day untouched; good ones,
-// and measures older writers left empty, are brought whole.
+// slot past a trace's, an empty measure) refuses the archive with the
+// column named, rolled back, the installed consultation of the same day
+// untouched; good ones are brought whole.
 TEST_F(RecusasImportacao21, AResultOrOffsetThatIsNoNumberRefusesTheImportAndKeepsTheInstalledConsultation)
 {
     const char* proc = "sub__processa_importacao_versao_2_1";
@@ -392,8 +392,14 @@ TEST_F(RecusasImportacao21, AResultOrOffsetThatIsNoNumberRefusesTheImportAndKeep
         {"amplitude 1e999", 0.5, {{"Amplitude_pico", QStringLiteral("1e999")}},
          erro(proc, 6, "Overflow (Amplitude_pico)")},
         {"a good result", 0.5, {{"Latencia", 5.62}}, QString()},
-        // Older writers left a measure they did not take empty.
-        {"valley amplitude empty", QVariant(), {{"Amplitude_vale", QVariant()}}, QString()},
+        // Every writer stores a measure it did not take as 0, which loads.
+        {"valley measures 0", 0.5, {{"Latencia_vale", 0}, {"Amplitude_vale", 0}}, QString()},
+        // An empty one the loader cannot take: this program's own export
+        // with one result row's valley latency emptied.
+        {"valley latency empty", 0.5, {{"Latencia_vale", QVariant()}},
+         erro(proc, 94, "Invalid use of Null (latencia_vale)")},
+        {"valley amplitude empty", QVariant(), {{"Amplitude_vale", QVariant()}},
+         erro(proc, 94, "Invalid use of Null (Amplitude_vale)")},
     };
     int n = 0;
     for (const caso& c : casos) {
