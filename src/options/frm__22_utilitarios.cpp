@@ -594,6 +594,9 @@ void frm__22_utilitarios::guarda_exame()
     }
     if (agora.str_gerais_tipo_de_fone != painel_ao_mostrar_.str_gerais_tipo_de_fone)
         ftyp_ini_opcoes.str_gerais_tipo_de_fone = agora.str_gerais_tipo_de_fone;
+    // What was given back now is what a later edit is measured against
+    // (the protocol button keeps the window open after this).
+    painel_ao_mostrar_ = agora;
     if (t == EXAME_EEG)
         return;
     e.str_aquisicao_utilizar_roteiro = sim_nao(chk__aquisicao_usar_roteiro->isChecked());

@@ -139,7 +139,7 @@ private:
     bool fboo_ja_ativado = false;
     bool fboo_carregando = false;
     parametros::PainelParametros painel_;
-    // painel_lido() as the type and ear were shown, before any edit.
+    // painel_lido() as the type and ear were shown, or as last stored.
     typ__ini painel_ao_mostrar_;
     parametros::ControladorPainel controlador_{painel_, ftyp_ini_opcoes};
     opcoes::edicoes_relacao_db relacoes_;

@@ -13,6 +13,7 @@
 #include "common/tempos_rapidos.h"
 #include "config/typ_ini.h"
 #include "database/database.h"
+#include "options/frm__22_utilitarios.h"
 #include "device/device_data.h"
 #include "platform/prompts.h"
 #include "platform/string_table.h"
@@ -23,6 +24,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QPushButton>
 #include <QFile>
 #include <QSlider>
 #include <QSqlError>
@@ -79,7 +81,8 @@ QString fones_da_correcao(const QString& sinal, char ouvido, int correcao)
 }
 
 // One "C" block as the simulator's journal shows it: "C" and its 32 bytes
-// in decimal. Byte 4 the stimulus kind ('c' click, 'o' tone or trapezoid),
+// in decimal. Bytes 0-1 the averages, 2-3 the stimulus rate in tenths per
+// second, byte 4 the stimulus kind ('c' click, 'o' tone or trapezoid),
 // 7-8 the tone's frequency, 10 the corrected intensity, 11 the masking,
 // 12 the ear, 18-19 the time window in ms.
 struct BlocoC {
@@ -87,6 +90,7 @@ struct BlocoC {
     int frequencia = 0, intensidade = 0, mascaramento = 0;
     char ouvido = 0;
     int janela = 0;
+    int promediacoes = 0, taxa = 0;
 };
 
 // A trace of the consultation as it is stored: its exam type and code, ear
@@ -292,7 +296,8 @@ protected:
         for (const QList<int>& m : testsupport::mensagens_recebidas(diario(), 'C')) {
             if (m.size() < 32)
                 continue;
-            r.push_back({char(m[4]), m[7] + 256 * m[8], m[10], m[11], char(m[12]), m[18] + 256 * m[19]});
+            r.push_back({char(m[4]), m[7] + 256 * m[8], m[10], m[11], char(m[12]), m[18] + 256 * m[19],
+                         m[0] + 256 * m[1], m[2] + 256 * m[3]});
         }
         return r;
     }
@@ -846,3 +851,57 @@ TEST_F(LoudSequence, ALouderTraceThatHasASignalIsNotNamed)
 }
 
 } // namespace
+
+// The options window opened from the acquisition window, LLR and MLR shown
+// on its Exams tab (each on both ears) and BERA again, OK without an edit:
+// the next standard BERA trace plays BERA's own rate (17,1/s, the word 171)
+// and averages, not a rate held by the slower types' limits.
+TEST_F(TraceSettingsRoads, AStandardTraceAfterTheOptionsShowedSlowerTypesPlaysItsOwnRate)
+{
+    PromptScript script;
+    ASSERT_NO_FATAL_FAILURE(abre());
+    for (uint8_t canal : {CANAL_ESQUERDO, CANAL_DIREITO})
+        g_ini.exame[EXAME_BERA].str_promediacoes[canal] = QStringLiteral("40");
+    ASSERT_EQ(g_ini.exame[EXAME_BERA].str_frequencia[CANAL_ESQUERDO], QStringLiteral("171"));
+    ASSERT_EQ(janela_->sst__tipos_exames->currentIndex(), EXAME_BERA - 1);
+
+    bool visitada = false;
+    script.on_modal([&](QDialog* d) {
+        auto* opcoes = qobject_cast<frm__22_utilitarios*>(d);
+        EXPECT_NE(opcoes, nullptr);
+        if (!opcoes)
+            return int(QDialog::Rejected);
+        d->show();
+        EXPECT_EQ(opcoes->tab__configuracao->currentIndex(), int(opcoes::ABA_EXAMES));
+        const auto clica = [](QTabBar* barra, int i) {
+            QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(i).center());
+            EXPECT_EQ(barra->currentIndex(), i);
+        };
+        for (uint8_t tipo : {EXAME_LLR, EXAME_MLR, EXAME_BERA}) {
+            clica(opcoes->sst__tipos_exames, tipo - 1);
+            clica(opcoes->sst__ouvido, 1);
+            clica(opcoes->sst__ouvido, 0);
+        }
+        visitada = true;
+        QTest::mouseClick(opcoes->cmd__ok, Qt::LeftButton);
+        return d->result();
+    });
+    ASSERT_NO_FATAL_FAILURE(clica_tecla("tlb__aquisicao", "key_utilitarios"));
+    ASSERT_TRUE(visitada);
+    EXPECT_EQ(g_ini.exame[EXAME_BERA].str_frequencia[CANAL_ESQUERDO], QStringLiteral("171"));
+    EXPECT_EQ(g_ini.exame[EXAME_BERA].str_promediacoes[CANAL_ESQUERDO], QStringLiteral("40"));
+
+    ASSERT_NO_FATAL_FAILURE(clica_tecla("tlb__aquisicao", "key_exame_incluir_esquerdo"));
+    script.clear();
+    const size_t ja = blocos_c().size();
+    ASSERT_NO_FATAL_FAILURE(inicia(script));
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
+    const std::vector<BlocoC> c = blocos_desde(ja);
+    ASSERT_EQ(c.size(), 1u);
+    std::cout << "C block of the standard BERA trace: averages " << c[0].promediacoes << ", rate word " << c[0].taxa
+              << ", ear " << c[0].ouvido << ", window " << c[0].janela << " ms" << std::endl;
+    EXPECT_EQ(c[0].taxa, 171);
+    EXPECT_EQ(c[0].promediacoes, 40);
+    EXPECT_EQ(c[0].ouvido, 'e');
+    EXPECT_EQ(c[0].janela, 10);
+}

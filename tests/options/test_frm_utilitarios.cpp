@@ -645,3 +645,46 @@ TEST_F(JanelaOpcoes, AFieldThatShowsEmptySavesWhatItShows)
     EXPECT_EQ(g_ini.str_impressao_primeira_linha_cabecalho, QStringLiteral(" "));
     EXPECT_EQ(g_ini.str_gerais_clinica_fone, QString());
 }
+
+// The countdown between the traces of an automatic sequence: the window
+// offers what the settings load keeps (1 to 300 s), so a stored 120 s
+// survives an OK, and 300 s can be typed.
+TEST_F(JanelaOpcoes, CountdownKeepsTheRangeTheSettingsLoadTakes)
+{
+    g_ini.int_gerais_tempo_cronometro = 120;
+    ASSERT_TRUE(gsub__Gravar_Registro_Dados());
+    const QByteArray antes = bytes_registro();
+    {
+        frm__22_utilitarios j;
+        j.show();
+        EXPECT_EQ(j.txt__tempo_cronometro->value(), 120);
+        QTest::mouseClick(j.cmd__ok, Qt::LeftButton);
+    }
+    EXPECT_EQ(g_ini.int_gerais_tempo_cronometro, 120);
+    EXPECT_EQ(bytes_registro(), antes);
+
+    const struct {
+        const char* digitado;
+        int guardado;
+    } casos[] = {{"300", 300}, {"301", 30}, {"45", 45}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.digitado);
+        frm__22_utilitarios j;
+        j.show();
+        j.tab__configuracao->setCurrentIndex(ABA_AQUISICAO);
+        j.txt__tempo_cronometro->setFocus();
+        j.txt__tempo_cronometro->selectAll();
+        QTest::keyClicks(j.txt__tempo_cronometro, QString::fromLatin1(c.digitado));
+        QTest::mouseClick(j.cmd__ok, Qt::LeftButton);
+        EXPECT_EQ(g_ini.int_gerais_tempo_cronometro, c.guardado);
+        EXPECT_EQ(registro(secao::CONFIGURACOES_AQUISICAO, chave::int_gerais_tempo_cronometro),
+                  QString::number(c.guardado));
+    }
+    // The settings load takes the same range.
+    for (const auto& [gravado, lido] : {std::pair{"300", 300}, std::pair{"301", 5}, std::pair{"0", 5}}) {
+        platform::gsub_Win_Registro_Salvar(chave::APLICACAO, secao::CONFIGURACOES_AQUISICAO,
+                                           chave::int_gerais_tempo_cronometro, QString::fromLatin1(gravado));
+        gsub__Ler_Registro_Dados();
+        EXPECT_EQ(g_ini.int_gerais_tempo_cronometro, lido) << gravado;
+    }
+}

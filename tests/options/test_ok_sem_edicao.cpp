@@ -97,6 +97,15 @@ protected:
     }
 };
 
+class OkSemEdicaoFixo : public opttest::OpcoesDb {
+protected:
+    void TearDown() override
+    {
+        opcoes::define_abertura_roteiros({});
+        OpcoesDb::TearDown();
+    }
+};
+
 } // namespace
 
 TEST_P(OkSemEdicao, LeavesTheSettingsFileByteEqual)
@@ -139,3 +148,30 @@ INSTANTIATE_TEST_SUITE_P(Visitas, OkSemEdicao, ::testing::ValuesIn(kVisitas),
                              n.remove(QLatin1Char(' '));
                              return n.toStdString();
                          });
+
+// An edit reaches the settings; an edit undone before OK leaves them as
+// they were, also when the protocol button stored the panel in between.
+TEST_F(OkSemEdicaoFixo, AnEditUndoneBeforeOkLeavesTheFileAndAnEditKeptIsStored)
+{
+    opcoes::define_abertura_roteiros([](QWidget*, bool, uint8_t, const QString&) { return QString(); });
+    const QByteArray antes = bytes_registro();
+    for (int final : {171, 100}) {
+        SCOPED_TRACE(final);
+        g_modulo_ativo = 2;
+        frm__22_utilitarios j(nullptr, EXAME_BERA);
+        j.show();
+        QSlider* taxa = j.fra__configuracao_exame->slider(QStringLiteral("sld__frequencia_estimulo"));
+        ASSERT_NE(taxa, nullptr);
+        taxa->setValue(100);  // as the operator drags it
+        QTest::mouseClick(j.cmd__roteiros, Qt::LeftButton);
+        taxa->setValue(final);
+        QTest::mouseClick(j.cmd__ok, Qt::LeftButton);
+        ASSERT_EQ(j.result(), QDialog::Accepted);
+        EXPECT_EQ(g_ini.exame[EXAME_BERA].str_frequencia[CANAL_ESQUERDO], QString::number(final));
+        if (final == 171)
+            EXPECT_EQ(bytes_registro(), antes);
+        else
+            EXPECT_EQ(registro(g_ini.exame[EXAME_BERA].str_secao_canal[CANAL_ESQUERDO], QStringLiteral("str_frequencia")),
+                      QStringLiteral("100"));
+    }
+}
