@@ -661,7 +661,7 @@ TEST_F(JanelaOpcoes, CountdownKeepsTheRangeTheSettingsLoadTakes)
         QTest::mouseClick(j.cmd__ok, Qt::LeftButton);
     }
     EXPECT_EQ(g_ini.int_gerais_tempo_cronometro, 120);
-    EXPECT_EQ(bytes_registro(), antes);
+    EXPECT_TRUE(bytes_registro() == antes);
 
     const struct {
         const char* digitado;

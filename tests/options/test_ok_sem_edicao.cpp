@@ -116,7 +116,7 @@ TEST_P(OkSemEdicao, LeavesTheSettingsFileByteEqual)
     const QByteArray depois = bytes_registro();
     std::cout << "settings sha256 (" << v.nome << "): before " << sha256(antes).toStdString() << " after "
               << sha256(depois).toStdString() << '\n';
-    EXPECT_EQ(depois, antes);
+    EXPECT_EQ(sha256(depois), sha256(antes));
     if (depois != antes) {
         // Name the keys that moved.
         const QList<QByteArray> a = antes.split('\n'), d = depois.split('\n');
@@ -139,7 +139,7 @@ TEST_P(OkSemEdicao, KeepsBerasRateAndAveragesAfterSlowerTypes)
     EXPECT_EQ(g_ini.exame[EXAME_BERA].str_frequencia[CANAL_ESQUERDO], QStringLiteral("171"));
     EXPECT_EQ(g_ini.exame[EXAME_BERA].str_promediacoes[CANAL_ESQUERDO], QStringLiteral("8000"));
     EXPECT_EQ(g_ini.exame[EXAME_BERA].str_tom_ciclos[CANAL_ESQUERDO], QStringLiteral("10"));
-    EXPECT_EQ(bytes_registro(), antes);
+    EXPECT_EQ(sha256(bytes_registro()), sha256(antes));
 }
 
 INSTANTIATE_TEST_SUITE_P(Visitas, OkSemEdicao, ::testing::ValuesIn(kVisitas),
@@ -169,7 +169,7 @@ TEST_F(OkSemEdicaoFixo, AnEditUndoneBeforeOkLeavesTheFileAndAnEditKeptIsStored)
         ASSERT_EQ(j.result(), QDialog::Accepted);
         EXPECT_EQ(g_ini.exame[EXAME_BERA].str_frequencia[CANAL_ESQUERDO], QString::number(final));
         if (final == 171)
-            EXPECT_EQ(bytes_registro(), antes);
+            EXPECT_EQ(sha256(bytes_registro()), sha256(antes));
         else
             EXPECT_EQ(registro(g_ini.exame[EXAME_BERA].str_secao_canal[CANAL_ESQUERDO], QStringLiteral("str_frequencia")),
                       QStringLiteral("100"));
