@@ -372,6 +372,17 @@ protected:
             QTest::qWait(25);
         ASSERT_FALSE(janela_->fboo_fazendo_aquisicao());
     }
+    // One run started on the trace on screen, no message: the one block it sent.
+    void corrida(PromptScript& script, BlocoC& enviado)
+    {
+        script.clear();
+        const size_t ja = blocos_c().size();
+        ASSERT_NO_FATAL_FAILURE(inicia(script));
+        EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
+        const std::vector<BlocoC> c = blocos_desde(ja);
+        ASSERT_EQ(c.size(), 1u);
+        enviado = c[0];
+    }
     QString fone_no_painel() const { return controle<QComboBox>("cbo__tipo_de_fone")->currentText(); }
     int nivel_no_painel() const { return controle<QSlider>("sld__estimulo")->value(); }
 
@@ -426,13 +437,9 @@ TEST_F(TraceSettingsRoads, AStartAfterSwitchingExamTabsPlaysTheTraceOnScreenAsSt
     EXPECT_EQ(controle<QComboBox>("cbo__frequencia_tom")->currentText(), QStringLiteral("Tom 4000 Hz"));
     EXPECT_EQ(controle<QComboBox>("cbo__janela_temporal")->currentText(), QStringLiteral("100ms"));
 
-    script.clear();
-    const size_t ja = blocos_c().size();
-    ASSERT_NO_FATAL_FAILURE(inicia(script));
-    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
-    const std::vector<BlocoC> c = blocos_desde(ja);
-    ASSERT_EQ(c.size(), 1u);
-    espera_bloco(c[0], mlr2);
+    BlocoC c;
+    ASSERT_NO_FATAL_FAILURE(corrida(script, c));
+    espera_bloco(c, mlr2);
     ASSERT_TRUE(g_ondas(EXAME_MLR, 2).boo_possui_sinal);
 
     // The played trace's row holds what was played; every other row is as it was.
@@ -892,16 +899,12 @@ TEST_F(TraceSettingsRoads, AStandardTraceAfterTheOptionsShowedSlowerTypesPlaysIt
     EXPECT_EQ(g_ini.exame[EXAME_BERA].str_promediacoes[CANAL_ESQUERDO], QStringLiteral("40"));
 
     ASSERT_NO_FATAL_FAILURE(clica_tecla("tlb__aquisicao", "key_exame_incluir_esquerdo"));
-    script.clear();
-    const size_t ja = blocos_c().size();
-    ASSERT_NO_FATAL_FAILURE(inicia(script));
-    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
-    const std::vector<BlocoC> c = blocos_desde(ja);
-    ASSERT_EQ(c.size(), 1u);
-    std::cout << "C block of the standard BERA trace: averages " << c[0].promediacoes << ", rate word " << c[0].taxa
-              << ", ear " << c[0].ouvido << ", window " << c[0].janela << " ms" << std::endl;
-    EXPECT_EQ(c[0].taxa, 171);
-    EXPECT_EQ(c[0].promediacoes, 40);
-    EXPECT_EQ(c[0].ouvido, 'e');
-    EXPECT_EQ(c[0].janela, 10);
+    BlocoC c;
+    ASSERT_NO_FATAL_FAILURE(corrida(script, c));
+    std::cout << "C block of the standard BERA trace: averages " << c.promediacoes << ", rate word " << c.taxa
+              << ", ear " << c.ouvido << ", window " << c.janela << " ms" << std::endl;
+    EXPECT_EQ(c.taxa, 171);
+    EXPECT_EQ(c.promediacoes, 40);
+    EXPECT_EQ(c.ouvido, 'e');
+    EXPECT_EQ(c.janela, 10);
 }
