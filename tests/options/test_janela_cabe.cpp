@@ -85,12 +85,12 @@ TEST_F(JanelaCabe, TheCriteriaDialogsFitBothLayouts)
 }
 
 // The part of the screen the window may take, as the desktop gives it
-// (the last with a panel of 28 pixels at the bottom): the window's frame
+// (the last with a panel of 28 pixels at the top): the window's frame
 // lies inside it, and OK and Cancelar inside it, each the widget a click
 // at its middle reaches. The Exams tab is the tallest page.
 TEST_F(JanelaCabe, FitsTheAvailableScreenWithOkAndCancelReachable)
 {
-    const QRect areas[] = {{0, 0, 800, 600}, {0, 0, 1024, 768}, {0, 0, 1280, 1024}, {0, 0, 1024, 740}};
+    const QRect areas[] = {{0, 0, 800, 600}, {0, 0, 1024, 768}, {0, 0, 1280, 1024}, {0, 28, 1024, 740}};
     g_modulo_ativo = 2;
     for (const QRect& area : areas) {
         SCOPED_TRACE(QStringLiteral("%1x%2").arg(area.width()).arg(area.height()).toStdString());
