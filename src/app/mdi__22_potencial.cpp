@@ -244,12 +244,7 @@ bool mdi__22_potencial::iniciar()
     return true;
 }
 
-void mdi__22_potencial::validar_configuracoes()
-{
-    for (uint8_t codigo = 0; codigo <= 9; ++codigo)
-        for (uint8_t canal : {CANAL_ESQUERDO, CANAL_DIREITO})
-            gsub__validar_configuracao_exames_typ_ini(codigo, canal, g_ini, g_ini_fabrica);
-}
+void mdi__22_potencial::validar_configuracoes() { gsub__validar_configuracoes_exames(g_ini, g_ini_fabrica); }
 
 bool mdi__22_potencial::sub__conecta_banco()
 {

@@ -408,6 +408,13 @@ void valida_estimulo(uint8_t e, uint8_t c, typ__ini& ini, const typ__ini& fabric
 
 } // namespace
 
+void gsub__validar_configuracoes_exames(typ__ini& ini, const typ__ini& fabrica)
+{
+    for (uint8_t codigo = 0; codigo < NUM_ELEMENTOS_EXAME; ++codigo)
+        for (uint8_t canal = CANAL_ESQUERDO; canal <= CANAL_DIREITO; ++canal)
+            gsub__validar_configuracao_exames_typ_ini(codigo, canal, ini, fabrica);
+}
+
 QString gfun__confere_dados_filtros(QString& valor, const QString& fallback, const QString& lista)
 {
     const QStringList* valores_lista = nullptr;

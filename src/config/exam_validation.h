@@ -40,6 +40,12 @@ inline const QString NAO_SE_APLICA = QStringLiteral("---");
 void gsub__validar_configuracao_exames_typ_ini(uint8_t codigo, uint8_t canal, typ__ini& ini,
                                                const typ__ini& fabrica, bool limpar = false);
 
+// The validation above over every exam type (codes 0..9) at both ear
+// channels: what the program does to the settings it has just loaded, and
+// to those the options window confirms, so that a confirmation without an
+// edit finds nothing to change.
+void gsub__validar_configuracoes_exames(typ__ini& ini, const typ__ini& fabrica);
+
 // Checks an amplifier value against "FUNDO_ESCALA", "PASSA_ALTAS" or
 // "PASSA_BAIXAS": when it is not in the list, `valor` takes `fallback` and
 // the result is the fallback; otherwise (or for another list name) the

@@ -211,7 +211,7 @@ void gsub__Ler_Registro_Dados(typ__ini& ini, const typ__ini& f)
             : f.str_aquisicao_tipo_promediacao;
     ini.int_gerais_tempo_cronometro = numero_ou<int16_t>(
         ler(A, int_gerais_tempo_cronometro, QString::number(f.int_gerais_tempo_cronometro)).trimmed(),
-        1, 300, f.int_gerais_tempo_cronometro, vb::CInt);
+        TEMPO_CRONOMETRO_MINIMO, TEMPO_CRONOMETRO_MAXIMO, f.int_gerais_tempo_cronometro, vb::CInt);
     ini.str_aquisicao_tipo_marcacao_analise =
         ler(A, str_aquisicao_tipo_marcacao_analise, QStringLiteral("SIMBOLOGIA")).trimmed().toUpper()
                 == QLatin1String("TICK")

@@ -4,6 +4,14 @@
 
 #include <QString>
 
+#include <cstdint>
+
+// The seconds the countdown between two traces of an automatic sequence
+// may last (int_gerais_tempo_cronometro): what the load keeps and what the
+// options window lets the operator type.
+constexpr int16_t TEMPO_CRONOMETRO_MINIMO = 1;
+constexpr int16_t TEMPO_CRONOMETRO_MAXIMO = 300;
+
 // Puts the names of the per-exam-type sections into g_ini (or `ini`).
 void gsub__carrega_type_ini();
 void gsub__carrega_type_ini(typ__ini& ini);

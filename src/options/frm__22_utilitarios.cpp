@@ -4,6 +4,7 @@
 #include "analysis/frm__22_criterio_aba.h"
 #include "config/exam_types.h"
 #include "config/exam_validation.h"
+#include "config/settings_store.h"
 #include "database/database.h"
 #include "device/intensity.h"
 #include "options/desenho_exemplo.h"
@@ -15,6 +16,7 @@
 #include "platform/largura_tela.h"
 #include "platform/prompts.h"
 #include "platform/string_table.h"
+#include "platform/window_size.h"
 #include "protocols/frm__22_roteiros.h"
 #include "protocols/roteiros_dados.h"
 #include "records/records_state.h"
@@ -53,6 +55,12 @@ QString sim_nao(bool sim) { return sim ? QStringLiteral("SIM") : QStringLiteral(
 // box shows it empty, so that what is typed into it is saved without a
 // leading blank, and an empty box saves an empty text.
 QString texto_mostrado(const QString& valor) { return valor.trimmed().isEmpty() ? QString() : valor; }
+// A box left as it was shown keeps the stored text, the blank included.
+void guarda_texto(const QLineEdit* t, QString& valor)
+{
+    if (t->text() != texto_mostrado(valor))
+        valor = t->text();
+}
 
 // A page that scrolls rather than clips at the 800-pixel layout.
 QWidget* rolavel(QWidget* conteudo)
@@ -163,9 +171,10 @@ frm__22_utilitarios::frm__22_utilitarios(QWidget* parent, uint8_t tipo_exame)
     connect(cmd__ok, &QPushButton::clicked, this, [this] { cmd__ok_Click(); });
     connect(cmd__cancelar, &QPushButton::clicked, this, [this] { cmd__cancelar_Click(); });
 
-    // The starting size by the layout (the panel wants height); the layout
-    // has the last word, and the pages scroll below it.
-    resize(platform::classe_tela(platform::largura_tela()) < 1024 ? QSize(790, 570) : QSize(900, 860));
+    // The panel wants height: as much as the screen gives, up to its own;
+    // the pages scroll below that, with OK and Cancelar outside them.
+    platform::fit_to_screen(this, platform::classe_tela(platform::largura_tela()) < 1024 ? QSize(790, 570)
+                                                                                        : QSize(900, 860));
     Form_Load();
 }
 
@@ -214,7 +223,7 @@ QWidget* frm__22_utilitarios::cria_aba_aquisicao()
     cbo__tipo_promediacao->addItem(res(18024), QStringLiteral("programadas"));
     f->addRow(res(18015), cbo__tipo_promediacao);
     txt__tempo_cronometro = new QSpinBox;
-    txt__tempo_cronometro->setRange(1, 60);
+    txt__tempo_cronometro->setRange(TEMPO_CRONOMETRO_MINIMO, TEMPO_CRONOMETRO_MAXIMO);
     txt__tempo_cronometro->setSuffix(QStringLiteral(" s"));
     f->addRow(res(18017), txt__tempo_cronometro);
     for (const campo_opcoes& c : campos_sim_nao(ABA_AQUISICAO)) {
@@ -464,7 +473,7 @@ void frm__22_utilitarios::guarda_geral()
         ftyp_ini_opcoes.byt_gerais_porta_serial = uint8_t(porta);
     const auto& campos = campos_texto(ABA_GERAL);
     for (size_t i = 0; i < campos.size(); ++i)
-        ftyp_ini_opcoes.*campos[i].membro = txt__geral[i]->text();
+        guarda_texto(txt__geral[i], ftyp_ini_opcoes.*campos[i].membro);
     if (cbo__escala_db->currentIndex() >= 0)
         ftyp_ini_opcoes.str_gerais_escala_dB = cbo__escala_db->currentData().toString();
     ftyp_ini_opcoes.boo_gerais_estou_no_systray = chk__systray->isChecked();
@@ -507,7 +516,7 @@ void frm__22_utilitarios::guarda_impressao()
 {
     const auto& textos = campos_texto(ABA_IMPRESSAO);
     for (size_t i = 0; i < textos.size(); ++i)
-        ftyp_ini_opcoes.*textos[i].membro = txt__impressao[i]->text();
+        guarda_texto(txt__impressao[i], ftyp_ini_opcoes.*textos[i].membro);
     const auto& caixas = campos_sim_nao(ABA_IMPRESSAO);
     for (size_t i = 0; i < caixas.size(); ++i)
         ftyp_ini_opcoes.*caixas[i].membro = sim_nao(chk__sim_nao_impressao[i]->isChecked());
@@ -569,12 +578,27 @@ void frm__22_utilitarios::guarda_exame()
     if (t == 0)
         return;
     typ__configuracao_exame& e = ftyp_ini_opcoes.exame[t];
-    if (t == EXAME_EEG) {
-        for (uint8_t canal = CANAL_ESQUERDO; canal <= CANAL_DIREITO; ++canal)
-            gsub__carrega_type_configuracao_exame_controles_EEG(t, ftyp_ini_opcoes, canal, painel_.eeg);
-        return;
+    // Only what the operator changed goes back: a field the panel gives
+    // back as it gave it when shown keeps its stored text, also where the
+    // type's limits hold it on screen (the EEG page shows the right lists
+    // from the second entry and gives every list back to both).
+    const typ__ini agora = painel_lido();
+    for (uint8_t canal = CANAL_ESQUERDO; canal <= CANAL_DIREITO; ++canal) {
+        if (t != EXAME_EEG && canal != fbyt_canal_mostrado)
+            continue;
+        for (const campo_canal_exame& f : g_campos_canal_exame) {
+            const QString& valor = (agora.exame[t].*f.membro)[canal];
+            if (valor != (painel_ao_mostrar_.exame[t].*f.membro)[canal])
+                (e.*f.membro)[canal] = valor;
+        }
     }
-    gsub__carrega_type_ini_configuracao_exame_controles(t, ftyp_ini_opcoes, fbyt_canal_mostrado, painel_);
+    if (agora.str_gerais_tipo_de_fone != painel_ao_mostrar_.str_gerais_tipo_de_fone)
+        ftyp_ini_opcoes.str_gerais_tipo_de_fone = agora.str_gerais_tipo_de_fone;
+    // What was given back now is what a later edit is measured against
+    // (the protocol button keeps the window open after this).
+    painel_ao_mostrar_ = agora;
+    if (t == EXAME_EEG)
+        return;
     e.str_aquisicao_utilizar_roteiro = sim_nao(chk__aquisicao_usar_roteiro->isChecked());
     e.int_aquisicao_id_roteiro = int16_t(cbo__roteiros->currentIndex() >= 0 ? cbo__roteiros->currentData().toInt() : 0);
     guarda_sim_nao(chk__mostrar_raro_frequente, e.str_aquisicao_mostrar_raro_frequente);
@@ -604,17 +628,32 @@ void frm__22_utilitarios::mostra_painel(uint8_t t, uint8_t c)
     if (eeg) {
         gsub__carrega_controles_EEG(ftyp_ini_opcoes, p.eeg);
         fra__configuracao_exame->atualiza();
+        painel_ao_mostrar_ = painel_lido();
         return;
     }
     const bool raro = t == EXAME_P300 || t == EXAME_MMN;
     p.mostrar_paginas_do_tipo(raro);
     // The ear tab shown is the stimulated ear: the maxima are that ear's calibration.
     p.definir_ouvidos(c == CANAL_ESQUERDO, c == CANAL_DIREITO);
-    gsub__carega_valores_janela_temporal_no_combobox(t, p.cbo__janela_temporal, true, p);
+    gsub__define_limites_tipo_exame(t, ftyp_ini_opcoes.exame[t].str_janela_temporal[c], p);
     gsub_carrega_valores_padroes_configuracao_exame(t, ftyp_ini_opcoes, c, p);
     if (QWidget* f = fra__configuracao_exame->quadro(QStringLiteral("fra__est_tom_raro_freq_polaridade")))
         f->setVisible(raro);
     fra__configuracao_exame->atualiza();
+    painel_ao_mostrar_ = painel_lido();
+}
+
+typ__ini frm__22_utilitarios::painel_lido() const
+{
+    typ__ini lido = ftyp_ini_opcoes;
+    const uint8_t t = fbyt_tipo_mostrado;
+    if (t == EXAME_EEG) {
+        for (uint8_t canal = CANAL_ESQUERDO; canal <= CANAL_DIREITO; ++canal)
+            gsub__carrega_type_configuracao_exame_controles_EEG(t, lido, canal, painel_.eeg);
+    } else {
+        gsub__carrega_type_ini_configuracao_exame_controles(t, lido, fbyt_canal_mostrado, painel_);
+    }
+    return lido;
 }
 
 void frm__22_utilitarios::carrega_roteiros(uint8_t tipo, const QString& nome)
@@ -719,8 +758,8 @@ void frm__22_utilitarios::grd__relacao_db_Change(int linha, int coluna)
         return;
     QTableWidgetItem* item = grd__relacao_db->item(linha, coluna);
     const QString texto = item ? item->text().trimmed() : QString();
-    if (!correcao_valida(texto)) {
-        platform::MsgBox(res(18068), platform::vbExclamation);
+    if (const int erro = erro_correcao(texto)) {
+        platform::MsgBox(res(erro), platform::vbExclamation);
         const QSignalBlocker bloqueio(grd__relacao_db);
         if (item)
             item->setText(linhas[size_t(linha)].str_NHL);
@@ -793,11 +832,16 @@ void frm__22_utilitarios::cmd__ok_Click()
                 tab__configuracao->setCurrentIndex(ABA_TRANSDUTORES);
                 cbo__fone->setCurrentIndex(cbo__fone->findText(fone));
                 mostra_fone(fone);
-                platform::MsgBox(res(18068), platform::vbExclamation);
+                platform::MsgBox(res(erro_correcao(e.linhas[size_t(i)].str_NHL)), platform::vbExclamation);
                 return;
             }
         }
-        if (!confirma_opcoes(ftyp_ini_opcoes, alteradas))
+        // The nHL corrections the panel worked out for its own labels are
+        // this window's; the settings keep those of the work window.
+        typ__ini confirmada = ftyp_ini_opcoes;
+        confirmada.sng_gerais_relacao_db_NHL = g_ini.sng_gerais_relacao_db_NHL;
+        confirmada.sng_gerais_relacao_db_NHL_mascaramento = g_ini.sng_gerais_relacao_db_NHL_mascaramento;
+        if (!confirma_opcoes(confirmada, alteradas))
             return;  // reported; nothing stored, the window stays open with the operator's values
         relacoes_alteradas_.clear();
         if (g_modulo_ativo == 1 && atualizacao_cadastro())

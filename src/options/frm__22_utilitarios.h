@@ -125,6 +125,9 @@ private:
     void mostra_exame();
     void mostra_painel(uint8_t tipo, uint8_t canal);
     void guarda_exame();
+    // The panel given back into a copy of the settings, for the type and
+    // ear shown.
+    typ__ini painel_lido() const;
     void carrega_roteiros(uint8_t tipo, const QString& nome = QString());
     void mostra_fone(const QString& fone);
     void grd__relacao_db_Change(int linha, int coluna);
@@ -136,6 +139,8 @@ private:
     bool fboo_ja_ativado = false;
     bool fboo_carregando = false;
     parametros::PainelParametros painel_;
+    // painel_lido() as the type and ear were shown, or as last stored.
+    typ__ini painel_ao_mostrar_;
     parametros::ControladorPainel controlador_{painel_, ftyp_ini_opcoes};
     opcoes::edicoes_relacao_db relacoes_;
     std::set<QString> relacoes_alteradas_;

@@ -116,13 +116,19 @@ std::vector<linha_relacao_db> sementes_relacao_db(const QString& fone)
     return linhas;
 }
 
-bool correcao_valida(const QString& texto)
+int erro_correcao(const QString& texto)
 {
-    // What the correction look-up converts: an optional sign, digits and at
-    // most one decimal comma, nothing else.
-    static const QRegularExpression forma(QStringLiteral("^-?[0-9]{1,3}(,[0-9]{1,2})?$"));
-    return forma.match(texto.trimmed()).hasMatch();
+    // The look-up reads whole numbers: "27,5" would be stored and shown
+    // but applied as 28, so a fraction is refused by its own message.
+    static const QRegularExpression inteiro(QStringLiteral("^-?[0-9]{1,3}$"));
+    static const QRegularExpression fracao(QStringLiteral("^-?[0-9]{0,3}[,.][0-9]+$"));
+    const QString t = texto.trimmed();
+    if (inteiro.match(t).hasMatch())
+        return 0;
+    return fracao.match(t).hasMatch() ? 9675 : 18068;
 }
+
+bool correcao_valida(const QString& texto) { return erro_correcao(texto) == 0; }
 
 int primeira_correcao_invalida(const std::vector<linha_relacao_db>& linhas)
 {
@@ -285,9 +291,7 @@ bool aplica_opcoes(const typ__ini& copia)
 {
     const typ__ini anterior = g_ini;
     g_ini = copia;
-    for (uint8_t codigo = 1; codigo < NUM_ELEMENTOS_EXAME; ++codigo)
-        for (uint8_t canal = CANAL_ESQUERDO; canal <= CANAL_DIREITO; ++canal)
-            gsub__validar_configuracao_exames_typ_ini(codigo, canal, g_ini, g_ini_fabrica);
+    gsub__validar_configuracoes_exames(g_ini, g_ini_fabrica);
     if (!gsub__Gravar_Registro_Dados()) {
         g_ini = anterior;
         return false;

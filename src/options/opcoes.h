@@ -43,8 +43,11 @@ bool fone_restauravel(const QString& fone);
 // The seed rows of a transducer, in the window's order.
 std::vector<linha_relacao_db> sementes_relacao_db(const QString& fone);
 
-// A correction must be a number (decimal comma); the index of the first
-// row that is not, -1 when all are.
+// A correction is a whole number of dB, as the look-up applies it: 0 when
+// `texto` is one, otherwise the string-table entry of the message saying
+// why not (not a number; a fraction). The index of the first row that is
+// not, -1 when all are.
+int erro_correcao(const QString& texto);
 bool correcao_valida(const QString& texto);
 int primeira_correcao_invalida(const std::vector<linha_relacao_db>& linhas);
 

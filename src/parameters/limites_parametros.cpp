@@ -120,6 +120,14 @@ void gsub__seta_val_max_min_promediacoes(uint8_t tipo, Slider& sld, PainelParame
     }
 }
 
+void gsub__define_limites_tipo_exame(uint8_t tipo, const QString& janela, PainelParametros& p)
+{
+    gsub__carega_valores_janela_temporal_no_combobox(tipo, p.cbo__janela_temporal, true, p);
+    p.definir_texto(p.cbo__janela_temporal, janela);
+    gsub__seta_val_max_min_freq_estimulo(tipo, p.sld__frequencia_estimulo, p.cbo__janela_temporal.Text(), p);
+    gsub__seta_val_max_min_promediacoes(tipo, p.sld__numero_promediacoes, p);
+}
+
 QStringList itens_combo_latencia(float janela_ms)
 {
     const double w = janela_ms;

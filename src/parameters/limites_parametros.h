@@ -21,6 +21,12 @@ void gsub__seta_val_max_min_freq_estimulo(uint8_t tipo, parametros::Slider& sld,
                                           parametros::PainelParametros& p);
 // Averages range by exam type.
 void gsub__seta_val_max_min_promediacoes(uint8_t tipo, parametros::Slider& sld, parametros::PainelParametros& p);
+// The limits a configuration of exam type `tipo` is shown within, set
+// before its values load: the type's time windows with `janela` chosen
+// among them, then the rate and averages ranges of the type and that
+// window. Loaded earlier, a value would be held by the limits of whatever
+// type the panel showed before.
+void gsub__define_limites_tipo_exame(uint8_t tipo, const QString& janela, parametros::PainelParametros& p);
 // Refills the latency list with the six displayed ranges of a window of
 // `janela_ms` milliseconds and selects the first (the whole window).
 void gsub__seta_valor_combo_latencia(parametros::Combo& cbo, float janela_ms, parametros::PainelParametros& p);

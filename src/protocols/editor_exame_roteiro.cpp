@@ -183,12 +183,9 @@ bool EditorExameRoteiro::Form_Load(const contexto_editor& c)
                 sub__verifica_campos_mascaramento();
             }
             configura_paginas(true);
-            gsub__carega_valores_janela_temporal_no_combobox(fbyt_tipo_exame_editor, p.cbo__janela_temporal, true, p);
-            p.definir_texto(p.cbo__janela_temporal,
-                            ftyp_ini_editor.exame[fbyt_tipo_exame_editor].str_janela_temporal[CANAL_ESQUERDO]);
-            gsub__seta_val_max_min_freq_estimulo(fbyt_tipo_exame_editor, p.sld__frequencia_estimulo,
-                                                 p.cbo__janela_temporal.Text(), p);
-            gsub__seta_val_max_min_promediacoes(fbyt_tipo_exame_editor, p.sld__numero_promediacoes, p);
+            gsub__define_limites_tipo_exame(
+                fbyt_tipo_exame_editor, ftyp_ini_editor.exame[fbyt_tipo_exame_editor].str_janela_temporal[CANAL_ESQUERDO],
+                p);
             gsub_carrega_valores_padroes_configuracao_exame(fbyt_tipo_exame_editor, ftyp_ini_editor, CANAL_ESQUERDO,
                                                             p);
             const int vezes = int(vb::Val(c.linha_selecionada.mid(3, 1)));
@@ -223,11 +220,7 @@ void EditorExameRoteiro::cmd__padrao_Click(int16_t indice)
                      QStringLiteral(" - Exame: ") + contexto_.lbd__tipo_exame;
         configura_paginas(false);
         const typ__configuracao_exame& e = ftyp_ini_editor.exame[fbyt_tipo_exame_editor];
-        gsub__carega_valores_janela_temporal_no_combobox(fbyt_tipo_exame_editor, p.cbo__janela_temporal, true, p);
-        p.definir_texto(p.cbo__janela_temporal, e.str_janela_temporal[fbyt_canal_editor]);
-        gsub__seta_val_max_min_freq_estimulo(fbyt_tipo_exame_editor, p.sld__frequencia_estimulo,
-                                             p.cbo__janela_temporal.Text(), p);
-        gsub__seta_val_max_min_promediacoes(fbyt_tipo_exame_editor, p.sld__numero_promediacoes, p);
+        gsub__define_limites_tipo_exame(fbyt_tipo_exame_editor, e.str_janela_temporal[fbyt_canal_editor], p);
         gsub_carrega_valores_padroes_configuracao_exame(fbyt_tipo_exame_editor, ftyp_ini_editor, fbyt_canal_editor, p);
         reescreve(p.sld__estimulo);
         reescreve(p.sld__mascaramento);

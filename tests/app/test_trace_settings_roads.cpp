@@ -13,6 +13,7 @@
 #include "common/tempos_rapidos.h"
 #include "config/typ_ini.h"
 #include "database/database.h"
+#include "options/frm__22_utilitarios.h"
 #include "device/device_data.h"
 #include "platform/prompts.h"
 #include "platform/string_table.h"
@@ -23,6 +24,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QPushButton>
 #include <QFile>
 #include <QSlider>
 #include <QSqlError>
@@ -79,7 +81,8 @@ QString fones_da_correcao(const QString& sinal, char ouvido, int correcao)
 }
 
 // One "C" block as the simulator's journal shows it: "C" and its 32 bytes
-// in decimal. Byte 4 the stimulus kind ('c' click, 'o' tone or trapezoid),
+// in decimal. Bytes 0-1 the averages, 2-3 the stimulus rate in tenths per
+// second, byte 4 the stimulus kind ('c' click, 'o' tone or trapezoid),
 // 7-8 the tone's frequency, 10 the corrected intensity, 11 the masking,
 // 12 the ear, 18-19 the time window in ms.
 struct BlocoC {
@@ -87,6 +90,7 @@ struct BlocoC {
     int frequencia = 0, intensidade = 0, mascaramento = 0;
     char ouvido = 0;
     int janela = 0;
+    int promediacoes = 0, taxa = 0;
 };
 
 // A trace of the consultation as it is stored: its exam type and code, ear
@@ -292,7 +296,8 @@ protected:
         for (const QList<int>& m : testsupport::mensagens_recebidas(diario(), 'C')) {
             if (m.size() < 32)
                 continue;
-            r.push_back({char(m[4]), m[7] + 256 * m[8], m[10], m[11], char(m[12]), m[18] + 256 * m[19]});
+            r.push_back({char(m[4]), m[7] + 256 * m[8], m[10], m[11], char(m[12]), m[18] + 256 * m[19],
+                         m[0] + 256 * m[1], m[2] + 256 * m[3]});
         }
         return r;
     }
@@ -367,6 +372,17 @@ protected:
             QTest::qWait(25);
         ASSERT_FALSE(janela_->fboo_fazendo_aquisicao());
     }
+    // One run started on the trace on screen, no message: the one block it sent.
+    void corrida(PromptScript& script, BlocoC& enviado)
+    {
+        script.clear();
+        const size_t ja = blocos_c().size();
+        ASSERT_NO_FATAL_FAILURE(inicia(script));
+        EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
+        const std::vector<BlocoC> c = blocos_desde(ja);
+        ASSERT_EQ(c.size(), 1u);
+        enviado = c[0];
+    }
     QString fone_no_painel() const { return controle<QComboBox>("cbo__tipo_de_fone")->currentText(); }
     int nivel_no_painel() const { return controle<QSlider>("sld__estimulo")->value(); }
 
@@ -421,13 +437,9 @@ TEST_F(TraceSettingsRoads, AStartAfterSwitchingExamTabsPlaysTheTraceOnScreenAsSt
     EXPECT_EQ(controle<QComboBox>("cbo__frequencia_tom")->currentText(), QStringLiteral("Tom 4000 Hz"));
     EXPECT_EQ(controle<QComboBox>("cbo__janela_temporal")->currentText(), QStringLiteral("100ms"));
 
-    script.clear();
-    const size_t ja = blocos_c().size();
-    ASSERT_NO_FATAL_FAILURE(inicia(script));
-    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
-    const std::vector<BlocoC> c = blocos_desde(ja);
-    ASSERT_EQ(c.size(), 1u);
-    espera_bloco(c[0], mlr2);
+    BlocoC c;
+    ASSERT_NO_FATAL_FAILURE(corrida(script, c));
+    espera_bloco(c, mlr2);
     ASSERT_TRUE(g_ondas(EXAME_MLR, 2).boo_possui_sinal);
 
     // The played trace's row holds what was played; every other row is as it was.
@@ -846,3 +858,53 @@ TEST_F(LoudSequence, ALouderTraceThatHasASignalIsNotNamed)
 }
 
 } // namespace
+
+// The options window opened from the acquisition window, LLR and MLR shown
+// on its Exams tab (each on both ears) and BERA again, OK without an edit:
+// the next standard BERA trace plays BERA's own rate (17,1/s, the word 171)
+// and averages, not a rate held by the slower types' limits.
+TEST_F(TraceSettingsRoads, AStandardTraceAfterTheOptionsShowedSlowerTypesPlaysItsOwnRate)
+{
+    PromptScript script;
+    ASSERT_NO_FATAL_FAILURE(abre());
+    for (uint8_t canal : {CANAL_ESQUERDO, CANAL_DIREITO})
+        g_ini.exame[EXAME_BERA].str_promediacoes[canal] = QStringLiteral("40");
+    ASSERT_EQ(g_ini.exame[EXAME_BERA].str_frequencia[CANAL_ESQUERDO], QStringLiteral("171"));
+    ASSERT_EQ(janela_->sst__tipos_exames->currentIndex(), EXAME_BERA - 1);
+
+    bool visitada = false;
+    script.on_modal([&](QDialog* d) {
+        auto* opcoes = qobject_cast<frm__22_utilitarios*>(d);
+        EXPECT_NE(opcoes, nullptr);
+        if (!opcoes)
+            return int(QDialog::Rejected);
+        d->show();
+        EXPECT_EQ(opcoes->tab__configuracao->currentIndex(), int(opcoes::ABA_EXAMES));
+        const auto clica = [](QTabBar* barra, int i) {
+            QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(i).center());
+            EXPECT_EQ(barra->currentIndex(), i);
+        };
+        for (uint8_t tipo : {EXAME_LLR, EXAME_MLR, EXAME_BERA}) {
+            clica(opcoes->sst__tipos_exames, tipo - 1);
+            clica(opcoes->sst__ouvido, 1);
+            clica(opcoes->sst__ouvido, 0);
+        }
+        visitada = true;
+        QTest::mouseClick(opcoes->cmd__ok, Qt::LeftButton);
+        return d->result();
+    });
+    ASSERT_NO_FATAL_FAILURE(clica_tecla("tlb__aquisicao", "key_utilitarios"));
+    ASSERT_TRUE(visitada);
+    EXPECT_EQ(g_ini.exame[EXAME_BERA].str_frequencia[CANAL_ESQUERDO], QStringLiteral("171"));
+    EXPECT_EQ(g_ini.exame[EXAME_BERA].str_promediacoes[CANAL_ESQUERDO], QStringLiteral("40"));
+
+    ASSERT_NO_FATAL_FAILURE(clica_tecla("tlb__aquisicao", "key_exame_incluir_esquerdo"));
+    BlocoC c;
+    ASSERT_NO_FATAL_FAILURE(corrida(script, c));
+    std::cout << "C block of the standard BERA trace: averages " << c.promediacoes << ", rate word " << c.taxa
+              << ", ear " << c.ouvido << ", window " << c.janela << " ms" << std::endl;
+    EXPECT_EQ(c.taxa, 171);
+    EXPECT_EQ(c.promediacoes, 40);
+    EXPECT_EQ(c.ouvido, 'e');
+    EXPECT_EQ(c.janela, 10);
+}

@@ -20,6 +20,7 @@ void OpcoesDb::SetUp()
     gsub__carrega_type_ini();
     gsub__Ler_Registro_Dados();
     g_ini.str_path_banco_dados = pasta_dados();
+    gsub__validar_configuracoes_exames(g_ini, g_ini_fabrica);
     ASSERT_TRUE(gsub__Gravar_Registro_Dados());
     g_byt_estado_opcoes = ESTADO_OPCOES_CARREGANDO;
     g_modulo_ativo = 0;

@@ -1,6 +1,6 @@
 #pragma once
 // An upgraded database and a settings file in a temporary folder, the
-// settings loaded as the start-up loads them and written once, so that a
+// settings loaded and validated as the start-up does and written once, so that a
 // test can compare the file byte for byte; scripted prompts; no serial
 // port unless a test installs a list.
 #include "common/test_database.h"

@@ -73,6 +73,24 @@ protected:
         j.cbo__fone->setCurrentIndex(j.cbo__fone->findText(fone));
         emit j.cbo__fone->activated(j.cbo__fone->currentIndex());
     }
+    // The operator types into a correction cell: a click on it, F2, the
+    // text, Enter.
+    static void digita_celula(frm__22_utilitarios& j, int linha, const QString& texto)
+    {
+        QTableWidget* g = j.grd__relacao_db;
+        ASSERT_GE(linha, 0);
+        const QRect celula = g->visualItemRect(g->item(linha, 1));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, celula.center());
+        ASSERT_EQ(g->currentRow(), linha);
+        QTest::keyClick(g, Qt::Key_F2);
+        auto* editor = g->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, texto);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The delegate commits what was typed from the event loop.
+        QCoreApplication::processEvents();
+    }
 };
 
 } // namespace
@@ -217,17 +235,44 @@ TEST_F(JanelaOpcoes, TransducerCorrectionIsWrittenAtOkAndRestoredFromItsSeed)
     }
 }
 
+// The corrections are whole numbers of dB, as the look-up applies them:
+// a word or a fraction typed into the cell is refused with its message and
+// the cell goes back to its value; nothing reaches the table at OK.
 TEST_F(JanelaOpcoes, NonNumberCorrectionIsRefusedWithAMessageAndNothingStored)
 {
+    const struct {
+        const char* digitado;
+        const char* mensagem;
+    } casos[] = {
+        {"oito", "O valor digitado não é um número válido."},
+        {"27,5", "As correções são números inteiros de dB: digite o valor sem casas decimais."},
+        {"6.5", "As correções são números inteiros de dB: digite o valor sem casas decimais."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.digitado);
+        prompts_.clear();
+        frm__22_utilitarios j;
+        j.show();
+        j.tab__configuracao->setCurrentIndex(ABA_TRANSDUTORES);
+        escolhe_fone(j, QStringLiteral("TDH-39"));
+        const int l = linha(j, QStringLiteral("1000 Hz"));
+        ASSERT_NO_FATAL_FAILURE(digita_celula(j, l, QString::fromUtf8(c.digitado)));
+        EXPECT_EQ(prompts_.message_texts(), QStringList{QString::fromUtf8(c.mensagem)});
+        EXPECT_EQ(j.grd__relacao_db->item(l, 1)->text(), QStringLiteral("7"));
+        QTest::mouseClick(j.cmd__ok, Qt::LeftButton);
+        EXPECT_EQ(j.result(), QDialog::Accepted);
+        EXPECT_EQ(nhl("TDH-39", "1000"), QStringLiteral("7"));
+    }
+    // A whole number is taken, stored and applied as typed.
     frm__22_utilitarios j;
     j.show();
+    j.tab__configuracao->setCurrentIndex(ABA_TRANSDUTORES);
     escolhe_fone(j, QStringLiteral("TDH-39"));
-    const int l = linha(j, QStringLiteral("1000 Hz"));
-    j.grd__relacao_db->item(l, 1)->setText(QStringLiteral("oito"));
-    EXPECT_EQ(prompts_.message_texts(), QStringList{res(18068)});
-    EXPECT_EQ(j.grd__relacao_db->item(l, 1)->text(), QStringLiteral("7"));
+    ASSERT_NO_FATAL_FAILURE(digita_celula(j, linha(j, QStringLiteral("1000 Hz")), QStringLiteral("28")));
     QTest::mouseClick(j.cmd__ok, Qt::LeftButton);
-    EXPECT_EQ(nhl("TDH-39", "1000"), QStringLiteral("7"));
+    EXPECT_EQ(nhl("TDH-39", "1000"), QStringLiteral("28"));
+    QString fone = QStringLiteral("TDH-39");
+    EXPECT_EQ(gfun__correcao_db_nhl(fone, QStringLiteral("tom"), 1000), 28);
 }
 
 TEST_F(JanelaOpcoes, WithoutSerialPortsTheListSaysSoAndTheStoredPortStays)
@@ -572,7 +617,8 @@ TEST_F(JanelaOpcoes, LabelsCarryTheirAccentsAndTheDelayItsDecimalComma)
 }
 
 // A text field whose setting holds the blank of an empty text shows empty;
-// what is typed there is saved as typed, and an empty field saves empty.
+// what is typed there is saved as typed, a field emptied saves empty, and
+// a field left as shown keeps its stored text, blank included.
 TEST_F(JanelaOpcoes, AFieldThatShowsEmptySavesWhatItShows)
 {
     g_ini.str_gerais_clinica_nome = QStringLiteral(" ");
@@ -588,11 +634,57 @@ TEST_F(JanelaOpcoes, AFieldThatShowsEmptySavesWhatItShows)
     j.txt__geral[0]->setFocus();
     QTest::keyClick(j.txt__geral[0], Qt::Key_End);
     digita(j.txt__geral[0], QStringLiteral("Clínica Sul"));
+    j.txt__geral[2]->setFocus();
+    j.txt__geral[2]->selectAll();
+    QTest::keyClick(j.txt__geral[2], Qt::Key_Delete);
     QTest::mouseClick(j.cmd__ok, Qt::LeftButton);
     EXPECT_EQ(j.result(), QDialog::Accepted);
     EXPECT_EQ(g_ini.str_gerais_clinica_nome, QStringLiteral("Clínica Sul"));
     EXPECT_EQ(registro(secao::CONFIGURACOES_GERAIS, chave::str_gerais_clinica_nome), QStringLiteral("Clínica Sul"));
-    EXPECT_EQ(g_ini.str_gerais_clinica_endereco, QString());
-    EXPECT_EQ(g_ini.str_impressao_primeira_linha_cabecalho, QString());
-    EXPECT_EQ(g_ini.str_gerais_clinica_fone, QStringLiteral("(11) 5555-0101"));
+    EXPECT_EQ(g_ini.str_gerais_clinica_endereco, QStringLiteral(" "));
+    EXPECT_EQ(g_ini.str_impressao_primeira_linha_cabecalho, QStringLiteral(" "));
+    EXPECT_EQ(g_ini.str_gerais_clinica_fone, QString());
+}
+
+// The countdown between the traces of an automatic sequence: the window
+// offers what the settings load keeps (1 to 300 s), so a stored 120 s
+// survives an OK, and 300 s can be typed.
+TEST_F(JanelaOpcoes, CountdownKeepsTheRangeTheSettingsLoadTakes)
+{
+    g_ini.int_gerais_tempo_cronometro = 120;
+    ASSERT_TRUE(gsub__Gravar_Registro_Dados());
+    const QByteArray antes = bytes_registro();
+    {
+        frm__22_utilitarios j;
+        j.show();
+        EXPECT_EQ(j.txt__tempo_cronometro->value(), 120);
+        QTest::mouseClick(j.cmd__ok, Qt::LeftButton);
+    }
+    EXPECT_EQ(g_ini.int_gerais_tempo_cronometro, 120);
+    EXPECT_TRUE(bytes_registro() == antes);
+
+    const struct {
+        const char* digitado;
+        int guardado;
+    } casos[] = {{"300", 300}, {"301", 30}, {"45", 45}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.digitado);
+        frm__22_utilitarios j;
+        j.show();
+        j.tab__configuracao->setCurrentIndex(ABA_AQUISICAO);
+        j.txt__tempo_cronometro->setFocus();
+        j.txt__tempo_cronometro->selectAll();
+        QTest::keyClicks(j.txt__tempo_cronometro, QString::fromLatin1(c.digitado));
+        QTest::mouseClick(j.cmd__ok, Qt::LeftButton);
+        EXPECT_EQ(g_ini.int_gerais_tempo_cronometro, c.guardado);
+        EXPECT_EQ(registro(secao::CONFIGURACOES_AQUISICAO, chave::int_gerais_tempo_cronometro),
+                  QString::number(c.guardado));
+    }
+    // The settings load takes the same range.
+    for (const auto& [gravado, lido] : {std::pair{"300", 300}, std::pair{"301", 5}, std::pair{"0", 5}}) {
+        platform::gsub_Win_Registro_Salvar(chave::APLICACAO, secao::CONFIGURACOES_AQUISICAO,
+                                           chave::int_gerais_tempo_cronometro, QString::fromLatin1(gravado));
+        gsub__Ler_Registro_Dados();
+        EXPECT_EQ(g_ini.int_gerais_tempo_cronometro, lido) << gravado;
+    }
 }

@@ -13,7 +13,10 @@
 #include "platform/largura_tela.h"
 #include "records/records_state.h"
 
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
+#include <iostream>
 
 namespace {
 
@@ -22,6 +25,7 @@ protected:
     void TearDown() override
     {
         platform::definir_largura_tela({});
+        platform::definir_area_tela({});
         OpcoesDb::TearDown();
     }
 };
@@ -78,4 +82,38 @@ TEST_F(JanelaCabe, TheCriteriaDialogsFitBothLayouts)
         testsupport::expect_window_fits_both(&faixa, QStringLiteral("frm__22_utilitarios_analise_faixa_estimulo"));
     }
     g_str_tag_utilitarios.clear();
+}
+
+// The part of the screen the window may take, as the desktop gives it
+// (the last with a panel of 28 pixels at the top): the window's frame
+// lies inside it, and OK and Cancelar inside it, each the widget a click
+// at its middle reaches. The Exams tab is the tallest page.
+TEST_F(JanelaCabe, FitsTheAvailableScreenWithOkAndCancelReachable)
+{
+    const QRect areas[] = {{0, 0, 800, 600}, {0, 0, 1024, 768}, {0, 0, 1280, 1024}, {0, 28, 1024, 740}};
+    g_modulo_ativo = 2;
+    for (const QRect& area : areas) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(area.width()).arg(area.height()).toStdString());
+        platform::definir_area_tela([area] { return area; });
+        for (bool ok : {false, true}) {
+            frm__22_utilitarios j(nullptr, EXAME_BERA);
+            j.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&j));
+            ASSERT_EQ(j.tab__configuracao->currentIndex(), int(opcoes::ABA_EXAMES));
+            if (!ok)
+                std::cout << "options window at " << area.width() << 'x' << area.height() << ": " << j.width() << 'x'
+                          << j.height() << " frame " << j.frameGeometry().x() << ',' << j.frameGeometry().y() << ' '
+                          << j.frameGeometry().width() << 'x' << j.frameGeometry().height() << '\n';
+            EXPECT_TRUE(area.contains(j.frameGeometry()))
+                << j.frameGeometry().x() << ',' << j.frameGeometry().y() << ' ' << j.frameGeometry().width() << 'x'
+                << j.frameGeometry().height();
+            QPushButton* botao = ok ? j.cmd__ok : j.cmd__cancelar;
+            const QRect onde(botao->mapToGlobal(QPoint(0, 0)), botao->size());
+            EXPECT_TRUE(area.contains(onde)) << botao->text().toStdString() << " at " << onde.y();
+            // Nothing of the window lies over it.
+            EXPECT_EQ(j.childAt(j.mapFromGlobal(onde.center())), botao) << botao->text().toStdString();
+            QTest::mouseClick(botao, Qt::LeftButton);
+            EXPECT_EQ(j.result(), ok ? QDialog::Accepted : QDialog::Rejected);
+        }
+    }
 }

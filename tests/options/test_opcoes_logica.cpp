@@ -40,17 +40,22 @@ TEST(PortasDaLista, OnlyAWellFormedListGivesPorts)
         EXPECT_EQ(portas_da_lista(QString::fromLatin1(c.lista)), c.portas) << c.lista;
 }
 
-TEST(CorrecaoValida, NumbersAsTheLookUpReadsThem)
+// The look-up applies whole numbers only: a fraction is refused with its
+// own message (9675), anything else that is not a number with 18068.
+TEST(CorrecaoValida, WholeNumbersAsTheLookUpAppliesThem)
 {
     const struct {
         const char* texto;
-        bool valida;
+        int erro;
     } casos[] = {
-        {"7", true}, {"-2", true}, {"12,5", true}, {" 30 ", true}, {"", false}, {"abc", false},
-        {"7.5", false}, {"1,2,3", false}, {"8a", false}, {"--1", false}, {"1234", false},
+        {"7", 0},        {"-2", 0},        {" 30 ", 0},     {"0", 0},         {"12,5", 9675}, {"27,5", 9675},
+        {"7.5", 9675},   {"-0,5", 9675},   {"30,0", 9675},  {"", 18068},      {"abc", 18068}, {"1,2,3", 18068},
+        {"8a", 18068},   {"--1", 18068},   {"1234", 18068}, {"12,", 18068},
     };
-    for (const auto& c : casos)
-        EXPECT_EQ(correcao_valida(QString::fromUtf8(c.texto)), c.valida) << c.texto;
+    for (const auto& c : casos) {
+        EXPECT_EQ(erro_correcao(QString::fromUtf8(c.texto)), c.erro) << c.texto;
+        EXPECT_EQ(correcao_valida(QString::fromUtf8(c.texto)), c.erro == 0) << c.texto;
+    }
 }
 
 TEST_F(OpcoesLogica, CorrectionsListClickNoiseThenTonesByFrequency)

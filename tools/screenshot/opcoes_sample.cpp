@@ -2,6 +2,9 @@
 // one of its tabs, for looking at it under a virtual screen.
 //   quorvel_opcoes_sample <tab 0..5> [exam type code] [screen width] [editor]
 // "editor" opens the range editor of the built-in adult criterion over it.
+// With QUORVEL_GRAB=<file.png> in the environment the whole screen is
+// written there once the window shows, and the sample ends (under Xvfb,
+// where no screenshot program is at hand).
 #include "analysis/criterio_estado.h"
 #include "analysis/frm__22_criterio_tabela.h"
 #include "config/config.h"
@@ -12,6 +15,8 @@
 #include "records/records_state.h"
 
 #include <QApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -58,5 +63,12 @@ int main(int argc, char** argv)
             e->show();
         });
     }
+    const QString grab = qEnvironmentVariable("QUORVEL_GRAB");
+    if (!grab.isEmpty())
+        QTimer::singleShot(1500, &janela, [&janela, grab] {
+            QScreen* tela = janela.screen();
+            const bool ok = tela && tela->grabWindow(0).save(grab);
+            QApplication::exit(ok ? 0 : 2);
+        });
     return app.exec();
 }
