@@ -40,6 +40,25 @@ namespace {
 
 class AcquisitionRoad : public FrameFixture {
 protected:
+    // The acquisition window with the factory settings (automatic analysis
+    // on), its module the simulator with a clean wave, which writes where it
+    // put the waves of each run into `verdade`.
+    void abre_sobre_onda_limpa()
+    {
+        simulador_ = std::make_unique<testsupport::SimulatorProcess>(
+            QStringList{"--noise=-1", "--stimuli=40", "--seed=12", "--truth=" + verdade});
+        ASSERT_TRUE(simulador_->running());
+        ASSERT_NO_FATAL_FAILURE(abre_com_paciente());
+        ASSERT_EQ(g_ini.str_aquisicao_analise_sinal_automaticamente, QStringLiteral("SIM"));
+        liga_ao_simulador(simulador_->path());
+        frame_->cadastro()->tlb__cadastro_ButtonClick(QStringLiteral("key_aquisicao"));
+        ASSERT_NE(frame_->aquisicao(), nullptr);
+    }
+    void TearDown() override
+    {
+        FrameFixture::TearDown();
+        simulador_.reset();
+    }
     // Amplifiers at 20 µV full scale, chosen with the keyboard: the trace is
     // analysed as stored, in whole-number steps, and at 100 µV a 60 dB
     // wave V is a few steps high, its top a plateau wider than 0.1 ms.
@@ -117,6 +136,9 @@ protected:
             }
         }
     }
+
+    const QString verdade = tmp(QStringLiteral("verdade.txt"));
+    std::unique_ptr<testsupport::SimulatorProcess> simulador_;
 };
 
 TEST_F(AcquisitionRoad, TheAcquisitionKeyOpensTheWindowAndItsRecordsKeyComesBack)
@@ -265,16 +287,9 @@ TEST_F(AcquisitionRoad, AnalysisMenuReachesTheWindowTheFrameOpened)
 // stored, on a clean wave where the simulator says it put them.
 TEST_F(AcquisitionRoad, AFactoryBeraTraceIsAnalysedAfterItsRunWithoutACriterionWarning)
 {
-    const QString verdade = tmp(QStringLiteral("verdade.txt"));
-    testsupport::SimulatorProcess simulador({"--noise=-1", "--stimuli=40", "--seed=12", "--truth=" + verdade});
-    ASSERT_TRUE(simulador.running());
     PromptScript script;
-    ASSERT_NO_FATAL_FAILURE(abre_com_paciente());
-    ASSERT_EQ(g_ini.str_aquisicao_analise_sinal_automaticamente, QStringLiteral("SIM"));
-    liga_ao_simulador(simulador.path());
-    frame_->cadastro()->tlb__cadastro_ButtonClick(QStringLiteral("key_aquisicao"));
+    ASSERT_NO_FATAL_FAILURE(abre_sobre_onda_limpa());
     frm__22_aquisicao* janela = frame_->aquisicao();
-    ASSERT_NE(janela, nullptr);
 
     int tracado = 0;
     for (int db : {105, 60, 70}) {
@@ -363,18 +378,11 @@ TEST_F(AcquisitionRoad, TheAutomaticSequencePlaysEachTraceAtItsOwnIntensity)
 // is asked at all, and each countdown runs out by itself.
 TEST_F(AcquisitionRoad, TheAutomaticSequenceAnalysesEveryTraceWithNobodyAnswering)
 {
-    const QString verdade = tmp(QStringLiteral("verdade.txt"));
-    testsupport::SimulatorProcess simulador({"--noise=-1", "--stimuli=40", "--seed=12", "--truth=" + verdade});
-    ASSERT_TRUE(simulador.running());
     PromptScript script;
-    ASSERT_NO_FATAL_FAILURE(abre_com_paciente());
-    ASSERT_EQ(g_ini.str_aquisicao_analise_sinal_automaticamente, QStringLiteral("SIM"));
-    liga_ao_simulador(simulador.path());
+    ASSERT_NO_FATAL_FAILURE(abre_sobre_onda_limpa());
     g_ini.int_gerais_tempo_cronometro = 1;
     testsupport::tempos_rapidos();
-    frame_->cadastro()->tlb__cadastro_ButtonClick(QStringLiteral("key_aquisicao"));
     frm__22_aquisicao* janela = frame_->aquisicao();
-    ASSERT_NE(janela, nullptr);
 
     const int intensidades[3] = {105, 80, 70};
     auto& p = janela->painel();
