@@ -405,7 +405,8 @@ TEST_F(AcquisitionRoad, TheAutomaticSequenceAnalysesEveryTraceWithNobodyAnswerin
     for (int k = 0; k < 2; ++k)
         script.on_modal([&contagens](QDialog* d) {
             ++contagens;
-            QTest::qWaitFor([d] { return d->result() == QDialog::Accepted; }, 5000);
+            if (!QTest::qWaitFor([d] { return d->result() == QDialog::Accepted; }, 5000))
+                ADD_FAILURE() << "the countdown did not reach zero";
             return d->result();
         });
     janela->tecla("key_aquisicao_automatica")->setChecked(true);
