@@ -55,6 +55,10 @@ void reinicia_tracado(typ__ondas& o)
         o.sng_posicao_rotulo[size_t(c)] = 0;
         o.sng_posicao_inicio_sinal[size_t(c)] = 0;
     }
+    // The curve drawn from here on is the new one: the old signal's peaks
+    // must not be marked on it, listed beside it or stored with it. Its
+    // stored rows stay until the new signal replaces them.
+    esquece_resultados_do_sinal(o.resultados_analise);
 }
 
 void define_rotulo_tracado(typ__ondas& o, uint8_t tracado, bool esquerdo, bool direito)
@@ -266,6 +270,8 @@ void ControleAquisicao::Execucao::preparacao()
     // The trace's stored signal and analysis stay until the new signal is
     // stored (the store replaces both in one transaction).
     p_.lbl__amplitude_tracado_valor.clear();
+    if (ev_.tabela_resultados)
+        ev_.tabela_resultados(tipo_, tracado_);
     bool filtro_visivel = false;
     if (g_ini.str_aquisicao_filtro_digital == QLatin1String("SIM")) {
         p_.key_filtro_digital = true;

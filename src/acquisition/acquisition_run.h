@@ -63,6 +63,9 @@ struct EventosAquisicao {
     std::function<bool(uint8_t byt_id_tipo_exame, uint8_t byt_cod_tracado, int32_t lng_id_lista, int n,
                        const QString& str_fundo_escala)>
         grava_sinais;
+    // The results table of the trace, painted again when the run starts
+    // (the reset left the trace without the old signal's results).
+    std::function<void(uint8_t byt_id_tipo_exame, uint8_t byt_cod_tracado)> tabela_resultados;
     // sub__key_analise_selecionado(false) on the just stored BERA trace.
     std::function<void(uint8_t byt_cod_tracado)> analisa_tracado;
     // The automatic sequence: the window's own handling of a trace chosen in

@@ -181,14 +181,8 @@ bool gfun__armazenar_sinal_tracado(typ__ondas_matriz& ondas, const pedido_armaze
         transacao.commit();
         // The record follows the database: the old signal's peaks, measures
         // and valleys are gone with it, so that the new curve is never drawn,
-        // listed or printed with them. The chosen criterion stays, as it
-        // does in the trace's list row.
-        typ__resultados_analise& resultados = ondas(p.byt_id_tipo_exame, p.byt_cod_tracado).resultados_analise;
-        const int32_t criterio = resultados.id_criterio_analise;
-        const int32_t faixa = resultados.id_faixa;
-        resultados = typ__resultados_analise{};
-        resultados.id_criterio_analise = criterio;
-        resultados.id_faixa = faixa;
+        // listed or printed with them.
+        esquece_resultados_do_sinal(ondas(p.byt_id_tipo_exame, p.byt_cod_tracado).resultados_analise);
         return true;
     } catch (const falha_ja_reportada&) {
     } catch (const std::exception& erro) {

@@ -39,3 +39,11 @@ const typ__ondas& typ__ondas_matriz::operator()(int tipo, int exame) const
 {
     return registros_[indice(tipo, exame)];
 }
+
+void esquece_resultados_do_sinal(typ__resultados_analise& resultados)
+{
+    typ__resultados_analise vazio;
+    vazio.id_criterio_analise = resultados.id_criterio_analise;
+    vazio.id_faixa = resultados.id_faixa;
+    resultados = std::move(vazio);
+}

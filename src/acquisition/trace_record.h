@@ -62,6 +62,11 @@ struct typ__resultados_analise {
     int32_t id_faixa = 0;
 };
 
+// The results of a signal that gives way to a new one: its peaks, measures
+// and valleys belong to the old curve and go; the chosen criterion and
+// range stay, as they do on the trace's list row.
+void esquece_resultados_do_sinal(typ__resultados_analise& resultados);
+
 struct typ__ondas {
     QString Id_exame;                 // trace code as text, "---" after a reset
     QString Str_Ouvido;               // "Esquerdo", "Direito", "Ambos"

@@ -278,7 +278,9 @@ void AnaliseJanela::sub__carrega_e_seleciona_combo_qualificacao(int32_t id, uint
     espelha_combo();
 }
 
-void AnaliseJanela::cmd__ok_analisar_Click()
+void AnaliseJanela::cmd__ok_analisar_Click() { analisa_com_criterio_escolhido(true); }
+
+void AnaliseJanela::analisa_com_criterio_escolhido(bool boo_perguntar_antes)
 {
     try {
         if (g_tipo_exame != EXAME_BERA)
@@ -291,8 +293,9 @@ void AnaliseJanela::cmd__ok_analisar_Click()
         if (tracado == 0 || !g_ondas.dimensionada() || !g_ondas(g_tipo_exame, tracado).boo_possui_sinal)
             return;
         const int32_t id = c->currentData().toInt();
-        if (perguntar(gfun__pergunta_analisar_tracado(j_.cbo__tracados->currentText(), c->currentText()))
-            == platform::vbNo) {
+        if (boo_perguntar_antes
+            && perguntar(gfun__pergunta_analisar_tracado(j_.cbo__tracados->currentText(), c->currentText()))
+                   == platform::vbNo) {
             sub__carrega_e_seleciona_combo_qualificacao(g_ondas(g_tipo_exame, tracado).resultados_analise.id_criterio_analise,
                                                         g_tipo_exame, false);
             return;
@@ -315,7 +318,7 @@ void AnaliseJanela::cmd__ok_analisar_Click()
     }
 }
 
-void AnaliseJanela::sub__key_analise_selecionado(bool)
+void AnaliseJanela::sub__key_analise_selecionado(bool boo_perguntar_antes)
 {
     try {
         {
@@ -324,7 +327,9 @@ void AnaliseJanela::sub__key_analise_selecionado(bool)
             gsub__prepara_analise_selecionado(qualificacao_);
             espelha_combo();
         }
-        cmd__ok_analisar_Click();
+        // The run analyses the trace it has just stored without the question:
+        // an automatic sequence must not wait for an answer between traces.
+        analisa_com_criterio_escolhido(boo_perguntar_antes);
     } catch (const std::exception& e) {
         platform::gsub__erro_padrao(QStringLiteral("sub__key_analise_selecionado"), FORMULARIO, e);
     }

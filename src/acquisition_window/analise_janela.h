@@ -72,6 +72,9 @@ private:
     // The standard-text list of a kind for the report-texts dialog: the
     // chosen text, nothing when the list closed without a choice.
     std::optional<QString> escolhe_texto_modelo(uint8_t tipo_lista, uint8_t relatorio);
+    // The OK button's analysis of the selected trace with the criterion
+    // chosen in the list; its question only when asked for.
+    void analisa_com_criterio_escolhido(bool boo_perguntar_antes);
     uint8_t tracado_selecionado() const;
     void redesenha(uint8_t tracado);
     void espelha_combo();

@@ -78,6 +78,10 @@ void frm__22_aquisicao::liga_execucao()
         else
             desenho_proprio(d);
     };
+    ev.tabela_resultados = [this](uint8_t t, uint8_t c) {
+        if (ganchos_.tabela_picos)
+            ganchos_.tabela_picos(t, c, 0);
+    };
     ev.analisa_tracado = [this](uint8_t c) {
         if (ganchos_.analisa_tracado)
             ganchos_.analisa_tracado(c);

@@ -187,6 +187,59 @@ TEST_F(AquisicaoCompleta, StartOnATraceWithASignalAsksAndNoLeavesItAlone)
     EXPECT_TRUE(painel.key_iniciar_visivel);
 }
 
+// Start over an analysed trace: from the reset on, the record the window
+// paints and lists holds none of the old signal's peaks (the results table
+// is painted again as the run starts); the old signal's stored rows stay
+// until a new signal replaces them, so a run stopped before any average
+// leaves them with the signal they belong to.
+TEST_F(AquisicaoCompleta, StartForgetsTheOldSignalsPeaksAndKeepsItsRowsUntilANewSignalIsStored)
+{
+    testsupport::SimulatorProcess sim({"--noise=0.5", "--stimuli=10", "--seed=3"});
+    aponta_porta_1(sim.path());
+    painel_bera(1000);
+    exec("INSERT INTO Consulta_Sinais_aquisitados (Id_Sinais_Aquisitados, Id_indice_lista_exames, Id_Canal) "
+         "VALUES (700, 10, 1)");
+    exec("INSERT INTO Consulta_Resultados_analise (Id_Sinais_Aquisitados, Id_canal, Pico_analise, Analise, Latencia) "
+         "VALUES (700, 1, 8, 1, 1.4)");
+    typ__ondas& o = ondas(1, 1);
+    o.boo_possui_sinal = true;
+    typ__resultados_analise& r = o.resultados_analise;
+    r.id_criterio_analise = 3;
+    r.id_faixa = 7;
+    r.Analise(1, 8) = 1;
+    r.Latencia(1, 8) = 1.4f;
+    r.Amplitude_resultante(2, 10) = 0.5f;
+    r.Latencia_vale(1, 5) = 6.1f;
+    const auto marcados = [](const typ__resultados_analise& x) {
+        int n = 0;
+        for (int canal = 0; canal < NUM_CANAIS_ONDA; ++canal)
+            for (int slot = 0; slot < NUM_SLOTS_ANALISE; ++slot)
+                n += x.Analise(canal, slot) != 0 || x.Latencia(canal, slot) != 0.f
+                             || x.Amplitude_resultante(canal, slot) != 0.f || x.Latencia_vale(canal, slot) != 0.f
+                         ? 1
+                         : 0;
+        return n;
+    };
+    ASSERT_EQ(marcados(r), 3);
+    QStringList tabelas;  // what the record held each time the table was painted
+    controle->eventos.tabela_resultados = [&](uint8_t tipo, uint8_t tracado) {
+        tabelas << QStringLiteral("%1/%2: %3").arg(tipo).arg(tracado).arg(marcados(ondas(tipo, tracado).resultados_analise));
+        controle->sub__key_parar();  // the Stop key, before any epoch
+    };
+    platform::PromptScript script;
+    script.answer_msgbox(platform::vbYes);  // replace the stored signal
+    controle->sub__iniciar_aquisicao(1, 1);
+
+    EXPECT_EQ(script.message_texts().size(), 1) << script.message_texts().join("\n").toStdString();
+    EXPECT_EQ(controle->resultado().fim, FimExecucao::SemPromediacoes);
+    EXPECT_EQ(tabelas.join(QLatin1Char('|')).toStdString(), "1/1: 0");
+    EXPECT_EQ(marcados(r), 0);
+    // The chosen criterion and range are the trace's, as on its list row.
+    EXPECT_EQ(r.id_criterio_analise, 3);
+    EXPECT_EQ(r.id_faixa, 7);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM Consulta_Resultados_analise WHERE Id_Sinais_Aquisitados = 700"), 1);
+}
+
 TEST_F(AquisicaoCompleta, AdjustModeRefusesOtherExamTypesBeforeDeletingAnything)
 {
     exec("INSERT INTO Consulta_Sinais_aquisitados (Id_Sinais_Aquisitados, Id_indice_lista_exames, Id_Canal) "

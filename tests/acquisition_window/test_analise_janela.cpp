@@ -314,7 +314,9 @@ TEST_F(AnaliseNaJanela, AnalysingEveryTraceFillsTheTableAndMarksThePeaks)
 }
 
 // A new signal over an analysed trace: the old peaks go with the old
-// signal, from the rows and from what the window draws and lists.
+// signal, from the rows and from what the window draws and lists, and
+// from the Start of the new run on they are neither drawn over the curve
+// that grows epoch by epoch nor listed in the table beside it.
 TEST_F(AnaliseNaJanela, AReplacedSignalIsShownWithoutTheOldSignalsPeaks)
 {
     abre_janela();
@@ -330,21 +332,46 @@ TEST_F(AnaliseNaJanela, AReplacedSignalIsShownWithoutTheOldSignalsPeaks)
     auto& p = janela->painel();
     p.definir_valor(p.sld__estimulo, 80);
     p.definir_valor(p.sld__numero_promediacoes, 40);
+    // The list already at the scale the run starts at, so that no change of
+    // scale repaints the table either.
+    const int escala = janela->cbo__amplitudes->findText(g_ini.exame[1].str_aquisicao_valor_escala_automatica);
+    ASSERT_GE(escala, 0);
+    janela->cbo__amplitudes->setCurrentIndex(escala);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(textos(janela->pic__resultados->picture()).contains(QStringLiteral("1,40ms")));
+    // The table keeps its size through the Start (the layout may or may not
+    // move it): what it shows during the run is what the run painted.
+    janela->pic__resultados->setFixedSize(janela->pic__resultados->size());
+    QCoreApplication::processEvents();
+    const auto marcados = [](const typ__resultados_analise& r) {
+        int n = 0;
+        for (int canal : {1, 2})
+            for (int slot = 0; slot < NUM_SLOTS_ANALISE; ++slot)
+                n += r.Analise(canal, slot) != 0 || r.Latencia(canal, slot) != 0.f ? 1 : 0;
+        return n;
+    };
+    // At every epoch: the results the painter reads for the shown trace,
+    // the marks on the picture and the latencies in the table.
+    QStringList durante;
+    janela->controle().eventos.apos_epoca = [&](const auto&, const auto&) {
+        durante << QStringLiteral("%1 %2 %3 %4")
+                       .arg(marcados(g_ondas(1, 1).resultados_analise))
+                       .arg(circulos(janela->pic__sinal->picture(), 0x008000))
+                       .arg(textos(janela->pic__resultados->picture()).count(QStringLiteral("1,40ms")))
+                       .arg(circulos(janela->pic__resultados->picture(), 0x008000));
+    };
     prompts.clear();
     prompts.answer_msgbox(platform::vbYes);  // replace the stored signal
     clica(QStringLiteral("key_iniciar"));
     QCoreApplication::processEvents();
     ASSERT_EQ(prompts.message_texts().size(), 1) << prompts.message_texts().join('\n').toStdString();
     ASSERT_TRUE(g_ondas(1, 1).boo_possui_sinal);
+    ASSERT_FALSE(durante.isEmpty());
+    EXPECT_EQ(durante.join('|').toStdString(), QStringList(durante.size(), QStringLiteral("0 0 0 0")).join('|').toStdString());
 
     // Trace 2 keeps its rows; trace 1 has none, in the database and in memory.
     EXPECT_EQ(testdb::count(QStringLiteral("Consulta_Resultados_analise")), 28);
-    const typ__resultados_analise& r = g_ondas(1, 1).resultados_analise;
-    int marcados = 0;
-    for (int canal : {1, 2})
-        for (int slot = 0; slot < NUM_SLOTS_ANALISE; ++slot)
-            marcados += r.Analise(canal, slot) != 0 || r.Latencia(canal, slot) != 0.f ? 1 : 0;
-    EXPECT_EQ(marcados, 0);
+    EXPECT_EQ(marcados(g_ondas(1, 1).resultados_analise), 0);
     EXPECT_EQ(g_ondas(1, 2).resultados_analise.Analise(1, 8), 1);
     // The new curve carries no old mark, and the table no old latency.
     EXPECT_EQ(circulos(janela->pic__sinal->picture(), 0x008000), 0);
@@ -1482,14 +1509,15 @@ TEST_F(AnaliseImpressa, TheRunsAnalysisThatFailsStoresNoResultsForTheNewSignal)
     p.definir_valor(p.sld__numero_promediacoes, 40);
     prompts.clear();
     prompts.answer_msgbox(platform::vbYes);  // replace the stored signal
-    prompts.answer_msgbox(platform::vbYes);  // analyse trace 1 with "Vinte"
     clica(QStringLiteral("key_iniciar"));
     QCoreApplication::processEvents();
     ASSERT_TRUE(g_ondas(1, 1).boo_possui_sinal);
 
+    // Trace 1 analysed with "Vinte" without a question before it.
     const QStringList m = prompts.message_texts();
     ASSERT_FALSE(m.isEmpty());
-    EXPECT_TRUE(m.value(1).startsWith(QStringLiteral("Você está prestes a analisar o Traçado 1"))) << m.join('\n').toStdString();
+    EXPECT_TRUE(m.value(0).startsWith(QStringLiteral("O traçado: 1 já possui sinal aquisitado."))) << m.join('\n').toStdString();
+    EXPECT_TRUE(m.filter(QStringLiteral("Você está prestes a analisar")).isEmpty()) << m.join('\n').toStdString();
     EXPECT_EQ(m.last().toStdString(),
               mensagem_falha({QStringLiteral("Orelha Esquerda"), QStringLiteral("Orelha Direita")}).toStdString())
         << m.join('\n').toStdString();

@@ -13,6 +13,7 @@
 #include "parameters/painel_parametros_widget.h"
 #include "database/database.h"
 #include "platform/prompts.h"
+#include "platform/vb_numbers.h"
 #include "records/frm__22_cadastro.h"
 #include "records/records_state.h"
 #include "reports/frm__22_imprimir.h"
@@ -37,7 +38,108 @@ using namespace platform;
 
 namespace {
 
-class AcquisitionRoad : public FrameFixture {};
+class AcquisitionRoad : public FrameFixture {
+protected:
+    // The acquisition window with the factory settings (automatic analysis
+    // on), its module the simulator with a clean wave, which writes where it
+    // put the waves of each run into `verdade`.
+    void abre_sobre_onda_limpa()
+    {
+        simulador_ = std::make_unique<testsupport::SimulatorProcess>(
+            QStringList{"--noise=-1", "--stimuli=40", "--seed=12", "--truth=" + verdade});
+        ASSERT_TRUE(simulador_->running());
+        ASSERT_NO_FATAL_FAILURE(abre_com_paciente());
+        ASSERT_EQ(g_ini.str_aquisicao_analise_sinal_automaticamente, QStringLiteral("SIM"));
+        liga_ao_simulador(simulador_->path());
+        frame_->cadastro()->tlb__cadastro_ButtonClick(QStringLiteral("key_aquisicao"));
+        ASSERT_NE(frame_->aquisicao(), nullptr);
+    }
+    void TearDown() override
+    {
+        FrameFixture::TearDown();
+        simulador_.reset();
+    }
+    // Amplifiers at 20 µV full scale, chosen with the keyboard: the trace is
+    // analysed as stored, in whole-number steps, and at 100 µV a 60 dB
+    // wave V is a few steps high, its top a plateau wider than 0.1 ms.
+    void ganhos_de_20uV(frm__22_aquisicao* janela)
+    {
+        for (const char* nome : {"cbo__ganho_canal_esquerdo_aquisicao", "cbo__ganho_canal_direito_aquisicao"}) {
+            auto* ganho = janela->painel_widget()->findChild<QComboBox*>(QString::fromLatin1(nome));
+            ASSERT_NE(ganho, nullptr) << nome;
+            ganho->setFocus();
+            for (int n = 0; n < 10 && ganho->currentText() != QStringLiteral("20µV"); ++n)
+                QTest::keyClick(ganho, ganho->currentIndex() < ganho->findText(QStringLiteral("20µV")) ? Qt::Key_Down
+                                                                                                     : Qt::Key_Up);
+            ASSERT_EQ(ganho->currentText(), QStringLiteral("20µV"));
+        }
+        QCoreApplication::processEvents();
+        ASSERT_EQ(janela->painel().cbo__ganho_canal_direito_aquisicao.Text(), QStringLiteral("20µV"));
+    }
+    // BERA trace `tracado`, acquired at `db` on the right ear, analysed by
+    // the range of its intensity: both channels stored, and waves I, III
+    // and V of the stimulated ear where the simulator's truth line of that
+    // run ("BERA 105 I 1.512 III 3.701 V 5.604", the `tracado`-th line of
+    // `verdade`) says, within 0.1 ms. Returns the stored latencies of I,
+    // III and V of both channels ("Esq I 1,51 III ..." when wanted).
+    void confere_analise(const QString& verdade, int tracado, int db, QString* latencias = nullptr)
+    {
+        QSqlQuery q(database::cnt_banco());
+        ASSERT_TRUE(q.prepare(QStringLiteral(
+            "SELECT COUNT(*), l.Id_faixa, d.FaixaEstimulo FROM Consulta_Resultados_analise r "
+            "JOIN Consulta_Sinais_aquisitados s ON s.Id_Sinais_Aquisitados = r.Id_Sinais_Aquisitados "
+            "JOIN Consulta_Lista_de_exames l ON l.Id_indice_lista_exames = s.Id_indice_lista_exames "
+            "JOIN Criterio_Analise_Dados d ON d.id_faixa = l.Id_faixa "
+            "WHERE l.Id_Exame = ? AND l.Id_Tipo_Exame = 1")));
+        q.addBindValue(tracado);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 28);
+        EXPECT_EQ(q.value(2).toString(), QStringLiteral("%1-%1").arg(db, 3, 10, QLatin1Char('0')));
+
+        const QStringList linhas =
+            QString::fromLatin1(testsupport::read_file(verdade)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_GE(linhas.size(), tracado);
+        const QStringList campos = linhas[tracado - 1].split(QLatin1Char(' '));
+        ASSERT_EQ(campos.size(), 8) << linhas[tracado - 1].toStdString();
+        EXPECT_EQ(campos[1], QString::number(db));
+        const int picos[3] = {1, 3, 5};
+        const char* nomes[3] = {"I", "III", "V"};
+        for (int canal : {1, 2}) {
+            if (latencias)
+                *latencias += canal == 1 ? QStringLiteral("Esq") : QStringLiteral(" Dir");
+            for (int w = 0; w < 3; ++w) {
+                QSqlQuery r(database::cnt_banco());
+                ASSERT_TRUE(r.prepare(QStringLiteral(
+                    "SELECT r.Analise, r.Latencia FROM Consulta_Resultados_analise r "
+                    "JOIN Consulta_Sinais_aquisitados s ON s.Id_Sinais_Aquisitados = r.Id_Sinais_Aquisitados "
+                    "JOIN Consulta_Lista_de_exames l ON l.Id_indice_lista_exames = s.Id_indice_lista_exames "
+                    "WHERE l.Id_Exame = ? AND l.Id_Tipo_Exame = 1 AND r.Id_canal = ? AND r.Pico_analise = ?")));
+                r.addBindValue(tracado);
+                r.addBindValue(canal);
+                r.addBindValue(picos[w]);
+                ASSERT_TRUE(r.exec() && r.next()) << picos[w];
+                if (latencias)
+                    *latencias += QStringLiteral(" %1 %2").arg(QLatin1String(nomes[w]),
+                                                               r.value(0).toInt() ? vb::Format(r.value(1).toDouble(), QStringLiteral("0.00"))
+                                                                                  : QStringLiteral("-"));
+                if (canal != 2)
+                    continue;
+                const double esperado = campos[3 + 2 * w].toDouble();
+                if (esperado <= 0) {
+                    EXPECT_EQ(r.value(0).toInt(), 0) << "wave " << picos[w];  // no window for it at this intensity
+                    continue;
+                }
+                EXPECT_EQ(r.value(0).toInt(), 1) << "wave " << picos[w];
+                EXPECT_NEAR(r.value(1).toDouble(), esperado, 0.1)
+                    << "wave " << picos[w] << " " << linhas[tracado - 1].toStdString();
+            }
+        }
+    }
+
+    const QString verdade = tmp(QStringLiteral("verdade.txt"));
+    std::unique_ptr<testsupport::SimulatorProcess> simulador_;
+};
 
 TEST_F(AcquisitionRoad, TheAcquisitionKeyOpensTheWindowAndItsRecordsKeyComesBack)
 {
@@ -179,22 +281,15 @@ TEST_F(AcquisitionRoad, AnalysisMenuReachesTheWindowTheFrameOpened)
 }
 
 // With the factory settings a BERA trace is analysed right after it is
-// stored, with the settings' criterion, after the question of the analysis.
+// stored, with the settings' criterion, without a question.
 // At 105, 60 and 70 dB the trace lies within the range the analysis judges
 // it by: no "Critério selecionado não condiz…" message, and the peaks are
 // stored, on a clean wave where the simulator says it put them.
 TEST_F(AcquisitionRoad, AFactoryBeraTraceIsAnalysedAfterItsRunWithoutACriterionWarning)
 {
-    const QString verdade = tmp(QStringLiteral("verdade.txt"));
-    testsupport::SimulatorProcess simulador({"--noise=-1", "--stimuli=40", "--seed=12", "--truth=" + verdade});
-    ASSERT_TRUE(simulador.running());
     PromptScript script;
-    ASSERT_NO_FATAL_FAILURE(abre_com_paciente());
-    ASSERT_EQ(g_ini.str_aquisicao_analise_sinal_automaticamente, QStringLiteral("SIM"));
-    liga_ao_simulador(simulador.path());
-    frame_->cadastro()->tlb__cadastro_ButtonClick(QStringLiteral("key_aquisicao"));
+    ASSERT_NO_FATAL_FAILURE(abre_sobre_onda_limpa());
     frm__22_aquisicao* janela = frame_->aquisicao();
-    ASSERT_NE(janela, nullptr);
 
     int tracado = 0;
     for (int db : {105, 60, 70}) {
@@ -207,71 +302,16 @@ TEST_F(AcquisitionRoad, AFactoryBeraTraceIsAnalysedAfterItsRunWithoutACriterionW
         p.definir_valor(p.sld__estimulo, db);
         p.definir_valor(p.sld__numero_promediacoes, 100);
         ASSERT_EQ(p.sld__estimulo.Value, db);
-        // Amplifiers at 20 µV full scale: the trace is analysed as stored, in
-        // whole-number steps, and at 100 µV a 60 dB wave V is a few steps
-        // high, its top a plateau wider than 0.1 ms.
-        for (const char* nome : {"cbo__ganho_canal_esquerdo_aquisicao", "cbo__ganho_canal_direito_aquisicao"}) {
-            auto* ganho = janela->painel_widget()->findChild<QComboBox*>(QString::fromLatin1(nome));
-            ASSERT_NE(ganho, nullptr) << nome;
-            ganho->setFocus();
-            for (int n = 0; n < 10 && ganho->currentText() != QStringLiteral("20µV"); ++n)
-                QTest::keyClick(ganho, ganho->currentIndex() < ganho->findText(QStringLiteral("20µV")) ? Qt::Key_Down
-                                                                                                     : Qt::Key_Up);
-            ASSERT_EQ(ganho->currentText(), QStringLiteral("20µV"));
-        }
-        QCoreApplication::processEvents();
-        ASSERT_EQ(p.cbo__ganho_canal_direito_aquisicao.Text(), QStringLiteral("20µV"));
-        script.answer_msgbox(vbYes);  // "Você está prestes a analisar o Traçado …"
+        ASSERT_NO_FATAL_FAILURE(ganhos_de_20uV(janela));
         janela->tlb__aquisicao_ButtonClick(QStringLiteral("key_iniciar"));
         QCoreApplication::processEvents();
 
-        ASSERT_EQ(script.message_texts().size(), 1) << script.message_texts().join("\n").toStdString();
-        EXPECT_TRUE(script.message_texts()[0].startsWith(
-            QStringLiteral("Você está prestes a analisar o Traçado %1 com a qualificação").arg(tracado)))
-            << script.message_texts()[0].toStdString();
-        const typ__ondas& o = g_ondas(1, uint8_t(tracado));
-        EXPECT_EQ(o.Str_Estimulo, QString::number(db));
-        // Analysed by the range of its intensity: both channels stored.
-        QSqlQuery q(database::cnt_banco());
-        ASSERT_TRUE(q.prepare(QStringLiteral(
-            "SELECT COUNT(*), l.Id_faixa, d.FaixaEstimulo FROM Consulta_Resultados_analise r "
-            "JOIN Consulta_Sinais_aquisitados s ON s.Id_Sinais_Aquisitados = r.Id_Sinais_Aquisitados "
-            "JOIN Consulta_Lista_de_exames l ON l.Id_indice_lista_exames = s.Id_indice_lista_exames "
-            "JOIN Criterio_Analise_Dados d ON d.id_faixa = l.Id_faixa "
-            "WHERE l.Id_Exame = ? AND l.Id_Tipo_Exame = 1")));
-        q.addBindValue(tracado);
-        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
-        ASSERT_TRUE(q.next());
-        EXPECT_EQ(q.value(0).toInt(), 28);
-        EXPECT_EQ(q.value(2).toString(), QStringLiteral("%1-%1").arg(db, 3, 10, QLatin1Char('0')));
-
-        // The truth line of this run ("BERA 105 I 1.512 III 3.701 V 5.604"):
-        // waves I, III and V of the stimulated (right) ear stored within 0.1 ms.
-        const QStringList linhas =
-            QString::fromLatin1(testsupport::read_file(verdade)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        ASSERT_EQ(linhas.size(), tracado);
-        const QStringList campos = linhas.last().split(QLatin1Char(' '));
-        ASSERT_EQ(campos.size(), 8) << linhas.last().toStdString();
-        EXPECT_EQ(campos[1], QString::number(db));
-        const int picos[3] = {1, 3, 5};
-        for (int w = 0; w < 3; ++w) {
-            const double esperado = campos[3 + 2 * w].toDouble();
-            QSqlQuery r(database::cnt_banco());
-            ASSERT_TRUE(r.prepare(QStringLiteral(
-                "SELECT r.Analise, r.Latencia FROM Consulta_Resultados_analise r "
-                "JOIN Consulta_Sinais_aquisitados s ON s.Id_Sinais_Aquisitados = r.Id_Sinais_Aquisitados "
-                "JOIN Consulta_Lista_de_exames l ON l.Id_indice_lista_exames = s.Id_indice_lista_exames "
-                "WHERE l.Id_Exame = ? AND l.Id_Tipo_Exame = 1 AND r.Id_canal = 2 AND r.Pico_analise = ?")));
-            r.addBindValue(tracado);
-            r.addBindValue(picos[w]);
-            ASSERT_TRUE(r.exec() && r.next()) << picos[w];
-            if (esperado <= 0) {
-                EXPECT_EQ(r.value(0).toInt(), 0) << "wave " << picos[w];  // no window for it at this intensity
-                continue;
-            }
-            EXPECT_EQ(r.value(0).toInt(), 1) << "wave " << picos[w];
-            EXPECT_NEAR(r.value(1).toDouble(), esperado, 0.1) << "wave " << picos[w] << " " << linhas.last().toStdString();
-        }
+        EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join("\n").toStdString();
+        EXPECT_EQ(g_ondas(1, uint8_t(tracado)).Str_Estimulo, QString::number(db));
+        // One truth line per run so far.
+        ASSERT_EQ(QString::fromLatin1(testsupport::read_file(verdade)).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(),
+                  tracado);
+        ASSERT_NO_FATAL_FAILURE(confere_analise(verdade, tracado, db));
     }
 }
 
@@ -330,6 +370,63 @@ TEST_F(AcquisitionRoad, TheAutomaticSequencePlaysEachTraceAtItsOwnIntensity)
     while (q.next())
         gravadas << q.value(0).toString();
     EXPECT_EQ(gravadas, (QStringList{"80", "60", "40"}));
+}
+
+// The automatic sequence with the factory's automatic analysis: three BERA
+// traces run from one Start to the end with nobody at the keyboard. Each
+// trace is analysed as soon as it is stored, without a question; nothing
+// is asked at all, and each countdown runs out by itself.
+TEST_F(AcquisitionRoad, TheAutomaticSequenceAnalysesEveryTraceWithNobodyAnswering)
+{
+    PromptScript script;
+    ASSERT_NO_FATAL_FAILURE(abre_sobre_onda_limpa());
+    g_ini.int_gerais_tempo_cronometro = 1;
+    testsupport::tempos_rapidos();
+    frm__22_aquisicao* janela = frame_->aquisicao();
+
+    const int intensidades[3] = {105, 80, 70};
+    auto& p = janela->painel();
+    frame_->mnu(QStringLiteral("mnu__aquisicao__exame__incluir_direito"))->trigger();
+    p.definir_valor(p.sld__numero_promediacoes, 100);
+    p.definir_valor(p.sld__estimulo, intensidades[0]);
+    ASSERT_NO_FATAL_FAILURE(ganhos_de_20uV(janela));
+    for (int k = 1; k < 3; ++k) {
+        janela->tecla("key_repete_tracado")->trigger();
+        p.definir_valor(p.sld__estimulo, intensidades[k]);
+    }
+    ASSERT_EQ(janela->cbo__tracados->count(), 3);
+    janela->cbo__tracados->setCurrentIndex(janela->cbo__tracados->findText(QStringLiteral("1")));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(p.sld__estimulo.Value, intensidades[0]);
+    script.clear();
+
+    // The countdowns before traces 2 and 3 are only watched until they end.
+    int contagens = 0;
+    for (int k = 0; k < 2; ++k)
+        script.on_modal([&contagens](QDialog* d) {
+            ++contagens;
+            if (!QTest::qWaitFor([d] { return d->result() == QDialog::Accepted; }, 5000))
+                ADD_FAILURE() << "the countdown did not reach zero";
+            return d->result();
+        });
+    janela->tecla("key_aquisicao_automatica")->setChecked(true);
+    janela->tlb__aquisicao_ButtonClick(QStringLiteral("key_iniciar"));
+    QCoreApplication::processEvents();
+
+    // A question would have been recorded (and answered by its default
+    // button), never left waiting: none was asked.
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join("\n").toStdString();
+    EXPECT_EQ(contagens, 2);
+    EXPECT_TRUE(script.all_answers_used());
+    ASSERT_EQ(QString::fromLatin1(testsupport::read_file(verdade)).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 3);
+    for (int t = 1; t <= 3; ++t) {
+        SCOPED_TRACE(t);
+        EXPECT_TRUE(g_ondas(1, uint8_t(t)).boo_possui_sinal);
+        QString latencias;
+        ASSERT_NO_FATAL_FAILURE(confere_analise(verdade, t, intensidades[t - 1], &latencias));
+        RecordProperty(QStringLiteral("tracado_%1").arg(t).toStdString(),
+                       QStringLiteral("%1 dB: %2").arg(intensidades[t - 1]).arg(latencias).toStdString());
+    }
 }
 
 } // namespace

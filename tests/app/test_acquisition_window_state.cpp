@@ -215,9 +215,10 @@ TEST_F(AcquisitionWindowState, TheRunsScaleFilterAndStepShowAsTheyAre)
                        + janela->painel_execucao().cbo__amplitudes + QLatin1Char('|')
                        + (janela->pressionada("key_filtro_digital") ? QStringLiteral("F") : QStringLiteral("-"));
     };
-    script.answer_msgbox(vbYes);  // "Você está prestes a analisar o Traçado 1 …"
     janela->tlb__aquisicao_ButtonClick(QStringLiteral("key_iniciar"));
     QCoreApplication::processEvents();
+    // Analysed after the run without a question.
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join("\n").toStdString();
 
     ASSERT_FALSE(durante.isEmpty());
     for (const QString& d : durante)

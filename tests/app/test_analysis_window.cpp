@@ -288,4 +288,67 @@ TEST_F(AnalysisWindow, AnErrorInTheAnalysisOfEveryTraceGivesBothWindowsBack)
     EXPECT_EQ(script.message_texts().size(), 3);
 }
 
+// The operator's roads to the analysis of the selected trace ask before
+// they analyse: the criteria list's OK, the toolbar key and the Análise
+// menu. No leaves the trace without results; Yes analyses it.
+enum class CaminhoAnalise { ok_da_lista, tecla, menu };
+
+class AnalysisRoads : public AnalysisWindow, public ::testing::WithParamInterface<CaminhoAnalise> {
+protected:
+    void analisa()
+    {
+        frm__22_aquisicao* j = frame_->aquisicao();
+        switch (GetParam()) {
+        case CaminhoAnalise::ok_da_lista: {
+            QComboBox* lista = j->cbo__qualificacao;
+            ASSERT_TRUE(lista->isEnabled());
+            lista->setCurrentIndex(lista->findData(1));
+            ASSERT_NE(lista->currentText(), QStringLiteral("---"));
+            QTest::mouseClick(j->cmd__ok_analisar, Qt::LeftButton);
+            break;
+        }
+        case CaminhoAnalise::tecla:
+            ASSERT_NO_FATAL_FAILURE(clica_analise(QStringLiteral("tlb__aquisicao"), QStringLiteral("key_analise_selecionado")));
+            break;
+        case CaminhoAnalise::menu: {
+            QAction* item = frame_->mnu(QStringLiteral("mnu__analise_selecionado"));
+            ASSERT_TRUE(item->isEnabled());
+            item->trigger();
+            break;
+        }
+        }
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_P(AnalysisRoads, TheOperatorsRoadsToTheAnalysisOfTheSelectedTraceAskFirst)
+{
+    PromptScript script;
+    ASSERT_NO_FATAL_FAILURE(abre_aquisicao({}, true));
+    g_ini.analise[EXAME_BERA].lng_id_criterio_analise = 1;
+    for (int resposta : {vbNo, vbYes}) {
+        SCOPED_TRACE(resposta == vbYes ? "Yes" : "No");
+        script.clear();
+        script.answer_msgbox(resposta);
+        ASSERT_NO_FATAL_FAILURE(analisa());
+        const QStringList m = script.message_texts();
+        ASSERT_EQ(m.size(), 1) << m.join("\n").toStdString();
+        EXPECT_TRUE(m[0].startsWith(QStringLiteral("Você está prestes a analisar o Traçado 1 com a qualificação")))
+            << m[0].toStdString();
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Consulta_Resultados_analise")).toInt(),
+                  resposta == vbYes ? 28 : 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Caminhos, AnalysisRoads,
+                         ::testing::Values(CaminhoAnalise::ok_da_lista, CaminhoAnalise::tecla, CaminhoAnalise::menu),
+                         [](const ::testing::TestParamInfo<CaminhoAnalise>& i) {
+                             switch (i.param) {
+                             case CaminhoAnalise::ok_da_lista: return std::string("OkDaLista");
+                             case CaminhoAnalise::tecla: return std::string("Tecla");
+                             case CaminhoAnalise::menu: break;
+                             }
+                             return std::string("Menu");
+                         });
+
 } // namespace

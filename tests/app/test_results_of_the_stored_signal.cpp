@@ -119,10 +119,10 @@ TEST_F(ResultsOfTheStoredSignal, BothChannelsWaveVAtItsCrestAfterTheRunAtAnother
     }
     ASSERT_EQ(p.cbo__ganho_canal_esquerdo_aquisicao.Text(), QStringLiteral("20µV"));
     ASSERT_EQ(p.cbo__ganho_canal_direito_aquisicao.Text(), QStringLiteral("20µV"));
-    script.answer_msgbox(vbYes);  // "Você está prestes a analisar o Traçado …"
     janela->tlb__aquisicao_ButtonClick(QStringLiteral("key_iniciar"));
     QCoreApplication::processEvents();
-    ASSERT_EQ(script.message_texts().size(), 1) << script.message_texts().join("\n").toStdString();
+    // Analysed after the run without a question.
+    ASSERT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join("\n").toStdString();
 
     // "BERA 100 I 1.512 III 3.701 V 5.604"
     const QStringList campos = QString::fromLatin1(testsupport::read_file(verdade)).trimmed().split(QLatin1Char(' '));
