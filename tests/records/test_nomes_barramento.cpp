@@ -1,0 +1,44 @@
+// What a screen reader hears of the records window's patient list, read on
+// the accessibility bus as it reads it.
+#include "common/barramento_acessivel.h"
+#include "records_fixture.h"
+
+#include <QComboBox>
+#include <QTest>
+
+namespace {
+
+class records_bus : public recfix::RecordsWindow {};
+
+// The list is heard by the patient it shows, labelled by its caption, and
+// the patient it says follows the selection the keys move.
+TEST_F(records_bus, ThePatientListIsHeardByThePatientItShowsUnderItsCaption)
+{
+    if (!testsupport::no_barramento_acessivel())
+        return;
+    paciente(QStringLiteral("Ana Lima"));
+    paciente(QStringLiteral("Bruno Costa"));
+    abrir_janela();
+    QCoreApplication::processEvents();
+    auto* lista = c<QComboBox>("dtc__lista_pacientes");
+    ASSERT_NE(lista, nullptr);
+    ASSERT_GE(lista->count(), 2);
+    testsupport::LeitorBarramento leitor;
+    QString falha;
+    ASSERT_TRUE(leitor.conecta(&falha)) << falha.toStdString();
+    const auto achado = leitor.um(QStringLiteral("combo box"), [](const testsupport::objeto_no_barramento& o) {
+        return o.rotulado_por == QStringList{QStringLiteral("Nome:"), QStringLiteral("Dados do Paciente")};
+    });
+    ASSERT_TRUE(achado);
+    EXPECT_FALSE(achado->nome.isEmpty());
+    EXPECT_EQ(achado->nome, lista->currentText());
+    testsupport::conta_o_que_leu(QStringLiteral("dtc__lista_pacientes"), *achado);
+
+    const QString antes = lista->currentText();
+    lista->setFocus();
+    QTest::keyClick(lista, lista->currentIndex() + 1 < lista->count() ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_NE(lista->currentText(), antes);
+    EXPECT_EQ(leitor.rele(*achado).nome, lista->currentText());
+}
+
+} // namespace
