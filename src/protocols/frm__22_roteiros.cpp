@@ -107,7 +107,6 @@ frm__22_roteiros::frm__22_roteiros(QWidget* parent) : QDialog(parent)
     lsv__exames_roteiro->setMinimumHeight(160);
     lbl__roteiro[0]->setBuddy(dtc__lista_roteiros);
     platform::nomear_pela_legenda(dtc__lista_roteiros, lbl__roteiro[0]->text());
-    lbl__roteiro[1]->setBuddy(lsv__exames_roteiro);
     platform::nomear_pela_legenda(lsv__exames_roteiro, lbl__roteiro[1]->text());
     stb__roteiro = new QStatusBar;
     stb__roteiro->setSizeGripEnabled(false);

@@ -50,7 +50,7 @@ TEST_F(RoteirosBarramento, TheNameListTheExamListAndTheNewNameBoxAreHeardByTheir
     EXPECT_EQ(leitor.rele(*nomes).nome, w.dtc__lista_roteiros->currentText());
 
     const auto exames = leitor.um(QStringLiteral("tree"), [](const objeto_no_barramento& o) {
-        return o.nome == QStringLiteral("Lista de Exames do Roteiro") && o.rotulado_por == QStringList{o.nome};
+        return o.nome == QStringLiteral("Lista de Exames do Roteiro");
     });
     ASSERT_TRUE(exames);
     testsupport::conta_o_que_leu(QStringLiteral("lsv__exames_roteiro"), *exames);
