@@ -57,15 +57,16 @@ void encerra(QProcess& p)
     }
 }
 
-// A display and a session bus whose accessibility bus starts as a desktop
-// starts it: the session bus launches it when asked for its address.
+// A display, a session bus, and the accessibility bus's launcher on it, as
+// a desktop session starts them; each stopped (and waited for) at the end.
 class Ambiente {
 public:
     ~Ambiente()
     {
         if (!nome_sessao_.isEmpty())
             QDBusConnection::disconnectFromBus(nome_sessao_);
-        encerra(sessao_);  // the bus's launcher and its bus leave with it
+        encerra(lancador_);  // its accessibility bus (and the registry on it) leave with it
+        encerra(sessao_);
         encerra(tela_);
     }
 
@@ -75,8 +76,12 @@ public:
             return (*falha = QStringLiteral("no temporary folder: ") + execucao_.errorString()), false;
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         const QString dbus = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (xvfb.isEmpty() || dbus.isEmpty())
-            return (*falha = QStringLiteral("Xvfb or dbus-daemon is not installed (scripts/setup.sh installs them)")),
+        const QString lancador = QStandardPaths::findExecutable(
+            QStringLiteral("at-spi-bus-launcher"),
+            {QStringLiteral("/usr/libexec"), QStringLiteral("/usr/lib/at-spi2-core"), QStringLiteral("/usr/libexec/at-spi2")});
+        if (xvfb.isEmpty() || dbus.isEmpty() || lancador.isEmpty())
+            return (*falha = QStringLiteral("Xvfb, dbus-daemon or at-spi-bus-launcher is not installed "
+                                            "(scripts/setup.sh installs xvfb, dbus-daemon and at-spi2-core)")),
                    false;
         // Xvfb picks a display number no other server holds and prints it.
         tela_.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
@@ -99,16 +104,27 @@ public:
                              QString::fromLocal8Bit(sessao_.readAllStandardError())),
                    false;
         ambiente_.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), endereco);
-        // Asking for the accessibility bus's address launches it.
         nome_sessao_ = QStringLiteral("quorvel_sessao_de_teste");
         QDBusConnection sessao = QDBusConnection::connectToBus(endereco, nome_sessao_);
+        // The launcher is started here, not by the bus on demand, so that it
+        // is this test's to stop; nothing asks for it before it holds its name.
+        lancador_.setProcessEnvironment(ambiente_);
+        lancador_.setProcessChannelMode(QProcess::MergedChannels);
+        lancador_.start(lancador, {QStringLiteral("--launch-immediately"), QStringLiteral("--a11y=1")});
+        const QString servico = QStringLiteral("org.a11y.Bus");
+        if (!lancador_.waitForStarted(kGuarda) ||
+            !QTest::qWaitFor([&] { return lancador_.state() != QProcess::Running ||
+                                          sessao.interface()->isServiceRegistered(servico).value(); },
+                             kGuarda) ||
+            lancador_.state() != QProcess::Running)
+            return (*falha = QStringLiteral("at-spi-bus-launcher did not take its name on the session bus: ") +
+                             QString::fromLocal8Bit(lancador_.readAll())),
+                   false;
         const QDBusMessage r = sessao.call(
-            QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                                           QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")),
+            QDBusMessage::createMethodCall(servico, QStringLiteral("/org/a11y/bus"), servico, QStringLiteral("GetAddress")),
             QDBus::Block, kGuarda);
         if (r.type() != QDBusMessage::ReplyMessage || r.arguments().value(0).toString().isEmpty())
-            return (*falha = QStringLiteral("the accessibility bus did not start (at-spi2-core): ") + r.errorMessage()),
-                   false;
+            return (*falha = QStringLiteral("the accessibility bus did not start: ") + r.errorMessage()), false;
         return true;
     }
 
@@ -118,6 +134,7 @@ private:
     QTemporaryDir execucao_;
     QProcess tela_;
     QProcess sessao_;
+    QProcess lancador_;
     QString nome_sessao_;
 };
 

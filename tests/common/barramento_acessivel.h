@@ -12,7 +12,7 @@ namespace testsupport {
 
 // Whether the calling test runs where the accessibility bus reads it.
 // Under the offscreen platform (no bus there) it starts a display (Xvfb on a
-// free number), a session bus that launches the accessibility bus, runs the
+// free number), a session bus and the accessibility bus's launcher, runs the
 // calling test again there in a program of its own (the xcb platform,
 // accessibility on), reports that run's failures as the test's own, stops
 // what it started and returns false. In that run it returns true and the
