@@ -136,7 +136,8 @@ TEST_F(Nomes, TheBusTellsTheStatusBarsAndTwinListsApart)
 // accessibility bus as it reads it: each list by the item it shows, labelled
 // by its caption (the two channels' scale lists by their caption and their
 // channel), the list with no caption on screen described by its name; and
-// the item it hears follows the selection the keys move.
+// the item it hears follows the selection the keys move (the scale list
+// waits, disabled, for a trace with a signal).
 TEST_F(Nomes, AScreenReaderHearsEachListByItsCaptionAndTheItemItShows)
 {
     if (!testsupport::no_barramento_acessivel())
@@ -159,29 +160,12 @@ TEST_F(Nomes, AScreenReaderHearsEachListByItsCaptionAndTheItemItShows)
         {"cbo__ganho_canal_direito_aquisicao", {"Fundo de Escala:", "Orelha Direita"}, nullptr},
     };
     for (const auto& c : casos) {
-        SCOPED_TRACE(c.lista);
         auto* lista = janela->findChild<QComboBox*>(QString::fromLatin1(c.lista));
-        ASSERT_NE(lista, nullptr);
-        ASSERT_GT(lista->count(), 1);
+        ASSERT_NE(lista, nullptr) << c.lista;
+        ASSERT_GT(lista->count(), 1) << c.lista;
         mostra(lista);
-        const QString descricao = c.descricao ? QString::fromUtf8(c.descricao) : lista->toolTip();
-        const auto achado = leitor.um(QStringLiteral("combo box"), [&](const testsupport::objeto_no_barramento& o) {
-            return o.rotulado_por == c.rotulado_por && o.descricao == descricao;
-        });
-        ASSERT_TRUE(achado);
-        EXPECT_EQ(achado->nome, lista->currentText());
-        EXPECT_FALSE(achado->nome.isEmpty());
-        testsupport::conta_o_que_leu(QString::fromLatin1(c.lista), *achado);
-
-        // The operator moves the selection with the keys: the bus says the
-        // new item (the scale list waits for a trace with a signal).
-        if (!lista->isEnabled())
-            continue;
-        const QString antes = lista->currentText();
-        lista->setFocus();
-        QTest::keyClick(lista, lista->currentIndex() + 1 < lista->count() ? Qt::Key_Down : Qt::Key_Up);
-        ASSERT_NE(lista->currentText(), antes);
-        EXPECT_EQ(leitor.rele(*achado).nome, lista->currentText());
+        leitor.ouve_lista(lista, QString::fromLatin1(c.lista), c.rotulado_por,
+                          c.descricao ? std::optional(QString::fromUtf8(c.descricao)) : std::nullopt);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "common/barramento_acessivel.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -336,6 +337,29 @@ std::optional<objeto_no_barramento> LeitorBarramento::um(
                   << (do_papel.isEmpty() ? "object" : papel.toStdString()) << " on the bus:\n"
                   << (do_papel.isEmpty() ? mostrados : do_papel).join(QLatin1Char('\n')).toStdString();
     return std::nullopt;
+}
+
+void LeitorBarramento::ouve_lista(QComboBox* lista, const QString& nome, const QStringList& rotulado_por,
+                                  const std::optional<QString>& descricao)
+{
+    SCOPED_TRACE(nome.toStdString());
+    const QString descrita = descricao.value_or(lista->toolTip());
+    const auto achado = um(QStringLiteral("combo box"), [&](const objeto_no_barramento& o) {
+        return o.rotulado_por == rotulado_por && o.descricao == descrita;
+    });
+    ASSERT_TRUE(achado);
+    EXPECT_FALSE(achado->nome.isEmpty());
+    EXPECT_EQ(achado->nome, lista->currentText());
+    conta_o_que_leu(nome, *achado);
+    if (!lista->isEnabled() || lista->count() < 2)
+        return;
+    const QString antes = lista->currentText();
+    lista->setFocus();
+    QTest::keyClick(lista, lista->currentIndex() + 1 < lista->count() ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_NE(lista->currentText(), antes);
+    const objeto_no_barramento depois = rele(*achado);
+    EXPECT_EQ(depois.nome, lista->currentText());
+    conta_o_que_leu(nome + QStringLiteral(", after a key"), depois);
 }
 
 objeto_no_barramento LeitorBarramento::rele(const objeto_no_barramento& o)

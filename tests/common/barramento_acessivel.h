@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+class QComboBox;
+
 namespace testsupport {
 
 // Whether the calling test runs where the accessibility bus reads it.
@@ -54,6 +56,14 @@ public:
     // object or several.
     std::optional<objeto_no_barramento> um(const QString& papel,
                                            const std::function<bool(const objeto_no_barramento&)>& escolhe);
+
+    // What the bus says of `lista`, checked: the one shown combo box labelled
+    // by `rotulado_por` and described as `descricao` (by default its hint,
+    // as Qt gives it) is heard by the item `lista` shows, and, once the
+    // operator moves the selection with a key (an enabled list of two items
+    // or more), by the new item. Printed with `nome` for the log.
+    void ouve_lista(QComboBox* lista, const QString& nome, const QStringList& rotulado_por,
+                    const std::optional<QString>& descricao = std::nullopt);
 
     // `o` read again from the bus (after its control changed).
     objeto_no_barramento rele(const objeto_no_barramento& o);

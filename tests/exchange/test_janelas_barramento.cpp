@@ -47,8 +47,10 @@ TEST_F(JanelasBarramento, EachWindowsProgressBarIsHeardByItsCaption)
         QCoreApplication::processEvents();
         // The reader finds the program once it shows a window.
         QString falha;
-        if (!conectado)
-            ASSERT_TRUE(conectado = leitor.conecta(&falha)) << falha.toStdString();
+        if (!conectado) {
+            conectado = leitor.conecta(&falha);
+            ASSERT_TRUE(conectado) << falha.toStdString();
+        }
         ASSERT_EQ(w->findChildren<QProgressBar*>().size(), 1);
         const auto barra = leitor.um(QStringLiteral("progress bar"), [](const auto&) { return true; });
         ASSERT_TRUE(barra);

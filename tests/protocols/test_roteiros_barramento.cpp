@@ -34,20 +34,7 @@ TEST_F(RoteirosBarramento, TheNameListTheExamListAndTheNewNameBoxAreHeardByTheir
 
     // The list of names: heard by the protocol it shows, under its caption,
     // and by the next one when the keys move it.
-    const auto nomes = leitor.um(QStringLiteral("combo box"), [](const objeto_no_barramento& o) {
-        return o.rotulado_por == QStringList{QStringLiteral("Nome do Roteiro")};
-    });
-    ASSERT_TRUE(nomes);
-    EXPECT_EQ(nomes->nome, w.dtc__lista_roteiros->currentText());
-    EXPECT_FALSE(nomes->nome.isEmpty());
-    testsupport::conta_o_que_leu(QStringLiteral("dtc__lista_roteiros"), *nomes);
-    const QString antes = w.dtc__lista_roteiros->currentText();
-    w.dtc__lista_roteiros->setFocus();
-    QTest::keyClick(w.dtc__lista_roteiros,
-                    w.dtc__lista_roteiros->currentIndex() + 1 < w.dtc__lista_roteiros->count() ? Qt::Key_Down
-                                                                                               : Qt::Key_Up);
-    ASSERT_NE(w.dtc__lista_roteiros->currentText(), antes);
-    EXPECT_EQ(leitor.rele(*nomes).nome, w.dtc__lista_roteiros->currentText());
+    leitor.ouve_lista(w.dtc__lista_roteiros, QStringLiteral("dtc__lista_roteiros"), {QStringLiteral("Nome do Roteiro")});
 
     const auto exames = leitor.um(QStringLiteral("tree"), [](const objeto_no_barramento& o) {
         return o.nome == QStringLiteral("Lista de Exames do Roteiro");
@@ -64,13 +51,7 @@ TEST_F(RoteirosBarramento, TheNameListTheExamListAndTheNewNameBoxAreHeardByTheir
     });
     ASSERT_TRUE(caixa);
     testsupport::conta_o_que_leu(QStringLiteral("txt__nome"), *caixa);
-    const auto tipos = leitor.um(QStringLiteral("combo box"), [](const objeto_no_barramento& o) {
-        return o.rotulado_por == QStringList{QStringLiteral("Tipo de exame")};
-    });
-    ASSERT_TRUE(tipos);
-    EXPECT_EQ(tipos->nome, d.cbo_tipo_exame->currentText());
-    EXPECT_FALSE(tipos->nome.isEmpty());
-    testsupport::conta_o_que_leu(QStringLiteral("cbo_tipo_exame"), *tipos);
+    leitor.ouve_lista(d.cbo_tipo_exame, QStringLiteral("cbo_tipo_exame"), {QStringLiteral("Tipo de exame")});
 }
 
 } // namespace

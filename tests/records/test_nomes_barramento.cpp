@@ -4,7 +4,7 @@
 #include "records_fixture.h"
 
 #include <QComboBox>
-#include <QTest>
+#include <QCoreApplication>
 
 namespace {
 
@@ -26,19 +26,8 @@ TEST_F(records_bus, ThePatientListIsHeardByThePatientItShowsUnderItsCaption)
     testsupport::LeitorBarramento leitor;
     QString falha;
     ASSERT_TRUE(leitor.conecta(&falha)) << falha.toStdString();
-    const auto achado = leitor.um(QStringLiteral("combo box"), [](const testsupport::objeto_no_barramento& o) {
-        return o.rotulado_por == QStringList{QStringLiteral("Nome:"), QStringLiteral("Dados do Paciente")};
-    });
-    ASSERT_TRUE(achado);
-    EXPECT_FALSE(achado->nome.isEmpty());
-    EXPECT_EQ(achado->nome, lista->currentText());
-    testsupport::conta_o_que_leu(QStringLiteral("dtc__lista_pacientes"), *achado);
-
-    const QString antes = lista->currentText();
-    lista->setFocus();
-    QTest::keyClick(lista, lista->currentIndex() + 1 < lista->count() ? Qt::Key_Down : Qt::Key_Up);
-    ASSERT_NE(lista->currentText(), antes);
-    EXPECT_EQ(leitor.rele(*achado).nome, lista->currentText());
+    leitor.ouve_lista(lista, QStringLiteral("dtc__lista_pacientes"),
+                      {QStringLiteral("Nome:"), QStringLiteral("Dados do Paciente")});
 }
 
 } // namespace
