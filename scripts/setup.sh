@@ -33,6 +33,11 @@ PACKAGES=(
   qt6-translations-l10n
   libssl-dev
   locales
+  # What a screen reader hears, read by the tests on the accessibility bus:
+  # a display of their own, a session bus and the bus it launches.
+  xvfb
+  dbus-daemon
+  at-spi2-core
 )
 
 missing=()

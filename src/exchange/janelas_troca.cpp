@@ -4,6 +4,7 @@
 #include "exchange/arquivo_troca.h"
 #include "exchange/escolha_arquivo.h"
 #include "platform/error_box.h"
+#include "platform/nomes_acessiveis.h"
 #include "platform/prompts.h"
 #include "platform/string_table.h"
 
@@ -108,6 +109,7 @@ janela_exportacao::janela_exportacao(config_exportacao config, QString& pasta_ex
     pgb__zip = new QProgressBar(this);
     pgb__zip->setRange(0, 100);
     pgb__zip->setValue(0);
+    platform::nomear_pela_legenda(pgb__zip, LoadResString(1092));
     lbl__status = new QLabel(LoadResString(1092), this);
     lbl__status->setAlignment(Qt::AlignCenter);
 
@@ -241,6 +243,7 @@ janela_importacao::janela_importacao(config_importacao config, QString& pasta_im
     pgb__zip = new QProgressBar(fra__status_importacao);
     pgb__zip->setObjectName(QStringLiteral("pgb__zip"));
     pgb__zip->setValue(0);
+    platform::nomear_pela_legenda(pgb__zip, fra__status_importacao->title());
     lbl__status = new QLabel(QStringLiteral("Iniciando Importação..."), fra__status_importacao);
     lbl__status->setObjectName(QStringLiteral("lbl__status"));
     lbl__status->setAlignment(Qt::AlignCenter);

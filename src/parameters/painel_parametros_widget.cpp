@@ -555,10 +555,11 @@ void PainelParametrosWidget::canal_amplificador(QGridLayout* g, int& linha, int 
         auto* cb = new QComboBox;
         cb->setObjectName(combos[i]->nome);
         // Both channels' lists share the captions: each is named by its
-        // caption and its channel's heading.
+        // caption and its channel's heading, and labelled by both.
         nome->setBuddy(cb);
         platform::nomear(cb, platform::nome_da_legenda(legendas[i]) + QStringLiteral(", ")
                                  + platform::nome_da_legenda(cab->text()));
+        platform::legendar_tambem(cb, cab);
         g->addWidget(nome, linha, 0);
         g->addWidget(cb, linha++, 1);
         vinculo_->liga(cb, *combos[i]);

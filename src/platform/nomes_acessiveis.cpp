@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QToolBar>
 
 namespace platform {
@@ -16,6 +17,7 @@ namespace {
 // the interface follows the widget whenever the bus asks for it.
 constexpr char kValorLegendado[] = "quorvel_valor_legendado";
 constexpr char kListaNomeada[] = "quorvel_lista_nomeada";
+constexpr char kOutrasLegendas[] = "quorvel_outras_legendas";
 
 class ValorLegendado : public QAccessibleWidget {
 public:
@@ -28,21 +30,37 @@ public:
     }
 };
 
-// A combo box as Qt presents it (its popup list and, when editable, its
-// text box as children; the action that opens the list), except that its
-// name is the one given to it and the item it shows is its value. Qt 6.4's
-// own interface gives the shown item as the name on Linux and keeps the
-// given name only while nothing is shown.
+// A combo box as a Linux desktop presents it on the accessibility bus: its
+// name is the item it shows (the one string the bus carries for a list, so
+// that a screen reader says which transducer or scale is set, and hears the
+// change when the selection moves), its captions are its labelled-by
+// relations (the label whose buddy it is, its frame's title, the heading of
+// its channel), and the name given to it stands as its name while it shows
+// nothing and as its description where no caption labels it.
 class ListaNomeada : public QAccessibleWidget {
 public:
     explicit ListaNomeada(QComboBox* lista) : QAccessibleWidget(lista, QAccessible::ComboBox) {}
 
     QString text(QAccessible::Text tipo) const override
     {
-        if (tipo == QAccessible::Value)
-            return lista()->isEditable() && lista()->lineEdit() ? lista()->lineEdit()->text()
-                                                                : lista()->currentText();
+        if (tipo == QAccessible::Name || tipo == QAccessible::Value) {
+            const QString item = editavel() ? lista()->lineEdit()->text() : lista()->currentText();
+            if (!item.isEmpty() || tipo == QAccessible::Value)
+                return item;
+        }
+        if (tipo == QAccessible::Description && relations(QAccessible::Label).isEmpty())
+            return lista()->accessibleName();
         return QAccessibleWidget::text(tipo);
+    }
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation tipo) const override
+    {
+        auto r = QAccessibleWidget::relations(tipo);
+        if (tipo & QAccessible::Label)
+            for (const QVariant& v : lista()->property(kOutrasLegendas).toList())
+                if (QWidget* legenda = v.value<QPointer<QWidget>>())
+                    if (QAccessibleInterface* i = QAccessible::queryAccessibleInterface(legenda))
+                        r.append({i, QAccessible::Label});
+        return r;
     }
     int childCount() const override { return editavel() ? 2 : 1; }
     QAccessibleInterface* child(int i) const override
@@ -125,6 +143,13 @@ void nomear(QWidget* controle, const QString& nome)
     if (qobject_cast<QComboBox*>(controle))
         marca<ListaNomeada>(controle, kListaNomeada);
     controle->setAccessibleName(nome);
+}
+
+void legendar_tambem(QComboBox* lista, QWidget* legenda)
+{
+    QVariantList legendas = lista->property(kOutrasLegendas).toList();
+    legendas << QVariant::fromValue(QPointer<QWidget>(legenda));
+    lista->setProperty(kOutrasLegendas, legendas);
 }
 
 void nomear_pela_legenda(QWidget* controle, const QString& legenda)

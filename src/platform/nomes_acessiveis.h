@@ -3,6 +3,7 @@
 // whose own caption Qt cannot find by itself.
 #include <QString>
 
+class QComboBox;
 class QLabel;
 class QToolBar;
 class QWidget;
@@ -11,10 +12,17 @@ namespace platform {
 
 // A control named by the caption it stands under or beside (a progress bar
 // under "Estímulos Gerados:", a list under its frame's title), as the
-// accessibility bus carries it. A list (combo box) keeps the item it shows
-// as its value: left to Qt on this desktop, that item would be the list's
-// name, and two lists showing "50µV" would sound alike.
+// accessibility bus carries it. A list (combo box) is heard the way this
+// desktop hears one: by the item it shows, with its captions (the label
+// whose buddy it is, its frame's title) as the labels it is labelled by; the
+// name given here stands while it shows nothing, and is its description
+// where no caption labels it (a list with no caption on screen).
 void nomear(QWidget* controle, const QString& nome);
+
+// A caption that labels a list besides its own (the heading of the channel
+// whose lists share their captions), so that two lists showing "50µV" under
+// the same caption are told apart by what they are labelled by.
+void legendar_tambem(QComboBox* lista, QWidget* legenda);
 
 // The same, named by a caption as written on screen ("Estímulos Gerados:").
 void nomear_pela_legenda(QWidget* controle, const QString& legenda);

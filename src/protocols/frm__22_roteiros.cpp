@@ -4,6 +4,7 @@
 #include "exchange/frm__22_roteiros_exportar.h"
 #include "exchange/frm__22_roteiros_importar.h"
 #include "platform/error_box.h"
+#include "platform/nomes_acessiveis.h"
 #include "platform/prompts.h"
 #include "platform/string_table.h"
 #include "protocols/frm__22_roteiros_incluir.h"
@@ -104,6 +105,9 @@ frm__22_roteiros::frm__22_roteiros(QWidget* parent) : QDialog(parent)
     lsv__exames_roteiro->setRootIsDecorated(false);
     lsv__exames_roteiro->setColumnCount(3);
     lsv__exames_roteiro->setMinimumHeight(160);
+    lbl__roteiro[0]->setBuddy(dtc__lista_roteiros);
+    platform::nomear_pela_legenda(dtc__lista_roteiros, lbl__roteiro[0]->text());
+    platform::nomear_pela_legenda(lsv__exames_roteiro, lbl__roteiro[1]->text());
     stb__roteiro = new QStatusBar;
     stb__roteiro->setSizeGripEnabled(false);
 

@@ -2,6 +2,7 @@
 
 #include "database/database.h"
 #include "platform/error_box.h"
+#include "platform/nomes_acessiveis.h"
 #include "platform/prompts.h"
 #include "platform/string_table.h"
 #include "protocols/frm__22_roteiros.h"
@@ -67,6 +68,9 @@ void frm__22_roteiros_incluir::sub__carrega_captions()
     cmd__cancelar->setText(res(2001));
     lbl__dados[0]->setText(res(1971));
     lbl__dados[1]->setText(res(7052));
+    lbl__dados[0]->setBuddy(txt__nome);  // each box named by the caption above it
+    lbl__dados[1]->setBuddy(cbo_tipo_exame);
+    platform::nomear_pela_legenda(cbo_tipo_exame, lbl__dados[1]->text());
 }
 
 void frm__22_roteiros_incluir::sub__cores_ambiente()

@@ -393,6 +393,7 @@ void frm__22_cadastro::criar_controles()
     dtc__lista_pacientes = new QComboBox(gp);
     dtc__lista_pacientes->setObjectName(QStringLiteral("dtc__lista_pacientes"));
     platform::nomear_pela_legenda(dtc__lista_pacientes, platform::LoadResString(k_tags_rotulos[0]));
+    lbl__cadastro[0]->setBuddy(dtc__lista_pacientes);  // the caption it is labelled by on the bus
     dtc__lista_pacientes->setMinimumContentsLength(20);
     dtc__lista_pacientes->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     dtc__lista_pacientes->installEventFilter(this);

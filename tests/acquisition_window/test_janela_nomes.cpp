@@ -4,6 +4,7 @@
 #include "janela_fixture.h"
 
 #include "acquisition_window/analise_janela.h"
+#include "common/barramento_acessivel.h"
 #include "common/nomes_acessiveis.h"
 
 #include <QAccessible>
@@ -12,6 +13,7 @@
 #include <QProgressBar>
 #include <QSlider>
 #include <QTabBar>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
@@ -43,6 +45,18 @@ protected:
     static void clica_aba(QTabWidget* abas, int i)
     {
         QTest::mouseClick(abas->tabBar(), Qt::LeftButton, {}, abas->tabBar()->tabRect(i).center());
+    }
+    // Clicks the tabs of the pages `w` stands on, outermost first.
+    static void mostra(QWidget* w)
+    {
+        std::vector<std::pair<QTabWidget*, int>> abas;
+        for (QWidget* p = w; p && p->parentWidget(); p = p->parentWidget())
+            if (auto* pilha = qobject_cast<QStackedWidget*>(p->parentWidget()))
+                if (auto* a = qobject_cast<QTabWidget*>(pilha->parentWidget()))
+                    abas.insert(abas.begin(), {a, a->indexOf(p)});
+        for (const auto& [a, i] : abas)
+            if (a->currentIndex() != i)
+                clica_aba(a, i);
     }
 };
 
@@ -79,9 +93,10 @@ TEST_F(Nomes, EarKeysAreNamedByTheirGroupAndSlidersByTheirCaption)
     }
 }
 
-// What the accessibility bus carries for the status frame's two bars, and
-// for the two channels' scale lists of the acquisition page while both
-// show the same value: each its own name, the value shown apart from it.
+// What the window gives the accessibility bus for the status frame's two
+// bars, and for the two channels' scale lists of the acquisition page while
+// both show the same value: each bar its own name; each list the item it
+// shows as its name, told from its twin by the captions it is labelled by.
 TEST_F(Nomes, TheBusTellsTheStatusBarsAndTwinListsApart)
 {
     ASSERT_NO_FATAL_FAILURE(abre_janela());
@@ -102,17 +117,55 @@ TEST_F(Nomes, TheBusTellsTheStatusBarsAndTwinListsApart)
     ASSERT_GT(esquerda->count(), 0);
     direita->setCurrentIndex(direita->findText(esquerda->currentText()));
     ASSERT_EQ(direita->currentText(), esquerda->currentText());
-    const struct { QComboBox* lista; const char* nome; } listas[] = {
-        {esquerda, "Fundo de Escala, Orelha Esquerda"},
-        {direita, "Fundo de Escala, Orelha Direita"},
+    const struct { QComboBox* lista; const char* legendas; } listas[] = {
+        {esquerda, "Fundo de Escala: / Orelha Esquerda"},
+        {direita, "Fundo de Escala: / Orelha Direita"},
     };
     for (const auto& l : listas) {
         QAccessibleInterface* i = QAccessible::queryAccessibleInterface(l.lista);
         ASSERT_NE(i, nullptr);
-        EXPECT_EQ(i->text(QAccessible::Name), QString::fromUtf8(l.nome));
+        EXPECT_EQ(i->text(QAccessible::Name), esquerda->currentText());
         EXPECT_EQ(i->text(QAccessible::Value), esquerda->currentText());
+        EXPECT_EQ(testsupport::accessible_captions(l.lista), QString::fromUtf8(l.legendas));
         EXPECT_EQ(i->role(), QAccessible::ComboBox);
         EXPECT_EQ(i->childCount(), 1);  // its pop-up list, as Qt's own
+    }
+}
+
+// What a screen reader hears of the window's lists, read on the
+// accessibility bus as it reads it: each list by the item it shows, labelled
+// by its caption (the two channels' scale lists by their caption and their
+// channel), the list with no caption on screen described by its name; and
+// the item it hears follows the selection the keys move (the scale list
+// waits, disabled, for a trace with a signal).
+TEST_F(Nomes, AScreenReaderHearsEachListByItsCaptionAndTheItemItShows)
+{
+    if (!testsupport::no_barramento_acessivel())
+        return;
+    ASSERT_NO_FATAL_FAILURE(abre_janela());
+    ASSERT_NO_FATAL_FAILURE(clica("key_exame_incluir_direito"));
+    ASSERT_NO_FATAL_FAILURE(clica("key_exame_incluir_esquerdo"));  // two traces to choose between
+    testsupport::LeitorBarramento leitor;
+    QString falha;
+    ASSERT_TRUE(leitor.conecta(&falha)) << falha.toStdString();
+    const struct {
+        const char* lista;
+        QStringList rotulado_por;
+        const char* descricao;  // nullptr: its hint, as Qt gives it
+    } casos[] = {
+        {"cbo__tipo_de_fone", {"Fone"}, nullptr},
+        {"cbo__tracados", {"Traçado:"}, nullptr},
+        {"cbo__amplitudes", {}, "Escala de Exibição"},
+        {"cbo__ganho_canal_esquerdo_aquisicao", {"Fundo de Escala:", "Orelha Esquerda"}, nullptr},
+        {"cbo__ganho_canal_direito_aquisicao", {"Fundo de Escala:", "Orelha Direita"}, nullptr},
+    };
+    for (const auto& c : casos) {
+        auto* lista = janela->findChild<QComboBox*>(QString::fromLatin1(c.lista));
+        ASSERT_NE(lista, nullptr) << c.lista;
+        ASSERT_GT(lista->count(), 1) << c.lista;
+        mostra(lista);
+        leitor.ouve_lista(lista, QString::fromLatin1(c.lista), c.rotulado_por,
+                          c.descricao ? std::optional(QString::fromUtf8(c.descricao)) : std::nullopt);
     }
 }
 

@@ -27,6 +27,19 @@ QString accessible_name(QWidget* w)
     return i ? i->text(QAccessible::Name) : QString();
 }
 
+QString accessible_captions(QWidget* w)
+{
+    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
+    if (!i)
+        return {};
+    QStringList ditas;
+    for (const auto& [legenda, tipo] : i->relations(QAccessible::Label))
+        ditas << legenda->text(QAccessible::Name).trimmed();
+    ditas << i->text(QAccessible::Description).trimmed();
+    ditas.removeAll(QString());
+    return ditas.join(QStringLiteral(" / "));
+}
+
 namespace {
 
 // A scroll area's own scroll bars belong to the area (they move its view).
@@ -70,7 +83,7 @@ QString describe(const QWidget* w)
 QStringList accessible_name_faults(QWidget* window)
 {
     QStringList faults;
-    QMap<QString, QStringList> by_name;
+    QMap<QString, QStringList> by_name, by_caption;
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(window) || inside_a_control(w, window))
             continue;
@@ -81,21 +94,33 @@ QStringList accessible_name_faults(QWidget* window)
             faults << describe(w) + QStringLiteral(": a control without an accessible name");
             continue;
         }
-        // A list that Qt names on this desktop is read by the item it shows:
-        // it says "50µV", not what it sets.
-        const QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
-        if (qobject_cast<QComboBox*>(w) && name == i->text(QAccessible::Value).trimmed()) {
-            faults << describe(w) + QStringLiteral(": named by the value it shows, \"%1\"").arg(name);
+        // A list is heard by the item it shows and told from the others by
+        // its captions (what it is labelled by, its description).
+        if (auto* lista = qobject_cast<QComboBox*>(w)) {
+            const QString item = lista->isEditable() && lista->lineEdit() ? lista->lineEdit()->text()
+                                                                            : lista->currentText();
+            if (!item.isEmpty() && name != item.trimmed()) {
+                faults << describe(w) + QStringLiteral(": heard as \"%1\", not by the item it shows, \"%2\"")
+                                            .arg(name, item);
+                continue;
+            }
+            const QString legendas = accessible_captions(w);
+            if (legendas.isEmpty()) {
+                faults << describe(w) + QStringLiteral(": a list without a caption");
+                continue;
+            }
+            by_caption[legendas] << describe(w);
             continue;
         }
         by_name[name] << describe(w);
     }
-    for (auto it = by_name.cbegin(); it != by_name.cend(); ++it)
-        if (it.value().size() > 1)
-            faults << QStringLiteral("\"%1\" names %2 controls: %3")
-                          .arg(it.key())
-                          .arg(it.value().size())
-                          .arg(it.value().join(QStringLiteral(", ")));
+    for (const auto* mapa : {&by_name, &by_caption})
+        for (auto it = mapa->cbegin(); it != mapa->cend(); ++it)
+            if (it.value().size() > 1)
+                faults << QStringLiteral("\"%1\" names %2 controls: %3")
+                              .arg(it.key())
+                              .arg(it.value().size())
+                              .arg(it.value().join(QStringLiteral(", ")));
     return faults;
 }
 

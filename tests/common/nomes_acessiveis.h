@@ -12,12 +12,18 @@ namespace testsupport {
 // assistive tools: the name its accessibility interface gives.
 QString accessible_name(QWidget* w);
 
+// What tells a control from the others besides its name, as the bus
+// carries it: the captions it is labelled by, then its description, joined
+// by " / ". A list is heard by the item it shows: this is what says what it
+// sets ("Fundo de Escala: / Orelha Esquerda").
+QString accessible_captions(QWidget* w);
+
 // The faults of a shown window's controls (buttons, check and radio boxes,
 // text boxes, lists and tables, combo and spin boxes, sliders and scroll
 // bars of their own, progress bars, value labels named for a caption), one
-// line each: a control without a name, a control whose name is the value it
-// shows (a list read as "50µV"), and two controls with the same name (a
-// screen reader could not tell them apart). Parts of a composite control (a spin
+// line each: a control without a name, a list not heard by the item it
+// shows or without a caption, and two controls with the same name (two
+// lists with the same captions): a screen reader could not tell them apart. Parts of a composite control (a spin
 // box's text box, a table's corner button, a scroll area's scroll bars) are
 // the composite's. Empty when every control has a name of its own.
 QStringList accessible_name_faults(QWidget* window);
