@@ -166,9 +166,12 @@ TEST_F(JanelaImportacao10, ARefusedPatientDatabaseIsNamedByTheFileChosen)
     QTest::mouseClick(w.cmd__importar, Qt::LeftButton);
     EXPECT_EQ(dump_main(), antes);
     const QStringList textos = script.message_texts();
-    // The refusal alone: no second box naming the database inside the archive.
-    EXPECT_EQ(textos, QStringList{QDir::toNativeSeparators(zip) + "\n" +
-                                  database::foreign_schema_text(database::ForeignObject::Trigger, "t")});
+    // The refusal, then the window's word that the import did not end: no
+    // box between them naming the database inside the archive.
+    ASSERT_EQ(textos.size(), 2) << textos.join("\n|").toStdString();
+    EXPECT_EQ(textos[0], QDir::toNativeSeparators(zip) + "\n" +
+                             database::foreign_schema_text(database::ForeignObject::Trigger, "t"));
+    EXPECT_TRUE(textos[1].startsWith(platform::LoadResString(1096))) << textos[1].toStdString();
     const QString pasta =
         exchange::caminho_pasta(database::connected_data_folder(), frm__22_cadastro_paciente_importar::fstr_pasta_importacao);
     for (const QString& t : textos)
