@@ -334,10 +334,15 @@ TEST_F(StandardTraceRuns, EveryAdjustCyclePlaysWhatTheSlidersShow)
     ASSERT_NO_FATAL_FAILURE(move_slider("sld__numero_promediacoes", 60));
     ASSERT_NO_FATAL_FAILURE(move_slider("sld__estimulo", 60));
 
-    // Stop once the third cycle has averaged, so that its average is stored.
+    // What the sliders show while each cycle plays; Stop once the third
+    // cycle has averaged, so that its average is stored.
+    QList<std::pair<int, int>> na_tela;
     QTimer parar;
     bool parou = false;
     QObject::connect(&parar, &QTimer::timeout, [&] {
+        for (qsizetype n = recebidas('C').size(); na_tela.size() < n;)
+            na_tela << std::pair{mostrado("sld__numero_promediacoes", "lbl__valor_promediacoes"),
+                                 mostrado("sld__estimulo", "lbl__valor_intensidade_estimulo")};
         if (parou || !simulador_->modulo().acquiring() || simulador_->modulo().averaged() == 0 || recebidas('C').size() < 3)
             return;
         parou = true;
@@ -360,10 +365,13 @@ TEST_F(StandardTraceRuns, EveryAdjustCyclePlaysWhatTheSlidersShow)
     EXPECT_EQ(intensidade, 60);
     const QList<simulator::Configuracao> c = blocos_c();
     ASSERT_EQ(c.size(), 3);
+    ASSERT_EQ(na_tela.size(), 3);
     for (int i = 0; i < c.size(); ++i) {
         SCOPED_TRACE(QStringLiteral("cycle %1").arg(i + 1).toStdString());
-        EXPECT_EQ(c[i].promediacoes, promediacoes);
+        EXPECT_EQ(c[i].promediacoes, na_tela[i].first) << "shown while it played";
+        EXPECT_EQ(c[i].promediacoes, promediacoes) << "shown after the run";
         // No calibration in this program folder: the byte is the level.
+        EXPECT_EQ(c[i].intensidade_db, na_tela[i].second);
         EXPECT_EQ(c[i].intensidade_db, intensidade);
     }
     EXPECT_EQ(configuracao("Str_Promediacoes", 1), QStringLiteral("60"));
