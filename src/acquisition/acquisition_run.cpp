@@ -327,6 +327,9 @@ ControleAquisicao::Execucao::Saida ControleAquisicao::Execucao::ciclo()
 
     typ__ondas& o = onda();
     o.str_numero_de_amostras = vb::CStr(g.amostras_por_bloco);
+    // The number the stimulation block asked for: the configuration row
+    // keeps it, whatever count the module ends on.
+    o.Str_Promediacoes_programadas = QString::number(p_.estimulo.sld__numero_promediacoes);
     o.boo_possui_sinal = true;
     for (int c = 1; c <= 6; ++c) {
         o.Sng_Offset_Sinal[size_t(c)] = 0;

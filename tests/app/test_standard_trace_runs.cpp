@@ -42,25 +42,16 @@ using namespace platform;
 
 namespace {
 
+// The frame's tear-down lets go of the port before the simulator, a
+// member, ends with the fixture.
 class StandardTraceRuns : public FrameFixture {
 protected:
-    void SetUp() override
-    {
-        FrameFixture::SetUp();
-        testsupport::tempos_rapidos();
-    }
-    void TearDown() override
-    {
-        frame_.reset();
-        simulador_.reset();
-        FrameFixture::TearDown();
-    }
-
     // The frame with Ana Souza, the simulator (`estimulos` stimuli an epoch,
     // no noise) behind COM1 and the acquisition window open; `mais` runs
     // before the window opens (settings, stored traces, protocols).
     void abre(int estimulos, const std::function<void()>& mais = {})
     {
+        testsupport::tempos_rapidos();
         simulator::Options o;
         o.noise_uv = -1;
         o.stimuli_per_epoch = estimulos;
