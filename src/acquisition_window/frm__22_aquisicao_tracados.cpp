@@ -388,6 +388,14 @@ void frm__22_aquisicao::carrega_configuracao_no_painel(const typ__ini& ini, uint
 {
     gsub_carrega_valores_padroes_configuracao_exame(g_tipo_exame, ini, canal, painel_);
     mostra_amplitude_tracado();
+    ajusta_ciclos_dos_tons();
+    exibe_rotulos_valores(true);
+    if (atualiza_painel)
+        atualiza_painel();
+}
+
+void frm__22_aquisicao::ajusta_ciclos_dos_tons()
+{
     parametros::PainelParametros& p = painel_;
     for (auto [ciclos, frequencia] : {std::pair{&p.sld__ciclos_tom_frequente, &p.cbo__frequencia_tom_frequente},
                                       std::pair{&p.sld__ciclos_tom_raro, &p.cbo__frequencia_tom_raro},
@@ -396,9 +404,6 @@ void frm__22_aquisicao::carrega_configuracao_no_painel(const typ__ini& ini, uint
         gsub__tom_ajusta_configuracao(*ciclos, p.sld__frequencia_estimulo, gfun__retorna_freq_tom(texto),
                                       p.cbo__janela_temporal.Text(), g_tipo_exame, p);
     }
-    exibe_rotulos_valores(true);
-    if (atualiza_painel)
-        atualiza_painel();
 }
 
 void frm__22_aquisicao::sub__key_configuracao_padrao()
