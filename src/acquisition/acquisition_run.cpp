@@ -217,11 +217,11 @@ void ControleAquisicao::Execucao::executa()
             case Saida::PromediacaoZero: saida_promediacao_zero(); return;
             }
             caminho_conclusao();
-            // Adjust mode: a cycle that reached its limits starts again.
+            // Adjust mode: a cycle that reached its limits starts again, with
+            // the number of averages the first cycle played and the slider shows.
             if (calibracao_ && c_.fboo_fazendo_aquisicao) {
                 estado_.validos = 0;
                 r_.validos = 0;
-                volta_promediacoes_ao_tag();
                 p_.prg__estimulos_gerados = p_.prg__estimulos_promediados = 0.001;
                 atualiza();
                 continue;
@@ -333,6 +333,9 @@ ControleAquisicao::Execucao::Saida ControleAquisicao::Execucao::ciclo()
 
     typ__ondas& o = onda();
     o.str_numero_de_amostras = vb::CStr(g.amostras_por_bloco);
+    // The number the stimulation block asked for: the configuration row
+    // keeps it, whatever count the module ends on.
+    o.Str_Promediacoes_programadas = QString::number(p_.estimulo.sld__numero_promediacoes);
     o.boo_possui_sinal = true;
     for (int c = 1; c <= 6; ++c) {
         o.Sng_Offset_Sinal[size_t(c)] = 0;
@@ -478,8 +481,9 @@ void ControleAquisicao::Execucao::caminho_conclusao()
     onda().boo_filtro_digital = p_.key_filtro_digital;
     onda().boo_mostrar_raro_frequente = exame_oddball(tipo_) && p_.key_p300_raro_frequente;
 
-    if (r_.validos != 0)
-        p_.estimulo.sld__numero_promediacoes = r_.validos;
+    // The slider keeps the number programmed: the module ends on an epoch
+    // past it, and the count averaged (in the counters and the signal rows)
+    // would make every repeat of the trace ask for more.
     p_.lbl__valor_promediacoes = QString::number(p_.estimulo.sld__numero_promediacoes);
 
     // The configuration row is written only with the signal it describes,

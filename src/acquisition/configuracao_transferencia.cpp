@@ -18,7 +18,7 @@ bool gsub__transferencia_de_dados_configuracao_exame_entre_types(const typ__onda
 
         e.str_ouvido[c] = o.Str_Ouvido;
         e.str_frequencia[c] = o.Str_Frequencia;
-        e.str_promediacoes[c] = o.Str_Promediacoes;
+        e.str_promediacoes[c] = o.Str_Promediacoes_programadas;
         e.str_estimulo[c] = o.Str_Estimulo;
         e.str_mascaramento[c] = o.Str_Mascaramento;
         e.str_paradigma[c] = o.Str_Paradigma;

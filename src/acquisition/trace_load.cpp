@@ -270,6 +270,10 @@ void carrega_sinal(typ__ondas& o, uint8_t tipo, const database::Recordset& rs, c
 
     if (canal == 1 || canal == 2) {
         o.Str_Estimulos_Gerados_canais_1_2 = texto(rs, QStringLiteral("Str_Estimulos_Gerados"));
+        // The count averaged is the signal's; a row of an archive that
+        // kept none leaves the configuration's number.
+        if (const QString promediados = rs.text(QStringLiteral("Str_Estimulos_Promediados")); !promediados.isEmpty())
+            o.Str_Promediacoes = promediados;
     } else if (tipo == EXAME_P300 || tipo == EXAME_MMN) {
         if (canal == 3 || canal == 4) {
             o.Str_Estimulos_Gerados_canais_3_4 = texto(rs, QStringLiteral("Str_Estimulos_Gerados"));
@@ -469,7 +473,8 @@ bool carrega(int32_t paciente, int32_t consulta, uint8_t exame, uint8_t& tipo_in
 void gsub__carrega_configuracao_onda(typ__ondas& o, const database::Recordset& rs)
 {
     o.Str_Frequencia = texto(rs, QStringLiteral("Str_Frequencia"));
-    o.Str_Promediacoes = texto(rs, QStringLiteral("Str_Promediacoes"));
+    o.Str_Promediacoes_programadas = texto(rs, QStringLiteral("Str_Promediacoes"));
+    o.Str_Promediacoes = o.Str_Promediacoes_programadas;
     o.Str_Estimulo = texto(rs, QStringLiteral("Str_Estimulo"));
     // Masking does not apply when both ears are stimulated.
     o.Str_Mascaramento = o.Str_Ouvido == QLatin1String("Ambos") ? QStringLiteral("---")

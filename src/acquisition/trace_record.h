@@ -72,7 +72,13 @@ struct typ__ondas {
     QString Str_Ouvido;               // "Esquerdo", "Direito", "Ambos"
     QString Str_Ouvido_visualizado;
     QString Str_Frequencia;
+    // The averages of channels 1 and 2: the count averaged once the trace
+    // has a signal (what its signal rows store), the number programmed
+    // before. The number to play is Str_Promediacoes_programadas, which
+    // the trace's configuration row keeps: a module ends an epoch past the
+    // number asked, and a repeat must ask for that number again.
     QString Str_Promediacoes;
+    QString Str_Promediacoes_programadas;
     QString Str_Estimulos_Promediados_canais_3_4;
     QString Str_Estimulos_Promediados_canais_5_6;
     // The 49 configuration fields, in the column order of Configuracao_Exame.

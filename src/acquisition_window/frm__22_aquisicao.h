@@ -248,6 +248,12 @@ private:
     void aplica_um(const estados::Alteracao& a);
     // The value labels of the envelope sliders (and of intensity and masking).
     void exibe_rotulos_valores(bool intensidades);
+    // A settings record's configuration of the exam type and channel into
+    // the panel, every page of it (the pages the trace does not play too),
+    // the tones' cycles refitted and the value labels written.
+    void carrega_configuracao_no_painel(const typ__ini& ini, uint8_t canal);
+    // Each tone's cycles slider fitted to its frequency and the time window.
+    void ajusta_ciclos_dos_tons();
     // cbo__latencia shows the panel record's latency list and selection.
     void mostra_combo_latencia();
     // cbo__qualificacao selects the criterion of the trace in cbo__tracados.

@@ -167,8 +167,8 @@ void frm__22_aquisicao::liga_execucao()
 void frm__22_aquisicao::painel_para_execucao()
 {
     execucao_.estimulo = parametros::para_painel_aquisicao(painel_);
-    // The number the run puts the averages back to when it cannot start
-    // (and between adjust cycles): the one the panel last loaded.
+    // The number the run puts the averages back to when it cannot start:
+    // the one the panel last loaded.
     execucao_.sld__numero_promediacoes_tag = painel_.sld__numero_promediacoes.Tag;
     execucao_.amplificadores = parametros::para_amplificadores(painel_);
     if (cbo__amplitudes->currentIndex() >= 0)
@@ -222,9 +222,9 @@ void frm__22_aquisicao::execucao_para_tela()
         setCursor(Qt::WaitCursor);
     else
         unsetCursor();
-    // What the run left in the averages slider (the count it averaged, or
-    // its Tag after a start that failed) is what the next Start plays: the
-    // slider and its label must show it, not only the panel's record.
+    // What the run left in the averages slider (its Tag after a start that
+    // failed) is what the next Start plays: the slider and its label must
+    // show it, not only the panel's record.
     if (painel_.sld__numero_promediacoes.Value != x.estimulo.sld__numero_promediacoes && !fboo_fazendo_aquisicao()) {
         painel_.definir_valor(painel_.sld__numero_promediacoes, x.estimulo.sld__numero_promediacoes);
         if (atualiza_painel)

@@ -349,19 +349,7 @@ void frm__22_aquisicao::tlb__aquisicao_ButtonMenuClick(const QString& key)
         silencio_tracados_ = false;
         seleciona_tracado_por_texto(QString::number(codigo));
         // The panel shows again what was read, the tone limits refitted.
-        gsub_carrega_valores_padroes_configuracao_exame(g_tipo_exame, rascunho, canal, painel_);
-        mostra_amplitude_tracado();
-        parametros::PainelParametros& p = painel_;
-        for (auto [ciclos, frequencia] : {std::pair{&p.sld__ciclos_tom_frequente, &p.cbo__frequencia_tom_frequente},
-                                          std::pair{&p.sld__ciclos_tom_raro, &p.cbo__frequencia_tom_raro},
-                                          std::pair{&p.sld__ciclos_tom, &p.cbo__frequencia_tom}}) {
-            QString texto = frequencia->Text();
-            gsub__tom_ajusta_configuracao(*ciclos, p.sld__frequencia_estimulo, gfun__retorna_freq_tom(texto),
-                                          p.cbo__janela_temporal.Text(), g_tipo_exame, p);
-        }
-        exibe_rotulos_valores(true);
-        if (atualiza_painel)
-            atualiza_painel();
+        carrega_configuracao_no_painel(rascunho, canal);
         sub__habilita_desabilita_controles_para_aquisicao_de_sinal(true, g_tipo_exame, false);
     } catch (const std::exception& e) {
         erro(QStringLiteral("tlb__aquisicao_ButtonMenuClick"), e);

@@ -14,6 +14,7 @@
 #include "acquisition_window/tipo_exame_atual.h"
 #include "config/exam_validation.h"
 #include "config/typ_ini.h"
+#include "device/intensity.h"
 #include "display/signal_picture.h"
 #include "display/trace_view.h"
 #include "parameters/carga_painel.h"
@@ -322,6 +323,10 @@ void frm__22_aquisicao::sub__key_exame_incluir(uint8_t byt_canal)
         cbo__tracados->addItem(QString::number(codigo));
         silencio_tracados_ = false;
         seleciona_tracado_por_texto(QString::number(codigo));
+        // The trace's row keeps only the page it plays (the others are "---"
+        // there); the panel shows the standard's every page, so that another
+        // page chosen before Start shows and plays the standard's settings.
+        carrega_configuracao_no_painel(g_ini, byt_canal);
         sub__habilita_desabilita_controles_para_aquisicao_de_sinal(true, g_tipo_exame, false);
         if (vazio)
             sub__habilita_desabilita_modulo_aquisicao(true, g_tipo_exame);
@@ -376,6 +381,28 @@ void frm__22_aquisicao::exibe_rotulos_valores(bool intensidades)
     if (intensidades) {
         controlador_->exibe(p.sld__estimulo);
         controlador_->exibe(p.sld__mascaramento);
+    }
+}
+
+void frm__22_aquisicao::carrega_configuracao_no_painel(const typ__ini& ini, uint8_t canal)
+{
+    gsub_carrega_valores_padroes_configuracao_exame(g_tipo_exame, ini, canal, painel_);
+    mostra_amplitude_tracado();
+    ajusta_ciclos_dos_tons();
+    exibe_rotulos_valores(true);
+    if (atualiza_painel)
+        atualiza_painel();
+}
+
+void frm__22_aquisicao::ajusta_ciclos_dos_tons()
+{
+    parametros::PainelParametros& p = painel_;
+    for (auto [ciclos, frequencia] : {std::pair{&p.sld__ciclos_tom_frequente, &p.cbo__frequencia_tom_frequente},
+                                      std::pair{&p.sld__ciclos_tom_raro, &p.cbo__frequencia_tom_raro},
+                                      std::pair{&p.sld__ciclos_tom, &p.cbo__frequencia_tom}}) {
+        QString texto = frequencia->Text();
+        gsub__tom_ajusta_configuracao(*ciclos, p.sld__frequencia_estimulo, gfun__retorna_freq_tom(texto),
+                                      p.cbo__janela_temporal.Text(), g_tipo_exame, p);
     }
 }
 

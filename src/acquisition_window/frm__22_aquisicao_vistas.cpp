@@ -195,13 +195,7 @@ void frm__22_aquisicao::pagina_potencial_evocado()
     // 10.13 Limits.
     if (!p.cbo__janela_temporal.itens.isEmpty())
         p.selecionar(p.cbo__janela_temporal, 0);
-    for (auto [ciclos, frequencia] : {std::pair{&p.sld__ciclos_tom, &p.cbo__frequencia_tom},
-                                      std::pair{&p.sld__ciclos_tom_raro, &p.cbo__frequencia_tom_raro},
-                                      std::pair{&p.sld__ciclos_tom_frequente, &p.cbo__frequencia_tom_frequente}}) {
-        QString texto = frequencia->Text();
-        gsub__tom_ajusta_configuracao(*ciclos, p.sld__frequencia_estimulo, gfun__retorna_freq_tom(texto),
-                                      p.cbo__janela_temporal.Text(), g_tipo_exame, p);
-    }
+    ajusta_ciclos_dos_tons();
     gsub__seta_val_max_min_freq_estimulo(g_tipo_exame, p.sld__frequencia_estimulo, p.cbo__janela_temporal.Text(), p);
     gsub__seta_val_max_min_promediacoes(g_tipo_exame, p.sld__numero_promediacoes, p);
     controlador_->slider_Change(p.sld__frequencia_estimulo);

@@ -193,6 +193,8 @@ void gsub__operacao_calcula_tracado(operacao_tracados operacao, uint8_t tipo, co
     novo.Str_Click_Polaridade = rotulo;
     novo.str_tipo_de_fone = fone;
     novo.Str_Promediacoes = vb::CStr(soma_promediacoes > 20000.0f ? 20000.0f : soma_promediacoes);
+    // A trace made of others is never played: its row keeps the counts' sum.
+    novo.Str_Promediacoes_programadas = novo.Str_Promediacoes;
     novo.Str_Estimulos_Gerados_canais_1_2 = vb::CStr(soma_gerados > 40000.0f ? 40000.0f : soma_gerados);
     novo.Str_Estimulo = media_inteira(soma_estimulo, N);
     novo.Str_Mascaramento = media_inteira(soma_mascaramento, N);

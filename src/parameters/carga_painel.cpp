@@ -430,6 +430,7 @@ void gsub__carrega_type_ondas_configuracao_exame_controles(uint8_t tipo, uint8_t
             o.Str_Ouvido = QStringLiteral("Ambos");
         o.Str_Frequencia = valor(p.sld__frequencia_estimulo);
         o.Str_Promediacoes = valor(p.sld__numero_promediacoes);
+        o.Str_Promediacoes_programadas = o.Str_Promediacoes;
         o.Str_Estimulo = valor(p.sld__estimulo);
         o.Str_Mascaramento = valor(p.sld__mascaramento);
         o.Str_Paradigma = p.cbo__paradigma.Text();

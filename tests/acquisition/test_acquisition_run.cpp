@@ -76,9 +76,9 @@ TEST_F(AquisicaoCompleta, BeraRunAveragesToAPhysiologicalWaveVAndStoresItsCounts
     EXPECT_NEAR(campos[7].toDouble(), 6.01, 0.48 + 1e-3);
     EXPECT_NEAR(latencia, campos[7].toDouble(), 0.1);
 
-    // The averages slider shows what was averaged; the final counters add up.
-    EXPECT_EQ(painel.estimulo.sld__numero_promediacoes, r.validos);
-    EXPECT_EQ(painel.lbl__valor_promediacoes, QString::number(r.validos));
+    // The averages slider keeps the number programmed; the final counters add up.
+    EXPECT_EQ(painel.estimulo.sld__numero_promediacoes, 200);
+    EXPECT_EQ(painel.lbl__valor_promediacoes, "200");
     EXPECT_EQ(painel.lbl__estimulos_gerados2, QString::number(r.gerados) + " - 100,00%");
     EXPECT_EQ(painel.lbl__valor_rejeitados, "0 - 0,00%");
     EXPECT_EQ(painel.lbl__amplitude_tracado_valor, "1µV");
@@ -162,9 +162,11 @@ TEST_F(AquisicaoCompleta, StopInTheMiddleKeepsWhatWasAveraged)
     EXPECT_EQ(r.validos, 30);
     EXPECT_FALSE(painel.key_aquisicao_automatica);
     EXPECT_FALSE(sequencia);
-    EXPECT_EQ(painel.estimulo.sld__numero_promediacoes, 30);
-    EXPECT_EQ(painel.lbl__valor_promediacoes, "30");
+    // The count averaged is the signal's; the trace still asks for its 1000.
+    EXPECT_EQ(painel.estimulo.sld__numero_promediacoes, 1000);
+    EXPECT_EQ(painel.lbl__valor_promediacoes, "1000");
     EXPECT_EQ(linhas_sinal(11).value(1), "30");
+    EXPECT_EQ(texto("SELECT Str_Promediacoes FROM Configuracao_Exame WHERE Id_Configuracao_Exame = 101"), "1000");
     EXPECT_EQ(texto("SELECT Str_Tipo_Exame FROM Configuracao_Exame WHERE Id_Configuracao_Exame = 101"), "Tracado");
 }
 

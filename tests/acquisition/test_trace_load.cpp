@@ -162,6 +162,43 @@ TEST_F(trace_load, all_types_dimension_the_array_and_fill_every_trace)
     EXPECT_EQ(g_ondas(9, 99).Id_exame, QString());
 }
 
+// The configuration row keeps the number of averages asked, the signal rows
+// the count averaged (past it when the module ended on a later epoch): the
+// trace plays the first and shows the second.
+TEST_F(trace_load, the_averages_asked_and_the_count_averaged_load_apart)
+{
+    struct Caso {
+        int codigo;
+        const char* promediados_sinal;  // nullptr: no signal row
+        const char* contagem;           // what the trace shows as averaged
+    };
+    const Caso casos[] = {
+        {5, "27", "27"},
+        {6, "", "20"},  // a row of an archive that kept no count
+        {7, nullptr, "20"},
+    };
+    for (const Caso& k : casos) {
+        const qint64 lista = add_trace(10, EXAME_BERA, k.codigo, {{QStringLiteral("Str_Promediacoes"), QStringLiteral("20")}});
+        if (!k.promediados_sinal)
+            continue;
+        for (int c = 1; c <= 2; ++c) {
+            SignalRow s;
+            s.canal = c;
+            s.bytes = samples3({2047});
+            s.promediados = QString::fromLatin1(k.promediados_sinal);
+            add_signal(lista, s);
+        }
+    }
+    uint8_t tipo = 0;
+    ASSERT_TRUE(gfun__carrega_exames(1, 10, 1, tipo, g_ondas));
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.codigo);
+        const typ__ondas& o = g_ondas(EXAME_BERA, k.codigo);
+        EXPECT_EQ(o.Str_Promediacoes_programadas, QStringLiteral("20"));
+        EXPECT_EQ(o.Str_Promediacoes, QString::fromLatin1(k.contagem));
+    }
+}
+
 TEST_F(trace_load, one_trace_mode_changes_one_element_only)
 {
     uint8_t tipo = 0;

@@ -120,7 +120,7 @@ void FrameFixture::sql(const QString& texto, const QVariantList& valores)
 void FrameFixture::abre_com_paciente(const std::function<void()>& antes_de_mostrar,
                                      const std::function<void()>& ao_mostrar)
 {
-    frame_ = std::make_unique<mdi__22_potencial>(opcoes());
+    frame_ = std::make_unique<mdi__22_potencial>(opcoes(linha_comando_));
     ASSERT_TRUE(frame_->MDIForm_Initialize());
     frame_->MDIForm_Load();
     sql(QStringLiteral("INSERT INTO paciente (id_paciente, nome, id_Sexo, nascimento) "

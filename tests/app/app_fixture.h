@@ -61,4 +61,6 @@ protected:
                         const std::function<void()>& ao_mostrar = {});
 
     std::unique_ptr<mdi__22_potencial> frame_;
+    // The program's command line ("/ajustar"...), read by the frame as it starts.
+    QString linha_comando_;
 };

@@ -11,7 +11,9 @@ typ__ondas tracado_marcado()
     typ__ondas o;
     o.Str_Ouvido = QStringLiteral("Ambos");
     o.Str_Frequencia = QStringLiteral("f");
-    o.Str_Promediacoes = QStringLiteral("p");
+    // The count averaged is the signal's, not the configuration's.
+    o.Str_Promediacoes = QStringLiteral("contagem");
+    o.Str_Promediacoes_programadas = QStringLiteral("p");
     o.Str_Estimulo = QStringLiteral("e");
     o.Str_Mascaramento = QStringLiteral("m");
     o.Str_Paradigma = QStringLiteral("par");
