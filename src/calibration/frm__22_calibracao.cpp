@@ -9,6 +9,7 @@
 #include "platform/prompts.h"
 #include "platform/string_table.h"
 #include "platform/vb_numbers.h"
+#include "platform/window_size.h"
 #include "support/program_version.h"
 
 #include <QButtonGroup>
@@ -126,7 +127,7 @@ frm__22_calibracao::frm__22_calibracao(QWidget* parent) : QDialog(parent)
     }
     raiz->addWidget(StatusBar1);
     // 11640 x 8925 twips as the starting size.
-    resize(776, 595);
+    platform::fit_to_screen(this, QSize(776, 595));
     ajusta_tamanho();
 
     // Form_Load
