@@ -27,7 +27,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -127,7 +126,7 @@ frm__22_calibracao::frm__22_calibracao(QWidget* parent) : QDialog(parent)
     }
     raiz->addWidget(StatusBar1);
     // 11640 x 8925 twips as the starting size.
-    platform::fit_to_screen(this, QSize(776, 595));
+    resize(776, 595);
     ajusta_tamanho();
 
     // Form_Load
@@ -178,13 +177,8 @@ void frm__22_calibracao::ajusta_tamanho()
     for (int i = 0; i < sst__calibracao->count(); ++i)
         if (auto* a = qobject_cast<QScrollArea*>(sst__calibracao->widget(i)))
             tamanho = tamanho.expandedTo(a->widget()->sizeHint() + QSize(40, 100));
-    if (const QScreen* tela = screen())
-        tamanho = tamanho.boundedTo(tela->availableSize() - QSize(20, 60));
-    if (tamanho != size())
-        resize(tamanho);
     // Centred on the screen, as the window opens.
-    if (const QScreen* tela = screen())
-        move(tela->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    platform::fit_to_screen(this, tamanho);
 }
 
 void frm__22_calibracao::erro(const QString& procedimento, const std::exception& e)

@@ -1,5 +1,7 @@
 #include "common/window_fit.h"
 
+#include "platform/largura_tela.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
@@ -233,12 +235,30 @@ QStringList widget_faults(QWidget* window, const QRect& screen)
 
 } // namespace
 
+ScreenAs::ScreenAs(QSize screen)
+{
+    platform::definir_largura_tela([screen] { return screen.width(); });
+    platform::definir_area_tela([screen] { return QRect(QPoint(0, 0), screen); });
+}
+
+ScreenAs::~ScreenAs()
+{
+    platform::definir_largura_tela({});
+    platform::definir_area_tela({});
+}
+
 QStringList window_fit_faults(QWidget* window, QSize screen)
 {
     if (!window)
         return {QStringLiteral("no window")};
     window->show();
     settle();
+    // A maximized window takes the screen it is on, whatever the size the
+    // offscreen screen has.
+    if (window->windowState() & Qt::WindowMaximized) {
+        window->resize(screen);
+        settle();
+    }
     QStringList faults;
     if (window->width() > screen.width() || window->height() > screen.height())
         faults << QStringLiteral("window %1 larger than the screen %2 (its minimum is %3)")

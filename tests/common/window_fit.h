@@ -17,6 +17,17 @@ namespace testsupport {
 inline constexpr QSize kScreen1024{1280, 1024};
 inline constexpr QSize kScreen800{800, 600};
 
+// While it lives, the windows lay themselves out and size themselves for a
+// screen of this size (its width and its available area), whatever the
+// offscreen screen's own size; the screen's own come back after.
+class ScreenAs {
+public:
+    explicit ScreenAs(QSize screen);
+    ~ScreenAs();
+    ScreenAs(const ScreenAs&) = delete;
+    ScreenAs& operator=(const ScreenAs&) = delete;
+};
+
 // The faults found, one line each ("QPushButton \"OK\": 75x3 below its minimum 40x23");
 // empty when the window fits. The window is shown at the size it opens with
 // (a window larger than `screen` is a fault, never shrunk to it) and left shown.
