@@ -173,15 +173,19 @@ std::unique_ptr<QWidget> janela_opcoes(int aba, uint8_t tipo = EXAME_BERA)
     return w;
 }
 
-// The protocol's exam editor for an exam type, its parameters shown.
-std::unique_ptr<QWidget> editor_exame(uint8_t tipo)
+// The protocol's exam editor for an exam type: its choice of a standard
+// exam, or (`padrao` 1 or 2) the parameters of the standard exam chosen.
+std::unique_ptr<QWidget> editor_exame(uint8_t tipo, int padrao = 0)
 {
-    return opened_by<frm__22_roteiros_incluir_exame>(std::make_unique<frm__22_roteiros>(),
-                                                     std::function<void(frm__22_roteiros&)>([tipo](frm__22_roteiros& r) {
-                                                         r.tag = QStringLiteral("I");
-                                                         r.fbyt_tipo_exame = tipo;
-                                                         g_byt_tipo_exame_roteiro = tipo;
-                                                     }));
+    auto w = opened_by<frm__22_roteiros_incluir_exame>(std::make_unique<frm__22_roteiros>(),
+                                                       std::function<void(frm__22_roteiros&)>([tipo](frm__22_roteiros& r) {
+                                                           r.tag = QStringLiteral("I");
+                                                           r.fbyt_tipo_exame = tipo;
+                                                           g_byt_tipo_exame_roteiro = tipo;
+                                                       }));
+    if (padrao)
+        static_cast<frm__22_roteiros_incluir_exame*>(w.get())->cmd__padrao_Click(padrao);
+    return w;
 }
 
 relatorio::modelo_relatorio relatorio_exame()
@@ -270,6 +274,8 @@ std::vector<Window> windows()
          [] { return opened_by<frm__22_roteiros_incluir>(std::make_unique<frm__22_roteiros>()); }, false, true},
         {"frm__22_roteiros_incluir_exame_bera", [] { return editor_exame(EXAME_BERA); }},
         {"frm__22_roteiros_incluir_exame_p300", [] { return editor_exame(EXAME_P300); }},
+        {"frm__22_roteiros_incluir_exame_bera_parametros", [] { return editor_exame(EXAME_BERA, 1); }, false, true},
+        {"frm__22_roteiros_incluir_exame_p300_parametros", [] { return editor_exame(EXAME_P300, 2); }, false, true},
         // Exchange
         {"frm__22_cadastro_paciente_exportar", [] { return std::make_unique<frm__22_cadastro_paciente_exportar>(); }, false, true},
         {"frm__22_cadastro_paciente_importar", [] { return std::make_unique<frm__22_cadastro_paciente_importar>(); }, false, true},
