@@ -24,7 +24,6 @@
 #include "platform/startup_globals.h"
 #include "platform/status_line.h"
 #include "platform/string_table.h"
-#include "platform/window_size.h"
 #include "records/records_state.h"
 #include "support/frm__22_iniciar.h"
 #include "support/program_version.h"
@@ -136,7 +135,7 @@ mdi__22_potencial::mdi__22_potencial(const opcoes_inicio& opcoes, QWidget* paren
     tmr_iniciar->setSingleShot(true);
     connect(tmr_iniciar, &QTimer::timeout, this, [this] { tmr_iniciar_tag = QStringLiteral("T"); });
 
-    platform::fit_to_screen(this, QSize(1024, 740));
+    resize(1024, 740);
 }
 
 mdi__22_potencial::~mdi__22_potencial()
