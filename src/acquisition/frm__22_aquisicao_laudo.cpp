@@ -3,6 +3,7 @@
 #include "platform/error_box.h"
 #include "platform/prompts.h"
 #include "platform/string_table.h"
+#include "platform/window_size.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -44,7 +45,7 @@ frm__22_aquisicao_laudo::frm__22_aquisicao_laudo(ContextoLaudo contexto, QWidget
 {
     setObjectName(kJanela);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
-    resize(9720 / 15, 4275 / 15);
+    platform::fit_to_screen(this, QSize(9720 / 15, 4275 / 15));
     txt__diagnostico = new QLineEdit(this);
     // At most 50 characters can be typed; a longer stored diagnosis is
     // shown and stored whole (a length limit on the box would cut it).

@@ -33,6 +33,7 @@
 #include "platform/simple_error.h"
 #include "platform/startup_globals.h"
 #include "platform/string_table.h"
+#include "platform/window_size.h"
 #include "records/frm__22_cadastro.h"
 #include "records/records_logic.h"
 #include "records/records_state.h"
@@ -182,7 +183,7 @@ frm__22_aquisicao::frm__22_aquisicao(GanchosAquisicao ganchos, QWidget* parent)
     liga_amplificadores_eeg();
     instala_vistas_tracados(*this);
     // 15 twips to a pixel: the design size 15240 x 8145 is where the window starts.
-    resize(1016, 543);
+    platform::fit_to_screen(this, QSize(15240 / 15, 8145 / 15));
 }
 
 frm__22_aquisicao::~frm__22_aquisicao() = default;

@@ -9,6 +9,7 @@
 #include "platform/prompts.h"
 #include "platform/string_table.h"
 #include "platform/vb_numbers.h"
+#include "platform/window_size.h"
 #include "support/program_version.h"
 
 #include <QButtonGroup>
@@ -26,7 +27,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -177,13 +177,8 @@ void frm__22_calibracao::ajusta_tamanho()
     for (int i = 0; i < sst__calibracao->count(); ++i)
         if (auto* a = qobject_cast<QScrollArea*>(sst__calibracao->widget(i)))
             tamanho = tamanho.expandedTo(a->widget()->sizeHint() + QSize(40, 100));
-    if (const QScreen* tela = screen())
-        tamanho = tamanho.boundedTo(tela->availableSize() - QSize(20, 60));
-    if (tamanho != size())
-        resize(tamanho);
     // Centred on the screen, as the window opens.
-    if (const QScreen* tela = screen())
-        move(tela->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    platform::fit_to_screen(this, tamanho);
 }
 
 void frm__22_calibracao::erro(const QString& procedimento, const std::exception& e)

@@ -7,6 +7,7 @@
 #include "platform/nomes_acessiveis.h"
 #include "platform/prompts.h"
 #include "platform/string_table.h"
+#include "platform/window_size.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -120,7 +121,7 @@ janela_exportacao::janela_exportacao(config_exportacao config, QString& pasta_ex
     raiz->addLayout(topo, 1);
     raiz->addWidget(pgb__zip);
     raiz->addWidget(lbl__status);
-    resize(7440 / 15, 5400 / 15);
+    platform::fit_to_screen(this, QSize(7440 / 15, 5400 / 15));
 
     liga_selecao_total(chk__selecionar, lista);
     connect(cmd__exportar, &QPushButton::clicked, this, [this] { cmd__exportar_Click(); });
@@ -263,7 +264,7 @@ janela_importacao::janela_importacao(config_importacao config, QString& pasta_im
     auto* raiz = new QHBoxLayout(this);
     raiz->addLayout(esquerda, 1);
     raiz->addLayout(botoes);
-    resize(7815 / 15, 6120 / 15);
+    platform::fit_to_screen(this, QSize(7815 / 15, 6120 / 15));
 
     cmd__importar->setEnabled(false);
     fra__lista_pacientes->setEnabled(false);

@@ -8,6 +8,7 @@
 #include "platform/prompts.h"
 #include "platform/status_line.h"
 #include "platform/string_table.h"
+#include "platform/window_size.h"
 
 #include <QApplication>
 #include <QDate>
@@ -22,7 +23,7 @@ frm__22_backup_criar::frm__22_backup_criar(QWidget* parent) : janela_copia(1201,
 {
     setObjectName(QStringLiteral("frm__22_backup_criar"));
     platform::instala_dica(this, platform::LoadResString(1207));
-    resize(428, 102);
+    platform::fit_to_screen(this, QSize(428, 102));
 }
 
 void frm__22_backup_criar::tmr__status_Timer()

@@ -11,6 +11,7 @@
 #include "platform/startup_globals.h"
 #include "platform/status_line.h"
 #include "platform/string_table.h"
+#include "platform/window_size.h"
 
 #include <QApplication>
 #include <QDir>
@@ -75,7 +76,7 @@ frm__22_backup_restaurar::frm__22_backup_restaurar(QWidget* parent) : janela_res
     }
     layout_->insertWidget(0, fra__consultas);
     platform::instala_dica(this, platform::LoadResString(dicas[0]));
-    resize(372, 194);
+    platform::fit_to_screen(this, QSize(372, 194));
 }
 
 void frm__22_backup_restaurar::fim_com_falha(const QString& arquivo, const QString& motivo)

@@ -8,6 +8,7 @@
 #include "platform/prompts.h"
 #include "platform/status_line.h"
 #include "platform/string_table.h"
+#include "platform/window_size.h"
 
 #include <QApplication>
 #include <QDate>
@@ -24,7 +25,7 @@ frm__22_configuracoes_registro_criar::frm__22_configuracoes_registro_criar(QWidg
     setObjectName(QStringLiteral("frm__22_configuracoes_registro_criar"));
     platform::instala_dica(this, platform::LoadResString(1207));
     texto_gravado_ = sub__gera_arquivo_texto_registro(g_ini.str_path_banco_dados, g_ini);
-    resize(428, 102);
+    platform::fit_to_screen(this, QSize(428, 102));
 }
 
 void frm__22_configuracoes_registro_criar::tmr__status_Timer()

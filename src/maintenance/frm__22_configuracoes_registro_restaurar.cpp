@@ -11,6 +11,7 @@
 #include "platform/prompts.h"
 #include "platform/status_line.h"
 #include "platform/string_table.h"
+#include "platform/window_size.h"
 
 #include <QApplication>
 #include <QDir>
@@ -62,7 +63,7 @@ frm__22_configuracoes_registro_restaurar::frm__22_configuracoes_registro_restaur
     }
     layout_->insertWidget(0, fra__consultas);
     platform::instala_dica(this, platform::LoadResString(1254));
-    resize(372, 170);
+    platform::fit_to_screen(this, QSize(372, 170));
 }
 
 void frm__22_configuracoes_registro_restaurar::sair(bool arquivo_escolhido, const QString& arquivo)

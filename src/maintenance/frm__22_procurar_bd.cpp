@@ -7,6 +7,7 @@
 #include "platform/nomes_acessiveis.h"
 #include "platform/prompts.h"
 #include "platform/registry.h"
+#include "platform/window_size.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -105,7 +106,7 @@ frm__22_procurar_bd::frm__22_procurar_bd(QWidget* parent)
     grade->addWidget(drv__caminho, 4, 1);
     grade->addWidget(cmd__gravar, 0, 2, 2, 1);
     grade->addWidget(cmd__cancelar, 2, 2, Qt::AlignTop);
-    resize(459, 204);
+    platform::fit_to_screen(this, QSize(459, 204));
 
     connect(dir__caminho->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& atual) {

@@ -5,6 +5,7 @@
 #include "platform/prompts.h"
 #include "platform/vb_numbers.h"
 #include "platform/string_table.h"
+#include "platform/window_size.h"
 
 #include <QFrame>
 #include <algorithm>
@@ -103,7 +104,7 @@ frm__22_configurador::frm__22_configurador(QWidget* parent) : QDialog(parent)
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
     // 5805 x 2355 twips.
-    resize(387, 157);
+    platform::fit_to_screen(this, QSize(5805 / 15, 2355 / 15));
 
     fra__fundo = new QFrame(this);
     fra__fundo->setObjectName(QStringLiteral("fra__fundo"));

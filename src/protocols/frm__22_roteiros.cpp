@@ -7,6 +7,7 @@
 #include "platform/nomes_acessiveis.h"
 #include "platform/prompts.h"
 #include "platform/string_table.h"
+#include "platform/window_size.h"
 #include "protocols/frm__22_roteiros_incluir.h"
 #include "protocols/frm__22_roteiros_incluir_exame.h"
 #include "protocols/roteiros_comandos.h"
@@ -125,7 +126,7 @@ frm__22_roteiros::frm__22_roteiros(QWidget* parent) : QDialog(parent)
     raiz->addWidget(lbl__roteiro[1]);
     raiz->addWidget(lsv__exames_roteiro, 1);
     raiz->addWidget(stb__roteiro);
-    resize(qMax(sizeHint().width(), 560), qMax(sizeHint().height(), 400));
+    platform::fit_to_screen(this, QSize(qMax(sizeHint().width(), 560), qMax(sizeHint().height(), 400)));
 
     connect(mnu__roteiro_incluir, &QAction::triggered, this, [this] { mnu__roteiro_incluir_Click(); });
     connect(mnu__roteiro_excluir, &QAction::triggered, this, [this] { mnu__roteiro_excluir_Click(); });

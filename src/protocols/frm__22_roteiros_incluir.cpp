@@ -5,6 +5,7 @@
 #include "platform/nomes_acessiveis.h"
 #include "platform/prompts.h"
 #include "platform/string_table.h"
+#include "platform/window_size.h"
 #include "protocols/frm__22_roteiros.h"
 #include "protocols/roteiros_comandos.h"
 #include "protocols/roteiros_dados.h"
@@ -47,7 +48,7 @@ frm__22_roteiros_incluir::frm__22_roteiros_incluir(frm__22_roteiros& janela, QWi
     g->addWidget(cbo_tipo_exame, 3, 0);
     g->addWidget(cmd__cancelar, 2, 1);
     g->setColumnStretch(0, 1);
-    resize(qMax(sizeHint().width(), 5625 / 15), qMax(sizeHint().height(), 1410 / 15));
+    platform::fit_to_screen(this, QSize(qMax(sizeHint().width(), 5625 / 15), qMax(sizeHint().height(), 1410 / 15)));
 
     connect(cmd__ok, &QPushButton::clicked, this, [this] { cmd__ok_Click(); });
     connect(cmd__cancelar, &QPushButton::clicked, this, [this] { cmd__cancelar_Click(); });

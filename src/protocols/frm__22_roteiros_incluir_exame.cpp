@@ -3,6 +3,7 @@
 #include "parameters/painel_parametros_widget.h"
 #include "platform/largura_tela.h"
 #include "platform/string_table.h"
+#include "platform/window_size.h"
 #include "protocols/frm__22_roteiros.h"
 
 #include <QTabWidget>
@@ -118,7 +119,8 @@ frm__22_roteiros_incluir_exame::frm__22_roteiros_incluir_exame(frm__22_roteiros&
     // The narrow, tall dialog of the layout, as tall as the screen allows so
     // that the panel needs little scrolling.
     const bool tela_800 = platform::largura_tela() < 1024;
-    resize(qMax(sizeHint().width(), 2985 / 15), qMax(sizeHint().height(), tela_800 ? 540 : 8505 / 15 + 200));
+    platform::fit_to_screen(
+        this, QSize(qMax(sizeHint().width(), 2985 / 15), qMax(sizeHint().height(), tela_800 ? 540 : 8505 / 15 + 200)));
 }
 
 void frm__22_roteiros_incluir_exame::atualiza()

@@ -6,6 +6,7 @@
 #include "platform/prompts.h"
 #include "platform/status_line.h"
 #include "platform/string_table.h"
+#include "platform/window_size.h"
 #include "records/frm__22_cadastro.h"
 #include "records/records_commands.h"
 
@@ -147,7 +148,7 @@ frm__22_mapa::frm__22_mapa(QWidget* cadastro, std::function<void()> mostrar_rela
         resize(std::max(g.width, minimumWidth()), std::max(g.height, minimumHeight()));
         move(origem + QPoint(g.left, g.top));
     } else {
-        resize(9225 / 15, 6810 / 15);
+        platform::fit_to_screen(this, QSize(9225 / 15, 6810 / 15));
     }
 
     sub__cores_ambiente();

@@ -12,6 +12,7 @@ using platform::LoadResString;
 #include "records/records_state.h"
 #include "reports/frm__22_relatorio.h"
 #include "platform/picture_files.h"
+#include "platform/window_size.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -95,7 +96,7 @@ frm__22_imprimir::frm__22_imprimir(pagina_exame::vista_aquisicao* vista, uint8_t
     ensurePolished();
     tab__opcoes->setMinimumSize(tab__opcoes->minimumSizeHint());
     layout()->activate();
-    resize(std::max(445, minimumSizeHint().width()), std::max(340, minimumSizeHint().height()));
+    platform::fit_to_screen(this, QSize(445, 340));
 }
 
 frm__22_imprimir::~frm__22_imprimir() = default;

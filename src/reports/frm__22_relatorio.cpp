@@ -4,6 +4,7 @@
 #include "device/device_data.h"
 #include "platform/prompts.h"
 #include "platform/string_table.h"
+#include "platform/window_size.h"
 
 using platform::LoadResString;
 #include "records/records_state.h"
@@ -153,7 +154,7 @@ frm__22_relatorio::frm__22_relatorio(relatorio::modelo_relatorio modelo, QWidget
     CRV_Visualizar->setZoomMode(QPrintPreviewWidget::CustomZoom);
     CRV_Visualizar->setZoomFactor(1.0);
     CRV_Visualizar->updatePreview();
-    resize(900, 700);
+    platform::fit_to_screen(this, QSize(900, 700));
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 

@@ -1,15 +1,37 @@
-// Every dialog and child window of the program, opened offscreen at the 1024
-// and the 800 layouts: no visible input, button, label or radio button is
-// cut or outside its window. A new window joins the table.
+// Every window of the program, opened as the program opens it on the screen
+// it runs on: each starts inside the screen's available geometry and no
+// visible input, button, label or radio button is cut, outside its window
+// or outside the screen. A new window joins the table.
+//
+// ctest runs the table on offscreen screens of 800x600, 1024x768 and
+// 1280x1024 (QUORVEL_SCREEN names the size the screen must have); the frame
+// with the records and the acquisition windows, which the frame shows
+// maximized, is opened through the frame itself.
 //
 // With QUORVEL_SHOTS set to a folder, each window is also saved there as a
-// picture at both sizes (for looking at them, never compared).
+// picture named by the screen's size (for looking at them, never compared).
+#include "app_fixture.h"
 #include "common/test_database.h"
 #include "common/test_support.h"
 #include "common/nomes_acessiveis.h"
 #include "common/window_fit.h"
 
 #include "acquisition/dialogos_aviso_carga.h"
+#include "acquisition_window/frm__22_aquisicao.h"
+#include "calibration/frm__22_calibracao.h"
+#include "exchange/frm__22_cadastro_paciente_exportar.h"
+#include "exchange/frm__22_cadastro_paciente_importar.h"
+#include "exchange/frm__22_roteiros_exportar.h"
+#include "exchange/frm__22_roteiros_importar.h"
+#include "options/frm__22_utilitarios.h"
+#include "parameters/frm__22_configurador.h"
+#include "protocols/frm__22_roteiros.h"
+#include "protocols/frm__22_roteiros_incluir.h"
+#include "protocols/frm__22_roteiros_incluir_exame.h"
+#include "protocols/roteiros_comandos.h"
+#include "protocols/roteiros_dados.h"
+#include "reports/frm__22_imprimir.h"
+#include "reports/frm__22_relatorio.h"
 #include "acquisition/frm__22_aquisicao_cronometro.h"
 #include "analysis/frm__22_aquisicao_diferencas.h"
 #include "acquisition/frm__22_aquisicao_impedancia.h"
@@ -22,6 +44,7 @@
 #include "app/frm__22_alerta_de_uso.h"
 #include "calibration/frm__22_calibracao_login.h"
 #include "calibration/frm__22_gera_dat_quorvel.h"
+#include "config/config.h"
 #include "config/typ_ini.h"
 #include "database/database.h"
 #include "maintenance/frm__22_backup_criar.h"
@@ -29,6 +52,7 @@
 #include "maintenance/frm__22_configuracoes_registro_criar.h"
 #include "maintenance/frm__22_configuracoes_registro_restaurar.h"
 #include "maintenance/frm__22_procurar_bd.h"
+#include "platform/largura_tela.h"
 #include "platform/prompts.h"
 #include "platform/registry.h"
 #include "platform/startup_globals.h"
@@ -51,7 +75,13 @@
 #include <QDir>
 #include <QLabel>
 #include <QMap>
+#include <QMdiSubWindow>
+#include <QPainter>
 #include <QPixmap>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -102,6 +132,9 @@ struct Window {
     const char* name;
     std::function<std::unique_ptr<QWidget>()> open;
     bool maximized = false;   // shown filling the main window, as the records window is
+    // Walked for its geometry only: its controls' names are not yet all
+    // given (the screen-reader walk below leaves it out until they are).
+    bool geometry_only = false;
 };
 
 bool inicio_automatico = false;
@@ -120,6 +153,50 @@ std::unique_ptr<QWidget> entrada_solicitante(const QString& modo)
     return dialogo;
 }
 
+// A window that lives with its owner, as the owner opens it: the owner is
+// kept hidden inside it.
+template <typename Dialog, typename Owner>
+std::unique_ptr<QWidget> opened_by(std::unique_ptr<Owner> owner, const std::function<void(Owner&)>& prepare = {})
+{
+    if (prepare)
+        prepare(*owner);
+    auto dialog = std::make_unique<Dialog>(*owner);
+    owner.release()->setParent(dialog.get(), Qt::Dialog);
+    return dialog;
+}
+
+// The options window on one of its tabs, for an exam type.
+std::unique_ptr<QWidget> janela_opcoes(int aba, uint8_t tipo = EXAME_BERA)
+{
+    auto w = std::make_unique<frm__22_utilitarios>(nullptr, tipo);
+    w->tab__configuracao->setCurrentIndex(aba);
+    return w;
+}
+
+// The protocol's exam editor for an exam type: its choice of a standard
+// exam, or (`padrao` 1 or 2) the parameters of the standard exam chosen.
+std::unique_ptr<QWidget> editor_exame(uint8_t tipo, int padrao = 0)
+{
+    auto w = opened_by<frm__22_roteiros_incluir_exame>(std::make_unique<frm__22_roteiros>(),
+                                                       std::function<void(frm__22_roteiros&)>([tipo](frm__22_roteiros& r) {
+                                                           r.tag = QStringLiteral("I");
+                                                           r.fbyt_tipo_exame = tipo;
+                                                           g_byt_tipo_exame_roteiro = tipo;
+                                                       }));
+    if (padrao)
+        static_cast<frm__22_roteiros_incluir_exame*>(w.get())->cmd__padrao_Click(padrao);
+    return w;
+}
+
+relatorio::modelo_relatorio relatorio_exame()
+{
+    relatorio::modelo_relatorio exame;
+    exame.tipo = relatorio::RELATORIO_EXAME;
+    exame.visivel[QStringLiteral("detal_paciente")] = true;
+    exame.paciente = {{QStringLiteral("Nome:"), QStringLiteral("Maria da Conceição Ágata")}};
+    return exame;
+}
+
 std::vector<Window> windows()
 {
     return {
@@ -135,6 +212,10 @@ std::vector<Window> windows()
         {"frm__22_cadastro_solicitante_dados_incluir", [] { return entrada_solicitante(QStringLiteral("I")); }},
         {"frm__22_cadastro_solicitante_dados_alterar", [] { return entrada_solicitante(QStringLiteral("A")); }},
         {"frm__22_listas_modelos", [] { return std::make_unique<frm__22_listas_modelos>(0, false); }},
+        {"frm__22_listas_modelos_dados",
+         [] {
+             return opened_by<frm__22_listas_modelos_dados>(std::make_unique<frm__22_listas_modelos>(0, false));
+         }},
         {"frm__22_mapa", [] { return std::make_unique<frm__22_mapa>(); }},
         // Support
         {"frm__22_sobre", [] { return std::make_unique<frm__22_sobre>(); }},
@@ -178,33 +259,118 @@ std::vector<Window> windows()
          [] { return std::make_unique<dialogos::frm__22_aquisicao_laudo>(dialogos::ContextoLaudo{}); }},
         {"frm__22_aquisicao_legendas", [] { return std::make_unique<dialogos::frm__22_aquisicao_legendas>(1); }},
         {"frm__22_aviso_carga", [] { return std::make_unique<dialogos::frm__22_aviso_carga>(); }},
+        {"frm__22_configurador", [] { return std::make_unique<frm__22_configurador>(); }, false, true},
+        // Options, every tab; the exams tab for an ordinary, an odd-ball and the EEG type
+        {"frm__22_utilitarios_aba_0", [] { return janela_opcoes(0); }, false, true},
+        {"frm__22_utilitarios_aba_1", [] { return janela_opcoes(1); }, false, true},
+        {"frm__22_utilitarios_aba_2", [] { return janela_opcoes(2); }, false, true},
+        {"frm__22_utilitarios_aba_3", [] { return janela_opcoes(3); }, false, true},
+        {"frm__22_utilitarios_aba_4", [] { return janela_opcoes(4); }, false, true},
+        {"frm__22_utilitarios_exames_p300", [] { return janela_opcoes(opcoes::ABA_EXAMES, EXAME_P300); }, false, true},
+        {"frm__22_utilitarios_exames_eeg", [] { return janela_opcoes(opcoes::ABA_EXAMES, EXAME_EEG); }, false, true},
+        // Protocols
+        {"frm__22_roteiros", [] { return std::make_unique<frm__22_roteiros>(); }, false, true},
+        {"frm__22_roteiros_incluir",
+         [] { return opened_by<frm__22_roteiros_incluir>(std::make_unique<frm__22_roteiros>()); }, false, true},
+        {"frm__22_roteiros_incluir_exame_bera", [] { return editor_exame(EXAME_BERA); }},
+        {"frm__22_roteiros_incluir_exame_p300", [] { return editor_exame(EXAME_P300); }},
+        {"frm__22_roteiros_incluir_exame_bera_parametros", [] { return editor_exame(EXAME_BERA, 1); }, false, true},
+        {"frm__22_roteiros_incluir_exame_p300_parametros", [] { return editor_exame(EXAME_P300, 2); }, false, true},
+        // Exchange
+        {"frm__22_cadastro_paciente_exportar", [] { return std::make_unique<frm__22_cadastro_paciente_exportar>(); }, false, true},
+        {"frm__22_cadastro_paciente_importar", [] { return std::make_unique<frm__22_cadastro_paciente_importar>(); }, false, true},
+        {"frm__22_roteiros_exportar", [] { return std::make_unique<frm__22_roteiros_exportar>(); }, false, true},
+        {"frm__22_roteiros_importar",
+         [] { return std::make_unique<frm__22_roteiros_importar>(roteiros::fun__excluir_roteiro); }, false, true},
+        // Reports
+        {"frm__22_imprimir", [] { return std::make_unique<frm__22_imprimir>(nullptr, 1); }},
+        {"frm__22_relatorio", [] { return std::make_unique<frm__22_relatorio>(relatorio_exame()); }},
+        // Calibration
+        {"frm__22_calibracao", [] { return std::make_unique<frm__22_calibracao>(); }},
     };
 }
 
-void save_shot(QWidget* w, const char* name, QSize screen)
+QString screen_name()
+{
+    const QSize s = QGuiApplication::primaryScreen()->availableGeometry().size();
+    return QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
+}
+
+// The window where it stands on the screen: what lies beyond the screen's
+// edge is not in the picture, as the user would not see it.
+void save_shot(QWidget* w, const char* name)
 {
     const QString folder = qEnvironmentVariable("QUORVEL_SHOTS");
     if (folder.isEmpty())
         return;
     QDir().mkpath(folder);
-    w->grab().save(QDir(folder).filePath(
-        QStringLiteral("%1_%2.png").arg(QString::fromLatin1(name)).arg(screen.width())));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QPixmap picture(screen.size());
+    picture.fill(Qt::darkCyan);
+    QPainter painter(&picture);
+    painter.drawPixmap(w->mapToGlobal(QPoint(0, 0)) - screen.topLeft(), w->grab());
+    painter.end();
+    picture.save(QDir(folder).filePath(QStringLiteral("%1_%2.png").arg(QString::fromLatin1(name), screen_name())));
 }
 
-TEST_F(WindowTable, EveryWindowFitsBothLayouts)
+void expect_on_screen(QWidget* w, const char* name)
+{
+    const QStringList faults = testsupport::screen_fit_faults(w);
+    EXPECT_TRUE(faults.isEmpty()) << name << " at " << qPrintable(screen_name()) << ":\n  "
+                                  << qPrintable(faults.join(QStringLiteral("\n  ")));
+    save_shot(w, name);
+}
+
+// The offscreen screen is the one ctest configured: a table run on a screen
+// of another size would pass for the wrong reason.
+TEST(Screen, IsTheConfiguredOne)
+{
+    const QString wanted = qEnvironmentVariable("QUORVEL_SCREEN");
+    if (!wanted.isEmpty()) {
+        EXPECT_EQ(screen_name(), wanted);
+    }
+    EXPECT_EQ(QGuiApplication::primaryScreen()->geometry().width(), platform::largura_tela());
+}
+
+TEST_F(WindowTable, EveryWindowFitsTheScreen)
 {
     for (const Window& entry : windows()) {
+        if (entry.maximized)   // opened through the frame, below
+            continue;
         SCOPED_TRACE(entry.name);
-        for (const QSize screen : {testsupport::kScreen1024, testsupport::kScreen800}) {
-            // A fresh window per layout: its starting size is the one a user meets.
-            std::unique_ptr<QWidget> w = entry.open();
-            ASSERT_NE(w, nullptr);
-            if (entry.maximized)   // the main window's menu, tool and status bars take about 100 px
-                w->resize(screen - QSize(0, 100));
-            testsupport::expect_window_fits(w.get(), screen, QString::fromLatin1(entry.name));
-            save_shot(w.get(), entry.name, screen);
-            w->close();
-        }
+        std::unique_ptr<QWidget> w = entry.open();
+        ASSERT_NE(w, nullptr);
+        expect_on_screen(w.get(), entry.name);
+        w->close();
+    }
+}
+
+// The frame fills the screen, and the records and the acquisition windows
+// fill the frame, as the operator meets them.
+class FrameOnScreen : public FrameFixture {};
+
+TEST_F(FrameOnScreen, TheFrameWithTheRecordsAndTheAcquisitionWindowsFitsTheScreen)
+{
+    platform::PromptScript script;
+    frame_ = std::make_unique<mdi__22_potencial>(opcoes());
+    ASSERT_TRUE(frame_->iniciar());
+    sql(QStringLiteral("INSERT INTO paciente (id_paciente, nome, id_Sexo, nascimento) "
+                       "VALUES (1, 'Ana Souza', 2, '1980-05-10')"));
+    sql(QStringLiteral("INSERT INTO consulta (id_indice_consulta, id_consulta, id_paciente, data) "
+                       "VALUES (1, 1, 1, '2024-03-01')"));
+    QCoreApplication::processEvents();
+    ASSERT_NE(frame_->cadastro(), nullptr);
+    frame_->cadastro()->dtc__lista_pacientes_definir(QStringLiteral("Ana Souza"));
+    expect_on_screen(frame_.get(), "mdi__22_potencial_frm__22_cadastro");
+    frame_->cadastro()->tlb__cadastro_ButtonClick(QStringLiteral("key_aquisicao"));
+    ASSERT_NE(frame_->aquisicao(), nullptr);
+    expect_on_screen(frame_.get(), "mdi__22_potencial_frm__22_aquisicao");
+    // Its pages beside the first: the trace list, the EEG and an odd-ball type.
+    for (const int aba : {8, 3}) {
+        QTabBar* tipos = frame_->aquisicao()->sst__tipos_exames;
+        QTest::mouseClick(tipos, Qt::LeftButton, {}, tipos->tabRect(aba).center());
+        expect_on_screen(frame_.get(), aba == 8 ? "mdi__22_potencial_frm__22_aquisicao_eeg"
+                                                : "mdi__22_potencial_frm__22_aquisicao_p300");
     }
 }
 
@@ -214,6 +380,8 @@ TEST_F(WindowTable, EveryWindowFitsBothLayouts)
 TEST_F(WindowTable, EveryControlHasANameOfItsOwn)
 {
     for (const Window& entry : windows()) {
+        if (entry.geometry_only)
+            continue;
         SCOPED_TRACE(entry.name);
         std::unique_ptr<QWidget> w = entry.open();
         ASSERT_NE(w, nullptr);

@@ -15,7 +15,6 @@
 #include "device/module_protocol.h"
 #include "device/serial_log.h"
 #include "platform/prompts.h"
-#include "platform/largura_tela.h"
 #include "platform/registry.h"
 #include "platform/startup_globals.h"
 #include "platform/string_table.h"
@@ -624,7 +623,7 @@ TEST_F(JanelaCalibracao, CabemNasDuasTelas)
     for (const int16_t total : {int16_t(0), int16_t(-1)}) {
         g_boo_calibracao_acesso_total = total;
         for (const QSize tela : {testsupport::kScreen1024, testsupport::kScreen800}) {
-            platform::definir_largura_tela([tela] { return tela.width(); });
+            testsupport::ScreenAs como(tela);
             frm__22_calibracao w;
             w.show();
             if (total)
@@ -633,5 +632,4 @@ TEST_F(JanelaCalibracao, CabemNasDuasTelas)
             gfun__porta_comunicacao_serial_fechar(w.msc__fones);
         }
     }
-    platform::definir_largura_tela({});
 }

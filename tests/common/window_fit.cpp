@@ -1,5 +1,7 @@
 #include "common/window_fit.h"
 
+#include "platform/largura_tela.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
@@ -11,9 +13,12 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
@@ -28,6 +33,11 @@ namespace {
 QString size_text(QSize s)
 {
     return QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
+}
+
+QString rect_text(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3").arg(r.x()).arg(r.y()).arg(size_text(r.size()));
 }
 
 QString describe(const QWidget* w)
@@ -116,7 +126,29 @@ bool is_scrolled_content(const QWidget* w)
     if (!viewport)
         return false;
     const auto* area = qobject_cast<const QAbstractScrollArea*>(viewport->parentWidget());
-    return area && area->viewport() == viewport;
+    // A workspace's windows are not scrolled into view: they fill it.
+    return area && area->viewport() == viewport && !qobject_cast<const QMdiArea*>(area);
+}
+
+// The widget itself, or the viewport of the scroll area whose content holds
+// it: what a user scrolls to is on screen when that viewport is.
+const QWidget* scrolling_viewport(const QWidget* w, const QWidget* window)
+{
+    for (const QWidget* p = w; p && p != window; p = p->parentWidget())
+        if (is_scrolled_content(p))
+            return p->parentWidget();
+    return w;
+}
+
+// A workspace window behind the one in front: the user does not meet it
+// until it comes to the front, where it is laid out again.
+bool behind_another_workspace_window(const QWidget* w, const QWidget* window)
+{
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (const auto* sub = qobject_cast<const QMdiSubWindow*>(p))
+            if (sub->mdiArea() && sub->mdiArea()->currentSubWindow() && sub->mdiArea()->currentSubWindow() != sub)
+                return true;
+    return false;
 }
 
 // Where the widget is cut by an ancestor (the window or a container), if anywhere.
@@ -163,28 +195,17 @@ void settle()
     }
 }
 
-} // namespace
-
-QStringList window_fit_faults(QWidget* window, QSize screen)
+// The faults of a shown window's widgets: each at least its minimum, not cut
+// by its window or a container and, when `screen` is valid, on the screen
+// (what lies in a scroll area's content is reached through its viewport).
+QStringList widget_faults(QWidget* window, const QRect& screen)
 {
     QStringList faults;
-    if (!window)
-        return {QStringLiteral("no window")};
-    window->show();
-    settle();
-    const QSize wanted = window->size().boundedTo(screen);
-    if (wanted != window->size()) {
-        window->resize(wanted);
-        settle();
-    }
-    if (window->width() > screen.width() || window->height() > screen.height())
-        faults << QStringLiteral("window %1 larger than the screen %2 (its minimum is %3)")
-                      .arg(size_text(window->size()), size_text(screen),
-                           size_text(window->minimumSize().expandedTo(window->minimumSizeHint())));
-
+    QList<const QWidget*> off_screen;   // each scroll area's viewport told once
     const auto children = window->findChildren<QWidget*>();
     for (const QWidget* w : children) {
-        if (!w->isVisible() || w->window() != window->window() || inside_compound_widget(w, window))
+        if (!w->isVisible() || w->window() != window->window() || inside_compound_widget(w, window)
+            || behind_another_workspace_window(w, window))
             continue;
         const QSize need = required_size(w);
         if (!need.isValid())
@@ -199,8 +220,68 @@ QStringList window_fit_faults(QWidget* window, QSize screen)
             faults << QStringLiteral("%1: at %2 %3 lies outside %4")
                           .arg(describe(w), QStringLiteral("%1,%2").arg(w->x()).arg(w->y()),
                                size_text(w->size()), cut);
+        if (screen.isValid()) {
+            const QWidget* shown = scrolling_viewport(w, window);
+            const QRect on_screen(shown->mapToGlobal(QPoint(0, 0)), shown->size());
+            if (!screen.contains(on_screen) && !off_screen.contains(shown)) {
+                off_screen << shown;
+                faults << QStringLiteral("%1: at %2 lies outside the screen's available %3")
+                              .arg(describe(w), rect_text(on_screen), rect_text(screen));
+            }
+        }
     }
     return faults;
+}
+
+} // namespace
+
+ScreenAs::ScreenAs(QSize screen)
+{
+    platform::definir_largura_tela([screen] { return screen.width(); });
+    platform::definir_area_tela([screen] { return QRect(QPoint(0, 0), screen); });
+}
+
+ScreenAs::~ScreenAs()
+{
+    platform::definir_largura_tela({});
+    platform::definir_area_tela({});
+}
+
+QStringList window_fit_faults(QWidget* window, QSize screen)
+{
+    if (!window)
+        return {QStringLiteral("no window")};
+    window->show();
+    settle();
+    // A maximized window takes the screen it is on, whatever the size the
+    // offscreen screen has.
+    if (window->windowState() & Qt::WindowMaximized) {
+        window->resize(screen);
+        settle();
+    }
+    QStringList faults;
+    if (window->width() > screen.width() || window->height() > screen.height())
+        faults << QStringLiteral("window %1 larger than the screen %2 (its minimum is %3)")
+                      .arg(size_text(window->size()), size_text(screen),
+                           size_text(window->minimumSize().expandedTo(window->minimumSizeHint())));
+    return faults + widget_faults(window, {});
+}
+
+QStringList screen_fit_faults(QWidget* window)
+{
+    if (!window)
+        return {QStringLiteral("no window")};
+    if (!window->isVisible())
+        window->show();
+    settle();
+    const QRect screen = window->screen()->availableGeometry();
+    QStringList faults;
+    const QRect frame = window->frameGeometry();
+    if (!screen.contains(frame))
+        faults << QStringLiteral("window at %1 exceeds the screen's available %2 (its minimum is %3)")
+                      .arg(rect_text(frame), rect_text(screen),
+                           size_text(window->minimumSize().expandedTo(window->minimumSizeHint())));
+    return faults + widget_faults(window, screen);
 }
 
 void expect_window_fits(QWidget* window, QSize screen, const QString& what)

@@ -1,14 +1,17 @@
 // The window-fit check every window test relies on: it must find a clipped
 // or cut widget, and stay quiet on a window that fits.
 #include "common/window_fit.h"
+#include "platform/window_size.h"
 
 #include <QDialog>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -17,6 +20,7 @@ namespace {
 
 using testsupport::kScreen1024;
 using testsupport::kScreen800;
+using testsupport::screen_fit_faults;
 using testsupport::window_fit_faults;
 
 // A laid-out dialog: a label, an input box, two radio buttons and a button.
@@ -101,20 +105,59 @@ TEST(WindowFit, AWidgetCutByItsGroupBoxIsFound)
     EXPECT_TRUE(faults.first().contains(QStringLiteral("outside QGroupBox"))) << qPrintable(faults.first());
 }
 
-TEST(WindowFit, AWindowLargerThanTheScreenShrinksOrFails)
+TEST(WindowFit, AWindowOpeningLargerThanTheScreenFails)
 {
-    // A laid-out window larger than the 800 screen shrinks to it and fits.
+    // A window manager would shrink it, but the window opens this size: its
+    // lower commands would stand below the screen's edge.
     auto dialog = laid_out_dialog();
     dialog->resize(1000, 700);
-    EXPECT_TRUE(window_fit_faults(dialog.get(), kScreen800).isEmpty());
-    EXPECT_LE(dialog->width(), 800);
+    const QStringList large = window_fit_faults(dialog.get(), kScreen800);
+    ASSERT_EQ(large.size(), 1) << qPrintable(large.join('\n'));
+    EXPECT_TRUE(large.first().contains(QStringLiteral("larger than the screen"))) << qPrintable(large.first());
+    EXPECT_EQ(dialog->size(), QSize(1000, 700));
 
-    // A window whose minimum is larger than the screen cannot.
+    // Nor can a window whose minimum is larger than the screen.
     QWidget fixed;
     fixed.setMinimumSize(900, 500);
     const QStringList faults = window_fit_faults(&fixed, kScreen800);
     ASSERT_EQ(faults.size(), 1);
     EXPECT_TRUE(faults.first().contains(QStringLiteral("larger than the screen")));
+}
+
+// On the screen the window is on: a window taller than the screen's
+// available area, and one that fits but is placed with its OK below the
+// edge, fail; a window started from a size larger than the screen fits.
+TEST(ScreenFit, AWindowOrAButtonBeyondTheAvailableScreenFails)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+
+    auto tall = laid_out_dialog();
+    tall->resize(screen.width() / 2, screen.height() + 260);
+    tall->move(screen.topLeft());
+    const QStringList faults = screen_fit_faults(tall.get());
+    ASSERT_FALSE(faults.isEmpty());
+    EXPECT_TRUE(faults.first().contains(QStringLiteral("exceeds the screen's available"))) << qPrintable(faults.first());
+
+    auto low = laid_out_dialog();
+    low->resize(300, 200);
+    low->move(screen.left(), screen.bottom() - 100);
+    const QStringList below = screen_fit_faults(low.get());
+    EXPECT_TRUE(below.join('\n').contains(QStringLiteral("outside the screen's available")))
+        << qPrintable(below.join('\n'));
+
+    auto started = laid_out_dialog();
+    platform::fit_to_screen(started.get(), screen.size() + QSize(300, 300));
+    EXPECT_TRUE(screen_fit_faults(started.get()).isEmpty()) << qPrintable(screen_fit_faults(started.get()).join('\n'));
+    EXPECT_LE(started->height(), screen.height());
+}
+
+// The starting size is never below what the layout needs, even where the
+// screen has less room: such a window needs a layout that shrinks.
+TEST(ScreenFit, TheStartingSizeKeepsTheLayoutsMinimum)
+{
+    auto dialog = laid_out_dialog();
+    platform::fit_to_screen(dialog.get(), QSize(1, 1));
+    EXPECT_EQ(dialog->size(), dialog->minimumSizeHint());
 }
 
 TEST(WindowFit, ContentOfAScrollAreaMayLieBeyondItsViewport)

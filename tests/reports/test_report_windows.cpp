@@ -220,12 +220,16 @@ TEST_F(ReportWindows, EveryReportWindowFitsBothLayouts)
         {QStringLiteral("frm__22_relatorio (lista)"), [&lista] { return std::make_unique<frm__22_relatorio>(lista); }},
     };
     for (const auto& [nome, criar] : janelas) {
-        std::unique_ptr<QWidget> w = criar();
-        testsupport::expect_window_fits_both(w.get(), nome);
-        // The second tab of the print dialog too.
-        if (auto* d = qobject_cast<frm__22_imprimir*>(w.get())) {
-            d->tab__opcoes->setCurrentIndex(1);
-            testsupport::expect_window_fits_both(w.get(), nome + QStringLiteral(" tab 1"));
+        for (const QSize tela : {testsupport::kScreen1024, testsupport::kScreen800}) {
+            // Opened on that screen: its starting size is the screen's to bound.
+            testsupport::ScreenAs como(tela);
+            std::unique_ptr<QWidget> w = criar();
+            testsupport::expect_window_fits(w.get(), tela, nome);
+            // The second tab of the print dialog too.
+            if (auto* d = qobject_cast<frm__22_imprimir*>(w.get())) {
+                d->tab__opcoes->setCurrentIndex(1);
+                testsupport::expect_window_fits(w.get(), tela, nome + QStringLiteral(" tab 1"));
+            }
         }
     }
 }
