@@ -48,6 +48,8 @@ QCheckBox* nova_selecao(QWidget* pai)
 {
     auto* chk = new QCheckBox(pai);
     chk->setObjectName(QStringLiteral("chk__selecionar"));
+    // It shows no caption: it ticks or clears every row of the list below.
+    platform::nomear(chk, LoadResString(9676));
     chk->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return chk;
 }
@@ -96,6 +98,7 @@ janela_exportacao::janela_exportacao(config_exportacao config, QString& pasta_ex
     fra__exportar->setStyleSheet(QStringLiteral("QGroupBox#fra__exportar { font-weight: bold; }"));
     chk__selecionar = nova_selecao(fra__exportar);
     lista = nova_lista(fra__exportar, QString(), config_.cabecalhos);
+    platform::nomear_pela_legenda(lista, fra__exportar->title());
     auto* caixa = new QVBoxLayout(fra__exportar);
     caixa->addWidget(chk__selecionar);
     caixa->addWidget(lista);
@@ -235,6 +238,7 @@ janela_importacao::janela_importacao(config_importacao config, QString& pasta_im
     fra__lista_pacientes->setObjectName(QStringLiteral("fra__lista_pacientes"));
     chk__selecionar = nova_selecao(fra__lista_pacientes);
     lista = nova_lista(fra__lista_pacientes, QString(), config_.cabecalhos);
+    platform::nomear_pela_legenda(lista, fra__lista_pacientes->title());
     auto* caixa = new QVBoxLayout(fra__lista_pacientes);
     caixa->addWidget(chk__selecionar);
     caixa->addWidget(lista);

@@ -113,6 +113,9 @@ frm__22_configurador::frm__22_configurador(QWidget* parent) : QDialog(parent)
     lbl__campo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txt__campo = new QLineEdit(fra__fundo);
     txt__campo->setObjectName(QStringLiteral("txt__campo"));
+    // The caption beside the box names the field being set: a screen reader
+    // says it with the value.
+    lbl__campo->setBuddy(txt__campo);
     lbl__unidade = new QLabel(fra__fundo);
     lbl__unidade->setObjectName(QStringLiteral("lbl__unidade"));
     lbl__unidade->setStyleSheet(QStringLiteral("color: #C00000;"));

@@ -132,9 +132,6 @@ struct Window {
     const char* name;
     std::function<std::unique_ptr<QWidget>()> open;
     bool maximized = false;   // shown filling the main window, as the records window is
-    // Walked for its geometry only: its controls' names are not yet all
-    // given (the screen-reader walk below leaves it out until they are).
-    bool geometry_only = false;
 };
 
 bool inicio_automatico = false;
@@ -259,29 +256,29 @@ std::vector<Window> windows()
          [] { return std::make_unique<dialogos::frm__22_aquisicao_laudo>(dialogos::ContextoLaudo{}); }},
         {"frm__22_aquisicao_legendas", [] { return std::make_unique<dialogos::frm__22_aquisicao_legendas>(1); }},
         {"frm__22_aviso_carga", [] { return std::make_unique<dialogos::frm__22_aviso_carga>(); }},
-        {"frm__22_configurador", [] { return std::make_unique<frm__22_configurador>(); }, false, true},
+        {"frm__22_configurador", [] { return std::make_unique<frm__22_configurador>(); }},
         // Options, every tab; the exams tab for an ordinary, an odd-ball and the EEG type
-        {"frm__22_utilitarios_aba_0", [] { return janela_opcoes(0); }, false, true},
-        {"frm__22_utilitarios_aba_1", [] { return janela_opcoes(1); }, false, true},
-        {"frm__22_utilitarios_aba_2", [] { return janela_opcoes(2); }, false, true},
-        {"frm__22_utilitarios_aba_3", [] { return janela_opcoes(3); }, false, true},
-        {"frm__22_utilitarios_aba_4", [] { return janela_opcoes(4); }, false, true},
-        {"frm__22_utilitarios_exames_p300", [] { return janela_opcoes(opcoes::ABA_EXAMES, EXAME_P300); }, false, true},
-        {"frm__22_utilitarios_exames_eeg", [] { return janela_opcoes(opcoes::ABA_EXAMES, EXAME_EEG); }, false, true},
+        {"frm__22_utilitarios_aba_0", [] { return janela_opcoes(0); }},
+        {"frm__22_utilitarios_aba_1", [] { return janela_opcoes(1); }},
+        {"frm__22_utilitarios_aba_2", [] { return janela_opcoes(2); }},
+        {"frm__22_utilitarios_aba_3", [] { return janela_opcoes(3); }},
+        {"frm__22_utilitarios_aba_4", [] { return janela_opcoes(4); }},
+        {"frm__22_utilitarios_exames_p300", [] { return janela_opcoes(opcoes::ABA_EXAMES, EXAME_P300); }},
+        {"frm__22_utilitarios_exames_eeg", [] { return janela_opcoes(opcoes::ABA_EXAMES, EXAME_EEG); }},
         // Protocols
-        {"frm__22_roteiros", [] { return std::make_unique<frm__22_roteiros>(); }, false, true},
+        {"frm__22_roteiros", [] { return std::make_unique<frm__22_roteiros>(); }},
         {"frm__22_roteiros_incluir",
-         [] { return opened_by<frm__22_roteiros_incluir>(std::make_unique<frm__22_roteiros>()); }, false, true},
+         [] { return opened_by<frm__22_roteiros_incluir>(std::make_unique<frm__22_roteiros>()); }},
         {"frm__22_roteiros_incluir_exame_bera", [] { return editor_exame(EXAME_BERA); }},
         {"frm__22_roteiros_incluir_exame_p300", [] { return editor_exame(EXAME_P300); }},
-        {"frm__22_roteiros_incluir_exame_bera_parametros", [] { return editor_exame(EXAME_BERA, 1); }, false, true},
-        {"frm__22_roteiros_incluir_exame_p300_parametros", [] { return editor_exame(EXAME_P300, 2); }, false, true},
+        {"frm__22_roteiros_incluir_exame_bera_parametros", [] { return editor_exame(EXAME_BERA, 1); }},
+        {"frm__22_roteiros_incluir_exame_p300_parametros", [] { return editor_exame(EXAME_P300, 2); }},
         // Exchange
-        {"frm__22_cadastro_paciente_exportar", [] { return std::make_unique<frm__22_cadastro_paciente_exportar>(); }, false, true},
-        {"frm__22_cadastro_paciente_importar", [] { return std::make_unique<frm__22_cadastro_paciente_importar>(); }, false, true},
-        {"frm__22_roteiros_exportar", [] { return std::make_unique<frm__22_roteiros_exportar>(); }, false, true},
+        {"frm__22_cadastro_paciente_exportar", [] { return std::make_unique<frm__22_cadastro_paciente_exportar>(); }},
+        {"frm__22_cadastro_paciente_importar", [] { return std::make_unique<frm__22_cadastro_paciente_importar>(); }},
+        {"frm__22_roteiros_exportar", [] { return std::make_unique<frm__22_roteiros_exportar>(); }},
         {"frm__22_roteiros_importar",
-         [] { return std::make_unique<frm__22_roteiros_importar>(roteiros::fun__excluir_roteiro); }, false, true},
+         [] { return std::make_unique<frm__22_roteiros_importar>(roteiros::fun__excluir_roteiro); }},
         // Reports
         {"frm__22_imprimir", [] { return std::make_unique<frm__22_imprimir>(nullptr, 1); }},
         {"frm__22_relatorio", [] { return std::make_unique<frm__22_relatorio>(relatorio_exame()); }},
@@ -380,8 +377,6 @@ TEST_F(FrameOnScreen, TheFrameWithTheRecordsAndTheAcquisitionWindowsFitsTheScree
 TEST_F(WindowTable, EveryControlHasANameOfItsOwn)
 {
     for (const Window& entry : windows()) {
-        if (entry.geometry_only)
-            continue;
         SCOPED_TRACE(entry.name);
         std::unique_ptr<QWidget> w = entry.open();
         ASSERT_NE(w, nullptr);
