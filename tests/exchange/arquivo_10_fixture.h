@@ -44,7 +44,7 @@ struct sinal {
     QByteArray amostras;
     QVariant fundo = 2.5;
     QVariant fundo_selecionado = 0.5;
-    double offset = 0.25;
+    QVariant offset = 0.25;  // a number, or what a damaged file may hold
     int gerados = 2100;
     int promediados = 2000;
 };
