@@ -8,6 +8,8 @@
 #include "arquivo_20.h"
 #include "app/menu_ajuda_utilitarios.h"
 #include "app_fixture.h"
+#include "acquisition/trace_record.h"
+#include "acquisition_window/frm__22_aquisicao.h"
 #include "calibration/calibracao.h"
 #include "calibration/frm__22_calibracao.h"
 #include "calibration/frm__22_gera_dat_quorvel.h"
@@ -38,6 +40,7 @@
 #include <QTabWidget>
 #include <QLineEdit>
 #include <QPointer>
+#include <QDir>
 #include <QTest>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -842,6 +845,74 @@ TEST_F(HelpUtilities, AFailedVersionTwoImportLeavesTheRecordsWindowOnAStoredPati
     EXPECT_EQ(cadastro->dtc__lista_pacientes_texto(), QStringLiteral("Ana Souza"));
     EXPECT_EQ(g_lng_id_paciente, 1);
     EXPECT_TRUE(g_str_paciente_importado.isEmpty());
+}
+
+// A consultation brought from a 1.0 archive through the menu's import
+// window opens as the operator opens it, by the records window's
+// acquisition key: every trace is listed with its curve and results, and
+// no message comes.
+TEST_F(HelpUtilities, EveryTraceOfAnImportedVersionOneConsultationOpensInTheAcquisitionWindow)
+{
+    iniciar();
+    testsupport::TempDir arquivos;
+    arq10::paciente zeca{7, "Zeca Prado", 1};
+    arq10::consulta consulta;
+    consulta.arquivo = "PEC00007001.MDB";
+    consulta.data = "2002-01-02";
+    const QByteArray amplificador = arq10::codigos({9, 12, 0, 1, 15, 8, 1, 0});
+    consulta.exames = {{1, 3, amplificador, arq10::texto_exame(), QVariant()},
+                       {2, 1, amplificador, arq10::texto_exame(), QVariant()}};
+    consulta.sinais = {{1, 1, QByteArray(1500, '\x81')}, {1, 2, QByteArray(1500, '\x7f')},
+                       {2, 1, QByteArray("\x10\x08\x20\x08", 4)}};
+    consulta.resultados = {{.exame = 1, .canal = 1, .codigo = 5, .latencia = 5.5, .amplitude = 0.5},
+                           {.exame = 2, .canal = 1, .codigo = 3, .latencia = 3.25, .amplitude = 0.125}};
+    const QString zip = arquivos.file(QStringLiteral("pendrive/pacientes v1.zip"));
+    QDir().mkpath(arquivos.file(QStringLiteral("pendrive")));
+    ASSERT_NO_FATAL_FAILURE(
+        arq10::monta_arquivo(arquivos.file(QStringLiteral("fontes")), zip, {{7, zeca.nome}}, {zeca}, {consulta}));
+    const QString banco = database::database_file(pasta_dados());
+    QString soma_antes, soma_depois;
+    PromptScript script;
+    script.answer_file(zip);
+    script.on_modal([&](QDialog* d) {
+        auto* w = qobject_cast<frm__22_cadastro_paciente_importar*>(d);
+        if (!w)
+            return int(QDialog::Rejected);
+        w->show();
+        QTest::mouseClick(w->cmd__abrir_arquivo, Qt::LeftButton);
+        QTreeWidget* lista = w->lvw__importacao_paciente;
+        for (int i = 0; i < lista->topLevelItemCount(); ++i) {
+            const QRect r = lista->visualItemRect(lista->topLevelItem(i));
+            QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 8, r.center().y()));
+        }
+        soma_antes = testsupport::sha256_file(banco, "1.0 import through the menu, before");
+        QTest::mouseClick(w->cmd__importar, Qt::LeftButton);
+        soma_depois = testsupport::sha256_file(banco, "1.0 import through the menu, after");
+        return int(QDialog::Rejected);
+    });
+    escolher("mnu__utilitarios__pacientes__importar");
+    EXPECT_NE(soma_depois, soma_antes);
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('\n').toStdString();
+    ASSERT_NE(frame_->cadastro(), nullptr);
+    ASSERT_EQ(frame_->cadastro()->dtc__lista_pacientes_texto(), QStringLiteral("Zeca Prado"));
+
+    script.clear();
+    frame_->cadastro()->tlb__cadastro_ButtonClick(QStringLiteral("key_aquisicao"));
+    frm__22_aquisicao* janela = frame_->aquisicao();
+    ASSERT_NE(janela, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('\n').toStdString();
+    QStringList listados;
+    for (int i = 0; i < janela->lsv__exames->topLevelItemCount(); ++i)
+        listados << janela->lsv__exames->topLevelItem(i)->text(0).trimmed();
+    std::printf("[1.0 traces] acquisition window lists %s\n", qPrintable(listados.join(QLatin1Char(' '))));
+    EXPECT_EQ(listados, QStringList({"01", "02"}));
+    EXPECT_TRUE(g_ondas(1, 1).boo_possui_sinal);
+    EXPECT_EQ(g_ondas(1, 1).sng_sinal(2, 1000), float(0x7f7f));
+    EXPECT_EQ(g_ondas(1, 1).resultados_analise.Latencia(1, 5), 5.5f);
+    EXPECT_TRUE(g_ondas(1, 2).boo_possui_sinal);
+    EXPECT_EQ(g_ondas(1, 2).sng_sinal(1, 2), float(0x0820));
+    EXPECT_EQ(g_ondas(1, 2).resultados_analise.Latencia(1, 3), 3.25f);
 }
 
 // A consultation without its date cannot take what is typed for it: the
