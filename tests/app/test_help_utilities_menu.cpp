@@ -156,6 +156,39 @@ protected:
     void escolher(const char* item) { frame_->mnu(QString::fromLatin1(item))->trigger(); }
     QString pasta_dados() const { return g_ini.str_path_banco_dados; }
 
+    // The database's SHA-256 before and after an import.
+    struct somas {
+        QString antes, depois;
+    };
+    // The operator opens `zip` in the main menu's import window, ticks the
+    // patient `nome` (every patient when it is empty) and imports; `script`
+    // answers the file dialog and records the messages.
+    somas importar_pelo_menu(PromptScript& script, const QString& zip, const QString& nome, const std::string& etiqueta)
+    {
+        const QString banco = database::database_file(pasta_dados());
+        somas r;
+        script.answer_file(zip);
+        script.on_modal([&](QDialog* d) {
+            auto* w = qobject_cast<frm__22_cadastro_paciente_importar*>(d);
+            if (!w)
+                return int(QDialog::Rejected);
+            w->show();
+            QTest::mouseClick(w->cmd__abrir_arquivo, Qt::LeftButton);
+            QTreeWidget* lista = w->lvw__importacao_paciente;
+            for (int i = 0; i < lista->topLevelItemCount(); ++i)
+                if (nome.isEmpty() || lista->topLevelItem(i)->text(0) == nome) {
+                    const QRect ret = lista->visualItemRect(lista->topLevelItem(i));
+                    QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, QPoint(ret.left() + 8, ret.center().y()));
+                }
+            r.antes = testsupport::sha256_file(banco, (etiqueta + ", before").c_str());
+            QTest::mouseClick(w->cmd__importar, Qt::LeftButton);
+            r.depois = testsupport::sha256_file(banco, (etiqueta + ", after").c_str());
+            return int(QDialog::Rejected);
+        });
+        escolher("mnu__utilitarios__pacientes__importar");
+        return r;
+    }
+
     std::unique_ptr<mdi__22_potencial> frame_;
     std::vector<PedidoShell> abertos_;
     QString serie_antes_, calibracao_antes_;
@@ -809,30 +842,10 @@ TEST_F(HelpUtilities, AFailedVersionTwoImportLeavesTheRecordsWindowOnAStoredPati
         // The consultation of the patient to import cannot be written.
         ASSERT_TRUE(QSqlQuery(db).exec(QStringLiteral("UPDATE Consulta SET Data=NULL WHERE id_indice_consulta=200")));
     });
-    const QString banco = database::database_file(pasta_dados());
-    QString soma_antes, soma_depois;
     PromptScript script;
-    script.answer_file(zip);
-    script.on_modal([&](QDialog* d) {
-        auto* w = qobject_cast<frm__22_cadastro_paciente_importar*>(d);
-        if (!w)
-            return int(QDialog::Rejected);
-        w->show();
-        QTest::mouseClick(w->cmd__abrir_arquivo, Qt::LeftButton);
-        QTreeWidget* lista = w->lvw__importacao_paciente;
-        for (int i = 0; i < lista->topLevelItemCount(); ++i)
-            if (lista->topLevelItem(i)->text(0) == QStringLiteral("Bruno D'Ângelo")) {
-                const QRect r = lista->visualItemRect(lista->topLevelItem(i));
-                QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 8, r.center().y()));
-            }
-        soma_antes = testsupport::sha256_file(banco, "failed 2.0 import, before");
-        QTest::mouseClick(w->cmd__importar, Qt::LeftButton);
-        soma_depois = testsupport::sha256_file(banco, "failed 2.0 import, after");
-        return int(QDialog::Rejected);
-    });
-    escolher("mnu__utilitarios__pacientes__importar");
-    EXPECT_FALSE(soma_antes.isEmpty());
-    EXPECT_EQ(soma_depois, soma_antes);
+    const somas soma = importar_pelo_menu(script, zip, QStringLiteral("Bruno D'Ângelo"), "failed 2.0 import");
+    EXPECT_FALSE(soma.antes.isEmpty());
+    EXPECT_EQ(soma.depois, soma.antes);
     const QStringList textos = script.message_texts();
     ASSERT_GE(textos.size(), 2) << textos.join('\n').toStdString();
     EXPECT_TRUE(textos[0].contains(QStringLiteral("[sub__processa_importacao_versao_2_0]"))) << textos[0].toStdString();
@@ -856,42 +869,14 @@ TEST_F(HelpUtilities, EveryTraceOfAnImportedVersionOneConsultationOpensInTheAcqu
     iniciar();
     testsupport::TempDir arquivos;
     arq10::paciente zeca{7, "Zeca Prado", 1};
-    arq10::consulta consulta;
-    consulta.arquivo = "PEC00007001.MDB";
-    consulta.data = "2002-01-02";
-    const QByteArray amplificador = arq10::codigos({9, 12, 0, 1, 15, 8, 1, 0});
-    consulta.exames = {{1, 3, amplificador, arq10::texto_exame(), QVariant()},
-                       {2, 1, amplificador, arq10::texto_exame(), QVariant()}};
-    consulta.sinais = {{1, 1, QByteArray(1500, '\x81')}, {1, 2, QByteArray(1500, '\x7f')},
-                       {2, 1, QByteArray("\x10\x08\x20\x08", 4)}};
-    consulta.resultados = {{.exame = 1, .canal = 1, .codigo = 5, .latencia = 5.5, .amplitude = 0.5},
-                           {.exame = 2, .canal = 1, .codigo = 3, .latencia = 3.25, .amplitude = 0.125}};
+    const arq10::consulta consulta = arq10::consulta_de_dois_tracados();
     const QString zip = arquivos.file(QStringLiteral("pendrive/pacientes v1.zip"));
     QDir().mkpath(arquivos.file(QStringLiteral("pendrive")));
     ASSERT_NO_FATAL_FAILURE(
         arq10::monta_arquivo(arquivos.file(QStringLiteral("fontes")), zip, {{7, zeca.nome}}, {zeca}, {consulta}));
-    const QString banco = database::database_file(pasta_dados());
-    QString soma_antes, soma_depois;
     PromptScript script;
-    script.answer_file(zip);
-    script.on_modal([&](QDialog* d) {
-        auto* w = qobject_cast<frm__22_cadastro_paciente_importar*>(d);
-        if (!w)
-            return int(QDialog::Rejected);
-        w->show();
-        QTest::mouseClick(w->cmd__abrir_arquivo, Qt::LeftButton);
-        QTreeWidget* lista = w->lvw__importacao_paciente;
-        for (int i = 0; i < lista->topLevelItemCount(); ++i) {
-            const QRect r = lista->visualItemRect(lista->topLevelItem(i));
-            QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 8, r.center().y()));
-        }
-        soma_antes = testsupport::sha256_file(banco, "1.0 import through the menu, before");
-        QTest::mouseClick(w->cmd__importar, Qt::LeftButton);
-        soma_depois = testsupport::sha256_file(banco, "1.0 import through the menu, after");
-        return int(QDialog::Rejected);
-    });
-    escolher("mnu__utilitarios__pacientes__importar");
-    EXPECT_NE(soma_depois, soma_antes);
+    const somas soma = importar_pelo_menu(script, zip, QString(), "1.0 import through the menu");
+    EXPECT_NE(soma.depois, soma.antes);
     EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('\n').toStdString();
     ASSERT_NE(frame_->cadastro(), nullptr);
     ASSERT_EQ(frame_->cadastro()->dtc__lista_pacientes_texto(), QStringLiteral("Zeca Prado"));

@@ -219,17 +219,7 @@ TEST_F(RecusasResultados, EveryTraceOfAVersionOneArchiveOpensWithItsCurveAndResu
 {
     instala(origem);
     arq10::paciente zeca{7, "Zeca Prado", 1};
-    arq10::consulta consulta;
-    consulta.arquivo = "PEC00007001.MDB";
-    consulta.data = "2002-01-02";
-    const QByteArray amplificador = arq10::codigos({9, 12, 0, 1, 15, 8, 1, 0});
-    consulta.exames = {{1, 3, amplificador, arq10::texto_exame(), QVariant()},
-                       {2, 1, amplificador, arq10::texto_exame(), QVariant()}};
-    consulta.sinais = {{1, 1, QByteArray(1500, '\x81')},
-                       {1, 2, QByteArray(1500, '\x7f')},
-                       {.exame = 2, .canal = 1, .amostras = QByteArray("\x10\x08\x20\x08", 4), .offset = -1.5}};
-    consulta.resultados = {{.exame = 1, .canal = 1, .codigo = 5, .latencia = 5.5, .amplitude = 0.5},
-                           {.exame = 2, .canal = 1, .codigo = 3, .latencia = 3.25, .amplitude = 0.125}};
+    const arq10::consulta consulta = arq10::consulta_de_dois_tracados();
     const QString zip = dir.file(QStringLiteral("pendrive/pacientes v1.zip"));
     ASSERT_NO_FATAL_FAILURE(
         arq10::monta_arquivo(dir.file(QStringLiteral("fontes")), zip, {{7, zeca.nome}}, {zeca}, {consulta}));
