@@ -168,6 +168,19 @@ void gsub__reseta_registro_ondas_exame(uint8_t tipo, uint8_t tracado, typ__ondas
     }
 }
 
+const std::vector<std::pair<QString, QVariant>>& gfun__lista_exames_estado_inicial()
+{
+    // The stimulus range is the analysis's choice: none yet. The yes/no
+    // columns start false, as the original store's did.
+    static const std::vector<std::pair<QString, QVariant>> colunas{
+        {QStringLiteral("id_faixa"), 0},
+        {QStringLiteral("boo_checked_lista_exames"), false},
+        {QStringLiteral("boo_filtro_digital"), false},
+        {QStringLiteral("boo_linhas_comparacao"), false},
+        {QStringLiteral("boo_mostrar_raro_frequente"), false}};
+    return colunas;
+}
+
 QString gsub__aquisicao_exame_incluir(int32_t consulta, uint8_t tipo, uint8_t canal, QStringList& cbo__tracados,
                                       bool primeiro_codigo_livre, int16_t adicionais, const typ__ini& ini,
                                       const QString& fone, const QString& observacao, Niveis niveis)
@@ -224,15 +237,11 @@ QString gsub__aquisicao_exame_incluir(int32_t consulta, uint8_t tipo, uint8_t ca
         rs.set_value(QStringLiteral("id_indice_consulta"), consulta);
         rs.set_value(QStringLiteral("id_exame"), codigo);
         rs.set_value(QStringLiteral("id_criterio_analise"), criterio);
-        // The stimulus range is the analysis's choice: none yet.
-        rs.set_value(QStringLiteral("id_faixa"), 0);
+        for (const auto& [coluna, valor] : gfun__lista_exames_estado_inicial())
+            rs.set_value(coluna, valor);
         rs.set_value(QStringLiteral("id_tipo_exame"), int(tipo));
         rs.set_value(QStringLiteral("str_ouvido_visualizado"), ouvido);
         rs.set_value(QStringLiteral("str_Observacao_tracado"), observacao.left(TAMANHO_OBSERVACAO));
-        // The yes/no columns start false, as the original store's did.
-        for (const char* flag : {"boo_checked_lista_exames", "boo_filtro_digital", "boo_linhas_comparacao",
-                                 "boo_mostrar_raro_frequente"})
-            rs.set_value(QString::fromLatin1(flag), false);
 
         gsub__validar_configuracao_exames_typ_ini(tipo, canal, copia, g_ini_fabrica, true);
         if (niveis == Niveis::DoPainel)

@@ -12,12 +12,20 @@
 #include <QStringList>
 #include <QVariant>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 // Blanks element (`byt_tipo_exame`, `byt_cod_tracado`) of `ondas` as a
 // deleted trace: identity, configuration, label, channel 1-2 scales and
 // counts "---", note "", marker positions "0", ids, offsets of channels
 // 1..6 and flags 0. Samples and analysis results stay in memory.
 void gsub__reseta_registro_ondas_exame(uint8_t byt_tipo_exame, uint8_t byt_cod_tracado, typ__ondas_matriz& ondas);
+
+// The columns of a trace's list row that its analysis and view set later,
+// with the values a new trace's row starts with (no stimulus range, every
+// yes/no column false). Every writer of a new list row whose source has no
+// such values writes these, so that the loader can open the trace.
+const std::vector<std::pair<QString, QVariant>>& gfun__lista_exames_estado_inicial();
 
 // Adds a trace without signal to consultation `lng_id_indice_consulta`,
 // exam type `byt_tipo_exame`, for channel `byt_canal` (1 left, 2 right):

@@ -118,7 +118,6 @@ uint8_t byte_armazenado(const QVariant& v)
 }
 int64_t inteiro(const database::Recordset& rs, const QString& coluna) { return inteiro_armazenado(rs.value(coluna)); }
 uint8_t byte(const database::Recordset& rs, const QString& coluna) { return byte_armazenado(rs.value(coluna)); }
-float simples(const database::Recordset& rs, const QString& coluna) { return gfun__simples_armazenado(valor(rs, coluna)); }
 // Yes/no columns hold -1 or 0; the store had no null for them.
 bool sim_nao(const database::Recordset& rs, const QString& coluna)
 {
@@ -133,6 +132,42 @@ QString posicao_linha(const database::Recordset& rs, int linha)
     if (t.isEmpty() || t == QLatin1String("0"))
         return linha == 1 ? QStringLiteral("200") : linha == 2 ? QStringLiteral("449") : QStringLiteral("798");
     return t;
+}
+
+// A column copied without a null test, named in the error.
+QString texto_nomeado(const QVariant& v, const char* nome)
+{
+    if (v.isNull())
+        throw platform::RuntimeError(94, QStringLiteral("Invalid use of Null (%1)").arg(QLatin1String(nome)));
+    return v.toString();
+}
+
+// A signal row's columns beside its samples, as the loader takes them, by
+// the one rule the imports also check their signal rows by
+// (gsub__confere_sinal_carregavel): the stimulus counts of the channels
+// that keep them, the offset, the full scales.
+struct SinalLido {
+    QString gerados, promediados;  // empty for the channels that keep none
+    float offset;
+    QString fundo_escala, fundo_escala_vista;
+};
+
+template <class Valor>
+SinalLido sinal_lido(const Valor& valor, uint8_t canal, uint8_t tipo)
+{
+    SinalLido x;
+    // Channels 3 to 6 keep their counts only in the exams that record them.
+    const bool pares = (tipo == EXAME_P300 || tipo == EXAME_MMN) && canal >= 3 && canal <= 6;
+    if (canal == 1 || canal == 2 || pares)
+        x.gerados = texto_nomeado(valor(QStringLiteral("Str_Estimulos_Gerados")), "Str_Estimulos_Gerados");
+    if (pares)
+        x.promediados = texto_nomeado(valor(QStringLiteral("Str_Estimulos_Promediados")), "Str_Estimulos_Promediados");
+    x.offset = gfun__simples_armazenado(valor(QStringLiteral("Sng_Offset_Sinal")), QStringLiteral("Sng_Offset_Sinal"));
+    x.fundo_escala = texto_nomeado(valor(QStringLiteral("Str_Fundo_Escala_Sinal_Aquisitado")),
+                                   "Str_Fundo_Escala_Sinal_Aquisitado");
+    const QString vista = valor(QStringLiteral("Str_Fundo_Escala_Visualizacao_Aquisicao")).toString();
+    x.fundo_escala_vista = vista.isEmpty() ? x.fundo_escala : vista;
+    return x;
 }
 
 // A stored analysis result as the loader takes it, each column by the one
@@ -268,36 +303,33 @@ void carrega_sinal(typ__ondas& o, uint8_t tipo, const database::Recordset& rs, c
     }
     o.str_numero_de_amostras = vb::CStr(double(bytes.size()) / double(por_amostra));
 
+    const SinalLido x = sinal_lido([&rs](const QString& c) { return rs.value(c); }, canal, tipo);
     if (canal == 1 || canal == 2) {
-        o.Str_Estimulos_Gerados_canais_1_2 = texto(rs, QStringLiteral("Str_Estimulos_Gerados"));
+        o.Str_Estimulos_Gerados_canais_1_2 = x.gerados;
         // The count averaged is the signal's; a row of an archive that
         // kept none leaves the configuration's number.
         if (const QString promediados = rs.text(QStringLiteral("Str_Estimulos_Promediados")); !promediados.isEmpty())
             o.Str_Promediacoes = promediados;
-    } else if (tipo == EXAME_P300 || tipo == EXAME_MMN) {
-        if (canal == 3 || canal == 4) {
-            o.Str_Estimulos_Gerados_canais_3_4 = texto(rs, QStringLiteral("Str_Estimulos_Gerados"));
-            o.Str_Estimulos_Promediados_canais_3_4 = texto(rs, QStringLiteral("Str_Estimulos_Promediados"));
-        } else if (canal == 5 || canal == 6) {
-            o.Str_Estimulos_Gerados_canais_5_6 = texto(rs, QStringLiteral("Str_Estimulos_Gerados"));
-            o.Str_Estimulos_Promediados_canais_5_6 = texto(rs, QStringLiteral("Str_Estimulos_Promediados"));
-        }
+    } else if (canal == 3 || canal == 4) {
+        o.Str_Estimulos_Gerados_canais_3_4 = x.gerados;
+        o.Str_Estimulos_Promediados_canais_3_4 = x.promediados;
+    } else if (canal == 5 || canal == 6) {
+        o.Str_Estimulos_Gerados_canais_5_6 = x.gerados;
+        o.Str_Estimulos_Promediados_canais_5_6 = x.promediados;
     }
 
     int16_t n = vb::CInt(vb::CDbl(o.str_numero_de_amostras));
     if (filtro_instalado())
         filtro_instalado()(o.sng_sinal_filtrado, n, canal);
 
-    o.Sng_Offset_Sinal[canal] = simples(rs, QStringLiteral("Sng_Offset_Sinal"));
+    o.Sng_Offset_Sinal[canal] = x.offset;
     // The offset is the saved view's, taken with the copy that view shows:
     // the first point stands where it was last shown, filtered or not.
     const matriz_amostras& mostrada = o.boo_filtro_digital ? o.sng_sinal_filtrado : o.sng_sinal;
     o.sng_posicao_inicio_sinal[canal] = o.Sng_Offset_Sinal[canal] + mostrada(canal, 1);
 
-    o.Str_Fundo_Escala_Sinal_Aquisitado[canal] = texto(rs, QStringLiteral("Str_Fundo_Escala_Sinal_Aquisitado"));
-    const QString visualizacao = rs.text(QStringLiteral("Str_Fundo_Escala_Visualizacao_Aquisicao"));
-    o.Str_Fundo_Escala_Visualizacao_Aquisicao[canal] =
-        visualizacao.isEmpty() ? o.Str_Fundo_Escala_Sinal_Aquisitado[canal] : visualizacao;
+    o.Str_Fundo_Escala_Sinal_Aquisitado[canal] = x.fundo_escala;
+    o.Str_Fundo_Escala_Visualizacao_Aquisicao[canal] = x.fundo_escala_vista;
 
     carrega_resultados(o, inteiro(rs, QStringLiteral("Id_Sinais_Aquisitados")), canal, lidos);
 }
@@ -556,6 +588,15 @@ void gsub__confere_resultado_carregavel(const QSqlRecord& r)
         const int k = r.indexOf(c);
         return k < 0 ? QVariant() : r.value(k);
     });
+}
+
+void gsub__confere_sinal_carregavel(const QSqlRecord& r, uint8_t byt_id_tipo_exame)
+{
+    const auto valor = [&r](const QString& c) {
+        const int k = r.indexOf(c);
+        return k < 0 ? QVariant() : r.value(k);
+    };
+    sinal_lido(valor, byte_armazenado(valor(QStringLiteral("Id_Canal"))), byt_id_tipo_exame);
 }
 
 int gfun__numero_exames_consulta(int32_t lng_id_indice_consulta)

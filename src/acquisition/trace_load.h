@@ -72,5 +72,17 @@ float gfun__simples_armazenado(const QVariant& v, const QString& coluna = {});
 // value refuses the archive instead of hiding the trace.
 void gsub__confere_resultado_carregavel(const QSqlRecord& r);
 
+// Raises, as the loader would, the error of a signal row's column beside
+// its samples (which gfun__sinal_carregavel judges) that it cannot take:
+// the stimulus counts of a channel that keeps them (channels 1 and 2, and 3
+// to 6 of the exam types that record them, `byt_id_tipo_exame` being the
+// trace's), the offset (a single as above), the acquisition full scale;
+// each must be there, and the column is named in the error's description.
+// A column the row lacks counts as empty. The loader reads every signal row
+// by this same rule; the imports of archives run it on every signal row
+// they write, so that a damaged value refuses the archive instead of
+// hiding the trace.
+void gsub__confere_sinal_carregavel(const QSqlRecord& r, uint8_t byt_id_tipo_exame);
+
 // Number of exam rows of a consultation (the loading notice's maximum).
 int gfun__numero_exames_consulta(int32_t lng_id_indice_consulta);

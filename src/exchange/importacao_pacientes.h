@@ -12,6 +12,7 @@
 #include <QString>
 #include <QVariantList>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace exchange::importacao {
@@ -71,6 +72,19 @@ void substitui_mesma_data(execucao& e, int32_t lng_id_paciente, const std::vecto
 // then ja_informado is thrown, so that nothing of the archive is kept.
 void confere_sinal(const QVariant& id_canal, const QVariant& amostras, const QVariant& bytes_por_amostra,
                    const QVariant& id_exame);
+
+// The installed configuration of an imported trace: the archive's row
+// `id_configuracao_exame` converted by `converte` (which gives the new key,
+// or 0 after a failure it reported). An archive without that row is refused
+// whole, the key named in the error; a failed conversion refuses it too.
+int32_t configuracao_importada(qint64 id_configuracao_exame, const std::function<int32_t(int32_t)>& converte);
+
+// Writes a signal row of the installed columns `colunas` with `valores`,
+// of a trace of exam type `byt_id_tipo_exame`, after the loader's rule for
+// the columns beside its samples (gsub__confere_sinal_carregavel): a value
+// the loader could not take refuses the whole import, with the column
+// named in the error.
+void insere_sinal(const QStringList& colunas, const QVariantList& valores, uint8_t byt_id_tipo_exame);
 
 // Writes an analysis result row of the installed columns `colunas` with
 // `valores`, after the loader's rule for such rows

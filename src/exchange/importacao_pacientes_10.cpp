@@ -1,5 +1,6 @@
 #include "exchange/importacao_pacientes_10.h"
 
+#include "acquisition/trace_exames.h"
 #include "database/database.h"
 #include "exchange/arquivo_troca.h"
 #include "exchange/configuracao_10.h"
@@ -229,7 +230,8 @@ void fun__inclui_Sinais_aquisitados_versao_1_0(execucao_10& e, const QSqlRecord&
     const QString escala_vista = texto_escala(obrigatoria(l, QStringLiteral("Fundo de Escala Selecionado")));
     const int32_t id_sinal =
         sql::proxima_chave(QStringLiteral("Consulta_Sinais_aquisitados"), QStringLiteral("Id_Sinais_Aquisitados"));
-    sql::insere(QStringLiteral("Consulta_Sinais_aquisitados"),
+    // Every 1.0 trace is of exam type 1.
+    importacao::insere_sinal(
                 {QStringLiteral("Id_Sinais_Aquisitados"), QStringLiteral("Id_indice_lista_exames"),
                  QStringLiteral("Id_Canal"), QStringLiteral("Str_numero_de_bytes_amostra"),
                  QStringLiteral("Str_Sinal_Aquisitado"), QStringLiteral("Str_Fundo_Escala_Sinal_Aquisitado"),
@@ -238,7 +240,8 @@ void fun__inclui_Sinais_aquisitados_versao_1_0(execucao_10& e, const QSqlRecord&
                 {id_sinal, lng_id_lista_exames, canal, QStringLiteral("2"), amostras, escala,
                  coluna(l, QStringLiteral("offset")), escala_vista,
                  coluna(l, QStringLiteral("Número de Estímulos Gerados")),
-                 coluna(l, QStringLiteral("Número de Estímulos Promediados"))});
+                 coluna(l, QStringLiteral("Número de Estímulos Promediados"))},
+                1);
 
     // A database without the results table has no results to carry.
     if (!tem_tabela(QStringLiteral("Resultados da análise")))
@@ -355,19 +358,27 @@ void etapa_consulta(execucao_10& e, const QString& str_nome_arquivo_mdb)
             configuracao_exame_10 trabalho{};
             const int32_t id_configuracao = gfun__importa_configuracao_exame_versao_1_0(
                 trabalho, amplificador, texto_exame, tom.isNull() ? QByteArray(8, ' ') : bytes(tom));
+            if (id_configuracao == 0)
+                throw ja_informado{};  // the decoding has said why; no trace of configuration 0
             const int canais = coluna(l, QStringLiteral("Número de Canais")).toInt();
             id_lista = sql::proxima_chave(QStringLiteral("Consulta_Lista_de_exames"),
                                           QStringLiteral("Id_indice_lista_exames"));
-            sql::insere(QStringLiteral("Consulta_Lista_de_exames"),
-                        {QStringLiteral("Id_indice_lista_exames"), QStringLiteral("Id_indice_consulta"),
-                         QStringLiteral("Id_Exame"), QStringLiteral("Id_Tipo_Exame"),
-                         QStringLiteral("str_ouvido_visualizado"), QStringLiteral("str_Observacao_tracado"),
-                         QStringLiteral("Id_Criterio_Analise"), QStringLiteral("Id_Configuracao_Exame")},
-                        {id_lista, id_consulta, codigo, 1,
-                         canais == 1   ? QStringLiteral("Esquerdo")
-                         : canais == 2 ? QStringLiteral("Direito")
-                                       : QStringLiteral("Ambos"),
-                         QString(""), 1, id_configuracao});
+            QStringList nomes{QStringLiteral("Id_indice_lista_exames"), QStringLiteral("Id_indice_consulta"),
+                              QStringLiteral("Id_Exame"), QStringLiteral("Id_Tipo_Exame"),
+                              QStringLiteral("str_ouvido_visualizado"), QStringLiteral("str_Observacao_tracado"),
+                              QStringLiteral("Id_Criterio_Analise"), QStringLiteral("Id_Configuracao_Exame")};
+            QVariantList valores{id_lista, id_consulta, codigo, 1,
+                                 canais == 1   ? QStringLiteral("Esquerdo")
+                                 : canais == 2 ? QStringLiteral("Direito")
+                                               : QStringLiteral("Ambos"),
+                                 QString(""), 1, id_configuracao};
+            // Version 1.0 kept no view state nor stimulus range: the trace
+            // starts with those of a new trace, which it can be opened with.
+            for (const auto& [nome, valor] : gfun__lista_exames_estado_inicial()) {
+                nomes << nome;
+                valores << valor;
+            }
+            sql::insere(QStringLiteral("Consulta_Lista_de_exames"), nomes, valores);
         }
         e.rotina("fun__inclui_Sinais_aquisitados_versao_1_0");
         fun__inclui_Sinais_aquisitados_versao_1_0(e, l, id_lista, codigo);

@@ -94,7 +94,7 @@ void importa_resultados(execucao& e, const QSqlRecord& s, int32_t id_sinal)
     }
 }
 
-void importa_sinais(execucao& e, const QSqlRecord& l, int32_t id_lista)
+void importa_sinais(execucao& e, const QSqlRecord& l, int32_t id_lista, uint8_t tipo)
 {
     for (const QSqlRecord& s :
          linhas(QStringLiteral("SELECT * FROM consulta_sinais_aquisitados WHERE id_indice_lista_exames=? "
@@ -105,7 +105,7 @@ void importa_sinais(execucao& e, const QSqlRecord& l, int32_t id_lista)
         importacao::confere_sinal(coluna(s, "Id_Canal"), amostras, QStringLiteral("2"), coluna(l, "id_exame"));
         const int32_t id_sinal =
             sql::proxima_chave(QStringLiteral("Consulta_Sinais_aquisitados"), QStringLiteral("Id_Sinais_Aquisitados"));
-        sql::insere(QStringLiteral("Consulta_Sinais_aquisitados"),
+        importacao::insere_sinal(
                     {QStringLiteral("Id_Sinais_Aquisitados"), QStringLiteral("Id_indice_lista_exames"),
                      QStringLiteral("Id_Canal"), QStringLiteral("Str_Fundo_Escala_Sinal_Aquisitado"),
                      QStringLiteral("Str_Sinal_Aquisitado"), QStringLiteral("Sng_Offset_Sinal"),
@@ -115,7 +115,8 @@ void importa_sinais(execucao& e, const QSqlRecord& l, int32_t id_lista)
                      amostras, coluna(s, "Aquisicao_Offset"),
                      texto_fundo_escala_2_0(numero(s, "Aquisicao_Fundo_Escala")),
                      como_texto(coluna(s, "Estimulos_Gerados")), como_texto(coluna(s, "Estimulos_Promediados")),
-                     QStringLiteral("2")});
+                     QStringLiteral("2")},
+                    tipo);
         importa_resultados(e, s, id_sinal);
     }
 }
@@ -132,8 +133,10 @@ void importa_listas(execucao& e, qint64 id_arquivo, int32_t id_consulta, const Q
         const QVariant criterio = coluna(l, "id_criterio_analise");
         const QVariant tipo = coluna(l, "Id_Tipo_Exame");
         const QString ouvido = ouvido_visualizado_2_0(coluna(l, "Id_canal_visualizado"));
-        const int32_t configuracao = gfun__importa_configuracao_exame_versao_2_0(
-            vb::CLng(numero(l, "id_configuracao_exame")), QStringLiteral("Tracado"));
+        const int32_t configuracao =
+            importacao::configuracao_importada(vb::CLng(numero(l, "id_configuracao_exame")), [](int32_t chave) {
+                return gfun__importa_configuracao_exame_versao_2_0(chave, QStringLiteral("Tracado"));
+            });
         QStringList nomes{QStringLiteral("Id_indice_lista_exames"), QStringLiteral("Id_indice_consulta"),
                           QStringLiteral("Id_Exame"),               QStringLiteral("Id_Criterio_Analise"),
                           QStringLiteral("Id_faixa"),               QStringLiteral("Id_Tipo_Exame"),
@@ -150,7 +153,7 @@ void importa_listas(execucao& e, qint64 id_arquivo, int32_t id_consulta, const Q
         sql::insere(QStringLiteral("Consulta_Lista_de_exames"), nomes, valores);
         e.avanca();
         e.status(status_consulta + platform::LoadResString(31269) + id_exame.toString() + QStringLiteral("]"));
-        importa_sinais(e, l, id_lista);
+        importa_sinais(e, l, id_lista, uint8_t(tipo.toInt()));
     }
 }
 

@@ -166,14 +166,48 @@ void confere_sinal(const QVariant& id_canal, const QVariant& amostras, const QVa
     throw ja_informado{};
 }
 
-void insere_resultado(const QStringList& colunas, const QVariantList& valores)
+namespace {
+
+// The row `colunas` and `valores` make, as the loader's rules read rows.
+QSqlRecord linha_escrita(const QStringList& colunas, const QVariantList& valores)
 {
     QSqlRecord linha;
     for (int k = 0; k < colunas.size(); ++k) {
         linha.append(QSqlField(colunas[k], valores[k].metaType()));
         linha.setValue(k, valores[k]);
     }
-    gsub__confere_resultado_carregavel(linha);
+    return linha;
+}
+
+} // namespace
+
+int32_t configuracao_importada(qint64 id_configuracao_exame, const std::function<int32_t(int32_t)>& converte)
+{
+    // Every export carries the configuration of each trace it writes: one
+    // the archive lacks is a damaged archive, whose trace could never be
+    // opened here, and never a trace of configuration 0.
+    bool presente = false;
+    sql::executa_e_le(database::cnt_importa(),
+                      QStringLiteral("SELECT 1 FROM Configuracao_Exame WHERE Id_Configuracao_Exame=? LIMIT 1"),
+                      {id_configuracao_exame}, [&presente](QSqlQuery& q) { presente = q.next(); });
+    if (!presente)
+        throw platform::RuntimeError(
+            3021, QStringLiteral("No current record. (Id_Configuracao_Exame=%1)").arg(id_configuracao_exame));
+    const int32_t chave = converte(int32_t(id_configuracao_exame));
+    if (chave == 0)
+        throw ja_informado{};  // the conversion has said why
+    return chave;
+}
+
+void insere_sinal(const QStringList& colunas, const QVariantList& valores, uint8_t byt_id_tipo_exame)
+{
+    gsub__confere_sinal_carregavel(linha_escrita(colunas, valores), byt_id_tipo_exame);
+    sql::insere(QStringLiteral("Consulta_Sinais_aquisitados"), colunas, valores);
+}
+
+void insere_resultado(const QStringList& colunas, const QVariantList& valores)
+{
+    gsub__confere_resultado_carregavel(linha_escrita(colunas, valores));
     sql::insere(QStringLiteral("Consulta_Resultados_analise"), colunas, valores);
 }
 
@@ -248,9 +282,11 @@ void sub__processa_importacao_versao_2_1(execucao& e, int32_t lng_id_paciente, i
             if (l.indexOf(QStringLiteral("str_Observacao_tracado")) < 0 || l.isNull(QStringLiteral("str_Observacao_tracado")))
                 fixos.insert(QStringLiteral("str_Observacao_tracado"), QString(""));
             fixos.insert(QStringLiteral("Id_Configuracao_Exame"),
-                         gfun__importa_configuracao_exame_versao_2_1(
-                             int32_t(l.value(QStringLiteral("Id_Configuracao_Exame")).toLongLong()),
-                             QStringLiteral("Tracado")));
+                         configuracao_importada(l.value(QStringLiteral("Id_Configuracao_Exame")).toLongLong(),
+                                                [](int32_t chave) {
+                                                    return gfun__importa_configuracao_exame_versao_2_1(
+                                                        chave, QStringLiteral("Tracado"));
+                                                }));
             sql::insere_de(QStringLiteral("Consulta_Lista_de_exames"), l, fixos);
             e.avanca();
             if (e.ganchos->status)
@@ -273,11 +309,16 @@ void sub__processa_importacao_versao_2_1(execucao& e, int32_t lng_id_paciente, i
                 confere_sinal(s.value(QStringLiteral("Id_Canal")), s.value(QStringLiteral("Str_Sinal_Aquisitado")),
                               sinal.value(QStringLiteral("Str_numero_de_bytes_amostra"), s.value(bytes)),
                               l.value(QStringLiteral("Id_Exame")));
-                // An archive of before the offset column, or one that left
-                // it empty, goes in as it stands; one it holds must be a
-                // number the loader can take.
-                if (!s.isNull(QStringLiteral("Sng_Offset_Sinal")))
-                    gfun__simples_armazenado(s.value(QStringLiteral("Sng_Offset_Sinal")), QStringLiteral("Sng_Offset_Sinal"));
+                // Every writer of a signal row stored its offset, counts and
+                // full scale: a row that lacks one is damaged, and refuses
+                // the archive rather than hide its trace.
+                QSqlRecord escrita = s;
+                for (auto it = sinal.cbegin(); it != sinal.cend(); ++it) {
+                    if (escrita.indexOf(it.key()) < 0)
+                        escrita.append(QSqlField(it.key(), it.value().metaType()));
+                    escrita.setValue(it.key(), it.value());
+                }
+                gsub__confere_sinal_carregavel(escrita, uint8_t(l.value(QStringLiteral("Id_Tipo_Exame")).toInt()));
                 sql::insere_de(QStringLiteral("Consulta_Sinais_aquisitados"), s, sinal);
                 for (const QSqlRecord& r :
                      linhas(QStringLiteral("SELECT * FROM consulta_resultados_analise WHERE Id_Sinais_Aquisitados=?"),

@@ -4,6 +4,10 @@
 #include "test_trace_fixture.h"
 
 #include "acquisition/trace_load.h"
+#include "config/exam_types.h"
+#include "platform/error_box.h"
+
+#include <QSqlRecord>
 
 using namespace tracetest;
 
@@ -401,6 +405,73 @@ TEST_F(trace_load, the_rule_of_what_loads_agrees_with_the_loader)
 } // namespace
 
 namespace {
+
+// The columns of a signal row beside its samples are judged by one rule,
+// read by the loader and checked by the imports: what the check refuses,
+// naming the column, is what costs the loader that trace, with the same
+// error; what it takes loads.
+TEST_F(trace_load, a_signal_row_the_imports_check_takes_is_one_the_loader_opens)
+{
+    struct caso {
+        const char* nome;
+        uint8_t tipo;
+        int canal;
+        const char* coluna;
+        QVariant valor;
+        const char* erro;  // nullptr: loads
+    };
+    const caso casos[] = {
+        {"empty offset", EXAME_BERA, 1, "Sng_Offset_Sinal", QVariant(), "Invalid use of Null (Sng_Offset_Sinal)"},
+        {"offset nan", EXAME_BERA, 2, "Sng_Offset_Sinal", QStringLiteral("nan"), "Type mismatch (Sng_Offset_Sinal)"},
+        {"empty full scale", EXAME_BERA, 1, "Str_Fundo_Escala_Sinal_Aquisitado", QVariant(),
+         "Invalid use of Null (Str_Fundo_Escala_Sinal_Aquisitado)"},
+        {"empty count, channel 1", EXAME_BERA, 1, "Str_Estimulos_Gerados", QVariant(),
+         "Invalid use of Null (Str_Estimulos_Gerados)"},
+        {"empty averages, channel 3 of P300", EXAME_P300, 3, "Str_Estimulos_Promediados", QVariant(),
+         "Invalid use of Null (Str_Estimulos_Promediados)"},
+        // Columns the loader does not read for that channel, or reads with
+        // a fallback.
+        {"empty averages, channel 1", EXAME_BERA, 1, "Str_Estimulos_Promediados", QVariant(), nullptr},
+        {"empty count, channel 3 of BERA", EXAME_BERA, 3, "Str_Estimulos_Gerados", QVariant(), nullptr},
+        {"empty shown full scale", EXAME_BERA, 1, "Str_Fundo_Escala_Visualizacao_Aquisicao", QVariant(), nullptr},
+    };
+    int consulta = 400;
+    for (const caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++consulta;
+        add_consultation(1, consulta);
+        const qint64 lista = add_trace(consulta, c.tipo, 1);
+        SignalRow s;
+        s.canal = c.canal;
+        s.bytes = samples3({100, 200});
+        const qint64 sinal = add_signal(lista, s);
+        exec(QStringLiteral("UPDATE Consulta_Sinais_aquisitados SET %1=? WHERE Id_Sinais_Aquisitados=?").arg(c.coluna),
+             {c.valor, sinal});
+        QSqlQuery linha(database::cnt_banco());
+        ASSERT_TRUE(linha.exec(QStringLiteral("SELECT * FROM Consulta_Sinais_aquisitados WHERE Id_Sinais_Aquisitados=%1")
+                                   .arg(sinal)));
+        ASSERT_TRUE(linha.next());
+        QString recusa;
+        try {
+            gsub__confere_sinal_carregavel(linha.record(), c.tipo);
+        } catch (const platform::RuntimeError& e) {
+            recusa = e.description();
+        }
+        EXPECT_EQ(recusa, c.erro ? QString::fromLatin1(c.erro) : QString());
+        prompts_.clear();
+        uint8_t tipo = 0;
+        const bool carregou = gfun__carrega_exames(1, consulta, 0, tipo, g_ondas);
+        EXPECT_EQ(carregou, c.erro == nullptr);
+        EXPECT_EQ(g_ondas(c.tipo, 1).boo_possui_sinal, c.erro == nullptr);
+        if (c.erro) {
+            ASSERT_EQ(prompts_.message_texts().size(), 1);
+            EXPECT_TRUE(prompts_.message_texts().first().contains(QString::fromLatin1(c.erro) + QStringLiteral("; ")))
+                << prompts_.message_texts().first().toStdString();
+        } else {
+            EXPECT_TRUE(prompts_.message_texts().isEmpty()) << prompts_.message_texts().join('\n').toStdString();
+        }
+    }
+}
 
 // A result row the loader cannot take (a database written elsewhere) costs
 // its own trace alone, whether it stands in the first, a middle or the last

@@ -8,6 +8,8 @@
 #include "arquivo_20.h"
 #include "app/menu_ajuda_utilitarios.h"
 #include "app_fixture.h"
+#include "acquisition/trace_record.h"
+#include "acquisition_window/frm__22_aquisicao.h"
 #include "calibration/calibracao.h"
 #include "calibration/frm__22_calibracao.h"
 #include "calibration/frm__22_gera_dat_quorvel.h"
@@ -38,6 +40,7 @@
 #include <QTabWidget>
 #include <QLineEdit>
 #include <QPointer>
+#include <QDir>
 #include <QTest>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -152,6 +155,39 @@ protected:
     }
     void escolher(const char* item) { frame_->mnu(QString::fromLatin1(item))->trigger(); }
     QString pasta_dados() const { return g_ini.str_path_banco_dados; }
+
+    // The database's SHA-256 before and after an import.
+    struct somas {
+        QString antes, depois;
+    };
+    // The operator opens `zip` in the main menu's import window, ticks the
+    // patient `nome` (every patient when it is empty) and imports; `script`
+    // answers the file dialog and records the messages.
+    somas importar_pelo_menu(PromptScript& script, const QString& zip, const QString& nome, const std::string& etiqueta)
+    {
+        const QString banco = database::database_file(pasta_dados());
+        somas r;
+        script.answer_file(zip);
+        script.on_modal([&](QDialog* d) {
+            auto* w = qobject_cast<frm__22_cadastro_paciente_importar*>(d);
+            if (!w)
+                return int(QDialog::Rejected);
+            w->show();
+            QTest::mouseClick(w->cmd__abrir_arquivo, Qt::LeftButton);
+            QTreeWidget* lista = w->lvw__importacao_paciente;
+            for (int i = 0; i < lista->topLevelItemCount(); ++i)
+                if (nome.isEmpty() || lista->topLevelItem(i)->text(0) == nome) {
+                    const QRect ret = lista->visualItemRect(lista->topLevelItem(i));
+                    QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, QPoint(ret.left() + 8, ret.center().y()));
+                }
+            r.antes = testsupport::sha256_file(banco, (etiqueta + ", before").c_str());
+            QTest::mouseClick(w->cmd__importar, Qt::LeftButton);
+            r.depois = testsupport::sha256_file(banco, (etiqueta + ", after").c_str());
+            return int(QDialog::Rejected);
+        });
+        escolher("mnu__utilitarios__pacientes__importar");
+        return r;
+    }
 
     std::unique_ptr<mdi__22_potencial> frame_;
     std::vector<PedidoShell> abertos_;
@@ -806,30 +842,10 @@ TEST_F(HelpUtilities, AFailedVersionTwoImportLeavesTheRecordsWindowOnAStoredPati
         // The consultation of the patient to import cannot be written.
         ASSERT_TRUE(QSqlQuery(db).exec(QStringLiteral("UPDATE Consulta SET Data=NULL WHERE id_indice_consulta=200")));
     });
-    const QString banco = database::database_file(pasta_dados());
-    QString soma_antes, soma_depois;
     PromptScript script;
-    script.answer_file(zip);
-    script.on_modal([&](QDialog* d) {
-        auto* w = qobject_cast<frm__22_cadastro_paciente_importar*>(d);
-        if (!w)
-            return int(QDialog::Rejected);
-        w->show();
-        QTest::mouseClick(w->cmd__abrir_arquivo, Qt::LeftButton);
-        QTreeWidget* lista = w->lvw__importacao_paciente;
-        for (int i = 0; i < lista->topLevelItemCount(); ++i)
-            if (lista->topLevelItem(i)->text(0) == QStringLiteral("Bruno D'Ângelo")) {
-                const QRect r = lista->visualItemRect(lista->topLevelItem(i));
-                QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 8, r.center().y()));
-            }
-        soma_antes = testsupport::sha256_file(banco, "failed 2.0 import, before");
-        QTest::mouseClick(w->cmd__importar, Qt::LeftButton);
-        soma_depois = testsupport::sha256_file(banco, "failed 2.0 import, after");
-        return int(QDialog::Rejected);
-    });
-    escolher("mnu__utilitarios__pacientes__importar");
-    EXPECT_FALSE(soma_antes.isEmpty());
-    EXPECT_EQ(soma_depois, soma_antes);
+    const somas soma = importar_pelo_menu(script, zip, QStringLiteral("Bruno D'Ângelo"), "failed 2.0 import");
+    EXPECT_FALSE(soma.antes.isEmpty());
+    EXPECT_EQ(soma.depois, soma.antes);
     const QStringList textos = script.message_texts();
     ASSERT_GE(textos.size(), 2) << textos.join('\n').toStdString();
     EXPECT_TRUE(textos[0].contains(QStringLiteral("[sub__processa_importacao_versao_2_0]"))) << textos[0].toStdString();
@@ -842,6 +858,46 @@ TEST_F(HelpUtilities, AFailedVersionTwoImportLeavesTheRecordsWindowOnAStoredPati
     EXPECT_EQ(cadastro->dtc__lista_pacientes_texto(), QStringLiteral("Ana Souza"));
     EXPECT_EQ(g_lng_id_paciente, 1);
     EXPECT_TRUE(g_str_paciente_importado.isEmpty());
+}
+
+// A consultation brought from a 1.0 archive through the menu's import
+// window opens as the operator opens it, by the records window's
+// acquisition key: every trace is listed with its curve and results, and
+// no message comes.
+TEST_F(HelpUtilities, EveryTraceOfAnImportedVersionOneConsultationOpensInTheAcquisitionWindow)
+{
+    iniciar();
+    testsupport::TempDir arquivos;
+    arq10::paciente zeca{7, "Zeca Prado", 1};
+    const arq10::consulta consulta = arq10::consulta_de_dois_tracados();
+    const QString zip = arquivos.file(QStringLiteral("pendrive/pacientes v1.zip"));
+    QDir().mkpath(arquivos.file(QStringLiteral("pendrive")));
+    ASSERT_NO_FATAL_FAILURE(
+        arq10::monta_arquivo(arquivos.file(QStringLiteral("fontes")), zip, {{7, zeca.nome}}, {zeca}, {consulta}));
+    PromptScript script;
+    const somas soma = importar_pelo_menu(script, zip, QString(), "1.0 import through the menu");
+    EXPECT_NE(soma.depois, soma.antes);
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('\n').toStdString();
+    ASSERT_NE(frame_->cadastro(), nullptr);
+    ASSERT_EQ(frame_->cadastro()->dtc__lista_pacientes_texto(), QStringLiteral("Zeca Prado"));
+
+    script.clear();
+    frame_->cadastro()->tlb__cadastro_ButtonClick(QStringLiteral("key_aquisicao"));
+    frm__22_aquisicao* janela = frame_->aquisicao();
+    ASSERT_NE(janela, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('\n').toStdString();
+    QStringList listados;
+    for (int i = 0; i < janela->lsv__exames->topLevelItemCount(); ++i)
+        listados << janela->lsv__exames->topLevelItem(i)->text(0).trimmed();
+    std::printf("[1.0 traces] acquisition window lists %s\n", qPrintable(listados.join(QLatin1Char(' '))));
+    EXPECT_EQ(listados, QStringList({"01", "02"}));
+    EXPECT_TRUE(g_ondas(1, 1).boo_possui_sinal);
+    EXPECT_EQ(g_ondas(1, 1).sng_sinal(2, 1000), float(0x7f7f));
+    EXPECT_EQ(g_ondas(1, 1).resultados_analise.Latencia(1, 5), 5.5f);
+    EXPECT_TRUE(g_ondas(1, 2).boo_possui_sinal);
+    EXPECT_EQ(g_ondas(1, 2).sng_sinal(1, 2), float(0x0820));
+    EXPECT_EQ(g_ondas(1, 2).resultados_analise.Latencia(1, 3), 3.25f);
 }
 
 // A consultation without its date cannot take what is typed for it: the

@@ -44,7 +44,7 @@ struct sinal {
     QByteArray amostras;
     QVariant fundo = 2.5;
     QVariant fundo_selecionado = 0.5;
-    double offset = 0.25;
+    QVariant offset = 0.25;  // a number, or what a damaged file may hold
     int gerados = 2100;
     int promediados = 2000;
 };
@@ -96,6 +96,25 @@ inline QByteArray codigos(std::initializer_list<int> c)
     for (int x : c)
         b.append(char(x));
     return b;
+}
+
+// Consultation PEC00007001.MDB of 02/01/2002 with two traces as 1.0 kept
+// them: trace 1 of both channels (750 samples each, 0x8181 and 0x7f7f) with
+// wave V (5.5 ms, 0.5) on channel 1, trace 2 of channel 1 (the samples
+// 0x0810 and 0x0820, offset -1.5) with wave III (3.25 ms, 0.125).
+inline consulta consulta_de_dois_tracados()
+{
+    consulta c;
+    c.arquivo = "PEC00007001.MDB";
+    c.data = "2002-01-02";
+    const QByteArray amplificador = codigos({9, 12, 0, 1, 15, 8, 1, 0});
+    c.exames = {{1, 3, amplificador, texto_exame(), QVariant()}, {2, 1, amplificador, texto_exame(), QVariant()}};
+    c.sinais = {{1, 1, QByteArray(1500, '\x81')},
+                {1, 2, QByteArray(1500, '\x7f')},
+                {.exame = 2, .canal = 1, .amostras = QByteArray("\x10\x08\x20\x08", 4), .offset = -1.5}};
+    c.resultados = {{.exame = 1, .canal = 1, .codigo = 5, .latencia = 5.5, .amplitude = 0.5},
+                    {.exame = 2, .canal = 1, .codigo = 3, .latencia = 3.25, .amplitude = 0.125}};
+    return c;
 }
 
 inline void banco(const QString& caminho, const QStringList& ddl, const std::vector<std::pair<QString, QVariantList>>& linhas)

@@ -69,7 +69,7 @@ QString monta_arquivo_20(testsupport::TempDir& dir, const std::function<void(QSq
         x("INSERT INTO Consulta VALUES (101, 10, 2, 2, '2012-03-05', 2, NULL, NULL), "
           "(200, 20, 1, 1, '2012-03-02', 1, NULL, NULL), (300, 30, 9, 1, '2012-03-03', 1, NULL, NULL)");
         x("INSERT INTO consulta_historicos VALUES (100, 1, 'diag', 'hist', 'aval')");
-        x("INSERT INTO consulta_lista_de_exames VALUES (1000, 100, 1, 3, 1, 1, 1), (1001, 100, 2, 3, 1, NULL, 7), "
+        x("INSERT INTO consulta_lista_de_exames VALUES (1000, 100, 1, 3, 1, 1, 1), (1001, 100, 2, 3, 1, NULL, 2), "
           "(1010, 101, 1, 3, 2, 2, 2), (2000, 200, 1, 3, 1, 3, 1)");
         x("INSERT INTO consulta_sinais_aquisitados VALUES (5000, 1000, 1, 0.5, ?, 1.25, 2, 2000, 1990)",
           {texto_8bit(kAmostras1)});

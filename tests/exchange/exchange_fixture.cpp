@@ -142,6 +142,18 @@ bool cria_configuracao_20(QSqlDatabase& db, const QList<QVariantHash>& mudancas,
     return true;
 }
 
+jetesc::tabela configuracao_20_jet()
+{
+    jetesc::tabela t{"configuracao_exame", {{"id_Configuracao_exame", jetesc::tipo::inteiro_longo}}, {{1}}};
+    const QVariantHash linha = linha_click_20();
+    for (const char* c : kColunas20) {
+        const QVariant v = linha.value(c);
+        t.colunas.push_back({c, v.typeId() == QMetaType::QString ? jetesc::tipo::texto : jetesc::tipo::duplo});
+        t.linhas.front() << (v.typeId() == QMetaType::QString ? v : QVariant(v.toDouble()));
+    }
+    return t;
+}
+
 QByteArray soma_do_banco(const QString& pasta)
 {
     QByteArray bytes = testsupport::read_file(database::database_file(pasta));

@@ -5,6 +5,7 @@
 // compare before and after.
 #include "common/test_database.h"
 #include "common/test_support.h"
+#include "jet_escritor.h"
 #include "platform/prompts.h"
 
 #include <QByteArray>
@@ -14,6 +15,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantHash>
+#include "jet_escritor.h"
+
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -49,6 +52,10 @@ QVariantHash linha_click_20();
 // with one row per change set, keys 1, 2, ..., each the click row with
 // its changes.
 bool cria_configuracao_20(QSqlDatabase& db, const QList<QVariantHash>& mudancas, const QString& sem_coluna = {});
+
+// The same table as the Jet file of a 2.0 archive holds it: the click row
+// as key 1.
+jetesc::tabela configuracao_20_jet();
 
 class ExchangeDb : public ::testing::Test {
 protected:

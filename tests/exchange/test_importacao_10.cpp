@@ -310,14 +310,16 @@ TEST_F(Importacao10, ExamsOfOneOrThreeChannelsKeepTheirSignalsOnTheirOwnRow)
               QStringList({"1,1", "2,1,2,3"}));
 }
 
-TEST_F(Importacao10, AConfigurationThatCannotBeDecodedIsStoredAsZero)
+// A trace of configuration 0 could never be opened: the decoding's refusal,
+// said once by the decoding, refuses the archive whole.
+TEST_F(Importacao10, AConfigurationThatCannotBeDecodedRefusesTheArchive)
 {
     c12.exames[1].texto = texto_exame().left(19);
     arquivo({{12, bruno.nome}}, {bruno}, {c12});
-    EXPECT_EQ(importa(), exchange::kImportacaoConcluida);
-    EXPECT_EQ(linhas("SELECT Id_Exame, Id_Configuracao_Exame = 0 FROM Consulta_Lista_de_exames ORDER BY 1"),
-              QStringList({"1,0", "2,1"}));
-    ASSERT_EQ(script.message_texts().size(), 1);
+    const QString antes = dump_main();
+    EXPECT_EQ(importa(), exchange::kImportacaoFalhou);
+    EXPECT_EQ(dump_main(), antes);
+    ASSERT_EQ(script.message_texts().size(), 1) << script.message_texts().join('\n').toStdString();
     EXPECT_TRUE(script.message_texts()[0].contains("gfun__importa_configuracao_exame_versao_1_0"));
 }
 

@@ -132,7 +132,7 @@ TEST_F(Importacao20, NewPatientsArriveWithNewKeysAndTheOlderColumnsConverted)
               "1:1,1,diag,hist,aval");
 
     // Fixed values for what 2.0 did not keep; the channel shown as text;
-    // a configuration key without a row gives 0.
+    // each trace its own converted configuration.
     EXPECT_EQ(texto("SELECT group_concat(Id_indice_lista_exames||':'||Id_indice_consulta||','||Id_Exame||','||"
                     "Id_Criterio_Analise||','||Id_faixa||','||Id_Tipo_Exame||','||str_ouvido_visualizado||','||"
                     "Id_Configuracao_Exame||','||boo_checked_lista_exames||boo_filtro_digital||"
@@ -140,12 +140,12 @@ TEST_F(Importacao20, NewPatientsArriveWithNewKeysAndTheOlderColumnsConverted)
                     "str_posicao_X_linha_2||str_posicao_X_linha_3||str_posicao_X_linha_4||str_posicao_X_linha_5||"
                     "str_posicao_X_linha_6||str_posicao_X_linha_7||str_posicao_X_linha_8||',['||"
                     "str_Observacao_tracado||']', ';') FROM (SELECT * FROM Consulta_Lista_de_exames ORDER BY 1)"),
-              "1:1,1,3,1,1,Esquerdo,1,-1-100,00000000,[];2:1,2,3,1,1,Ambos,0,-1-100,00000000,[];"
-              "3:2,1,3,1,2,Direito,2,-1-100,00000000,[];4:3,1,3,1,1,Ambos,3,-1-100,00000000,[]");
+              "1:1,1,3,1,1,Esquerdo,1,-1-100,00000000,[];2:1,2,3,1,1,Ambos,2,-1-100,00000000,[];"
+              "3:2,1,3,1,2,Direito,3,-1-100,00000000,[];4:3,1,3,1,1,Ambos,4,-1-100,00000000,[]");
     // Each trace's configuration converted anew, owned by a trace.
     EXPECT_EQ(texto("SELECT group_concat(Id_Configuracao_Exame||'='||Str_Tipo_Exame||'/'||Str_Tipo_Estimulo||'/'||"
                     "Str_Tipo_de_Fone, ';') FROM (SELECT * FROM Configuracao_Exame ORDER BY 1)"),
-              "1=Tracado/Click/TDH-39;2=Tracado/Trapezio/TDH-39;3=Tracado/Click/TDH-39");
+              "1=Tracado/Click/TDH-39;2=Tracado/Trapezio/TDH-39;3=Tracado/Trapezio/TDH-39;4=Tracado/Click/TDH-39");
 
     QSqlQuery s = testdb::run("SELECT Id_Sinais_Aquisitados, Id_indice_lista_exames, Id_Canal, "
                               "Str_Fundo_Escala_Sinal_Aquisitado, Sng_Offset_Sinal, "
@@ -252,6 +252,15 @@ TEST_F(Importacao20, APatientThatCannotBeWrittenRollsTheWholeRunBack)
          "Invalid use of Null"},
         {"a column the archive lacks", sql("ALTER TABLE Consulta DROP COLUMN EEG_Sinal_aquisitado_C2"), nullptr,
          "EEG_Sinal_aquisitado_C2"},
+        {"a configuration the archive lacks in the second patient",
+         sql("UPDATE consulta_lista_de_exames SET id_configuracao_exame=7 WHERE id_indice_lista_exames=2000"), nullptr,
+         "(No current record. (Id_Configuracao_Exame=7))"},
+        {"empty offset in the second patient",
+         sql("UPDATE consulta_sinais_aquisitados SET Aquisicao_Offset=NULL WHERE id_sinais_aquisitados=6000"), nullptr,
+         "(Invalid use of Null (Sng_Offset_Sinal))"},
+        {"empty stimulus count in the second patient",
+         sql("UPDATE consulta_sinais_aquisitados SET Estimulos_Gerados=NULL WHERE id_sinais_aquisitados=6000"), nullptr,
+         "(Invalid use of Null (Str_Estimulos_Gerados))"},
     };
     const QString antes = dump_main();
     for (const caso& c : casos) {
@@ -271,19 +280,21 @@ TEST_F(Importacao20, APatientThatCannotBeWrittenRollsTheWholeRunBack)
     }
 }
 
-TEST_F(Importacao20, AConfigurationTheConverterRefusesIsStoredAsZeroAndTheRunGoesOn)
+// A trace of configuration 0 could never be opened: the converter's
+// refusal refuses the archive, said once, by the converter.
+TEST_F(Importacao20, AConfigurationTheConverterRefusesRefusesTheArchiveWhole)
 {
     // A click without polarity cannot be converted.
     const QString zip = monta([](QSqlDatabase& db) {
         EXPECT_TRUE(QSqlQuery(db).exec("UPDATE configuracao_exame SET Polaridade_click=NULL WHERE id_Configuracao_exame=1"));
     });
-    EXPECT_EQ(importa(zip, {"Bruno D'Ângelo"}), exchange::kImportacaoConcluida);
+    const QString antes = dump_main();
+    EXPECT_EQ(importa(zip, {"Bruno D'Ângelo"}), exchange::kImportacaoFalhou);
     const QStringList textos = script.message_texts();
-    ASSERT_EQ(textos.size(), 1);
+    ASSERT_EQ(textos.size(), 1) << textos.join('\n').toStdString();
     EXPECT_TRUE(textos[0].contains("gfun__importa_configuracao_exame_versao_2_0")) << textos[0].toStdString();
-    EXPECT_EQ(texto("SELECT group_concat(Id_Configuracao_Exame) FROM Consulta_Lista_de_exames"), "0");
-    EXPECT_EQ(count("Configuracao_Exame"), 0);
-    EXPECT_EQ(count("Consulta_Sinais_aquisitados"), 1);
+    EXPECT_EQ(dump_main(), antes);
+    EXPECT_EQ(count("Consulta_Lista_de_exames"), 0);
 }
 
 TEST_F(Importacao20, APatientWithoutConsultationsGetsOnlyItsRow)

@@ -205,7 +205,7 @@ arquivo_jet monta_arquivo_jet(testsupport::TempDir& dir)
           {"latencia", tipo::simples},
           {"amplitude", tipo::simples}},
          {{5000, 1, 5, 0, 0, 5.5, 0.75}}},
-        {"configuracao_exame", {{"id_Configuracao_exame", tipo::inteiro_longo}}, {}},
+        configuracao_20_jet(),
     };
     const QByteArray jet = jetesc::escreve(tabelas);
     EXPECT_FALSE(jet.isEmpty()) << "the public Jet fixture is missing";

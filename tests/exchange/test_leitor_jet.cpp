@@ -258,7 +258,7 @@ QByteArray jet_pacientes_20()
           {"id_resultado", tipo::inteiro_longo}, {"Tipo_Resultado", tipo::inteiro_longo},
           {"Forma_Resultado", tipo::inteiro_longo}, {"latencia", tipo::duplo}, {"amplitude", tipo::duplo}},
          {{5000, 1, 5, 0, 0, 5.5, 0.75}}},
-        {"configuracao_exame", {{"id_Configuracao_exame", tipo::inteiro_longo}}, {}},
+        configuracao_20_jet(),
     };
     return jetesc::escreve(t, {bloco_propriedades()});
 }

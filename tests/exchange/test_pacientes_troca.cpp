@@ -79,7 +79,9 @@ protected:
     static void sinal(int id, int lista, int canal, const QByteArray& amostras)
     {
         exec("INSERT INTO Consulta_Sinais_aquisitados (Id_Sinais_Aquisitados, Id_indice_lista_exames, Id_Canal, "
-             "Str_Sinal_Aquisitado, Sng_Offset_Sinal, Str_numero_de_bytes_amostra) VALUES (?,?,?,?,0.5,'2')",
+             "Str_Sinal_Aquisitado, Sng_Offset_Sinal, Str_numero_de_bytes_amostra, "
+             "Str_Fundo_Escala_Sinal_Aquisitado, Str_Estimulos_Gerados, Str_Estimulos_Promediados) "
+             "VALUES (?,?,?,?,0.5,'2', '1µV', '2000', '2000')",
              {id, lista, canal, amostras});
     }
     // A result as the program stores it: the measures it did not take are 0.
@@ -301,12 +303,14 @@ TEST_F(Pacientes, SamplesAnOldArchiveKeptAsTextArriveAsTheirBytes)
         db.setDatabaseName(banco);
         ASSERT_TRUE(db.open());
         QSqlQuery q(db);
-        ASSERT_TRUE(q.exec("CREATE TABLE s2 AS SELECT Id_Sinais_Aquisitados, Id_indice_lista_exames, Id_Canal, "
-                           "CAST(Str_Sinal_Aquisitado AS TEXT) AS Str_Sinal_Aquisitado FROM Consulta_Sinais_aquisitados"));
         ASSERT_TRUE(q.exec("DROP TABLE Consulta_Sinais_aquisitados"));
+        // Before the sample-size column: the samples a text column.
         ASSERT_TRUE(q.exec("CREATE TABLE Consulta_Sinais_aquisitados (Id_Sinais_Aquisitados INTEGER, "
-                           "Id_indice_lista_exames INTEGER, Id_Canal INTEGER, Str_Sinal_Aquisitado TEXT)"));
-        q.prepare("INSERT INTO Consulta_Sinais_aquisitados VALUES (6000, 2000, 1, ?)");
+                           "Id_indice_lista_exames INTEGER, Id_Canal INTEGER, Str_Sinal_Aquisitado TEXT, "
+                           "Str_Estimulos_Gerados TEXT, Str_Estimulos_Promediados TEXT, Sng_Offset_Sinal REAL, "
+                           "Str_Fundo_Escala_Sinal_Aquisitado TEXT, Str_Fundo_Escala_Visualizacao_Aquisicao TEXT)"));
+        q.prepare("INSERT INTO Consulta_Sinais_aquisitados VALUES (6000, 2000, 1, ?, '2000', '2000', 0.5, '1µV', "
+                  "'1µV')");
         q.addBindValue(QString::fromUtf8("\u0010 \u0081\u00ff\u0153A"));
         ASSERT_TRUE(q.exec());
         db.close();

@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 #include <QTreeWidget>
 #include <sys/stat.h>
@@ -47,12 +48,19 @@ struct ana_do_arquivo {
     QVariant data = QStringLiteral("2012-03-01");
     QVariant canal = 1;
     QVariant offset = 0.5;
+    QVariant configuracao = 50;  // of her trace; the archive holds 50
 };
 
 // The 2.1 archive as the older program wrote it: a Jet file. Dates are
-// Jet dates (a QDate, a QDateTime or null), the channel a text column.
-QByteArray jet_21(const ana_do_arquivo& a)
+// Jet dates (a QDate, a QDateTime or null), the channel a text column; its
+// trace's configuration of the installed columns `configuracao`.
+QByteArray jet_21(const ana_do_arquivo& a, const QStringList& configuracao = {})
 {
+    jetesc::tabela configuracoes{"Configuracao_Exame", {{"Id_Configuracao_Exame", tipo::inteiro_longo}}, {{99}}};
+    for (int k = 1; k < configuracao.size(); ++k) {
+        configuracoes.colunas.push_back({configuracao[k], tipo::texto});
+        configuracoes.linhas.front() << QStringLiteral("---");
+    }
     const auto data_jet = [](const QVariant& v) {
         if (v.isNull() || v.typeId() != QMetaType::QString)
             return v;
@@ -75,7 +83,6 @@ QByteArray jet_21(const ana_do_arquivo& a)
         {"Consulta_Historicos",
          {{"id_consulta_historicos", tipo::inteiro_longo}, {"id_indice_consulta", tipo::inteiro_longo}},
          {}},
-        // No configuration row of key 99: the trace gets 0, without a word.
         {"Consulta_Lista_de_exames",
          {{"Id_indice_lista_exames", tipo::inteiro_longo},
           {"Id_indice_consulta", tipo::inteiro_longo},
@@ -90,12 +97,15 @@ QByteArray jet_21(const ana_do_arquivo& a)
           {"Id_Canal", tipo::texto},
           {"Str_Sinal_Aquisitado", tipo::memo},
           {"Sng_Offset_Sinal", tipo::duplo},
-          {"Str_numero_de_bytes_amostra", tipo::texto}},
-         {{5000, 1000, a.canal.toString(), platform::from_cp1252(kAmostras), 0.5, "2"}}},
+          {"Str_numero_de_bytes_amostra", tipo::texto},
+          {"Str_Fundo_Escala_Sinal_Aquisitado", tipo::texto},
+          {"Str_Estimulos_Gerados", tipo::texto},
+          {"Str_Estimulos_Promediados", tipo::texto}},
+         {{5000, 1000, a.canal.toString(), platform::from_cp1252(kAmostras), 0.5, "2", "1µV", "2000", "2000"}}},
         {"Consulta_Resultados_analise",
          {{"id_indice_resultados", tipo::inteiro_longo}, {"Id_Sinais_Aquisitados", tipo::inteiro_longo}},
          {}},
-        {"Configuracao_Exame", {{"Id_Configuracao_Exame", tipo::inteiro_longo}}, {}},
+        configuracoes,
         {"Clinica", {{"Id_Clinica", tipo::inteiro_longo}, {"nome", tipo::texto}}, {}},
     });
 }
@@ -129,9 +139,12 @@ protected:
              {a.data});
         configuracao(50, "Tracado", "do arquivo");
         exec("INSERT INTO Consulta_Lista_de_exames (Id_indice_lista_exames, Id_indice_consulta, Id_Tipo_Exame, "
-             "Id_Exame, Id_Configuracao_Exame, str_ouvido_visualizado) VALUES (1000, 100, 1, 1, 50, 'Ambos')");
+             "Id_Exame, Id_Configuracao_Exame, str_ouvido_visualizado) VALUES (1000, 100, 1, 1, ?, 'Ambos')",
+             {a.configuracao});
         exec("INSERT INTO Consulta_Sinais_aquisitados (Id_Sinais_Aquisitados, Id_indice_lista_exames, Id_Canal, "
-             "Str_Sinal_Aquisitado, Sng_Offset_Sinal, Str_numero_de_bytes_amostra) VALUES (5000, 1000, ?, ?, ?, '2')",
+             "Str_Sinal_Aquisitado, Sng_Offset_Sinal, Str_numero_de_bytes_amostra, "
+             "Str_Fundo_Escala_Sinal_Aquisitado, Str_Estimulos_Gerados, Str_Estimulos_Promediados) "
+             "VALUES (5000, 1000, ?, ?, ?, '2', '1µV', '2000', '2000')",
              {a.canal, kAmostras, a.offset});
         if (!resultado.isEmpty()) {
             QList<QPair<QString, QVariant>> colunas = {
@@ -158,7 +171,12 @@ protected:
     }
     QString arquivo_jet(const ana_do_arquivo& a, const QString& nome)
     {
-        const QByteArray jet = jet_21(a);
+        QSqlQuery q(database::cnt_banco());
+        EXPECT_TRUE(q.exec("SELECT * FROM Configuracao_Exame LIMIT 0"));
+        QStringList configuracao;
+        for (int k = 0; k < q.record().count(); ++k)
+            configuracao << q.record().fieldName(k);
+        const QByteArray jet = jet_21(a, configuracao);
         EXPECT_FALSE(jet.isEmpty()) << "the public Jet fixture is missing";
         const QString zip = dir.file("pendrive/" + nome + ".zip");
         EXPECT_TRUE(write_zip(zip, {{"EX_QVR_21.MDB", jet}}));
@@ -181,7 +199,9 @@ protected:
         exec("INSERT INTO Consulta_Lista_de_exames (Id_indice_lista_exames, Id_indice_consulta, Id_Tipo_Exame, "
              "Id_Exame, Id_Configuracao_Exame, str_ouvido_visualizado) VALUES (700, 7, 1, 1, 70, 'Ambos')");
         exec("INSERT INTO Consulta_Sinais_aquisitados (Id_Sinais_Aquisitados, Id_indice_lista_exames, Id_Canal, "
-             "Str_Sinal_Aquisitado, Sng_Offset_Sinal, Str_numero_de_bytes_amostra) VALUES (7000, 700, 1, ?, 0.5, '2')",
+             "Str_Sinal_Aquisitado, Sng_Offset_Sinal, Str_numero_de_bytes_amostra, "
+             "Str_Fundo_Escala_Sinal_Aquisitado, Str_Estimulos_Gerados, Str_Estimulos_Promediados) "
+             "VALUES (7000, 700, 1, ?, 0.5, '2', '1µV', '2000', '2000')",
              {kAmostras});
     }
 
@@ -398,8 +418,10 @@ TEST_F(RecusasImportacao21, AResultOrOffsetThatIsNoNumberRefusesTheImportAndKeep
         // with one result row's valley latency emptied.
         {"valley latency empty", 0.5, {{"Latencia_vale", QVariant()}},
          erro(proc, 94, "Invalid use of Null (latencia_vale)")},
-        {"valley amplitude empty", QVariant(), {{"Amplitude_vale", QVariant()}},
+        {"valley amplitude empty", 0.5, {{"Amplitude_vale", QVariant()}},
          erro(proc, 94, "Invalid use of Null (Amplitude_vale)")},
+        // The offset every writer stores, left empty.
+        {"offset empty", QVariant(), {}, erro(proc, 94, "Invalid use of Null (Sng_Offset_Sinal)")},
     };
     int n = 0;
     for (const caso& c : casos) {
@@ -431,6 +453,33 @@ TEST_F(RecusasImportacao21, AResultOrOffsetThatIsNoNumberRefusesTheImportAndKeep
 // never scans a table. The copy stays the owner's alone, the archive the
 // operator chose keeps its bytes, and the outside check still takes the
 // copy (an index is no code of its own).
+// A trace whose configuration the archive lacks could never be opened: the
+// archive is refused with the key named, and no trace of configuration 0
+// comes in.
+TEST_F(RecusasImportacao21, ATraceWhoseConfigurationTheArchiveLacksRefusesTheImport)
+{
+    const char* proc = "sub__processa_importacao_versao_2_1";
+    struct caso {
+        const char* nome;
+        QVariant configuracao;
+        QString mensagem;
+    };
+    const caso casos[] = {
+        {"key 51, not in the archive", 51, erro(proc, 3021, "No current record. (Id_Configuracao_Exame=51)")},
+        {"no key", QVariant(), erro(proc, 3021, "No current record. (Id_Configuracao_Exame=0)")},
+    };
+    int n = 0;
+    for (const caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ana_do_arquivo ana;
+        ana.configuracao = c.configuracao;
+        const QString zip = arquivo_sqlite(ana, QStringLiteral("ex_configuracao_%1").arg(++n));
+        instala_destino(true);
+        const QString antes = dump_main();
+        recusada_sem_mudanca(pela_janela(zip, c.nome), c.mensagem, antes);
+    }
+}
+
 TEST_F(RecusasImportacao21, TheWorkCopyIsIndexedForItsLookUpsAndTheChosenArchiveIsNotWritten)
 {
     const struct {

@@ -119,10 +119,19 @@ TEST_F(RecusasResultados, AVersionTwoArchiveWithAResultTheLoaderCannotTakeIsRefu
          erro(94, "Invalid use of Null (latencia)")},
         {"amplitude empty", "UPDATE consulta_resultados_analise SET amplitude=NULL WHERE id_resultado=3",
          erro(94, "Invalid use of Null (Amplitude_resultante)")},
+        // The signal row's offset or stimulus count empty: the loader's
+        // rule for signal rows, as for results.
+        {"offset empty", "UPDATE consulta_sinais_aquisitados SET Aquisicao_Offset=NULL WHERE id_sinais_aquisitados=5001",
+         erro(94, "Invalid use of Null (Sng_Offset_Sinal)")},
+        {"stimulus count empty",
+         "UPDATE consulta_sinais_aquisitados SET Estimulos_Gerados=NULL WHERE id_sinais_aquisitados=5000",
+         erro(94, "Invalid use of Null (Str_Estimulos_Gerados)")},
         // Trace 2 of the first consultation names a configuration the
-        // fixture's archive lacks: given one, every trace can open.
-        {"as the old program wrote it",
-         "UPDATE consulta_lista_de_exames SET id_configuracao_exame=2 WHERE id_configuracao_exame=7", QString()},
+        // archive lacks: it could never open, and never becomes 0.
+        {"configuration missing",
+         "UPDATE consulta_lista_de_exames SET id_configuracao_exame=7 WHERE id_indice_lista_exames=1001",
+         erro(3021, "No current record. (Id_Configuracao_Exame=7)")},
+        {"as the old program wrote it", "SELECT 1", QString()},
     };
     for (const caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -161,11 +170,13 @@ TEST_F(RecusasResultados, AVersionOneArchiveWithAResultTheLoaderCannotTakeIsRefu
         const char* nome;
         arq10::resultado resultado;  // beside the good result of peak 1
         QString mensagem;
+        QVariant offset = 0.25;  // of the signal of channel 2
     };
     const caso casos[] = {
         {"latency nan", {.codigo = 3, .latencia = QStringLiteral("nan")}, erro(13, "Type mismatch (latencia)")},
         {"latency empty", {.codigo = 3, .latencia = QVariant()}, erro(94, "Invalid use of Null (latencia)")},
         {"result code 99", {.codigo = 99, .latencia = 7.5}, QString()},
+        {"offset empty", {.codigo = 3, .latencia = 3.5}, erro(94, "Invalid use of Null (Sng_Offset_Sinal)"), QVariant()},
     };
     int n = 0;
     for (const caso& c : casos) {
@@ -176,7 +187,8 @@ TEST_F(RecusasResultados, AVersionOneArchiveWithAResultTheLoaderCannotTakeIsRefu
         consulta.arquivo = "PEC00007001.MDB";
         consulta.data = "2002-01-02";
         consulta.exames = {{1, 3, arq10::codigos({9, 12, 0, 1, 15, 8, 1, 0}), arq10::texto_exame(), QVariant()}};
-        consulta.sinais = {{1, 1, QByteArray(1500, '\x81')}, {1, 2, QByteArray(1500, '\x7f')}};
+        consulta.sinais = {{1, 1, QByteArray(1500, '\x81')},
+                           {.exame = 1, .canal = 2, .amostras = QByteArray(1500, '\x7f'), .offset = c.offset}};
         consulta.resultados = {{.codigo = 1, .latencia = 1.5, .amplitude = 0.25}, c.resultado};
         const QString zip = dir.file(QStringLiteral("pendrive/pacientes v1 %1.zip").arg(++n));
         ASSERT_NO_FATAL_FAILURE(
@@ -197,6 +209,39 @@ TEST_F(RecusasResultados, AVersionOneArchiveWithAResultTheLoaderCannotTakeIsRefu
         while (q.next())
             EXPECT_NO_THROW(gsub__confere_resultado_carregavel(q.record()));
     }
+}
+
+// Every trace a 1.0 archive brings opens as the records window opens a
+// consultation, with its curve and results: 1.0 kept no view state nor
+// stimulus range, and the import gives its list rows those a new trace
+// starts with.
+TEST_F(RecusasResultados, EveryTraceOfAVersionOneArchiveOpensWithItsCurveAndResults)
+{
+    instala(origem);
+    arq10::paciente zeca{7, "Zeca Prado", 1};
+    const arq10::consulta consulta = arq10::consulta_de_dois_tracados();
+    const QString zip = dir.file(QStringLiteral("pendrive/pacientes v1.zip"));
+    ASSERT_NO_FATAL_FAILURE(
+        arq10::monta_arquivo(dir.file(QStringLiteral("fontes")), zip, {{7, zeca.nome}}, {zeca}, {consulta}));
+    const importacao r = pela_janela(zip, "1.0 archive, every trace opens");
+    EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join('\n').toStdString();
+    EXPECT_NE(r.soma_depois, r.soma_antes);
+
+    QStringList mensagens;
+    const QStringList abertos = tracados_abertos(&mensagens);
+    std::printf("[1.0 traces] opened %s\n", qPrintable(abertos.join(QLatin1Char(' '))));
+    EXPECT_EQ(abertos, QStringList{"1:1/1*,1/2*"});
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('\n').toStdString();
+    // Their curves (750 samples of 1.0 carried to 1000) and results.
+    const typ__ondas& primeiro = g_ondas(1, 1);
+    EXPECT_EQ(primeiro.sng_sinal(1, 1), float(0x8181));
+    EXPECT_EQ(primeiro.sng_sinal(2, 1000), float(0x7f7f));
+    EXPECT_EQ(primeiro.resultados_analise.Latencia(1, 5), 5.5f);
+    EXPECT_EQ(primeiro.resultados_analise.Amplitude_resultante(1, 5), 0.5f);
+    const typ__ondas& segundo = g_ondas(1, 2);
+    EXPECT_EQ(segundo.sng_sinal(1, 2), float(0x0820));
+    EXPECT_EQ(segundo.Sng_Offset_Sinal[1], -1.5f);
+    EXPECT_EQ(segundo.resultados_analise.Latencia(1, 3), 3.25f);
 }
 
 } // namespace

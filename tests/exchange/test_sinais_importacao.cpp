@@ -60,7 +60,9 @@ TEST_F(SinaisImportacao, A21SignalOf1024SamplesRefusesTheImport)
          "Id_Configuracao_Exame, str_ouvido_visualizado) VALUES (1000, 100, 1, 1, 50, 'Ambos')");
     for (const auto& [id, canal, bytes] : {std::tuple{5000, 1, 2000}, std::tuple{5001, 2, 2048}})
         exec("INSERT INTO Consulta_Sinais_aquisitados (Id_Sinais_Aquisitados, Id_indice_lista_exames, Id_Canal, "
-             "Str_Sinal_Aquisitado, Sng_Offset_Sinal, Str_numero_de_bytes_amostra) VALUES (?,1000,?,?,0.5,'2')",
+             "Str_Sinal_Aquisitado, Sng_Offset_Sinal, Str_numero_de_bytes_amostra, "
+             "Str_Fundo_Escala_Sinal_Aquisitado, Str_Estimulos_Gerados, Str_Estimulos_Promediados) "
+             "VALUES (?,1000,?,?,0.5,'2', '1µV', '2000', '2000')",
              {id, canal, QByteArray(bytes, '\x07')});
     const QString zip = dir.file("pendrive/" + exchange::nome_arquivo_pacientes(QDate(2012, 3, 7)));
     QDir().mkpath(dir.file("pendrive"));
