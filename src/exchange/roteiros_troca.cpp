@@ -3,6 +3,7 @@
 #include "database/database.h"
 #include "exchange/arquivo_troca.h"
 #include "exchange/configuracao_20.h"
+#include "exchange/importacao_pacientes.h"
 #include "exchange/sql_troca.h"
 #include "platform/error_box.h"
 #include "platform/prompts.h"
@@ -23,7 +24,7 @@ const QString kModulo = QStringLiteral("bas__22_funcoes_gerais");
 const QString kJanelaImportar = QStringLiteral("frm__22_roteiros_importar");
 
 // A failure whose message has already been shown.
-struct ja_informado {};
+using importacao::ja_informado;
 
 using sql::executa;
 using sql::insere;
@@ -273,8 +274,13 @@ int32_t fun__importar_roteiro(const QString& pasta, const QString& arquivo_banco
                     for (int k = 2; k < colunas_dados.size(); ++k)
                         valores << linha.value(k);
                     const int posicao = colunas_dados.indexOf(QStringLiteral("Id_Configuracao_Exame"));
-                    const int32_t id_arquivo = int32_t(linha.value(posicao).toLongLong());
-                    valores[posicao] = gfun__importa_configuracao_exame_versao_2_1(id_arquivo, QStringLiteral("Roteiro"));
+                    // An exam whose configuration the archive lacks could never
+                    // fill a consultation: the archive is refused, as a patient
+                    // archive is.
+                    valores[posicao] = importacao::configuracao_importada(
+                        linha.value(posicao).toLongLong(), [](int32_t chave) {
+                            return gfun__importa_configuracao_exame_versao_2_1(chave, QStringLiteral("Roteiro"));
+                        });
                     insere(QStringLiteral("roteiros_dados"), colunas_dados, valores);
                 } else {
                     auto campo = [&linha](const char* nome) {
@@ -286,9 +292,10 @@ int32_t fun__importar_roteiro(const QString& pasta, const QString& arquivo_banco
                     const QVariant id_exame = campo("id_exame");
                     const QVariant canal = campo("id_canal");
                     const QVariant vezes = campo("Numero_de_Vezes");
-                    const int32_t id_arquivo = int32_t(campo("id_configuracao_exame").toLongLong());
-                    const int32_t configuracao =
-                        gfun__importa_configuracao_exame_versao_2_0(id_arquivo, QStringLiteral("Roteiro"));
+                    const int32_t configuracao = importacao::configuracao_importada(
+                        campo("id_configuracao_exame").toLongLong(), [](int32_t chave) {
+                            return gfun__importa_configuracao_exame_versao_2_0(chave, QStringLiteral("Roteiro"));
+                        });
                     insere(QStringLiteral("roteiros_dados"),
                            {QStringLiteral("id_roteiro_dados"), QStringLiteral("id_roteiro"), QStringLiteral("id_exame"),
                             QStringLiteral("id_canal"), QStringLiteral("Numero_de_Vezes"),

@@ -238,6 +238,37 @@ TEST_F(Roteiros, AFailureInTheRunRollsEverythingBack)
     EXPECT_FALSE(database::auxiliary_connection_open());
 }
 
+// An exam whose configuration the archive lacks (a damaged archive: every
+// export writes it) refuses the archive, named by the key, and never
+// becomes an exam of configuration 0 that no consultation could open.
+TEST_F(Roteiros, AnExamWhoseConfigurationTheArchiveLacksRefusesTheArchive)
+{
+    ASSERT_TRUE(exchange::exporta_roteiros(origem, "\\EXPORT_ROT_101010", arquivo, {1, 3}));
+    const QString extraido = dir.file("danificar");
+    QDir().mkpath(extraido);
+    platform::ZipExtractor z;
+    z.ZIPFile = arquivo;
+    z.Destination = extraido;
+    ASSERT_TRUE(z.extrair());
+    const QString banco = extraido + "/EX_ROTEIRO_QVR_21.MDB";
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "danificar");
+        db.setDatabaseName(banco);
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(QSqlQuery(db).exec("DELETE FROM Configuracao_Exame WHERE Id_Configuracao_Exame=9"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("danificar");
+    ASSERT_TRUE(write_zip(arquivo, {{"EX_ROTEIRO_QVR_21.MDB", testsupport::read_file(banco)}}));
+    instala(destino);
+    const QString antes = dump_main();
+    EXPECT_EQ(importa(), exchange::kImportacaoFalhou);
+    ASSERT_EQ(script.message_texts().size(), 1) << script.message_texts().join("\n|").toStdString();
+    EXPECT_TRUE(script.message_texts()[0].contains("Id_Configuracao_Exame=9")) << script.message_texts()[0].toStdString();
+    EXPECT_EQ(dump_main(), antes);
+    EXPECT_EQ(count("roteiros_dados", "Id_Configuracao_Exame=0"), 0);
+}
+
 TEST_F(Roteiros, AnArchiveWithShortExamRowsFailsWithOneBoxAndChangesNothing)
 {
     // A 2.1 archive whose roteiros_dados lacks columns of the local table.
