@@ -10,6 +10,7 @@
 #include "exchange/arquivo_troca.h"
 #include "exchange/roteiros_troca.h"
 #include "platform/prompts.h"
+#include "platform/string_table.h"
 #include "protocols/roteiros_comandos.h"
 
 #include <QDir>
@@ -57,6 +58,28 @@ protected:
         ASSERT_NO_FATAL_FAILURE(banco_20(pasta + "/EX_ROTEIRO_QVR.MDB", mudancas, sem_coluna));
         gsub__conecta_bd_auxiliar(pasta, "\\EX_ROTEIRO_QVR.MDB");
         ASSERT_TRUE(database::auxiliary_connection_open());
+    }
+
+    // A whole version 2.0 protocol archive, written under `zip`: three
+    // configurations (1 a click, 2 a trapezoid tone, 3 a click without its
+    // polarity, which the converter refuses), the protocols "Limiar", "Vazio"
+    // and "Já aqui" and the exam rows `exames` (Numero_de_Vezes, id_canal,
+    // id_configuracao_exame, id_exame, id_roteiro, id_roteiro_dados), in the
+    // older layout's column order.
+    void arquivo_roteiros_20(const QString& zip, const QString& exames)
+    {
+        const QString banco = dir.file("montagem/EX_ROTEIRO_QVR.MDB");
+        QDir().mkpath(dir.file("montagem"));
+        QFile::remove(banco);
+        ASSERT_NO_FATAL_FAILURE(banco_20(
+            banco, {{}, {{"Estimulo_Tipo", "Tom"}, {"Tom_Tipo", "Trapézio Rarefação"}}, {{"Polaridade_click", QVariant()}}},
+            {},
+            {"CREATE TABLE roteiros (id_roteiro INTEGER, nome TEXT, id_tipo_exame INTEGER)",
+             "CREATE TABLE roteiros_dados (Numero_de_Vezes TEXT, id_canal INTEGER, id_configuracao_exame INTEGER, "
+             "id_exame INTEGER, id_roteiro INTEGER, id_roteiro_dados INTEGER)",
+             "INSERT INTO roteiros VALUES (4, 'Limiar', 1), (6, 'Vazio', 2), (8, 'Já aqui', 3)",
+             "INSERT INTO roteiros_dados VALUES " + exames}));
+        ASSERT_TRUE(write_zip(zip, {{"ex_roteiro_qvr.mdb", testsupport::read_file(banco)}}));
     }
 
     static QVariantHash instalada(int32_t chave)
@@ -263,25 +286,13 @@ TEST_F(Configuracao20, AnIdNotInTheArchiveGivesZeroQuietly)
     EXPECT_EQ(dump_main(), antes);
 }
 
-// A whole version 2.0 protocol archive: its exam rows carry only what the
-// older layout had, in another column order, and their configurations
-// are converted.
+// Its exam rows carry only what the older layout had, in another column
+// order, and their configurations are converted, one per exam.
 TEST_F(Configuracao20, AVersion20ArchiveIsListedAndImported)
 {
-    const QString banco = dir.file("montagem/EX_ROTEIRO_QVR.MDB");
-    QDir().mkpath(dir.file("montagem"));
-    ASSERT_NO_FATAL_FAILURE(banco_20(
-        banco, {{}, {{"Estimulo_Tipo", "Tom"}, {"Tom_Tipo", "Trapézio Rarefação"}}, {{"Polaridade_click", QVariant()}}},
-        {},
-        {"CREATE TABLE roteiros (id_roteiro INTEGER, nome TEXT, id_tipo_exame INTEGER)",
-         "CREATE TABLE roteiros_dados (Numero_de_Vezes TEXT, id_canal INTEGER, id_configuracao_exame INTEGER, "
-         "id_exame INTEGER, id_roteiro INTEGER, id_roteiro_dados INTEGER)",
-         "INSERT INTO roteiros VALUES (4, 'Limiar', 1), (6, 'Vazio', 2), (8, 'Já aqui', 3)",
-         "INSERT INTO roteiros_dados VALUES ('2', 1, 2, 5, 4, 10), ('1', 2, 1, 7, 4, 11), ('3', 1, 3, 1, 8, 12), "
-         "('1', 1, 99, 2, 8, 13)"}));
     const QString zip = dir.file("ex_roteiro_20.zip");
-    ASSERT_TRUE(write_zip(zip, {{"ex_roteiro_qvr.mdb", testsupport::read_file(banco)}}));
-
+    ASSERT_NO_FATAL_FAILURE(
+        arquivo_roteiros_20(zip, "('2', 1, 2, 5, 4, 10), ('1', 2, 1, 7, 4, 11), ('3', 1, 1, 1, 8, 12)"));
     roteiro(3, "já AQUI", 1);
     exec("INSERT INTO roteiros_dados (id_roteiro_dados, id_roteiro, id_exame, Id_Configuracao_Exame, id_canal, "
          "Numero_de_vezes) VALUES (1, 3, 1, 1, 1, '1')");
@@ -297,24 +308,55 @@ TEST_F(Configuracao20, AVersion20ArchiveIsListedAndImported)
     const int32_t r =
         exchange::fun__importar_roteiro(pasta, a.arquivo_banco, a.roteiros, roteiros::fun__excluir_roteiro);
     EXPECT_EQ(r, exchange::kImportacaoConcluida);
-    // The namesake was asked about and replaced (its configuration with
-    // it); the click row without polarity gave its box and configuration
-    // 0, an id not in the archive 0 quietly, and the run went on.
+    // The namesake was asked about and replaced (its configuration with it).
     const QStringList mensagens = script.message_texts();
-    ASSERT_EQ(mensagens.size(), 2) << mensagens.join('\n').toStdString();
-    EXPECT_TRUE(mensagens[0].contains("gfun__importa_configuracao_exame_versao_2_0") ||
-                mensagens[1].contains("gfun__importa_configuracao_exame_versao_2_0"));
+    ASSERT_EQ(mensagens.size(), 1) << mensagens.join('\n').toStdString();
+    EXPECT_TRUE(mensagens[0].contains(platform::LoadResString(31275))) << mensagens[0].toStdString();
     EXPECT_EQ(scalar("SELECT group_concat(id_roteiro||'='||Nome||'/'||id_tipo_exame, ';') FROM "
                      "(SELECT * FROM roteiros ORDER BY id_roteiro)").toString(),
               "1=Já aqui/3;2=Limiar/1;3=Vazio/2");
     EXPECT_EQ(scalar("SELECT group_concat(id_roteiro_dados||':'||id_roteiro||','||id_exame||','||"
                      "Id_Configuracao_Exame||','||id_canal||','||Numero_de_vezes, ';') FROM "
                      "(SELECT * FROM roteiros_dados ORDER BY 1)").toString(),
-              "1:1,1,0,1,3;2:1,2,0,1,1;3:2,5,1,1,2;4:2,7,2,2,1");
+              "1:1,1,1,1,3;2:2,5,2,1,2;3:2,7,3,2,1");
     EXPECT_EQ(scalar("SELECT group_concat(Id_Configuracao_Exame||'='||Str_Tipo_Exame||'/'||Str_Tipo_Estimulo||'/'||"
                      "Str_Click_Polaridade||'/'||Str_Trapezio_Polaridade, ';') FROM "
                      "(SELECT * FROM Configuracao_Exame ORDER BY 1)").toString(),
-              "1=Roteiro/Trapezio/---/Rarefacao;2=Roteiro/Click/Rarefacao/---");
+              "1=Roteiro/Click/Rarefacao/---;2=Roteiro/Trapezio/---/Rarefacao;3=Roteiro/Click/Rarefacao/---");
+}
+
+// An exam whose configuration cannot be installed (the archive lacks it, or
+// the converter refuses it) would be an exam of configuration 0, which no
+// consultation could play or open: the archive is refused whole, the
+// reason named once, and nothing of it is kept.
+TEST_F(Configuracao20, AnExamWhoseConfigurationCannotBeInstalledRefusesTheArchive)
+{
+    const struct {
+        const char* nome;
+        const char* exames;
+        const char* razao;  // what the one message names
+    } casos[] = {
+        {"not in the archive", "('2', 1, 2, 5, 4, 10), ('1', 1, 99, 2, 8, 13)", "Id_Configuracao_Exame=99"},
+        {"refused by the converter", "('2', 1, 2, 5, 4, 10), ('3', 1, 3, 1, 8, 12)",
+         "gfun__importa_configuracao_exame_versao_2_0"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString zip = dir.file(QStringLiteral("ex_roteiro_20 %1.zip").arg(QString::fromLatin1(c.nome)));
+        ASSERT_NO_FATAL_FAILURE(arquivo_roteiros_20(zip, QString::fromLatin1(c.exames)));
+        const QString pasta = exchange::caminho_pasta(origem, "\\IMPORT_ROT_121212");
+        const exchange::arquivo_roteiros a = exchange::abre_arquivo_roteiros(zip, pasta);
+        ASSERT_EQ(a.situacao, exchange::arquivo_roteiros::listado);
+        const QString antes = dump_main();
+        script.clear();
+        EXPECT_EQ(exchange::fun__importar_roteiro(pasta, a.arquivo_banco, a.roteiros, roteiros::fun__excluir_roteiro),
+                  exchange::kImportacaoFalhou);
+        const QStringList mensagens = script.message_texts();
+        ASSERT_EQ(mensagens.size(), 1) << mensagens.join('\n').toStdString();
+        EXPECT_TRUE(mensagens[0].contains(QLatin1String(c.razao))) << mensagens[0].toStdString();
+        EXPECT_EQ(dump_main(), antes);
+        EXPECT_FALSE(database::auxiliary_connection_open());
+    }
 }
 
 } // namespace
