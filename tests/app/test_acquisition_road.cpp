@@ -502,9 +502,10 @@ protected:
 // The run's own analysis asks nothing: a trace the criterion fits is
 // analysed; one it does not fit (a click below its lowest range, any tone
 // burst: its ranges are for clicks) is left unanalysed, with no result rows
-// and its row's keys untouched, and the sequence goes on to its end. Back
-// on the records window through Cadastro > Abrir, the count of traces shown
-// is the count stored.
+// and its row's keys untouched, and the sequence goes on to its end;
+// "Analisar Todos" then analyses them after its one question. Back on the
+// records window through Cadastro > Abrir, the count of traces shown is the
+// count stored.
 TEST_P(FactorySequence, RunsToItsEndWithNobodyAnsweringAndLeavesWhatTheCriterionDoesNotFitUnanalysed)
 {
     const SequenciaFabrica& k = GetParam();
@@ -598,6 +599,18 @@ TEST_P(FactorySequence, RunsToItsEndWithNobodyAnsweringAndLeavesWhatTheCriterion
         }
         RecordProperty(QStringLiteral("tracado_%1").arg(t).toStdString(), registro.toStdString());
     }
+
+    // What was left the operator analyses afterwards: "Analisar Todos" asks
+    // its one question and analyses every trace.
+    script.clear();
+    script.answer_msgbox(vbYes);
+    ASSERT_NO_FATAL_FAILURE(clica(janela, "key_analise_todos"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(script.all_answers_used());
+    ASSERT_EQ(script.message_texts().size(), 1) << script.message_texts().join("\n").toStdString();
+    EXPECT_TRUE(script.message_texts()[0].startsWith(QStringLiteral("Analisar todos os traçados desta consulta")));
+    for (int t = 1; t <= total; ++t)
+        EXPECT_EQ(resultados(t), 28) << "trace " << t;
 
     // Back to the records window as the operator goes: Cadastro > Abrir.
     QAction* abrir = frame_->mnu(QStringLiteral("mnu__cadastro__abrir"));
