@@ -301,7 +301,8 @@ void AnaliseJanela::analisa_com_criterio_escolhido(bool boo_perguntar_antes)
             return;
         }
         const int32_t faixa = gfun__faixa_para_validacao(g_tipo_exame, tracado, id, g_ondas);
-        if (fun__analise_valida_criterio(faixa, g_tipo_exame, tracado, g_ondas) != VALIDACAO_CONTINUAR)
+        if (fun__analise_valida_criterio(faixa, g_tipo_exame, tracado, g_ondas, boo_perguntar_antes)
+            != VALIDACAO_CONTINUAR)
             return;
         j_.pic__sinal->setEnabled(false);
         {
@@ -327,8 +328,11 @@ void AnaliseJanela::sub__key_analise_selecionado(bool boo_perguntar_antes)
             gsub__prepara_analise_selecionado(qualificacao_);
             espelha_combo();
         }
-        // The run analyses the trace it has just stored without the question:
-        // an automatic sequence must not wait for an answer between traces.
+        // The run analyses the trace it has just stored without a question,
+        // neither the confirmation nor the criterion check's: an automatic
+        // sequence must not wait for an answer between traces. A trace the
+        // criterion does not fit (a tone, a level outside its ranges) is left
+        // unanalysed, for the operator's OK or "Analisar Todos" afterwards.
         analisa_com_criterio_escolhido(boo_perguntar_antes);
     } catch (const std::exception& e) {
         platform::gsub__erro_padrao(QStringLiteral("sub__key_analise_selecionado"), FORMULARIO, e);

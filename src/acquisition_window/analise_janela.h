@@ -73,7 +73,8 @@ private:
     // chosen text, nothing when the list closed without a choice.
     std::optional<QString> escolhe_texto_modelo(uint8_t tipo_lista, uint8_t relatorio);
     // The OK button's analysis of the selected trace with the criterion
-    // chosen in the list; its question only when asked for.
+    // chosen in the list; its questions (the confirmation and the criterion
+    // check's) only when asked for.
     void analisa_com_criterio_escolhido(bool boo_perguntar_antes);
     uint8_t tracado_selecionado() const;
     void redesenha(uint8_t tracado);

@@ -96,12 +96,15 @@ QString gfun__inconsistencias_criterio(int32_t id_faixa, uint8_t tipo, uint8_t t
     return linhas;
 }
 
-uint8_t fun__analise_valida_criterio(int32_t id_faixa, uint8_t tipo, uint8_t tracado, const typ__ondas_matriz& ondas)
+uint8_t fun__analise_valida_criterio(int32_t id_faixa, uint8_t tipo, uint8_t tracado, const typ__ondas_matriz& ondas,
+                                     bool perguntar)
 {
     try {
         const QString linhas = gfun__inconsistencias_criterio(id_faixa, tipo, tracado, ondas);
         if (linhas.isEmpty())
             return VALIDACAO_CONTINUAR;
+        if (!perguntar)
+            return VALIDACAO_RECUSADA;
         const QString texto = platform::LoadResString(31260) + linhas + platform::LoadResString(31261);
         return platform::MsgBox(texto, platform::vbQuestion | platform::vbYesNo) == platform::vbNo ? VALIDACAO_RECUSADA
                                                                                                    : VALIDACAO_CONTINUAR;

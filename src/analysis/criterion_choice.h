@@ -49,6 +49,9 @@ QString gfun__inconsistencias_criterio(int32_t lng_id_faixa, uint8_t byt_id_tipo
 
 // Checks the range and, when something does not fit, asks whether to go on.
 // 0 go on, 1 the operator declined, 2 the check failed (reported, procedure
-// fun__analise_valida_criterio of frm__22_aquisicao).
+// fun__analise_valida_criterio of frm__22_aquisicao). With `boo_perguntar`
+// false nothing is asked and a range that does not fit is declined, as a No
+// would: the run's own analysis must never hold an automatic sequence at a
+// question, and a trace the criterion does not fit is left for the operator.
 uint8_t fun__analise_valida_criterio(int32_t lng_id_faixa, uint8_t byt_id_tipo_exame, uint8_t byt_cod_tracado,
-                                     const typ__ondas_matriz& ondas = g_ondas);
+                                     const typ__ondas_matriz& ondas = g_ondas, bool boo_perguntar = true);

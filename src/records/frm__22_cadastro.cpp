@@ -1554,6 +1554,11 @@ void frm__22_cadastro::Form_Activate()
     try {
         if (g_byt_lista_pacientes_ativa == 0)
             primeira_ativacao();
+        else if (g_lng_id_indice_consulta != 0)
+            // Traces were stored or deleted while another window was the
+            // work window (an acquisition): the details line counts what is
+            // stored now, not what stood when the consultation was chosen.
+            fun__apresenta_exames_consulta(g_lng_id_indice_consulta, codigo_exame_selecionado());
     } catch (const std::exception&) {
         // The activation's duties end quietly; the guard is already set, so
         // they are not tried again at the next activation.

@@ -38,8 +38,10 @@ public:
 
     // ---- Opening and closing --------------------------------------------------
     // Runs at every activation; the first one (while g_byt_lista_pacientes_ativa
-    // is 0) reselects the last patient and consultation. Showing the window
-    // runs it; the main window calls it when the window becomes active again.
+    // is 0) reselects the last patient and consultation, the later ones show
+    // the stored count of the current consultation's traces. Showing the
+    // window runs it; the main window calls it when the window becomes
+    // active again.
     void Form_Activate();
     // Exit of the program while this is the work window.
     void sub__key_sair(bool boo_perguntar);

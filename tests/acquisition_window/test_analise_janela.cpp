@@ -1242,7 +1242,9 @@ TEST_F(AnaliseNaJanela, TracesAcquiredAtTheStartScaleMeasureWhatTheirSamplesHold
     ASSERT_EQ(g_ini.exame[EXAME_BERA].str_aquisicao_valor_escala_automatica, QStringLiteral("300nV"));
     abre_janela();
     ASSERT_NO_FATAL_FAILURE(liga_simulador({"--noise=8", "--stimuli=10", "--seed=29"}));
-    const int intensidades[] = {110, 90, 80, 70, 60, 100, 50, 40};
+    // Levels the adult criterion has a range for: the run leaves a trace it
+    // does not fit (40 dB, below its lowest range) unanalysed, without asking.
+    const int intensidades[] = {110, 90, 80, 70, 60, 100, 50, 45};
     for (int k = 0; k < 8; ++k) {
         ASSERT_NO_FATAL_FAILURE(clica(k % 2 ? QStringLiteral("key_exame_incluir_direito")
                                             : QStringLiteral("key_exame_incluir_esquerdo")));

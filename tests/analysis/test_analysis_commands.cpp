@@ -186,6 +186,44 @@ TEST_F(AnalysisCommands, ValidationOfAFactoryTraceAsksOnlyWhenItFallsOutside)
                              "Continuar análise automática mesmo assim ?"));
 }
 
+// Without the question (the run's own analysis) nothing is asked: a trace
+// the factory criterion fits goes on; one it does not fit is declined as a
+// No would be. The factory ranges are click levels from 45 to 110 dB in 5 dB
+// steps, so clicks below 45 or off the grid, and every tone, do not fit.
+// Asked for, the same traces still bring the question.
+TEST_F(AnalysisCommands, WithoutTheQuestionATraceTheCriterionDoesNotFitIsDeclined)
+{
+    struct Caso {
+        const char* estimulo;
+        const char* tipo;
+        bool cabe;
+    };
+    const Caso casos[] = {
+        {"80", "Click", true},  {"60", "Click", true},  {"45", "Click", true},  {"110", "Click", true},
+        {"40", "Click", false}, {"30", "Click", false}, {"20", "Click", false}, {"92", "Click", false},
+        {"72", "Click", false}, {"80", "Tom", false},   {"40", "Tom", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.estimulo) + " " + c.tipo);
+        g_ondas(1, 4).Str_Estimulo = QString::fromLatin1(c.estimulo);
+        g_ondas(1, 4).Str_Tipo_Estimulo = QString::fromLatin1(c.tipo);
+        const int32_t faixa = gfun__faixa_para_validacao(1, 4, 1, g_ondas);
+        prompts_.clear();
+        EXPECT_EQ(fun__analise_valida_criterio(faixa, 1, 4, g_ondas, false),
+                  c.cabe ? VALIDACAO_CONTINUAR : VALIDACAO_RECUSADA);
+        EXPECT_TRUE(prompts_.message_texts().isEmpty()) << prompts_.message_texts().join(QLatin1Char('\n')).toStdString();
+
+        if (!c.cabe)
+            prompts_.answer_msgbox(platform::vbYes);
+        EXPECT_EQ(fun__analise_valida_criterio(faixa, 1, 4, g_ondas, true), VALIDACAO_CONTINUAR);
+        EXPECT_TRUE(prompts_.all_answers_used());
+        ASSERT_EQ(prompts_.message_texts().size(), c.cabe ? 0 : 1);
+        if (!c.cabe)
+            EXPECT_TRUE(prompts_.message_texts()[0].endsWith(QStringLiteral("Continuar análise automática mesmo assim ?")));
+    }
+    EXPECT_EQ(count(QStringLiteral("Consulta_Resultados_analise")), 0);
+}
+
 TEST_F(AnalysisCommands, StoredResultsLoadBackIntoTheTraceRecords)
 {
     g_ondas(1, 4).resultados_analise.id_faixa = faixa_adulto(QStringLiteral("110-110"));

@@ -26,10 +26,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QMap>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <QTest>
 #include <QToolBar>
@@ -428,5 +431,207 @@ TEST_F(AcquisitionRoad, TheAutomaticSequenceAnalysesEveryTraceWithNobodyAnswerin
                        QStringLiteral("%1 dB: %2").arg(intensidades[t - 1]).arg(latencias).toStdString());
     }
 }
+
+// ---- The factory sequence on the SPL scale --------------------------------------
+
+// A sequence of one Start with the factory settings: automatic analysis on,
+// the SPL scale and the adult criterion, whose ranges are click levels of
+// 45 to 110 dB in 5 dB steps; 100 averages a trace. Nobody answers anything.
+struct SequenciaFabrica {
+    const char* nome;
+    bool tom;                // tone bursts of the tone page (4000 Hz), or clicks
+    QList<int> niveis;       // dB SPL, trace 1 first
+    QList<int> analisados;   // the levels the criterion fits
+};
+
+void PrintTo(const SequenciaFabrica& s, std::ostream* os) { *os << s.nome; }
+
+const SequenciaFabrica k_sequencias_fabrica[] = {
+    {"Clicks", false, {80, 60, 40, 30, 20}, {80, 60}},
+    {"ToneBursts4000Hz", true, {80, 60, 40, 20}, {}},
+};
+
+class FactorySequence : public AcquisitionRoad, public ::testing::WithParamInterface<SequenciaFabrica> {
+protected:
+    QVariant valor(const QString& texto, int tracado)
+    {
+        QSqlQuery q(database::cnt_banco());
+        EXPECT_TRUE(q.prepare(texto)) << q.lastError().text().toStdString();
+        q.addBindValue(tracado);
+        EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        return q.next() ? q.value(0) : QVariant();
+    }
+    int resultados(int tracado)
+    {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM Consulta_Resultados_analise r "
+                                    "JOIN Consulta_Sinais_aquisitados s ON s.Id_Sinais_Aquisitados = r.Id_Sinais_Aquisitados "
+                                    "JOIN Consulta_Lista_de_exames l ON l.Id_indice_lista_exames = s.Id_indice_lista_exames "
+                                    "WHERE l.Id_Tipo_Exame = 1 AND l.Id_Exame = ?"),
+                     tracado)
+            .toInt();
+    }
+    // The trace row's criterion and range keys, as "criterion/range".
+    QString chaves(int tracado)
+    {
+        return valor(QStringLiteral("SELECT Id_Criterio_Analise || '/' || Id_faixa FROM Consulta_Lista_de_exames "
+                                    "WHERE Id_Tipo_Exame = 1 AND Id_Exame = ?"),
+                     tracado)
+            .toString();
+    }
+    QString configuracao(const char* coluna, int tracado)
+    {
+        return valor(QStringLiteral("SELECT c.%1 FROM Configuracao_Exame c JOIN Consulta_Lista_de_exames l "
+                                    "ON l.Id_Configuracao_Exame = c.Id_Configuracao_Exame "
+                                    "WHERE l.Id_Tipo_Exame = 1 AND l.Id_Exame = ?")
+                         .arg(QLatin1String(coluna)),
+                     tracado)
+            .toString();
+    }
+    void clica(frm__22_aquisicao* janela, const char* key)
+    {
+        auto* barra = janela->findChild<QToolBar*>(QStringLiteral("tlb__aquisicao"));
+        QAction* a = janela->tecla(QString::fromLatin1(key));
+        ASSERT_TRUE(barra && a) << key;
+        QWidget* w = barra->widgetForAction(a);
+        ASSERT_NE(w, nullptr) << key;
+        ASSERT_TRUE(w->isVisible() && w->isEnabled()) << key;
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(3, w->height() / 2));
+    }
+};
+
+// The run's own analysis asks nothing: a trace the criterion fits is
+// analysed; one it does not fit (a click below its lowest range, any tone
+// burst: its ranges are for clicks) is left unanalysed, with no result rows
+// and its row's keys untouched, and the sequence goes on to its end;
+// "Analisar Todos" then analyses them after its one question. Back on the
+// records window through Cadastro > Abrir, the count of traces shown is the
+// count stored.
+TEST_P(FactorySequence, RunsToItsEndWithNobodyAnsweringAndLeavesWhatTheCriterionDoesNotFitUnanalysed)
+{
+    const SequenciaFabrica& k = GetParam();
+    PromptScript script;
+    ASSERT_NO_FATAL_FAILURE(abre_sobre_onda_limpa());
+    ASSERT_EQ(g_ini.str_gerais_escala_dB, QStringLiteral("SPL"));
+    g_ini.int_gerais_tempo_cronometro = 1;
+    testsupport::tempos_rapidos();
+    frm__22_aquisicao* janela = frame_->aquisicao();
+    auto* contagem = frame_->cadastro()->findChild<QLabel*>(QStringLiteral("lbe__detalhe_qtd_tracados"));
+    ASSERT_NE(contagem, nullptr);
+    EXPECT_EQ(contagem->text(), QStringLiteral("00"));  // the consultation had no trace
+
+    auto& p = janela->painel();
+    frame_->mnu(QStringLiteral("mnu__aquisicao__exame__incluir_direito"))->trigger();
+    p.definir_valor(p.sld__numero_promediacoes, 100);
+    p.definir_valor(p.sld__estimulo, k.niveis[0]);
+    // The one change to the factory trace besides its levels: amplifiers at
+    // 20 µV, so that the latencies stored can be held to 0.1 ms of the
+    // simulator's truth (at 100 µV wave V's top is a plateau of steps).
+    ASSERT_NO_FATAL_FAILURE(ganhos_de_20uV(janela));
+    if (k.tom) {
+        auto* paginas = janela->findChild<QTabWidget*>(QStringLiteral("sst__tipos_estimulo"));
+        ASSERT_NE(paginas, nullptr);
+        QTest::mouseClick(paginas->tabBar(), Qt::LeftButton, {}, paginas->tabBar()->tabRect(2).center());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(paginas->currentIndex(), 2);
+        auto* frequencia = janela->findChild<QComboBox*>(QStringLiteral("cbo__frequencia_tom"));
+        ASSERT_NE(frequencia, nullptr);
+        ASSERT_EQ(frequencia->currentText(), QStringLiteral("Tom 4000 Hz"));
+    }
+    for (int n = 1; n < k.niveis.size(); ++n) {
+        janela->tecla("key_repete_tracado")->trigger();
+        p.definir_valor(p.sld__estimulo, k.niveis[n]);
+    }
+    const int total = int(k.niveis.size());
+    ASSERT_EQ(janela->cbo__tracados->count(), total);
+    janela->cbo__tracados->setCurrentIndex(janela->cbo__tracados->findText(QStringLiteral("1")));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(p.sld__estimulo.Value, k.niveis[0]);
+    QMap<int, QString> chaves_antes;
+    for (int t = 1; t <= total; ++t)
+        chaves_antes[t] = chaves(t);
+    script.clear();
+
+    // Each countdown between two traces only watched until it ends.
+    int contagens = 0;
+    for (int n = 1; n < total; ++n)
+        script.on_modal([&contagens](QDialog* d) {
+            ++contagens;
+            if (!QTest::qWaitFor([d] { return d->result() == QDialog::Accepted; }, 5000))
+                ADD_FAILURE() << "the countdown did not reach zero";
+            return d->result();
+        });
+    janela->tecla("key_aquisicao_automatica")->setChecked(true);
+    ASSERT_NO_FATAL_FAILURE(clica(janela, "key_iniciar"));
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(janela->fboo_fazendo_aquisicao());
+
+    // A question would have been recorded and answered by its default; the
+    // sequence never met one.
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join("\n").toStdString();
+    EXPECT_EQ(contagens, total - 1);
+    EXPECT_TRUE(script.all_answers_used());
+    ASSERT_EQ(QString::fromLatin1(testsupport::read_file(verdade)).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(),
+              total);
+    for (int t = 1; t <= total; ++t) {
+        const int db = k.niveis[t - 1];
+        const bool analisado = k.analisados.contains(db);
+        SCOPED_TRACE(QStringLiteral("trace %1, %2 dB SPL").arg(t).arg(db).toStdString());
+        EXPECT_TRUE(g_ondas(1, uint8_t(t)).boo_possui_sinal);
+        EXPECT_EQ(configuracao("Str_Estimulo", t), QString::number(db));
+        EXPECT_EQ(configuracao("Str_Tipo_Estimulo", t), k.tom ? QStringLiteral("Tom") : QStringLiteral("Click"));
+        if (k.tom)
+            EXPECT_EQ(configuracao("Str_Tom_Frequencia", t), QStringLiteral("4000"));
+        const int linhas = resultados(t);
+        QString registro = QStringLiteral("%1 dB SPL %2: %3 result rows, keys %4")
+                               .arg(db)
+                               .arg(k.tom ? QStringLiteral("tone 4000 Hz") : QStringLiteral("click"))
+                               .arg(linhas)
+                               .arg(chaves(t));
+        if (analisado) {
+            QString latencias;
+            ASSERT_NO_FATAL_FAILURE(confere_analise(verdade, t, db, &latencias));
+            registro += QStringLiteral(", ") + latencias + QStringLiteral(" (module: ")
+                        + QString::fromLatin1(testsupport::read_file(verdade)).split(QLatin1Char('\n')).value(t - 1)
+                        + QLatin1Char(')');
+        } else {
+            EXPECT_EQ(linhas, 0);
+            EXPECT_EQ(chaves(t), chaves_antes[t]);
+        }
+        RecordProperty(QStringLiteral("tracado_%1").arg(t).toStdString(), registro.toStdString());
+    }
+
+    // What was left the operator analyses afterwards: "Analisar Todos" asks
+    // its one question and analyses every trace.
+    script.clear();
+    script.answer_msgbox(vbYes);
+    ASSERT_NO_FATAL_FAILURE(clica(janela, "key_analise_todos"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(script.all_answers_used());
+    ASSERT_EQ(script.message_texts().size(), 1) << script.message_texts().join("\n").toStdString();
+    EXPECT_TRUE(script.message_texts()[0].startsWith(QStringLiteral("Analisar todos os traçados desta consulta")));
+    for (int t = 1; t <= total; ++t)
+        EXPECT_EQ(resultados(t), 28) << "trace " << t;
+
+    // Back to the records window as the operator goes: Cadastro > Abrir.
+    QAction* abrir = frame_->mnu(QStringLiteral("mnu__cadastro__abrir"));
+    ASSERT_NE(abrir, nullptr);
+    ASSERT_TRUE(abrir->isEnabled());
+    abrir->trigger();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(frame_->aquisicao(), nullptr);
+    ASSERT_EQ(g_modulo_ativo, 1);
+    QSqlQuery q(database::cnt_banco());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM Consulta_Lista_de_exames WHERE Id_indice_consulta = 1 "
+                                      "AND Id_Tipo_Exame = 1")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), total);
+    EXPECT_TRUE(contagem->isVisible());
+    EXPECT_EQ(contagem->text(), vb::Format(q.value(0).toInt(), QStringLiteral("00")));
+    RecordProperty("contagem_cadastro", contagem->text().toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fabrica, FactorySequence, ::testing::ValuesIn(k_sequencias_fabrica),
+                         [](const ::testing::TestParamInfo<SequenciaFabrica>& i) { return std::string(i.param.nome); });
 
 } // namespace

@@ -62,14 +62,17 @@ protected:
         return q.value(0);
     }
     // A stored BERA trace 1 at 110 dB on the right ear, a flat line on both
-    // channels (configuration 100, list row 10, signal rows 21 and 22).
-    void grava_tracado()
+    // channels (configuration 100, list row 10, signal rows 21 and 22); or
+    // trace `codigo` at `estimulo` dB of `tipo_estimulo` (configuration
+    // 99 + codigo, list row 9 + codigo, the next two signal rows).
+    void grava_tracado(int codigo = 1, const QString& estimulo = QStringLiteral("110"),
+                       const QString& tipo_estimulo = QString())
     {
         QVariantList valores;
         const typ__configuracao_exame& e = g_ini_fabrica.exame[EXAME_BERA];
         QStringList nomes{QStringLiteral("Id_Configuracao_Exame"), QStringLiteral("Str_Tipo_Exame"),
                           QStringLiteral("str_ouvido"), QStringLiteral("Str_Tipo_de_Fone")};
-        valores << 100 << QStringLiteral("Tracado") << QStringLiteral("Direito") << QStringLiteral("TDH-39");
+        valores << 99 + codigo << QStringLiteral("Tracado") << QStringLiteral("Direito") << QStringLiteral("TDH-39");
         for (const campo_canal_exame& c : g_campos_canal_exame) {
             const QString coluna = QString::fromLatin1(c.coluna);
             if (nomes.contains(coluna, Qt::CaseInsensitive))
@@ -79,7 +82,9 @@ protected:
             valores << (v.isEmpty() ? QStringLiteral("---") : v);
         }
         const auto define = [&](const char* coluna, const QVariant& v) { valores[nomes.indexOf(QLatin1String(coluna))] = v; };
-        define("Str_Estimulo", QStringLiteral("110"));
+        define("Str_Estimulo", estimulo);
+        if (!tipo_estimulo.isEmpty())
+            define("Str_Tipo_Estimulo", tipo_estimulo);
         define("Str_Janela_Temporal", QStringLiteral("10ms"));
         QStringList marcas;
         for (int i = 0; i < nomes.size(); ++i)
@@ -91,14 +96,15 @@ protected:
                            "Id_Tipo_Exame, Id_Exame, Id_Configuracao_Exame, Id_Criterio_Analise, Id_faixa, "
                            "str_ouvido_visualizado, boo_checked_lista_exames, boo_filtro_digital, "
                            "boo_linhas_comparacao, boo_mostrar_raro_frequente) "
-                           "VALUES (10, 1, 1, 1, 100, 1, 0, 'Ambos', -1, 0, 0, 0)"));
+                           "VALUES (?, 1, 1, ?, ?, 1, 0, 'Ambos', -1, 0, 0, 0)"),
+            {9 + codigo, codigo, 99 + codigo});
         const QByteArray amostras = sinal::codificar_3_bytes(std::vector<int64_t>(500, 2047));
         for (int canal : {1, 2})
             sql(QStringLiteral("INSERT INTO Consulta_Sinais_aquisitados (Id_Sinais_Aquisitados, Id_indice_lista_exames, "
                                "Id_Canal, Str_Sinal_Aquisitado, Str_numero_de_bytes_amostra, Str_Estimulos_Gerados, "
                                "Str_Estimulos_Promediados, Sng_Offset_Sinal, Str_Fundo_Escala_Sinal_Aquisitado, "
-                               "Str_Fundo_Escala_Visualizacao_Aquisicao) VALUES (?,10,?,?,'3','2000','2000',0,'1µV','1µV')"),
-                {20 + canal, canal, amostras});
+                               "Str_Fundo_Escala_Visualizacao_Aquisicao) VALUES (?,?,?,?,'3','2000','2000',0,'1µV','1µV')"),
+                {18 + 2 * codigo + canal, 9 + codigo, canal, amostras});
     }
     // The frame with Ana Souza's consultation chosen on the records window,
     // then the acquisition window opened from it.
@@ -337,6 +343,60 @@ TEST_P(AnalysisRoads, TheOperatorsRoadsToTheAnalysisOfTheSelectedTraceAskFirst)
             << m[0].toStdString();
         EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Consulta_Resultados_analise")).toInt(),
                   resposta == vbYes ? 28 : 0);
+    }
+}
+
+// On a trace the criterion does not fit (trace 1, a click below the adult
+// criterion's lowest range; trace 2, a tone burst against its click ranges)
+// the same roads ask the criterion check's question after the
+// confirmation: No stores nothing, Yes analyses the trace all the same.
+TEST_P(AnalysisRoads, OnATraceTheCriterionDoesNotFitTheRoadsAskTheCriterionsQuestionToo)
+{
+    struct Caso {
+        int tracado;
+        const char* estimulo;
+        const char* tipo;
+        const char* linhas;
+    };
+    const Caso casos[] = {
+        {1, "40", "Click", "-Intensidade fora da Faixa - 045-045dB , Estimulo 40dB\r\n"},
+        {2, "80", "Tom", "Tipo de Estimulo não confere.  Estimulo:Tom no critério: Click\r\n"},
+    };
+    PromptScript script;
+    ASSERT_NO_FATAL_FAILURE(abre_com_paciente([&] {
+        for (const Caso& c : casos)
+            grava_tracado(c.tracado, QString::fromLatin1(c.estimulo), QString::fromLatin1(c.tipo));
+    }));
+    frame_->cadastro()->tlb__cadastro_ButtonClick(QStringLiteral("key_aquisicao"));
+    frm__22_aquisicao* j = frame_->aquisicao();
+    ASSERT_NE(j, nullptr);
+    ASSERT_EQ(j->cbo__tracados->count(), 2);
+    g_ini.analise[EXAME_BERA].lng_id_criterio_analise = 1;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.estimulo) + " " + c.tipo);
+        j->cbo__tracados->setCurrentIndex(j->cbo__tracados->findText(QString::number(c.tracado)));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(g_ondas(EXAME_BERA, uint8_t(c.tracado)).Str_Tipo_Estimulo, QString::fromLatin1(c.tipo));
+        const QString linhas = QStringLiteral(
+            "SELECT COUNT(*) FROM Consulta_Resultados_analise WHERE Id_Sinais_Aquisitados IN (?, ?)");
+        const QVariantList sinais{18 + 2 * c.tracado + 1, 18 + 2 * c.tracado + 2};
+        for (int resposta : {vbNo, vbYes}) {
+            SCOPED_TRACE(resposta == vbYes ? "Yes" : "No");
+            script.clear();
+            script.answer_msgbox(vbYes).answer_msgbox(resposta);
+            ASSERT_NO_FATAL_FAILURE(analisa());
+            EXPECT_TRUE(script.all_answers_used());
+            const QStringList m = script.message_texts();
+            ASSERT_EQ(m.size(), 2) << m.join("\n").toStdString();
+            EXPECT_TRUE(m[0].startsWith(
+                QStringLiteral("Você está prestes a analisar o Traçado %1 com a qualificação").arg(c.tracado)))
+                << m[0].toStdString();
+            EXPECT_EQ(m[1], QStringLiteral("Critério selecionado não condiz com as propriedades do traçado.\r\n"
+                                           "Inconsistências:\r\n")
+                                + QString::fromUtf8(c.linhas)
+                                + QStringLiteral("\r\nContinuar análise automática mesmo assim ?"));
+            EXPECT_EQ(valor(linhas, sinais).toInt(), resposta == vbYes ? 28 : 0);
+        }
     }
 }
 
