@@ -6,6 +6,7 @@
 // trace's own nHL correction.
 #include "acquisition_window/frm__22_aquisicao.h"
 #include "acquisition_window/picture_widget.h"
+#include "analysis/frm__22_aquisicao_diferencas.h"
 #include "app_fixture.h"
 #include "common/simulator_process.h"
 #include "common/tempos_rapidos.h"
@@ -233,6 +234,75 @@ protected:
         return QString();
     }
 
+    // The consultation acquired trace by trace on nHL, each checked against
+    // the panel's labels and the module's configuration block.
+    void adquire()
+    {
+        auto* intensidade = controle<QSlider>("sld__estimulo");
+        auto* mascaramento = controle<QSlider>("sld__mascaramento");
+        ASSERT_TRUE(intensidade && mascaramento);
+
+        // Acquired one by one: what the panel showed and the module got.
+        for (int k = 0; k < TRACADOS; ++k) {
+            const TracadoConsulta& t = tracados_consulta[k];
+            SCOPED_TRACE("trace " + std::to_string(k + 1));
+            ASSERT_NO_FATAL_FAILURE(menu(t.menu));
+            ASSERT_EQ(janela_->cbo__tracados->count(), k + 1);
+            ASSERT_NO_FATAL_FAILURE(mostra_pagina(t.tom ? 2 : 0));
+            if (t.tom)
+                ASSERT_NO_FATAL_FAILURE(testsupport::escolhe_no_teclado(controle<QComboBox>("cbo__frequencia_tom"),
+                                                                        QString::fromLatin1(t.tom)));
+            intensidade->setValue(t.nivel);
+            mascaramento->setValue(t.mascara);
+            auto& p = janela_->painel();
+            p.definir_valor(p.sld__numero_promediacoes, p.sld__numero_promediacoes.Min);
+            QCoreApplication::processEvents();
+            mostrado_nivel_[k + 1] = rotulo("lbl__valor_intensidade_estimulo");
+            mostrado_mascara_[k + 1] = rotulo("lbl__valor_mascaramento");
+            EXPECT_EQ(mostrado_nivel_[k + 1], QStringLiteral("%1dB nHL/NA").arg(t.nivel_nhl));
+            EXPECT_EQ(mostrado_mascara_[k + 1], QStringLiteral("%1dB nHL/NA").arg(t.mascara_nhl));
+            ASSERT_NO_FATAL_FAILURE(clica_iniciar());
+            const auto bloco = ultimo_bloco();
+            EXPECT_EQ(bloco[0], t.nivel);
+            EXPECT_EQ(bloco[1], t.mascara);
+            EXPECT_EQ(bloco[2], int(t.ouvido));
+            ASSERT_TRUE(g_ondas(1, uint8_t(k + 1)).boo_possui_sinal);
+        }
+    }
+    // Ticks the listed traces of the window's list and no other.
+    void marca(const std::vector<int>& codigos)
+    {
+        for (int i = 0; i < janela_->lsv__exames->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* it = janela_->lsv__exames->topLevelItem(i);
+            const bool sim = std::find(codigos.begin(), codigos.end(), it->text(0).trimmed().toInt()) != codigos.end();
+            it->setCheckState(0, sim ? Qt::Checked : Qt::Unchecked);
+        }
+        QCoreApplication::processEvents();
+    }
+    // The differences key of the window: the texts of its chart.
+    QStringList diferencas_da_janela(PromptScript& script)
+    {
+        QStringList textos;
+        script.on_modal([&textos](QDialog* d) {
+            auto* j = qobject_cast<dialogos::frm__22_aquisicao_diferencas*>(d);
+            EXPECT_NE(j, nullptr);
+            if (j)
+                for (const auto& op : j->pic__sinal().journal())
+                    if (op.kind == platform::picture_op::text)
+                        textos << op.str.trimmed();
+            return int(QDialog::Rejected);
+        });
+        QAction* a = janela_->tecla(QStringLiteral("key_bera_analise_diferencas"));
+        EXPECT_NE(a, nullptr);
+        if (!a)
+            return textos;
+        EXPECT_TRUE(a->isEnabled());
+        a->trigger();
+        EXPECT_TRUE(script.all_answers_used());
+        return textos;
+    }
+
+    std::array<QString, TRACADOS + 1> mostrado_nivel_, mostrado_mascara_;
     std::unique_ptr<testsupport::SimulatorProcess> simulador_;
     frm__22_aquisicao* janela_ = nullptr;
     std::array<std::array<QString, 4>, 41> calibracao_;
@@ -248,37 +318,8 @@ TEST_F(PrintedLevels, EachKindOfTraceOnScreenPrintsTheSamePageOfEachTracesOwnLev
     PromptScript script;
     ASSERT_NO_FATAL_FAILURE(abre());
     script.clear();
-    auto* intensidade = controle<QSlider>("sld__estimulo");
-    auto* mascaramento = controle<QSlider>("sld__mascaramento");
-    ASSERT_TRUE(intensidade && mascaramento);
-
-    // Acquired one by one: what the panel showed and the module got.
-    std::array<QString, TRACADOS + 1> mostrado_nivel, mostrado_mascara;
-    for (int k = 0; k < TRACADOS; ++k) {
-        const TracadoConsulta& t = tracados_consulta[k];
-        SCOPED_TRACE("trace " + std::to_string(k + 1));
-        ASSERT_NO_FATAL_FAILURE(menu(t.menu));
-        ASSERT_EQ(janela_->cbo__tracados->count(), k + 1);
-        ASSERT_NO_FATAL_FAILURE(mostra_pagina(t.tom ? 2 : 0));
-        if (t.tom)
-            ASSERT_NO_FATAL_FAILURE(testsupport::escolhe_no_teclado(controle<QComboBox>("cbo__frequencia_tom"),
-                                                                    QString::fromLatin1(t.tom)));
-        intensidade->setValue(t.nivel);
-        mascaramento->setValue(t.mascara);
-        auto& p = janela_->painel();
-        p.definir_valor(p.sld__numero_promediacoes, p.sld__numero_promediacoes.Min);
-        QCoreApplication::processEvents();
-        mostrado_nivel[k + 1] = rotulo("lbl__valor_intensidade_estimulo");
-        mostrado_mascara[k + 1] = rotulo("lbl__valor_mascaramento");
-        EXPECT_EQ(mostrado_nivel[k + 1], QStringLiteral("%1dB nHL/NA").arg(t.nivel_nhl));
-        EXPECT_EQ(mostrado_mascara[k + 1], QStringLiteral("%1dB nHL/NA").arg(t.mascara_nhl));
-        ASSERT_NO_FATAL_FAILURE(clica_iniciar());
-        const auto bloco = ultimo_bloco();
-        EXPECT_EQ(bloco[0], t.nivel);
-        EXPECT_EQ(bloco[1], t.mascara);
-        EXPECT_EQ(bloco[2], int(t.ouvido));
-        ASSERT_TRUE(g_ondas(1, uint8_t(k + 1)).boo_possui_sinal);
-    }
+    ASSERT_NO_FATAL_FAILURE(adquire());
+    const auto& mostrado_nivel = mostrado_nivel_;
     EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
 
     for (const char* escala : {"NHL", "SPL"}) {
@@ -350,5 +391,45 @@ TEST_F(PrintedLevels, EachKindOfTraceOnScreenPrintsTheSamePageOfEachTracesOwnLev
             EXPECT_EQ(pagina_, primeira_pagina);
             EXPECT_EQ(imagens_, primeiras_imagens);
         }
+    }
+}
+
+// The latency chart has one intensity axis: on the page and in the
+// window's differences chart it reads nHL when the ticked traces share one
+// correction (two clicks: the 10 dB SPL tick reads -20), and dB SPL, said
+// by the chart's scale note, when they do not (a click and a tone burst).
+TEST_F(PrintedLevels, TheLatencyChartReadsNhlOnlyWhenItsTracesShareOneCorrection)
+{
+    PromptScript script;
+    ASSERT_NO_FATAL_FAILURE(abre());
+    script.clear();
+    ASSERT_NO_FATAL_FAILURE(adquire());
+    const struct {
+        const char* nome;
+        std::vector<int> marcados;
+        int na_tela;
+        const char* escala_grafico;
+        bool rotulo_nhl;  // the axis starts at -20
+    } casos[] = {
+        {"two clicks", {1, 2}, 1, "Escala: dB NHL/NA", true},
+        {"clicks and tone bursts", {1, 2, 3, 4, 5, 6}, 5, "Escala: dB SPL/NPS", false},
+        {"one 4000 Hz tone on each ear", {5, 6}, 6, "Escala: dB NHL/NA", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_NO_FATAL_FAILURE(escolhe_tracado(c.na_tela));
+        marca(c.marcados);
+        script.clear();
+        const QStringList janela = diferencas_da_janela(script);
+        EXPECT_TRUE(janela.contains(QString::fromLatin1(c.escala_grafico))) << janela.join(u'|').toStdString();
+        EXPECT_EQ(janela.contains(QStringLiteral("-20")), c.rotulo_nhl) << janela.join(u'|').toStdString();
+        script.clear();
+        imprime(script);
+        // The panel's note reads the chosen scale; the chart's its own.
+        EXPECT_EQ(pagina_.count(QStringLiteral("Escala: dB NHL/NA")),
+                  1 + (QLatin1String(c.escala_grafico) == QLatin1String("Escala: dB NHL/NA") ? 1 : 0))
+            << pagina_.join(u'|').toStdString();
+        EXPECT_EQ(pagina_.contains(QStringLiteral("-20")), c.rotulo_nhl);
+        EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
     }
 }
