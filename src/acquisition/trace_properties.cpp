@@ -1,6 +1,6 @@
 #include "acquisition/trace_properties.h"
 
-#include "device/intensity.h"
+#include "acquisition/nivel_nhl.h"
 #include "platform/error_box.h"
 #include "platform/string_table.h"
 #include "platform/vb_numbers.h"
@@ -36,41 +36,19 @@ QString sem_brancos_a_direita(QString t)
     return t;
 }
 
-// The tone frequency the nHL correction is read at: the frequent tone's
-// for the odd-ball paradigm, the single tone's otherwise; "---" is 0.
-int16_t frequencia_tom(const typ__ondas& o)
-{
-    const QString& f = o.Str_Tipo_Estimulo == QLatin1String("Tom_Raro_Freq") ? o.Str_Tom_Freq_Frequencia
-                                                                            : o.Str_Tom_Frequencia;
-    if (f == NAO_APLICA)
-        return 0;
-    const double valor = vb::CDbl(f);
-    if (valor != std::floor(valor))
-        throw platform::RuntimeError(13, QStringLiteral("Type mismatch"));
-    return vb::CInt(valor);
-}
-
 QString numero(double x) { return vb::CStr(x); }
 
 QString monta(const typ__ondas& o, const QString& escala, const std::optional<QString>& separador)
 {
     const bool lista = separador.has_value();
     const QString S = lista ? *separador : QStringLiteral("\r\n");
-    const bool nhl = escala == QLatin1String("NHL");
     const QString legenda = legenda_escala(escala);
 
-    const int16_t f = frequencia_tom(o);
-    int16_t correcao_estimulo = 0;
-    int16_t correcao_mascaramento = 0;
+    // A tone frequency that is no number fails the text on either scale.
+    nivel_nhl::frequencia_tom(o);
     const bool com_mascaramento = !lista && o.Str_Mascaramento != NAO_APLICA;
-    if (nhl) {
-        QString fone = o.str_tipo_de_fone;
-        correcao_estimulo = gfun__correcao_db_nhl(fone, o.Str_Tipo_Estimulo.toLower(), f);
-        if (com_mascaramento) {
-            QString fone_masc = o.str_tipo_de_fone;
-            correcao_mascaramento = gfun__correcao_db_nhl(fone_masc, QStringLiteral("ruido_branco"), 0);
-        }
-    }
+    const int16_t correcao_estimulo = nivel_nhl::correcao_estimulo(o, escala);
+    const int16_t correcao_mascaramento = com_mascaramento ? nivel_nhl::correcao_mascaramento(o, escala) : int16_t(0);
 
     QString t;
     if (lista)

@@ -425,8 +425,11 @@ void AnaliseJanela::sub__key_bera_analise_diferencas()
         const diferencas::TabelasDiferencas t = diferencas::fun__carrega_resultados_analise(
             lista, 0, g_tipo_exame, g_ondas, g_ini.sng_gerais_tipo_de_fone_eartone_atraso);
         dialogos::ParametrosGraficoDiferencas p;
-        p.str_gerais_escala_dB = g_ini.str_gerais_escala_dB;
-        p.sng_gerais_relacao_db_NHL = g_ini.sng_gerais_relacao_db_NHL;
+        // The chart's one axis in the scale every point reads right on.
+        const diferencas::EscalaDiferencas eixo =
+            diferencas::escala_diferencas(lista, 0, g_tipo_exame, g_ondas, g_ini.str_gerais_escala_dB);
+        p.str_gerais_escala_dB = eixo.escala;
+        p.sng_gerais_relacao_db_NHL = eixo.correcao;
         // The normal band of wave V is the BERA criterion's own.
         for (const ponto_faixa_onda_v& f : gfun__faixa_normal_onda_v(g_ini.analise[EXAME_BERA].lng_id_criterio_analise))
             p.faixa_normal.push_back({f.intensidade, f.latencia, f.tolerancia});

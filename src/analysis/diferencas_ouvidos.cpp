@@ -1,5 +1,6 @@
 #include "analysis/diferencas_ouvidos.h"
 
+#include "acquisition/nivel_nhl.h"
 #include "analysis/interlatencies.h"
 #include "platform/prompts.h"
 #include "platform/string_table.h"
@@ -176,6 +177,37 @@ QStringList linhas_valores_diferencas(const std::vector<LinhaResultados>& difere
         linhas << linha;
     }
     return linhas;
+}
+
+EscalaDiferencas escala_diferencas(const std::vector<ItemListaExames>& lsv__exames, int byt_ouvido,
+                                   uint8_t byt_tipo_exame, const typ__ondas_matriz& g_ondas, const QString& escala)
+{
+    EscalaDiferencas e{escala, 0};
+    if (!nivel_nhl::escala_nhl(escala))
+        return e;
+    const bool com_esquerda = byt_ouvido == 0 || byt_ouvido == 1;
+    const bool com_direita = byt_ouvido == 0 || byt_ouvido == 2;
+    bool primeira = true;
+    for (const ItemListaExames& item : lsv__exames) {
+        if (!item.checked)
+            continue;
+        const typ__ondas& o = g_ondas(byt_tipo_exame, item.byt_cod_tracado);
+        if (!o.boo_possui_sinal)
+            continue;
+        const QString& ouvido = o.Str_Ouvido;
+        const bool esquerda = (ouvido == QStringLiteral("Esquerdo") || ouvido == QStringLiteral("Ambos")) && com_esquerda;
+        const bool direita = (ouvido == QStringLiteral("Direito") || ouvido == QStringLiteral("Ambos")) && com_direita;
+        if (!esquerda && !direita)
+            continue;
+        const float c = float(nivel_nhl::correcao_estimulo(o));
+        if (primeira) {
+            e.correcao = c;
+            primeira = false;
+        } else if (c != e.correcao) {
+            return {QStringLiteral("SPL"), 0};
+        }
+    }
+    return e;
 }
 
 int passo_latencia(const QString& janela_temporal)

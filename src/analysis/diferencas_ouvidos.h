@@ -49,6 +49,21 @@ TabelasDiferencas fun__carrega_resultados_analise(const std::vector<ItemListaExa
 QStringList linhas_valores_diferencas(const std::vector<LinhaResultados>& diferencas,
                                       const QString& str_gerais_escala_dB, float sng_gerais_relacao_db_NHL);
 
+// The scale the chart's intensity axis and the value lines of these traces
+// are read in. One axis serves every point, so it reads nHL only when the
+// traces that give rows (ticked, with a signal, of the ears chosen) share
+// one nHL correction (nivel_nhl): then that correction. Traces of stimuli
+// with different corrections (a click and a tone burst) have no one nHL
+// axis that reads every point right: the chart is then read in dB SPL, as
+// the levels are stored. Any scale other than "NHL" stays as it is.
+struct EscalaDiferencas {
+    QString escala;
+    float correcao = 0;
+};
+EscalaDiferencas escala_diferencas(const std::vector<ItemListaExames>& lsv__exames, int byt_ouvido,
+                                   uint8_t byt_tipo_exame, const typ__ondas_matriz& g_ondas,
+                                   const QString& str_gerais_escala_dB);
+
 // The latency axis step of the chart: 1 ms for "10ms", else 2 ms.
 int passo_latencia(const QString& janela_temporal);
 

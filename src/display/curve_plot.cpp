@@ -85,6 +85,12 @@ QString texto_rotulo_sinal(const QString& rotulo, const QString& escala_db, floa
 void gsub__insere_rotulo_sinal_plotado(const QString& rotulo, PictureBox& pic, int32_t lng_cor, float x, float& y,
                                        const QString& fonte, float tamanho)
 {
+    gsub__insere_rotulo_sinal_plotado(rotulo, pic, lng_cor, x, y, fonte, tamanho, g_ini.sng_gerais_relacao_db_NHL);
+}
+
+void gsub__insere_rotulo_sinal_plotado(const QString& rotulo, PictureBox& pic, int32_t lng_cor, float x, float& y,
+                                       const QString& fonte, float tamanho, float relacao_nhl)
+{
     try {
         pic.setForeColor(lng_cor);
         pic.setFontName(fonte);
@@ -95,7 +101,7 @@ void gsub__insere_rotulo_sinal_plotado(const QString& rotulo, PictureBox& pic, i
         else if (y < 187)
             y = 187;
         pic.setCurrentY(y);
-        pic.Print(texto_rotulo_sinal(rotulo, g_ini.str_gerais_escala_dB, g_ini.sng_gerais_relacao_db_NHL));
+        pic.Print(texto_rotulo_sinal(rotulo, g_ini.str_gerais_escala_dB, relacao_nhl));
     } catch (const std::exception& e) {
         platform::gsub__erro_padrao(QStringLiteral("gsub__insere_rotulo_sinal_plotado"),
                                     QLatin1String(MODULO_DISPLAY), e, true);

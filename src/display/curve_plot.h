@@ -25,6 +25,12 @@ void gsub__plota_sinal(const matriz_amostras& sng_amostras, int16_t int_numero_p
 // is shown less the SPL/nHL difference of the settings.
 void gsub__insere_rotulo_sinal_plotado(const QString& str_rotulo, platform::PictureBox& picture, int32_t lng_cor,
                                        float sng_x, float& sng_y, const QString& str_fonte, float sng_tamanho);
+// The same with the correction of the labelled trace's own stimulus
+// (nivel_nhl::correcao_estimulo), so that each curve's label reads its own
+// level whatever stimulus the panel shows.
+void gsub__insere_rotulo_sinal_plotado(const QString& str_rotulo, platform::PictureBox& picture, int32_t lng_cor,
+                                       float sng_x, float& sng_y, const QString& str_fonte, float sng_tamanho,
+                                       float sng_relacao_db_nhl);
 
 // The text the label is printed as, for the dB scale and correction given.
 QString texto_rotulo_sinal(const QString& str_rotulo, const QString& str_escala_db, float sng_relacao_db_nhl);

@@ -1,6 +1,7 @@
 #include "display/trace_view.h"
 
 #include "config/typ_ini.h"
+#include "acquisition/nivel_nhl.h"
 #include "display/curve_plot.h"
 #include "display/curve_positions.h"
 #include "display/delay_shift.h"
@@ -243,8 +244,10 @@ resultado_vista sub__coloca_sinal_aquisitado_e_faixa_analise(PictureBox& pic, co
                 R.sng_posicao_rotulo[canal] =
                     a.str_inverte_sinal == QLatin1String("NAO") ? valor : display::sng(4096.0 - double(valor));
                 float y = display::sng(double(R.sng_posicao_rotulo[canal]) + R.Sng_Offset_Sinal[canal]);
+                // Each curve's label reads its own trace's level.
+                const float correcao_rotulo = nivel_nhl::correcao_estimulo(R, g_ini.str_gerais_escala_dB);
                 gsub__insere_rotulo_sinal_plotado(R.str_rotulo_tracado, pic, cor, 2.0f, y, QStringLiteral("Small Fonts"),
-                                                  6.75f);
+                                                  6.75f, correcao_rotulo);
                 if (a.boo_mostrar_raro_frequente && raro_freq) {
                     for (auto [k, sufixo] : {std::pair{uint8_t(c + 2), QStringLiteral("-Fr")},
                                              std::pair{uint8_t(c + 4), QStringLiteral("-Ra")}}) {
@@ -253,7 +256,7 @@ resultado_vista sub__coloca_sinal_aquisitado_e_faixa_analise(PictureBox& pic, co
                         R.sng_posicao_rotulo[k] = trabalho(k, 1);
                         float yk = display::sng(double(R.sng_posicao_rotulo[k]) + R.Sng_Offset_Sinal[k]);
                         gsub__insere_rotulo_sinal_plotado(R.str_rotulo_tracado + sufixo, pic, cor, 2.0f, yk,
-                                                          QStringLiteral("Small Fonts"), 6.75f);
+                                                          QStringLiteral("Small Fonts"), 6.75f, correcao_rotulo);
                     }
                 }
                 if (ganchos.plota_picos)

@@ -1,6 +1,7 @@
 #include "reports/exam_page.h"
 
 #include "analysis/grafico_diferencas.h"
+#include "acquisition/nivel_nhl.h"
 #include "acquisition/trace_load.h"
 #include "analysis/criteria_limits.h"
 #include "analysis/interlatencies.h"
@@ -433,6 +434,9 @@ void desenha_diferencas(platform::PictureBox& pic, const vista_aquisicao& v, con
     gsub__Escreve_Picture(pic, 910, 4720, 16, true, QStringLiteral("VALORES DAS DIFERENÇAS ENTRE ORELHA DIREITA E ESQUERDA"));
     configura(pic, 11100, 1510, fator);
     const QString& escala = g_ini.str_gerais_escala_dB;
+    // The chart's one axis in the scale every point reads right on.
+    const diferencas::EscalaDiferencas eixo =
+        diferencas::escala_diferencas(v.lsv__exames, 0, v.g_tipo_exame, *v.ondas, escala);
     dialogos::ParametrosGraficoDiferencas p;
     p.a = 715;
     p.b = 1150;
@@ -441,8 +445,8 @@ void desenha_diferencas(platform::PictureBox& pic, const vista_aquisicao& v, con
     // At 13 points the nine cells would run past the table's right edge.
     p.tamanho_linhas = 12;
     p.espaco_linhas = 0;
-    p.str_gerais_escala_dB = escala;
-    p.sng_gerais_relacao_db_NHL = g_ini.sng_gerais_relacao_db_NHL;
+    p.str_gerais_escala_dB = eixo.escala;
+    p.sng_gerais_relacao_db_NHL = eixo.correcao;
     // The value table in the scale of its value lines, so that its rules
     // fall between the values; the frame where the page's scale puts it.
     auto x_de = [](double x) { return x * 1510.0 / 1830.0; };
@@ -468,7 +472,7 @@ void desenha_diferencas(platform::PictureBox& pic, const vista_aquisicao& v, con
     }
     pic.setForeColor(PRETO);
     gsub__Escreve_Picture(pic, 765, 4560, 9, true,
-                          QStringLiteral("Escala: ") + LoadResString(escala == QLatin1String("SPL") ? 5114 : 5115));
+                          QStringLiteral("Escala: ") + LoadResString(eixo.escala == QLatin1String("SPL") ? 5114 : 5115));
     configura(pic, 10100, 1830, fator);
 }
 
@@ -500,8 +504,7 @@ selecao selecao_tracados(vista_aquisicao& v)
     return s;
 }
 
-QString linha_estimulo(const typ__ondas& t, uint8_t codigo, uint8_t tipo_exame, const QString& escala_db,
-                       float relacao_nhl)
+QString linha_estimulo(const typ__ondas& t, uint8_t codigo, uint8_t tipo_exame, const QString& escala_db)
 {
     QString linha = dois(codigo) + QLatin1Char(' ');
     linha += fmt(vb::Format(vb::CDbl(t.Str_Frequencia) / 10.0, QStringLiteral("0.00")), 5, 1)
@@ -520,7 +523,9 @@ QString linha_estimulo(const typ__ondas& t, uint8_t codigo, uint8_t tipo_exame, 
     else if (escala_db == QLatin1String("SPL"))
         linha += fmt(t.Str_Mascaramento, 5, 1) + QStringLiteral("dB   ");
     else if (escala_db == QLatin1String("NHL"))
-        linha += fmt(vb::CStr(float(vb::CInt(vb::CDbl(t.Str_Mascaramento))) - relacao_nhl), 5, 1)
+        linha += fmt(vb::CStr(nivel_nhl::na_escala(vb::CInt(vb::CDbl(t.Str_Mascaramento)), escala_db,
+                                                   nivel_nhl::correcao_mascaramento(t, escala_db))),
+                     5, 1)
                  + QStringLiteral("dB   ");
     const bool sem_polaridade_click = t.Str_Click_Polaridade == QLatin1String("---");
     const QString& tipo = t.Str_Tipo_Estimulo;
@@ -601,13 +606,16 @@ std::optional<QString> colunas_resultado(uint8_t tipo_exame, const nomes_picos& 
 }
 
 QStringList linhas_resultado(const typ__ondas& t, uint8_t codigo, uint8_t tipo_exame, const par_canais& par,
-                             const nomes_picos& nomes, const QString& escala_db, float relacao_nhl)
+                             const nomes_picos& nomes, const QString& escala_db)
 {
     QString prefixo = dois(codigo) + QLatin1Char(' ');
     if (escala_db == QLatin1String("SPL"))
         prefixo += fmt(QString::number(vb::CInt(vb::CDbl(t.Str_Estimulo))), 3, 1) + QStringLiteral("dB ");
     else if (escala_db == QLatin1String("NHL"))
-        prefixo += fmt(vb::CStr(float(vb::CInt(vb::CDbl(t.Str_Estimulo))) - relacao_nhl), 3, 1) + QStringLiteral("dB ");
+        prefixo += fmt(vb::CStr(nivel_nhl::na_escala(vb::CInt(vb::CDbl(t.Str_Estimulo)), escala_db,
+                                                     nivel_nhl::correcao_estimulo(t, escala_db))),
+                       3, 1)
+                   + QStringLiteral("dB ");
 
     struct linha_canal { uint8_t canal; QString rotulo; QString inicio; };
     std::vector<linha_canal> linhas;
@@ -895,6 +903,7 @@ void sub__imprimi_sinal_aquisitado_e_faixa_analise(platform::PictureBox& pic, vi
                 matriz_amostras trabalho;
                 const int16_t n = prepara(t, c, escala_impressao, trabalho);
                 m = canal_marcas(c, m);
+                const float correcao_rotulo = nivel_nhl::correcao_estimulo(t, g_ini.str_gerais_escala_dB);
                 // The row the print gives this curve; the trace record keeps
                 // the acquisition window's height.
                 const float ajuste = ajuste_de(it.codigo, c);
@@ -906,7 +915,7 @@ void sub__imprimi_sinal_aquisitado_e_faixa_analise(platform::PictureBox& pic, vi
                                                                                      : trabalho(c, k);
                 float y_rotulo = t.Sng_Offset_Sinal[c] + ajuste + t.sng_posicao_rotulo[c] + y0;
                 gsub__insere_rotulo_sinal_plotado(t.str_rotulo_tracado, pic, int32_t(cor), 2, y_rotulo,
-                                                  QStringLiteral("Courier New"), 9);
+                                                  QStringLiteral("Courier New"), 9, correcao_rotulo);
                 if (boo_mostrar_raro_frequente && odd_ball) {
                     for (uint8_t f : {uint8_t(c + 2), uint8_t(c + 4)}) {
                         const float ajuste_f = ajuste_de(it.codigo, f);
@@ -918,7 +927,7 @@ void sub__imprimi_sinal_aquisitado_e_faixa_analise(platform::PictureBox& pic, vi
                         float y_f = t.Sng_Offset_Sinal[f] + ajuste_f + t.sng_posicao_rotulo[f] + y0;
                         gsub__insere_rotulo_sinal_plotado(
                             t.str_rotulo_tracado + (f == c + 2 ? QStringLiteral("-Fr") : QStringLiteral("-Ra")), pic,
-                            int32_t(cor), 2, y_f, QStringLiteral("Courier New"), 9);
+                            int32_t(cor), 2, y_f, QStringLiteral("Courier New"), 9, correcao_rotulo);
                     }
                 }
                 std::vector<marca_pico> marcas;
@@ -1030,10 +1039,9 @@ resultado desenha_pagina_exame(platform::PictureBox& pic, vista_aquisicao& v, co
         try {
             const typ__ondas& t = ondas(tipo, item.byt_cod_tracado);
             gsub__Escreve_Picture(pic, 12, linha_tabela - 2120, 13, false,
-                                  linha_estimulo(t, item.byt_cod_tracado, tipo, g_ini.str_gerais_escala_dB,
-                                                 g_ini.sng_gerais_relacao_db_NHL));
+                                  linha_estimulo(t, item.byt_cod_tracado, tipo, g_ini.str_gerais_escala_dB));
             for (const QString& r : linhas_resultado(t, item.byt_cod_tracado, tipo, par, nomes,
-                                                     g_ini.str_gerais_escala_dB, g_ini.sng_gerais_relacao_db_NHL)) {
+                                                     g_ini.str_gerais_escala_dB)) {
                 gsub__Escreve_Picture(pic, 14, linha_resultado, 11, false, r);
                 linha_resultado += 135;
             }

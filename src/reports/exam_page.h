@@ -61,9 +61,9 @@ selecao selecao_tracados(vista_aquisicao& v);
 inline constexpr int MAXIMO_TRACADOS = 11;
 inline constexpr int MAXIMO_SINAIS = 19;
 
-// The stimulus-properties row of a trace (Brazilian decimal comma).
-QString linha_estimulo(const typ__ondas& t, uint8_t codigo, uint8_t tipo_exame, const QString& escala_db,
-                       float relacao_nhl);
+// The stimulus-properties row of a trace (Brazilian decimal comma); under
+// "NHL" its masking less the trace's own noise correction.
+QString linha_estimulo(const typ__ondas& t, uint8_t codigo, uint8_t tipo_exame, const QString& escala_db);
 
 // Channel pair and latency-group title of the result table.
 struct par_canais {
@@ -76,9 +76,10 @@ par_canais canais_resultado(uint8_t tipo_exame, const QString& tracado_em_analis
 // nullopt for an exam type without a table.
 std::optional<QString> colunas_resultado(uint8_t tipo_exame, const nomes_picos& nomes);
 
-// The result rows of a trace.
+// The result rows of a trace; under "NHL" its level less the trace's own
+// stimulus correction.
 QStringList linhas_resultado(const typ__ondas& t, uint8_t codigo, uint8_t tipo_exame, const par_canais& par,
-                             const nomes_picos& nomes, const QString& escala_db, float relacao_nhl);
+                             const nomes_picos& nomes, const QString& escala_db);
 
 // Outcome of one build.
 enum class resultado {

@@ -94,7 +94,14 @@ std::vector<Caso> casos()
     trapezio.Str_Trapezio_descida = QStringLiteral("20");
     trapezio.Str_Trapezio_Plato = QStringLiteral("60");
     trapezio.Str_Tom_Frequencia = QStringLiteral("1000");
+    // A trapezoid keeps the click's nHL figure (7), as the panel shows it,
+    // whatever tone its record still names (500 Hz: 13).
+    typ__ondas trapezio_500 = trapezio;
+    trapezio_500.Str_Tom_Frequencia = QStringLiteral("500");
     return {
+        {"trapezio_nhl_como_clique", trapezio_500, "NHL", L,
+         "Orelha-Direita | Trapezio | Estímulo:73dB NHL/NA | Promediações:2000 | Freq.:21,1 estim/s | "
+         "Polaridade:Compressao | Duração:500 | S:20 | D:20 | P: 60 | Fone:TDH-39"},
         {"lista_clique_spl", clique(), "SPL", L,
          "Orelha-Direita | Click | Estímulo:80dB SPL/NPS | Promediações:2000 | Freq.:21,1 estim/s | Duração:100uS | "
          "Polaridade:Rarefacao | Fone:TDH-39"},

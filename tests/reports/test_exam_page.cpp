@@ -12,6 +12,7 @@
 #include "common/test_database.h"
 #include "common/test_support.h"
 #include "config/typ_ini.h"
+#include "device/intensity.h"
 #include "platform/prompts.h"
 #include "platform/string_table.h"
 
@@ -80,7 +81,7 @@ const platform::picture_op* texto(const platform::PictureBox& pic, const QString
 TEST_F(ExamPage, StimulusRowOfTheWorkedExample)
 {
     const typ__ondas& t = tracado(1, 1);
-    EXPECT_EQ(linha_estimulo(t, 1, 1, QStringLiteral("SPL"), 0),
+    EXPECT_EQ(linha_estimulo(t, 1, 1, QStringLiteral("SPL")),
               QStringLiteral("01 17,10 est/S    2210   9,50%  ---     Click Alternada") + QString(15, QLatin1Char(' ')));
 }
 
@@ -88,20 +89,27 @@ TEST_F(ExamPage, StimulusRowCases)
 {
     typ__ondas& t = tracado(1, 1);
     t.Str_Estimulos_Gerados_canais_1_2 = QStringLiteral("0");
-    EXPECT_TRUE(linha_estimulo(t, 1, 1, QStringLiteral("SPL"), 0).contains(QStringLiteral("  1,00%")));
+    EXPECT_TRUE(linha_estimulo(t, 1, 1, QStringLiteral("SPL")).contains(QStringLiteral("  1,00%")));
     // Counts above the 16-bit range print.
     t.Str_Estimulos_Gerados_canais_1_2 = QStringLiteral("40000");
     t.Str_Promediacoes = QStringLiteral("30000");
-    EXPECT_TRUE(linha_estimulo(t, 1, 1, QStringLiteral("SPL"), 0).contains(QStringLiteral(" 40000  25,00%")));
+    EXPECT_TRUE(linha_estimulo(t, 1, 1, QStringLiteral("SPL")).contains(QStringLiteral(" 40000  25,00%")));
     t.Str_Mascaramento = QStringLiteral("85");
-    EXPECT_TRUE(linha_estimulo(t, 1, 1, QStringLiteral("NHL"), 30).contains(QStringLiteral("   55dB   Click")));
+    // On nHL the masking loses the noise's own correction (here 30), not
+    // the stimulus's (7) nor whatever the panel holds (the settings' 12).
+    device::set_fonte_relacao_db([] {
+        return std::vector<device::LinhaRelacaoDb>{{"TDH-39", "click", "7"}, {"TDH-39", "ruido_branco", "30"}};
+    });
+    g_ini.sng_gerais_relacao_db_NHL = 12;
+    EXPECT_TRUE(linha_estimulo(t, 1, 1, QStringLiteral("NHL")).contains(QStringLiteral("   55dB   Click")));
+    device::set_fonte_relacao_db(nullptr);
     t.Str_Tipo_Estimulo = QStringLiteral("Tom");
     t.Str_Click_Polaridade = QStringLiteral("---");
     t.Str_Tom_Envoltoria = QStringLiteral("Blackman");
     t.Str_Tom_Frequencia = QStringLiteral("4000");
     t.Str_Tom_Polaridade = QStringLiteral("Alternada");
-    EXPECT_TRUE(linha_estimulo(t, 1, 1, QStringLiteral("SPL"), 0).endsWith(QStringLiteral("Tom Blackman 4000Hz Alter.    ")));
-    EXPECT_TRUE(linha_estimulo(t, 1, 2, QStringLiteral("SPL"), 0).contains(QStringLiteral("Tom Blackman Alternada")));
+    EXPECT_TRUE(linha_estimulo(t, 1, 1, QStringLiteral("SPL")).endsWith(QStringLiteral("Tom Blackman 4000Hz Alter.    ")));
+    EXPECT_TRUE(linha_estimulo(t, 1, 2, QStringLiteral("SPL")).contains(QStringLiteral("Tom Blackman Alternada")));
 }
 
 TEST_F(ExamPage, ResultRowOfTheWorkedExampleHas155Characters)
@@ -116,7 +124,7 @@ TEST_F(ExamPage, ResultRowOfTheWorkedExampleHas155Characters)
     // The waves' own amplitudes, which the relations are made of.
     r.Amplitude_resultante(1, 1) = 0.1f; r.Amplitude_resultante(1, 3) = 0.22f; r.Amplitude_resultante(1, 5) = 0.15f;
     const QStringList linhas = linhas_resultado(t, 1, 1, canais_resultado(1, QStringLiteral("1")),
-                                                gfun__nomes_picos_exame(1), QStringLiteral("SPL"), 0);
+                                                gfun__nomes_picos_exame(1), QStringLiteral("SPL"));
     ASSERT_EQ(linhas.size(), 1);
     const QString esperado = QStringLiteral("01  80dB Esq") + QStringLiteral("    1,52N") + QString(9, QLatin1Char(' '))
                              + QStringLiteral("    3,61N") + QString(9, QLatin1Char(' ')) + QStringLiteral("    5,58A")
@@ -139,7 +147,7 @@ TEST_F(ExamPage, ResultRowPrintsNoRelationOnAnUnmeasuredWave)
     r.Amplitude_resultante(1, 11) = 0.44f; r.Amplitude_resultante(1, 12) = 0.86f;
     r.Amplitude_resultante(1, 13) = 0.42f;
     const QStringList linhas = linhas_resultado(t, 1, 1, canais_resultado(1, QStringLiteral("1")),
-                                                gfun__nomes_picos_exame(1), QStringLiteral("SPL"), 0);
+                                                gfun__nomes_picos_exame(1), QStringLiteral("SPL"));
     ASSERT_EQ(linhas.size(), 1);
     EXPECT_TRUE(linhas[0].contains(QStringLiteral("    ---      ---     0,42uV    ---      ---  "))) << linhas[0].toStdString();
     EXPECT_FALSE(linhas[0].contains(QStringLiteral("0,44uV")));
@@ -151,13 +159,13 @@ TEST_F(ExamPage, ResultRowsFollowTheEars)
 {
     typ__ondas& t = tracado(1, 1, QStringLiteral("Ambos"));
     const auto nomes = gfun__nomes_picos_exame(1);
-    QStringList l = linhas_resultado(t, 1, 1, {}, nomes, QStringLiteral("SPL"), 0);
+    QStringList l = linhas_resultado(t, 1, 1, {}, nomes, QStringLiteral("SPL"));
     ASSERT_EQ(l.size(), 2);
     EXPECT_TRUE(l[0].startsWith(QStringLiteral("01  80dB Esq")));
     EXPECT_TRUE(l[1].startsWith(QStringLiteral("01  80dB Dir")));
     t.Str_Ouvido = QStringLiteral("Direito");
     t.Str_Ouvido_visualizado = QStringLiteral("Nenhum");
-    EXPECT_TRUE(linhas_resultado(t, 1, 1, {}, nomes, QStringLiteral("SPL"), 0).isEmpty());
+    EXPECT_TRUE(linhas_resultado(t, 1, 1, {}, nomes, QStringLiteral("SPL")).isEmpty());
     // P300 rare trace: channels 5 and 6 under its own title.
     const par_canais raro = canais_resultado(4, QStringLiteral("2"));
     EXPECT_EQ(raro.esquerdo, 5);
@@ -760,5 +768,225 @@ TEST_F(ExamPage, EveryDifferenceSitsInsideItsCellOfThePrintedTable)
         EXPECT_TRUE(negativo);
         const QStringList falhas = testsupport::valores_fora_das_celulas(pic, cores_da_pagina(colorido).moldura);
         EXPECT_TRUE(falhas.isEmpty()) << falhas.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+namespace {
+
+// The dB nHL corrections of the factory table, TDH-39: click 30, 500 Hz
+// 12, 1000 Hz 7, 4000 Hz 10, white noise 20 (2000 Hz 9 and 3150 Hz 10
+// give 3000 Hz by the line between them).
+std::vector<device::LinhaRelacaoDb> relacao_tdh39()
+{
+    return {{"TDH-39", "125", "45"},  {"TDH-39", "250", "26"},   {"TDH-39", "500", "12"},
+            {"TDH-39", "1000", "7"},  {"TDH-39", "2000", "9"},   {"TDH-39", "3150", "10"},
+            {"TDH-39", "4000", "10"}, {"TDH-39", "5000", "13"},  {"TDH-39", "8000", "13"},
+            {"TDH-39", "click", "30"}, {"TDH-39", "ruido_branco", "20"}};
+}
+
+// One trace of the consultation: what is stored and what the nHL page
+// must read for it.
+struct TracadoNivel {
+    int codigo;
+    const char* tipo;       // Str_Tipo_Estimulo
+    const char* tom;        // Str_Tom_Frequencia ("---" for none)
+    const char* ouvido;
+    const char* estimulo;   // stored dB SPL
+    const char* mascara;    // stored dB SPL or "---"
+    int correcao;           // the panel's nHL figure of this stimulus
+    const char* nhl;        // level printed on nHL
+    const char* mascara_nhl;
+};
+
+// Click and tone bursts of 500, 1000 and 4000 Hz on both ears with
+// masking, and a trapezoid (the click's figure): no two neighbours share
+// a correction.
+const TracadoNivel consulta_niveis[] = {
+    {1, "Click", "---", "Ambos", "110", "---", 30, "80", nullptr},
+    {2, "Click", "---", "Esquerdo", "50", "70", 30, "20", "50"},
+    {3, "Tom", "500", "Direito", "72", "80", 12, "60", "60"},
+    {4, "Tom", "1000", "Esquerdo", "67", "60", 7, "60", "40"},
+    {5, "Tom", "4000", "Ambos", "70", "90", 10, "60", "70"},
+    {6, "Trapezio", "---", "Direito", "90", "75", 30, "60", "55"},
+};
+
+class ExamPageLevels : public ExamPage {
+protected:
+    void SetUp() override
+    {
+        ExamPage::SetUp();
+        device::set_fonte_relacao_db([] { return relacao_tdh39(); });
+        for (const TracadoNivel& n : consulta_niveis) {
+            typ__ondas& t = tracado(1, uint8_t(n.codigo), QString::fromLatin1(n.ouvido));
+            t.Str_Tipo_Estimulo = QString::fromLatin1(n.tipo);
+            t.Str_Tom_Frequencia = QString::fromLatin1(n.tom);
+            if (t.Str_Tipo_Estimulo != QLatin1String("Click"))
+                t.Str_Click_Polaridade = QStringLiteral("---");
+            t.Str_Tom_Envoltoria = QStringLiteral("Blackman");
+            t.Str_Tom_Polaridade = QStringLiteral("Alternada");
+            t.Str_Trapezio_Polaridade = QStringLiteral("Alternada");
+            t.Str_Estimulo = QString::fromLatin1(n.estimulo);
+            t.Str_Mascaramento = QString::fromLatin1(n.mascara);
+            t.str_rotulo_tracado = QStringLiteral("%1-%2%3")
+                                       .arg(n.codigo, 2, 10, QLatin1Char('0'))
+                                       .arg(QString::fromLatin1(n.estimulo).toInt(), 3, 10, QLatin1Char('0'))
+                                       .arg(QString::fromLatin1(n.ouvido).left(1));
+            // Wave V on both ears, so that the differences chart has points.
+            for (uint8_t c = 1; c <= 2; ++c) {
+                t.resultados_analise.Latencia(c, 5) = 5.6f + 0.1f * float(n.codigo);
+                t.resultados_analise.Analise(c, 5) = 1;
+            }
+        }
+    }
+    void TearDown() override
+    {
+        device::set_fonte_relacao_db(nullptr);
+        g_ini = g_ini_fabrica;
+        ExamPage::TearDown();
+    }
+
+    vista_aquisicao todos(int na_tela)
+    {
+        return vista(1, {{1, true}, {2, true}, {3, true}, {4, true}, {5, true}, {6, true}}, na_tela);
+    }
+
+    // The page's texts in drawing order, with where each stands.
+    static QStringList textos(const platform::PictureBox& pic)
+    {
+        QStringList l;
+        for (const auto& op : pic.journal())
+            if (op.kind == platform::picture_op::text)
+                l << QStringLiteral("%1,%2 %3").arg(op.x1).arg(op.y1).arg(op.str);
+        return l;
+    }
+};
+
+const platform::picture_op* texto_igual(const platform::PictureBox& pic, const QString& t)
+{
+    for (const auto& op : pic.journal())
+        if (op.kind == platform::picture_op::text && op.str == t)
+            return &op;
+    return nullptr;
+}
+
+} // namespace
+
+// Each trace's figures follow its own stimulus: the level of its result
+// rows, the masking of its stimulus row (the noise's own correction) and
+// the label of its curve, whatever stimulus the panel was last set to.
+TEST_F(ExamPageLevels, EveryLevelIsPrintedByItsOwnTracesCorrection)
+{
+    for (const char* escala : {"NHL", "SPL"}) {
+        g_ini.str_gerais_escala_dB = QString::fromLatin1(escala);
+        const bool nhl = g_ini.str_gerais_escala_dB == QLatin1String("NHL");
+        for (const TracadoNivel& na_tela : consulta_niveis) {
+            SCOPED_TRACE(std::string(escala) + " trace on screen " + std::to_string(na_tela.codigo));
+            // As the panel leaves it for the trace on screen.
+            g_ini.sng_gerais_relacao_db_NHL = float(na_tela.correcao);
+            g_ini.sng_gerais_relacao_db_NHL_mascaramento = 20;
+            for (const TracadoNivel& n : consulta_niveis) {
+                SCOPED_TRACE("trace " + std::to_string(n.codigo));
+                const typ__ondas& t = g_ondas(1, n.codigo);
+                const QString nivel = QString::fromLatin1(nhl ? n.nhl : n.estimulo);
+                const QStringList linhas = linhas_resultado(t, uint8_t(n.codigo), 1, canais_resultado(1, QStringLiteral("1")),
+                                                            gfun__nomes_picos_exame(1), g_ini.str_gerais_escala_dB);
+                ASSERT_FALSE(linhas.isEmpty());
+                for (const QString& l : linhas)
+                    EXPECT_TRUE(l.mid(3).startsWith(nivel.rightJustified(3) + QStringLiteral("dB")))
+                        << l.toStdString();
+                const QString estimulo = linha_estimulo(t, uint8_t(n.codigo), 1, g_ini.str_gerais_escala_dB);
+                const QString mascara = n.mascara_nhl == nullptr ? QStringLiteral("  ---")
+                                                                 : QString::fromLatin1(nhl ? n.mascara_nhl : n.mascara)
+                                                                       .rightJustified(5) + QStringLiteral("dB");
+                EXPECT_EQ(estimulo.mid(30, mascara.size()), mascara) << estimulo.toStdString();
+            }
+        }
+    }
+}
+
+// The same consultation printed with each kind of trace on screen in turn
+// gives the same page, text for text; every label reads its own level.
+TEST_F(ExamPageLevels, ThePageIsTheSameWhicheverTraceIsOnScreen)
+{
+    for (const char* escala : {"NHL", "SPL"}) {
+        g_ini.str_gerais_escala_dB = QString::fromLatin1(escala);
+        const bool nhl = g_ini.str_gerais_escala_dB == QLatin1String("NHL");
+        QStringList primeira;
+        for (const TracadoNivel& na_tela : consulta_niveis) {
+            SCOPED_TRACE(std::string(escala) + " trace on screen " + std::to_string(na_tela.codigo));
+            platform::PromptScript script;
+            g_ini.sng_gerais_relacao_db_NHL = float(na_tela.correcao);
+            platform::PictureBox pic(LARGURA_PIXELS, ALTURA_PIXELS);
+            vista_aquisicao v = todos(na_tela.codigo);
+            ASSERT_EQ(desenha_pagina_exame(pic, v, {}), resultado::construida);
+            EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join(u'|').toStdString();
+            for (const TracadoNivel& n : consulta_niveis) {
+                const QString lado = QString::fromLatin1(n.ouvido).left(1);
+                const QString rotulo = QStringLiteral("%1-%2%3")
+                                           .arg(n.codigo, 2, 10, QLatin1Char('0'))
+                                           .arg(QString::fromLatin1(nhl ? n.nhl : n.estimulo))
+                                           .arg(lado);
+                EXPECT_NE(texto_igual(pic, nhl ? rotulo : g_ondas(1, n.codigo).str_rotulo_tracado), nullptr)
+                    << rotulo.toStdString();
+            }
+            const QStringList agora = textos(pic);
+            if (primeira.isEmpty())
+                primeira = agora;
+            EXPECT_EQ(agora, primeira);
+        }
+    }
+}
+
+// The chart's intensity axis serves every point: nHL with the traces'
+// one correction when they share it, dB SPL (and its scale note) when
+// they do not; the value lines follow the axis.
+TEST_F(ExamPageLevels, TheChartsAxisReadsInAScaleEveryPointHolds)
+{
+    g_ini.str_gerais_escala_dB = QStringLiteral("NHL");
+    struct Caso {
+        const char* nome;
+        std::vector<int> marcados;
+        int na_tela;           // ticked too, as the press ticks it
+        const char* escala;    // note under the chart
+        const char* rotulo_10; // the axis label of the 10 dB SPL tick
+        const char* linha;     // start of the first value line
+    } casos[] = {
+        {"two clicks on both ears", {1, 2}, 2, "dB NHL/NA", "-20", "80 dB "},
+        {"one 4000 Hz tone", {5}, 5, "dB NHL/NA", "0", "60 dB "},
+        {"click and tone", {1, 5}, 5, "dB SPL/NPS", "10", "70 dB "},
+        {"tones of 500 and 1000 Hz", {3, 4}, 4, "dB SPL/NPS", "10", nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        g_ini.sng_gerais_relacao_db_NHL = 7;
+        platform::PromptScript script;
+        platform::PictureBox pic(LARGURA_PIXELS, ALTURA_PIXELS);
+        vista_aquisicao v = vista(1, {}, c.na_tela);
+        for (int codigo = 1; codigo <= 6; ++codigo)
+            v.lsv__exames.push_back({uint8_t(codigo), std::find(c.marcados.begin(), c.marcados.end(), codigo)
+                                                          != c.marcados.end()});
+        v.cbo__tracados_itens = 6;
+        ASSERT_EQ(desenha_pagina_exame(pic, v, {}), resultado::construida);
+        const platform::picture_op* nota = nullptr;
+        for (const auto& op : pic.journal())
+            if (op.kind == platform::picture_op::text && op.x1 == 765 && op.y1 == 4560)
+                nota = &op;
+        ASSERT_NE(nota, nullptr);
+        EXPECT_EQ(nota->str, QStringLiteral("Escala: ") + QString::fromUtf8(c.escala));
+        // The labels under the ticks, left to right, in 12 points.
+        QStringList eixo;
+        for (const auto& op : pic.journal())
+            if (op.kind == platform::picture_op::text && op.font_size == 12 && !op.font_bold && op.y1 > 1150 + 3700
+                && op.y1 < 1150 + 4000)
+                eixo << op.str.trimmed();
+        ASSERT_EQ(eixo.size(), 13) << eixo.join(u' ').toStdString();
+        EXPECT_EQ(eixo.first(), QString::fromLatin1(c.rotulo_10)) << eixo.join(u' ').toStdString();
+        if (c.linha) {
+            const platform::picture_op* linha = nullptr;
+            for (const auto& op : pic.journal())
+                if (op.kind == platform::picture_op::text && op.str.simplified().startsWith(QLatin1String(c.linha)))
+                    linha = &op;
+            EXPECT_NE(linha, nullptr) << c.linha;
+        }
     }
 }

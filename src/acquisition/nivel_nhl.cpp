@@ -1,0 +1,57 @@
+#include "acquisition/nivel_nhl.h"
+
+#include "device/intensity.h"
+#include "platform/error_box.h"
+#include "platform/vb_numbers.h"
+
+#include <cmath>
+
+namespace nivel_nhl {
+
+int16_t frequencia_tom(const typ__ondas& o)
+{
+    const QString& f = o.Str_Tipo_Estimulo == QLatin1String("Tom_Raro_Freq") ? o.Str_Tom_Freq_Frequencia
+                                                                            : o.Str_Tom_Frequencia;
+    if (f == QLatin1String("---"))
+        return 0;
+    const double valor = vb::CDbl(f);
+    if (valor != std::floor(valor))
+        throw platform::RuntimeError(13, QStringLiteral("Type mismatch"));
+    return vb::CInt(valor);
+}
+
+bool escala_nhl(const QString& escala) { return escala == QLatin1String("NHL"); }
+
+int16_t correcao_estimulo(const typ__ondas& o)
+{
+    QString fone = o.str_tipo_de_fone;
+    const QString& tipo = o.Str_Tipo_Estimulo;
+    if (tipo == QLatin1String("Click") || tipo == QLatin1String("Trapezio"))
+        return gfun__correcao_db_nhl(fone, QStringLiteral("click"), 0);
+    return gfun__correcao_db_nhl(fone, QStringLiteral("tom"), frequencia_tom(o));
+}
+
+int16_t correcao_mascaramento(const typ__ondas& o)
+{
+    QString fone = o.str_tipo_de_fone;
+    return gfun__correcao_db_nhl(fone, QStringLiteral("ruido_branco"), 0);
+}
+
+int16_t correcao_estimulo(const typ__ondas& o, const QString& escala)
+{
+    return escala_nhl(escala) ? correcao_estimulo(o) : int16_t(0);
+}
+
+int16_t correcao_mascaramento(const typ__ondas& o, const QString& escala)
+{
+    return escala_nhl(escala) ? correcao_mascaramento(o) : int16_t(0);
+}
+
+float na_escala(double nivel_spl, const QString& escala, int16_t correcao)
+{
+    if (!escala_nhl(escala))
+        return float(nivel_spl);
+    return float(float(nivel_spl) - float(correcao));
+}
+
+} // namespace nivel_nhl
