@@ -116,8 +116,10 @@ frm__22_aquisicao_legendas::frm__22_aquisicao_legendas(uint8_t g_tipo_exame, QWi
     // it was designed with (the EcochG picture on the 800 layout) the picture
     // is drawn smaller, and its frame, the window and the labels below it
     // take in what it gave up.
+    // The window's own border lies outside its width: room is kept for it.
+    constexpr int kBordasJanela = 16;
     const int largura_necessaria = ele->x() + mostrada->x() + mostrada->width() + px(135) + px(60) + 2;
-    const int excesso = largura_necessaria - platform::area_tela().width();
+    const int excesso = largura_necessaria + kBordasJanela - platform::area_tela().width();
     QSize reducao(0, 0);
     if (excesso > 0) {
         const QSize natural = mostrada->size();
