@@ -403,7 +403,7 @@ void desenha_corte(QPainter& p)
     // The labels and their guide lines.
     texto_legenda(p, QRectF(496, 28, 140, 14), TEXTO_PAVILHAO, Qt::AlignRight | Qt::AlignVCenter);
     guia(p, QPointF(600, 43), QPointF(612, 78));
-    texto_legenda(p, QRectF(446, 212, 150, 14), TEXTO_MEATO, Qt::AlignLeft | Qt::AlignVCenter);
+    texto_legenda(p, QRectF(420, 212, 144, 14), TEXTO_MEATO, Qt::AlignRight | Qt::AlignVCenter);
     guia(p, QPointF(500, 212), QPointF(500, 188));
     texto_legenda(p, QRectF(360, 246, 140, 14), TEXTO_MEMBRANA, Qt::AlignLeft | Qt::AlignVCenter);
     guia(p, QPointF(420, 246), QPointF(437, 189));
