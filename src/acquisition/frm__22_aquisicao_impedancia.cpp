@@ -76,16 +76,16 @@ frm__22_aquisicao_impedancia::frm__22_aquisicao_impedancia(uint8_t g_tipo_exame,
     fra__fundo->setGeometry(px(45), 0, px(8400), px(5745));
     fra__fundo->setFrameShape(QFrame::Box);
 
-    auto figura = [&](const char* nome, int left, int top, int w, int h) {
-        auto* l = new QLabel(fra__fundo);
+    using eletrodos::FiguraEletrodos;
+    auto figura = [&](const char* nome, FiguraEletrodos f, int left, int top, int w, int h) {
+        auto* l = new eletrodos::QuadroFiguraEletrodos(f, fra__fundo);
         l->setObjectName(QString::fromLatin1(nome));
-        l->setFrameShape(QFrame::Box);
         l->setGeometry(px(left), px(top), px(w), px(h));
         return l;
     };
-    img__centro_impedancia_bera = figura("img__centro_impedancia_bera", 2700, 1860, 3075, 3075);
-    img__impedancia_ecochg = figura("img__impedancia_ecochg", 2700, 1860, 3060, 3060);
-    img__centro_impedancia_vemp = figura("img__centro_impedancia_vemp", 2700, 270, 3060, 3060);
+    img__centro_impedancia_bera = figura("img__centro_impedancia_bera", FiguraEletrodos::Bera, 2700, 1860, 3075, 3075);
+    img__impedancia_ecochg = figura("img__impedancia_ecochg", FiguraEletrodos::Ecochg, 2700, 1860, 3060, 3060);
+    img__centro_impedancia_vemp = figura("img__centro_impedancia_vemp", FiguraEletrodos::Vemp, 2700, 270, 3060, 3060);
 
     const int lefts_rotulo[3] = {555, 3420, 6195};
     const int lefts_medidor[3] = {600, 3450, 6150};

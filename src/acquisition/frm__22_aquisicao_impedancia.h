@@ -5,6 +5,7 @@
 // The acquisition window's sub__key_impedancia:
 //   frm__22_aquisicao_impedancia janela(g_tipo_exame);
 //   platform::ShowModal(&janela);
+#include "acquisition/figuras_eletrodos.h"
 #include "acquisition/impedancia.h"
 #include "platform/serial_port.h"
 
@@ -52,9 +53,9 @@ public:
     std::array<QLabel*, 5> lbl_imp{};
     std::array<MedidorImpedancia*, 3> gag__medidor{};
     std::array<QLabel*, 3> lbl_valor_medido{};
-    QLabel* img__centro_impedancia_bera = nullptr;
-    QLabel* img__impedancia_ecochg = nullptr;
-    QLabel* img__centro_impedancia_vemp = nullptr;
+    eletrodos::QuadroFiguraEletrodos* img__centro_impedancia_bera = nullptr;  // picture 192
+    eletrodos::QuadroFiguraEletrodos* img__impedancia_ecochg = nullptr;       // picture 193
+    eletrodos::QuadroFiguraEletrodos* img__centro_impedancia_vemp = nullptr;  // picture 194
     QPushButton* cmd__iniciar = nullptr;
     QPushButton* cmd__terminar = nullptr;
     QPushButton* cmd__fechar = nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/status_line.h"
 
+#include "platform/largura_tela.h"
 #include "platform/picture_box.h"
 
 #include <QGroupBox>
@@ -94,24 +95,43 @@ frm__22_aquisicao_legendas::frm__22_aquisicao_legendas(uint8_t g_tipo_exame, QWi
     notacao->setFont(f);
     notacao->adjustSize();
 
-    auto figura = [&](const char* nome, int x) {
-        auto* l = new QLabel(ele);
+    auto figura = [&](const char* nome, eletrodos::FiguraEletrodos f, int x) {
+        auto* l = new eletrodos::QuadroFiguraEletrodos(f, ele);
         l->setObjectName(QString::fromLatin1(nome));
-        l->setFrameShape(QFrame::Box);
-        l->move(px(x), px(240));
+        l->setGeometry(QRect(QPoint(px(x), px(240)), l->sizeHint()));
         l->hide();
         return l;
     };
-    img__ecochg = figura("img__ecochg", 540);
-    img__centro_impedancia_bera = figura("img__centro_impedancia_bera", 555);
-    img__centro_impedancia_vemp = figura("img__centro_impedancia_vemp", 540);
+    img__ecochg = figura("img__ecochg", eletrodos::FiguraEletrodos::EcochgCorte, 540);
+    img__centro_impedancia_bera = figura("img__centro_impedancia_bera", eletrodos::FiguraEletrodos::Bera, 555);
+    img__centro_impedancia_vemp = figura("img__centro_impedancia_vemp", eletrodos::FiguraEletrodos::VempPolaridade, 540);
+    eletrodos::QuadroFiguraEletrodos* mostrada = img__centro_impedancia_bera;
     switch (a.figura) {
-    case ArranjoLegenda::Figura::Ecochg: img__ecochg->show(); break;
-    case ArranjoLegenda::Figura::Vemp: img__centro_impedancia_vemp->show(); break;
-    case ArranjoLegenda::Figura::Bera: img__centro_impedancia_bera->show(); break;
+    case ArranjoLegenda::Figura::Ecochg: mostrada = img__ecochg; break;
+    case ArranjoLegenda::Figura::Vemp: mostrada = img__centro_impedancia_vemp; break;
+    case ArranjoLegenda::Figura::Bera: break;
+    }
+    mostrada->show();
+    // The picture at its natural size; on a screen too narrow for the window
+    // it was designed with (the EcochG picture on the 800 layout) the picture
+    // is drawn smaller, and its frame, the window and the labels below it
+    // take in what it gave up.
+    // The window's own border lies outside its width: room is kept for it.
+    constexpr int kBordasJanela = 16;
+    const int largura_necessaria = ele->x() + mostrada->x() + mostrada->width() + px(135) + px(60) + 2;
+    const int excesso = largura_necessaria + kBordasJanela - platform::area_tela().width();
+    QSize reducao(0, 0);
+    if (excesso > 0) {
+        const QSize natural = mostrada->size();
+        const QSize menor = natural.scaled(std::max(natural.width() - excesso, mostrada->minimumSizeHint().width()),
+                                           natural.height(), Qt::KeepAspectRatio);
+        mostrada->resize(menor);
+        reducao = natural - menor;
+        ele->resize(ele->size() - reducao);
+        setFixedSize(size() - reducao);
     }
     for (int k = 0; k < 4; ++k)
-        lbl_pic << rotulo(ele, t.eletrodos[k], 270, a.topos_rotulos_eletrodos[k]);
+        lbl_pic << rotulo(ele, t.eletrodos[k], 270, a.topos_rotulos_eletrodos[k] - reducao.height() * 15);
 
     // The design's frames were drawn for Windows fonts: each grows to hold
     // its captions, and the window to hold its frames.

@@ -3,6 +3,7 @@
 // positions. The acquisition window's sub__key_legenda:
 //   dialogos::frm__22_aquisicao_legendas j(g_tipo_exame); platform::ShowModal(&j);
 #include "acquisition/dialogos_legendas.h"
+#include "acquisition/figuras_eletrodos.h"
 
 #include <QDialog>
 #include <QList>
@@ -20,9 +21,9 @@ public:
     QList<QGroupBox*> fra__legendas;
     QList<QLabel*> lbl__geral__linha;  // 0..10 as the system numbers them
     QList<QLabel*> lbl_pic;
-    QLabel* img__ecochg = nullptr;
-    QLabel* img__centro_impedancia_bera = nullptr;
-    QLabel* img__centro_impedancia_vemp = nullptr;
+    eletrodos::QuadroFiguraEletrodos* img__ecochg = nullptr;                  // picture 191
+    eletrodos::QuadroFiguraEletrodos* img__centro_impedancia_bera = nullptr;  // picture 192
+    eletrodos::QuadroFiguraEletrodos* img__centro_impedancia_vemp = nullptr;  // picture 195
 };
 
 } // namespace dialogos

@@ -252,9 +252,15 @@ std::vector<Window> windows()
                                                                                dialogos::ParametrosGraficoDiferencas{});
          }},
         {"frm__22_aquisicao_impedancia", [] { return std::make_unique<impedancia::frm__22_aquisicao_impedancia>(1); }},
+        {"frm__22_aquisicao_impedancia_ecochg",
+         [] { return std::make_unique<impedancia::frm__22_aquisicao_impedancia>(7); }},
+        {"frm__22_aquisicao_impedancia_vemp",
+         [] { return std::make_unique<impedancia::frm__22_aquisicao_impedancia>(8); }},
         {"frm__22_aquisicao_laudo",
          [] { return std::make_unique<dialogos::frm__22_aquisicao_laudo>(dialogos::ContextoLaudo{}); }},
         {"frm__22_aquisicao_legendas", [] { return std::make_unique<dialogos::frm__22_aquisicao_legendas>(1); }},
+        {"frm__22_aquisicao_legendas_ecochg", [] { return std::make_unique<dialogos::frm__22_aquisicao_legendas>(7); }},
+        {"frm__22_aquisicao_legendas_vemp", [] { return std::make_unique<dialogos::frm__22_aquisicao_legendas>(8); }},
         {"frm__22_aviso_carga", [] { return std::make_unique<dialogos::frm__22_aviso_carga>(); }},
         {"frm__22_configurador", [] { return std::make_unique<frm__22_configurador>(); }},
         // Options, every tab; the exams tab for an ordinary, an odd-ball and the EEG type
