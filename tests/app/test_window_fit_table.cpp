@@ -166,6 +166,9 @@ std::unique_ptr<QWidget> opened_by(std::unique_ptr<Owner> owner, const std::func
 std::unique_ptr<QWidget> janela_opcoes(int aba, uint8_t tipo = EXAME_BERA)
 {
     auto w = std::make_unique<frm__22_utilitarios>(nullptr, tipo);
+    // Its first activation puts it on its first tab: the tab is chosen after
+    // it, as the operator chooses it, or every entry would show "Geral".
+    w->Form_Activate();
     w->tab__configuracao->setCurrentIndex(aba);
     return w;
 }
@@ -263,6 +266,7 @@ std::vector<Window> windows()
         {"frm__22_utilitarios_aba_2", [] { return janela_opcoes(2); }},
         {"frm__22_utilitarios_aba_3", [] { return janela_opcoes(3); }},
         {"frm__22_utilitarios_aba_4", [] { return janela_opcoes(4); }},
+        {"frm__22_utilitarios_aba_5", [] { return janela_opcoes(5); }},
         {"frm__22_utilitarios_exames_p300", [] { return janela_opcoes(opcoes::ABA_EXAMES, EXAME_P300); }},
         {"frm__22_utilitarios_exames_eeg", [] { return janela_opcoes(opcoes::ABA_EXAMES, EXAME_EEG); }},
         // Protocols
@@ -371,8 +375,9 @@ TEST_F(FrameOnScreen, TheFrameWithTheRecordsAndTheAcquisitionWindowsFitsTheScree
     }
 }
 
-// What a screen reader meets in every window: each control has a name, and
-// no two controls share one (it could not tell them apart). The
+// What a screen reader meets in every window, on every tab a user can put
+// it on: each control has a name, each list and table says what it holds,
+// and no two controls share one (it could not tell them apart). The
 // acquisition window is walked page by page with its own tests.
 TEST_F(WindowTable, EveryControlHasANameOfItsOwn)
 {
@@ -382,7 +387,7 @@ TEST_F(WindowTable, EveryControlHasANameOfItsOwn)
         ASSERT_NE(w, nullptr);
         w->resize(testsupport::kScreen1024 - QSize(0, 100));
         w->show();
-        const QStringList faults = testsupport::accessible_name_faults(w.get());
+        const QStringList faults = testsupport::accessible_name_faults_on_every_tab(w.get());
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
         w->close();
     }
