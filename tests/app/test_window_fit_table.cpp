@@ -219,6 +219,13 @@ std::vector<Window> windows()
         {"frm__22_mapa", [] { return std::make_unique<frm__22_mapa>(); }},
         // Support
         {"frm__22_sobre", [] { return std::make_unique<frm__22_sobre>(); }},
+        // As support staff meet it, with the report button the keys show.
+        {"frm__22_sobre_suporte",
+         [] {
+             auto w = std::make_unique<frm__22_sobre>();
+             w->sub__mostra_suporte();
+             return w;
+         }},
         {"frm__22_suporte", [] { return std::make_unique<frm__22_suporte>(); }},
         {"frm__22_iniciar",
          // The splash writes the page logo into its data folder: the test's own.
