@@ -72,6 +72,7 @@
 #include "support/frm__22_suporte.h"
 
 #include <QAccessible>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QMap>
@@ -81,6 +82,8 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -398,6 +401,53 @@ TEST_F(WindowTable, EveryControlHasANameOfItsOwn)
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
         w->close();
     }
+}
+
+// The check itself, on a window made for it: a list with a bare caption on
+// a second tab and an unnamed table on a tab inside it are found, each once
+// and where they are; what labels or names them clears them; the tabs are
+// left as they were.
+TEST(ScreenReaderCheck, WalksEveryTabAndFaultsListsAndTablesThatSayNothing)
+{
+    QWidget janela;
+    auto* abas = new QTabWidget(&janela);
+    new QVBoxLayout(&janela);
+    janela.layout()->addWidget(abas);
+    auto* primeira = new QWidget;
+    auto* ok = new QComboBox(primeira);
+    ok->addItem(QStringLiteral("SIM"));
+    auto* legenda_ok = new QLabel(QStringLiteral("Usar:"), primeira);
+    legenda_ok->setBuddy(ok);
+    abas->addTab(primeira, QStringLiteral("Geral"));
+    auto* segunda = new QWidget;
+    auto* v = new QVBoxLayout(segunda);
+    auto* legenda = new QLabel(QStringLiteral("Valor:"));
+    auto* lista = new QComboBox;
+    lista->setObjectName(QStringLiteral("lista"));
+    lista->addItem(QStringLiteral("300nV"));
+    v->addWidget(legenda);
+    v->addWidget(lista);
+    auto* internas = new QTabWidget;
+    internas->addTab(new QWidget, QStringLiteral("Um"));
+    auto* tabela = new QTableWidget(1, 1);
+    tabela->setObjectName(QStringLiteral("tabela"));
+    internas->addTab(tabela, QStringLiteral("Dois"));
+    v->addWidget(internas);
+    abas->addTab(segunda, QStringLiteral("Exames"));
+    janela.show();
+
+    EXPECT_TRUE(testsupport::accessible_name_faults(&janela).isEmpty());  // the first tab alone says nothing
+    EXPECT_EQ(testsupport::accessible_name_faults_on_every_tab(&janela),
+              (QStringList{QStringLiteral("[Exames > Um] QComboBox lista: a list heard as \"300nV\" with neither a "
+                                          "caption nor a description"),
+                           QStringLiteral("[Exames > Dois] QTableWidget tabela: a table without a name, a caption or "
+                                          "a description")}));
+    EXPECT_EQ(abas->currentIndex(), 0);
+    EXPECT_EQ(internas->currentIndex(), 0);
+
+    legenda->setBuddy(lista);
+    tabela->setAccessibleName(QStringLiteral("Correção"));
+    EXPECT_TRUE(testsupport::accessible_name_faults_on_every_tab(&janela).isEmpty());
 }
 
 std::unique_ptr<QWidget> open_window(const char* name)
