@@ -14,6 +14,7 @@
 #include "parameters/painel_parametros_widget.h"
 #include "platform/error_box.h"
 #include "platform/largura_tela.h"
+#include "platform/nomes_acessiveis.h"
 #include "platform/prompts.h"
 #include "platform/string_table.h"
 #include "platform/window_size.h"
@@ -82,6 +83,16 @@ void guarda_sim_nao(const QCheckBox* c, QString& valor)
 {
     if (c->isEnabled())
         valor = sim_nao(c->isChecked());
+}
+
+// The caption over a list: what a screen reader says the list sets, beside
+// the item it shows (the list is labelled by it on the bus).
+QLabel* legenda_da_lista(const QString& legenda, QComboBox* lista)
+{
+    auto* l = new QLabel(legenda);
+    l->setBuddy(lista);
+    platform::nomear_pela_legenda(lista, legenda);
+    return l;
 }
 
 void seleciona_dado(QComboBox* c, const QVariant& dado)
@@ -275,10 +286,10 @@ QWidget* frm__22_utilitarios::cria_aba_exames()
     chk__aquisicao_usar_roteiro = new QCheckBox(res(18027));
     chk__aquisicao_usar_roteiro->setObjectName(QStringLiteral("chk__aquisicao_usar_roteiro"));
     f->addWidget(chk__aquisicao_usar_roteiro);
-    f->addWidget(new QLabel(res(18028)));
     cbo__roteiros = new QComboBox;
     cbo__roteiros->setObjectName(QStringLiteral("cbo__roteiros"));
     cbo__roteiros->setMinimumContentsLength(14);
+    f->addWidget(legenda_da_lista(res(18028), cbo__roteiros));
     f->addWidget(cbo__roteiros);
     cmd__roteiros = new QPushButton(res(18029));
     cmd__roteiros->setObjectName(QStringLiteral("cmd__roteiros"));
@@ -288,12 +299,14 @@ QWidget* frm__22_utilitarios::cria_aba_exames()
     f->addWidget(chk__mostrar_raro_frequente);
     chk__inverter_sinal = new QCheckBox(res(18032));
     f->addWidget(chk__inverter_sinal);
-    f->addWidget(new QLabel(res(18031)));
     cbo__valor_escala_automatica = new QComboBox;
+    cbo__valor_escala_automatica->setObjectName(QStringLiteral("cbo__valor_escala_automatica"));
     cbo__valor_escala_automatica->addItems(valores::fundo_escala_visualizacao());
+    f->addWidget(legenda_da_lista(res(18031), cbo__valor_escala_automatica));
     f->addWidget(cbo__valor_escala_automatica);
-    f->addWidget(new QLabel(res(18033)));
     cbo__tracado_em_analise = new QComboBox;
+    cbo__tracado_em_analise->setObjectName(QStringLiteral("cbo__tracado_em_analise"));
+    f->addWidget(legenda_da_lista(res(18033), cbo__tracado_em_analise));
     cbo__tracado_em_analise->addItem(res(18034), QStringLiteral("1"));
     cbo__tracado_em_analise->addItem(res(18035), QStringLiteral("2"));
     cbo__tracado_em_analise->addItem(res(18036), QStringLiteral("3"));
@@ -360,6 +373,11 @@ QWidget* frm__22_utilitarios::cria_aba_transdutores()
     v->addLayout(f);
     grd__relacao_db = new QTableWidget(0, 2);
     grd__relacao_db->setObjectName(QStringLiteral("grd__relacao_db"));
+    // The caption over it names it for a screen reader too: a table takes
+    // no caption from a label on the bus, and would be heard as "table".
+    auto* legenda_relacao = new QLabel(res(18070));
+    grd__relacao_db->setAccessibleName(platform::nome_da_legenda(legenda_relacao->text()));
+    v->addWidget(legenda_relacao);
     grd__relacao_db->setHorizontalHeaderLabels({res(18064), res(18065)});
     grd__relacao_db->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     grd__relacao_db->verticalHeader()->hide();

@@ -73,13 +73,22 @@ QString gfun_get_sistema_operacional()
     return arq.isEmpty() ? nome : nome + QLatin1Char(' ') + arq;
 }
 
+QString texto_versao_sistema(const QString& pacote, const QString& versao, const QString& build)
+{
+    QStringList partes;
+    if (!pacote.isEmpty())
+        partes << pacote;
+    partes << QStringLiteral("Version: ") + versao << QStringLiteral("Build: ") + build;
+    return partes.join(QStringLiteral(", "));
+}
+
 QString gfun_get_versao_sistema_operacional()
 {
-    const QString versao = QSysInfo::productVersion();
     const QString nucleo = QSysInfo::kernelVersion();
     if (nucleo.isEmpty())
         return k_erro_info;
-    return QStringLiteral(", Version: ") + versao + QStringLiteral(", Build: ") + nucleo;
+    // Linux has no service pack: the line starts at the version.
+    return texto_versao_sistema(QString(), QSysInfo::productVersion(), nucleo);
 }
 
 QString gfun_get_usuario_windows()

@@ -23,8 +23,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 using platform::LoadResString;
@@ -123,6 +125,10 @@ frm__22_sobre::frm__22_sobre(QWidget* parent) : QDialog(parent)
     cmd__info = new QPushButton(QStringLiteral("754"), this);
     cmd__gera_info = new QPushButton(QStringLiteral("Inf. &Suporte"), this);
     cmd__OK = new QPushButton(QStringLiteral("2000"), this);
+    cmd__info->setObjectName(QStringLiteral("cmd__info"));
+    cmd__gera_info->setObjectName(QStringLiteral("cmd__gera_info"));
+    cmd__OK->setObjectName(QStringLiteral("cmd__OK"));
+    // Hidden from ordinary use: TECLAS_SUPORTE shows it (sub__mostra_suporte).
     cmd__gera_info->hide();
     botoes->addWidget(cmd__info);
     botoes->addStretch();
@@ -142,6 +148,9 @@ frm__22_sobre::frm__22_sobre(QWidget* parent) : QDialog(parent)
         }
     });
     connect(cmd__gera_info, &QPushButton::clicked, this, &frm__22_sobre::ssc__gera_info_Click);
+    auto* teclas_suporte = new QShortcut(TECLAS_SUPORTE, this);
+    teclas_suporte->setObjectName(QStringLiteral("sct__suporte"));
+    connect(teclas_suporte, &QShortcut::activated, this, &frm__22_sobre::sub__mostra_suporte);
 
     sub_carrega_captions_sobre();
     for (QPushButton* b : {cmd__info, cmd__OK, cmd__gera_info}) {
@@ -293,6 +302,12 @@ void frm__22_sobre::pic__icone_DblClick()
                      platform::vbInformation);
 }
 
+void frm__22_sobre::sub__mostra_suporte()
+{
+    cmd__gera_info->show();
+    cmd__gera_info->setFocus(Qt::ShortcutFocusReason);
+}
+
 bool frm__22_sobre::consultar_firmware(QString& resposta)
 {
     if (consulta_firmware_)
@@ -308,12 +323,17 @@ void frm__22_sobre::ssc__gera_info_Click()
 {
     using namespace support;
     setCursor(Qt::WaitCursor);
+    // Disabling the three buttons leaves the window with nothing to focus:
+    // the focus goes back where it was, so the keyboard still works here.
+    QPointer<QWidget> com_foco = focusWidget();
     for (QPushButton* b : {cmd__gera_info, cmd__info, cmd__OK})
         b->setEnabled(false);
     dados_relatorio_suporte d;
     d.modulo_respondeu = consultar_firmware(d.resposta_firmware);
     for (QPushButton* b : {cmd__gera_info, cmd__info, cmd__OK})
         b->setEnabled(true);
+    if (com_foco)
+        com_foco->setFocus(Qt::OtherFocusReason);
     try {
         if (!coletar_dados_banco(d, g_ini.analise[1].lng_id_criterio_analise)) {
             unsetCursor();

@@ -2,11 +2,13 @@
 // The about box: version and build, the platform line, copyright and legal
 // notice, the maker's contacts with mail and web links, the serial numbers
 // of the transducers delivered with the module, the system information
-// button and the (hidden) support report button.
+// button and the support report button, hidden until support staff press
+// TECLAS_SUPORTE in the window.
 #include "platform/serial_port.h"
 #include "support/relatorio_suporte.h"
 
 #include <QDialog>
+#include <QKeySequence>
 #include <array>
 #include <functional>
 
@@ -39,6 +41,9 @@ public:
     void lbl__e_mail_Click();
     void lbl__web_Click();
     void pic__icone_DblClick();
+    // Support staff's road to the report: shows "Inf. Suporte" and puts the
+    // focus on it, so that Enter, the space bar or Alt+S writes the report.
+    void sub__mostra_suporte();
     // Writes the support report "Quorvel.log" in the program folder and
     // opens it in the desktop's text editor.
     void ssc__gera_info_Click();
@@ -62,6 +67,11 @@ private:
     QString str_dica_info, str_dica_ok, str_dica_sobre, str_dica_suporte, str_titulo_programa_;
     ConsultaFirmware consulta_firmware_;
 };
+
+// The keys that show the support report button in "Sobre" (Ctrl+Shift+S):
+// an operator never meets the button by chance, support staff reach it
+// without a tool of their own.
+inline const QKeySequence TECLAS_SUPORTE{Qt::CTRL | Qt::SHIFT | Qt::Key_S};
 
 // Maker's addresses shown by the link labels.
 inline const QString EMAIL_FABRICANTE = QStringLiteral("suporte@quendrali.com.br");

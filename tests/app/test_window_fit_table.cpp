@@ -72,6 +72,7 @@
 #include "support/frm__22_suporte.h"
 
 #include <QAccessible>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QMap>
@@ -81,6 +82,8 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -166,6 +169,9 @@ std::unique_ptr<QWidget> opened_by(std::unique_ptr<Owner> owner, const std::func
 std::unique_ptr<QWidget> janela_opcoes(int aba, uint8_t tipo = EXAME_BERA)
 {
     auto w = std::make_unique<frm__22_utilitarios>(nullptr, tipo);
+    // Its first activation puts it on its first tab: the tab is chosen after
+    // it, as the operator chooses it, or every entry would show "Geral".
+    w->Form_Activate();
     w->tab__configuracao->setCurrentIndex(aba);
     return w;
 }
@@ -216,6 +222,13 @@ std::vector<Window> windows()
         {"frm__22_mapa", [] { return std::make_unique<frm__22_mapa>(); }},
         // Support
         {"frm__22_sobre", [] { return std::make_unique<frm__22_sobre>(); }},
+        // As support staff meet it, with the report button the keys show.
+        {"frm__22_sobre_suporte",
+         [] {
+             auto w = std::make_unique<frm__22_sobre>();
+             w->sub__mostra_suporte();
+             return w;
+         }},
         {"frm__22_suporte", [] { return std::make_unique<frm__22_suporte>(); }},
         {"frm__22_iniciar",
          // The splash writes the page logo into its data folder: the test's own.
@@ -269,6 +282,7 @@ std::vector<Window> windows()
         {"frm__22_utilitarios_aba_2", [] { return janela_opcoes(2); }},
         {"frm__22_utilitarios_aba_3", [] { return janela_opcoes(3); }},
         {"frm__22_utilitarios_aba_4", [] { return janela_opcoes(4); }},
+        {"frm__22_utilitarios_aba_5", [] { return janela_opcoes(5); }},
         {"frm__22_utilitarios_exames_p300", [] { return janela_opcoes(opcoes::ABA_EXAMES, EXAME_P300); }},
         {"frm__22_utilitarios_exames_eeg", [] { return janela_opcoes(opcoes::ABA_EXAMES, EXAME_EEG); }},
         // Protocols
@@ -377,8 +391,9 @@ TEST_F(FrameOnScreen, TheFrameWithTheRecordsAndTheAcquisitionWindowsFitsTheScree
     }
 }
 
-// What a screen reader meets in every window: each control has a name, and
-// no two controls share one (it could not tell them apart). The
+// What a screen reader meets in every window, on every tab a user can put
+// it on: each control has a name, each list and table says what it holds,
+// and no two controls share one (it could not tell them apart). The
 // acquisition window is walked page by page with its own tests.
 TEST_F(WindowTable, EveryControlHasANameOfItsOwn)
 {
@@ -388,10 +403,57 @@ TEST_F(WindowTable, EveryControlHasANameOfItsOwn)
         ASSERT_NE(w, nullptr);
         w->resize(testsupport::kScreen1024 - QSize(0, 100));
         w->show();
-        const QStringList faults = testsupport::accessible_name_faults(w.get());
+        const QStringList faults = testsupport::accessible_name_faults_on_every_tab(w.get());
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
         w->close();
     }
+}
+
+// The check itself, on a window made for it: a list with a bare caption on
+// a second tab and an unnamed table on a tab inside it are found, each once
+// and where they are; what labels or names them clears them; the tabs are
+// left as they were.
+TEST(ScreenReaderCheck, WalksEveryTabAndFaultsListsAndTablesThatSayNothing)
+{
+    QWidget janela;
+    auto* abas = new QTabWidget(&janela);
+    new QVBoxLayout(&janela);
+    janela.layout()->addWidget(abas);
+    auto* primeira = new QWidget;
+    auto* ok = new QComboBox(primeira);
+    ok->addItem(QStringLiteral("SIM"));
+    auto* legenda_ok = new QLabel(QStringLiteral("Usar:"), primeira);
+    legenda_ok->setBuddy(ok);
+    abas->addTab(primeira, QStringLiteral("Geral"));
+    auto* segunda = new QWidget;
+    auto* v = new QVBoxLayout(segunda);
+    auto* legenda = new QLabel(QStringLiteral("Valor:"));
+    auto* lista = new QComboBox;
+    lista->setObjectName(QStringLiteral("lista"));
+    lista->addItem(QStringLiteral("300nV"));
+    v->addWidget(legenda);
+    v->addWidget(lista);
+    auto* internas = new QTabWidget;
+    internas->addTab(new QWidget, QStringLiteral("Um"));
+    auto* tabela = new QTableWidget(1, 1);
+    tabela->setObjectName(QStringLiteral("tabela"));
+    internas->addTab(tabela, QStringLiteral("Dois"));
+    v->addWidget(internas);
+    abas->addTab(segunda, QStringLiteral("Exames"));
+    janela.show();
+
+    EXPECT_TRUE(testsupport::accessible_name_faults(&janela).isEmpty());  // the first tab alone says nothing
+    EXPECT_EQ(testsupport::accessible_name_faults_on_every_tab(&janela),
+              (QStringList{QStringLiteral("[Exames > Um] QComboBox lista: a list heard as \"300nV\" with neither a "
+                                          "caption nor a description"),
+                           QStringLiteral("[Exames > Dois] QTableWidget tabela: a table without a name, a caption or "
+                                          "a description")}));
+    EXPECT_EQ(abas->currentIndex(), 0);
+    EXPECT_EQ(internas->currentIndex(), 0);
+
+    legenda->setBuddy(lista);
+    tabela->setAccessibleName(QStringLiteral("Correção"));
+    EXPECT_TRUE(testsupport::accessible_name_faults_on_every_tab(&janela).isEmpty());
 }
 
 std::unique_ptr<QWidget> open_window(const char* name)

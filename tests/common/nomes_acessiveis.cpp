@@ -7,15 +7,19 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QSet>
 #include <QSlider>
 #include <QTabBar>
 #include <QTextEdit>
 #include <QWidget>
+
+#include <functional>
 
 namespace testsupport {
 
@@ -90,6 +94,16 @@ QStringList accessible_name_faults(QWidget* window)
         if (!is_control(w) && w->accessibleName().isEmpty())
             continue;
         const QString name = accessible_name(w).trimmed();
+        if (qobject_cast<QAbstractItemView*>(w)) {
+            // A table is heard by its name, or by what labels or describes it.
+            const QString legendas = accessible_captions(w);
+            if (name.isEmpty() && legendas.isEmpty()) {
+                faults << describe(w) + QStringLiteral(": a table without a name, a caption or a description");
+                continue;
+            }
+            by_name[name.isEmpty() ? legendas : name] << describe(w);
+            continue;
+        }
         if (name.isEmpty()) {
             faults << describe(w) + QStringLiteral(": a control without an accessible name");
             continue;
@@ -106,7 +120,9 @@ QStringList accessible_name_faults(QWidget* window)
             }
             const QString legendas = accessible_captions(w);
             if (legendas.isEmpty()) {
-                faults << describe(w) + QStringLiteral(": a list without a caption");
+                faults << describe(w) +
+                              QStringLiteral(": a list heard as \"%1\" with neither a caption nor a description")
+                                  .arg(name);
                 continue;
             }
             by_caption[legendas] << describe(w);
@@ -121,6 +137,54 @@ QStringList accessible_name_faults(QWidget* window)
                               .arg(it.key())
                               .arg(it.value().size())
                               .arg(it.value().join(QStringLiteral(", ")));
+    return faults;
+}
+
+namespace {
+
+// The tabs shown under `path`: the first shown bar not yet walked is put on
+// each of its tabs in turn, and the bars that tab shows are walked in it.
+void walk_tabs(QWidget* window, QList<QTabBar*>& walked, const QStringList& path,
+               const std::function<void(const QStringList&)>& visit)
+{
+    QTabBar* bar = nullptr;
+    for (QTabBar* b : window->findChildren<QTabBar*>())
+        if (b->isVisibleTo(window) && !walked.contains(b)) {
+            bar = b;
+            break;
+        }
+    if (!bar) {
+        visit(path);
+        return;
+    }
+    walked << bar;
+    const int was = bar->currentIndex();
+    for (int i = 0; i < bar->count(); ++i) {
+        if (!bar->isTabVisible(i) || !bar->isTabEnabled(i))
+            continue;
+        bar->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        walk_tabs(window, walked, path + QStringList{bar->tabText(i).remove(QLatin1Char('&'))}, visit);
+    }
+    bar->setCurrentIndex(was);
+    QCoreApplication::processEvents();
+    walked.removeOne(bar);
+}
+
+} // namespace
+
+QStringList accessible_name_faults_on_every_tab(QWidget* window)
+{
+    QStringList faults;
+    QSet<QString> said;
+    QList<QTabBar*> walked;
+    walk_tabs(window, walked, {}, [&](const QStringList& path) {
+        for (const QString& f : accessible_name_faults(window))
+            if (!said.contains(f)) {
+                said.insert(f);
+                faults << (path.isEmpty() ? f : QLatin1Char('[') + path.join(QStringLiteral(" > ")) + QStringLiteral("] ") + f);
+            }
+    });
     return faults;
 }
 

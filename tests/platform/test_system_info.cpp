@@ -4,6 +4,7 @@
 
 #include <QHostAddress>
 #include <QLocale>
+#include <QSysInfo>
 #include <gtest/gtest.h>
 
 using testsupport::TempDir;
@@ -17,6 +18,19 @@ TEST(SystemInfo, FormataTamanho)
     };
     for (const auto& c : casos)
         EXPECT_EQ(platform::formata_tamanho(c.v, c.u, QLatin1Char(c.d)), QString(c.r)) << c.v;
+}
+
+// The version line joins what it has: no separator before the version when
+// there is no service pack.
+TEST(SystemInfo, TextoVersaoSistema)
+{
+    const struct { const char *pacote, *versao, *build, *texto; } casos[] = {
+        {"", "12", "6.1.0-18-amd64", "Version: 12, Build: 6.1.0-18-amd64"},
+        {"Service Pack 1", "6.1.7601", "7601", "Service Pack 1, Version: 6.1.7601, Build: 7601"},
+        {"", "", "6.1.0", "Version: , Build: 6.1.0"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(platform::texto_versao_sistema(c.pacote, c.versao, c.build), QString(c.texto)) << c.texto;
 }
 
 TEST(SystemInfo, IpPrincipal)
@@ -33,8 +47,8 @@ TEST(SystemInfo, IpPrincipal)
 TEST(SystemInfo, FatosDoComputador)
 {
     EXPECT_NE(platform::gfun_get_sistema_operacional(), platform::k_erro_info);
-    EXPECT_TRUE(platform::gfun_get_versao_sistema_operacional().startsWith(", Version: "));
-    EXPECT_TRUE(platform::gfun_get_versao_sistema_operacional().contains(", Build: "));
+    EXPECT_EQ(platform::gfun_get_versao_sistema_operacional(),
+              "Version: " + QSysInfo::productVersion() + ", Build: " + QSysInfo::kernelVersion());
     EXPECT_TRUE(platform::gfun_get_usuario_windows().contains('\\'));
     const QString tipo = platform::gfun_get_tipo_usuario();
     EXPECT_TRUE(tipo == "Administrador" || tipo == "Limitado");

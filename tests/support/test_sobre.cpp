@@ -1,5 +1,6 @@
 #include "support/frm__22_sobre.h"
 
+#include "common/barramento_acessivel.h"
 #include "common/test_database.h"
 #include "common/test_support.h"
 #include "config/settings_store.h"
@@ -18,6 +19,7 @@
 #include <QMouseEvent>
 #include <QSet>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "impressao_qt.h"
@@ -224,4 +226,35 @@ TEST(Sobre, VersaoEmBrancoSobreOTitulo)
         EXPECT_EQ(l->palette().color(QPalette::WindowText), QColor(Qt::white));
         EXPECT_GE(l->width(), l->minimumSizeHint().width());
     }
+}
+
+// The support report button on the accessibility bus: absent from what a
+// screen reader meets until support staff press the keys, then said by its
+// caption, with its hint.
+TEST(SobreBarramento, SupportButtonIsHeardOnceTheKeysShowIt)
+{
+    if (!testsupport::no_barramento_acessivel())
+        return;
+    frm__22_sobre w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    testsupport::LeitorBarramento leitor;
+    QString falha;
+    ASSERT_TRUE(leitor.conecta(&falha)) << falha.toStdString();
+    const auto botoes_suporte = [&] {
+        int n = 0;
+        for (const auto& o : leitor.objetos())
+            n += o.visivel && o.nome == QStringLiteral("Inf. Suporte");
+        return n;
+    };
+    EXPECT_EQ(botoes_suporte(), 0);
+
+    QTest::keySequence(&w, TECLAS_SUPORTE);
+    const auto botao = leitor.um(QStringLiteral("push button"),
+                                 [](const auto& o) { return o.nome == QStringLiteral("Inf. Suporte"); });
+    ASSERT_TRUE(botao);
+    EXPECT_EQ(botao->descricao, QStringLiteral("Suporte técnico do Quorvel"));
+    testsupport::conta_o_que_leu(QStringLiteral("cmd__gera_info"), *botao);
+    w.close();
 }

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QSysInfo>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -99,6 +100,8 @@ TEST_F(Suporte, ListaCompletaSemModulo)
         w.Form_Activate();
         const QStringList l = w.linhas_texto();
         ASSERT_EQ(l.size(), 40);
+        // The system's version, with nothing before it (no service pack here).
+        EXPECT_EQ(l[2], "Versão:|Version: " + QSysInfo::productVersion() + ", Build: " + QSysInfo::kernelVersion());
         EXPECT_EQ(l[12].section('|', 0, 0), "Impressora padrão:");
         EXPECT_EQ(l[17], "Temperatura do processador:|Não suportado.");
         EXPECT_EQ(l[21], "Informações sobre o Quorvel:|");
