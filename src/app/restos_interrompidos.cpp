@@ -237,7 +237,6 @@ QStringList gfun__remove_restos_interrompidos(const QString& pasta_dados)
         exato(QRegularExpression::escape(QLatin1String(maintenance::kPrefixoPastaTemporaria)) + hora +
               QStringLiteral("(_[0-9]+)?"));
     const QList<QRegularExpression> arquivos{
-        exato(QRegularExpression::escape(QLatin1String(database::kArquivoCompactacao)) + sqlite),
         // The raw copy is written under a name of its own before it takes this one.
         exato(QRegularExpression::escape(banco + QLatin1String(exchange::kSufixoCopiaBruta)) +
               QStringLiteral("(\\.tmp-[0-9a-f]{32})?") + sqlite),
@@ -250,6 +249,15 @@ QStringList gfun__remove_restos_interrompidos(const QString& pasta_dados)
     const QRegularExpression copia_nova =
         exato(QRegularExpression::escape(banco + QLatin1String(exchange::kSufixoCopiaNova)) + sqlite);
     const bool tem_banco = QFileInfo(QDir(pasta_dados).filePath(banco)).isFile();
+    // The compaction's copy: beside the database it is a copy. The earlier
+    // program compacted into the same name and deleted the database before
+    // renaming it, so a failed compaction of its own left the clinic's data
+    // in that file alone: without the database it stays, and so does a Jet
+    // one beside a database (a first start makes an empty database there).
+    const QRegularExpression compactacao =
+        exato(QRegularExpression::escape(QLatin1String(database::kArquivoCompactacao)) + sqlite);
+    const QString arquivo_compactacao = QDir(pasta_dados).filePath(QLatin1String(database::kArquivoCompactacao));
+    const bool compactacao_nossa = tem_banco && !database::arquivo_jet(arquivo_compactacao);
 
     // Only a holding folder this program marked is its own; one without the
     // mark is the earlier program's (the clinic's database moved there), or
@@ -281,6 +289,8 @@ QStringList gfun__remove_restos_interrompidos(const QString& pasta_dados)
                 nosso = nosso || r.match(nome).hasMatch();
             if (!nosso && tem_banco)
                 nosso = copia_nova.match(nome).hasMatch();
+            if (!nosso && compactacao_nossa)
+                nosso = compactacao.match(nome).hasMatch();
             if (nosso && QFile::remove(f.absoluteFilePath()))
                 removidos << nome;
         }

@@ -57,25 +57,14 @@ void ler_exame(typ__ini& ini, const typ__ini& fabrica, uint8_t codigo)
                                     ? secao::analise(codigo)
                                     : ini.analise[codigo].str_secao_analise;
 
-    e.str_aquisicao_utilizar_roteiro =
-        ler(sec_analise, chave::str_aquisicao_utilizar_roteiro, NAO).trimmed() == SIM ? SIM : NAO;
-    e.str_aquisicao_mostrar_raro_frequente =
-        ler(sec_analise, chave::str_aquisicao_mostrar_raro_frequente, NAO).trimmed() == SIM ? SIM : NAO;
-    if (codigo != EXAME_P300 && codigo != EXAME_MMN)
-        e.str_aquisicao_mostrar_raro_frequente = NAO_SE_APLICA;
+    e.str_aquisicao_utilizar_roteiro = ler(sec_analise, chave::str_aquisicao_utilizar_roteiro, NAO);
+    e.str_aquisicao_mostrar_raro_frequente = ler(sec_analise, chave::str_aquisicao_mostrar_raro_frequente, NAO);
 
     const QString roteiro =
         ler(sec_analise, chave::int_aquisicao_id_roteiro, QString::number(f.int_aquisicao_id_roteiro))
             .trimmed();
     e.int_aquisicao_id_roteiro = numero_ou<int16_t>(roteiro, -SEM_LIMITE, SEM_LIMITE,
                                                     f.int_aquisicao_id_roteiro, vb::CInt);
-    if (e.int_aquisicao_id_roteiro != 0) {
-        // A protocol that is gone, or belongs to another exam type, is
-        // forgotten; when the database cannot be read the id is kept.
-        const auto achado = config_banco::roteiro_do_exame(e.int_aquisicao_id_roteiro, codigo);
-        if (achado.consultado)
-            e.int_aquisicao_id_roteiro = achado.id ? int16_t(*achado.id) : f.int_aquisicao_id_roteiro;
-    }
 
     typ__analise_automatica& a = ini.analise[codigo];
     const typ__analise_automatica& fa = fabrica.analise[codigo];
@@ -93,14 +82,9 @@ void ler_exame(typ__ini& ini, const typ__ini& fabrica, uint8_t codigo)
                                                                 : e.str_secao_canal[canal];
         // These three have no channel index: the right section, read last, decides.
         e.str_tracado_em_analise = ler(sec, chave::str_tracado_em_analise, f.str_tracado_em_analise);
-        e.str_inverter_sinal =
-            ler(sec, chave::str_inverter_sinal, f.str_inverter_sinal).trimmed() == SIM ? SIM : NAO;
-        const QString escala = ler(sec, chave::str_aquisicao_valor_escala_automatica,
-                                   f.str_aquisicao_valor_escala_automatica);
-        e.str_aquisicao_valor_escala_automatica =
-            valores::fundo_escala_visualizacao().contains(escala)
-                ? escala
-                : f.str_aquisicao_valor_escala_automatica;
+        e.str_inverter_sinal = ler(sec, chave::str_inverter_sinal, f.str_inverter_sinal);
+        e.str_aquisicao_valor_escala_automatica = ler(sec, chave::str_aquisicao_valor_escala_automatica,
+                                                      f.str_aquisicao_valor_escala_automatica);
         for (const campo_canal_exame& campo : g_campos_canal_exame)
             (e.*campo.membro)[canal] =
                 ler(sec, QString::fromLatin1(campo.nome), (f.*campo.membro)[canal]);
@@ -176,12 +160,11 @@ void gsub__Ler_Registro_Dados(typ__ini& ini, const typ__ini& f)
     const QString& G = secao::CONFIGURACOES_GERAIS;
     ini.byt_gerais_porta_serial = numero_ou<uint8_t>(
         ler(G, byt_gerais_porta_serial, QString::number(f.byt_gerais_porta_serial)).trimmed(),
-        PORTA_MINIMA, PORTA_MAXIMA, f.byt_gerais_porta_serial, vb::CByte);
+        -SEM_LIMITE, SEM_LIMITE, f.byt_gerais_porta_serial, vb::CByte);
     ini.str_gerais_clinica_nome = ler(G, str_gerais_clinica_nome, f.str_gerais_clinica_nome);
     ini.str_gerais_clinica_endereco = ler(G, str_gerais_clinica_endereco, f.str_gerais_clinica_endereco);
     ini.str_gerais_clinica_fone = ler(G, str_gerais_clinica_fone, f.str_gerais_clinica_fone);
-    const QString escala = ler(G, str_gerais_escala_dB, f.str_gerais_escala_dB).trimmed().toUpper();
-    ini.str_gerais_escala_dB = valores::escala_db().contains(escala) ? escala : f.str_gerais_escala_dB;
+    ini.str_gerais_escala_dB = ler(G, str_gerais_escala_dB, f.str_gerais_escala_dB);
     // sng_gerais_relacao_db_NHL is computed by the windows that need it, never loaded.
     ini.boo_gerais_estou_no_systray =
         ler(G, boo_gerais_estou_no_systray, valor_chave::TASKBAR) == valor_chave::SYSTRAY;
@@ -192,31 +175,20 @@ void gsub__Ler_Registro_Dados(typ__ini& ini, const typ__ini& f)
 
     const QString& A = secao::CONFIGURACOES_AQUISICAO;
     const QString& I = secao::CONFIGURACOES_IMPRESSAO;
-    ini.str_aquisicao_utilizar_grade = sim_ou_nao(ler(A, str_aquisicao_utilizar_grade, SIM));
-    ini.str_aquisicao_filtro_digital = sim_ou_nao(ler(A, str_aquisicao_filtro_digital, SIM));
-    ini.str_aquisicao_linha_amplitude = sim_ou_nao(ler(A, str_aquisicao_linha_amplitude, NAO));
-    ini.str_aquisicao_utilizar_escala_automatica =
-        sim_ou_nao(ler(A, str_aquisicao_utilizar_escala_automatica, NAO));
-    ini.str_aquisicao_ondas_background_coloridas =
-        sim_ou_nao(ler(A, str_aquisicao_ondas_background_coloridas, SIM));
-    ini.str_aquisicao_analise_sinal_automaticamente =
-        sim_ou_nao(ler(A, str_aquisicao_analise_sinal_automaticamente, SIM));
-    ini.str_impressao_utilizar_grade = sim_ou_nao(ler(I, str_impressao_utilizar_grade, SIM));
+    ini.str_aquisicao_utilizar_grade = ler(A, str_aquisicao_utilizar_grade, SIM);
+    ini.str_aquisicao_filtro_digital = ler(A, str_aquisicao_filtro_digital, SIM);
+    ini.str_aquisicao_linha_amplitude = ler(A, str_aquisicao_linha_amplitude, NAO);
+    ini.str_aquisicao_utilizar_escala_automatica = ler(A, str_aquisicao_utilizar_escala_automatica, NAO);
+    ini.str_aquisicao_ondas_background_coloridas = ler(A, str_aquisicao_ondas_background_coloridas, SIM);
+    ini.str_aquisicao_analise_sinal_automaticamente = ler(A, str_aquisicao_analise_sinal_automaticamente, SIM);
+    ini.str_impressao_utilizar_grade = ler(I, str_impressao_utilizar_grade, SIM);
 
-    const QString promediacao =
-        ler(A, str_aquisicao_tipo_promediacao, f.str_aquisicao_tipo_promediacao);
-    ini.str_aquisicao_tipo_promediacao =
-        (promediacao == QLatin1String("validas") || promediacao == QLatin1String("programadas"))
-            ? promediacao
-            : f.str_aquisicao_tipo_promediacao;
+    ini.str_aquisicao_tipo_promediacao = ler(A, str_aquisicao_tipo_promediacao, f.str_aquisicao_tipo_promediacao);
     ini.int_gerais_tempo_cronometro = numero_ou<int16_t>(
         ler(A, int_gerais_tempo_cronometro, QString::number(f.int_gerais_tempo_cronometro)).trimmed(),
-        TEMPO_CRONOMETRO_MINIMO, TEMPO_CRONOMETRO_MAXIMO, f.int_gerais_tempo_cronometro, vb::CInt);
+        -SEM_LIMITE, SEM_LIMITE, f.int_gerais_tempo_cronometro, vb::CInt);
     ini.str_aquisicao_tipo_marcacao_analise =
-        ler(A, str_aquisicao_tipo_marcacao_analise, QStringLiteral("SIMBOLOGIA")).trimmed().toUpper()
-                == QLatin1String("TICK")
-            ? QStringLiteral("TICK")
-            : QStringLiteral("SIMBOLOGIA");
+        ler(A, str_aquisicao_tipo_marcacao_analise, QStringLiteral("SIMBOLOGIA"));
 
     ini.str_impressao_primeira_linha_cabecalho = ler(I, str_impressao_primeira_linha_cabecalho, QString());
     ini.str_impressao_segunda_linha_cabecalho = ler(I, str_impressao_segunda_linha_cabecalho, QString());
@@ -249,7 +221,7 @@ void gsub__Ler_Registro_Dados(typ__ini& ini, const typ__ini& f)
              {&secao::MAPA_CONSULTAS, &typ__ini::str_mapa_apenas_data, &str_mapa_apenas_data},
              {&secao::MAPA_CONSULTAS, &typ__ini::str_mapa_paciente, &str_mapa_paciente},
              {&secao::MAPA_CONSULTAS, &typ__ini::str_mapa_expandido, &str_mapa_expandido}})
-        ini.*campo = sim_nao_ou(ler(*secao_campo, *chave_campo, f.*campo), f.*campo);
+        ini.*campo = ler(*secao_campo, *chave_campo, f.*campo);
 
     ini.int_mapa_apenas_data_dias = numero_ou<int16_t>(
         ler(secao::MAPA_CONSULTAS, int_mapa_apenas_data_dias, QString::number(f.int_mapa_apenas_data_dias)),
@@ -258,6 +230,68 @@ void gsub__Ler_Registro_Dados(typ__ini& ini, const typ__ini& f)
     for (uint8_t codigo = 1; codigo <= EXAME_VEMP; ++codigo)
         ler_exame(ini, f, codigo);
     ler_eeg(ini, f);
+    gsub__limitar_configuracoes(ini, f);
+}
+
+void gsub__limitar_configuracoes(typ__ini& ini, const typ__ini& f)
+{
+    if (ini.byt_gerais_porta_serial < PORTA_MINIMA || ini.byt_gerais_porta_serial > PORTA_MAXIMA)
+        ini.byt_gerais_porta_serial = f.byt_gerais_porta_serial;
+    const QString escala = ini.str_gerais_escala_dB.trimmed().toUpper();
+    ini.str_gerais_escala_dB = valores::escala_db().contains(escala) ? escala : f.str_gerais_escala_dB;
+
+    for (QString typ__ini::*campo :
+         {&typ__ini::str_aquisicao_utilizar_grade, &typ__ini::str_aquisicao_filtro_digital,
+          &typ__ini::str_aquisicao_linha_amplitude, &typ__ini::str_aquisicao_utilizar_escala_automatica,
+          &typ__ini::str_aquisicao_ondas_background_coloridas,
+          &typ__ini::str_aquisicao_analise_sinal_automaticamente, &typ__ini::str_impressao_utilizar_grade})
+        ini.*campo = sim_ou_nao(ini.*campo);
+    const QString& promediacao = ini.str_aquisicao_tipo_promediacao;
+    if (promediacao != QLatin1String("validas") && promediacao != QLatin1String("programadas"))
+        ini.str_aquisicao_tipo_promediacao = f.str_aquisicao_tipo_promediacao;
+    if (ini.int_gerais_tempo_cronometro < TEMPO_CRONOMETRO_MINIMO ||
+        ini.int_gerais_tempo_cronometro > TEMPO_CRONOMETRO_MAXIMO)
+        ini.int_gerais_tempo_cronometro = f.int_gerais_tempo_cronometro;
+    ini.str_aquisicao_tipo_marcacao_analise =
+        ini.str_aquisicao_tipo_marcacao_analise.trimmed().toUpper() == QLatin1String("TICK")
+            ? QStringLiteral("TICK")
+            : QStringLiteral("SIMBOLOGIA");
+
+    for (QString typ__ini::*campo :
+         {&typ__ini::str_impressao_imprimir_cabecalho, &typ__ini::str_impressao_dados_paciente,
+          &typ__ini::str_impressao_impressao_colorida, &typ__ini::str_impressao_logotipo,
+          &typ__ini::str_impressao_filtro_digital, &typ__ini::str_impressao_dados_clinica,
+          &typ__ini::str_impressao_dados_profissionais, &typ__ini::str_impressao_diagnostico,
+          &typ__ini::str_impressao_historia_clinica, &typ__ini::str_impressao_avaliacao_final,
+          &typ__ini::str_mapa_detalhes, &typ__ini::str_mapa_somente_nao_diagnosticadas,
+          &typ__ini::str_mapa_apenas_data, &typ__ini::str_mapa_paciente, &typ__ini::str_mapa_expandido})
+        ini.*campo = sim_nao_ou(ini.*campo, f.*campo);
+
+    for (uint8_t codigo = 1; codigo <= EXAME_VEMP; ++codigo) {
+        typ__configuracao_exame& e = ini.exame[codigo];
+        const typ__configuracao_exame& fe = f.exame[codigo];
+        e.str_aquisicao_utilizar_roteiro = e.str_aquisicao_utilizar_roteiro.trimmed() == SIM ? SIM : NAO;
+        e.str_aquisicao_mostrar_raro_frequente =
+            (codigo != EXAME_P300 && codigo != EXAME_MMN) ? NAO_SE_APLICA
+            : e.str_aquisicao_mostrar_raro_frequente.trimmed() == SIM ? SIM
+                                                                       : NAO;
+        if (e.int_aquisicao_id_roteiro != 0) {
+            // A protocol that is gone, or belongs to another exam type, is
+            // forgotten; when the database cannot be read the id is kept.
+            const auto achado = config_banco::roteiro_do_exame(e.int_aquisicao_id_roteiro, codigo);
+            if (achado.consultado)
+                e.int_aquisicao_id_roteiro = achado.id ? int16_t(*achado.id) : fe.int_aquisicao_id_roteiro;
+        }
+        e.str_inverter_sinal = e.str_inverter_sinal.trimmed() == SIM ? SIM : NAO;
+        if (!valores::fundo_escala_visualizacao().contains(e.str_aquisicao_valor_escala_automatica))
+            e.str_aquisicao_valor_escala_automatica = fe.str_aquisicao_valor_escala_automatica;
+    }
+}
+
+void gsub__aplicar_regra_carga(typ__ini& ini, const typ__ini& fabrica)
+{
+    gsub__limitar_configuracoes(ini, fabrica);
+    gsub__validar_configuracoes_exames(ini, fabrica);
 }
 
 bool gsub__Gravar_Registro_Dados() { return gsub__Gravar_Registro_Dados(g_ini); }

@@ -23,6 +23,18 @@ void gsub__carrega_type_ini(typ__ini& ini);
 void gsub__Ler_Registro_Dados();
 void gsub__Ler_Registro_Dados(typ__ini& ini, const typ__ini& fabrica);
 
+// The limits the load holds the settings record to: a serial port outside
+// 1..16, a dB scale other than "SPL" or "NHL", a countdown outside its
+// seconds, a yes/no or choice text outside its set, a display scale not
+// in the list, a protocol that is gone take their factory value (or their
+// one spelling). The load applies them to what it read.
+void gsub__limitar_configuracoes(typ__ini& ini, const typ__ini& fabrica);
+
+// The one rule for settings brought in, whatever brings them (the
+// start-up, the options window's confirmation, a settings restore): the
+// limits above, then every exam type and channel validated.
+void gsub__aplicar_regra_carga(typ__ini& ini, const typ__ini& fabrica);
+
 // Writes every persisted setting of g_ini. A noise limit outside 1..100
 // (or not a number) is corrected to "90" in the record before it is
 // written, so the store never keeps an invalid one. Returns false, after

@@ -202,6 +202,8 @@ FileKind inspect_file(const QString& path)
     return FileKind::Other;
 }
 
+bool arquivo_jet(const QString& path) { return inspect_file(path) == FileKind::Jet; }
+
 QString not_a_database_text(const QString& path, FileKind kind)
 {
     if (kind == FileKind::Jet)

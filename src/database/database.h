@@ -40,6 +40,8 @@ inline constexpr const char* kArquivoBanco = "QUORVEL.MDB";
 inline constexpr const char* kArquivoCompactacao = "TEMPO.mdb";
 // Path of QUORVEL.MDB in a data folder.
 QString database_file(const QString& data_folder);
+// Whether `path` is an old Jet (or ACE) database file, by its header.
+bool arquivo_jet(const QString& path);
 
 // The named recordset `name` (case-insensitive, e.g. "qry_tabela").
 // Throws platform::RuntimeError(5) when no slot has that name.

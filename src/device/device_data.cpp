@@ -160,13 +160,19 @@ bool ajuste_na_faixa(size_t fone, const QString& texto)
     return ok && v >= g_faixas_ajuste[fone].minimo && v <= g_faixas_ajuste[fone].maximo;
 }
 
-QString nome_ajuste(size_t fone, size_t sinal, int lado)
+namespace {
+QString nome_sinal(size_t sinal)
 {
     const QString& s = g_sinais_calibracao.at(sinal);
-    QString nome_sinal = s == QLatin1String("click") ? platform::LoadResString(416)
-                         : s == QLatin1String("rbr") ? platform::LoadResString(18076)
-                                                     : s + QStringLiteral(" Hz");
-    QString nome = g_fones_calibracao.at(fone) + QStringLiteral(", ") + nome_sinal;
+    return s == QLatin1String("click") ? platform::LoadResString(416)
+           : s == QLatin1String("rbr") ? platform::LoadResString(18076)
+                                       : s + QStringLiteral(" Hz");
+}
+} // namespace
+
+QString nome_ajuste(size_t fone, size_t sinal, int lado)
+{
+    QString nome = g_fones_calibracao.at(fone) + QStringLiteral(", ") + nome_sinal(sinal);
     if (lado >= 0)
         nome += QStringLiteral(", ") + platform::LoadResString(lado == 0 ? 9661 : 9662);
     return nome;
@@ -187,8 +193,11 @@ QString descricao_calibracao_recusada(size_t linha, int lado)
 {
     const size_t fone = linha / 10;
     const bool b71 = g_fones_calibracao.at(fone) == QLatin1String("B-71");
-    return motivo_ajuste_recusado(fone, linha % 10, b71 ? -1 : lado,
-                                  g_mstr_calibracao_fones.at(linha).at(static_cast<size_t>(2 + lado)));
+    const auto& row = g_mstr_calibracao_fones.at(linha);
+    // The reader leaves both values empty where no line of the file set them.
+    if (row[2].isEmpty() && row[3].isEmpty())
+        return platform::LoadResString(9747).arg(nome_ajuste(fone, linha % 10, b71 ? -1 : lado));
+    return motivo_ajuste_recusado(fone, linha % 10, b71 ? -1 : lado, row.at(static_cast<size_t>(2 + lado)));
 }
 
 bool offset_convertivel(const QString& texto)
@@ -210,6 +219,8 @@ void aplica_linhas_dat(const QStringList& linhas, DadosDispositivo& d, QStringLi
         if (rejeitadas)
             rejeitadas->append(platform::LoadResString(30685).arg(indice + 1).arg(motivo));
     };
+    // The calibration rows a valid line of this file set.
+    std::array<bool, 10 * g_fones_calibracao.size()> definida{};
     for (int i = 0; i < linhas.size(); ++i) {
         if (ilegiveis.contains(i)) {
             rejeita(i, platform::LoadResString(30783));
@@ -283,6 +294,7 @@ void aplica_linhas_dat(const QStringList& linhas, DadosDispositivo& d, QStringLi
             const auto sinal = static_cast<size_t>(s - g_sinais_calibracao.begin());
             const size_t row = 10 * fone + sinal;
             d.calibracao[row] = {*f, *s, esq, dir};
+            definida[row] = true;
             // A value the calibration could not have produced sets the
             // stimulus far from the level shown: its side is refused, never
             // played uncorrected nor with an older value.
@@ -297,6 +309,26 @@ void aplica_linhas_dat(const QStringList& linhas, DadosDispositivo& d, QStringLi
             }
         }
         // Other types (the version line among them) carry nothing to load.
+    }
+    // A row that no valid line set (its line damaged, short or gone) has no
+    // correction: played, its stimulus would sound at the shown level plus
+    // the calibration it lacks. It is refused on both sides as a value out
+    // of range is, named once per transducer with the signals it lacks.
+    for (size_t fone = 0; fone < g_fones_calibracao.size(); ++fone) {
+        QStringList sinais;
+        for (size_t sinal = 0; sinal < g_sinais_calibracao.size(); ++sinal) {
+            const size_t row = 10 * fone + sinal;
+            if (definida[row])
+                continue;
+            d.calibracao[row] = {g_fones_calibracao[fone], g_sinais_calibracao[sinal], QString(), QString()};
+            d.calibracao_recusada[row] = {true, true};
+            sinais << nome_sinal(sinal);
+        }
+        if (sinais.isEmpty())
+            continue;
+        const QString texto = platform::LoadResString(9746).arg(g_fones_calibracao[fone], sinais.join(QStringLiteral(", ")));
+        if (QStringList* destino = ajustes_recusados ? ajustes_recusados : rejeitadas)
+            destino->append(texto);
     }
 }
 

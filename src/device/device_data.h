@@ -110,7 +110,9 @@ bool offset_convertivel(const QString& texto);
 // takes its row and side, refused (calibracao_recusada), and its line and
 // reason go to `ajustes_recusados` (to `rejeitadas` when that is null); the
 // other side of the line loads. Unknown types, ranges and transducer/signal
-// pairs are passed over.
+// pairs are passed over. A transducer and signal that no valid line set
+// keeps no value and is refused on both sides, named per transducer in
+// `ajustes_recusados`: its stimuli have no correction to play with.
 void aplica_linhas_dat(const QStringList& linhas, DadosDispositivo& dados, QStringList* rejeitadas,
                        const QList<int>& ilegiveis = {}, QStringList* ajustes_recusados = nullptr);
 

@@ -5,6 +5,7 @@
 #include "config/settings_keys.h"
 #include "platform/codec_1252.h"
 #include "platform/error_box.h"
+#include "platform/string_table.h"
 #include "platform/vb_numbers.h"
 
 #include <QDir>
@@ -411,6 +412,30 @@ bool sub__carregar_variaveis_registros(const QString& caminho, typ__ini& ini)
     }
     ini = novo;
     return true;
+}
+
+QStringList reparos_registro(const typ__ini& lido, const typ__ini& aceito)
+{
+    // Both texts hold every key in the same lines: a line that differs is
+    // a setting the rule changed.
+    const QStringList antes = platform::from_cp1252(texto_registro(lido)).split(QStringLiteral("\r\n"));
+    const QStringList depois = platform::from_cp1252(texto_registro(aceito)).split(QStringLiteral("\r\n"));
+    QStringList r;
+    QString secao;
+    for (int i = 0; i < std::min(antes.size(), depois.size()); ++i) {
+        const QString& a = antes.at(i);
+        if (a.startsWith(QLatin1Char('[')) && a.endsWith(QLatin1Char(']')))
+            secao = a.mid(1, a.size() - 2);
+        if (a == depois.at(i))
+            continue;
+        const qsizetype igual_a = a.indexOf(QLatin1Char('='));
+        const qsizetype igual_d = depois.at(i).indexOf(QLatin1Char('='));
+        if (igual_a < 0 || igual_d < 0)
+            continue;
+        r << platform::LoadResString(9749).arg(secao, a.left(igual_a).trimmed(), a.mid(igual_a + 1),
+                                               depois.at(i).mid(igual_d + 1));
+    }
+    return r;
 }
 
 bool eh_texto_registro(const QString& nome_entrada)

@@ -60,6 +60,11 @@ QString fun__importa_registro_texto(const TextoIni& texto, const QString& str_se
 // with the standard error box: false, and the caller keeps its settings.
 bool sub__carregar_variaveis_registros(const QString& caminho, typ__ini& ini);
 
+// What the load rule changed between the settings as read (`lido`) and as
+// kept (`aceito`), one text per setting: its section, its key, the value
+// read and the value kept, in the order of the settings text.
+QStringList reparos_registro(const typ__ini& lido, const typ__ini& aceito);
+
 // The entries of an archive that are settings texts, by index (current or
 // older name, any letter case).
 bool eh_texto_registro(const QString& nome_entrada);

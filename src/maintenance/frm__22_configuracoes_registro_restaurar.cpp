@@ -66,6 +66,18 @@ frm__22_configuracoes_registro_restaurar::frm__22_configuracoes_registro_restaur
     platform::fit_to_screen(this, QSize(372, 170));
 }
 
+void frm__22_configuracoes_registro_restaurar::mostrar_reparos(const QStringList& reparos)
+{
+    // A box that lists every repair of a text that lacks most keys would
+    // not fit the screen: the first ones, and how many more.
+    constexpr int kMaximoLinhas = 12;
+    const QString quebra = QStringLiteral("\r\n");
+    QString texto = platform::LoadResString(9748) + quebra + quebra + reparos.mid(0, kMaximoLinhas).join(quebra);
+    if (reparos.size() > kMaximoLinhas)
+        texto += quebra + platform::LoadResString(9750).arg(reparos.size() - kMaximoLinhas);
+    platform::MsgBox(texto, platform::vbExclamation, windowTitle());
+}
+
 void frm__22_configuracoes_registro_restaurar::sair(bool arquivo_escolhido, const QString& arquivo)
 {
     if (arquivo_escolhido) {
@@ -188,8 +200,15 @@ void frm__22_configuracoes_registro_restaurar::tmr__status_Timer()
             sair(true, arquivo);
             return;
         }
+        // A restored text is held to the rule the start-up holds the store
+        // to, before anything of it is saved or used: otherwise the values
+        // the next start would repair (a stimulus past its maximum, a rate of
+        // 0) are what the panels show and the module receives until then.
+        typ__ini aceito = lido;
+        gsub__aplicar_regra_carga(aceito, g_ini_fabrica);
+        const QStringList reparos = reparos_registro(lido, aceito);
         const typ__ini anterior = g_ini;
-        g_ini = lido;
+        g_ini = aceito;
         if (!gsub__Gravar_Registro_Dados()) {
             g_ini = anterior;
             gsub__Gravar_Registro_Dados();
@@ -199,6 +218,8 @@ void frm__22_configuracoes_registro_restaurar::tmr__status_Timer()
         lbl__status->setText(platform::LoadResString(1262));
         pgb__zip->setValue(pgb__zip->maximum());
         QApplication::beep();
+        if (!reparos.isEmpty())
+            mostrar_reparos(reparos);
     } catch (const std::exception& e) {
         platform::gsub__erro_padrao(QStringLiteral("tmr__status_Timer"), kJanela, e);
         cmd__ok->setVisible(true);

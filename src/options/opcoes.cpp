@@ -291,7 +291,7 @@ bool aplica_opcoes(const typ__ini& copia)
 {
     const typ__ini anterior = g_ini;
     g_ini = copia;
-    gsub__validar_configuracoes_exames(g_ini, g_ini_fabrica);
+    gsub__aplicar_regra_carga(g_ini, g_ini_fabrica);
     if (!gsub__Gravar_Registro_Dados()) {
         g_ini = anterior;
         return false;

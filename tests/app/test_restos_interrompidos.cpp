@@ -198,6 +198,72 @@ TEST_F(RestosInterrompidos, WithoutTheDatabaseTheConvertedCopyStays)
     EXPECT_EQ(tudo(dados()), QStringList{nova});
 }
 
+// The compaction's copy, by what is beside it and what it is: this
+// program's copy (SQLite, or empty when killed before VACUUM wrote it) goes
+// beside the database; without the database, or when it is the earlier
+// program's Jet file, it is the clinic's only copy and stays byte for byte,
+// its SQLite side files with it.
+TEST_F(RestosInterrompidos, TheCompactionsCopyGoesOnlyWhenItIsACopy)
+{
+    const QByteArray jet = QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(2028, 'j');
+    const QByteArray sqlite = QByteArray("SQLite format 3\0", 16) + QByteArray(84, 's');
+    const QString tempo = QString::fromLatin1(database::kArquivoCompactacao);
+    struct Caso {
+        const char* nome;
+        bool banco;
+        QByteArray conteudo;
+        bool removido;
+    };
+    const Caso casos[] = {
+        {"Jet file alone", false, jet, false},
+        {"SQLite copy alone", false, sqlite, false},
+        {"empty copy alone", false, QByteArray(), false},
+        {"Jet file beside the database", true, jet, false},
+        {"SQLite copy beside the database", true, sqlite, true},
+        {"empty copy beside the database", true, QByteArray(), true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        testsupport::TempDir pasta;
+        const auto caminho = [&](const QString& nome) { return pasta.file(nome); };
+        arquivo(caminho(tempo), c.conteudo);
+        arquivo(caminho(tempo + QStringLiteral("-journal")), "diario");
+        if (c.banco)
+            arquivo(caminho(QString::fromLatin1(database::kArquivoBanco)), "o banco");
+        QStringList antes = tudo(pasta.path());
+        QStringList removidos = gfun__remove_restos_interrompidos(pasta.path());
+        removidos.sort();
+        if (c.removido) {
+            EXPECT_EQ(removidos, (QStringList{tempo, tempo + QStringLiteral("-journal")}));
+            EXPECT_EQ(tudo(pasta.path()), QStringList{QString::fromLatin1(database::kArquivoBanco)});
+        } else {
+            EXPECT_TRUE(removidos.isEmpty()) << removidos.join(u'|').toStdString();
+            EXPECT_EQ(tudo(pasta.path()), antes);
+            EXPECT_EQ(testsupport::read_file(caminho(tempo)), c.conteudo);
+        }
+    }
+}
+
+// A first start in a folder where the earlier program's failed compaction
+// left only TEMPO.mdb: the start makes its empty database there and sweeps,
+// and the earlier program's file is still there, whole.
+TEST_F(RestosInterrompidos, AFirstStartKeepsTheEarlierProgramsOnlyCopy)
+{
+    QDir().mkpath(dados());
+    const QByteArray jet = QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(4076, 'j');
+    const QString tempo = em(QString::fromLatin1(database::kArquivoCompactacao));
+    arquivo(tempo, jet);
+    platform::PromptScript script;
+    opcoes_inicio o = opcoes();
+    o.pasta_dados_padrao = dados();
+    mdi__22_potencial frame(o);
+    ASSERT_TRUE(frame.iniciar()) << script.message_texts().join(u'|').toStdString();
+    ASSERT_EQ(QDir::cleanPath(g_ini.str_path_banco_dados), QDir::cleanPath(dados()));
+    ASSERT_TRUE(QFileInfo(em(QString::fromLatin1(database::kArquivoBanco))).isFile());
+    EXPECT_EQ(testsupport::read_file(tempo), jet);
+    gsub__desconecta_bd();
+}
+
 // Through the start: the next start removes what a killed run left; a
 // second copy, refused while the first runs, removes nothing.
 TEST_F(RestosInterrompidos, TheNextStartRemovesThemAndASecondCopyDoesNot)

@@ -22,6 +22,15 @@
 #include "platform/string_table.h"
 #include "protocols/roteiros_comandos.h"
 #include "records/frm__22_cadastro.h"
+#include "maintenance/copia_registro.h"
+#include "maintenance/janela_copia.h"
+#include "platform/codec_1252.h"
+#include "platform/registry.h"
+#include "platform/zip_archive.h"
+#include "config/settings_keys.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <QAction>
 #include <QComboBox>
@@ -297,6 +306,135 @@ TEST_P(StandardToneTrace, TheTonePageShowsAndPlaysTheStandardsToneSettings)
 
 INSTANTIATE_TEST_SUITE_P(Padroes, StandardToneTrace, ::testing::ValuesIn(k_padroes),
                          [](const auto& i) { return std::string(i.param.nome); });
+
+// ---- A restored settings text ------------------------------------------------------
+
+// A settings backup whose text was edited by hand: BERA at 250 dB, rate 0
+// and 99999999 averages on both channels, dB scale "XYZ", serial port 200,
+// countdown 0. Restored through the utilities menu, its values are held to
+// the start-up's rule before they are saved: the window names each repair,
+// and the next "Incluir exame padrão", without a restart, shows and plays
+// the values the next start would have made of the text.
+TEST_F(StandardTraceRuns, ARestoredSettingsTextReachesTheNextStandardTraceRepaired)
+{
+    testsupport::tempos_rapidos();
+    simulator::Options o;
+    o.noise_uv = -1;
+    o.stimuli_per_epoch = 50;
+    o.seed = 11;
+    o.journal_path = diario();
+    simulador_ = std::make_unique<testsupport::SimuladorLocal>(o);
+    ASSERT_FALSE(simulador_->caminho().isEmpty());
+    ASSERT_NO_FATAL_FAILURE(abre_com_paciente([&] {
+        liga_ao_simulador(simulador_->caminho());
+        g_ini.str_gerais_tipo_de_fone = QStringLiteral("TDH-39");
+        g_ini.str_aquisicao_analise_sinal_automaticamente = QStringLiteral("NAO");
+    }));
+    ASSERT_EQ(g_ini_fabrica.byt_gerais_porta_serial, 1);  // the port the simulator answers
+
+    // The archive: the program's own settings text, edited.
+    QStringList linhas = platform::from_cp1252(maintenance::texto_registro(g_ini)).split(QStringLiteral("\r\n"));
+    QString secao;
+    for (QString& l : linhas) {
+        if (l.startsWith(u'['))
+            secao = l;
+        const QString chave = l.section(u'=', 0, 0).trimmed();
+        const bool bera = secao.startsWith(QStringLiteral("[Configuracao do Exame - BERA - "));
+        if (bera && chave == QLatin1String("str_estimulo"))
+            l = QStringLiteral("str_estimulo=250");
+        else if (bera && chave == QLatin1String("str_frequencia"))
+            l = QStringLiteral("str_frequencia=0");
+        else if (bera && chave == QLatin1String("str_promediacoes"))
+            l = QStringLiteral("str_promediacoes=99999999");
+        else if (chave == QLatin1String("str_gerais_escala_dB"))
+            l = QStringLiteral("str_gerais_escala_dB =XYZ");
+        else if (chave == QLatin1String("byt_gerais_porta_serial"))
+            l = QStringLiteral("byt_gerais_porta_serial=200");
+        else if (chave == QLatin1String("int_aquisicao_tempo_cronometro"))
+            l = QStringLiteral("int_aquisicao_tempo_cronometro=0");
+    }
+    const QByteArray texto = platform::to_cp1252(linhas.join(QStringLiteral("\r\n")));
+    const QString zip = tmp(QStringLiteral("cs_reg_191226.zip"));
+    {
+        QDir().mkpath(tmp(QStringLiteral("editado")));
+        const QString arquivo = tmp(QStringLiteral("editado/REG_QVR_22.RCO"));
+        ASSERT_TRUE(testsupport::write_file(arquivo, texto));
+        platform::ZipCreator z;
+        z.ZIPFile = zip;
+        z.itens = {arquivo};
+        ASSERT_TRUE(z.criar()) << z.erro().toStdString();
+    }
+
+    QStringList mensagens;
+    {
+        PromptScript script;
+        script.answer_msgbox(vbYes).answer_file(zip).answer_msgbox(vbYes);
+        script.on_modal([](QDialog* d) {
+            static_cast<maintenance::janela_copia*>(d)->tmr__status_Timer();
+            return int(QDialog::Accepted);
+        });
+        frame_->mnu(QStringLiteral("mnu__utilitarios__registro_restaurar"))->trigger();
+        QCoreApplication::processEvents();
+        mensagens = script.message_texts();
+    }
+    EXPECT_EQ(mensagens.size(), 3) << mensagens.join('|').toStdString();
+    const QString reparos = mensagens.value(2);
+    EXPECT_TRUE(reparos.startsWith(LoadResString(9748))) << reparos.toStdString();
+    const typ__configuracao_exame& fb = g_ini_fabrica.exame[EXAME_BERA];
+    const QString esquerdo = QStringLiteral("Configuracao do Exame - BERA - Canal Esquerdo");
+    for (const QString& linha :
+         {LoadResString(9749).arg(QStringLiteral("Configuracoes Gerais"), QStringLiteral("byt_gerais_porta_serial"),
+                                  QStringLiteral("200"), QStringLiteral("1")),
+          LoadResString(9749).arg(QStringLiteral("Configuracoes Gerais"), QStringLiteral("str_gerais_escala_dB"),
+                                  QStringLiteral("XYZ"), g_ini_fabrica.str_gerais_escala_dB),
+          LoadResString(9749).arg(QStringLiteral("Configuracoes da Aquisicao"),
+                                  QStringLiteral("int_aquisicao_tempo_cronometro"), QStringLiteral("0"),
+                                  QString::number(g_ini_fabrica.int_gerais_tempo_cronometro)),
+          LoadResString(9749).arg(esquerdo, QStringLiteral("str_frequencia"), QStringLiteral("0"),
+                                  fb.str_frequencia[CANAL_ESQUERDO]),
+          LoadResString(9749).arg(esquerdo, QStringLiteral("str_promediacoes"), QStringLiteral("99999999"),
+                                  fb.str_promediacoes[CANAL_ESQUERDO]),
+          LoadResString(9749).arg(esquerdo, QStringLiteral("str_estimulo"), QStringLiteral("250"),
+                                  fb.str_estimulo[CANAL_ESQUERDO])})
+        EXPECT_TRUE(reparos.contains(linha)) << linha.toStdString() << "\n" << reparos.toStdString();
+    // Saved as kept: the store never holds the edited values.
+    EXPECT_EQ(platform::gfun_Registro_Ler(chave::APLICACAO, esquerdo, QStringLiteral("str_estimulo"), QString()),
+              fb.str_estimulo[CANAL_ESQUERDO]);
+    EXPECT_EQ(platform::gfun_Registro_Ler(chave::APLICACAO, secao::CONFIGURACOES_GERAIS,
+                                          chave::byt_gerais_porta_serial, QString()),
+              QStringLiteral("1"));
+
+    // Without a restart, the next standard trace of the left ear.
+    frame_->cadastro()->tlb__cadastro_ButtonClick(QStringLiteral("key_aquisicao"));
+    janela_ = frame_->aquisicao();
+    ASSERT_NE(janela_, nullptr);
+    QCoreApplication::processEvents();
+    PromptScript script;
+    frame_->mnu(QStringLiteral("mnu__aquisicao__exame__incluir_esquerdo"))->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(janela_->cbo__tracados->currentText(), QStringLiteral("1"));
+    const int estimulo = fb.str_estimulo[CANAL_ESQUERDO].toInt();
+    EXPECT_EQ(mostrado("sld__estimulo", "lbl__valor_intensidade_estimulo"), estimulo);
+    // The rate is stored in tenths of a stimulus a second, shown with its comma.
+    const int taxa = fb.str_frequencia[CANAL_ESQUERDO].toInt();
+    EXPECT_TRUE(controle<QLabel>("lbl__valor_frequencia")->text().startsWith(
+        QStringLiteral("%1,%2estim/s").arg(taxa / 10).arg(taxa % 10)))
+        << controle<QLabel>("lbl__valor_frequencia")->text().toStdString();
+    EXPECT_EQ(mostrado("sld__numero_promediacoes", "lbl__valor_promediacoes"),
+              fb.str_promediacoes[CANAL_ESQUERDO].toInt());
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(inicia(script));
+    const QList<simulator::Configuracao> c = blocos_c();
+    ASSERT_EQ(c.size(), 1) << script.message_texts().join('|').toStdString();
+    EXPECT_EQ(c[0].intensidade_db, estimulo);
+    EXPECT_EQ(c[0].taxa_estimulo_decimos, taxa);
+    EXPECT_EQ(c[0].promediacoes, fb.str_promediacoes[CANAL_ESQUERDO].toInt());
+    EXPECT_EQ(c[0].ouvido, 'e');
+    EXPECT_EQ(configuracao("Str_Estimulo", 1), fb.str_estimulo[CANAL_ESQUERDO]);
+    EXPECT_EQ(configuracao("Str_Frequencia", 1), fb.str_frequencia[CANAL_ESQUERDO]);
+    EXPECT_EQ(configuracao("Str_Promediacoes", 1), fb.str_promediacoes[CANAL_ESQUERDO]);
+}
 
 // ---- Adjust mode -------------------------------------------------------------------
 

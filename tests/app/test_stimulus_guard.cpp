@@ -22,6 +22,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDate>
+#include <QDir>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
@@ -32,6 +34,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
+#include <functional>
 #include <memory>
 
 using namespace platform;
@@ -707,5 +710,158 @@ TEST_F(StimulusGuard, TwoToneTracesOfTwoTransducersShowEachItsOwnLevels)
     EXPECT_TRUE(mensagens[0].contains(LoadResString(9207).arg(125).arg(120)));
     EXPECT_FALSE(mensagens[0].contains(LoadResString(9208).arg(120).arg(120)));
 }
+
+// ---- A device data file whose line the start-up cannot read ----
+
+// The device data file as the device file tool writes it, with TDH-39 at
+// -12 dB on every signal and side (line 21 is its click), and that line
+// left whole, its coded bytes damaged, a field short, or the line gone.
+struct CasoLinha21 {
+    const char* nome;
+    std::function<void(QByteArrayList&)> altera;
+    const char* erro;  // what the damaged line's report says; null: no report
+};
+void PrintTo(const CasoLinha21& c, std::ostream* os) { *os << c.nome; }
+
+const CasoLinha21 k_linha_21[] = {
+    {"Intact", [](QByteArrayList&) {}, nullptr},
+    {"Damaged", [](QByteArrayList& l) { l[20] = "%%" + l[20].mid(2); }, "linha 21: ilegível"},
+    {"Short", [](QByteArrayList& l) { l[20] = gfun_Encrypta(QStringLiteral("7;TDH-39;click;-12")).toLatin1() + '\r'; },
+     "linha 21: tipo 7 com campos faltando"},
+    {"Absent", [](QByteArrayList& l) { l.removeAt(20); }, nullptr},
+};
+
+class DeviceFileLine21 : public StimulusGuard, public ::testing::WithParamInterface<CasoLinha21> {
+protected:
+    void TearDown() override
+    {
+        StimulusGuard::TearDown();
+        define_dados_dispositivo(DadosDispositivo{});
+    }
+    void escreve_arquivo_do_equipamento()
+    {
+        DadosDispositivo d;
+        d.num_serie_modulo = QStringLiteral("KELTOC00021");
+        d.data_calibracao = QDate::currentDate().addDays(-10).toString(QStringLiteral("dd/MM/yyyy"));
+        d.fone_padrao = QStringLiteral("TDH-39");
+        for (size_t r = 0; r < 7; ++r)
+            d.offsets[r] = {g_faixas_ganho[r], QStringLiteral("0"), QStringLiteral("0"), QString()};
+        for (size_t f = 0; f < 3; ++f)
+            for (size_t s = 0; s < 10; ++s) {
+                const QString v = f == 0 ? QStringLiteral("-12") : f == 1 ? QStringLiteral("0") : QStringLiteral("10");
+                d.calibracao[f * 10 + s] = {g_fones_calibracao[f], g_sinais_calibracao[s], v, v};
+            }
+        define_dados_dispositivo(d);
+        const QString arquivo = QDir(programa()).filePath(QStringLiteral("Quorvel.dat"));
+        {
+            PromptScript silencio;
+            ASSERT_EQ(gfun__grava_informacoes_do_dat(arquivo), 0);
+        }
+        define_dados_dispositivo(DadosDispositivo{});
+        QByteArrayList linhas = testsupport::read_file(arquivo).split('\n');
+        QString linha_21;
+        ASSERT_TRUE(gfun_Decrypta(QString::fromLatin1(linhas[20].trimmed()), linha_21));
+        ASSERT_EQ(linha_21, QStringLiteral("7;TDH-39;click;-12;-12"));
+        GetParam().altera(linhas);
+        ASSERT_TRUE(testsupport::write_file(arquivo, linhas.join('\n')));
+    }
+    void nivel(int valor)
+    {
+        auto* s = controle<QSlider>("sld__estimulo");
+        ASSERT_NE(s, nullptr);
+        s->setFocus();
+        for (int i = 0; i < 300 && s->value() != valor; ++i)
+            QTest::keyClick(s, s->value() < valor ? Qt::Key_Right : Qt::Key_Left);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(s->value(), valor);
+    }
+};
+
+// The start-up names the click that no valid line calibrates in its one
+// warning (after the damaged line's report); a click on TDH-39 then never
+// reaches the module, while a 1000 Hz tone still plays its -12: at 80 dB
+// the module gets 68, never the 80 that would sound 12 dB louder than
+// calibrated. With the line whole the click plays its 68 too.
+TEST_P(DeviceFileLine21, AClickThatNoValidLineCalibratesIsNeverSent)
+{
+    const CasoLinha21& k = GetParam();
+    const bool intacto = std::string(k.nome) == "Intact";
+    ASSERT_NO_FATAL_FAILURE(escreve_arquivo_do_equipamento());
+    PromptScript script;
+    ASSERT_NO_FATAL_FAILURE(FrameFixture::abre_aquisicao([this] {
+        simulador_ = std::make_unique<testsupport::SimulatorProcess>(
+            QStringList{QStringLiteral("--journal=") + diario(), QStringLiteral("--noise=0.5"),
+                        QStringLiteral("--stimuli=20"), QStringLiteral("--seed=4")});
+        ASSERT_TRUE(simulador_->running());
+        liga_ao_simulador(simulador_->path());
+        g_ini.str_gerais_tipo_de_fone = QStringLiteral("TDH-39");
+        g_ini.str_gerais_escala_dB = QStringLiteral("SPL");
+    }));
+    janela_ = frame_->aquisicao();
+    ASSERT_NE(janela_, nullptr);
+
+    QStringList avisos, erros;
+    for (const QString& t : script.message_texts()) {
+        if (t.startsWith(LoadResString(9742).section(u'(', 0, 0)))
+            avisos << t;
+        if (t.startsWith(QStringLiteral("Error 13 (")))
+            erros << t;
+    }
+    if (intacto) {
+        EXPECT_TRUE(avisos.isEmpty()) << avisos.join(u'|').toStdString();
+    } else {
+        EXPECT_EQ(avisos.size(), 1) << script.message_texts().join(u'|').toStdString();
+        EXPECT_EQ(avisos.value(0),
+                  LoadResString(9742).arg(QDir::toNativeSeparators(QDir(programa()).filePath(QStringLiteral("Quorvel.dat")))) +
+                      QStringLiteral("\r\n") +
+                      QString::fromUtf8("TDH-39: nenhuma linha válida do arquivo traz o ajuste de Click") +
+                      QStringLiteral("\r\n\r\n") + LoadResString(9743));
+    }
+    ASSERT_EQ(erros.size(), k.erro ? 1 : 0) << script.message_texts().join(u'|').toStdString();
+    if (k.erro)
+        EXPECT_TRUE(erros[0].contains(QString::fromUtf8(k.erro))) << erros[0].toStdString();
+
+    // A click on TDH-39, right ear, 80 dB.
+    ASSERT_NO_FATAL_FAILURE(menu("mnu__aquisicao__exame__incluir_direito"));
+    ASSERT_NO_FATAL_FAILURE(escolhe_item("cbo__tipo_de_fone", QStringLiteral("TDH-39")));
+    ASSERT_NO_FATAL_FAILURE(nivel(80));
+    poucas_promediacoes();
+    script.clear();
+    ASSERT_NO_FATAL_FAILURE(clica_iniciar());
+    if (intacto) {
+        const std::vector<BlocoC> c = blocos_c();
+        ASSERT_FALSE(c.empty()) << script.message_texts().join('|').toStdString();
+        EXPECT_EQ(c.back().intensidade, 80 - 12);
+        EXPECT_EQ(c.back().ouvido, 'd');
+    } else {
+        EXPECT_TRUE(diario_vazio()) << "a click without its correction reached the module";
+        const QStringList mensagens = script.message_texts();
+        ASSERT_EQ(mensagens.size(), 1) << mensagens.join('|').toStdString();
+        EXPECT_TRUE(mensagens[0].startsWith(LoadResString(9744))) << mensagens[0].toStdString();
+        EXPECT_TRUE(mensagens[0].contains(
+            QString::fromUtf8("TDH-39, Click, ouvido direito: nenhuma linha válida do arquivo traz este ajuste")))
+            << mensagens[0].toStdString();
+        EXPECT_FALSE(g_ondas(EXAME_BERA, 1).boo_possui_sinal);
+    }
+
+    // A 1000 Hz tone on a new trace: its line is whole, and it plays.
+    ASSERT_NO_FATAL_FAILURE(menu("mnu__aquisicao__exame__incluir_direito"));
+    ASSERT_NO_FATAL_FAILURE(escolhe_item("cbo__tipo_de_fone", QStringLiteral("TDH-39")));
+    auto* abas = controle<QTabWidget>("sst__tipos_estimulo");
+    ASSERT_NO_FATAL_FAILURE(mostra_pagina(abas, 2));
+    ASSERT_NO_FATAL_FAILURE(escolhe_item("cbo__frequencia_tom", QStringLiteral("Tom 1000 Hz")));
+    ASSERT_NO_FATAL_FAILURE(nivel(80));
+    poucas_promediacoes();
+    const size_t antes = blocos_c().size();
+    script.clear();
+    ASSERT_NO_FATAL_FAILURE(clica_iniciar());
+    const std::vector<BlocoC> c = blocos_c();
+    ASSERT_GT(c.size(), antes) << script.message_texts().join('|').toStdString();
+    EXPECT_EQ(c.back().intensidade, 80 - 12);
+    EXPECT_EQ(c.back().ouvido, 'd');
+}
+
+INSTANTIATE_TEST_SUITE_P(Linha21, DeviceFileLine21, ::testing::ValuesIn(k_linha_21),
+                         [](const auto& i) { return std::string(i.param.nome); });
 
 } // namespace

@@ -7,10 +7,12 @@
 #include "platform/prompts.h"
 #include "platform/string_table.h"
 
+#include "linhas_dat.h"
 #include "../common/casos_ajuste.h"
 #include "../common/test_support.h"
 
 #include <QDir>
+#include <functional>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -119,7 +121,7 @@ TEST_F(DeviceData, WriterAndReaderRoundTrip)
 TEST_F(DeviceData, ReaderRulesOfTheLines)
 {
     const QString caminho = dir.file("QuorvelNum.dat");
-    escreve_linhas(caminho, {
+    escreve_linhas(caminho, testsupport::com_todos_os_ajustes({
         "-1;2.2",
         "0;OLD;01/01/2020",
         "0;KELTOC00002;02/02/2026",         // the second one wins
@@ -131,7 +133,7 @@ TEST_F(DeviceData, ReaderRulesOfTheLines)
         "7;B-71;2000;6;99",                  // two values: the first for both
         "8;whatever",                        // another type: passed over
         "9;ANYKEY;TDH-39",
-    });
+    }));
     platform::PromptScript script;
     ASSERT_TRUE(gsub__carrega_informacoes_do_dat(caminho));
     EXPECT_TRUE(script.asked().empty());
@@ -160,7 +162,8 @@ TEST_F(DeviceData, MalformedLinesAreSkippedAndReported)
 {
     define_dados_dispositivo(dados_exemplo());
     const QString caminho = dir.file("Quorvel.dat");
-    escreve_linhas(caminho, {
+    const DadosDispositivo exemplo = dados_exemplo();
+    const QStringList linhas = testsupport::com_todos_os_ajustes({
         "0;KELTOC09999;03/03/2026",
         "3;ONLY-ONE",                  // too few fields
         "7;TDH-39;1000;abc;2",         // calibration that is no number of dB
@@ -168,7 +171,9 @@ TEST_F(DeviceData, MalformedLinesAreSkippedAndReported)
         "7;TDH-39;500",                // too few fields
         "6;50uV;x;1",                  // offset that is no number
         "7;TDH-39;4000;3;-2",          // good, after the bad ones
-    });
+    }, &exemplo);
+    escreve_linhas(caminho, linhas);
+    const QString ilegivel = QStringLiteral("linha %1:").arg(linhas.size() + 1);
     QByteArray bytes = testsupport::read_file(caminho);
     bytes += "%%% not a stored line %%%\r\n";
     ASSERT_TRUE(testsupport::write_file(caminho, bytes));
@@ -183,7 +188,14 @@ TEST_F(DeviceData, MalformedLinesAreSkippedAndReported)
     // the row keeps the file's text and the other side's value.
     esperado.calibracao[2] = {"TDH-39", "1000", "abc", "2"};
     esperado.calibracao[3] = {"TDH-39", "2000", "7,5", "2"};
+    // The short line set nothing: its row keeps no value, refused on both
+    // sides, and no older value stands in for it.
+    esperado.calibracao[1] = {"TDH-39", "500", "", ""};
     EXPECT_TRUE(iguais(dados_dispositivo_atuais(), esperado));
+    EXPECT_EQ(g_mstr_calibracao_recusada[1], (std::array<bool, 2>{true, true}));
+    EXPECT_EQ(gfun__correcao_db("TDH-39", 500, "DIR"), 0);
+    EXPECT_EQ(device::ajustes_recusados("TDH-39", "500", "DIR"),
+              QStringList{QString::fromUtf8("TDH-39, 500 Hz, ouvido direito: nenhuma linha válida do arquivo traz este ajuste")});
     EXPECT_EQ(g_mstr_calibracao_recusada[2], (std::array<bool, 2>{true, false}));
     EXPECT_EQ(g_mstr_calibracao_recusada[3], (std::array<bool, 2>{true, false}));
     EXPECT_EQ(gfun__correcao_db("TDH-39", 1000, "DIR"), 2);
@@ -193,12 +205,14 @@ TEST_F(DeviceData, MalformedLinesAreSkippedAndReported)
     EXPECT_TRUE(recusados.contains(QString::fromUtf8("linha 3: TDH-39, 1000 Hz, ouvido esquerdo: \"abc\" não é um número inteiro de dB")))
         << recusados.toStdString();
     EXPECT_TRUE(recusados.contains(QString::fromUtf8("linha 4: TDH-39, 2000 Hz, ouvido esquerdo: \"7,5\"")));
+    EXPECT_TRUE(recusados.contains(QString::fromUtf8("TDH-39: nenhuma linha válida do arquivo traz o ajuste de 500 Hz")))
+        << recusados.toStdString();
     const QString texto = script.message_texts().at(1);
     EXPECT_TRUE(texto.startsWith("Error 13 (")) << texto.toStdString();
     EXPECT_TRUE(texto.endsWith(") in procedure gsub__carrega_informacoes_do_dat of Módulo bas__22_DAT"));
-    for (const char* linha : {"linha 2", "linha 5", "linha 6", "linha 8"})
-        EXPECT_TRUE(texto.contains(linha)) << linha;
-    for (const char* linha : {"linha 3", "linha 4", "linha 7"})
+    for (const QString& linha : {QStringLiteral("linha 2:"), QStringLiteral("linha 5:"), QStringLiteral("linha 6:"), ilegivel})
+        EXPECT_TRUE(texto.contains(linha)) << linha.toStdString();
+    for (const char* linha : {"linha 3:", "linha 4:", "linha 7:"})
         EXPECT_FALSE(texto.contains(linha)) << linha;
     EXPECT_EQ(script.messages().at(1).style, platform::vbOKOnly);
 }
@@ -210,11 +224,12 @@ TEST_F(DeviceData, OffsetsTheLookupCannotConvertAreRefused)
 {
     define_dados_dispositivo(dados_exemplo());
     const QString caminho = dir.file("Quorvel.dat");
-    escreve_linhas(caminho, {
+    const DadosDispositivo exemplo = dados_exemplo();
+    escreve_linhas(caminho, testsupport::com_todos_os_ajustes({
         "6;10uV;1e39;0",               // past a Single
         "6;20uV;5;-1E+39",
         "6;50uV;3E+38;-7",             // within a Single
-    });
+    }, &exemplo));
     platform::PromptScript script;
     ASSERT_TRUE(gsub__carrega_informacoes_do_dat(caminho));
     DadosDispositivo esperado = dados_exemplo();
@@ -250,9 +265,10 @@ TEST_F(DeviceData, AdjustmentsOutsideTheCalibrationRangeAreRefusedBySide)
                 const QString caso = QStringLiteral("%1 %2 %3 lado %4").arg(fone, sinal).arg(c.valor).arg(lado);
                 const QString valor = QString::number(c.valor);
                 const QString outro = QStringLiteral("3");
-                escreve_linhas(caminho, {"0;KELTOC00001;01/01/2026",
-                                         "7;" + fone + ";" + sinal + ";" + (lado == 0 ? valor : outro)
-                                             + (b71 ? QString() : ";" + (lado == 0 ? outro : valor))});
+                escreve_linhas(caminho, testsupport::com_todos_os_ajustes(
+                                            {"0;KELTOC00001;01/01/2026",
+                                             "7;" + fone + ";" + sinal + ";" + (lado == 0 ? valor : outro)
+                                                 + (b71 ? QString() : ";" + (lado == 0 ? outro : valor))}));
                 define_dados_dispositivo(DadosDispositivo{});
                 platform::PromptScript script;
                 ASSERT_TRUE(gsub__carrega_informacoes_do_dat(caminho)) << caso.toStdString();
@@ -288,7 +304,7 @@ TEST_F(DeviceData, AdjustmentsOutsideTheCalibrationRangeAreRefusedBySide)
     }
     // A refused value is kept as the file had it: rewriting the device data
     // loses nothing, and the rewritten file is refused the same way.
-    escreve_linhas(caminho, {"7;TDH-39;click;-200;5"});
+    escreve_linhas(caminho, testsupport::com_todos_os_ajustes({"7;TDH-39;click;-200;5"}));
     define_dados_dispositivo(DadosDispositivo{});
     {
         platform::PromptScript script;
@@ -304,13 +320,15 @@ TEST_F(DeviceData, EmptyLinesAndEmptyFilesAreReported)
 {
     define_dados_dispositivo(dados_exemplo());
     const QString caminho = dir.file("Quorvel.dat");
-    escreve_linhas(caminho, {"0;KELTOC07777;04/04/2026", "", "5;B71-888"});
+    const QStringList linhas = testsupport::com_todos_os_ajustes({"0;KELTOC07777;04/04/2026", "", "5;B71-888"});
+    escreve_linhas(caminho, linhas);
     {
         platform::PromptScript script;
         ASSERT_TRUE(gsub__carrega_informacoes_do_dat(caminho));
         ASSERT_EQ(script.messages().size(), 1u);
         EXPECT_TRUE(script.message_texts().at(0).contains("linha 2: linha vazia"));
-        EXPECT_FALSE(script.message_texts().at(0).contains("linha 4"));  // the last line end is no line
+        // The last line end is no line.
+        EXPECT_FALSE(script.message_texts().at(0).contains(QStringLiteral("linha %1:").arg(linhas.size() + 1)));
         EXPECT_EQ(g_str_num_serie_modulo, "KELTOC07777");
         EXPECT_EQ(g_str_num_serie_b71, "B71-888");
     }
@@ -318,8 +336,13 @@ TEST_F(DeviceData, EmptyLinesAndEmptyFilesAreReported)
     {
         platform::PromptScript script;
         gsub__carrega_informacoes_do_dat(caminho);
-        ASSERT_EQ(script.messages().size(), 1u);
-        EXPECT_TRUE(script.message_texts().at(0).contains("linha 1: linha vazia"));
+        // An empty file sets no correction: every transducer is named as
+        // lacking its adjustments, then the damaged line is reported.
+        ASSERT_EQ(script.messages().size(), 2u);
+        for (const QString& fone : g_fones_calibracao)
+            EXPECT_TRUE(script.message_texts().at(0).contains(fone + QString::fromUtf8(": nenhuma linha válida")))
+                << fone.toStdString();
+        EXPECT_TRUE(script.message_texts().at(1).contains("linha 1: linha vazia"));
         EXPECT_EQ(g_str_num_serie_modulo, "KELTOC07777");
     }
 }
@@ -380,4 +403,91 @@ TEST_F(DeviceData, StartUpChoiceOfTheFile)
     ASSERT_TRUE(testsupport::write_file(dir.file("QUORVELNUM.DAT"), "b"));
     EXPECT_EQ(gfun__arquivo_dat_inicializacao(pasta), dir.file("QUORVELNUM.DAT"));
     EXPECT_FALSE(QFileInfo::exists(dir.file("Quorvel.dat")));
+}
+
+namespace {
+
+// A device data file as the device file tool writes it: TDH-39 at -12 dB
+// on every signal and side, the insert earphone at 0, the bone vibrator at
+// 10. Its line 21 is the TDH-39 click.
+QByteArrayList linhas_da_ferramenta(const QString& caminho)
+{
+    DadosDispositivo d;
+    d.num_serie_modulo = "KELTOC00021";
+    d.data_calibracao = "01/12/2026";
+    d.fone_padrao = "TDH-39";
+    for (size_t r = 0; r < 7; ++r)
+        d.offsets[r] = {g_faixas_ganho[r], "0", "0", QString()};
+    for (size_t f = 0; f < 3; ++f)
+        for (size_t s = 0; s < 10; ++s) {
+            const QString v = f == 0 ? "-12" : f == 1 ? "0" : "10";
+            d.calibracao[f * 10 + s] = {g_fones_calibracao[f], g_sinais_calibracao[s], v, v};
+        }
+    define_dados_dispositivo(d);
+    platform::PromptScript silencio;
+    EXPECT_EQ(gfun__grava_informacoes_do_dat(caminho), 0);
+    define_dados_dispositivo(DadosDispositivo{});
+    return testsupport::read_file(caminho).split('\n');
+}
+
+} // namespace
+
+// A line the reader cannot use (its coded bytes damaged, a field short) or
+// a line taken out leaves its transducer and signal without a correction:
+// the start-up names it in its one warning, and the lookup refuses it as it
+// refuses a value out of range, so that no click on TDH-39 plays 12 dB
+// louder than calibrated. The other signals keep their -12.
+TEST_F(DeviceData, ATransducerAndSignalThatNoValidLineSetsIsRefused)
+{
+    const QString caminho = dir.file("Quorvel.dat");
+    struct Caso {
+        const char* nome;
+        std::function<void(QByteArrayList&)> altera;
+        const char* erro;  // the damaged line's report; null: no error box
+    };
+    const Caso casos[] = {
+        {"intact", [](QByteArrayList&) {}, nullptr},
+        {"damaged", [](QByteArrayList& l) { l[20] = "%%" + l[20].mid(2); }, "linha 21: ilegível"},
+        {"short", [](QByteArrayList& l) { l[20] = gfun_Encrypta("7;TDH-39;click;-12").toLatin1() + '\r'; },
+         "linha 21: tipo 7 com campos faltando"},
+        {"absent", [](QByteArrayList& l) { l.removeAt(20); }, nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QByteArrayList linhas = linhas_da_ferramenta(caminho);
+        QString linha_21;
+        ASSERT_TRUE(gfun_Decrypta(QString::fromLatin1(linhas[20].trimmed()), linha_21));
+        ASSERT_EQ(linha_21, "7;TDH-39;click;-12;-12");
+        c.altera(linhas);
+        ASSERT_TRUE(testsupport::write_file(caminho, linhas.join('\n')));
+
+        platform::PromptScript script;
+        ASSERT_TRUE(gsub__carrega_informacoes_do_dat(caminho));
+        const QStringList textos = script.message_texts();
+        const bool intacto = QString(c.nome) == "intact";
+        ASSERT_EQ(textos.size(), intacto ? 0 : c.erro ? 2 : 1) << textos.join('|').toStdString();
+        if (!intacto) {
+            EXPECT_EQ(textos[0], platform::LoadResString(9742).arg(QDir::toNativeSeparators(caminho)) + "\r\n" +
+                                     QString::fromUtf8("TDH-39: nenhuma linha válida do arquivo traz o ajuste de Click") +
+                                     "\r\n\r\n" + platform::LoadResString(9743));
+            EXPECT_EQ(script.messages().at(0).style, platform::vbExclamation | platform::vbOKOnly);
+        }
+        if (c.erro) {
+            EXPECT_TRUE(textos[1].startsWith("Error 13 (")) << textos[1].toStdString();
+            EXPECT_TRUE(textos[1].contains(QString::fromUtf8(c.erro))) << textos[1].toStdString();
+        }
+        script.clear();
+        for (const char* lado : {"ESQ", "DIR", "AMB"}) {
+            EXPECT_EQ(gfun__correcao_db("TDH-39", "click", lado), intacto ? -12 : 0) << lado;
+            EXPECT_EQ(device::ajustes_recusados("TDH-39", "click", lado).isEmpty(), intacto) << lado;
+            EXPECT_EQ(gfun__correcao_db("TDH-39", 1000, lado), -12) << lado;
+            EXPECT_TRUE(device::ajustes_recusados("TDH-39", "1000", lado).isEmpty()) << lado;
+            EXPECT_TRUE(device::ajustes_recusados("E-A-RTONE 3A", "click", lado).isEmpty()) << lado;
+        }
+        if (!intacto)
+            EXPECT_EQ(device::ajustes_recusados("TDH-39", "click", "ESQ"),
+                      QStringList{QString::fromUtf8("TDH-39, Click, ouvido esquerdo: nenhuma linha válida do arquivo traz este ajuste")});
+        EXPECT_TRUE(script.message_texts().isEmpty());
+        define_dados_dispositivo(DadosDispositivo{});
+    }
 }

@@ -2,6 +2,7 @@
 // stimulation block, the stimulus sample tables and the odd-ball
 // sequences, with the replies the module checks them by.
 #include "config/typ_ini.h"
+#include "linhas_dat.h"
 #include "device/amplifier_block.h"
 #include "device/device_data.h"
 #include "device/intensity.h"
@@ -370,8 +371,9 @@ TEST_F(Payloads, ConfigurationBlockRefusesAStimulusWhoseAdjustmentWasRefused)
 {
     DadosDispositivo dados;
     QStringList recusados;
-    aplica_linhas_dat({"7;TDH-39;click;-200;5", "7;TDH-39;1000;3;21", "7;TDH-39;rbr;-16;4", "7;TDH-39;2000;20;-15",
-                       "7;E-A-RTONE;click;-15;50", "7;B-71;click;61", "7;B-71;1000;0"},
+    aplica_linhas_dat(testsupport::com_todos_os_ajustes(
+                          {"7;TDH-39;click;-200;5", "7;TDH-39;1000;3;21", "7;TDH-39;rbr;-16;4", "7;TDH-39;2000;20;-15",
+                           "7;E-A-RTONE;click;-15;50", "7;B-71;click;61", "7;B-71;1000;0"}),
                       dados, nullptr, {}, &recusados);
     ASSERT_EQ(recusados.size(), 4);
     define_dados_dispositivo(dados);

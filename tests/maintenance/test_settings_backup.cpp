@@ -184,6 +184,9 @@ TEST(maintenance_profile_reader, RulesOfTheWindowsProfileReader)
 
 TEST_F(maintenance_settings, BackupThenChangeThenRestoreGivesTheSameSettings)
 {
+    // Settings as a running program holds them: validated as it starts.
+    gsub__aplicar_regra_carga(g_ini, g_ini_fabrica);
+    ASSERT_TRUE(gsub__Gravar_Registro_Dados());
     const typ__ini original = g_ini;
     const QString zip = dir.file(QStringLiteral("cs_reg_050312.zip"));
     QStringList mensagens;
@@ -206,7 +209,7 @@ TEST_F(maintenance_settings, BackupThenChangeThenRestoreGivesTheSameSettings)
     g_ini.exame[3].int_aquisicao_id_roteiro = 0;
     g_ini.analise[1].lng_id_criterio_analise = 1;
     g_ini.boo_gerais_estou_no_systray = !original.boo_gerais_estou_no_systray;
-    g_ini.sng_gerais_tipo_de_fone_eartone_atraso = 9.25f;
+    g_ini.sng_gerais_tipo_de_fone_eartone_atraso = 1.25f;
     g_ini.exame[2].str_inverter_sinal = QStringLiteral("SIM");
     ASSERT_TRUE(gsub__Gravar_Registro_Dados());
     const typ__ini mudado = g_ini;
@@ -214,14 +217,14 @@ TEST_F(maintenance_settings, BackupThenChangeThenRestoreGivesTheSameSettings)
     QString status;
     const QStringList textos = restore(zip, &status);
     EXPECT_EQ(status, LoadResString(1262));
-    ASSERT_EQ(textos.size(), 2);
+    ASSERT_EQ(textos.size(), 2) << textos.join(u'|').toStdString();
     EXPECT_EQ(textos[0], QStringLiteral("Você está prestes a alterar todas as configurações do software. \r\n"
                                         "Deseja continuar ?"));
     EXPECT_EQ(textos[1], zip.toUpper() + LoadResString(1267));
 
     // The keys the restore does not read keep the values they had.
     EXPECT_EQ(g_ini.boo_gerais_estou_no_systray, mudado.boo_gerais_estou_no_systray);
-    EXPECT_EQ(g_ini.sng_gerais_tipo_de_fone_eartone_atraso, 9.25f);
+    EXPECT_EQ(g_ini.sng_gerais_tipo_de_fone_eartone_atraso, 1.25f);
     EXPECT_EQ(g_ini.exame[2].str_inverter_sinal, QStringLiteral("SIM"));
     // Every other key is back as backed up.
     typ__ini comparado = g_ini;
@@ -246,6 +249,9 @@ TEST_F(maintenance_settings, BackupThenChangeThenRestoreGivesTheSameSettings)
     EXPECT_EQ(lido.exame[9].str_canal_direito_fundo_escala[2], QStringLiteral("50µV"));
 }
 
+// A missing key takes the reader's default; a default no setting accepts
+// ("ERRO", port 0) is then repaired by the load rule, as the start-up would,
+// and the repairs are named.
 TEST_F(maintenance_settings, MissingKeysTakeTheirDefaults)
 {
     const QString zip = settings_archive({{"reg_qvr_22.rco", "[Configuracoes Gerais]\r\nstr_gerais_clinica_nome=X\r\n"}});
@@ -255,11 +261,17 @@ TEST_F(maintenance_settings, MissingKeysTakeTheirDefaults)
     EXPECT_EQ(g_ini.str_gerais_clinica_nome, QStringLiteral("X"));
     EXPECT_EQ(g_ini.str_gerais_tipo_de_fone, QStringLiteral("TDH-39"));
     EXPECT_EQ(g_ini.int_mapa_apenas_data_dias, -1);
-    EXPECT_EQ(g_ini.str_mapa_detalhes, QStringLiteral("ERRO"));
+    EXPECT_EQ(g_ini.str_mapa_detalhes, g_ini_fabrica.str_mapa_detalhes);
     EXPECT_EQ(g_ini.str_impressao_primeira_linha_cabecalho, QString());
-    EXPECT_EQ(g_ini.str_impressao_logotipo, QStringLiteral("ERRO"));
-    EXPECT_EQ(g_ini.byt_gerais_porta_serial, 0);
+    EXPECT_EQ(g_ini.str_impressao_logotipo, g_ini_fabrica.str_impressao_logotipo);
+    EXPECT_EQ(g_ini.byt_gerais_porta_serial, g_ini_fabrica.byt_gerais_porta_serial);
     EXPECT_EQ(g_ini.analise[1].lng_id_criterio_analise, -1);
+    ASSERT_EQ(textos.size(), 3);
+    EXPECT_TRUE(textos[2].startsWith(LoadResString(9748)));
+    EXPECT_TRUE(textos[2].contains(LoadResString(9749).arg(QStringLiteral("Configuracoes Gerais"),
+                                                           QStringLiteral("byt_gerais_porta_serial"), QStringLiteral("0"),
+                                                           QString::number(g_ini_fabrica.byt_gerais_porta_serial))))
+        << textos[2].toStdString();
 }
 
 TEST_F(maintenance_settings, EmptyNumberKeysTakeTheirDefaultsAndTheRestIsRead)
@@ -273,8 +285,11 @@ TEST_F(maintenance_settings, EmptyNumberKeysTakeTheirDefaultsAndTheRestIsRead)
     };
     const Caso casos[] = {
         {"int_mapa_apenas_data_dias=15", [] { return int64_t(g_ini.int_mapa_apenas_data_dias); }, -1},
-        {"byt_gerais_porta_serial=3", [] { return int64_t(g_ini.byt_gerais_porta_serial); }, 0},
-        {"int_aquisicao_id_roteiro=4", [] { return int64_t(g_ini.exame[3].int_aquisicao_id_roteiro); }, -1},
+        // Port 0 and protocol -1 are then repaired as the start-up repairs them.
+        {"byt_gerais_porta_serial=3", [] { return int64_t(g_ini.byt_gerais_porta_serial); },
+         g_ini_fabrica.byt_gerais_porta_serial},
+        {"int_aquisicao_id_roteiro=4", [] { return int64_t(g_ini.exame[3].int_aquisicao_id_roteiro); },
+         g_ini_fabrica.exame[3].int_aquisicao_id_roteiro},
         {"lng_id_criterio_analise=70000", [] { return int64_t(g_ini.analise[1].lng_id_criterio_analise); }, -1},
     };
     for (const Caso& c : casos) {
@@ -288,14 +303,14 @@ TEST_F(maintenance_settings, EmptyNumberKeysTakeTheirDefaultsAndTheRestIsRead)
         // emptied one still arrive.
         texto.replace("str_impressao_segunda_linha_cabecalho=Linha 2", "str_impressao_segunda_linha_cabecalho=");
         g_ini.str_impressao_segunda_linha_cabecalho = QStringLiteral("antes");
-        g_ini.exame[8].str_janela_temporal[2] = QStringLiteral("antes");
+        g_ini.exame[8].str_estimulo[2] = QStringLiteral("antes");
         const QString zip = settings_archive({{"REG_QVR_22.RCO", texto}});
         QString status;
         const QStringList textos = restore(zip, &status);
         EXPECT_EQ(status, LoadResString(1262)) << textos.join("|").toStdString();
         EXPECT_EQ(c.campo(), c.padrao);
         EXPECT_EQ(g_ini.str_impressao_segunda_linha_cabecalho, QString());
-        EXPECT_EQ(g_ini.exame[8].str_janela_temporal[2], QStringLiteral("42ms"));
+        EXPECT_EQ(g_ini.exame[8].str_estimulo[2], QStringLiteral("82"));
         EXPECT_EQ(g_ini.str_gerais_clinica_nome, QStringLiteral("Clínica São João"));
         // Put the fixture's values back for the next key.
         g_ini.int_mapa_apenas_data_dias = 15;
@@ -378,6 +393,112 @@ TEST_F(maintenance_settings, NoAtTheSecondQuestionLeavesTheSettings)
     EXPECT_EQ(janela.lbl__estado_valor[1]->text(), QStringLiteral("1"));
     EXPECT_EQ(maintenance::texto_registro(g_ini), antes);
     EXPECT_FALSE(QFileInfo::exists(QDir(dados()).filePath(QStringLiteral("REG_QVR_22.RCO"))));
+}
+
+// The settings text with `chave` of `secao` set to `valor` (the key as the
+// text spells it, blanks around it ignored).
+QByteArray com_valor(const QByteArray& texto, const QString& secao, const QString& chave, const QString& valor)
+{
+    QStringList linhas = platform::from_cp1252(texto).split(QStringLiteral("\r\n"));
+    QString atual;
+    bool trocada = false;
+    for (QString& l : linhas) {
+        if (l.startsWith(u'[') && l.endsWith(u']'))
+            atual = l.mid(1, l.size() - 2);
+        const qsizetype igual = l.indexOf(u'=');
+        if (atual == secao && igual > 0 && l.left(igual).trimmed() == chave) {
+            l = l.left(igual + 1) + valor;
+            trocada = true;
+        }
+    }
+    EXPECT_TRUE(trocada) << secao.toStdString() << " " << chave.toStdString();
+    return platform::to_cp1252(linhas.join(QStringLiteral("\r\n")));
+}
+
+const QString kBeraEsquerdo = QStringLiteral("Configuracao do Exame - BERA - Canal Esquerdo");
+const QString kGerais = QStringLiteral("Configuracoes Gerais");
+const QString kAquisicao = QStringLiteral("Configuracoes da Aquisicao");
+
+// A restored text is held to the rule the start-up holds the store to,
+// before anything of it is saved: one crafted value per row, the value
+// the settings keep (the one the next start would make of the text) and
+// the repair the window names. A value within its range is kept as read.
+TEST_F(maintenance_settings, ARestoredTextIsHeldToTheStartUpsRuleAndTheRepairIsNamed)
+{
+    gsub__aplicar_regra_carga(g_ini, g_ini_fabrica);
+    ASSERT_TRUE(gsub__Gravar_Registro_Dados());
+    const typ__ini limpo = g_ini;
+    struct Caso {
+        QString secao, chave, valor;
+        std::function<QString()> mantido;
+        QString esperado;  // empty: the factory value, named in the box
+    };
+    const auto estimulo = [] { return g_ini.exame[EXAME_BERA].str_estimulo[CANAL_ESQUERDO]; };
+    const auto taxa = [] { return g_ini.exame[EXAME_BERA].str_frequencia[CANAL_ESQUERDO]; };
+    const auto promediacoes = [] { return g_ini.exame[EXAME_BERA].str_promediacoes[CANAL_ESQUERDO]; };
+    const auto escala = [] { return g_ini.str_gerais_escala_dB; };
+    const auto porta = [] { return QString::number(g_ini.byt_gerais_porta_serial); };
+    const auto cronometro = [] { return QString::number(g_ini.int_gerais_tempo_cronometro); };
+    const QString cronometro_chave = QStringLiteral("int_aquisicao_tempo_cronometro");
+    const Caso casos[] = {
+        {kBeraEsquerdo, "str_estimulo", "250", estimulo, {}},
+        {kBeraEsquerdo, "str_estimulo", "131", estimulo, {}},
+        {kBeraEsquerdo, "str_estimulo", "130", estimulo, "130"},
+        {kBeraEsquerdo, "str_frequencia", "0", taxa, {}},
+        {kBeraEsquerdo, "str_promediacoes", "99999999", promediacoes, {}},
+        {kBeraEsquerdo, "str_promediacoes", "1000", promediacoes, "1000"},
+        {kGerais, "str_gerais_escala_dB", "XYZ", escala, {}},
+        {kGerais, "str_gerais_escala_dB", "NHL", escala, "NHL"},
+        {kGerais, "byt_gerais_porta_serial", "200", porta, {}},
+        {kGerais, "byt_gerais_porta_serial", "0", porta, {}},
+        {kGerais, "byt_gerais_porta_serial", "16", porta, "16"},
+        {kAquisicao, cronometro_chave, "0", cronometro, {}},
+        {kAquisicao, cronometro_chave, "301", cronometro, {}},
+        {kAquisicao, cronometro_chave, "300", cronometro, "300"},
+        {kAquisicao, cronometro_chave, "1", cronometro, "1"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE((c.chave + "=" + c.valor).toStdString());
+        g_ini = limpo;
+        ASSERT_TRUE(gsub__Gravar_Registro_Dados());
+        const QByteArray texto = com_valor(maintenance::texto_registro(g_ini), c.secao, c.chave, c.valor);
+        const QString zip = settings_archive({{"REG_QVR_22.RCO", texto}});
+        QString status;
+        const QStringList textos = restore(zip, &status);
+        EXPECT_EQ(status, LoadResString(1262));
+
+        // The store holds what the settings hold, never the crafted value.
+        const QString chave_store = c.chave == cronometro_chave ? QStringLiteral("int_gerais_tempo_cronometro") : c.chave;
+        EXPECT_EQ(platform::gfun_Registro_Ler(chave::APLICACAO, c.secao, chave_store, QStringLiteral("?")), c.mantido());
+
+        // What the next start would make of the crafted value: the same.
+        const typ__ini restaurado = g_ini;
+        ASSERT_TRUE(platform::gsub_Win_Registro_Salvar(chave::APLICACAO, c.secao, chave_store, c.valor));
+        typ__ini na_abertura = g_ini_fabrica;
+        gsub__carrega_type_ini(na_abertura);
+        gsub__Ler_Registro_Dados(na_abertura, g_ini_fabrica);
+        gsub__validar_configuracoes_exames(na_abertura, g_ini_fabrica);
+        // Not of the load: the dB offset is computed by the windows, and the
+        // analysis criterion and range are set by the start-up's own step.
+        na_abertura.sng_gerais_relacao_db_NHL = restaurado.sng_gerais_relacao_db_NHL;
+        na_abertura.analise = restaurado.analise;
+        const QStringList abertura = platform::from_cp1252(maintenance::texto_registro(na_abertura)).split("\r\n");
+        const QStringList restaurada = platform::from_cp1252(maintenance::texto_registro(restaurado)).split("\r\n");
+        ASSERT_EQ(abertura.size(), restaurada.size());
+        for (int n = 0; n < abertura.size(); ++n)
+            EXPECT_EQ(restaurada[n], abertura[n]) << "line " << n;
+
+        if (c.esperado.isEmpty()) {
+            EXPECT_NE(c.mantido(), c.valor);
+            ASSERT_EQ(textos.size(), 3) << textos.join('|').toStdString();
+            EXPECT_TRUE(textos[2].startsWith(LoadResString(9748))) << textos[2].toStdString();
+            const QString linha = LoadResString(9749).arg(c.secao, c.chave, c.valor, c.mantido());
+            EXPECT_TRUE(textos[2].contains(linha)) << linha.toStdString() << "\n" << textos[2].toStdString();
+        } else {
+            EXPECT_EQ(c.mantido(), c.esperado);
+            EXPECT_EQ(textos.size(), 2) << textos.join('|').toStdString();
+        }
+    }
 }
 
 TEST_F(maintenance_settings, BackupWindowWritesTheTextWhenItOpens)

@@ -26,6 +26,13 @@ int main(int argc, char** argv)
     dados.fone_padrao = QStringLiteral("TDH-39");
     for (size_t i = 0; i < dados.offsets.size(); ++i)
         dados.offsets[i] = {g_faixas_ganho[i], QStringLiteral("0"), QStringLiteral("0"), QString()};
+    // Every transducer and signal calibrated at its nominal level: a row
+    // the file leaves out has no correction, and the program sends none of
+    // its stimuli.
+    for (size_t f = 0; f < g_fones_calibracao.size(); ++f)
+        for (size_t s = 0; s < g_sinais_calibracao.size(); ++s)
+            dados.calibracao[10 * f + s] = {g_fones_calibracao[f], g_sinais_calibracao[s], QStringLiteral("0"),
+                                            QStringLiteral("0")};
     define_dados_dispositivo(dados);
     return gfun__grava_informacoes_do_dat(args[1]);
 }
