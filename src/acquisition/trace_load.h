@@ -41,11 +41,14 @@ bool gfun__carrega_exames(int32_t lng_id_paciente, int32_t lng_id_indice_consult
 
 // The configuration fields of a trace record from the current row of a
 // recordset that carries the Configuracao_Exame columns (the ear already
-// set: masking reads "---" for "Ambos"). A null column raises error 94.
+// set: masking reads "---" for "Ambos"). A null column raises error 94,
+// the column named. Null is null as stored: a null byte array or text
+// (which the driver binds as NULL) is one too, wherever the loader's rules
+// test for it.
 void gsub__carrega_configuracao_onda(typ__ondas& o, const database::Recordset& rs);
 
 // Whether the loader can take a signal row with these values: stored
-// samples (a null value is its error 94), a channel of the trace's rows
+// samples, at least one (a null value is its error 94), a channel of the trace's rows
 // (0 .. NUM_CANAIS_ONDA - 1) as the loader converts a stored whole number
 // (a text such as "nan" or "inf", an infinity: none), the bytes per sample that
 // `str_numero_de_bytes_amostra` names (a text that is no number is its
@@ -54,8 +57,10 @@ void gsub__carrega_configuracao_onda(typ__ondas& o, const database::Recordset& r
 // gets the size the row names (2 when it names none it can read). The
 // imports of archives refuse any other row, so that every trace they bring
 // can be shown.
+// `canal` gets the channel as the loader converts it, when the row is taken.
 bool gfun__sinal_carregavel(const QVariant& id_canal, const QVariant& str_sinal_aquisitado,
-                            const QVariant& str_numero_de_bytes_amostra, int* bytes_por_amostra = nullptr);
+                            const QVariant& str_numero_de_bytes_amostra, int* bytes_por_amostra = nullptr,
+                            int* canal = nullptr);
 
 // A stored measure (a single) as the loader takes it: null is error 94, a
 // text that reads as no number or as "nan" error 13, a value no single
@@ -83,6 +88,16 @@ void gsub__confere_resultado_carregavel(const QSqlRecord& r);
 // they write, so that a damaged value refuses the archive instead of
 // hiding the trace.
 void gsub__confere_sinal_carregavel(const QSqlRecord& r, uint8_t byt_id_tipo_exame);
+
+// Raises, as the loader would, the error of a trace's list row `lista` and
+// its configuration row `configuracao` (the values as they are bound) that
+// it cannot take: a trace code outside 1 .. 99, an exam type no load reads,
+// an empty criterion, range or shown ear, any configuration column empty.
+// The table and column are named in the error's description ("Invalid use
+// of Null (Consulta_Lista_de_exames.Id_faixa)"). The imports of archives
+// run it on every trace they write, so that a damaged row refuses the
+// archive instead of hiding the trace.
+void gsub__confere_tracado_carregavel(const QSqlRecord& lista, const QSqlRecord& configuracao);
 
 // Number of exam rows of a consultation (the loading notice's maximum).
 int gfun__numero_exames_consulta(int32_t lng_id_indice_consulta);

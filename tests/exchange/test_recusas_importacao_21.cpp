@@ -89,8 +89,10 @@ QByteArray jet_21(const ana_do_arquivo& a, const QStringList& configuracao = {})
           {"Id_Tipo_Exame", tipo::inteiro_longo},
           {"Id_Exame", tipo::inteiro_longo},
           {"Id_Configuracao_Exame", tipo::inteiro_longo},
-          {"str_ouvido_visualizado", tipo::texto}},
-         {{1000, 100, 1, 1, 99, "Ambos"}}},
+          {"str_ouvido_visualizado", tipo::texto},
+          {"Id_Criterio_Analise", tipo::inteiro_longo},
+          {"Id_faixa", tipo::inteiro_longo}},
+         {{1000, 100, 1, 1, 99, "Ambos", 1, 0}}},
         {"Consulta_Sinais_aquisitados",
          {{"Id_Sinais_Aquisitados", tipo::inteiro_longo},
           {"Id_indice_lista_exames", tipo::inteiro_longo},
@@ -139,7 +141,8 @@ protected:
              {a.data});
         configuracao(50, "Tracado", "do arquivo");
         exec("INSERT INTO Consulta_Lista_de_exames (Id_indice_lista_exames, Id_indice_consulta, Id_Tipo_Exame, "
-             "Id_Exame, Id_Configuracao_Exame, str_ouvido_visualizado) VALUES (1000, 100, 1, 1, ?, 'Ambos')",
+             "Id_Exame, Id_Configuracao_Exame, str_ouvido_visualizado, Id_Criterio_Analise, Id_faixa) "
+             "VALUES (1000, 100, 1, 1, ?, 'Ambos', 1, 0)",
              {a.configuracao});
         exec("INSERT INTO Consulta_Sinais_aquisitados (Id_Sinais_Aquisitados, Id_indice_lista_exames, Id_Canal, "
              "Str_Sinal_Aquisitado, Sng_Offset_Sinal, Str_numero_de_bytes_amostra, "
