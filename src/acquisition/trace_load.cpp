@@ -140,10 +140,10 @@ int64_t inteiro(const database::Recordset& rs, const QString& coluna)
 }
 
 // A column copied without a null test, named in the error.
-QString texto_nomeado(const QVariant& v, const char* nome)
+QString texto_nomeado(const QVariant& v, const QString& nome)
 {
     if (nulo_armazenado(v))
-        throw platform::RuntimeError(94, QStringLiteral("Invalid use of Null (%1)").arg(QLatin1String(nome)));
+        throw platform::RuntimeError(94, QStringLiteral("Invalid use of Null (%1)").arg(nome));
     return v.toString();
 }
 
@@ -262,18 +262,21 @@ struct SinalLido {
 };
 
 template <class Valor>
-SinalLido sinal_lido(const Valor& valor, uint8_t canal, uint8_t tipo)
+SinalLido sinal_lido(const Valor& valor, uint8_t canal, uint8_t tipo, const QString& tabela = {})
 {
+    // A row judged before it is stored is named by its table too.
+    const auto nome = [&tabela](const char* coluna) { return tabela + QLatin1String(coluna); };
     SinalLido x;
     // Channels 3 to 6 keep their counts only in the exams that record them.
     const bool pares = (tipo == EXAME_P300 || tipo == EXAME_MMN) && canal >= 3 && canal <= 6;
     if (canal == 1 || canal == 2 || pares)
-        x.gerados = texto_nomeado(valor(QStringLiteral("Str_Estimulos_Gerados")), "Str_Estimulos_Gerados");
+        x.gerados = texto_nomeado(valor(QStringLiteral("Str_Estimulos_Gerados")), nome("Str_Estimulos_Gerados"));
     if (pares)
-        x.promediados = texto_nomeado(valor(QStringLiteral("Str_Estimulos_Promediados")), "Str_Estimulos_Promediados");
-    x.offset = gfun__simples_armazenado(valor(QStringLiteral("Sng_Offset_Sinal")), QStringLiteral("Sng_Offset_Sinal"));
+        x.promediados =
+            texto_nomeado(valor(QStringLiteral("Str_Estimulos_Promediados")), nome("Str_Estimulos_Promediados"));
+    x.offset = gfun__simples_armazenado(valor(QStringLiteral("Sng_Offset_Sinal")), nome("Sng_Offset_Sinal"));
     x.fundo_escala = texto_nomeado(valor(QStringLiteral("Str_Fundo_Escala_Sinal_Aquisitado")),
-                                   "Str_Fundo_Escala_Sinal_Aquisitado");
+                                   nome("Str_Fundo_Escala_Sinal_Aquisitado"));
     const QString vista = valor(QStringLiteral("Str_Fundo_Escala_Visualizacao_Aquisicao")).toString();
     x.fundo_escala_vista = vista.isEmpty() ? x.fundo_escala : vista;
     return x;
@@ -290,14 +293,10 @@ struct ResultadoLido {
 };
 
 template <class Valor>
-ResultadoLido resultado_lido(const Valor& valor)
+ResultadoLido resultado_lido(const Valor& valor, const QString& tabela = {})
 {
-    const auto coluna = [&valor](const char* nome, const auto& converte) {
-        try {
-            return converte(valor(QLatin1String(nome)));
-        } catch (const platform::RuntimeError& e) {
-            throw platform::RuntimeError(e.number, QStringLiteral("%1 (%2)").arg(e.description(), QLatin1String(nome)));
-        }
+    const auto coluna = [&valor, &tabela](const char* nome, const auto& converte) {
+        return nomeado(tabela + QLatin1String(nome), [&] { return converte(valor(QLatin1String(nome))); });
     };
     const auto medida = [](const QVariant& v) { return gfun__simples_armazenado(v); };
     ResultadoLido x;
@@ -727,10 +726,12 @@ float gfun__simples_armazenado(const QVariant& v, const QString& coluna)
 void gsub__confere_resultado_carregavel(const QSqlRecord& r)
 {
     // A column the row lacks is stored empty, and loads as empty.
-    resultado_lido([&r](const QString& c) {
-        const int k = r.indexOf(c);
-        return k < 0 ? QVariant() : r.value(k);
-    });
+    resultado_lido(
+        [&r](const QString& c) {
+            const int k = r.indexOf(c);
+            return k < 0 ? QVariant() : r.value(k);
+        },
+        QStringLiteral("Consulta_Resultados_analise."));
 }
 
 void gsub__confere_sinal_carregavel(const QSqlRecord& r, uint8_t byt_id_tipo_exame)
@@ -739,7 +740,10 @@ void gsub__confere_sinal_carregavel(const QSqlRecord& r, uint8_t byt_id_tipo_exa
         const int k = r.indexOf(c);
         return k < 0 ? QVariant() : r.value(k);
     };
-    sinal_lido(valor, byte_armazenado(valor(QStringLiteral("Id_Canal"))), byt_id_tipo_exame);
+    const QString tabela = QStringLiteral("Consulta_Sinais_aquisitados.");
+    const uint8_t canal = nomeado(tabela + QLatin1String("Id_Canal"),
+                                  [&] { return byte_armazenado(valor(QStringLiteral("Id_Canal"))); });
+    sinal_lido(valor, canal, byt_id_tipo_exame, tabela);
 }
 
 int gfun__numero_exames_consulta(int32_t lng_id_indice_consulta)

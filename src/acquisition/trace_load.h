@@ -70,9 +70,10 @@ float gfun__simples_armazenado(const QVariant& v, const QString& coluna = {});
 // Raises, as the loader would, the error of a stored analysis result it
 // cannot take: its slot within a trace's, its channel a whole number, its
 // judgement a byte, each of its five measures a single as above (empty
-// included: every writer stores a measure not taken as 0); the column is
-// named in the error's description, and a column the row lacks counts as
-// empty. The loader reads every result row by this same rule; the imports
+// included: every writer stores a measure not taken as 0); the table and
+// column are named in the error's description
+// ("Consulta_Resultados_analise.latencia"), and a column the row lacks
+// counts as empty. The loader reads every result row by this same rule; the imports
 // of archives run it on every result row they write, so that a damaged
 // value refuses the archive instead of hiding the trace.
 void gsub__confere_resultado_carregavel(const QSqlRecord& r);
@@ -82,7 +83,8 @@ void gsub__confere_resultado_carregavel(const QSqlRecord& r);
 // the stimulus counts of a channel that keeps them (channels 1 and 2, and 3
 // to 6 of the exam types that record them, `byt_id_tipo_exame` being the
 // trace's), the offset (a single as above), the acquisition full scale;
-// each must be there, and the column is named in the error's description.
+// each must be there, and the table and column are named in the error's
+// description ("Consulta_Sinais_aquisitados.Sng_Offset_Sinal").
 // A column the row lacks counts as empty. The loader reads every signal row
 // by this same rule; the imports of archives run it on every signal row
 // they write, so that a damaged value refuses the archive instead of

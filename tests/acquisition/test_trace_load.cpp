@@ -5,6 +5,8 @@
 
 #include "acquisition/trace_load.h"
 #include "config/exam_types.h"
+#include "database/bound_query.h"
+#include "database/database.h"
 #include "platform/error_box.h"
 
 #include <QSqlRecord>
@@ -407,9 +409,12 @@ TEST_F(trace_load, the_rule_of_what_loads_agrees_with_the_loader)
 namespace {
 
 // The columns of a signal row beside its samples are judged by one rule,
-// read by the loader and checked by the imports: what the check refuses,
-// naming the column, is what costs the loader that trace, with the same
-// error; what it takes loads.
+// read by the loader and checked by the imports on the values they hand
+// the driver: what the check refuses, naming the table and column, is what
+// costs the loader that trace once stored, with the same error naming the
+// column; what it takes loads. A null byte array or text (what SQLite
+// hands over for a zero-length blob) is no null to QVariant, but the
+// driver stores it as NULL: the check must refuse it before it is bound.
 TEST_F(trace_load, a_signal_row_the_imports_check_takes_is_one_the_loader_opens)
 {
     struct caso {
@@ -425,7 +430,13 @@ TEST_F(trace_load, a_signal_row_the_imports_check_takes_is_one_the_loader_opens)
         {"offset nan", EXAME_BERA, 2, "Sng_Offset_Sinal", QStringLiteral("nan"), "Type mismatch (Sng_Offset_Sinal)"},
         {"empty full scale", EXAME_BERA, 1, "Str_Fundo_Escala_Sinal_Aquisitado", QVariant(),
          "Invalid use of Null (Str_Fundo_Escala_Sinal_Aquisitado)"},
+        {"zero-length full scale", EXAME_BERA, 1, "Str_Fundo_Escala_Sinal_Aquisitado", QVariant(QByteArray()),
+         "Invalid use of Null (Str_Fundo_Escala_Sinal_Aquisitado)"},
         {"empty count, channel 1", EXAME_BERA, 1, "Str_Estimulos_Gerados", QVariant(),
+         "Invalid use of Null (Str_Estimulos_Gerados)"},
+        {"zero-length count, channel 2", EXAME_BERA, 2, "Str_Estimulos_Gerados", QVariant(QByteArray()),
+         "Invalid use of Null (Str_Estimulos_Gerados)"},
+        {"null text count, channel 1", EXAME_BERA, 1, "Str_Estimulos_Gerados", QVariant(QString()),
          "Invalid use of Null (Str_Estimulos_Gerados)"},
         {"empty averages, channel 3 of P300", EXAME_P300, 3, "Str_Estimulos_Promediados", QVariant(),
          "Invalid use of Null (Str_Estimulos_Promediados)"},
@@ -445,19 +456,29 @@ TEST_F(trace_load, a_signal_row_the_imports_check_takes_is_one_the_loader_opens)
         s.canal = c.canal;
         s.bytes = samples3({100, 200});
         const qint64 sinal = add_signal(lista, s);
-        exec(QStringLiteral("UPDATE Consulta_Sinais_aquisitados SET %1=? WHERE Id_Sinais_Aquisitados=?").arg(c.coluna),
-             {c.valor, sinal});
+        // Bound as the imports bind their values: the value as it is.
+        database::bound_query(database::cnt_banco(),
+                              QStringLiteral("UPDATE Consulta_Sinais_aquisitados SET %1=? WHERE Id_Sinais_Aquisitados=?")
+                                  .arg(c.coluna),
+                              {c.valor, sinal});
         QSqlQuery linha(database::cnt_banco());
         ASSERT_TRUE(linha.exec(QStringLiteral("SELECT * FROM Consulta_Sinais_aquisitados WHERE Id_Sinais_Aquisitados=%1")
                                    .arg(sinal)));
         ASSERT_TRUE(linha.next());
+        // The row as an import hands it to the driver: the value itself.
+        QSqlRecord entregue = linha.record();
+        entregue.setValue(c.coluna, c.valor);
+        linha.finish();
         QString recusa;
         try {
-            gsub__confere_sinal_carregavel(linha.record(), c.tipo);
+            gsub__confere_sinal_carregavel(entregue, c.tipo);
         } catch (const platform::RuntimeError& e) {
             recusa = e.description();
         }
-        EXPECT_EQ(recusa, c.erro ? QString::fromLatin1(c.erro) : QString());
+        const QString coluna = QString::fromLatin1(c.coluna);
+        EXPECT_EQ(recusa, c.erro ? QString::fromLatin1(c.erro).replace(QLatin1Char('(') + coluna,
+                                                                       "(Consulta_Sinais_aquisitados." + coluna)
+                                 : QString());
         prompts_.clear();
         uint8_t tipo = 0;
         const bool carregou = gfun__carrega_exames(1, consulta, 0, tipo, g_ondas);

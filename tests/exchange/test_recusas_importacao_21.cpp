@@ -406,12 +406,12 @@ TEST_F(RecusasImportacao21, AResultOrOffsetThatIsNoNumberRefusesTheImportAndKeep
         QString mensagem;  // empty: imported
     };
     const caso casos[] = {
-        {"offset nan", QStringLiteral("nan"), {}, erro(proc, 13, "Type mismatch (Sng_Offset_Sinal)")},
+        {"offset nan", QStringLiteral("nan"), {}, erro(proc, 13, "Type mismatch (Consulta_Sinais_aquisitados.Sng_Offset_Sinal)")},
         {"offset 1e999", QStringLiteral("1e999"), {}, erro(proc, 6, "Overflow (Sng_Offset_Sinal)")},
-        {"slot nan", 0.5, {{"Pico_analise", QStringLiteral("nan")}}, erro(proc, 13, "Type mismatch (Pico_analise)")},
-        {"slot past a trace's", 0.5, {{"Pico_analise", 21}}, erro(proc, 9, "Subscript out of range (Pico_analise)")},
-        {"judgement inf", 0.5, {{"Analise", QStringLiteral("inf")}}, erro(proc, 6, "Overflow (Analise)")},
-        {"latency nan", 0.5, {{"Latencia", QStringLiteral("nan")}}, erro(proc, 13, "Type mismatch (latencia)")},
+        {"slot nan", 0.5, {{"Pico_analise", QStringLiteral("nan")}}, erro(proc, 13, "Type mismatch (Consulta_Resultados_analise.Pico_analise)")},
+        {"slot past a trace's", 0.5, {{"Pico_analise", 21}}, erro(proc, 9, "Subscript out of range (Consulta_Resultados_analise.Pico_analise)")},
+        {"judgement inf", 0.5, {{"Analise", QStringLiteral("inf")}}, erro(proc, 6, "Overflow (Consulta_Resultados_analise.Analise)")},
+        {"latency nan", 0.5, {{"Latencia", QStringLiteral("nan")}}, erro(proc, 13, "Type mismatch (Consulta_Resultados_analise.latencia)")},
         {"amplitude 1e999", 0.5, {{"Amplitude_pico", QStringLiteral("1e999")}},
          erro(proc, 6, "Overflow (Amplitude_pico)")},
         {"a good result", 0.5, {{"Latencia", 5.62}}, QString()},
@@ -420,11 +420,11 @@ TEST_F(RecusasImportacao21, AResultOrOffsetThatIsNoNumberRefusesTheImportAndKeep
         // An empty one the loader cannot take: this program's own export
         // with one result row's valley latency emptied.
         {"valley latency empty", 0.5, {{"Latencia_vale", QVariant()}},
-         erro(proc, 94, "Invalid use of Null (latencia_vale)")},
+         erro(proc, 94, "Invalid use of Null (Consulta_Resultados_analise.latencia_vale)")},
         {"valley amplitude empty", 0.5, {{"Amplitude_vale", QVariant()}},
-         erro(proc, 94, "Invalid use of Null (Amplitude_vale)")},
+         erro(proc, 94, "Invalid use of Null (Consulta_Resultados_analise.Amplitude_vale)")},
         // The offset every writer stores, left empty.
-        {"offset empty", QVariant(), {}, erro(proc, 94, "Invalid use of Null (Sng_Offset_Sinal)")},
+        {"offset empty", QVariant(), {}, erro(proc, 94, "Invalid use of Null (Consulta_Sinais_aquisitados.Sng_Offset_Sinal)")},
     };
     int n = 0;
     for (const caso& c : casos) {
