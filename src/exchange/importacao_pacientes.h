@@ -72,7 +72,7 @@ void substitui_mesma_data(execucao& e, int32_t lng_id_paciente, const std::vecto
 // gfun__sinal_carregavel) refuses the whole import: the reason is shown,
 // then ja_informado is thrown, so that nothing of the archive is kept.
 // Samples that would be stored empty (null, or of no bytes) are the
-// loader's error 94, the column named. Returns the channel as the loader
+// loader's error 94, the table and column named. Returns the channel as the loader
 // converts it.
 int confere_sinal(const QVariant& id_canal, const QVariant& amostras, const QVariant& bytes_por_amostra,
                   const QVariant& id_exame);
@@ -97,14 +97,14 @@ int32_t configuracao_importada(qint64 id_configuracao_exame, const std::function
 // Writes a signal row of the installed columns `colunas` with `valores`,
 // of a trace of exam type `byt_id_tipo_exame`, after the loader's rule for
 // the columns beside its samples (gsub__confere_sinal_carregavel): a value
-// the loader could not take refuses the whole import, with the column
-// named in the error.
+// the loader could not take refuses the whole import, with the table and
+// column named in the error.
 void insere_sinal(const QStringList& colunas, const QVariantList& valores, uint8_t byt_id_tipo_exame);
 
 // Writes an analysis result row of the installed columns `colunas` with
 // `valores`, after the loader's rule for such rows
 // (gsub__confere_resultado_carregavel): a value the loader could not take
-// refuses the whole import, with the column named in the error.
+// refuses the whole import, with the table and column named in the error.
 void insere_resultado(const QStringList& colunas, const QVariantList& valores);
 
 // The next consultation number of an installed patient.
