@@ -643,12 +643,13 @@ void gsub__confere_tracado_carregavel(const QSqlRecord& lista, const QSqlRecord&
         });
     };
     const int32_t tipo = inteiro("Id_Tipo_Exame");
-    if (tipo < 1 || tipo > ultimo_tipo_carregado())
+    const int ultimo = ultimo_tipo_carregado();
+    gsub__fecha_tabela(QRY_TABELA_AUX);
+    if (tipo < 1 || tipo > ultimo)
         throw platform::RuntimeError(9, QStringLiteral("Subscript out of range (Consulta_Lista_de_exames.Id_Tipo_Exame)"));
     inteiro("Id_Exame");
     const auto o = std::make_unique<typ__ondas>();
     le_tracado(*o, codigo_tracado(l), l);
-    gsub__fecha_tabela(QRY_TABELA_AUX);
 }
 
 void definir_filtro_digital(filtro_digital_procedimento filtro) { filtro_instalado() = std::move(filtro); }
