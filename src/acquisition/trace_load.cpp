@@ -82,26 +82,44 @@ const coluna_configuracao COLUNAS_CONFIGURACAO[] = {
 };
 static_assert(std::size(COLUNAS_CONFIGURACAO) == 47);
 
+// Null as the loader meets a value once it is stored: the driver binds a
+// null byte array or text as NULL, and SQLite hands a zero-length blob
+// over as a null byte array, though Qt 6 calls neither QVariant null. A
+// check run on the values an import is about to bind must see them so.
+bool nulo_armazenado(const QVariant& v)
+{
+    if (v.isNull())
+        return true;
+    if (v.typeId() == QMetaType::QByteArray)
+        return v.toByteArray().isNull();
+    if (v.typeId() == QMetaType::QString)
+        return v.toString().isNull();
+    return false;
+}
+
 [[noreturn]] void uso_invalido_de_nulo()
 {
     throw platform::RuntimeError(94, QStringLiteral("Invalid use of Null"));
 }
 
-// A column copied without a null test: a null is the system's error 94.
-QVariant valor(const database::Recordset& rs, const QString& coluna)
+// An error of the value of `coluna`, the column named in its description,
+// so that the one message of a load (and an import's refusal) says which
+// value could not be taken.
+template <class Le>
+auto nomeado(const QString& coluna, const Le& le)
 {
-    QVariant v = rs.value(coluna);
-    if (v.isNull())
-        uso_invalido_de_nulo();
-    return v;
+    try {
+        return le();
+    } catch (const platform::RuntimeError& e) {
+        throw platform::RuntimeError(e.number, QStringLiteral("%1 (%2)").arg(e.description(), coluna));
+    }
 }
-QString texto(const database::Recordset& rs, const QString& coluna) { return valor(rs, coluna).toString(); }
 // A stored whole number (a key, a channel, a code) as the system's CLng
 // takes it: null is error 94, a text that reads as no number or as "nan"
 // error 13, an infinity or a value beyond a Long error 6.
 int32_t inteiro_armazenado(const QVariant& v)
 {
-    if (v.isNull())
+    if (nulo_armazenado(v))
         uso_invalido_de_nulo();
     bool ok = false;
     const double d = v.toDouble(&ok);
@@ -116,30 +134,121 @@ uint8_t byte_armazenado(const QVariant& v)
         throw platform::RuntimeError(6, QStringLiteral("Overflow"));
     return uint8_t(n);
 }
-int64_t inteiro(const database::Recordset& rs, const QString& coluna) { return inteiro_armazenado(rs.value(coluna)); }
-uint8_t byte(const database::Recordset& rs, const QString& coluna) { return byte_armazenado(rs.value(coluna)); }
-// Yes/no columns hold -1 or 0; the store had no null for them.
-bool sim_nao(const database::Recordset& rs, const QString& coluna)
+int64_t inteiro(const database::Recordset& rs, const QString& coluna)
 {
-    return rs.integer(coluna) != 0;
+    return nomeado(coluna, [&] { return inteiro_armazenado(rs.value(coluna)); });
+}
+
+// A column copied without a null test, named in the error.
+QString texto_nomeado(const QVariant& v, const QString& nome)
+{
+    if (nulo_armazenado(v))
+        throw platform::RuntimeError(94, QStringLiteral("Invalid use of Null (%1)").arg(nome));
+    return v.toString();
+}
+
+// The columns of a trace's list row and configuration row (one joined row
+// in the loader, two rows before an import stores them) through `valor`
+// (column -> value, null for a column the rows lack). An error names the
+// column, after `lista` or `configuracao` (the table and a dot when the
+// rows are judged apart; empty in the loader).
+template <class Valor>
+struct LeitorTracado {
+    const Valor& valor;
+    QString lista, configuracao;
+
+    QVariant obrigatorio(const QString& prefixo, const char* coluna) const
+    {
+        const QVariant v = valor(QLatin1String(coluna));
+        if (nulo_armazenado(v))
+            throw platform::RuntimeError(94,
+                                         QStringLiteral("Invalid use of Null (%1%2)").arg(prefixo, QLatin1String(coluna)));
+        return v;
+    }
+    QString texto_lista(const char* coluna) const { return obrigatorio(lista, coluna).toString(); }
+    QString texto_configuracao(const char* coluna) const { return obrigatorio(configuracao, coluna).toString(); }
+    int32_t inteiro_lista(const char* coluna) const
+    {
+        return nomeado(lista + QLatin1String(coluna), [&] { return inteiro_armazenado(valor(QLatin1String(coluna))); });
+    }
+    // Yes/no columns hold -1 or 0; the store had no null for them.
+    bool sim_nao(const char* coluna) const { return valor(QLatin1String(coluna)).toLongLong() != 0; }
+    // A text the loader takes as it is, empty when null.
+    QString livre(const QString& coluna) const
+    {
+        const QVariant v = valor(coluna);
+        return nulo_armazenado(v) ? QString(QLatin1String("")) : v.toString();
+    }
+};
+template <class Valor>
+LeitorTracado<Valor> leitor_tracado(const Valor& valor, const QString& lista = {}, const QString& configuracao = {})
+{
+    return LeitorTracado<Valor>{valor, lista, configuracao};
+}
+auto valor_de(const database::Recordset& rs)
+{
+    return [&rs](const QString& c) { return rs.value(c); };
 }
 
 // A marker position: the default place of the line when the column is
 // empty, "0" or null.
-QString posicao_linha(const database::Recordset& rs, int linha)
+template <class Valor>
+QString posicao_linha(const LeitorTracado<Valor>& l, int linha)
 {
-    const QString t = rs.text(QStringLiteral("str_posicao_X_linha_%1").arg(linha));
+    const QString t = l.livre(QStringLiteral("str_posicao_X_linha_%1").arg(linha));
     if (t.isEmpty() || t == QLatin1String("0"))
         return linha == 1 ? QStringLiteral("200") : linha == 2 ? QStringLiteral("449") : QStringLiteral("798");
     return t;
 }
 
-// A column copied without a null test, named in the error.
-QString texto_nomeado(const QVariant& v, const char* nome)
+// The exam types a consultation's load reads: 1 .. rows of Tipo_Exame - 1.
+int ultimo_tipo_carregado()
 {
-    if (v.isNull())
-        throw platform::RuntimeError(94, QStringLiteral("Invalid use of Null (%1)").arg(QLatin1String(nome)));
-    return v.toString();
+    gfun__Abre_Tabela(QRY_TABELA_AUX, QStringLiteral("SELECT * FROM Tipo_Exame ORDER BY id_Tipo_Exame ASC"));
+    const int linhas = database::recordset(QRY_TABELA_AUX).record_count();
+    if (linhas < 1)
+        throw platform::RuntimeError(6, QStringLiteral("Overflow"));
+    return linhas - 1;
+}
+
+// The trace code of a list row: an element of the trace array (1 .. 99).
+template <class Valor>
+uint8_t codigo_tracado(const LeitorTracado<Valor>& l)
+{
+    const int32_t codigo = l.inteiro_lista("Id_Exame");
+    if (codigo < 1 || codigo > 99)
+        throw platform::RuntimeError(9, QStringLiteral("Subscript out of range (%1Id_Exame)").arg(l.lista));
+    return uint8_t(codigo);
+}
+
+template <class Valor>
+void le_configuracao(typ__ondas& o, const LeitorTracado<Valor>& l);
+
+// The list and configuration columns of trace `codigo` into `o`, as every
+// load reads them, and its label.
+template <class Valor>
+void le_tracado(typ__ondas& o, uint8_t codigo, const LeitorTracado<Valor>& l)
+{
+    o.Id_exame = QString::number(codigo);
+    o.resultados_analise.id_criterio_analise = l.inteiro_lista("Id_Criterio_Analise");
+    o.resultados_analise.id_faixa = l.inteiro_lista("Id_faixa");
+    o.Str_Ouvido = l.texto_configuracao("Str_Ouvido");
+    o.boo_checked_lista_exames = l.sim_nao("boo_checked_lista_exames");
+    o.boo_filtro_digital = l.sim_nao("boo_filtro_digital");
+    o.boo_mostrar_raro_frequente = l.sim_nao("boo_mostrar_raro_frequente");
+    o.boo_linhas_comparacao = l.sim_nao("boo_linhas_comparacao");
+    QString* linhas[] = {&o.str_posicao_X_linha_1, &o.str_posicao_X_linha_2, &o.str_posicao_X_linha_3,
+                         &o.str_posicao_X_linha_4, &o.str_posicao_X_linha_5, &o.str_posicao_X_linha_6,
+                         &o.str_posicao_X_linha_7, &o.str_posicao_X_linha_8};
+    for (int k = 1; k <= 8; ++k)
+        *linhas[k - 1] = posicao_linha(l, k);
+    o.Str_Ouvido_visualizado = l.texto_lista("Str_Ouvido_visualizado");
+    o.str_Observacao_tracado = l.livre(QStringLiteral("str_Observacao_tracado"));
+    le_configuracao(o, l);
+    o.str_rotulo_tracado = vb::Format(codigo, QStringLiteral("00")) + QLatin1Char('-') +
+                           (vb::IsNumeric(o.Str_Estimulo) ? vb::Format(vb::CDbl(o.Str_Estimulo), QStringLiteral("000"))
+                                                          : o.Str_Estimulo) +
+                           o.Str_Ouvido.left(1);
 }
 
 // A signal row's columns beside its samples, as the loader takes them, by
@@ -153,18 +262,21 @@ struct SinalLido {
 };
 
 template <class Valor>
-SinalLido sinal_lido(const Valor& valor, uint8_t canal, uint8_t tipo)
+SinalLido sinal_lido(const Valor& valor, uint8_t canal, uint8_t tipo, const QString& tabela = {})
 {
+    // A row judged before it is stored is named by its table too.
+    const auto nome = [&tabela](const char* coluna) { return tabela + QLatin1String(coluna); };
     SinalLido x;
     // Channels 3 to 6 keep their counts only in the exams that record them.
     const bool pares = (tipo == EXAME_P300 || tipo == EXAME_MMN) && canal >= 3 && canal <= 6;
     if (canal == 1 || canal == 2 || pares)
-        x.gerados = texto_nomeado(valor(QStringLiteral("Str_Estimulos_Gerados")), "Str_Estimulos_Gerados");
+        x.gerados = texto_nomeado(valor(QStringLiteral("Str_Estimulos_Gerados")), nome("Str_Estimulos_Gerados"));
     if (pares)
-        x.promediados = texto_nomeado(valor(QStringLiteral("Str_Estimulos_Promediados")), "Str_Estimulos_Promediados");
-    x.offset = gfun__simples_armazenado(valor(QStringLiteral("Sng_Offset_Sinal")), QStringLiteral("Sng_Offset_Sinal"));
+        x.promediados =
+            texto_nomeado(valor(QStringLiteral("Str_Estimulos_Promediados")), nome("Str_Estimulos_Promediados"));
+    x.offset = gfun__simples_armazenado(valor(QStringLiteral("Sng_Offset_Sinal")), nome("Sng_Offset_Sinal"));
     x.fundo_escala = texto_nomeado(valor(QStringLiteral("Str_Fundo_Escala_Sinal_Aquisitado")),
-                                   "Str_Fundo_Escala_Sinal_Aquisitado");
+                                   nome("Str_Fundo_Escala_Sinal_Aquisitado"));
     const QString vista = valor(QStringLiteral("Str_Fundo_Escala_Visualizacao_Aquisicao")).toString();
     x.fundo_escala_vista = vista.isEmpty() ? x.fundo_escala : vista;
     return x;
@@ -181,14 +293,10 @@ struct ResultadoLido {
 };
 
 template <class Valor>
-ResultadoLido resultado_lido(const Valor& valor)
+ResultadoLido resultado_lido(const Valor& valor, const QString& tabela = {})
 {
-    const auto coluna = [&valor](const char* nome, const auto& converte) {
-        try {
-            return converte(valor(QLatin1String(nome)));
-        } catch (const platform::RuntimeError& e) {
-            throw platform::RuntimeError(e.number, QStringLiteral("%1 (%2)").arg(e.description(), QLatin1String(nome)));
-        }
+    const auto coluna = [&valor, &tabela](const char* nome, const auto& converte) {
+        return nomeado(tabela + QLatin1String(nome), [&] { return converte(valor(QLatin1String(nome))); });
     };
     const auto medida = [](const QVariant& v) { return gfun__simples_armazenado(v); };
     ResultadoLido x;
@@ -290,11 +398,15 @@ void carrega_resultados(typ__ondas& o, int64_t id_sinal, uint8_t canal, const Re
 
 void carrega_sinal(typ__ondas& o, uint8_t tipo, const database::Recordset& rs, const ResultadosConsulta* lidos)
 {
-    const uint8_t canal = byte(rs, QStringLiteral("Id_Canal"));
+    const uint8_t canal =
+        nomeado(QStringLiteral("Id_Canal"), [&] { return byte_armazenado(rs.value(QStringLiteral("Id_Canal"))); });
     if (canal >= NUM_CANAIS_ONDA)
         throw platform::RuntimeError(9, QStringLiteral("Subscript out of range"));
 
-    const QByteArray bytes = sinal::bytes_do_valor(valor(rs, QStringLiteral("Str_Sinal_Aquisitado")));
+    const QVariant guardado = rs.value(QStringLiteral("Str_Sinal_Aquisitado"));
+    if (nulo_armazenado(guardado))
+        throw platform::RuntimeError(94, QStringLiteral("Invalid use of Null (Str_Sinal_Aquisitado)"));
+    const QByteArray bytes = sinal::bytes_do_valor(guardado);
     const int por_amostra = sinal::bytes_por_amostra(rs.value(QStringLiteral("Str_numero_de_bytes_amostra")));
     const std::vector<int32_t> amostras = sinal::decodificar(bytes, por_amostra);
     for (size_t k = 0; k < amostras.size(); ++k) {
@@ -351,7 +463,8 @@ void preenche_exame(typ__ondas& o, uint8_t codigo, uint8_t tipo, const database:
 // offsets and scales written back over its stored rows).
 void carrega_exame(typ__ondas_matriz& ondas, uint8_t tipo, const database::Recordset& rs, SinaisConsulta* lidos)
 {
-    const uint8_t codigo = byte(rs, QStringLiteral("Id_exame"));
+    const auto valor = valor_de(rs);
+    const uint8_t codigo = codigo_tracado(leitor_tracado(valor));
     typ__ondas& destino = ondas(tipo, codigo);
     auto o = std::make_unique<typ__ondas>(destino);
     o->str_rotulo_tracado.clear();  // a one-trace load's copy keeps the old one
@@ -371,26 +484,8 @@ void carrega_exame(typ__ondas_matriz& ondas, uint8_t tipo, const database::Recor
 void preenche_exame(typ__ondas& o, uint8_t codigo, uint8_t tipo, const database::Recordset& rs,
                     SinaisConsulta* lidos)
 {
-    o.Id_exame = QString::number(codigo);
-    o.resultados_analise.id_criterio_analise = int32_t(inteiro(rs, QStringLiteral("id_criterio_analise")));
-    o.resultados_analise.id_faixa = int32_t(inteiro(rs, QStringLiteral("id_faixa")));
-    o.Str_Ouvido = texto(rs, QStringLiteral("Str_Ouvido"));
-    o.boo_checked_lista_exames = sim_nao(rs, QStringLiteral("boo_checked_lista_exames"));
-    o.boo_filtro_digital = sim_nao(rs, QStringLiteral("boo_filtro_digital"));
-    o.boo_mostrar_raro_frequente = sim_nao(rs, QStringLiteral("boo_mostrar_raro_frequente"));
-    o.boo_linhas_comparacao = sim_nao(rs, QStringLiteral("boo_linhas_comparacao"));
-    QString* linhas[] = {&o.str_posicao_X_linha_1, &o.str_posicao_X_linha_2, &o.str_posicao_X_linha_3,
-                         &o.str_posicao_X_linha_4, &o.str_posicao_X_linha_5, &o.str_posicao_X_linha_6,
-                         &o.str_posicao_X_linha_7, &o.str_posicao_X_linha_8};
-    for (int l = 1; l <= 8; ++l)
-        *linhas[l - 1] = posicao_linha(rs, l);
-    o.Str_Ouvido_visualizado = texto(rs, QStringLiteral("Str_Ouvido_visualizado"));
-    o.str_Observacao_tracado = rs.text(QStringLiteral("str_Observacao_tracado"));
-    gsub__carrega_configuracao_onda(o, rs);
-    o.str_rotulo_tracado = vb::Format(codigo, QStringLiteral("00")) + QLatin1Char('-') +
-                           (vb::IsNumeric(o.Str_Estimulo) ? vb::Format(vb::CDbl(o.Str_Estimulo), QStringLiteral("000"))
-                                                                   : o.Str_Estimulo) +
-                           texto(rs, QStringLiteral("Str_Ouvido")).left(1);
+    const auto valor = valor_de(rs);
+    le_tracado(o, codigo, leitor_tracado(valor));
 
     const qlonglong chave = qlonglong(inteiro(rs, QStringLiteral("Id_indice_lista_exames")));
     if (lidos && lidos->rs) {
@@ -429,12 +524,8 @@ bool carrega(int32_t paciente, int32_t consulta, uint8_t exame, uint8_t& tipo_in
     int ultimo_tipo = tipo_inicial;
     QString filtro;
     if (!um_tracado) {
-        gfun__Abre_Tabela(QRY_TABELA_AUX, QStringLiteral("SELECT * FROM Tipo_Exame ORDER BY id_Tipo_Exame ASC"));
         tipo_inicial = 1;
-        const int linhas = database::recordset(QRY_TABELA_AUX).record_count();
-        if (linhas < 1)
-            throw platform::RuntimeError(6, QStringLiteral("Overflow"));
-        ultimo_tipo = linhas - 1;
+        ultimo_tipo = ultimo_tipo_carregado();
         ondas.redimensionar(1, ultimo_tipo, 1, 99);
     } else {
         filtro = QStringLiteral(" AND Consulta_Lista_de_exames.Id_Exame = ?");
@@ -502,18 +593,63 @@ bool carrega(int32_t paciente, int32_t consulta, uint8_t exame, uint8_t& tipo_in
 
 } // namespace
 
+namespace {
+
+template <class Valor>
+void le_configuracao(typ__ondas& o, const LeitorTracado<Valor>& l)
+{
+    o.Str_Frequencia = l.texto_configuracao("Str_Frequencia");
+    o.Str_Promediacoes_programadas = l.texto_configuracao("Str_Promediacoes");
+    o.Str_Promediacoes = o.Str_Promediacoes_programadas;
+    o.Str_Estimulo = l.texto_configuracao("Str_Estimulo");
+    // Masking does not apply when both ears are stimulated.
+    o.Str_Mascaramento =
+        o.Str_Ouvido == QLatin1String("Ambos") ? QStringLiteral("---") : l.texto_configuracao("Str_Mascaramento");
+    for (const coluna_configuracao& c : COLUNAS_CONFIGURACAO)
+        o.*c.campo = l.texto_configuracao(c.coluna);
+    o.str_tipo_de_fone = l.texto_configuracao("Str_Tipo_de_Fone");
+}
+
+} // namespace
+
 void gsub__carrega_configuracao_onda(typ__ondas& o, const database::Recordset& rs)
 {
-    o.Str_Frequencia = texto(rs, QStringLiteral("Str_Frequencia"));
-    o.Str_Promediacoes_programadas = texto(rs, QStringLiteral("Str_Promediacoes"));
-    o.Str_Promediacoes = o.Str_Promediacoes_programadas;
-    o.Str_Estimulo = texto(rs, QStringLiteral("Str_Estimulo"));
-    // Masking does not apply when both ears are stimulated.
-    o.Str_Mascaramento = o.Str_Ouvido == QLatin1String("Ambos") ? QStringLiteral("---")
-                                                                 : texto(rs, QStringLiteral("Str_Mascaramento"));
-    for (const coluna_configuracao& c : COLUNAS_CONFIGURACAO)
-        o.*c.campo = texto(rs, QString::fromLatin1(c.coluna));
-    o.str_tipo_de_fone = texto(rs, QStringLiteral("Str_Tipo_de_Fone"));
+    const auto valor = valor_de(rs);
+    le_configuracao(o, leitor_tracado(valor));
+}
+
+void gsub__confere_tracado_carregavel(const QSqlRecord& lista, const QSqlRecord& configuracao)
+{
+    // The loader reads both rows as one joined row, the list's columns first.
+    const auto valor = [&](const QString& c) {
+        if (const int k = lista.indexOf(c); k >= 0)
+            return lista.value(k);
+        const int k = configuracao.indexOf(c);
+        return k < 0 ? QVariant() : configuracao.value(k);
+    };
+    const auto l = leitor_tracado(valor, QStringLiteral("Consulta_Lista_de_exames."),
+                                  QStringLiteral("Configuracao_Exame."));
+    // The loads find a trace by its type and code as stored: one that is no
+    // whole number, or of a type no load reads, would be stored and never
+    // listed.
+    const auto inteiro = [&](const char* coluna) {
+        const QString nome = QStringLiteral("Consulta_Lista_de_exames.") + QLatin1String(coluna);
+        return nomeado(nome, [&] {
+            const QVariant v = valor(QLatin1String(coluna));
+            const int32_t n = inteiro_armazenado(v);
+            if (v.toDouble() != double(n))
+                throw platform::RuntimeError(13, QStringLiteral("Type mismatch"));
+            return n;
+        });
+    };
+    const int32_t tipo = inteiro("Id_Tipo_Exame");
+    const int ultimo = ultimo_tipo_carregado();
+    gsub__fecha_tabela(QRY_TABELA_AUX);
+    if (tipo < 1 || tipo > ultimo)
+        throw platform::RuntimeError(9, QStringLiteral("Subscript out of range (Consulta_Lista_de_exames.Id_Tipo_Exame)"));
+    inteiro("Id_Exame");
+    const auto o = std::make_unique<typ__ondas>();
+    le_tracado(*o, codigo_tracado(l), l);
 }
 
 void definir_filtro_digital(filtro_digital_procedimento filtro) { filtro_instalado() = std::move(filtro); }
@@ -541,16 +677,18 @@ bool gfun__carrega_exames(int32_t lng_id_paciente, int32_t lng_id_indice_consult
 }
 
 bool gfun__sinal_carregavel(const QVariant& id_canal, const QVariant& str_sinal_aquisitado,
-                            const QVariant& str_numero_de_bytes_amostra, int* bytes_por_amostra)
+                            const QVariant& str_numero_de_bytes_amostra, int* bytes_por_amostra, int* canal)
 {
     if (bytes_por_amostra)
         *bytes_por_amostra = 2;
-    if (str_sinal_aquisitado.isNull())
+    if (nulo_armazenado(str_sinal_aquisitado))
         return false;
     int por_amostra = 2;
+    uint8_t convertido = 0;
     try {
         // The channel as the loader converts it, and nothing it refuses.
-        if (byte_armazenado(id_canal) >= NUM_CANAIS_ONDA)
+        convertido = byte_armazenado(id_canal);
+        if (convertido >= NUM_CANAIS_ONDA)
             return false;
         por_amostra = sinal::bytes_por_amostra(str_numero_de_bytes_amostra);
     } catch (const platform::RuntimeError&) {
@@ -558,8 +696,13 @@ bool gfun__sinal_carregavel(const QVariant& id_canal, const QVariant& str_sinal_
     }
     if (bytes_por_amostra)
         *bytes_por_amostra = por_amostra;
+    // A signal of no samples is a damaged row: no writer stores one.
     const qsizetype bytes = sinal::bytes_do_valor(str_sinal_aquisitado).size();
-    return bytes % por_amostra == 0 && bytes / por_amostra <= MAXIMO_AMOSTRAS_TRACADO;
+    if (bytes == 0 || bytes % por_amostra != 0 || bytes / por_amostra > MAXIMO_AMOSTRAS_TRACADO)
+        return false;
+    if (canal)
+        *canal = convertido;
+    return true;
 }
 
 float gfun__simples_armazenado(const QVariant& v, const QString& coluna)
@@ -570,7 +713,7 @@ float gfun__simples_armazenado(const QVariant& v, const QString& coluna)
         const QString texto = QLatin1String(descricao);
         return platform::RuntimeError(numero, coluna.isEmpty() ? texto : QStringLiteral("%1 (%2)").arg(texto, coluna));
     };
-    if (v.isNull())
+    if (nulo_armazenado(v))
         throw erro(94, "Invalid use of Null");
     bool ok = false;
     const double d = v.toDouble(&ok);
@@ -584,10 +727,12 @@ float gfun__simples_armazenado(const QVariant& v, const QString& coluna)
 void gsub__confere_resultado_carregavel(const QSqlRecord& r)
 {
     // A column the row lacks is stored empty, and loads as empty.
-    resultado_lido([&r](const QString& c) {
-        const int k = r.indexOf(c);
-        return k < 0 ? QVariant() : r.value(k);
-    });
+    resultado_lido(
+        [&r](const QString& c) {
+            const int k = r.indexOf(c);
+            return k < 0 ? QVariant() : r.value(k);
+        },
+        QStringLiteral("Consulta_Resultados_analise."));
 }
 
 void gsub__confere_sinal_carregavel(const QSqlRecord& r, uint8_t byt_id_tipo_exame)
@@ -596,7 +741,10 @@ void gsub__confere_sinal_carregavel(const QSqlRecord& r, uint8_t byt_id_tipo_exa
         const int k = r.indexOf(c);
         return k < 0 ? QVariant() : r.value(k);
     };
-    sinal_lido(valor, byte_armazenado(valor(QStringLiteral("Id_Canal"))), byt_id_tipo_exame);
+    const QString tabela = QStringLiteral("Consulta_Sinais_aquisitados.");
+    const uint8_t canal = nomeado(tabela + QLatin1String("Id_Canal"),
+                                  [&] { return byte_armazenado(valor(QStringLiteral("Id_Canal"))); });
+    sinal_lido(valor, canal, byt_id_tipo_exame, tabela);
 }
 
 int gfun__numero_exames_consulta(int32_t lng_id_indice_consulta)

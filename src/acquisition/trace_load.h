@@ -41,11 +41,14 @@ bool gfun__carrega_exames(int32_t lng_id_paciente, int32_t lng_id_indice_consult
 
 // The configuration fields of a trace record from the current row of a
 // recordset that carries the Configuracao_Exame columns (the ear already
-// set: masking reads "---" for "Ambos"). A null column raises error 94.
+// set: masking reads "---" for "Ambos"). A null column raises error 94,
+// the column named. Null is null as stored: a null byte array or text
+// (which the driver binds as NULL) is one too, wherever the loader's rules
+// test for it.
 void gsub__carrega_configuracao_onda(typ__ondas& o, const database::Recordset& rs);
 
 // Whether the loader can take a signal row with these values: stored
-// samples (a null value is its error 94), a channel of the trace's rows
+// samples, at least one (a null value is its error 94), a channel of the trace's rows
 // (0 .. NUM_CANAIS_ONDA - 1) as the loader converts a stored whole number
 // (a text such as "nan" or "inf", an infinity: none), the bytes per sample that
 // `str_numero_de_bytes_amostra` names (a text that is no number is its
@@ -54,8 +57,10 @@ void gsub__carrega_configuracao_onda(typ__ondas& o, const database::Recordset& r
 // gets the size the row names (2 when it names none it can read). The
 // imports of archives refuse any other row, so that every trace they bring
 // can be shown.
+// `canal` gets the channel as the loader converts it, when the row is taken.
 bool gfun__sinal_carregavel(const QVariant& id_canal, const QVariant& str_sinal_aquisitado,
-                            const QVariant& str_numero_de_bytes_amostra, int* bytes_por_amostra = nullptr);
+                            const QVariant& str_numero_de_bytes_amostra, int* bytes_por_amostra = nullptr,
+                            int* canal = nullptr);
 
 // A stored measure (a single) as the loader takes it: null is error 94, a
 // text that reads as no number or as "nan" error 13, a value no single
@@ -65,9 +70,10 @@ float gfun__simples_armazenado(const QVariant& v, const QString& coluna = {});
 // Raises, as the loader would, the error of a stored analysis result it
 // cannot take: its slot within a trace's, its channel a whole number, its
 // judgement a byte, each of its five measures a single as above (empty
-// included: every writer stores a measure not taken as 0); the column is
-// named in the error's description, and a column the row lacks counts as
-// empty. The loader reads every result row by this same rule; the imports
+// included: every writer stores a measure not taken as 0); the table and
+// column are named in the error's description
+// ("Consulta_Resultados_analise.latencia"), and a column the row lacks
+// counts as empty. The loader reads every result row by this same rule; the imports
 // of archives run it on every result row they write, so that a damaged
 // value refuses the archive instead of hiding the trace.
 void gsub__confere_resultado_carregavel(const QSqlRecord& r);
@@ -77,12 +83,23 @@ void gsub__confere_resultado_carregavel(const QSqlRecord& r);
 // the stimulus counts of a channel that keeps them (channels 1 and 2, and 3
 // to 6 of the exam types that record them, `byt_id_tipo_exame` being the
 // trace's), the offset (a single as above), the acquisition full scale;
-// each must be there, and the column is named in the error's description.
+// each must be there, and the table and column are named in the error's
+// description ("Consulta_Sinais_aquisitados.Sng_Offset_Sinal").
 // A column the row lacks counts as empty. The loader reads every signal row
 // by this same rule; the imports of archives run it on every signal row
 // they write, so that a damaged value refuses the archive instead of
 // hiding the trace.
 void gsub__confere_sinal_carregavel(const QSqlRecord& r, uint8_t byt_id_tipo_exame);
+
+// Raises, as the loader would, the error of a trace's list row `lista` and
+// its configuration row `configuracao` (the values as they are bound) that
+// it cannot take: a trace code outside 1 .. 99, an exam type no load reads,
+// an empty criterion, range or shown ear, any configuration column empty.
+// The table and column are named in the error's description ("Invalid use
+// of Null (Consulta_Lista_de_exames.Id_faixa)"). The imports of archives
+// run it on every trace they write, so that a damaged row refuses the
+// archive instead of hiding the trace.
+void gsub__confere_tracado_carregavel(const QSqlRecord& lista, const QSqlRecord& configuracao);
 
 // Number of exam rows of a consultation (the loading notice's maximum).
 int gfun__numero_exames_consulta(int32_t lng_id_indice_consulta);

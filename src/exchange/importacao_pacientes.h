@@ -39,6 +39,7 @@ QVariant data_do_arquivo(const QVariant& valor, const QString& coluna, bool vazi
 struct execucao {
     QHash<qint64, int32_t> clinicas;           // archive requester -> installed one
     QSet<qint64> consultas_importadas;         // never replaced by a later patient
+    QSet<QString> tracados;                    // (consultation, exam type, trace code) written
     const ganchos_importacao* ganchos = nullptr;
     QString status_paciente;                   // the patient line of the status text
     int contador = 0;
@@ -70,8 +71,22 @@ void substitui_mesma_data(execucao& e, int32_t lng_id_paciente, const std::vecto
 // A signal row the trace loader could not take (see
 // gfun__sinal_carregavel) refuses the whole import: the reason is shown,
 // then ja_informado is thrown, so that nothing of the archive is kept.
-void confere_sinal(const QVariant& id_canal, const QVariant& amostras, const QVariant& bytes_por_amostra,
-                   const QVariant& id_exame);
+// Samples that would be stored empty (null, or of no bytes) are the
+// loader's error 94, the table and column named. Returns the channel as the loader
+// converts it.
+int confere_sinal(const QVariant& id_canal, const QVariant& amostras, const QVariant& bytes_por_amostra,
+                  const QVariant& id_exame);
+
+// The row `colunas` and `valores` make, as the loader's rules read rows.
+QSqlRecord linha_escrita(const QStringList& colunas, const QVariantList& valores);
+
+// A trace's list row `lista` (as it is about to be bound) judged by the
+// loader's rule for a trace's rows (gsub__confere_tracado_carregavel)
+// together with the configuration row it names, as this run wrote it; and a
+// second trace of the same exam type and code in one consultation, which
+// no load could list beside the first, refused. Either refuses the whole
+// import with the table and column named in the error.
+void confere_tracado(execucao& e, const QSqlRecord& lista);
 
 // The installed configuration of an imported trace: the archive's row
 // `id_configuracao_exame` converted by `converte` (which gives the new key,
@@ -82,14 +97,14 @@ int32_t configuracao_importada(qint64 id_configuracao_exame, const std::function
 // Writes a signal row of the installed columns `colunas` with `valores`,
 // of a trace of exam type `byt_id_tipo_exame`, after the loader's rule for
 // the columns beside its samples (gsub__confere_sinal_carregavel): a value
-// the loader could not take refuses the whole import, with the column
-// named in the error.
+// the loader could not take refuses the whole import, with the table and
+// column named in the error.
 void insere_sinal(const QStringList& colunas, const QVariantList& valores, uint8_t byt_id_tipo_exame);
 
 // Writes an analysis result row of the installed columns `colunas` with
 // `valores`, after the loader's rule for such rows
 // (gsub__confere_resultado_carregavel): a value the loader could not take
-// refuses the whole import, with the column named in the error.
+// refuses the whole import, with the table and column named in the error.
 void insere_resultado(const QStringList& colunas, const QVariantList& valores);
 
 // The next consultation number of an installed patient.

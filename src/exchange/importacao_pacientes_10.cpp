@@ -214,7 +214,7 @@ void substitui_consulta_do_dia(execucao_10& e, const QVariant& data)
 void fun__inclui_Sinais_aquisitados_versao_1_0(execucao_10& e, const QSqlRecord& l, int32_t lng_id_lista_exames,
                                                const QVariant& lng_codigo_exame)
 {
-    const int canal = coluna(l, QStringLiteral("Código do Canal")).toInt();
+    const QVariant codigo_canal = coluna(l, QStringLiteral("Código do Canal"));
     const QVariant sinal = coluna(l, QStringLiteral("Sinal Aquisitado"));
     QVariant amostras;
     if (!sinal.isNull()) {
@@ -225,7 +225,9 @@ void fun__inclui_Sinais_aquisitados_versao_1_0(execucao_10& e, const QSqlRecord&
             b += b.right(2).repeated(250);
         amostras = b;
     }
-    importacao::confere_sinal(canal, amostras, QStringLiteral("2"), lng_codigo_exame);
+    // The channel as the loader will read it: a code that is no number is
+    // refused, never stored as channel 0.
+    const int canal = importacao::confere_sinal(codigo_canal, amostras, QStringLiteral("2"), lng_codigo_exame);
     const QString escala = texto_escala(obrigatoria(l, QStringLiteral("Fundo de Escala")));
     const QString escala_vista = texto_escala(obrigatoria(l, QStringLiteral("Fundo de Escala Selecionado")));
     const int32_t id_sinal =
@@ -378,6 +380,7 @@ void etapa_consulta(execucao_10& e, const QString& str_nome_arquivo_mdb)
                 nomes << nome;
                 valores << valor;
             }
+            importacao::confere_tracado(e, importacao::linha_escrita(nomes, valores));
             sql::insere(QStringLiteral("Consulta_Lista_de_exames"), nomes, valores);
         }
         e.rotina("fun__inclui_Sinais_aquisitados_versao_1_0");

@@ -150,6 +150,7 @@ void importa_listas(execucao& e, qint64 id_arquivo, int32_t id_consulta, const Q
             nomes << QStringLiteral("str_posicao_X_linha_%1").arg(k);
             valores << QStringLiteral("0");
         }
+        importacao::confere_tracado(e, importacao::linha_escrita(nomes, valores));
         sql::insere(QStringLiteral("Consulta_Lista_de_exames"), nomes, valores);
         e.avanca();
         e.status(status_consulta + platform::LoadResString(31269) + id_exame.toString() + QStringLiteral("]"));

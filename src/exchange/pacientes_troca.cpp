@@ -151,12 +151,17 @@ void substitui_mesma_data(execucao& e, int32_t lng_id_paciente, const std::vecto
     }
 }
 
-void confere_sinal(const QVariant& id_canal, const QVariant& amostras, const QVariant& bytes_por_amostra,
-                   const QVariant& id_exame)
+int confere_sinal(const QVariant& id_canal, const QVariant& amostras, const QVariant& bytes_por_amostra,
+                  const QVariant& id_exame)
 {
+    // The driver stores a null or zero-length value as NULL, which no load
+    // can take.
+    if (sinal::bytes_do_valor(amostras).isEmpty())
+        throw platform::RuntimeError(94, QStringLiteral("Invalid use of Null (Consulta_Sinais_aquisitados.Str_Sinal_Aquisitado)"));
     int por_amostra = 2;
-    if (gfun__sinal_carregavel(id_canal, amostras, bytes_por_amostra, &por_amostra))
-        return;
+    int canal = 0;
+    if (gfun__sinal_carregavel(id_canal, amostras, bytes_por_amostra, &por_amostra, &canal))
+        return canal;
     platform::MsgBox(platform::LoadResString(31361)
                          .arg(sinal::bytes_do_valor(amostras).size())
                          .arg(id_canal.toString(), id_exame.toString())
@@ -166,9 +171,6 @@ void confere_sinal(const QVariant& id_canal, const QVariant& amostras, const QVa
     throw ja_informado{};
 }
 
-namespace {
-
-// The row `colunas` and `valores` make, as the loader's rules read rows.
 QSqlRecord linha_escrita(const QStringList& colunas, const QVariantList& valores)
 {
     QSqlRecord linha;
@@ -179,7 +181,29 @@ QSqlRecord linha_escrita(const QStringList& colunas, const QVariantList& valores
     return linha;
 }
 
-} // namespace
+void confere_tracado(execucao& e, const QSqlRecord& lista)
+{
+    QSqlRecord configuracao;
+    sql::executa_e_le(database::cnt_banco(),
+                      QStringLiteral("SELECT * FROM Configuracao_Exame WHERE Id_Configuracao_Exame=?"),
+                      {lista.value(QStringLiteral("Id_Configuracao_Exame"))}, [&configuracao](QSqlQuery& q) {
+                          if (q.next())
+                              configuracao = q.record();
+                      });
+    gsub__confere_tracado_carregavel(lista, configuracao);
+    // Judged above: the type and code are whole numbers the loader takes.
+    const QString chave = QStringLiteral("%1/%2/%3")
+                              .arg(lista.value(QStringLiteral("Id_indice_consulta")).toLongLong())
+                              .arg(qint64(lista.value(QStringLiteral("Id_Tipo_Exame")).toDouble()))
+                              .arg(qint64(lista.value(QStringLiteral("Id_Exame")).toDouble()));
+    if (e.tracados.contains(chave))
+        throw platform::RuntimeError(
+            3022, QStringLiteral("The changes you requested to the table were not successful because they would create "
+                                 "duplicate values in the index, primary key, or relationship. "
+                                 "(Consulta_Lista_de_exames.Id_Exame=%1)")
+                      .arg(lista.value(QStringLiteral("Id_Exame")).toString()));
+    e.tracados.insert(chave);
+}
 
 int32_t configuracao_importada(qint64 id_configuracao_exame, const std::function<int32_t(int32_t)>& converte)
 {
@@ -287,7 +311,8 @@ void sub__processa_importacao_versao_2_1(execucao& e, int32_t lng_id_paciente, i
                                                     return gfun__importa_configuracao_exame_versao_2_1(
                                                         chave, QStringLiteral("Tracado"));
                                                 }));
-            sql::insere_de(QStringLiteral("Consulta_Lista_de_exames"), l, fixos);
+            sql::insere_de(QStringLiteral("Consulta_Lista_de_exames"), l, fixos,
+                           [&e](const QSqlRecord& escrita) { confere_tracado(e, escrita); });
             e.avanca();
             if (e.ganchos->status)
                 e.ganchos->status(platform::LoadResString(31268) +
@@ -306,30 +331,26 @@ void sub__processa_importacao_versao_2_1(execucao& e, int32_t lng_id_paciente, i
                 const int bytes = s.indexOf(QStringLiteral("Str_numero_de_bytes_amostra"));
                 if (bytes < 0 || s.isNull(bytes))
                     sinal.insert(QStringLiteral("Str_numero_de_bytes_amostra"), QStringLiteral("2"));
-                confere_sinal(s.value(QStringLiteral("Id_Canal")), s.value(QStringLiteral("Str_Sinal_Aquisitado")),
-                              sinal.value(QStringLiteral("Str_numero_de_bytes_amostra"), s.value(bytes)),
-                              l.value(QStringLiteral("Id_Exame")));
-                // Every writer of a signal row stored its offset, counts and
-                // full scale: a row that lacks one is damaged, and refuses
-                // the archive rather than hide its trace.
-                QSqlRecord escrita = s;
-                for (auto it = sinal.cbegin(); it != sinal.cend(); ++it) {
-                    if (escrita.indexOf(it.key()) < 0)
-                        escrita.append(QSqlField(it.key(), it.value().metaType()));
-                    escrita.setValue(it.key(), it.value());
-                }
-                gsub__confere_sinal_carregavel(escrita, uint8_t(l.value(QStringLiteral("Id_Tipo_Exame")).toInt()));
-                sql::insere_de(QStringLiteral("Consulta_Sinais_aquisitados"), s, sinal);
+                // Every writer of a signal row stored its samples, offset,
+                // counts and full scale: a row that lacks one, as the driver
+                // is handed it, is damaged, and refuses the archive rather
+                // than hide its trace.
+                sql::insere_de(QStringLiteral("Consulta_Sinais_aquisitados"), s, sinal, [&](const QSqlRecord& escrita) {
+                    confere_sinal(escrita.value(QStringLiteral("Id_Canal")),
+                                  escrita.value(QStringLiteral("Str_Sinal_Aquisitado")),
+                                  escrita.value(QStringLiteral("Str_numero_de_bytes_amostra")),
+                                  l.value(QStringLiteral("Id_Exame")));
+                    gsub__confere_sinal_carregavel(escrita, uint8_t(l.value(QStringLiteral("Id_Tipo_Exame")).toInt()));
+                });
                 for (const QSqlRecord& r :
                      linhas(QStringLiteral("SELECT * FROM consulta_resultados_analise WHERE Id_Sinais_Aquisitados=?"),
-                            {s.value(QStringLiteral("Id_Sinais_Aquisitados"))})) {
-                    gsub__confere_resultado_carregavel(r);
+                            {s.value(QStringLiteral("Id_Sinais_Aquisitados"))}))
                     sql::insere_de(QStringLiteral("Consulta_Resultados_analise"), r,
                                    {{QStringLiteral("id_indice_resultados"),
                                      sql::proxima_chave(QStringLiteral("Consulta_Resultados_analise"),
                                                         QStringLiteral("id_indice_resultados"))},
-                                    {QStringLiteral("Id_Sinais_Aquisitados"), id_sinal}});
-                }
+                                    {QStringLiteral("Id_Sinais_Aquisitados"), id_sinal}},
+                                   gsub__confere_resultado_carregavel);
             }
         }
     }

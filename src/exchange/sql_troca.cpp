@@ -6,6 +6,7 @@
 #include "platform/error_box.h"
 
 #include <QSqlError>
+#include <QSqlField>
 
 #include <memory>
 #include <vector>
@@ -28,6 +29,7 @@ struct plano_insercao {
         int origem = -1;  // field of the source row, or
         QString fixo;     // name of the fixed value
         bool bytes = false;
+        QString nome;     // the installed column
     };
     QStringList campos_origem;
     QStringList nomes_fixos;
@@ -252,7 +254,7 @@ plano_insercao planeja(const QString& tabela, const QSqlRecord& origem, const QV
         for (auto it = fixos.cbegin(); it != fixos.cend(); ++it) {
             if (it.key().compare(c, Qt::CaseInsensitive) == 0) {
                 nomes << c;
-                p.colunas.push_back({-1, it.key(), false});
+                p.colunas.push_back({-1, it.key(), false, c});
                 achou = true;
                 break;
             }
@@ -262,7 +264,7 @@ plano_insercao planeja(const QString& tabela, const QSqlRecord& origem, const QV
         const int i = origem.indexOf(c);  // letter case ignored
         if (i >= 0) {
             nomes << c;
-            p.colunas.push_back({i, QString(), coluna.bytes});
+            p.colunas.push_back({i, QString(), coluna.bytes, c});
         }
     }
     p.texto = texto_insercao(tabela, nomes);
@@ -271,7 +273,8 @@ plano_insercao planeja(const QString& tabela, const QSqlRecord& origem, const QV
 
 } // namespace
 
-void insere_de(const QString& tabela, const QSqlRecord& origem, const QVariantHash& fixos)
+void insere_de(const QString& tabela, const QSqlRecord& origem, const QVariantHash& fixos,
+               const std::function<void(const QSqlRecord&)>& confere)
 {
     plano_insercao sem_sessao;
     const plano_insercao* p = nullptr;
@@ -300,6 +303,15 @@ void insere_de(const QString& tabela, const QSqlRecord& origem, const QVariantHa
         // Samples that an old archive kept as 8-bit text become bytes.
         const QVariant v = origem.value(c.origem);
         valores << (c.bytes && v.typeId() == QMetaType::QString ? QVariant(platform::to_cp1252(v.toString())) : v);
+    }
+    if (confere) {
+        QSqlRecord escrita;
+        for (size_t k = 0; k < p->colunas.size(); ++k) {
+            const plano_insercao::coluna& c = p->colunas[k];
+            escrita.append(QSqlField(c.nome, valores[qsizetype(k)].metaType()));
+            escrita.setValue(int(k), valores[qsizetype(k)]);
+        }
+        confere(escrita);
     }
     executa_e_le(database::cnt_banco(), p->texto, valores, [](QSqlQuery&) {});
 }

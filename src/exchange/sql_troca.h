@@ -61,7 +61,10 @@ int32_t insere_com_chave(const QString& tabela, const QString& chave, QStringLis
 // One installed row of `tabela`: each installed column takes the value
 // that `fixos` names for it, else the source column of the same name
 // (letter case ignored) when the source has one; other columns keep their
-// default (an older archive may lack a column).
-void insere_de(const QString& tabela, const QSqlRecord& origem, const QVariantHash& fixos);
+// default (an older archive may lack a column). `confere`, when given, is
+// handed the row as it is about to be bound (the installed columns' names,
+// the values given to the driver) and may throw to keep it out.
+void insere_de(const QString& tabela, const QSqlRecord& origem, const QVariantHash& fixos,
+               const std::function<void(const QSqlRecord&)>& confere = {});
 
 } // namespace exchange::sql

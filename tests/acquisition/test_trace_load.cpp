@@ -5,6 +5,8 @@
 
 #include "acquisition/trace_load.h"
 #include "config/exam_types.h"
+#include "database/bound_query.h"
+#include "database/database.h"
 #include "platform/error_box.h"
 
 #include <QSqlRecord>
@@ -407,9 +409,12 @@ TEST_F(trace_load, the_rule_of_what_loads_agrees_with_the_loader)
 namespace {
 
 // The columns of a signal row beside its samples are judged by one rule,
-// read by the loader and checked by the imports: what the check refuses,
-// naming the column, is what costs the loader that trace, with the same
-// error; what it takes loads.
+// read by the loader and checked by the imports on the values they hand
+// the driver: what the check refuses, naming the table and column, is what
+// costs the loader that trace once stored, with the same error naming the
+// column; what it takes loads. A null byte array or text (what SQLite
+// hands over for a zero-length blob) is no null to QVariant, but the
+// driver stores it as NULL: the check must refuse it before it is bound.
 TEST_F(trace_load, a_signal_row_the_imports_check_takes_is_one_the_loader_opens)
 {
     struct caso {
@@ -425,7 +430,13 @@ TEST_F(trace_load, a_signal_row_the_imports_check_takes_is_one_the_loader_opens)
         {"offset nan", EXAME_BERA, 2, "Sng_Offset_Sinal", QStringLiteral("nan"), "Type mismatch (Sng_Offset_Sinal)"},
         {"empty full scale", EXAME_BERA, 1, "Str_Fundo_Escala_Sinal_Aquisitado", QVariant(),
          "Invalid use of Null (Str_Fundo_Escala_Sinal_Aquisitado)"},
+        {"zero-length full scale", EXAME_BERA, 1, "Str_Fundo_Escala_Sinal_Aquisitado", QVariant(QByteArray()),
+         "Invalid use of Null (Str_Fundo_Escala_Sinal_Aquisitado)"},
         {"empty count, channel 1", EXAME_BERA, 1, "Str_Estimulos_Gerados", QVariant(),
+         "Invalid use of Null (Str_Estimulos_Gerados)"},
+        {"zero-length count, channel 2", EXAME_BERA, 2, "Str_Estimulos_Gerados", QVariant(QByteArray()),
+         "Invalid use of Null (Str_Estimulos_Gerados)"},
+        {"null text count, channel 1", EXAME_BERA, 1, "Str_Estimulos_Gerados", QVariant(QString()),
          "Invalid use of Null (Str_Estimulos_Gerados)"},
         {"empty averages, channel 3 of P300", EXAME_P300, 3, "Str_Estimulos_Promediados", QVariant(),
          "Invalid use of Null (Str_Estimulos_Promediados)"},
@@ -445,19 +456,29 @@ TEST_F(trace_load, a_signal_row_the_imports_check_takes_is_one_the_loader_opens)
         s.canal = c.canal;
         s.bytes = samples3({100, 200});
         const qint64 sinal = add_signal(lista, s);
-        exec(QStringLiteral("UPDATE Consulta_Sinais_aquisitados SET %1=? WHERE Id_Sinais_Aquisitados=?").arg(c.coluna),
-             {c.valor, sinal});
+        // Bound as the imports bind their values: the value as it is.
+        database::bound_query(database::cnt_banco(),
+                              QStringLiteral("UPDATE Consulta_Sinais_aquisitados SET %1=? WHERE Id_Sinais_Aquisitados=?")
+                                  .arg(c.coluna),
+                              {c.valor, sinal});
         QSqlQuery linha(database::cnt_banco());
         ASSERT_TRUE(linha.exec(QStringLiteral("SELECT * FROM Consulta_Sinais_aquisitados WHERE Id_Sinais_Aquisitados=%1")
                                    .arg(sinal)));
         ASSERT_TRUE(linha.next());
+        // The row as an import hands it to the driver: the value itself.
+        QSqlRecord entregue = linha.record();
+        entregue.setValue(c.coluna, c.valor);
+        linha.finish();
         QString recusa;
         try {
-            gsub__confere_sinal_carregavel(linha.record(), c.tipo);
+            gsub__confere_sinal_carregavel(entregue, c.tipo);
         } catch (const platform::RuntimeError& e) {
             recusa = e.description();
         }
-        EXPECT_EQ(recusa, c.erro ? QString::fromLatin1(c.erro) : QString());
+        const QString coluna = QString::fromLatin1(c.coluna);
+        EXPECT_EQ(recusa, c.erro ? QString::fromLatin1(c.erro).replace(QLatin1Char('(') + coluna,
+                                                                       "(Consulta_Sinais_aquisitados." + coluna)
+                                 : QString());
         prompts_.clear();
         uint8_t tipo = 0;
         const bool carregou = gfun__carrega_exames(1, consulta, 0, tipo, g_ondas);
@@ -539,6 +560,129 @@ TEST_F(trace_load, a_result_row_it_cannot_take_costs_only_its_own_trace)
         EXPECT_TRUE(prompts_.message_texts().first().contains(QString::fromLatin1(c.descricao)))
             << prompts_.message_texts().first().toStdString();
         EXPECT_TRUE(g_ondas(EXAME_BERA, c.tracado_ruim).Id_exame.isEmpty());
+    }
+}
+
+// A trace's list or configuration row the loader cannot take (written
+// elsewhere) costs that trace alone, its one message naming the column and
+// the trace; the imports' check, run on the rows as they are handed to the
+// driver, refuses exactly those, naming the table too.
+TEST_F(trace_load, a_list_or_configuration_row_it_cannot_take_names_its_column)
+{
+    struct caso {
+        const char* nome;
+        bool configuracao;  // the column is the configuration row's
+        const char* coluna;
+        QVariant valor;
+        int numero;
+        const char* descricao;  // nullptr: loads
+        const char* tracado;    // the label in the load's message
+    };
+    const caso casos[] = {
+        {"empty range", false, "Id_faixa", QVariant(), 94, "Invalid use of Null (Id_faixa)", "02"},
+        {"empty criterion", false, "Id_Criterio_Analise", QVariant(), 94, "Invalid use of Null (Id_Criterio_Analise)",
+         "02"},
+        {"empty shown ear", false, "str_ouvido_visualizado", QVariant(), 94,
+         "Invalid use of Null (Str_Ouvido_visualizado)", "02"},
+        {"criterion nan", false, "Id_Criterio_Analise", QStringLiteral("nan"), 13,
+         "Type mismatch (Id_Criterio_Analise)", "02"},
+        {"empty stimulus", true, "Str_Estimulo", QVariant(), 94, "Invalid use of Null (Str_Estimulo)", "02"},
+        {"zero-length stimulus", true, "Str_Estimulo", QVariant(QByteArray()), 94, "Invalid use of Null (Str_Estimulo)",
+         "02"},
+        {"empty transducer", true, "Str_Tipo_de_Fone", QVariant(), 94, "Invalid use of Null (Str_Tipo_de_Fone)", "02"},
+        // Empty where the loader takes a default or nothing.
+        {"empty remark", false, "str_Observacao_tracado", QVariant(), 0, nullptr, nullptr},
+        {"empty marker 1", false, "str_posicao_X_linha_1", QVariant(), 0, nullptr, nullptr},
+    };
+    int consulta = 500;
+    for (const caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++consulta;
+        add_consultation(1, consulta);
+        qint64 listas[4] = {};
+        for (int t = 1; t <= 3; ++t) {
+            listas[t] = add_trace(consulta, EXAME_BERA, t, {{QStringLiteral("Str_Estimulo"), 20 * t}});
+            SignalRow s;
+            s.bytes = samples3({100 * t, 200 * t});
+            add_signal(listas[t], s);
+        }
+        QSqlQuery linhas(database::cnt_banco());
+        ASSERT_TRUE(linhas.exec(QStringLiteral("SELECT * FROM Consulta_Lista_de_exames WHERE Id_indice_lista_exames=%1")
+                                    .arg(listas[2])));
+        ASSERT_TRUE(linhas.next());
+        QSqlRecord lista = linhas.record();
+        linhas.finish();
+        ASSERT_TRUE(linhas.exec(QStringLiteral("SELECT * FROM Configuracao_Exame WHERE Id_Configuracao_Exame=%1")
+                                    .arg(lista.value(QStringLiteral("Id_Configuracao_Exame")).toLongLong())));
+        ASSERT_TRUE(linhas.next());
+        QSqlRecord configuracao = linhas.record();
+        linhas.finish();
+        // The rows as an import hands them to the driver, then as stored.
+        (c.configuracao ? configuracao : lista).setValue(QString::fromLatin1(c.coluna), c.valor);
+        QString recusa;
+        try {
+            gsub__confere_tracado_carregavel(lista, configuracao);
+        } catch (const platform::RuntimeError& e) {
+            recusa = e.description();
+        }
+        const QString tabela = c.configuracao ? QStringLiteral("Configuracao_Exame.") : QStringLiteral("Consulta_Lista_de_exames.");
+        EXPECT_EQ(recusa, c.descricao ? QString::fromLatin1(c.descricao).replace(QStringLiteral("("), "(" + tabela)
+                                      : QString());
+        database::bound_query(database::cnt_banco(),
+                              c.configuracao
+                                  ? QStringLiteral("UPDATE Configuracao_Exame SET %1=? WHERE Id_Configuracao_Exame=?")
+                                        .arg(c.coluna)
+                                  : QStringLiteral("UPDATE Consulta_Lista_de_exames SET %1=? WHERE "
+                                                   "Id_indice_lista_exames=?")
+                                        .arg(c.coluna),
+                              {c.valor, c.configuracao ? configuracao.value(QStringLiteral("Id_Configuracao_Exame"))
+                                                       : QVariant(listas[2])});
+        prompts_.clear();
+        uint8_t tipo = 0;
+        EXPECT_EQ(gfun__carrega_exames(1, consulta, 1, tipo, g_ondas), c.descricao == nullptr);
+        for (int t = 1; t <= 3; ++t)
+            EXPECT_EQ(g_ondas(EXAME_BERA, t).Id_exame.isEmpty(), t == 2 && c.descricao) << t;
+        if (!c.descricao) {
+            EXPECT_TRUE(prompts_.message_texts().isEmpty()) << prompts_.message_texts().join('\n').toStdString();
+            continue;
+        }
+        EXPECT_EQ(prompts_.message_texts(),
+                  QStringList{platform::standard_error_text(
+                      QStringLiteral("gfun__carrega_exames"), QStringLiteral("bas__aquisicao2"), c.numero,
+                      QString::fromLatin1(c.descricao) + QStringLiteral("; Traçado: [BERA ") +
+                          QString::fromLatin1(c.tracado) + QLatin1Char(']'),
+                      true)});
+    }
+}
+
+// A list row whose trace code no trace array holds (a database written
+// elsewhere) is named by its column, and refused by the imports' check.
+TEST_F(trace_load, a_trace_code_outside_the_array_names_its_column)
+{
+    add_consultation(1, 600);
+    add_trace(600, EXAME_BERA, 1);
+    const qint64 lista = add_trace(600, EXAME_BERA, 300);
+    prompts_.clear();
+    uint8_t tipo = 0;
+    EXPECT_FALSE(gfun__carrega_exames(1, 600, 1, tipo, g_ondas));
+    ASSERT_EQ(prompts_.message_texts().size(), 1);
+    EXPECT_TRUE(prompts_.message_texts().first().contains(QStringLiteral("(Subscript out of range (Id_Exame))")))
+        << prompts_.message_texts().first().toStdString();
+    EXPECT_EQ(g_ondas(EXAME_BERA, 1).Id_exame, QStringLiteral("1"));
+    QSqlQuery q = testdb::run(QStringLiteral("SELECT * FROM Consulta_Lista_de_exames WHERE Id_indice_lista_exames=?"),
+                              {lista});
+    ASSERT_TRUE(q.next());
+    const QSqlRecord linha = q.record();
+    q.finish();
+    QSqlQuery c = testdb::run(QStringLiteral("SELECT * FROM Configuracao_Exame WHERE Id_Configuracao_Exame=?"),
+                              {linha.value(QStringLiteral("Id_Configuracao_Exame"))});
+    ASSERT_TRUE(c.next());
+    try {
+        gsub__confere_tracado_carregavel(linha, c.record());
+        ADD_FAILURE() << "a trace code of 300 passed";
+    } catch (const platform::RuntimeError& e) {
+        EXPECT_EQ(e.number, 9);
+        EXPECT_EQ(e.description(), QStringLiteral("Subscript out of range (Consulta_Lista_de_exames.Id_Exame)"));
     }
 }
 

@@ -6,12 +6,18 @@
 #include "database/database.h"
 #include "device/device_data.h"
 #include "device/module_protocol.h"
+#include "exchange/frm__22_cadastro_paciente_importar.h"
+#include "platform/prompts.h"
 #include "platform/registry.h"
 #include "platform/startup_globals.h"
 #include "records/frm__22_cadastro.h"
 #include "records/records_state.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
 #include <QDir>
 #include <QSqlError>
 
@@ -146,6 +152,33 @@ void FrameFixture::abre_aquisicao(const std::function<void()>& antes_de_mostrar,
     frame_->cadastro()->tlb__cadastro_ButtonClick(QStringLiteral("key_aquisicao"));
     ASSERT_NE(frame_->aquisicao(), nullptr);
     QCoreApplication::processEvents();
+}
+
+somas_importacao importa_pelo_menu(mdi__22_potencial& frame, platform::PromptScript& script, const QString& zip,
+                                   const QString& nome, const std::string& etiqueta)
+{
+    const QString banco = database::database_file(g_ini.str_path_banco_dados);
+    somas_importacao r;
+    script.answer_file(zip);
+    script.on_modal([&](QDialog* d) {
+        auto* w = qobject_cast<frm__22_cadastro_paciente_importar*>(d);
+        if (!w)
+            return int(QDialog::Rejected);
+        w->show();
+        QTest::mouseClick(w->cmd__abrir_arquivo, Qt::LeftButton);
+        QTreeWidget* lista = w->lvw__importacao_paciente;
+        for (int i = 0; i < lista->topLevelItemCount(); ++i)
+            if (nome.isEmpty() || lista->topLevelItem(i)->text(0) == nome) {
+                const QRect ret = lista->visualItemRect(lista->topLevelItem(i));
+                QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, QPoint(ret.left() + 8, ret.center().y()));
+            }
+        r.antes = testsupport::sha256_file(banco, (etiqueta + ", before").c_str());
+        QTest::mouseClick(w->cmd__importar, Qt::LeftButton);
+        r.depois = testsupport::sha256_file(banco, (etiqueta + ", after").c_str());
+        return int(QDialog::Rejected);
+    });
+    frame.mnu(QStringLiteral("mnu__utilitarios__pacientes__importar"))->trigger();
+    return r;
 }
 
 void FrameFixture::liga_ao_simulador(const QString& pty)

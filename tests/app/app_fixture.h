@@ -18,6 +18,21 @@
 // Readable QString values in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
+namespace platform {
+class PromptScript;
+}
+
+// The database's SHA-256 before and after the click on "Importar".
+struct somas_importacao {
+    QString antes, depois;
+};
+// The operator opens `zip` in the main menu's import window of `frame`,
+// ticks the patient `nome` (every patient when it is empty) and imports;
+// `script` answers the file dialog and records the messages. The sums are
+// printed with `etiqueta`.
+somas_importacao importa_pelo_menu(mdi__22_potencial& frame, platform::PromptScript& script, const QString& zip,
+                                   const QString& nome, const std::string& etiqueta);
+
 class StartFixture : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -156,37 +156,10 @@ protected:
     void escolher(const char* item) { frame_->mnu(QString::fromLatin1(item))->trigger(); }
     QString pasta_dados() const { return g_ini.str_path_banco_dados; }
 
-    // The database's SHA-256 before and after an import.
-    struct somas {
-        QString antes, depois;
-    };
-    // The operator opens `zip` in the main menu's import window, ticks the
-    // patient `nome` (every patient when it is empty) and imports; `script`
-    // answers the file dialog and records the messages.
+    using somas = somas_importacao;
     somas importar_pelo_menu(PromptScript& script, const QString& zip, const QString& nome, const std::string& etiqueta)
     {
-        const QString banco = database::database_file(pasta_dados());
-        somas r;
-        script.answer_file(zip);
-        script.on_modal([&](QDialog* d) {
-            auto* w = qobject_cast<frm__22_cadastro_paciente_importar*>(d);
-            if (!w)
-                return int(QDialog::Rejected);
-            w->show();
-            QTest::mouseClick(w->cmd__abrir_arquivo, Qt::LeftButton);
-            QTreeWidget* lista = w->lvw__importacao_paciente;
-            for (int i = 0; i < lista->topLevelItemCount(); ++i)
-                if (nome.isEmpty() || lista->topLevelItem(i)->text(0) == nome) {
-                    const QRect ret = lista->visualItemRect(lista->topLevelItem(i));
-                    QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, QPoint(ret.left() + 8, ret.center().y()));
-                }
-            r.antes = testsupport::sha256_file(banco, (etiqueta + ", before").c_str());
-            QTest::mouseClick(w->cmd__importar, Qt::LeftButton);
-            r.depois = testsupport::sha256_file(banco, (etiqueta + ", after").c_str());
-            return int(QDialog::Rejected);
-        });
-        escolher("mnu__utilitarios__pacientes__importar");
-        return r;
+        return importa_pelo_menu(*frame_, script, zip, nome, etiqueta);
     }
 
     std::unique_ptr<mdi__22_potencial> frame_;

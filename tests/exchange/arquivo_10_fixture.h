@@ -40,7 +40,7 @@ struct exame {
 
 struct sinal {
     int exame = 1;
-    int canal = 1;
+    QVariant canal = 1;  // a code, or what a damaged file may hold
     QByteArray amostras;
     QVariant fundo = 2.5;
     QVariant fundo_selecionado = 0.5;

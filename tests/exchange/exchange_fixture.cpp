@@ -201,6 +201,15 @@ void ExchangeDb::configuracao(int id, const QString& tipo_exame, const QString& 
     exec("INSERT INTO Configuracao_Exame (Id_Configuracao_Exame, Str_Tipo_Exame, str_ouvido, Str_Frequencia, "
          "Str_Tipo_de_Fone) VALUES (?,?,?,?,?)",
          {id, tipo_exame, "Esquerdo", marca, "ER-3A"});
+    // The other texts as a stored configuration has them: every column
+    // filled, so that a trace of this configuration can be opened.
+    QSqlQuery colunas = testdb::run("PRAGMA table_info(Configuracao_Exame)");
+    QStringList textos;
+    while (colunas.next())
+        if (colunas.value(2).toString().compare("TEXT", Qt::CaseInsensitive) == 0)
+            textos << QStringLiteral("\"%1\"=COALESCE(\"%1\", '---')").arg(colunas.value(1).toString());
+    colunas.finish();
+    exec("UPDATE Configuracao_Exame SET " + textos.join(',') + " WHERE Id_Configuracao_Exame=?", {id});
 }
 
 void ExchangeDb::exame(int id_dados, int id_roteiro, int id_exame, int id_config, int canal, const QString& vezes)

@@ -257,10 +257,10 @@ TEST_F(Importacao20, APatientThatCannotBeWrittenRollsTheWholeRunBack)
          "(No current record. (Id_Configuracao_Exame=7))"},
         {"empty offset in the second patient",
          sql("UPDATE consulta_sinais_aquisitados SET Aquisicao_Offset=NULL WHERE id_sinais_aquisitados=6000"), nullptr,
-         "(Invalid use of Null (Sng_Offset_Sinal))"},
+         "(Invalid use of Null (Consulta_Sinais_aquisitados.Sng_Offset_Sinal))"},
         {"empty stimulus count in the second patient",
          sql("UPDATE consulta_sinais_aquisitados SET Estimulos_Gerados=NULL WHERE id_sinais_aquisitados=6000"), nullptr,
-         "(Invalid use of Null (Str_Estimulos_Gerados))"},
+         "(Invalid use of Null (Consulta_Sinais_aquisitados.Str_Estimulos_Gerados))"},
     };
     const QString antes = dump_main();
     for (const caso& c : casos) {

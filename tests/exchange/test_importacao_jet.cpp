@@ -491,11 +491,11 @@ TEST_F(ImportacaoJet10, AVersion10ArchiveOfJetFilesArrivesAsItsSqliteTwinAndByte
     while (s.next()) {
         const QByteArray gravado = s.value(2).toByteArray();
         for (const arq10::sinal& x : c.sinais) {
-            if (x.exame != s.value(0).toInt() || x.canal != s.value(1).toInt())
+            if (x.exame != s.value(0).toInt() || x.canal.toInt() != s.value(1).toInt())
                 continue;
             ++achados;
-            EXPECT_EQ(gravado.size(), x.amostras.size()) << x.exame << "/" << x.canal;
-            EXPECT_TRUE(gravado == x.amostras) << x.exame << "/" << x.canal;
+            EXPECT_EQ(gravado.size(), x.amostras.size()) << x.exame << "/" << x.canal.toInt();
+            EXPECT_TRUE(gravado == x.amostras) << x.exame << "/" << x.canal.toInt();
         }
     }
     EXPECT_EQ(achados, 3);

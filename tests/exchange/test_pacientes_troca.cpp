@@ -73,7 +73,7 @@ protected:
     static void lista(int id, int consulta, int exame, int config)
     {
         exec("INSERT INTO Consulta_Lista_de_exames (Id_indice_lista_exames, Id_indice_consulta, Id_Tipo_Exame, Id_Exame, "
-             "Id_Configuracao_Exame, str_ouvido_visualizado) VALUES (?,?,1,?,?,'Ambos')",
+             "Id_Configuracao_Exame, str_ouvido_visualizado, Id_Criterio_Analise, Id_faixa) VALUES (?,?,1,?,?,'Ambos',1,0)",
              {id, consulta, exame, config});
     }
     static void sinal(int id, int lista, int canal, const QByteArray& amostras)

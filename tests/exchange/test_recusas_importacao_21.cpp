@@ -89,8 +89,10 @@ QByteArray jet_21(const ana_do_arquivo& a, const QStringList& configuracao = {})
           {"Id_Tipo_Exame", tipo::inteiro_longo},
           {"Id_Exame", tipo::inteiro_longo},
           {"Id_Configuracao_Exame", tipo::inteiro_longo},
-          {"str_ouvido_visualizado", tipo::texto}},
-         {{1000, 100, 1, 1, 99, "Ambos"}}},
+          {"str_ouvido_visualizado", tipo::texto},
+          {"Id_Criterio_Analise", tipo::inteiro_longo},
+          {"Id_faixa", tipo::inteiro_longo}},
+         {{1000, 100, 1, 1, 99, "Ambos", 1, 0}}},
         {"Consulta_Sinais_aquisitados",
          {{"Id_Sinais_Aquisitados", tipo::inteiro_longo},
           {"Id_indice_lista_exames", tipo::inteiro_longo},
@@ -139,7 +141,8 @@ protected:
              {a.data});
         configuracao(50, "Tracado", "do arquivo");
         exec("INSERT INTO Consulta_Lista_de_exames (Id_indice_lista_exames, Id_indice_consulta, Id_Tipo_Exame, "
-             "Id_Exame, Id_Configuracao_Exame, str_ouvido_visualizado) VALUES (1000, 100, 1, 1, ?, 'Ambos')",
+             "Id_Exame, Id_Configuracao_Exame, str_ouvido_visualizado, Id_Criterio_Analise, Id_faixa) "
+             "VALUES (1000, 100, 1, 1, ?, 'Ambos', 1, 0)",
              {a.configuracao});
         exec("INSERT INTO Consulta_Sinais_aquisitados (Id_Sinais_Aquisitados, Id_indice_lista_exames, Id_Canal, "
              "Str_Sinal_Aquisitado, Sng_Offset_Sinal, Str_numero_de_bytes_amostra, "
@@ -403,12 +406,12 @@ TEST_F(RecusasImportacao21, AResultOrOffsetThatIsNoNumberRefusesTheImportAndKeep
         QString mensagem;  // empty: imported
     };
     const caso casos[] = {
-        {"offset nan", QStringLiteral("nan"), {}, erro(proc, 13, "Type mismatch (Sng_Offset_Sinal)")},
+        {"offset nan", QStringLiteral("nan"), {}, erro(proc, 13, "Type mismatch (Consulta_Sinais_aquisitados.Sng_Offset_Sinal)")},
         {"offset 1e999", QStringLiteral("1e999"), {}, erro(proc, 6, "Overflow (Sng_Offset_Sinal)")},
-        {"slot nan", 0.5, {{"Pico_analise", QStringLiteral("nan")}}, erro(proc, 13, "Type mismatch (Pico_analise)")},
-        {"slot past a trace's", 0.5, {{"Pico_analise", 21}}, erro(proc, 9, "Subscript out of range (Pico_analise)")},
-        {"judgement inf", 0.5, {{"Analise", QStringLiteral("inf")}}, erro(proc, 6, "Overflow (Analise)")},
-        {"latency nan", 0.5, {{"Latencia", QStringLiteral("nan")}}, erro(proc, 13, "Type mismatch (latencia)")},
+        {"slot nan", 0.5, {{"Pico_analise", QStringLiteral("nan")}}, erro(proc, 13, "Type mismatch (Consulta_Resultados_analise.Pico_analise)")},
+        {"slot past a trace's", 0.5, {{"Pico_analise", 21}}, erro(proc, 9, "Subscript out of range (Consulta_Resultados_analise.Pico_analise)")},
+        {"judgement inf", 0.5, {{"Analise", QStringLiteral("inf")}}, erro(proc, 6, "Overflow (Consulta_Resultados_analise.Analise)")},
+        {"latency nan", 0.5, {{"Latencia", QStringLiteral("nan")}}, erro(proc, 13, "Type mismatch (Consulta_Resultados_analise.latencia)")},
         {"amplitude 1e999", 0.5, {{"Amplitude_pico", QStringLiteral("1e999")}},
          erro(proc, 6, "Overflow (Amplitude_pico)")},
         {"a good result", 0.5, {{"Latencia", 5.62}}, QString()},
@@ -417,11 +420,11 @@ TEST_F(RecusasImportacao21, AResultOrOffsetThatIsNoNumberRefusesTheImportAndKeep
         // An empty one the loader cannot take: this program's own export
         // with one result row's valley latency emptied.
         {"valley latency empty", 0.5, {{"Latencia_vale", QVariant()}},
-         erro(proc, 94, "Invalid use of Null (latencia_vale)")},
+         erro(proc, 94, "Invalid use of Null (Consulta_Resultados_analise.latencia_vale)")},
         {"valley amplitude empty", 0.5, {{"Amplitude_vale", QVariant()}},
-         erro(proc, 94, "Invalid use of Null (Amplitude_vale)")},
+         erro(proc, 94, "Invalid use of Null (Consulta_Resultados_analise.Amplitude_vale)")},
         // The offset every writer stores, left empty.
-        {"offset empty", QVariant(), {}, erro(proc, 94, "Invalid use of Null (Sng_Offset_Sinal)")},
+        {"offset empty", QVariant(), {}, erro(proc, 94, "Invalid use of Null (Consulta_Sinais_aquisitados.Sng_Offset_Sinal)")},
     };
     int n = 0;
     for (const caso& c : casos) {

@@ -112,20 +112,20 @@ TEST_F(RecusasResultados, AVersionTwoArchiveWithAResultTheLoaderCannotTakeIsRefu
     };
     const caso casos[] = {
         {"latency nan", "UPDATE consulta_resultados_analise SET latencia='nan' WHERE id_resultado=3",
-         erro(13, "Type mismatch (latencia)")},
+         erro(13, "Type mismatch (Consulta_Resultados_analise.latencia)")},
         {"slot 99", "UPDATE consulta_resultados_analise SET id_resultado=99 WHERE id_resultado=3",
-         erro(9, "Subscript out of range (Pico_analise)")},
+         erro(9, "Subscript out of range (Consulta_Resultados_analise.Pico_analise)")},
         {"latency empty", "UPDATE consulta_resultados_analise SET latencia=NULL WHERE id_resultado=3",
-         erro(94, "Invalid use of Null (latencia)")},
+         erro(94, "Invalid use of Null (Consulta_Resultados_analise.latencia)")},
         {"amplitude empty", "UPDATE consulta_resultados_analise SET amplitude=NULL WHERE id_resultado=3",
-         erro(94, "Invalid use of Null (Amplitude_resultante)")},
+         erro(94, "Invalid use of Null (Consulta_Resultados_analise.Amplitude_resultante)")},
         // The signal row's offset or stimulus count empty: the loader's
         // rule for signal rows, as for results.
         {"offset empty", "UPDATE consulta_sinais_aquisitados SET Aquisicao_Offset=NULL WHERE id_sinais_aquisitados=5001",
-         erro(94, "Invalid use of Null (Sng_Offset_Sinal)")},
+         erro(94, "Invalid use of Null (Consulta_Sinais_aquisitados.Sng_Offset_Sinal)")},
         {"stimulus count empty",
          "UPDATE consulta_sinais_aquisitados SET Estimulos_Gerados=NULL WHERE id_sinais_aquisitados=5000",
-         erro(94, "Invalid use of Null (Str_Estimulos_Gerados)")},
+         erro(94, "Invalid use of Null (Consulta_Sinais_aquisitados.Str_Estimulos_Gerados)")},
         // Trace 2 of the first consultation names a configuration the
         // archive lacks: it could never open, and never becomes 0.
         {"configuration missing",
@@ -173,10 +173,10 @@ TEST_F(RecusasResultados, AVersionOneArchiveWithAResultTheLoaderCannotTakeIsRefu
         QVariant offset = 0.25;  // of the signal of channel 2
     };
     const caso casos[] = {
-        {"latency nan", {.codigo = 3, .latencia = QStringLiteral("nan")}, erro(13, "Type mismatch (latencia)")},
-        {"latency empty", {.codigo = 3, .latencia = QVariant()}, erro(94, "Invalid use of Null (latencia)")},
+        {"latency nan", {.codigo = 3, .latencia = QStringLiteral("nan")}, erro(13, "Type mismatch (Consulta_Resultados_analise.latencia)")},
+        {"latency empty", {.codigo = 3, .latencia = QVariant()}, erro(94, "Invalid use of Null (Consulta_Resultados_analise.latencia)")},
         {"result code 99", {.codigo = 99, .latencia = 7.5}, QString()},
-        {"offset empty", {.codigo = 3, .latencia = 3.5}, erro(94, "Invalid use of Null (Sng_Offset_Sinal)"), QVariant()},
+        {"offset empty", {.codigo = 3, .latencia = 3.5}, erro(94, "Invalid use of Null (Consulta_Sinais_aquisitados.Sng_Offset_Sinal)"), QVariant()},
     };
     int n = 0;
     for (const caso& c : casos) {

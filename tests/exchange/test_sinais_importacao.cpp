@@ -57,7 +57,8 @@ TEST_F(SinaisImportacao, A21SignalOf1024SamplesRefusesTheImport)
          "VALUES (100, 1, 10, '2012-03-01', 0, 1)");
     configuracao(50, "Tracado", "cinquenta");
     exec("INSERT INTO Consulta_Lista_de_exames (Id_indice_lista_exames, Id_indice_consulta, Id_Tipo_Exame, Id_Exame, "
-         "Id_Configuracao_Exame, str_ouvido_visualizado) VALUES (1000, 100, 1, 1, 50, 'Ambos')");
+         "Id_Configuracao_Exame, str_ouvido_visualizado, Id_Criterio_Analise, Id_faixa) "
+         "VALUES (1000, 100, 1, 1, 50, 'Ambos', 1, 0)");
     for (const auto& [id, canal, bytes] : {std::tuple{5000, 1, 2000}, std::tuple{5001, 2, 2048}})
         exec("INSERT INTO Consulta_Sinais_aquisitados (Id_Sinais_Aquisitados, Id_indice_lista_exames, Id_Canal, "
              "Str_Sinal_Aquisitado, Sng_Offset_Sinal, Str_numero_de_bytes_amostra, "
