@@ -20,6 +20,12 @@ protected:
     void SetUp() override
     {
         AquisicaoFixture::SetUp();
+        // The simulator's stream never pauses, so a long wait for each frame
+        // costs nothing; the recording's own short waits would turn a frame
+        // that a loaded machine delays into a lost module and another ending.
+        eeg::tempos_eeg().primeira_leitura = 10000;
+        eeg::tempos_eeg().quadro = 10000;
+        eeg::tempos_eeg().ressincronia = 10000;
         painel_eeg.amplificadores = device::amplificadores("50µV", "0,1Hz", "100Hz", "SIM", "50µV", "0,1Hz", "100Hz",
                                                            "SIM");
         gravacao = std::make_unique<eeg::GravacaoEEG>(msc, tmr, painel_eeg);
@@ -41,6 +47,11 @@ protected:
             if (cor == eeg::DesenhoEEG::Azul)
                 ++segmentos;
         };
+    }
+    void TearDown() override
+    {
+        eeg::tempos_eeg() = eeg::TemposEEG{};
+        AquisicaoFixture::TearDown();
     }
     // Ends the recording once `quadros` frames have come in.
     void parar_apos(int quadros)
@@ -301,6 +312,8 @@ TEST_F(GravacaoEEGTeste, AFailedRecordingShowsTheStoredOneAgainFromTheDatabase)
     q.addBindValue(anterior);
     q.addBindValue(anterior);
     ASSERT_TRUE(q.exec());
+    // Marks that never come: the first read's own wait is what ends it.
+    eeg::tempos_eeg() = eeg::TemposEEG{};
     eeg::tempos_eeg().primeira_leitura = 300;
     testsupport::SimulatorProcess sim({"--bad-eeg-marks"});
     aponta_porta_1(sim.path());
