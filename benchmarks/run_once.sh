@@ -4,10 +4,15 @@
 # reports an error (its data refused, its import failed) or a program that
 # runs no benchmark fails the check. Times are not judged here.
 #
+#   run_once.sh PROGRAM [--OPTION...] [PROGRAM [--OPTION...]]...
+#
+# Options after a program are its own (the sizes of what it prepares
+# before its benchmarks run, at their smallest); they go to each of its runs.
+#
 # Each program gets settings and data folders of its own, so that no
 # benchmark touches the user's.
 set -euo pipefail
-(($# > 0)) || { echo "usage: run_once.sh BENCHMARK_PROGRAM..." >&2; exit 2; }
+(($# > 0)) && [[ "$1" != --* ]] || { echo "usage: run_once.sh PROGRAM [--OPTION...]..." >&2; exit 2; }
 
 T="$(mktemp -d)"
 trap 'rm -rf "$T"' EXIT
@@ -36,16 +41,27 @@ smallest() {
 # A name as a regular expression that matches it alone.
 as_pattern() { sed -e 's/[][\.*^$+?(){}|]/\\&/g'; }
 
+# One line per program: the program, then its options, tab-separated.
+runs="$(for a in "$@"; do
+  if [[ "$a" == --* ]]; then printf '\t%s' "$a"; else printf '\n%s' "$a"; fi
+done | sed 1d)"
+
 failed=0
 total=0
-for program in "$@"; do
+programs=0
+while IFS=$'\t' read -r -a line; do
+  program="${line[0]}"
+  options=("${line[@]:1}")
+  programs=$((programs + 1))
   label="$(basename "$program")"
-  if ! listed="$("$program" --benchmark_list_tests 2> "$T/list.err")"; then
+  if ! listed="$("$program" "${options[@]}" --benchmark_list_tests 2> "$T/list.err")"; then
     echo "FAIL $label: it could not list its benchmarks: $(head -n 3 "$T/list.err")"
     failed=1
     continue
   fi
-  chosen="$(smallest <<< "$listed")"
+  # A program may print tables of its own before it lists: a name is one
+  # word.
+  chosen="$(grep -E '^[A-Za-z_][^[:space:]|]*$' <<< "$listed" | smallest || true)"
   if [[ -z "$chosen" ]]; then
     echo "FAIL $label: it has no benchmark"
     failed=1
@@ -54,8 +70,10 @@ for program in "$@"; do
   wanted="$(wc -l <<< "$chosen")"
   filter="^($(as_pattern <<< "$chosen" | paste -sd '|'))\$"
   status=0
-  "$program" --benchmark_filter="$filter" --benchmark_min_time=0.000001 --benchmark_format=json \
-    > "$T/out.json" 2> "$T/run.err" || status=$?
+  rm -f "$T/out.json"
+  "$program" "${options[@]}" --benchmark_filter="$filter" --benchmark_min_time=0.000001 \
+    --benchmark_out="$T/out.json" --benchmark_out_format=json > "$T/run.out" 2> "$T/run.err" || status=$?
+  touch "$T/out.json"
   ran="$(grep -c '"run_name":' "$T/out.json" || true)"
   # One line per benchmark that reported an error: its name, then its message.
   errors="$(awk '
@@ -78,7 +96,7 @@ for program in "$@"; do
     echo "ok   $label: $ran benchmark(s), each once at its smallest size"
     total=$((total + ran))
   fi
-done
+done <<< "$runs"
 ((failed == 0)) || exit 1
 ((total > 0)) || { echo "FAIL: no benchmark ran"; exit 1; }
-echo "every benchmark ran: $total in $# programs"
+echo "every benchmark ran: $total in $programs programs"
