@@ -26,14 +26,16 @@ ours() {
   true
 }
 cleanup() {
+  # Bash's notices of the starts it kills here are no failure.
   set +e
+  exec 2> /dev/null
   local g pid left end=$((SECONDS + 30))
   for g in "${groups[@]}"; do kill -KILL -- "-$g" 2> /dev/null; done
   # A copy that left its group is looked for by its command line, until
   # none is left: one still running would re-create the folders below.
   while left="$(ours)"; [[ -n "$left" ]] && ((SECONDS < end)); do
     for pid in $left; do kill -KILL "$pid" 2> /dev/null; done
-    wait 2> /dev/null
+    sleep 0.05
   done
   if [[ -n "$left" ]]; then
     echo "processes of the test still run: $left"
@@ -60,8 +62,11 @@ exec "$BUILD/tools/quorvel_device_file_sample" "\$@"
 EOS
 chmod +x "$T/root/run.sh" "$T/root/build/tools/"*
 mkdir -m 700 "$T/run"
+mkdir "$T/tmp"
+# The temporary folder too is the test's: a copy that is killed leaves its
+# local socket there, which goes with the folder.
 export HOME="$T/home" XDG_CONFIG_HOME="$T/config" XDG_STATE_HOME="$T/state" \
-  XDG_DATA_HOME="$T/data" XDG_RUNTIME_DIR="$T/run" QT_QPA_PLATFORM=offscreen
+  XDG_DATA_HOME="$T/data" XDG_RUNTIME_DIR="$T/run" TMPDIR="$T/tmp" QT_QPA_PLATFORM=offscreen
 INI="$T/config/QUENDRALI/Quorvel 2.2.ini"
 PROGRAM="$T/root/build/bin/quorvel"
 source "$T/root/scripts/com1_demo.sh"
@@ -114,7 +119,7 @@ hash_settings() { sha256sum "$INI" | cut -d' ' -f1; }
 front_socket() {
   local h
   h="$(printf '%s' "$(program_lock_file)" | sha1sum | cut -c1-16)"
-  printf '%s/quorvel-%s\n' "${TMPDIR:-/tmp}" "$h"
+  printf '%s/quorvel-%s\n' "$TMPDIR" "$h"
 }
 start_finished() {
   python3 - "$(front_socket)" <<'EOF'
