@@ -3,6 +3,11 @@
 // the import of N patients of a version 2.0 archive of the same size; and
 // the imports alone of 2.1 and 2.0 archives of N patients of T traces
 // each, whose time grows with the archive, not with its square.
+//
+// The installation exported is written by the program's own writers, so
+// that the import judges the rows a clinic's archive holds; the 2.0
+// archive is made as that version stored it, which nothing here writes.
+// Any failure ends the benchmark with its error and the program's message.
 #include "acquisition/signal_storage.h"
 #include "acquisition/trace_exames.h"
 #include "acquisition/trace_load.h"
