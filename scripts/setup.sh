@@ -33,6 +33,9 @@ PACKAGES=(
   qt6-translations-l10n
   libssl-dev
   locales
+  # The run.sh test asks the running copy to come to the front over its
+  # local socket, which the shell cannot open.
+  python3
   # What a screen reader hears, read by the tests on the accessibility bus:
   # a display of their own, a session bus and the bus it launches.
   xvfb

@@ -3,18 +3,38 @@
 // the import of N patients of a version 2.0 archive of the same size; and
 // the imports alone of 2.1 and 2.0 archives of N patients of T traces
 // each, whose time grows with the archive, not with its square.
+//
+// The installation exported is written by the program's own writers, so
+// that the import judges the rows a clinic's archive holds; the 2.0
+// archive is made as that version stored it, which nothing here writes.
+// Any failure ends the benchmark with its error and the program's message.
+#include "acquisition/signal_storage.h"
+#include "acquisition/trace_exames.h"
+#include "acquisition/trace_load.h"
+#include "acquisition/trace_record.h"
+#include "analysis/analysis_results.h"
+#include "config/display_scales.h"
+#include "config/typ_ini.h"
 #include "database/database.h"
+#include "database/transaction.h"
 #include "exchange/arquivo_troca.h"
 #include "exchange/pacientes_troca.h"
 #include "platform/codec_1252.h"
 #include "platform/prompts.h"
+#include "platform/registry.h"
+#include "records/entry_consultation.h"
+#include "records/entry_patient.h"
 
 #include <QCoreApplication>
+#include <QDate>
+#include <QSqlError>
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cmath>
+#include <optional>
 
 namespace {
 
@@ -26,55 +46,116 @@ bool instala(const QString& pasta)
            gsub__verifica_tabelas_se_necessitam_alteracao();
 }
 
-// N patients of one consultation, each of `tracados` traces of two
-// 1000-sample channels with `resultados` results each.
-void povoa(int pacientes, int tracados = 4, int resultados = 0)
+// The factory settings the writers validate a trace's configuration
+// against, and a settings file of the benchmark's own: what a start of the
+// program loads before any trace is written.
+class ajustes_de_fabrica {
+public:
+    explicit ajustes_de_fabrica(const QString& pasta)
+    {
+        platform::registro_usar_arquivo(QDir(pasta).filePath(QStringLiteral("Quorvel 2.2.ini")));
+        gsub__define_fone_padrao_fabrica(QStringLiteral("TDH-39"));
+        gsub__define_pasta_programa_fabrica(pasta);
+        g_ini_fabrica = typ__ini{};
+        for (uint8_t codigo = 0; codigo <= 9; ++codigo)
+            gsub_carrega_padroes_fabrica(g_ini_fabrica, codigo);
+        g_ini = g_ini_fabrica;
+    }
+    ~ajustes_de_fabrica()
+    {
+        g_ondas.apagar();
+        gsub__define_pasta_programa_fabrica(QString());
+        gsub__define_fone_padrao_fabrica(QString());
+        platform::registro_usar_arquivo(QString());
+    }
+    ajustes_de_fabrica(const ajustes_de_fabrica&) = delete;
+    ajustes_de_fabrica& operator=(const ajustes_de_fabrica&) = delete;
+};
+
+// Whether the benchmark's data could be written; a benchmark whose data
+// is missing measures nothing and says so.
+struct povoado {
+    bool ok = false;
+    QString falha;
+};
+
+// N patients of one consultation, each of `tracados` BERA traces of two
+// 1000-sample channels with `resultados` results each, written as the
+// program writes them: the patient and consultation entries, the trace
+// added to the exam list, the finished run's store, and the analysis'
+// result rows. One transaction, as a large write should be.
+povoado povoa(int pacientes, int tracados = 4, int resultados = 0)
 {
-    QSqlQuery q(database::cnt_banco());
-    q.exec("BEGIN");
-    const QByteArray amostras(2000, '\x41');  // 1000 samples, the most a trace loads
-    int lista = 0, sinal = 0;
-    for (int p = 1; p <= pacientes; ++p) {
-        q.prepare("INSERT INTO paciente (id_paciente, nome) VALUES (?, ?)");
-        q.addBindValue(p);
-        q.addBindValue(QString("Paciente %1").arg(p));
-        q.exec();
-        q.prepare("INSERT INTO consulta (id_indice_consulta, id_consulta, id_paciente, data) VALUES (?, 1, ?, '2012-03-07')");
-        q.addBindValue(p);
-        q.addBindValue(p);
-        q.exec();
-        for (int t = 1; t <= tracados; ++t) {
-            ++lista;
-            q.prepare("INSERT INTO Configuracao_Exame (Id_Configuracao_Exame, Str_Tipo_Exame) VALUES (?, 'Tracado')");
-            q.addBindValue(lista);
-            q.exec();
-            q.prepare("INSERT INTO Consulta_Lista_de_exames (Id_indice_lista_exames, Id_indice_consulta, Id_Exame, "
-                      "Id_Configuracao_Exame) VALUES (?, ?, ?, ?)");
-            q.addBindValue(lista);
-            q.addBindValue(p);
-            q.addBindValue(t);
-            q.addBindValue(lista);
-            q.exec();
-            for (int c = 1; c <= 2; ++c) {
-                q.prepare("INSERT INTO Consulta_Sinais_aquisitados (Id_Sinais_Aquisitados, Id_indice_lista_exames, Id_Canal, "
-                          "Str_Sinal_Aquisitado) VALUES (?, ?, ?, ?)");
-                q.addBindValue(++sinal);
-                q.addBindValue(lista);
-                q.addBindValue(c);
-                q.addBindValue(amostras);
-                q.exec();
-                for (int r = 1; r <= resultados; ++r) {
-                    q.prepare("INSERT INTO Consulta_Resultados_analise (Id_Sinais_Aquisitados, Id_canal, Pico_analise, "
-                              "Analise, Latencia, Amplitude_resultante) VALUES (?, ?, ?, 1, 1.5, 0.25)");
-                    q.addBindValue(sinal);
-                    q.addBindValue(c);
-                    q.addBindValue(r);
-                    q.exec();
+    const QSqlDatabase db = database::cnt_banco();
+    const QString fone = QStringLiteral("TDH-39");
+    const QString escala = QString::fromUtf16(fundo_escala_visualizacao[10].texto);
+    try {
+        database::TransactionGuard tudo;
+        analise::lote_linhas_resultado lote;
+        for (int p = 1; p <= pacientes; ++p) {
+            entry::patient_data dados;
+            dados.nome = QStringLiteral("Paciente %1").arg(p);
+            dados.nascimento = QStringLiteral("02/01/1980");
+            dados.endereco = QStringLiteral("Rua das Flores, %1").arg(p);
+            dados.telefone = QStringLiteral("555-%1").arg(p, 4, 10, QLatin1Char('0'));
+            const std::optional<int32_t> paciente = entry::patient_save(db, dados, std::nullopt);
+            if (!paciente)
+                return {false, QStringLiteral("patient %1 not stored").arg(p)};
+            const int32_t consulta = entry::consultation_include(db, *paciente, QDate(2012, 3, 7), 0);
+            QStringList codigos;
+            for (int t = 1; t <= tracados; ++t)
+                if (gsub__aquisicao_exame_incluir(consulta, EXAME_BERA, CANAL_ESQUERDO, codigos, false, 0, g_ini, fone,
+                                                  QString())
+                    != QString::number(t))
+                    return {false, QStringLiteral("trace %1 of patient %2 not added").arg(t).arg(p)};
+            // The consultation opened as the acquisition window opens it.
+            uint8_t tipo = 0;
+            if (!gfun__carrega_exames(*paciente, consulta, 0, tipo, g_ondas))
+                return {false, QStringLiteral("the traces of patient %1 did not load").arg(p)};
+            for (int t = 1; t <= tracados; ++t) {
+                typ__ondas& o = g_ondas(EXAME_BERA, t);
+                // A run's averages: a damped wave about the module's centre.
+                for (int i = 1; i <= 1000; ++i) {
+                    const double x = i / 1000.0;
+                    o.sng_sinal(1, i) = float(2047 + 400 * std::exp(-4 * x) * std::sin(60 * x + t));
+                    o.sng_sinal(2, i) = float(2047 - 300 * std::exp(-3 * x) * std::sin(50 * x + p));
+                    o.sng_sinal_filtrado(1, i) = o.sng_sinal(1, i);
+                    o.sng_sinal_filtrado(2, i) = o.sng_sinal(2, i);
                 }
+                o.Str_Promediacoes = QStringLiteral("2000");
+                o.Str_Estimulos_Gerados_canais_1_2 = QStringLiteral("2050");
+                pedido_armazenamento_sinal pedido;
+                pedido.byt_id_tipo_exame = EXAME_BERA;
+                pedido.byt_cod_tracado = uint8_t(t);
+                pedido.lng_id_indice_consulta = consulta;
+                pedido.numero_amostras = 1000;
+                pedido.str_fundo_escala = escala;
+                pedido.str_tipo_de_fone = fone;
+                if (!gfun__armazenar_sinal_tracado(g_ondas, pedido))
+                    return {false, QStringLiteral("the signal of trace %1 of patient %2 not stored").arg(t).arg(p)};
+                QSqlQuery q(db);
+                q.prepare(QStringLiteral("SELECT s.Id_Sinais_Aquisitados, s.Id_Canal FROM Consulta_Sinais_aquisitados s "
+                                         "JOIN Consulta_Lista_de_exames l ON l.Id_indice_lista_exames = "
+                                         "s.Id_indice_lista_exames WHERE l.Id_indice_consulta=? AND l.Id_Exame=? "
+                                         "AND l.Id_Tipo_Exame=?"));
+                q.addBindValue(consulta);
+                q.addBindValue(t);
+                q.addBindValue(int(EXAME_BERA));
+                if (!q.exec())
+                    return {false, q.lastError().text()};
+                while (q.next())
+                    for (int r = 1; r <= resultados; ++r) {
+                        const valores_resultado v{ANALISE_AUTOMATICA_DENTRO, 1.5f * float(r), 0.25f, 0.3f,
+                                                  1.5f * float(r) + 0.4f, -0.05f};
+                        analise::grava_linha_resultado(q.value(0).toInt(), uint8_t(q.value(1).toInt()), uint8_t(r), v);
+                    }
             }
         }
+        tudo.commit();
+        return {true, {}};
+    } catch (const std::exception& e) {
+        return {false, QString::fromUtf8(e.what())};
     }
-    q.exec("COMMIT");
 }
 
 // The keys 1..n of the patients povoa writes.
@@ -86,28 +167,94 @@ std::vector<int32_t> chaves_ate(int n)
     return ids;
 }
 
+// Ends the benchmark with an error naming what failed and the first
+// message the program said about it: a benchmark that cannot do its work
+// reports no figure.
+void falha(benchmark::State& state, const QString& o_que, const platform::PromptScript& mensagens)
+{
+    const QStringList ditas = mensagens.message_texts();
+    const QString texto = ditas.isEmpty() ? o_que : o_que + QStringLiteral(": ") + ditas.first().simplified();
+    const std::string mensagem = texto.toStdString();
+    state.SkipWithError(mensagem.c_str());  // copied by the library
+}
+
+int linhas(const QString& tabela)
+{
+    QSqlQuery q(database::cnt_banco());
+    return q.exec(QStringLiteral("SELECT COUNT(*) FROM ") + tabela) && q.next() ? q.value(0).toInt() : -1;
+}
+
+// The opening and import of archive `arquivo` into the new installation
+// `destino`, timed; false (the benchmark ended with its error) when the
+// import does not bring all `n` patients with their `sinais` signal rows.
+bool importa(benchmark::State& state, const QString& arquivo, const QString& destino, int n, int sinais,
+             const platform::PromptScript& mensagens)
+{
+    state.PauseTiming();
+    if (!instala(destino)) {
+        falha(state, QStringLiteral("install failed"), mensagens);
+        return false;
+    }
+    const QString pasta = exchange::caminho_pasta(destino, "\\IMPORT_000000");
+    state.ResumeTiming();
+    const exchange::arquivo_pacientes a = exchange::abre_arquivo_pacientes(arquivo, pasta);
+    if (exchange::fun__importar(pasta, a.arquivo_banco, a.pacientes) != exchange::kImportacaoConcluida) {
+        falha(state, QStringLiteral("import failed"), mensagens);
+        return false;
+    }
+    state.PauseTiming();
+    const int importados = linhas(QStringLiteral("paciente"));
+    const int sinais_importados = linhas(QStringLiteral("Consulta_Sinais_aquisitados"));
+    state.ResumeTiming();
+    if (importados != n || sinais_importados != sinais) {
+        falha(state,
+              QStringLiteral("%1 of %2 patients, %3 of %4 signals imported")
+                  .arg(importados)
+                  .arg(n)
+                  .arg(sinais_importados)
+                  .arg(sinais),
+              mensagens);
+        return false;
+    }
+    return true;
+}
+
+// The installation `origem` with the data of povoa; false (the benchmark
+// ended with its error) when any of it could not be written.
+bool origem_povoada(benchmark::State& state, const QString& origem, int n, int tracados, int resultados,
+                    const platform::PromptScript& mensagens)
+{
+    if (!instala(origem)) {
+        falha(state, QStringLiteral("install failed"), mensagens);
+        return false;
+    }
+    const povoado r = povoa(n, tracados, resultados);
+    if (!r.ok)
+        falha(state, QStringLiteral("data not written (%1)").arg(r.falha), mensagens);
+    return r.ok;
+}
+
 void BM_ExportaImportaPacientes(benchmark::State& state)
 {
     platform::PromptScript silencio;
     QTemporaryDir dir;
+    const ajustes_de_fabrica ajustes(dir.path());
     const QString origem = dir.filePath("origem"), destino = dir.filePath("destino");
     const QString arquivo = dir.filePath("ex.zip");
     const int n = int(state.range(0));
     const std::vector<int32_t> ids = chaves_ate(n);
     for (auto _ : state) {
         state.PauseTiming();
-        instala(origem);
-        povoa(n);
+        if (!origem_povoada(state, origem, n, 4, 0, silencio))
+            break;
         QFile::remove(arquivo);
         state.ResumeTiming();
-        exchange::exporta_pacientes(origem, "\\EXPORT_000000", arquivo, ids);
-        state.PauseTiming();
-        instala(destino);
-        const QString pasta = exchange::caminho_pasta(destino, "\\IMPORT_000000");
-        state.ResumeTiming();
-        const exchange::arquivo_pacientes a = exchange::abre_arquivo_pacientes(arquivo, pasta);
-        if (exchange::fun__importar(pasta, a.arquivo_banco, a.pacientes) != exchange::kImportacaoConcluida)
-            state.SkipWithError("import failed");
+        if (!exchange::exporta_pacientes(origem, "\\EXPORT_000000", arquivo, ids)) {
+            falha(state, QStringLiteral("export failed"), silencio);
+            break;
+        }
+        if (!importa(state, arquivo, destino, n, n * 4 * 2, silencio))
+            break;
     }
     state.counters["pacientes"] = n;
 }
@@ -119,23 +266,20 @@ void BM_ImportaPacientes21(benchmark::State& state)
 {
     platform::PromptScript silencio;
     QTemporaryDir dir;
+    const ajustes_de_fabrica ajustes(dir.path());
     const QString origem = dir.filePath("origem"), destino = dir.filePath("destino");
     const QString arquivo = dir.filePath("ex.zip");
     const int n = int(state.range(0));
     const std::vector<int32_t> ids = chaves_ate(n);
-    instala(origem);
-    povoa(n, int(state.range(1)), 2);
-    if (!exchange::exporta_pacientes(origem, "\\EXPORT_000000", arquivo, ids))
-        state.SkipWithError("export failed");
-    for (auto _ : state) {
-        state.PauseTiming();
-        instala(destino);
-        const QString pasta = exchange::caminho_pasta(destino, "\\IMPORT_000000");
-        state.ResumeTiming();
-        const exchange::arquivo_pacientes a = exchange::abre_arquivo_pacientes(arquivo, pasta);
-        if (exchange::fun__importar(pasta, a.arquivo_banco, a.pacientes) != exchange::kImportacaoConcluida)
-            state.SkipWithError("import failed");
+    if (!origem_povoada(state, origem, n, int(state.range(1)), 2, silencio))
+        return;
+    if (!exchange::exporta_pacientes(origem, "\\EXPORT_000000", arquivo, ids)) {
+        falha(state, QStringLiteral("export failed"), silencio);
+        return;
     }
+    for (auto _ : state)
+        if (!importa(state, arquivo, destino, n, n * int(state.range(1)) * 2, silencio))
+            break;
     state.counters["pacientes"] = n;
     state.counters["tracados"] = double(state.range(1));
 }
@@ -236,21 +380,16 @@ void BM_ImportaPacientes20(benchmark::State& state)
 {
     platform::PromptScript silencio;
     QTemporaryDir dir;
+    const ajustes_de_fabrica ajustes(dir.path());
     const QString destino = dir.filePath("destino");
     const QString arquivo = dir.filePath("ex20.zip");
     const int n = int(state.range(0));
     const int tracados = state.range(1) > 0 ? int(state.range(1)) : 4;
     QDir().mkpath(dir.filePath("montagem"));
     arquivo_20(dir.filePath("montagem"), arquivo, n, tracados);
-    for (auto _ : state) {
-        state.PauseTiming();
-        instala(destino);
-        const QString pasta = exchange::caminho_pasta(destino, "\\IMPORT_000000");
-        state.ResumeTiming();
-        const exchange::arquivo_pacientes a = exchange::abre_arquivo_pacientes(arquivo, pasta);
-        if (exchange::fun__importar(pasta, a.arquivo_banco, a.pacientes) != exchange::kImportacaoConcluida)
-            state.SkipWithError("import failed");
-    }
+    for (auto _ : state)
+        if (!importa(state, arquivo, destino, n, n * tracados * 2, silencio))
+            break;
     state.counters["pacientes"] = n;
     state.counters["tracados"] = tracados;
 }

@@ -10,16 +10,42 @@ if compgen -G "/dev/ttyUSB*" > /dev/null || compgen -G "/dev/ttyACM*" > /dev/nul
   echo "a USB serial device is connected: run.sh would trust it"; exit 77
 fi
 T="$(mktemp -d)"
-cleanup() {
+# Each start runs in a process group of its own (job control), so that the
+# program and the simulator it started end with it, pass or fail.
+set -m
+groups=()
+start() { "$T/root/run.sh" > "$T/$1.log" 2>&1 & groups+=("$!"); }
+# Processes with $T/root/ in their command line (run.sh, its subshells, the
+# program, the simulator), read from /proc.
+ours() {
   local f args
   for f in /proc/[0-9]*/cmdline; do
     { mapfile -d "" args < "$f"; } 2> /dev/null || continue
-    [[ "${args[*]}" == *"$T/root/"* ]] && kill -KILL "$(basename "$(dirname "$f")")" 2> /dev/null
+    [[ "${args[*]}" == *"$T/root/"* ]] && basename "$(dirname "$f")"
   done
   true
+}
+cleanup() {
+  # Bash's notices of the starts it kills here are no failure.
+  set +e
+  exec 2> /dev/null
+  local g pid left end=$((SECONDS + 30))
+  for g in "${groups[@]}"; do kill -KILL -- "-$g" 2> /dev/null; done
+  # A copy that left its group is looked for by its command line, until
+  # none is left: one still running would re-create the folders below.
+  while left="$(ours)"; [[ -n "$left" ]] && ((SECONDS < end)); do
+    for pid in $left; do kill -KILL "$pid" 2> /dev/null; done
+    sleep 0.05
+  done
+  if [[ -n "$left" ]]; then
+    echo "processes of the test still run: $left"
+  else
+    wait 2> /dev/null
+  fi
   rm -rf "$T"
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
 mkdir -p "$T/root/scripts" "$T/root/build/bin" "$T/root/build/tools"
 cp "$SRC/run.sh" "$T/root/"
 cp "$SRC/scripts/com1_demo.sh" "$SRC/scripts/running_copy.sh" "$T/root/scripts/"
@@ -36,8 +62,11 @@ exec "$BUILD/tools/quorvel_device_file_sample" "\$@"
 EOS
 chmod +x "$T/root/run.sh" "$T/root/build/tools/"*
 mkdir -m 700 "$T/run"
+mkdir "$T/tmp"
+# The temporary folder too is the test's: a copy that is killed leaves its
+# local socket there, which goes with the folder.
 export HOME="$T/home" XDG_CONFIG_HOME="$T/config" XDG_STATE_HOME="$T/state" \
-  XDG_DATA_HOME="$T/data" XDG_RUNTIME_DIR="$T/run" QT_QPA_PLATFORM=offscreen
+  XDG_DATA_HOME="$T/data" XDG_RUNTIME_DIR="$T/run" TMPDIR="$T/tmp" QT_QPA_PLATFORM=offscreen
 INI="$T/config/QUENDRALI/Quorvel 2.2.ini"
 PROGRAM="$T/root/build/bin/quorvel"
 source "$T/root/scripts/com1_demo.sh"
@@ -80,18 +109,50 @@ wait_until() {
 holder() { lock_holder quorvel; }
 has_holder() { [[ -n "$(holder)" ]]; }
 hash_settings() { sha256sum "$INI" | cut -d' ' -f1; }
+# The running copy listens on a local socket for other copies' requests to
+# come to the front, named for its lock file (a hash of its path) in the
+# temporary folder. It takes the lock first thing and writes its settings
+# after; it answers (closes the connection) only from its event loop, which
+# its start reaches once those are written. The socket appears just after
+# the lock: until then connecting is tried again; the bound only turns a
+# hang into a failure.
+front_socket() {
+  local h
+  h="$(printf '%s' "$(program_lock_file)" | sha1sum | cut -c1-16)"
+  printf '%s/quorvel-%s\n' "$TMPDIR" "$h"
+}
+start_finished() {
+  python3 - "$(front_socket)" <<'EOF'
+import socket, sys, time
+end = time.monotonic() + 60
+while True:
+    s = socket.socket(socket.AF_UNIX)
+    try:
+        s.connect(sys.argv[1])
+        break
+    except (FileNotFoundError, ConnectionRefusedError):
+        s.close()
+        if time.monotonic() > end:
+            sys.exit(1)
+        time.sleep(0.05)
+s.settimeout(max(1.0, end - time.monotonic()))
+while s.recv(1):
+    pass
+EOF
+}
 
 # 1. A start while a copy runs.
-"$T/root/run.sh" > "$T/a.log" 2>&1 &
+start a
 a=$!
 wait_until "the first copy holds its lock" has_holder
 first="$(holder)"
 [[ "$(starts)" -eq 1 ]] || fail "first start: simulator started $(starts) times"
+start_finished || fail "the first copy never answered a request to come to the front"
 com1="$(com1_in_settings)"
 [[ -e "$com1" ]] || fail "first start: COM1 names $com1, which is not there"
 before="$(hash_settings)"
 
-"$T/root/run.sh" > "$T/b.log" 2>&1 &
+start b
 b=$!
 # The second start ends in the program, which finds the copy running and
 # says so; nothing the first copy uses may have changed by then.
@@ -108,9 +169,9 @@ wait_until "the first copy and its simulator end" none_left
 
 # 2. Two starts made together: one simulator, and COM1 names it.
 rm -f "$T/simulator_starts"
-"$T/root/run.sh" > "$T/c.log" 2>&1 &
+start c
 c=$!
-"$T/root/run.sh" > "$T/d.log" 2>&1 &
+start d
 d=$!
 wait_until "one copy holds the lock" has_holder
 # The start whose program holds the lock runs it as its child; the other

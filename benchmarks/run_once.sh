@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Runs every benchmark of the benchmark programs given, once each at its
+# smallest size, to see that each still does its work: a benchmark that
+# reports an error (its data refused, its import failed) or a program that
+# runs no benchmark fails the check. Times are not judged here.
+#
+#   run_once.sh PROGRAM [--OPTION...] [PROGRAM [--OPTION...]]...
+#
+# Options after a program are its own (the sizes of what it prepares
+# before its benchmarks run, at their smallest); they go to each of its runs.
+#
+# Each program gets settings and data folders of its own, so that no
+# benchmark touches the user's.
+set -euo pipefail
+(($# > 0)) && [[ "$1" != --* ]] || { echo "usage: run_once.sh PROGRAM [--OPTION...]..." >&2; exit 2; }
+
+T="$(mktemp -d)"
+trap 'rm -rf "$T"' EXIT
+export HOME="$T/home" XDG_CONFIG_HOME="$T/config" XDG_DATA_HOME="$T/data" XDG_STATE_HOME="$T/state" \
+  XDG_CACHE_HOME="$T/cache" TMPDIR="$T/tmp" QT_QPA_PLATFORM=offscreen
+mkdir -p "$HOME" "$TMPDIR"
+mkdir -m 700 "$T/run"
+export XDG_RUNTIME_DIR="$T/run"
+
+# The smallest instance of each benchmark family among the names listed
+# ("BM_Export/10", "BM_Import/50/20/iterations:1"): the one whose sizes
+# (the whole-number parts after the family's name) multiply to the least;
+# the first listed of equals.
+smallest() {
+  awk -F/ '
+    NF == 0 { next }
+    {
+      size = 1
+      for (i = 2; i <= NF; ++i) if ($i ~ /^-?[0-9]+$/) size *= ($i < 0 ? -$i : $i)
+      if (!($1 in best) || size < best[$1]) { best[$1] = size; name[$1] = $0 }
+      if (!($1 in seen)) { seen[$1] = 1; order[++n] = $1 }
+    }
+    END { for (i = 1; i <= n; ++i) print name[order[i]] }'
+}
+
+# A name as a regular expression that matches it alone.
+as_pattern() { sed -e 's/[][\.*^$+?(){}|]/\\&/g'; }
+
+# One line per program: the program, then its options, tab-separated.
+runs="$(for a in "$@"; do
+  if [[ "$a" == --* ]]; then printf '\t%s' "$a"; else printf '\n%s' "$a"; fi
+done | sed 1d)"
+
+failed=0
+total=0
+programs=0
+while IFS=$'\t' read -r -a line; do
+  program="${line[0]}"
+  options=("${line[@]:1}")
+  programs=$((programs + 1))
+  label="$(basename "$program")"
+  if ! listed="$("$program" "${options[@]}" --benchmark_list_tests 2> "$T/list.err")"; then
+    echo "FAIL $label: it could not list its benchmarks: $(head -n 3 "$T/list.err")"
+    failed=1
+    continue
+  fi
+  # A program may print tables of its own before it lists: a name is one
+  # word.
+  chosen="$(grep -E '^[A-Za-z_][^[:space:]|]*$' <<< "$listed" | smallest || true)"
+  if [[ -z "$chosen" ]]; then
+    echo "FAIL $label: it has no benchmark"
+    failed=1
+    continue
+  fi
+  wanted="$(wc -l <<< "$chosen")"
+  filter="^($(as_pattern <<< "$chosen" | paste -sd '|'))\$"
+  status=0
+  rm -f "$T/out.json"
+  "$program" "${options[@]}" --benchmark_filter="$filter" --benchmark_min_time=0.000001 \
+    --benchmark_out="$T/out.json" --benchmark_out_format=json > "$T/run.out" 2> "$T/run.err" || status=$?
+  touch "$T/out.json"
+  ran="$(grep -c '"run_name":' "$T/out.json" || true)"
+  # One line per benchmark that reported an error: its name, then its message.
+  errors="$(awk '
+    function text(line) { sub(/^[^:]*: "/, "", line); sub(/",?$/, "", line); return line }
+    /^ *"name": / { name = text($0); bad = 0 }
+    /^ *"error_occurred": true/ { bad = 1 }
+    /^ *"error_message": / && bad { print "  " name ": " text($0); bad = 0 }' "$T/out.json")"
+  if ((status)); then
+    echo "FAIL $label: it ended with status $status: $(tail -n 3 "$T/run.err")"
+    failed=1
+  elif [[ -n "$errors" ]]; then
+    echo "FAIL $label: $(grep -c . <<< "$errors") benchmark(s) reported an error:"
+    echo "$errors"
+    failed=1
+  elif ((ran != wanted)); then
+    echo "FAIL $label: $ran of the $wanted benchmarks chosen ran:"
+    sed 's/^/  /' <<< "$chosen"
+    failed=1
+  else
+    echo "ok   $label: $ran benchmark(s), each once at its smallest size"
+    total=$((total + ran))
+  fi
+done <<< "$runs"
+((failed == 0)) || exit 1
+((total > 0)) || { echo "FAIL: no benchmark ran"; exit 1; }
+echo "every benchmark ran: $total in $programs programs"
