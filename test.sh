@@ -7,6 +7,11 @@
 # both runs ("Total: N passed, N failed"), so that a failure of the first
 # run is never hidden behind the second run's "100% tests passed". The exit
 # status fails when either run failed.
+#
+# The first run also runs each test program whole in one process, in an
+# order shuffled by a fixed seed (the ctest entries whole.*, printed with
+# their seed below): state one test leaves behind fails another there. The
+# locale does not change that order, so the second run leaves them out.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$ROOT/scripts/setup.sh"
@@ -44,17 +49,18 @@ counts() {
 }
 
 status=0
-echo "== Tests in the C locale (C.UTF-8)"
+seed="$(sed -n 's/^QUORVEL_WHOLE_SEED:[A-Z]*=//p' CMakeCache.txt 2>/dev/null || true)"
+echo "== Tests in the C locale (C.UTF-8); each test program also whole in one process, shuffled with seed ${seed:-?}"
 c_status=0
 LC_ALL=C.UTF-8 ctest --output-on-failure -j "$JOBS" "$@" 2>&1 | tee "$logs/c.log" || c_status=${PIPESTATUS[0]}
 if ((c_status)); then
   status=$c_status
   echo "== The run in the C locale FAILED (exit $c_status); the locale run follows"
 fi
-echo "== Tests again under pt_BR.UTF-8"
+echo "== Tests again under pt_BR.UTF-8 (without the whole-program runs)"
 pt_status=0
 env LC_ALL=pt_BR.UTF-8 LANG=pt_BR.UTF-8 ${LOCALE_PT_BR:+LOCPATH="$LOCALE_PT_BR"} \
-  ctest --output-on-failure -j "$JOBS" "$@" 2>&1 | tee "$logs/pt.log" || pt_status=${PIPESTATUS[0]}
+  ctest --output-on-failure -j "$JOBS" -LE '^whole$' "$@" 2>&1 | tee "$logs/pt.log" || pt_status=${PIPESTATUS[0]}
 ((status)) || status=$pt_status
 
 read -r c_passed c_failed c_skipped <<< "$(counts "$logs/c.log" "$c_status")"

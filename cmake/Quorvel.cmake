@@ -61,6 +61,10 @@ function(quorvel_test_compile_options target)
   endif()
 endfunction()
 
+# The order of the whole-program runs (whole.test_<folder>); another seed
+# reorders them all, as `cmake -DQUORVEL_WHOLE_SEED=N build` sets it.
+set(QUORVEL_WHOLE_SEED 2207 CACHE STRING "Seed of the shuffled order of the whole-program test runs")
+
 # quorvel_add_test(<folder> [DEPS target...])
 # One test program per folder of tests/, run by ctest offscreen.
 function(quorvel_add_test folder)
@@ -78,4 +82,11 @@ function(quorvel_add_test folder)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+  # The same program once more, whole in one process and in an order shuffled
+  # by a fixed seed (GoogleTest prints it as it starts): a test that leaves
+  # process-wide state behind fails a later one here, which ctest's process
+  # per test hides. Given a high cost so that a parallel run starts it first.
+  add_test(NAME whole.${target} COMMAND ${target} --gtest_shuffle --gtest_random_seed=${QUORVEL_WHOLE_SEED})
+  set_tests_properties(whole.${target} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 2700
+    LABELS whole COST 100000)
 endfunction()

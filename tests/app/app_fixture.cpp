@@ -23,6 +23,8 @@
 
 void StartFixture::SetUp()
 {
+    estado_ = {dados_dispositivo_atuais(), gfun__fone_padrao_fabrica(), gfun__pasta_programa_fabrica(), g_ini,
+               g_ini_fabrica};
     QDir().mkpath(programa());
     g_modulo_ativo = 0;
     g_boo_modo_ajuste = g_boo_modo_debug = g_boo_exportar_sinais = false;
@@ -36,6 +38,11 @@ void StartFixture::TearDown()
     gsub__desconecta_bd();
     platform::registro_usar_arquivo(QString());
     g_modulo_ativo = 0;
+    define_dados_dispositivo(estado_.dados);
+    gsub__define_fone_padrao_fabrica(estado_.fone_padrao_fabrica);
+    gsub__define_pasta_programa_fabrica(estado_.pasta_programa_fabrica);
+    g_ini = estado_.ini;
+    g_ini_fabrica = estado_.ini_fabrica;
 }
 
 opcoes_inicio StartFixture::opcoes(const QString& linha)

@@ -4,6 +4,8 @@
 #include "app/mdi__22_potencial.h"
 #include "app/opcoes_inicio.h"
 #include "common/test_support.h"
+#include "config/typ_ini.h"
+#include "device/device_data.h"
 
 #include <QSettings>
 #include <QSqlDatabase>
@@ -53,6 +55,21 @@ protected:
 
     std::vector<int> encerrados_;
     testsupport::TempDir dir_;
+
+private:
+    // What the frame's start writes for the whole process (device data, the
+    // factory transducer and folder it derives the factory settings from,
+    // the settings themselves), as the test found it: put back when the
+    // test ends, so that the next test of the same process starts as on a
+    // fresh one.
+    struct EstadoDoProcesso {
+        DadosDispositivo dados;
+        QString fone_padrao_fabrica;
+        QString pasta_programa_fabrica;
+        typ__ini ini;
+        typ__ini ini_fabrica;
+    };
+    EstadoDoProcesso estado_;
 };
 
 // The main window as the program builds it, with Ana Souza and her

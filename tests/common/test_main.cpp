@@ -5,12 +5,22 @@
 // Every test program also gets a temporary folder of its own in place of the
 // user's, removed when the program ends; a test suite that leaves anything
 // there fails, naming it, since in the user's folder it would stay.
+//
+// Each test program also runs whole in one process (ctest's whole.*): a test
+// that changes the process's locale or environment and does not put it back
+// fails, naming what it left, before a later test meets it; the pointer its
+// mouse moves took along is put back.
 #include "platform/prompts.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
+#include <QLocale>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <clocale>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -42,6 +52,52 @@ private:
     QStringList antes_;
 };
 
+QStringList ambiente()
+{
+    QStringList variaveis = QProcessEnvironment::systemEnvironment().toStringList();
+    variaveis.sort();
+    return variaveis;
+}
+
+class EstadoDoProcesso : public testing::EmptyTestEventListener {
+private:
+    void OnTestStart(const testing::TestInfo&) override
+    {
+        cursor_ = QCursor::pos();
+        locale_c_ = std::setlocale(LC_ALL, nullptr);
+        locale_qt_ = QLocale().name();
+        ambiente_ = ambiente();
+    }
+    // GoogleTest calls this before its printer reports the test, so a
+    // failure added here is the test's own.
+    void OnTestEnd(const testing::TestInfo&) override
+    {
+        // Qt drops a move to where the pointer already stands: a later test
+        // moving onto the same point of its window would get no move at all.
+        QCursor::setPos(cursor_);
+        if (const std::string agora = std::setlocale(LC_ALL, nullptr); agora != locale_c_)
+            ADD_FAILURE() << "the test left the C library's locale at " << agora << " (it was " << locale_c_ << ")";
+        if (const QString agora = QLocale().name(); agora != locale_qt_)
+            ADD_FAILURE() << "the test left Qt's default locale at " << agora.toStdString() << " (it was "
+                          << locale_qt_.toStdString() << ")";
+        const QStringList depois = ambiente();
+        QStringList mudadas;
+        for (const QString& v : depois)
+            if (!ambiente_.contains(v))
+                mudadas << v;
+        for (const QString& v : ambiente_)
+            if (!depois.contains(v))
+                mudadas << QStringLiteral("(without) ") + v;
+        if (!mudadas.isEmpty())
+            ADD_FAILURE() << "the test left the environment changed: " << mudadas.join(QStringLiteral(", ")).toStdString();
+    }
+
+    QPoint cursor_;
+    std::string locale_c_;
+    QString locale_qt_;
+    QStringList ambiente_;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -65,5 +121,6 @@ int main(int argc, char** argv)
     platform::PromptScript unscripted;
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new PastaTemporariaLimpa(temporaria.path()));
+    testing::UnitTest::GetInstance()->listeners().Append(new EstadoDoProcesso);
     return RUN_ALL_TESTS();
 }

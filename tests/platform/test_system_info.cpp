@@ -68,11 +68,12 @@ TEST(SystemInfo, ArquivoEUnidade)
 {
     TempDir d;
     testsupport::write_file(d.file("QUORVEL.MDB"), QByteArray(1572864, 'x'));
+    const QLocale antes;
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     EXPECT_EQ(platform::gfun_get_tamanho_arquivo(d.file("QUORVEL.MDB")), "1,5 MB");
     EXPECT_TRUE(platform::gfun_get_espaco_total_unidade(d.file("QUORVEL.MDB")).endsWith(" GB"));
     EXPECT_TRUE(platform::gfun_get_espaco_livre_unidade(d.file("QUORVEL.MDB")).endsWith(" GB"));
-    QLocale::setDefault(QLocale::c());
+    QLocale::setDefault(antes);
     const char* ausentes[] = {"nao.exe", ""};
     for (const char* n : ausentes) {
         const QString p = *n ? d.file(n) : QString();

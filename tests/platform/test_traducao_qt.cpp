@@ -35,8 +35,10 @@ protected:
             QCoreApplication::removeTranslator(t);
             delete t;
         }
-        QLocale::setDefault(QLocale::c());
+        QLocale::setDefault(locale_antes);
     }
+    // The default locale the installation changes, as the test found it.
+    const QLocale locale_antes;
     QTranslator* tradutor = nullptr;
 };
 

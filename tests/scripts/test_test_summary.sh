@@ -17,6 +17,7 @@ echo 'exit 0' > "$T/root/scripts/locale_pt_br.sh"
 # ctest counts among the passed and lists as not run.
 cat > "$T/bin/ctest" <<'EOS'
 #!/usr/bin/env bash
+echo "${LC_ALL:-} $*" >> "$CTEST_CALLS"
 total=40
 if [[ "${LC_ALL:-}" == pt_BR* ]]; then failed="${FAILED_PT:-0}"; else failed="${FAILED_C:-0}"; fi
 if [[ "${LC_ALL:-}" != pt_BR* && -n "${NO_SUMMARY_C:-}" ]]; then
@@ -36,6 +37,7 @@ echo "100% tests passed, 0 tests failed out of $total"
 EOS
 chmod +x "$T/root/test.sh" "$T/bin/ctest"
 export PATH="$T/bin:$PATH"
+export CTEST_CALLS="$T/calls"
 fail() { echo "FAIL: $*"; exit 1; }
 
 # run ENV... : the log's last line and the exit status, as "status|line".
@@ -66,5 +68,17 @@ r="$(run NO_SUMMARY_C=1 FAILED_PT=0)"
 r="$(run SKIPPED=1)"
 [[ "$r" == "0|Total: 78 passed, 0 failed, 2 skipped" ]] || fail "one test skipped in each run: $r"
 grep -q "C.UTF-8: 39 passed, 0 failed, 1 skipped" "$T/log" || fail "no skipped count of the C run"
+
+# The whole-program runs (label "whole") run once: in the C run, which
+# names their seed, and never under pt_BR.
+echo "QUORVEL_WHOLE_SEED:STRING=4321" > "$T/root/build/CMakeCache.txt"
+: > "$CTEST_CALLS"
+r="$(run FAILED_C=0 FAILED_PT=0)"
+[[ "$r" == "0|Total: 80 passed, 0 failed, 0 skipped" ]] || fail "with a seed: $r"
+grep -q "^== Tests in the C locale.*seed 4321$" "$T/log" || fail "the C run names no seed: $(head -n 1 "$T/log")"
+c_call="$(grep -v '^pt_BR' "$CTEST_CALLS")"
+pt_call="$(grep '^pt_BR' "$CTEST_CALLS")"
+[[ -n "$c_call" && "$c_call" != *"-LE"* ]] || fail "the C run leaves something out: $c_call"
+[[ "$pt_call" == *"-LE ^whole\$"* ]] || fail "the pt_BR run runs the whole programs again: $pt_call"
 
 echo "ok"

@@ -138,13 +138,14 @@ TEST(RelatorioSuporte, FirmwareECriterio)
 
 TEST(RelatorioSuporte, Megabytes)
 {
+    const QLocale antes;
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     EXPECT_EQ(formata_mb(0, false), ",0 Mb");
     EXPECT_EQ(formata_mb(3.0 * 1048576, false), "3,0 Mb");
     EXPECT_EQ(formata_mb(2048.0 * 1048576, false), "2048,0 Mb");
     EXPECT_EQ(formata_mb(2048.0 * 1048576, true), "2.048,0 Mb");
     EXPECT_EQ(formata_mb(0.5 * 1048576, true), ",5 Mb");
-    QLocale::setDefault(QLocale::c());
+    QLocale::setDefault(antes);
 }
 
 TEST(RelatorioSuporte, ListagemDosExames)
