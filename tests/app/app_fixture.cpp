@@ -1,7 +1,9 @@
 #include "app_fixture.h"
 
 #include "acquisition/module_setup.h"
+#include "acquisition/trace_exames.h"
 #include "common/simulator_process.h"
+#include "config/typ_ini.h"
 #include "acquisition_window/frm__22_aquisicao.h"
 #include "database/database.h"
 #include "device/device_data.h"
@@ -193,4 +195,37 @@ void FrameFixture::liga_ao_simulador(const QString& pty)
     testsupport::configure_no_ports();
     testsupport::configure_port(1, pty);
     g_ini.byt_gerais_porta_serial = 1;
+}
+
+void grava_tres_tracados_bera()
+{
+    auto sql = [](const QString& texto, const QVariantList& valores) {
+        QSqlQuery q(database::cnt_banco());
+        ASSERT_TRUE(q.prepare(texto)) << texto.toStdString() << q.lastError().text().toStdString();
+        for (const QVariant& v : valores)
+            q.addBindValue(v);
+        ASSERT_TRUE(q.exec()) << texto.toStdString() << q.lastError().text().toStdString();
+    };
+    for (int t = 1; t <= 3; ++t) {
+        QStringList itens;
+        ASSERT_EQ(gsub__aquisicao_exame_incluir(1, 1, 2, itens, false, 0, g_ini, g_ini.str_gerais_tipo_de_fone,
+                                                QString()),
+                  QString::number(t));
+        ASSERT_NO_FATAL_FAILURE(sql(QStringLiteral("UPDATE Configuracao_Exame SET Str_Estimulo=?, str_ouvido='Direito' "
+                                                   "WHERE Id_Configuracao_Exame=(SELECT Id_Configuracao_Exame FROM "
+                                                   "Consulta_Lista_de_exames WHERE Id_Exame=?)"),
+                                    {20 * t, t}));
+        ASSERT_NO_FATAL_FAILURE(sql(
+            QStringLiteral("INSERT INTO Consulta_Sinais_aquisitados (Id_Sinais_Aquisitados, Id_indice_lista_exames, "
+                           "Id_Canal, Str_Sinal_Aquisitado, Str_numero_de_bytes_amostra, Sng_Offset_Sinal, "
+                           "Str_Fundo_Escala_Sinal_Aquisitado, Str_Estimulos_Gerados, Str_Estimulos_Promediados) "
+                           "SELECT ?, Id_indice_lista_exames, 1, ?, '2', 0, '1µV', '2000', '2000' FROM "
+                           "Consulta_Lista_de_exames WHERE Id_Exame=?"),
+            {100 + t, QByteArray("\x10\x08\x20\x08", 4), t}));
+        ASSERT_NO_FATAL_FAILURE(sql(QStringLiteral("INSERT INTO Consulta_Resultados_analise (Id_Sinais_Aquisitados, "
+                                                   "Id_canal, Pico_analise, Analise, Latencia, Amplitude_resultante, "
+                                                   "Amplitude_pico, Latencia_vale, Amplitude_vale) VALUES (?, 1, 5, 1, "
+                                                   "?, 0.5, 0.5, ?, -0.25)"),
+                                    {100 + t, 5.0 + t, 6.0 + t}));
+    }
 }

@@ -72,6 +72,12 @@ private:
     EstadoDoProcesso estado_;
 };
 
+// Three BERA traces of 20, 40 and 60 dB on the right ear of consultation 1
+// (code 1 to 3), each with a signal of two samples (id 100 + code) and the
+// result of wave V (latency 5 + code ms, valley 6 + code ms): a consultation
+// every trace of which opens, for a test to damage one row of.
+void grava_tres_tracados_bera();
+
 // The main window as the program builds it, with Ana Souza and her
 // consultation of 2024-03-01 in the database.
 class FrameFixture : public StartFixture {

@@ -41,28 +41,7 @@ TEST_P(ConsultationWithADamagedResult, OnlyTheTraceOfTheDamagedResultStaysClosed
     {
         PromptScript script;
         ASSERT_NO_FATAL_FAILURE(abre_aquisicao([&] {
-            // Three BERA traces of 20, 40 and 60 dB, each with a signal of
-            // two samples and the result of wave V.
-            for (int t = 1; t <= 3; ++t) {
-                QStringList itens;
-                ASSERT_EQ(gsub__aquisicao_exame_incluir(1, 1, 2, itens, false, 0, g_ini, g_ini.str_gerais_tipo_de_fone,
-                                                        QString()),
-                          QString::number(t));
-                sql(QStringLiteral("UPDATE Configuracao_Exame SET Str_Estimulo=?, str_ouvido='Direito' WHERE "
-                                   "Id_Configuracao_Exame=(SELECT Id_Configuracao_Exame FROM Consulta_Lista_de_exames "
-                                   "WHERE Id_Exame=?)"),
-                    {20 * t, t});
-                sql(QStringLiteral("INSERT INTO Consulta_Sinais_aquisitados (Id_Sinais_Aquisitados, "
-                                   "Id_indice_lista_exames, Id_Canal, Str_Sinal_Aquisitado, Str_numero_de_bytes_amostra, "
-                                   "Sng_Offset_Sinal, Str_Fundo_Escala_Sinal_Aquisitado, Str_Estimulos_Gerados, "
-                                   "Str_Estimulos_Promediados) SELECT ?, Id_indice_lista_exames, 1, ?, '2', 0, '1µV', "
-                                   "'2000', '2000' FROM Consulta_Lista_de_exames WHERE Id_Exame=?"),
-                    {100 + t, QByteArray("\x10\x08\x20\x08", 4), t});
-                sql(QStringLiteral("INSERT INTO Consulta_Resultados_analise (Id_Sinais_Aquisitados, Id_canal, "
-                                   "Pico_analise, Analise, Latencia, Amplitude_resultante, Amplitude_pico, "
-                                   "Latencia_vale, Amplitude_vale) VALUES (?, 1, 5, 1, ?, 0.5, 0.5, ?, -0.25)"),
-                    {100 + t, 5.0 + t, 6.0 + t});
-            }
+            ASSERT_NO_FATAL_FAILURE(grava_tres_tracados_bera());
             sql(QStringLiteral("UPDATE Consulta_Resultados_analise SET %1=? WHERE Id_Sinais_Aquisitados=?").arg(c.coluna),
                 {c.valor, 100 + c.tracado});
             // What the start said (no module data file here) is not the load's.
