@@ -31,7 +31,9 @@ class ModuloRoteirizado {
 public:
     explicit ModuloRoteirizado(const simulator::Options& o = simulator::Options()) : modulo_(o)
     {
-        caminho_ = aquisicao_teste::abre_pseudo_terminal(mestre_, escravo_);
+        // Reached by a name of the test's own, gone with the module.
+        nome_ = std::make_unique<testsupport::NomePrivado>(aquisicao_teste::abre_pseudo_terminal(mestre_, escravo_));
+        caminho_ = nome_->caminho();
         if (caminho_.isEmpty())
             return;
         leitor_ = std::make_unique<QSocketNotifier>(mestre_, QSocketNotifier::Read);
@@ -47,6 +49,7 @@ public:
     }
     ~ModuloRoteirizado()
     {
+        nome_.reset();
         leitor_.reset();
         if (escravo_ >= 0)
             ::close(escravo_);
@@ -77,6 +80,7 @@ private:
     simulator::ModuleSimulator modulo_;
     int mestre_ = -1, escravo_ = -1;
     QString caminho_;
+    std::unique_ptr<testsupport::NomePrivado> nome_;
     std::unique_ptr<QSocketNotifier> leitor_;
     QTimer fluxo_;
 };

@@ -39,7 +39,8 @@ simulator::Options com_semente(simulator::Options opcoes)
 
 SimuladorLocal::SimuladorLocal(const simulator::Options& opcoes) : modulo_(com_semente(opcoes))
 {
-    caminho_ = abre_pseudo_terminal(mestre_, escravo_);
+    nome_ = std::make_unique<NomePrivado>(abre_pseudo_terminal(mestre_, escravo_));
+    caminho_ = nome_->caminho();
     if (caminho_.isEmpty())
         return;
     leitor_ = std::make_unique<QSocketNotifier>(mestre_, QSocketNotifier::Read);
@@ -59,6 +60,7 @@ SimuladorLocal::SimuladorLocal(const simulator::Options& opcoes) : modulo_(com_s
 
 SimuladorLocal::~SimuladorLocal()
 {
+    nome_.reset();
     leitor_.reset();
     escritor_.reset();
     if (escravo_ >= 0)

@@ -2,6 +2,7 @@
 // The module simulator's logic served in this process on a pseudo-terminal:
 // the waits of a run process events, so it answers while the run waits,
 // and every byte it receives can be read back and its replies altered.
+#include "common/test_support.h"
 #include "module_simulator.h"
 
 #include <QByteArray>
@@ -17,8 +18,9 @@ namespace testsupport {
 // slave end ("" when none could be opened) and both descriptors.
 QString abre_pseudo_terminal(int& mestre, int& escravo);
 
-// `altera_epoca` may change the k-th reply to "R" (k from 1) before it goes
-// out. Options without a seed get seed 1.
+// The program reaches it by a name of the test's own (`NomePrivado`), gone
+// with the simulator. `altera_epoca` may change the k-th reply to "R" (k
+// from 1) before it goes out. Options without a seed get seed 1.
 class SimuladorLocal {
 public:
     explicit SimuladorLocal(const simulator::Options& opcoes = simulator::Options());
@@ -34,6 +36,7 @@ private:
     simulator::ModuleSimulator modulo_;
     int mestre_ = -1, escravo_ = -1;
     QString caminho_;
+    std::unique_ptr<NomePrivado> nome_;
     std::unique_ptr<QSocketNotifier> leitor_, escritor_;
     QTimer fluxo_;  // EEG frames and impedance readings, as the program streams them
     QByteArray pendente_, recebido_;

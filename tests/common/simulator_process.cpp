@@ -29,11 +29,13 @@ SimulatorProcess::SimulatorProcess(const QStringList& options)
         return;
     while (!process_.canReadLine() && process_.state() == QProcess::Running)
         process_.waitForReadyRead(200);
-    path_ = QString::fromLocal8Bit(process_.readLine()).trimmed();
+    nome_ = std::make_unique<NomePrivado>(QString::fromLocal8Bit(process_.readLine()).trimmed());
+    path_ = nome_->caminho();
 }
 
 SimulatorProcess::~SimulatorProcess()
 {
+    nome_.reset();
     if (process_.state() != QProcess::NotRunning) {
         process_.terminate();
         if (!process_.waitForFinished(2000))

@@ -2,17 +2,21 @@
 // The module simulator as a separate program on a pseudo-terminal, for
 // the tests that go through a real serial port; and the settings that
 // point the program's serial ports at it.
+#include "common/test_support.h"
+
 #include <QList>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace testsupport {
 
 class SimulatorProcess {
 public:
     // Starts the simulator with the given options (seed 1 when they name
-    // none); path() is empty when it did not start.
+    // none); path() is empty when it did not start. The program reaches it
+    // by a name of the test's own (`NomePrivado`), gone with the simulator.
     explicit SimulatorProcess(const QStringList& options = {});
     ~SimulatorProcess();
     SimulatorProcess(const SimulatorProcess&) = delete;
@@ -22,6 +26,7 @@ public:
 
 private:
     QProcess process_;
+    std::unique_ptr<NomePrivado> nome_;
     QString path_;
 };
 

@@ -23,6 +23,21 @@ QString tools_dir()
 
 TempDir::TempDir() { dir_.setAutoRemove(true); }
 
+NomePrivado::NomePrivado(const QString& dispositivo)
+{
+    if (dispositivo.isEmpty() || !dir_.isValid())
+        return;
+    const QString link = dir_.filePath(QStringLiteral("modulo"));
+    if (QFile::link(dispositivo, link))
+        caminho_ = link;
+}
+
+void NomePrivado::remove()
+{
+    if (!caminho_.isEmpty())
+        QFile::remove(caminho_);
+}
+
 bool write_file(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());

@@ -20,6 +20,28 @@ private:
     QTemporaryDir dir_;
 };
 
+// A pseudo-terminal reached by a name of the test's own: a link in a
+// folder of its own, gone before the terminal closes. The system hands a
+// freed terminal's number to the next terminal opened by any process, so a
+// port setting left naming /dev/pts/N after its simulator ended would lead
+// the program into the simulator of another test running at the same time,
+// which then finds its port locked and its answers read by a stranger.
+// Through the link, a setting that outlives its simulator names nothing.
+class NomePrivado {
+public:
+    explicit NomePrivado(const QString& dispositivo);  // "" when the link could not be made
+    ~NomePrivado() { remove(); }
+    NomePrivado(const NomePrivado&) = delete;
+    NomePrivado& operator=(const NomePrivado&) = delete;
+    QString caminho() const { return caminho_; }
+    // Removes the link; the owner calls it before it closes the terminal.
+    void remove();
+
+private:
+    QTemporaryDir dir_;
+    QString caminho_;
+};
+
 // Writes bytes to a file, creating folders; returns false on failure.
 bool write_file(const QString& path, const QByteArray& bytes);
 QByteArray read_file(const QString& path);
