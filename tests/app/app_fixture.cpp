@@ -190,6 +190,16 @@ somas_importacao importa_pelo_menu(mdi__22_potencial& frame, platform::PromptScr
     return r;
 }
 
+void FrameFixture::liga_ao_simulador_com_diario(std::unique_ptr<testsupport::SimulatorProcess>& simulador,
+                                                const QString& diario, int semente)
+{
+    simulador = std::make_unique<testsupport::SimulatorProcess>(
+        QStringList{QStringLiteral("--journal=") + diario, QStringLiteral("--noise=0.5"),
+                    QStringLiteral("--stimuli=20"), QStringLiteral("--seed=%1").arg(semente)});
+    ASSERT_TRUE(simulador->running());
+    liga_ao_simulador(simulador->path());
+}
+
 void FrameFixture::liga_ao_simulador(const QString& pty)
 {
     testsupport::configure_no_ports();

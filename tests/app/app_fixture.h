@@ -3,6 +3,7 @@
 // so that each test starts the main window as on its own machine.
 #include "app/mdi__22_potencial.h"
 #include "app/opcoes_inicio.h"
+#include "common/simulator_process.h"
 #include "common/test_support.h"
 #include "config/typ_ini.h"
 #include "device/device_data.h"
@@ -94,6 +95,10 @@ protected:
     // COM1, the only port the settings name, answered by the simulator on
     // `pty`, and the program's serial port set to it.
     void liga_ao_simulador(const QString& pty);
+    // The module simulator started with its journal at `diario` (a little
+    // noise, 20 stimuli an epoch, seed `semente`) and COM1 set to it.
+    void liga_ao_simulador_com_diario(std::unique_ptr<testsupport::SimulatorProcess>& simulador,
+                                      const QString& diario, int semente);
     // The same, then the acquisition window opened by the records window's key.
     void abre_aquisicao(const std::function<void()>& antes_de_mostrar = {},
                         const std::function<void()>& ao_mostrar = {});

@@ -90,11 +90,7 @@ protected:
     void abre()
     {
         ASSERT_NO_FATAL_FAILURE(FrameFixture::abre_aquisicao([this] {
-            simulador_ = std::make_unique<testsupport::SimulatorProcess>(
-                QStringList{QStringLiteral("--journal=") + diario(), QStringLiteral("--noise=0.5"),
-                            QStringLiteral("--stimuli=20"), QStringLiteral("--seed=9")});
-            ASSERT_TRUE(simulador_->running());
-            liga_ao_simulador(simulador_->path());
+            ASSERT_NO_FATAL_FAILURE(liga_ao_simulador_com_diario(simulador_, diario(), 9));
             g_ini.str_gerais_tipo_de_fone = QStringLiteral("TDH-39");
             g_ini.str_gerais_escala_dB = QStringLiteral("NHL");
             g_ini.str_aquisicao_analise_sinal_automaticamente = QStringLiteral("NAO");

@@ -71,11 +71,7 @@ protected:
     void abre_aquisicao()
     {
         ASSERT_NO_FATAL_FAILURE(FrameFixture::abre_aquisicao([this] {
-            simulador_ = std::make_unique<testsupport::SimulatorProcess>(
-                QStringList{QStringLiteral("--journal=") + diario(), QStringLiteral("--noise=0.5"),
-                            QStringLiteral("--stimuli=20"), QStringLiteral("--seed=4")});
-            ASSERT_TRUE(simulador_->running());
-            liga_ao_simulador(simulador_->path());
+            ASSERT_NO_FATAL_FAILURE(liga_ao_simulador_com_diario(simulador_, diario(), 4));
             g_ini.str_gerais_tipo_de_fone = QStringLiteral("TDH-39");
             g_ini.str_gerais_escala_dB = QStringLiteral("SPL");
             calibra({{"TDH-39", "click", "12", "15"},
@@ -789,11 +785,7 @@ TEST_P(DeviceFileLine21, AClickThatNoValidLineCalibratesIsNeverSent)
     ASSERT_NO_FATAL_FAILURE(escreve_arquivo_do_equipamento());
     PromptScript script;
     ASSERT_NO_FATAL_FAILURE(FrameFixture::abre_aquisicao([this] {
-        simulador_ = std::make_unique<testsupport::SimulatorProcess>(
-            QStringList{QStringLiteral("--journal=") + diario(), QStringLiteral("--noise=0.5"),
-                        QStringLiteral("--stimuli=20"), QStringLiteral("--seed=4")});
-        ASSERT_TRUE(simulador_->running());
-        liga_ao_simulador(simulador_->path());
+        ASSERT_NO_FATAL_FAILURE(liga_ao_simulador_com_diario(simulador_, diario(), 4));
         g_ini.str_gerais_tipo_de_fone = QStringLiteral("TDH-39");
         g_ini.str_gerais_escala_dB = QStringLiteral("SPL");
     }));
