@@ -13,7 +13,7 @@ namespace eletrodos {
 
 namespace {
 
-// Texts of the ear section, from the string table.
+// Texts of the pictures, from the string table.
 enum : int {
     TEXTO_TITULO_CORTE = 9760,
     TEXTO_PAVILHAO = 9761,
@@ -22,6 +22,7 @@ enum : int {
     TEXTO_ORELHA_MEDIA = 9764,
     TEXTO_COCLEA = 9765,
     TEXTO_ELETRODO_EXTRATIMPANICO = 9766,
+    TEXTO_VISTA_DE_CIMA = 9767,
 };
 
 const QColor kFundo(255, 255, 255);
@@ -43,99 +44,96 @@ QFont fonte_pixels(int pixels, bool negrito)
     return f;
 }
 
-// The head of the front views, in the 200 x 200 frame of one view.
-struct Rosto {
+// The head of the views, seen from above with the nose at the top, so that
+// the patient's left ear is on the viewer's left, on the side of the left
+// ear's gauge in the impedance test; in the 200 x 200 frame of one view.
+struct Cabeca {
     QPointF centro;
     double rx, ry;
-    double orelha_rx, orelha_ry, orelha_dy;  // ears, centred on the head's sides, lowered by dy
-    double pescoco_meia_largura, ombros_y;
-    double escala_feicoes;                   // eyes, nose and mouth
+    double orelha_rx, orelha_ry, orelha_dy;  // ears, on the head's sides, behind its centre by dy
+    double nariz;                            // how far the nose stands out in front
+    double linha_cabelo;                     // the hairline's distance behind the front of the head
+    QRectF ombros;                           // the shoulders behind and under the head
+    bool pescoco;                            // the neck under the head shown (VEMP)
 };
 
-const Rosto kRostoGrande{{100, 94}, 56, 72, 9, 20, 6, 22, 178, 1.0};
-const Rosto kRostoPescoco{{100, 64}, 40, 52, 7, 15, 6, 24, 170, 0.72};
+const Cabeca kCabecaGrande{{100, 112}, 60, 70, 7, 17, 4, 14, 30, {4, 122, 192, 96}, false};
+const Cabeca kCabecaPescoco{{100, 92}, 50, 58, 6, 14, 4, 12, 24, {6, 96, 188, 58}, true};
 
-QPointF orelha(const Rosto& r, bool direita_do_paciente)
+QPointF orelha(const Cabeca& c, bool direita_do_paciente)
 {
-    // Seen from the front, the patient's right ear is on the viewer's left.
-    const double x = direita_do_paciente ? r.centro.x() - r.rx - r.orelha_rx * 0.45
-                                         : r.centro.x() + r.rx + r.orelha_rx * 0.45;
-    return {x, r.centro.y() + r.orelha_dy};
+    // Seen from above with the nose up, the patient's right ear is on the viewer's right.
+    const double x = direita_do_paciente ? c.centro.x() + c.rx + c.orelha_rx * 0.45
+                                         : c.centro.x() - c.rx - c.orelha_rx * 0.45;
+    return {x, c.centro.y() + c.orelha_dy};
 }
 
-void desenha_rosto(QPainter& p, const Rosto& r)
+// The neck under the head of the VEMP view, where its electrodes go: drawn
+// as seen through the head.
+QRectF pescoco(const Cabeca& c)
 {
+    return {c.centro.x() - 26, c.centro.y() - 6, 52, 40};
+}
+
+void desenha_cabeca(QPainter& p, const Cabeca& c)
+{
+    const double cx = c.centro.x();
+    // The shoulders, seen from above behind the head.
+    QPainterPath ombros;
+    ombros.addRoundedRect(c.ombros, 28, 28);
+    p.setPen(QPen(kContorno, 1.4));
+    p.setBrush(kPele.darker(106));
+    p.drawPath(ombros);
     p.setPen(QPen(kContorno, 1.4));
     p.setBrush(kPele);
-    const double cx = r.centro.x();
-    // Shoulders and neck.
-    QPainterPath ombros;
-    ombros.moveTo(0, 200);
-    ombros.cubicTo(6, r.ombros_y + 6, 44, r.ombros_y, cx - r.pescoco_meia_largura, r.ombros_y - 2);
-    ombros.lineTo(cx + r.pescoco_meia_largura, r.ombros_y - 2);
-    ombros.cubicTo(200 - 44, r.ombros_y, 200 - 6, r.ombros_y + 6, 200, 200);
-    ombros.closeSubpath();
-    p.drawPath(ombros);
-    const double topo_pescoco = r.centro.y() + r.ry * 0.6;
-    p.setPen(Qt::NoPen);
-    p.drawRect(QRectF(cx - r.pescoco_meia_largura, topo_pescoco, 2 * r.pescoco_meia_largura,
-                      r.ombros_y - topo_pescoco + 2));
-    p.setPen(QPen(kContorno, 1.4));
-    p.drawLine(QPointF(cx - r.pescoco_meia_largura, topo_pescoco), QPointF(cx - r.pescoco_meia_largura, r.ombros_y - 2));
-    p.drawLine(QPointF(cx + r.pescoco_meia_largura, topo_pescoco), QPointF(cx + r.pescoco_meia_largura, r.ombros_y - 2));
     // Ears, then the head over their inner edge.
     for (bool direita : {true, false}) {
-        const QPointF o = orelha(r, direita);
-        p.drawEllipse(o, r.orelha_rx, r.orelha_ry);
-        // The fold of the ear: an arc on the outer side.
-        const double lado = direita ? -1 : 1;
+        const QPointF o = orelha(c, direita);
+        p.drawEllipse(o, c.orelha_rx, c.orelha_ry);
+        const double lado = direita ? 1 : -1;
         QPainterPath dobra;
-        dobra.moveTo(o + QPointF(lado * r.orelha_rx * 0.1, -r.orelha_ry * 0.6));
-        dobra.quadTo(o + QPointF(lado * r.orelha_rx * 0.7, 0), o + QPointF(lado * r.orelha_rx * 0.1, r.orelha_ry * 0.45));
+        dobra.moveTo(o + QPointF(lado * c.orelha_rx * 0.1, -c.orelha_ry * 0.6));
+        dobra.quadTo(o + QPointF(lado * c.orelha_rx * 0.7, 0), o + QPointF(lado * c.orelha_rx * 0.1, c.orelha_ry * 0.45));
         p.setBrush(Qt::NoBrush);
         p.drawPath(dobra);
         p.setBrush(kPele);
     }
-    p.drawEllipse(r.centro, r.rx, r.ry);
-    // Hair: the top of the head above a hairline that falls to the temples.
-    QPainterPath cabeca;
-    cabeca.addEllipse(r.centro + QPointF(0, -r.ry * 0.05), r.rx + 2, r.ry + 4);
-    QPainterPath acima;
-    const double topo = r.centro.y() - r.ry - 8;
-    const double linha_centro = r.centro.y() - r.ry * 0.95, linha_lados = r.centro.y() - r.ry * 0.45;
-    acima.moveTo(cx - r.rx - 4, linha_lados);
-    acima.cubicTo(cx - r.rx * 0.6, linha_centro - 2, cx + r.rx * 0.6, linha_centro - 2, cx + r.rx + 4, linha_lados);
-    acima.lineTo(cx + r.rx + 4, topo);
-    acima.lineTo(cx - r.rx - 4, topo);
-    acima.closeSubpath();
-    p.setPen(QPen(kContorno.darker(130), 1.2));
-    p.setBrush(kCabelo);
-    p.drawPath(cabeca.intersected(acima));
-    // Eyes, brows, nose and mouth.
-    const double s = r.escala_feicoes;
-    const double olhos_y = r.centro.y() - r.ry * 0.05;
-    p.setPen(QPen(kContorno, 1.2));
-    for (double lado : {-1.0, 1.0}) {
-        const QPointF olho(cx + lado * 22 * s, olhos_y);
-        p.setBrush(Qt::white);
-        p.drawEllipse(olho, 7 * s, 4 * s);
-        p.setBrush(kOlhos);
-        p.drawEllipse(olho, 2.6 * s, 2.6 * s);
-        p.setBrush(Qt::NoBrush);
-        QPainterPath sobrancelha;
-        sobrancelha.moveTo(olho + QPointF(-9 * s, -8 * s));
-        sobrancelha.quadTo(olho + QPointF(0, -13 * s), olho + QPointF(9 * s, -8 * s));
-        p.drawPath(sobrancelha);
-    }
+    // The nose in front, then the head.
+    const double frente = c.centro.y() - c.ry;
     QPainterPath nariz;
-    nariz.moveTo(cx, olhos_y + 2 * s);
-    nariz.lineTo(cx - 5 * s, olhos_y + 24 * s);
-    nariz.quadTo(cx, olhos_y + 27 * s, cx + 5 * s, olhos_y + 24 * s);
+    nariz.moveTo(cx - 9, frente + 4);
+    nariz.quadTo(cx - 3, frente - c.nariz * 0.6, cx, frente - c.nariz);
+    nariz.quadTo(cx + 3, frente - c.nariz * 0.6, cx + 9, frente + 4);
+    nariz.closeSubpath();
     p.drawPath(nariz);
-    QPainterPath boca;
-    boca.moveTo(cx - 14 * s, olhos_y + 38 * s);
-    boca.quadTo(cx, olhos_y + 46 * s, cx + 14 * s, olhos_y + 38 * s);
-    p.drawPath(boca);
+    QColor pele = kPele;
+    if (c.pescoco)
+        pele.setAlpha(150);  // the neck shows through
+    p.setBrush(pele);
+    p.drawEllipse(c.centro, c.rx, c.ry);
+    // Hair over the crown and the back, behind a hairline across the front.
+    QPainterPath cabeca;
+    cabeca.addEllipse(c.centro, c.rx, c.ry);
+    QPainterPath atras;
+    const double linha = frente + c.linha_cabelo;
+    atras.moveTo(cx - c.rx - 2, linha + c.ry * 0.35);
+    atras.cubicTo(cx - c.rx * 0.6, linha - 4, cx + c.rx * 0.6, linha - 4, cx + c.rx + 2, linha + c.ry * 0.35);
+    atras.lineTo(cx + c.rx + 2, c.centro.y() + c.ry + 2);
+    atras.lineTo(cx - c.rx - 2, c.centro.y() + c.ry + 2);
+    atras.closeSubpath();
+    QColor cabelo = kCabelo;
+    cabelo.setAlpha(c.pescoco ? 110 : 170);
+    p.setPen(Qt::NoPen);
+    p.setBrush(cabelo);
+    p.drawPath(cabeca.intersected(atras));
+    p.setPen(QPen(kContorno, 1.4));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(c.centro, c.rx, c.ry);
+    if (c.pescoco) {
+        QPen tracejado(kContorno, 1.1, Qt::DashLine);
+        p.setPen(tracejado);
+        p.drawEllipse(pescoco(c));
+    }
 }
 
 // A lead: its wire from the contact along the given path, then the contact.
@@ -185,7 +183,7 @@ void desenha_texto_marca(QPainter& p, const MarcaEletrodo& m, int pixels)
     p.drawPath(caminho);
 }
 
-// The electrodes of one front view, in the 200 x 200 frame of the view.
+// The electrodes of one view, in the 200 x 200 frame of the view.
 struct Eletrodo {
     QChar letra;
     QString texto;
@@ -208,45 +206,47 @@ std::vector<Eletrodo> eletrodos_vista(FiguraEletrodos f, bool polaridade)
     auto em = [&](QPointF centro) { return letra.translated(centro); };
     switch (f) {
     case FiguraEletrodos::Bera: {
-        const QPointF v(88, 52), r(114, 52), d = orelha(kRostoGrande, true) + QPointF(0, 15),
-                      e = orelha(kRostoGrande, false) + QPointF(0, 15);
+        const QPointF v(88, 60), r(113, 60), d = orelha(kCabecaGrande, true) + QPointF(0, 10),
+                      e = orelha(kCabecaGrande, false) + QPointF(0, 10);
         return {
-            {'V', "V", v, em({73, 52}), fio(v, {86, 32}, {80, 12}, {78, 0})},
-            {'R', "R", r, em({129, 52}), fio(r, {116, 32}, {122, 12}, {124, 0})},
-            {'D', "D", d, em({d.x() - 19, d.y() - 4}), fio(d, {d.x(), d.y() + 30}, {28, 170}, {24, 200})},
-            {'E', "E", e, em({e.x() + 19, e.y() - 4}), fio(e, {e.x(), e.y() + 30}, {172, 170}, {176, 200})},
+            {'V', "V", v, em({72, 60}), fio(v, {88, 40}, {88, 16}, {88, 0})},
+            {'R', "R", r, em({129, 60}), fio(r, {117, 40}, {128, 16}, {134, 0})},
+            {'D', "D", d, em({d.x() + 19, d.y() - 4}), fio(d, {d.x(), d.y() + 30}, {172, 170}, {176, 200})},
+            {'E', "E", e, em({e.x() - 19, e.y() - 4}), fio(e, {e.x(), e.y() + 30}, {28, 170}, {24, 200})},
         };
     }
     case FiguraEletrodos::Ecochg:
     case FiguraEletrodos::EcochgCorte: {
-        const QPointF o_esq = orelha(kRostoGrande, false);
-        const QPointF r(100, 38), d = orelha(kRostoGrande, true) + QPointF(0, 15), e = o_esq + QPointF(0, 15),
-                      v = o_esq + QPointF(-3, -3);  // in the ear canal
+        const QPointF o_esq = orelha(kCabecaGrande, false);
+        const QPointF r(100, 56), d = orelha(kCabecaGrande, true) + QPointF(0, 10), e = o_esq + QPointF(0, 10),
+                      v = o_esq + QPointF(3, -3);  // in the ear canal
         return {
-            {'R', "R", r, em({115, 38}), fio(r, {100, 26}, {100, 10}, {100, 0})},
-            {'D', "D", d, em({d.x() - 19, d.y() - 4}), fio(d, {d.x(), d.y() + 30}, {28, 170}, {24, 200})},
-            {'E', "E", e, em({e.x() + 17, e.y() + 8}), fio(e, {e.x(), e.y() + 30}, {156, 170}, {150, 200})},
-            {'V', "V", v, em({o_esq.x() + 6, o_esq.y() - 32}), fio(v, {178, v.y() - 4}, {192, 60}, {196, 0})},
+            {'R', "R", r, em({115, 56}), fio(r, {118, 40}, {130, 16}, {136, 0})},
+            {'D', "D", d, em({d.x() + 19, d.y() - 4}), fio(d, {d.x(), d.y() + 30}, {172, 170}, {176, 200})},
+            {'E', "E", e, em({e.x() - 17, e.y() + 10}), fio(e, {e.x(), e.y() + 30}, {44, 170}, {50, 200})},
+            {'V', "V", v, em({o_esq.x() - 4, o_esq.y() - 34}), fio(v, {22, v.y() - 4}, {6, 70}, {0, 44})},
         };
     }
     case FiguraEletrodos::Vemp:
     case FiguraEletrodos::VempPolaridade: {
-        const QPointF r(100, 30), d(83, 140), v(100, 148), e(117, 140);
+        // The neck's front, under the chin: right and left sides, middle.
+        const QPointF r(100, 46), d(121, 96), v(100, 88), e(79, 96);
         auto t = [&](const char* letra_txt, const char* sinal) {
             return QString::fromUtf8(polaridade ? sinal : letra_txt);
         };
         return {
-            {'R', polaridade ? QString() : QStringLiteral("R"), r, em({116, 28}), fio(r, {100, 20}, {100, 8}, {100, 0})},
-            {'D', t("D", "\u2212"), d, em({64, 136}), fio(d, {80, 160}, {70, 180}, {62, 200})},
-            {'V', t("V", "+"), v, em({100, 127}), fio(v, {100, 165}, {100, 185}, {100, 200})},
-            {'E', t("E", "\u2212"), e, em({136, 136}), fio(e, {120, 160}, {130, 180}, {138, 200})},
+            {'R', polaridade ? QString() : QStringLiteral("R"), r, em({116, 44}), fio(r, {112, 34}, {124, 14}, {130, 0})},
+            {'D', t("D", "\u2212"), d, em({139, 92}), fio(d, {128, 130}, {150, 170}, {160, 200})},
+            {'V', t("V", "+"), v, em({100, 69}), fio(v, {100, 130}, {100, 170}, {100, 200})},
+            {'E', t("E", "\u2212"), e, em({61, 92}), fio(e, {72, 130}, {50, 170}, {40, 200})},
         };
     }
     }
     return {};
 }
 
-// One front view in `area` (its 200 x 200 frame scaled to the area).
+// One view in `area` (its 200 x 200 frame scaled to the area), with the
+// caption that says from where the head is seen.
 void desenha_vista(QPainter& p, FiguraEletrodos f, bool polaridade, const QRectF& area, int pixels_texto)
 {
     p.save();
@@ -254,7 +254,7 @@ void desenha_vista(QPainter& p, FiguraEletrodos f, bool polaridade, const QRectF
     p.scale(area.width() / 200.0, area.height() / 200.0);
     p.setClipRect(QRectF(0, 0, 200, 200));
     const bool pescoco = f == FiguraEletrodos::Vemp || f == FiguraEletrodos::VempPolaridade;
-    desenha_rosto(p, pescoco ? kRostoPescoco : kRostoGrande);
+    desenha_cabeca(p, pescoco ? kCabecaPescoco : kCabecaGrande);
     const auto lista = eletrodos_vista(f, polaridade);
     for (const Eletrodo& e : lista)
         desenha_fio(p, cor_eletrodo(e.letra, f), e.fio);
@@ -263,6 +263,9 @@ void desenha_vista(QPainter& p, FiguraEletrodos f, bool polaridade, const QRectF
     for (const Eletrodo& e : lista)
         desenha_texto_marca(p, {e.letra, e.texto, cor_eletrodo(e.letra, f), e.contato, e.area_texto},
                             e.texto.size() == 1 && !e.texto[0].isLetter() ? pixels_texto + 7 : pixels_texto);
+    p.setFont(fonte_pixels(10, false));
+    p.setPen(kTextoLegenda);
+    p.drawText(QRectF(3, 2, 96, 13), Qt::AlignLeft | Qt::AlignVCenter, platform::LoadResString(TEXTO_VISTA_DE_CIMA));
     p.restore();
 }
 
@@ -278,7 +281,7 @@ std::vector<Vista> vistas(FiguraEletrodos f)
     case FiguraEletrodos::VempPolaridade:
         return {{QRectF(0, 0, 206.5, 206), false}, {QRectF(206.5, 0, 206.5, 206), true}};
     case FiguraEletrodos::EcochgCorte:
-        return {{QRectF(0, 34, 260, 260), false}};
+        return {{QRectF(380, 34, 260, 260), false}};
     default:
         return {{QRectF(0, 0, 200, 200), false}};
     }
@@ -301,16 +304,31 @@ void guia(QPainter& p, QPointF de, QPointF ate, const QColor& cor = kGuia)
     p.drawEllipse(ate, 1.8, 1.8);
 }
 
-// The section of the left ear seen from the front: the outer ear on the
-// right, as in the front view beside it; the canal runs inwards to the ear
-// drum, where the extratympanic electrode rests.
+// The section of the left ear, cut across and seen from above as the head
+// beside it: the outer ear on the left, the canal running inwards (to the
+// right) to the ear drum, where the extratympanic electrode rests. Its
+// shapes are laid out in the 640-pixel frame from the right edge leftwards
+// and drawn mirrored; `espelho` gives where a point or a text lands.
+QPointF espelho(QPointF q) { return {640 - q.x(), q.y()}; }
+QRectF espelho(const QRectF& r) { return {640 - r.right(), r.top(), r.width(), r.height()}; }
+int espelho_alinhamento(int a)
+{
+    if (a & Qt::AlignLeft)
+        return (a & ~Qt::AlignLeft) | Qt::AlignRight;
+    if (a & Qt::AlignRight)
+        return (a & ~Qt::AlignRight) | Qt::AlignLeft;
+    return a;
+}
+
 void desenha_corte(QPainter& p)
 {
     const QColor cor_v = cor_eletrodo('V', FiguraEletrodos::EcochgCorte);
     p.setFont(fonte_pixels(12, true));
     p.setPen(QColor(0x40, 0x40, 0x40));
-    p.drawText(QRectF(262, 4, 376, 22), Qt::AlignCenter, platform::LoadResString(TEXTO_TITULO_CORTE));
+    p.drawText(espelho(QRectF(262, 4, 376, 22)), Qt::AlignCenter, platform::LoadResString(TEXTO_TITULO_CORTE));
 
+    p.save();
+    p.setTransform(QTransform(-1, 0, 0, 1, 640, 0), true);
     // The temporal bone.
     QPainterPath osso;
     osso.addRoundedRect(QRectF(276, 40, 290, 250), 18, 18);
@@ -399,20 +417,21 @@ void desenha_corte(QPainter& p)
     p.setBrush(Qt::NoBrush);
     p.drawPath(fio_v);
     desenha_contato(p, cor_v, QPointF(451, 171), 6.5);
+    p.restore();
 
     // The labels and their guide lines.
-    texto_legenda(p, QRectF(496, 28, 140, 14), TEXTO_PAVILHAO, Qt::AlignRight | Qt::AlignVCenter);
-    guia(p, QPointF(600, 43), QPointF(612, 78));
-    texto_legenda(p, QRectF(420, 212, 144, 14), TEXTO_MEATO, Qt::AlignRight | Qt::AlignVCenter);
-    guia(p, QPointF(500, 212), QPointF(500, 188));
-    texto_legenda(p, QRectF(360, 246, 140, 14), TEXTO_MEMBRANA, Qt::AlignLeft | Qt::AlignVCenter);
-    guia(p, QPointF(420, 246), QPointF(437, 189));
-    texto_legenda(p, QRectF(380, 52, 100, 14), TEXTO_ORELHA_MEDIA, Qt::AlignLeft | Qt::AlignVCenter);
-    guia(p, QPointF(412, 66), QPointF(412, 134));
-    texto_legenda(p, QRectF(288, 256, 80, 14), TEXTO_COCLEA, Qt::AlignLeft | Qt::AlignVCenter);
-    guia(p, QPointF(318, 256), QPointF(342, 204));
-    texto_legenda(p, QRectF(444, 100, 120, 30), TEXTO_ELETRODO_EXTRATIMPANICO, Qt::AlignCenter, cor_v.darker(125));
-    guia(p, QPointF(478, 130), QPointF(458, 165), cor_v.darker(125));
+    texto_legenda(p, espelho(QRectF(496, 28, 140, 14)), TEXTO_PAVILHAO, espelho_alinhamento(Qt::AlignRight | Qt::AlignVCenter));
+    guia(p, espelho(QPointF(600, 43)), espelho(QPointF(612, 78)));
+    texto_legenda(p, espelho(QRectF(420, 212, 144, 14)), TEXTO_MEATO, espelho_alinhamento(Qt::AlignRight | Qt::AlignVCenter));
+    guia(p, espelho(QPointF(500, 212)), espelho(QPointF(500, 188)));
+    texto_legenda(p, espelho(QRectF(360, 246, 140, 14)), TEXTO_MEMBRANA, espelho_alinhamento(Qt::AlignLeft | Qt::AlignVCenter));
+    guia(p, espelho(QPointF(420, 246)), espelho(QPointF(437, 189)));
+    texto_legenda(p, espelho(QRectF(380, 52, 100, 14)), TEXTO_ORELHA_MEDIA, espelho_alinhamento(Qt::AlignLeft | Qt::AlignVCenter));
+    guia(p, espelho(QPointF(412, 66)), espelho(QPointF(412, 134)));
+    texto_legenda(p, espelho(QRectF(288, 256, 80, 14)), TEXTO_COCLEA, espelho_alinhamento(Qt::AlignLeft | Qt::AlignVCenter));
+    guia(p, espelho(QPointF(318, 256)), espelho(QPointF(342, 204)));
+    texto_legenda(p, espelho(QRectF(444, 100, 120, 30)), TEXTO_ELETRODO_EXTRATIMPANICO, Qt::AlignCenter, cor_v.darker(125));
+    guia(p, espelho(QPointF(478, 130)), espelho(QPointF(458, 165)), cor_v.darker(125));
 }
 
 } // namespace

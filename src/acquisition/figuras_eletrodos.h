@@ -5,6 +5,9 @@
 // were designed around) and scaled to whatever box shows them, so they stay
 // sharp at any size. Each electrode is a contact in the colour of its lead,
 // its wire and its letter (or, in the second VEMP view, its polarity sign).
+// The head is seen from above with the nose at the top, as electrode maps
+// are drawn, and each view says so: the patient's left ear is on the
+// viewer's left, on the side of the left ear's gauge in the impedance test.
 #include <QChar>
 #include <QColor>
 #include <QFrame>
@@ -21,10 +24,10 @@ namespace eletrodos {
 
 // Named by the resource number the windows load them by.
 enum class FiguraEletrodos {
-    EcochgCorte = 191,     // EcochG front view beside the section of the ear
-    Bera = 192,            // face from the front: V and R on the forehead, D and E at the ears
+    EcochgCorte = 191,     // the EcochG view beside the section of the left ear
+    Bera = 192,            // V and R on the forehead, D and E at the ears
     Ecochg = 193,          // as 192 with V as a lead into the left ear canal
-    Vemp = 194,            // R on the forehead, D, V and E on the neck
+    Vemp = 194,            // R on the forehead, D, V and E on the neck under the chin
     VempPolaridade = 195,  // two views of 194: lettered, and with polarity signs
 };
 

@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QPainter>
 #include <QLabel>
+#include <QBoxLayout>
 
 namespace dialogos {
 
@@ -55,20 +56,23 @@ frm__22_aquisicao_legendas::frm__22_aquisicao_legendas(uint8_t g_tipo_exame, QWi
     const TextosLegenda t = textos_legenda();
     const ArranjoLegenda a = arranjo_legenda(g_tipo_exame);
     setWindowTitle(t.titulo);
-    setFixedSize(px(a.largura_janela), px(a.altura_janela));
     platform::instala_dica(this, t.dica);
 
     const QString estilo_quadro = QStringLiteral("QGroupBox { font-weight: bold; color: #C04000; }");
-    auto quadro = [&](const QString& titulo, int x, int y, int w, int h) {
+    // Each frame starts at its design size, its contents placed in it as
+    // designed; the layout below puts the frames side by side, so that a
+    // frame grown to hold its captions pushes its neighbour aside instead of
+    // running over it.
+    auto quadro = [&](const QString& titulo, int w, int h) {
         auto* q = new QGroupBox(titulo, this);
         q->setStyleSheet(estilo_quadro);
-        q->setGeometry(px(x), px(y), px(w), px(h));
+        q->resize(px(w), px(h));
         fra__legendas << q;
         return q;
     };
-    QGroupBox* amp = quadro(t.quadros[0], 0, 0, 3840, 1185);
-    QGroupBox* res = quadro(t.quadros[1], 0, 1200, 3840, a.altura_quadro_resultados);
-    QGroupBox* ele = quadro(t.quadros[2], 3870, 0, a.largura_quadro_eletrodos, a.altura_quadro_eletrodos);
+    QGroupBox* amp = quadro(t.quadros[0], 3840, 1185);
+    QGroupBox* res = quadro(t.quadros[1], 3840, a.altura_quadro_resultados);
+    QGroupBox* ele = quadro(t.quadros[2], a.largura_quadro_eletrodos, a.altura_quadro_eletrodos);
 
     auto rotulo = [&](QWidget* pai, const QString& texto, int x, int y) {
         auto* l = new QLabel(texto, pai);
@@ -112,34 +116,46 @@ frm__22_aquisicao_legendas::frm__22_aquisicao_legendas(uint8_t g_tipo_exame, QWi
     case ArranjoLegenda::Figura::Bera: break;
     }
     mostrada->show();
+    // The design's frames were drawn for Windows fonts: each grows to hold
+    // its captions, never below its design size.
+    auto ajusta = [&](QGroupBox* q) {
+        const QRect dentro = q->childrenRect();
+        q->setMinimumSize(q->size().expandedTo(QSize(dentro.right() + px(135), dentro.bottom() + px(90))));
+    };
+    for (int k = 0; k < 4; ++k)
+        lbl_pic << rotulo(ele, t.eletrodos[k], 270, a.topos_rotulos_eletrodos[k]);
+    for (QGroupBox* q : fra__legendas)
+        ajusta(q);
+
+    auto* coluna = new QVBoxLayout;
+    coluna->setSpacing(1);
+    coluna->addWidget(amp);
+    coluna->addWidget(res, 1);
+    auto* janela = new QHBoxLayout(this);
+    janela->setContentsMargins(0, 0, px(60), px(60));
+    janela->setSpacing(2);
+    janela->addLayout(coluna);
+    janela->addWidget(ele, 0, Qt::AlignTop);
+
     // The picture at its natural size; on a screen too narrow for the window
-    // it was designed with (the EcochG picture on the 800 layout) the picture
-    // is drawn smaller, and its frame, the window and the labels below it
-    // take in what it gave up.
+    // (the EcochG picture on the 800 layout) the picture is drawn smaller,
+    // and its frame and the labels below it take in what it gave up.
     // The window's own border lies outside its width: room is kept for it.
     constexpr int kBordasJanela = 16;
-    const int largura_necessaria = ele->x() + mostrada->x() + mostrada->width() + px(135) + px(60) + 2;
-    const int excesso = largura_necessaria + kBordasJanela - platform::area_tela().width();
-    QSize reducao(0, 0);
+    const int excesso = janela->sizeHint().width() + kBordasJanela - platform::area_tela().width();
     if (excesso > 0) {
         const QSize natural = mostrada->size();
         const QSize menor = natural.scaled(std::max(natural.width() - excesso, mostrada->minimumSizeHint().width()),
                                            natural.height(), Qt::KeepAspectRatio);
         mostrada->resize(menor);
-        reducao = natural - menor;
-        ele->resize(ele->size() - reducao);
-        setFixedSize(size() - reducao);
+        const QSize reducao = natural - menor;
+        for (QLabel* l : lbl_pic)
+            l->move(l->x(), l->y() - reducao.height());
+        ele->setMinimumSize(0, 0);
+        ele->resize(QSize(px(a.largura_quadro_eletrodos), px(a.altura_quadro_eletrodos)) - reducao);
+        ajusta(ele);
     }
-    for (int k = 0; k < 4; ++k)
-        lbl_pic << rotulo(ele, t.eletrodos[k], 270, a.topos_rotulos_eletrodos[k] - reducao.height() * 15);
-
-    // The design's frames were drawn for Windows fonts: each grows to hold
-    // its captions, and the window to hold its frames.
-    for (QGroupBox* q : fra__legendas) {
-        const QRect dentro = q->childrenRect();
-        q->resize(q->size().expandedTo(QSize(dentro.right() + px(135), dentro.bottom() + px(90))));
-    }
-    setFixedSize(size().expandedTo(QSize(childrenRect().right() + px(60), childrenRect().bottom() + px(60))));
+    janela->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 } // namespace dialogos

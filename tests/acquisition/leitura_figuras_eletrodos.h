@@ -37,7 +37,8 @@ inline int conta_cor(const QImage& img, QRect area, QColor cor, int tolerancia =
 }
 
 // Where the placement puts an electrode, as a fraction of the picture:
-// seen from the front, the patient's right ear (D) is on the viewer's left.
+// the head seen from above with the nose up, so the patient's left ear (E)
+// is on the viewer's left and the right ear (D) on the viewer's right.
 struct Esperado {
     char eletrodo;
     const char* texto;  // "" for the ground sign
@@ -54,34 +55,34 @@ inline const std::vector<CasoFigura>& casos_figuras()
 {
     static const std::vector<CasoFigura> casos = {
         {FiguraEletrodos::Bera,
-         {{'V', "V", kVerde, {0.3, 0.0, 0.25, 0.35}},      // high on the forehead, above the eyes
-          {'R', "R", kPreto, {0.5, 0.0, 0.25, 0.35}},      // beside it
-          {'D', "D", kVermelho, {0.0, 0.4, 0.3, 0.3}},     // right ear lobe
-          {'E', "E", kAzul, {0.7, 0.4, 0.3, 0.3}}}},       // left ear lobe
+         {{'V', "V", kVerde, {0.3, 0.2, 0.2, 0.2}},        // on the forehead, behind the nose
+          {'R', "R", kPreto, {0.5, 0.2, 0.25, 0.2}},       // beside it
+          {'D', "D", kVermelho, {0.75, 0.5, 0.25, 0.2}},   // right ear lobe, on the viewer's right
+          {'E', "E", kAzul, {0.0, 0.5, 0.25, 0.2}}}},      // left ear lobe, on the viewer's left
         {FiguraEletrodos::Ecochg,
-         {{'R', "R", kPreto, {0.4, 0.0, 0.25, 0.3}},       // top of the forehead
-          {'D', "D", kVermelho, {0.0, 0.4, 0.3, 0.3}},
-          {'E', "E", kAzul, {0.7, 0.45, 0.3, 0.3}},
-          {'V', "V", kVerdeAmarelo, {0.7, 0.25, 0.3, 0.3}}}},  // into the left ear canal
+         {{'R', "R", kPreto, {0.4, 0.2, 0.25, 0.15}},      // top of the forehead
+          {'D', "D", kVermelho, {0.75, 0.5, 0.25, 0.2}},
+          {'E', "E", kAzul, {0.0, 0.55, 0.25, 0.2}},
+          {'V', "V", kVerdeAmarelo, {0.05, 0.35, 0.2, 0.25}}}},  // into the left ear canal
         {FiguraEletrodos::Vemp,
-         {{'R', "R", kPreto, {0.4, 0.0, 0.25, 0.25}},
-          {'D', "D", kVermelho, {0.25, 0.6, 0.2, 0.25}},   // neck, right side
-          {'V', "V", kVerde, {0.42, 0.55, 0.16, 0.3}},     // neck, middle
-          {'E', "E", kAzul, {0.55, 0.6, 0.2, 0.25}}}},     // neck, left side
+         {{'R', "R", kPreto, {0.4, 0.15, 0.25, 0.15}},
+          {'D', "D", kVermelho, {0.58, 0.4, 0.2, 0.15}},   // neck, right side
+          {'V', "V", kVerde, {0.42, 0.28, 0.16, 0.18}},    // neck, middle
+          {'E', "E", kAzul, {0.22, 0.4, 0.2, 0.15}}}},     // neck, left side
         {FiguraEletrodos::VempPolaridade,
-         {{'R', "R", kPreto, {0.2, 0.0, 0.13, 0.25}},
-          {'D', "D", kVermelho, {0.12, 0.6, 0.11, 0.25}},
-          {'V', "V", kVerde, {0.21, 0.55, 0.08, 0.3}},
-          {'E', "E", kAzul, {0.28, 0.6, 0.11, 0.25}},
-          {'R', "", kPreto, {0.7, 0.0, 0.13, 0.25}},       // the second view: polarity signs
-          {'D', "\u2212", kVermelho, {0.62, 0.6, 0.11, 0.25}},
-          {'V', "+", kVerde, {0.71, 0.55, 0.08, 0.3}},
-          {'E', "\u2212", kAzul, {0.78, 0.6, 0.11, 0.25}}}},
+         {{'R', "R", kPreto, {0.2, 0.15, 0.125, 0.15}},
+          {'D', "D", kVermelho, {0.29, 0.4, 0.1, 0.15}},
+          {'V', "V", kVerde, {0.21, 0.28, 0.08, 0.18}},
+          {'E', "E", kAzul, {0.11, 0.4, 0.1, 0.15}},
+          {'R', "", kPreto, {0.7, 0.15, 0.125, 0.15}},     // the second view: polarity signs
+          {'D', "\u2212", kVermelho, {0.79, 0.4, 0.1, 0.15}},
+          {'V', "+", kVerde, {0.71, 0.28, 0.08, 0.18}},
+          {'E', "\u2212", kAzul, {0.61, 0.4, 0.1, 0.15}}}},
         {FiguraEletrodos::EcochgCorte,
-         {{'R', "R", kPreto, {0.15, 0.1, 0.15, 0.25}},     // the front view in the left part
-          {'D', "D", kVermelho, {0.0, 0.4, 0.13, 0.35}},
-          {'E', "E", kAzul, {0.28, 0.45, 0.13, 0.35}},
-          {'V', "V", kVerdeAmarelo, {0.28, 0.25, 0.13, 0.3}}}},
+         {{'R', "R", kPreto, {0.78, 0.28, 0.08, 0.14}},    // the view of the head in the right part
+          {'D', "D", kVermelho, {0.9, 0.58, 0.1, 0.14}},
+          {'E', "E", kAzul, {0.6, 0.6, 0.1, 0.18}},
+          {'V', "V", kVerdeAmarelo, {0.62, 0.4, 0.08, 0.22}}}},
     };
     return casos;
 }
@@ -118,15 +119,16 @@ inline void verifica_figura(const QuadroFiguraEletrodos* quadro, const QImage& i
             .toRect();
     };
     if (f == FiguraEletrodos::EcochgCorte) {
-        // The section beside the front view: its title above it, and the
-        // extratympanic electrode's tip on the ear drum at the end of the canal.
+        // The section of the left ear on the left of the picture, its outer
+        // ear outermost: its title above it, and the extratympanic
+        // electrode's tip on the ear drum at the inner end of the canal.
         int titulo = 0;
-        const QRect faixa = na_tela(0.42, 0.0, 0.58, 0.09).intersected(img.rect());
+        const QRect faixa = na_tela(0.0, 0.0, 0.58, 0.09).intersected(img.rect());
         for (int y = faixa.top(); y <= faixa.bottom(); ++y)
             for (int x = faixa.left(); x <= faixa.right(); ++x)
                 titulo += qGray(img.pixel(x, y)) < 110;
         EXPECT_GE(titulo, 60) << "no title over the section";
-        const QRect timpano = na_tela(0.66, 0.48, 0.06, 0.18);
+        const QRect timpano = na_tela(0.28, 0.48, 0.06, 0.18);
         EXPECT_GE(conta_cor(img, timpano, kVerdeAmarelo), 25) << "no electrode at the ear drum";
         EXPECT_GE(conta_cor(img, timpano, QColor(200, 120, 120), 30), 8) << "no ear drum beside the electrode";
     }
