@@ -7,6 +7,8 @@
 #include "acquisition/figuras_eletrodos.h"
 
 #include <QImage>
+#include <QLineF>
+#include <algorithm>
 #include <QTransform>
 #include <string>
 #include <vector>
@@ -34,6 +36,42 @@ inline int conta_cor(const QImage& img, QRect area, QColor cor, int tolerancia =
         for (int x = area.left(); x <= area.right(); ++x)
             n += cor_proxima(img.pixelColor(x, y), cor, tolerancia);
     return n;
+}
+
+// The centres of the contacts drawn in a lead's colour inside `area` of a
+// grab, read from the pixels alone: a contact is a filled disc, so its
+// pixels are those whose 5 x 5 neighbourhood is all of the colour (a wire
+// or a letter's stroke is thinner); they are grouped into discs by
+// nearness, left to right.
+inline std::vector<QPointF> contatos_lidos(const QImage& img, QRect area, QColor cor)
+{
+    area = area.intersected(img.rect().adjusted(2, 2, -2, -2));
+    std::vector<QPointF> somas;
+    std::vector<int> contagens;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            bool cheio = true;
+            for (int dy = -2; dy <= 2 && cheio; ++dy)
+                for (int dx = -2; dx <= 2 && cheio; ++dx)
+                    cheio = cor_proxima(img.pixelColor(x + dx, y + dy), cor);
+            if (!cheio)
+                continue;
+            size_t k = 0;
+            for (; k < somas.size(); ++k)
+                if (QLineF(somas[k] / contagens[k], QPointF(x, y)).length() < 12)
+                    break;
+            if (k == somas.size()) {
+                somas.emplace_back(0, 0);
+                contagens.push_back(0);
+            }
+            somas[k] += QPointF(x, y);
+            ++contagens[k];
+        }
+    std::vector<QPointF> centros;
+    for (size_t k = 0; k < somas.size(); ++k)
+        centros.push_back(somas[k] / contagens[k]);
+    std::sort(centros.begin(), centros.end(), [](QPointF a, QPointF b) { return a.x() < b.x(); });
+    return centros;
 }
 
 // Where the placement puts an electrode, as a fraction of the picture:

@@ -226,4 +226,130 @@ TEST_F(ElectrodePictures, TheMenuCommandsShowTheSamePlacement)
     }
 }
 
+// Each ear's electrode beside its own gauge: in the impedance test the
+// left ear's gauge stands on the window's left and the right ear's on its
+// right, so the operator who reads a high value looks to that side of the
+// picture for its electrode. Read off the shown window for every exam type
+// the operator can choose, at both layouts: the blue contact (E, left ear)
+// nearer the left ear's gauge, the red one (D, right ear) nearer the right
+// ear's; and "Posição dos Eletrodos" shows them on the same sides.
+TEST_F(ElectrodePictures, EachEarsElectrodeStandsBesideItsOwnGauge)
+{
+    platform::PromptScript script;
+    ASSERT_NO_FATAL_FAILURE(abre(QSize(1024, 768)));
+    QTabBar* tipos = janela_->sst__tipos_exames;
+    int vistos = 0;
+    for (const QSize tela : {QSize(1024, 768), QSize(800, 600)}) {
+        ASSERT_NO_FATAL_FAILURE(tela_de(tela));
+        for (int aba = 0; aba < tipos->count(); ++aba) {
+            if (!tipos->isTabVisible(aba) || !tipos->isTabEnabled(aba))
+                continue;
+            const uint8_t tipo = uint8_t(aba + 1);
+            SCOPED_TRACE(tipos->tabText(aba).toStdString() + " at " + std::to_string(tela.width()));
+            ASSERT_NO_FATAL_FAILURE(clica_aba(tipo));
+            script.on_modal([&](QDialog* d) {
+                auto* j = qobject_cast<impedancia::frm__22_aquisicao_impedancia*>(d);
+                EXPECT_NE(j, nullptr);
+                if (!j)
+                    return int(QDialog::Rejected);
+                j->show();
+                QCoreApplication::processEvents();
+                EXPECT_EQ(j->lbl_imp[impedancia::ELETRODO_ORELHA_ESQUERDA]->text(), QStringLiteral("Eletrodo Orelha Esquerda"));
+                EXPECT_EQ(j->lbl_imp[impedancia::ELETRODO_ORELHA_DIREITA]->text(), QStringLiteral("Eletrodo Orelha Direita"));
+                const QImage tela_janela = j->grab().toImage();
+                QuadroFiguraEletrodos* q = figura_visivel(j);
+                if (!q)
+                    return int(QDialog::Rejected);
+                const QRect onde(q->mapTo(j, QPoint(0, 0)), q->size());
+                auto centro = [&](QWidget* w) { return QPointF(w->mapTo(j, w->rect().center())); };
+                const QPointF esquerda = centro(j->gag__medidor[impedancia::ELETRODO_ORELHA_ESQUERDA]);
+                const QPointF direita = centro(j->gag__medidor[impedancia::ELETRODO_ORELHA_DIREITA]);
+                EXPECT_LT(esquerda.x(), onde.left()) << "the left ear's gauge on the window's left";
+                EXPECT_GT(direita.x(), onde.right()) << "the right ear's gauge on the window's right";
+                const std::vector<QPointF> e = contatos_lidos(tela_janela, onde, kAzul);
+                const std::vector<QPointF> dd = contatos_lidos(tela_janela, onde, kVermelho);
+                EXPECT_EQ(e.size(), 1u) << "E contacts read";
+                EXPECT_EQ(dd.size(), 1u) << "D contacts read";
+                if (e.size() == 1 && dd.size() == 1) {
+                    auto distancia = [](QPointF a, QPointF b) { return QLineF(a, b).length(); };
+                    EXPECT_LT(distancia(e[0], esquerda), distancia(e[0], direita))
+                        << "E at (" << e[0].x() << ", " << e[0].y() << "), left gauge at x " << esquerda.x()
+                        << ", right gauge at x " << direita.x();
+                    EXPECT_LT(distancia(dd[0], direita), distancia(dd[0], esquerda))
+                        << "D at (" << dd[0].x() << ", " << dd[0].y() << "), left gauge at x " << esquerda.x()
+                        << ", right gauge at x " << direita.x();
+                }
+                ++vistos;
+                return int(QDialog::Rejected);
+            });
+            script.on_modal([&](QDialog* d) {
+                d->show();
+                QCoreApplication::processEvents();
+                QuadroFiguraEletrodos* q = figura_visivel(d);
+                if (!q)
+                    return int(QDialog::Rejected);
+                const QImage img = q->grab().toImage();
+                // Every view of the picture (VEMP's second one with signs):
+                // its left ear's contact on the left of its right ear's.
+                const std::vector<QPointF> e = contatos_lidos(img, q->rect(), kAzul);
+                const std::vector<QPointF> dd = contatos_lidos(img, q->rect(), kVermelho);
+                EXPECT_EQ(e.size(), dd.size());
+                EXPECT_FALSE(e.empty());
+                for (size_t k = 0; k < std::min(e.size(), dd.size()); ++k)
+                    EXPECT_LT(e[k].x(), dd[k].x()) << "view " << k << ": E at x " << e[k].x() << ", D at x " << dd[k].x();
+                ++vistos;
+                return int(QDialog::Rejected);
+            });
+            ASSERT_NO_FATAL_FAILURE(clica("key_impedancia"));
+            ASSERT_NO_FATAL_FAILURE(clica("key_legenda"));
+        }
+    }
+    EXPECT_EQ(vistos, 2 * 2 * 8) << "both windows, for the eight exam types offered, at both layouts";
+}
+
+// "Posição dos Eletrodos": its frames stand apart at both layouts, each
+// holding its own texts, for each picture's layout.
+TEST_F(ElectrodePictures, TheInformationWindowsFramesStandApart)
+{
+    platform::PromptScript script;
+    ASSERT_NO_FATAL_FAILURE(abre(QSize(1024, 768)));
+    for (const QSize tela : {QSize(1024, 768), QSize(800, 600)}) {
+        ASSERT_NO_FATAL_FAILURE(tela_de(tela));
+        for (const CasoTipo& c : kTipos) {
+            SCOPED_TRACE(std::string(c.nome) + " at " + std::to_string(tela.width()));
+            ASSERT_NO_FATAL_FAILURE(clica_aba(c.tipo));
+            bool visto = false;
+            script.on_modal([&](QDialog* d) {
+                visto = true;
+                auto* j = qobject_cast<dialogos::frm__22_aquisicao_legendas*>(d);
+                EXPECT_NE(j, nullptr);
+                if (!j)
+                    return int(QDialog::Rejected);
+                j->show();
+                QCoreApplication::processEvents();
+                EXPECT_LE(j->frameGeometry().width(), tela.width());
+                const QList<QGroupBox*>& f = j->fra__legendas;
+                EXPECT_EQ(f.size(), 3);
+                for (int a = 0; a < f.size(); ++a) {
+                    EXPECT_TRUE(j->rect().contains(f[a]->geometry())) << "frame " << a << " inside the window";
+                    for (int b = a + 1; b < f.size(); ++b)
+                        EXPECT_FALSE(f[a]->geometry().intersects(f[b]->geometry()))
+                            << "frames " << a << " and " << b << " overlap by "
+                            << f[a]->geometry().intersected(f[b]->geometry()).width() << " x "
+                            << f[a]->geometry().intersected(f[b]->geometry()).height() << " px";
+                    for (QLabel* l : f[a]->findChildren<QLabel*>())
+                        if (l->isVisible()) {
+                            const QRect texto(l->pos(), QSize(l->fontMetrics().horizontalAdvance(l->text()), l->height()));
+                            EXPECT_TRUE(f[a]->rect().contains(texto))
+                                << '"' << l->text().toStdString() << "\" runs out of frame " << a;
+                        }
+                }
+                return int(QDialog::Rejected);
+            });
+            ASSERT_NO_FATAL_FAILURE(clica("key_legenda"));
+            EXPECT_TRUE(visto);
+        }
+    }
+}
+
 } // namespace
