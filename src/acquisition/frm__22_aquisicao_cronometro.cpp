@@ -8,14 +8,67 @@
 #include "platform/nomes_acessiveis.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionProgressBar>
 #include <QVBoxLayout>
 
 namespace dialogos {
+namespace {
+
+// The caption lying over the gauge. One colour cannot be read on both
+// parts of the bar (white text vanishes on the drained, white part): the
+// part over the filled chunk is written in the bar's highlighted-text
+// colour, the part over the drained groove in its text colour.
+class LegendaSobreBarra : public QLabel {
+public:
+    explicit LegendaSobreBarra(QProgressBar* barra) : QLabel(barra), barra_(barra) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const QRect cheia = parte_cheia();
+        QPainter p(this);
+        p.setFont(font());
+        p.setClipRegion(QRegion(rect()).subtracted(cheia));
+        p.setPen(barra_->palette().color(QPalette::Text));
+        p.drawText(contentsRect(), int(alignment()), text());
+        p.setClipRect(cheia);
+        p.setPen(barra_->palette().color(QPalette::HighlightedText));
+        p.drawText(contentsRect(), int(alignment()), text());
+    }
+
+private:
+    // The filled chunk, in this label's coordinates, as the style draws it:
+    // from the contents' left edge, the value's share of their width.
+    QRect parte_cheia() const
+    {
+        QStyleOptionProgressBar opcao;
+        opcao.initFrom(barra_);
+        opcao.minimum = barra_->minimum();
+        opcao.maximum = barra_->maximum();
+        opcao.progress = barra_->value();
+        opcao.state |= QStyle::State_Horizontal;
+        const QRect conteudo = barra_->style()->subElementRect(QStyle::SE_ProgressBarContents, &opcao, barra_);
+        const qint64 passos = std::max<qint64>(1, qint64(opcao.maximum) - opcao.minimum);
+        const qint64 feitos = qint64(std::max(opcao.progress, opcao.minimum)) - opcao.minimum;
+        const int largura = int(feitos * conteudo.width() / passos);
+        QRect r(conteudo.left(), conteudo.top(), largura, conteudo.height());
+        if (barra_->layoutDirection() == Qt::RightToLeft)
+            r.moveRight(conteudo.right());
+        return r.translated(-pos());
+    }
+
+    QProgressBar* barra_;
+};
+
+} // namespace
 
 frm__22_aquisicao_cronometro::frm__22_aquisicao_cronometro(int segundos, bool& g_boo_inicio_automatico,
                                                            std::unique_ptr<TemporizadorCronometro> temporizador,
@@ -34,9 +87,8 @@ frm__22_aquisicao_cronometro::frm__22_aquisicao_cronometro(int segundos, bool& g
     gag_cronometro->setTextVisible(false);
     platform::nomear(gag_cronometro, windowTitle());  // the window's one bar: the time left
     gag_cronometro->setMinimum(0);
-    lbl_cronometro = new QLabel(gag_cronometro);
+    lbl_cronometro = new LegendaSobreBarra(gag_cronometro);
     lbl_cronometro->setAlignment(Qt::AlignCenter);
-    lbl_cronometro->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     // The caption lies over the bar and follows its size.
     auto* sobre_barra = new QVBoxLayout(gag_cronometro);
     sobre_barra->setContentsMargins(0, 0, 0, 0);
@@ -68,6 +120,7 @@ void frm__22_aquisicao_cronometro::mostra()
 {
     gag_cronometro->setValue(contagem_.valor());
     lbl_cronometro->setText(contagem_.rotulo());
+    lbl_cronometro->update();  // its colours follow the bar's new value
     // The bar sizes itself, not by the caption it carries.
     gag_cronometro->setMinimumSize(gag_cronometro->minimumSize().expandedTo(lbl_cronometro->minimumSizeHint()));
 }

@@ -31,11 +31,14 @@ int16_t correcao_estimulo(const typ__ondas& o)
     return gfun__correcao_db_nhl(fone, QStringLiteral("tom"), frequencia_tom(o));
 }
 
-int16_t correcao_mascaramento(const typ__ondas& o)
+int16_t correcao_ruido(const QString& fone)
 {
-    QString fone = o.str_tipo_de_fone;
-    return gfun__correcao_db_nhl(fone, QStringLiteral("ruido_branco"), 0);
+    // An empty transducer is taken as TDH-39, as the lookup itself takes it.
+    QString que_toca = device::fone_mascaramento(fone);
+    return gfun__correcao_db_nhl(que_toca, QStringLiteral("ruido_branco"), 0);
 }
+
+int16_t correcao_mascaramento(const typ__ondas& o) { return correcao_ruido(o.str_tipo_de_fone); }
 
 int16_t correcao_estimulo(const typ__ondas& o, const QString& escala)
 {

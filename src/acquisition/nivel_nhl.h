@@ -3,7 +3,9 @@
 // operator reads. A trace converts by its own stimulus: its transducer,
 // its stimulus kind (the trapezoid keeps the click's figure, as the panel
 // does) and its tone frequency (the frequent tone of the odd-ball pair);
-// its masking by the white-noise row of its transducer. Whatever trace is
+// its masking by the white-noise row of the transducer that plays the
+// noise (the bone vibrator's masking noise comes from the TDH-39 earphone,
+// device::fone_mascaramento). Whatever trace is
 // on screen plays no part, so the trace list, the labels of the curves and
 // every figure of the printed page agree with the panel that played it.
 #include "acquisition/trace_record.h"
@@ -23,6 +25,10 @@ int16_t frequencia_tom(const typ__ondas& tracado);
 // (table Relacao_dB).
 int16_t correcao_estimulo(const typ__ondas& tracado);
 int16_t correcao_mascaramento(const typ__ondas& tracado);
+// dB SPL minus dB nHL of the masking noise while `fone` stimulates: the
+// noise row of the transducer that plays the noise. The panels' masking
+// label and value entry read it too.
+int16_t correcao_ruido(const QString& fone);
 
 // What a level of the trace loses on `escala`: the stimulus correction
 // under "NHL", 0 under any other scale (nothing is looked up then).

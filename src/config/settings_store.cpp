@@ -233,9 +233,11 @@ void gsub__Ler_Registro_Dados(typ__ini& ini, const typ__ini& f)
     gsub__limitar_configuracoes(ini, f);
 }
 
+bool porta_serial_valida(int numero) { return numero >= PORTA_MINIMA && numero <= PORTA_MAXIMA; }
+
 void gsub__limitar_configuracoes(typ__ini& ini, const typ__ini& f)
 {
-    if (ini.byt_gerais_porta_serial < PORTA_MINIMA || ini.byt_gerais_porta_serial > PORTA_MAXIMA)
+    if (!porta_serial_valida(ini.byt_gerais_porta_serial))
         ini.byt_gerais_porta_serial = f.byt_gerais_porta_serial;
     const QString escala = ini.str_gerais_escala_dB.trimmed().toUpper();
     ini.str_gerais_escala_dB = valores::escala_db().contains(escala) ? escala : f.str_gerais_escala_dB;

@@ -12,6 +12,11 @@
 constexpr int16_t TEMPO_CRONOMETRO_MINIMO = 1;
 constexpr int16_t TEMPO_CRONOMETRO_MAXIMO = 300;
 
+// The serial port numbers the settings keep (COM1 to COM16, the highest
+// the port layer can open): the load gives any other the factory port, so
+// the options window offers no other.
+bool porta_serial_valida(int numero);
+
 // Puts the names of the per-exam-type sections into g_ini (or `ini`).
 void gsub__carrega_type_ini();
 void gsub__carrega_type_ini(typ__ini& ini);

@@ -58,18 +58,19 @@ frm__22_backup_restaurar::frm__22_backup_restaurar(QWidget* parent) : janela_res
     const int legendas[3] = {1104, 1105, 1252};
     const int linha_legenda[3] = {1, 2, 0};  // the date is the first row
     const int dicas[4] = {1254, 1255, 1256, 1257};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
         lbl__estado[size_t(i)] = new QLabel(platform::LoadResString(legendas[i]), fra__consultas);
+    for (int i = 0; i < 3; ++i) {
         lbl__estado_valor[size_t(i)] = new QLabel(fra__consultas);
         QFont fonte(QStringLiteral("DejaVu Sans"));
         fonte.setPointSizeF(8.25);
         lbl__estado[size_t(i)]->setFont(fonte);
         grade->addWidget(lbl__estado[size_t(i)], linha_legenda[i], 0);
         grade->addWidget(lbl__estado_valor[size_t(i)], i, 1);
-        // Named by the caption of its row (screen readers would name it by the frame).
+        // Labelled by the caption of its row (screen readers would name it by the frame).
         for (int j = 0; j < 3; ++j)
             if (linha_legenda[j] == i)
-                platform::nomear_valor(lbl__estado_valor[size_t(i)], platform::LoadResString(legendas[j]));
+                platform::nomear_valor(lbl__estado_valor[size_t(i)], lbl__estado[size_t(j)]);
         // The hint goes by the control's index, not by its row.
         platform::instala_dica(lbl__estado[size_t(i)], platform::LoadResString(dicas[i + 1]));
         platform::instala_dica(lbl__estado_valor[size_t(i)], platform::LoadResString(dicas[i + 1]));

@@ -56,8 +56,8 @@ frm__22_configuracoes_registro_restaurar::frm__22_configuracoes_registro_restaur
         lbl__estado_valor[size_t(i)]->setFont(negrito);
         grade->addWidget(lbl__estado[size_t(i)], i, 0);
         grade->addWidget(lbl__estado_valor[size_t(i)], i, 1);
-        // Named by its caption (screen readers would name it by the frame).
-        platform::nomear_valor(lbl__estado_valor[size_t(i)], platform::LoadResString(legendas[i]));
+        // Labelled by its caption (screen readers would name it by the frame).
+        platform::nomear_valor(lbl__estado_valor[size_t(i)], lbl__estado[size_t(i)]);
         platform::instala_dica(lbl__estado[size_t(i)], platform::LoadResString(dicas[i]));
         platform::instala_dica(lbl__estado_valor[size_t(i)], platform::LoadResString(dicas[i]));
     }

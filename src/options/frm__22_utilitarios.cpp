@@ -460,7 +460,10 @@ void frm__22_utilitarios::changeEvent(QEvent* e)
 void frm__22_utilitarios::mostra_geral()
 {
     cbo__porta_serial->clear();
-    const QList<int> portas = portas_da_lista(portas_seriais());
+    // Only the ports the settings keep: a port above COM16 would come back
+    // as the factory port at the next load, without a word.
+    QList<int> portas = portas_da_lista(portas_seriais());
+    portas.removeIf([](int n) { return !porta_serial_valida(n); });
     const int guardada = ftyp_ini_opcoes.byt_gerais_porta_serial;
     if (portas.isEmpty()) {
         cbo__porta_serial->addItem(res(18013), 0);
@@ -469,7 +472,7 @@ void frm__22_utilitarios::mostra_geral()
         cbo__porta_serial->setEnabled(true);
         QList<int> lista = portas;
         // The stored port stays on offer even while it is not connected.
-        if (guardada > 0 && !lista.contains(guardada)) {
+        if (porta_serial_valida(guardada) && !lista.contains(guardada)) {
             lista << guardada;
             std::sort(lista.begin(), lista.end());
         }

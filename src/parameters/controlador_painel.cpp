@@ -1,5 +1,6 @@
 #include "parameters/controlador_painel.h"
 
+#include "acquisition/nivel_nhl.h"
 #include "device/intensity.h"
 #include "parameters/carga_painel.h"
 #include "parameters/frm__22_configurador.h"
@@ -454,8 +455,7 @@ void ControladorPainel::cbo__tipo_de_fone_Click()
         }
         // On the odd-ball pages both tones stay within their maxima.
         ajusta_maximos_calibrados();
-        fone = p.cbo__tipo_de_fone.Text();
-        ini.sng_gerais_relacao_db_NHL_mascaramento = gfun__correcao_db_nhl(fone, QStringLiteral("ruido_branco"), 0);
+        ini.sng_gerais_relacao_db_NHL_mascaramento = nivel_nhl::correcao_ruido(p.cbo__tipo_de_fone.Text());
         exibe(p.sld__mascaramento);
     } catch (const std::exception& e) {
         erro_simples(QStringLiteral("cbo__tipo_de_fone_Click"), e);

@@ -1,10 +1,13 @@
 #include "parameters/painel_parametros_widget.h"
 
+#include "parameters/rotulos_valores.h"
 #include "platform/largura_tela.h"
 #include "platform/nomes_acessiveis.h"
 #include "platform/string_table.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -13,6 +16,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -21,6 +25,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <functional>
 
 namespace parametros {
@@ -50,6 +55,94 @@ protected:
 private:
     std::function<void()> acao_;
 };
+
+// A slider of the panel as the accessibility bus carries it: its value,
+// bounds and step in the figures of its value label (the nHL figure of a
+// level on the nHL scale, the rate in stimuli per second), and the label's
+// text (figure and unit) as its value text and description, so that a
+// screen reader says what the label shows. A figure a reader sets is taken
+// to the nearest slider position.
+constexpr char kRotuloDoSlider[] = "quorvel_rotulo_do_slider";
+
+class SliderNoRotulo : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit SliderNoRotulo(QSlider* s) : QAccessibleWidget(s, QAccessible::Slider) {}
+
+    void* interface_cast(QAccessible::InterfaceType tipo) override
+    {
+        if (tipo == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(tipo);
+    }
+    QString text(QAccessible::Text tipo) const override
+    {
+        if (tipo == QAccessible::Value || tipo == QAccessible::Description)
+            if (const QLabel* l = rotulo())
+                return l->text();
+        return QAccessibleWidget::text(tipo);
+    }
+
+    QVariant currentValue() const override { return numero(slider()->value()); }
+    void setCurrentValue(const QVariant& valor) override
+    {
+        const double alvo = valor.toDouble();
+        int melhor = slider()->value();
+        double distancia = -1;
+        for (int v = slider()->minimum(); v <= slider()->maximum(); ++v) {
+            const double d = std::abs(numero(v) - alvo);
+            if (distancia < 0 || d < distancia) {
+                melhor = v;
+                distancia = d;
+            }
+        }
+        slider()->setValue(melhor);
+    }
+    QVariant maximumValue() const override { return numero(slider()->maximum()); }
+    QVariant minimumValue() const override { return numero(slider()->minimum()); }
+    QVariant minimumStepSize() const override
+    {
+        const int v = slider()->minimum();
+        return std::abs(numero(v + 1) - numero(v));
+    }
+
+private:
+    QSlider* slider() const { return static_cast<QSlider*>(widget()); }
+    const QLabel* rotulo() const { return slider()->property(kRotuloDoSlider).value<QPointer<QLabel>>(); }
+    // The rule of the value labels, with the settings the panel writes them by.
+    double numero(int valor) const
+    {
+        const typ__ini* ini = &g_ini;
+        for (QWidget* w = slider()->parentWidget(); w; w = w->parentWidget())
+            if (auto* painel = qobject_cast<PainelParametrosWidget*>(w)) {
+                ini = &painel->ini_rotulos();
+                break;
+            }
+        const float f = numero_rotulo_slider(slider()->objectName(), valor, *ini).value_or(float(valor));
+        // The single as the label writes it (7 significant digits): 17.1, not 17.1000004.
+        return QString::number(double(f), 'g', 7).toDouble();
+    }
+};
+
+QAccessibleInterface* fabrica_sliders(const QString& classe, QObject* objeto)
+{
+    if (classe == QLatin1String("QSlider") && objeto && objeto->property(kRotuloDoSlider).isValid())
+        return new SliderNoRotulo(static_cast<QSlider*>(objeto));
+    return nullptr;
+}
+
+// The slider is heard by the figures of `valor`, its value label.
+void ouvido_pelo_rotulo(QSlider* sld, QLabel* valor)
+{
+    static const bool instalada = [] {
+        QAccessible::installFactory(fabrica_sliders);
+        return true;
+    }();
+    (void)instalada;
+    sld->setProperty(kRotuloDoSlider, QVariant::fromValue(QPointer<QLabel>(valor)));
+    // An interface Qt made for it before is dropped: the next request gets ours.
+    if (QAccessibleInterface* i = QAccessible::queryAccessibleInterface(sld); i && !dynamic_cast<SliderNoRotulo*>(i))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(i));
+}
 
 QWidget* quadro_vazio(const QString& nome, QWidget* parent = nullptr)
 {
@@ -235,6 +328,7 @@ QLabel* PainelParametrosWidget::linha_slider(QGridLayout* g, int& linha, const c
     sld->setObjectName(s.nome);
     // The caption stands above the slider, not as its buddy: a screen
     // reader gets it as the slider's name.
+    ouvido_pelo_rotulo(sld, valor);
     sld->setAccessibleName(platform::nome_da_legenda(legenda));
     sld->setTickPosition(QSlider::TicksBelow);
     sld->setMinimumWidth(120);

@@ -54,6 +54,8 @@ public:
                            QWidget* parent = nullptr);
 
     PainelParametros& painel() { return p_; }
+    // The settings the value labels are written by (the controller's).
+    const typ__ini& ini_rotulos() const { return c_ ? c_->ini : g_ini; }
     VinculoPainel& vinculo() { return *vinculo_; }
     // Shows the record in every control (after a change made by program).
     void atualiza();

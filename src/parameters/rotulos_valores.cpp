@@ -11,16 +11,20 @@ const QString MODULO = QStringLiteral("bas__22_aquisicao");
 
 bool escala_spl(const typ__ini& ini) { return ini.str_gerais_escala_dB == QLatin1String("SPL"); }
 
-QString texto_db(int valor, float correcao, const typ__ini& ini)
+// The figure a value label shows and the unit written after it.
+struct PartesRotulo {
+    float numero = 0;
+    QString unidade;
+};
+
+PartesRotulo partes_db(int valor, float correcao, const typ__ini& ini)
 {
     if (escala_spl(ini))
-        return QString::number(valor) + QStringLiteral("dB SPL/NPS");
-    return vb::CStr(float(float(valor) - correcao)) + QStringLiteral("dB nHL/NA");
+        return {float(valor), QStringLiteral("dB SPL/NPS")};
+    return {float(float(valor) - correcao), QStringLiteral("dB nHL/NA")};
 }
 
-} // namespace
-
-QString texto_rotulo_slider(const QString& nome, int valor, const typ__ini& ini)
+std::optional<PartesRotulo> partes_rotulo(const QString& nome, int valor, const typ__ini& ini)
 {
     static const QStringList porcento{
         QStringLiteral("sld__subida_trapezio"),      QStringLiteral("sld__descida_trapezio"),
@@ -35,22 +39,37 @@ QString texto_rotulo_slider(const QString& nome, int valor, const typ__ini& ini)
     static const QStringList hertz{QStringLiteral("sld__frequencia_tom"), QStringLiteral("sld__frequencia_tom_raro"),
                                    QStringLiteral("sld__frequencia_tom_frequente")};
     if (nome == QLatin1String("sld__frequencia_estimulo"))
-        return vb::CStr(float(valor) / 10.0f) + QStringLiteral("estim/s");
+        return PartesRotulo{float(valor) / 10.0f, QStringLiteral("estim/s")};
     if (nome == QLatin1String("sld__numero_promediacoes") || nome == QLatin1String("sld__promediacoes_ajustar"))
-        return QString::number(valor);
+        return PartesRotulo{float(valor), QString()};
     if (nome == QLatin1String("sld__estimulo"))
-        return texto_db(valor, ini.sng_gerais_relacao_db_NHL, ini);
+        return partes_db(valor, ini.sng_gerais_relacao_db_NHL, ini);
     if (nome == QLatin1String("sld__mascaramento"))
-        return texto_db(valor, ini.sng_gerais_relacao_db_NHL_mascaramento, ini);
+        return partes_db(valor, ini.sng_gerais_relacao_db_NHL_mascaramento, ini);
     if (nome == QLatin1String("sld__duracao_click") || nome == QLatin1String("sld__duracao_trapezio"))
-        return QString::number(valor) + QStringLiteral("µs");
+        return PartesRotulo{float(valor), QStringLiteral("µs")};
     if (porcento.contains(nome))
-        return QString::number(valor) + QStringLiteral("%");
+        return PartesRotulo{float(valor), QStringLiteral("%")};
     if (hertz.contains(nome))
-        return QString::number(valor) + QStringLiteral("Hz");
+        return PartesRotulo{float(valor), QStringLiteral("Hz")};
     if (ciclos.contains(nome))
-        return QString::number(valor) + QStringLiteral("ciclos");
-    return QString();
+        return PartesRotulo{float(valor), QStringLiteral("ciclos")};
+    return std::nullopt;
+}
+
+} // namespace
+
+QString texto_rotulo_slider(const QString& nome, int valor, const typ__ini& ini)
+{
+    const std::optional<PartesRotulo> r = partes_rotulo(nome, valor, ini);
+    // A whole figure is written as a whole number (7 significant digits).
+    return r ? vb::CStr(r->numero) + r->unidade : QString();
+}
+
+std::optional<float> numero_rotulo_slider(const QString& nome, int valor, const typ__ini& ini)
+{
+    const std::optional<PartesRotulo> r = partes_rotulo(nome, valor, ini);
+    return r ? std::optional<float>(r->numero) : std::nullopt;
 }
 
 void gsub__slider_exibe_valor_no_label(const parametros::Slider& sld, QString& rotulo, const typ__ini& ini)

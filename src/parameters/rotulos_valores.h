@@ -5,6 +5,7 @@
 #include "parameters/painel_parametros.h"
 
 #include <QString>
+#include <optional>
 
 // Writes the slider's value with its unit into `rotulo`, the form chosen
 // by the slider's control name; the dB forms read the scale and the nHL
@@ -15,6 +16,11 @@ void gsub__slider_exibe_valor_no_label(const parametros::Slider& sld, QString& r
                                        const typ__ini& ini = g_ini);
 // The caption alone (empty for an unknown name), without any message.
 QString texto_rotulo_slider(const QString& nome, int valor, const typ__ini& ini = g_ini);
+// The number that caption shows (17.1 for a rate slider at 171, the nHL
+// figure of a level on the nHL scale); none for an unknown name. What the
+// accessibility bus gives as a slider's value, so that a screen reader
+// reads the figure the label shows.
+std::optional<float> numero_rotulo_slider(const QString& nome, int valor, const typ__ini& ini = g_ini);
 
 // Stored value -> caption: "Rarefacao" -> "Rarefação", "NAO" -> "NÃO",
 // "SPL" -> "dB SPL/NPS"...; "Soma…"/"Subt…" -> ""; unknown -> "---".

@@ -18,14 +18,20 @@ namespace {
 constexpr char kValorLegendado[] = "quorvel_valor_legendado";
 constexpr char kListaNomeada[] = "quorvel_lista_nomeada";
 constexpr char kOutrasLegendas[] = "quorvel_outras_legendas";
+constexpr char kLegendaDoValor[] = "quorvel_legenda_do_valor";
 
 class ValorLegendado : public QAccessibleWidget {
 public:
     explicit ValorLegendado(QLabel* valor) : QAccessibleWidget(valor, QAccessible::StaticText) {}
     QString text(QAccessible::Text tipo) const override
     {
-        if (tipo == QAccessible::Value || tipo == QAccessible::Description)
-            return static_cast<const QLabel*>(widget())->text();
+        const auto* valor = static_cast<const QLabel*>(widget());
+        if (tipo == QAccessible::Name || tipo == QAccessible::Value) {
+            if (!valor->text().isEmpty() || tipo == QAccessible::Value)
+                return valor->text();
+            if (const QLabel* legenda = valor->property(kLegendaDoValor).value<QPointer<QLabel>>())
+                return nome_da_legenda(legenda->text());
+        }
         return QAccessibleWidget::text(tipo);
     }
 };
@@ -157,10 +163,13 @@ void nomear_pela_legenda(QWidget* controle, const QString& legenda)
     nomear(controle, nome_da_legenda(legenda));
 }
 
-void nomear_valor(QLabel* valor, const QString& legenda)
+void nomear_valor(QLabel* valor, QLabel* legenda)
 {
+    valor->setProperty(kLegendaDoValor, QVariant::fromValue(QPointer<QLabel>(legenda)));
     marca<ValorLegendado>(valor, kValorLegendado);
-    valor->setAccessibleName(nome_da_legenda(legenda));
+    // The caption's buddy is the value: the bus says the value is labelled
+    // by it. No accessible name is set, so that each new value is announced.
+    legenda->setBuddy(valor);
 }
 
 QString nome_da_legenda(const QString& legenda)

@@ -27,10 +27,11 @@ void legendar_tambem(QComboBox* lista, QWidget* legenda);
 // The same, named by a caption as written on screen ("Estímulos Gerados:").
 void nomear_pela_legenda(QWidget* controle, const QString& legenda);
 
-// A label that shows a value beside its caption (a date, a count): named by
-// the caption, with the value it shows as its value, so that a screen
-// reader says both and tells it from the other values of its frame.
-void nomear_valor(QLabel* valor, const QString& legenda);
+// A label that shows a value beside its caption (a date, a count): heard by
+// the value it shows, as any label is, and labelled by its caption, so
+// that a screen reader says the value and tells it from the other values
+// of its frame; while it shows nothing, the caption stands as its name.
+void nomear_valor(QLabel* valor, QLabel* legenda);
 
 // The keys of a toolbar that stands under a caption ("Orelha", "Ver:"),
 // each named by the caption and its own text ("Orelha E", "Ver D"): a

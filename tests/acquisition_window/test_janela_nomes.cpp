@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QProgressBar>
 #include <QSlider>
 #include <QTabBar>
@@ -204,3 +205,63 @@ TEST_F(Nomes, EveryControlHasANameOfItsOwnOnEveryPage)
 }
 
 } // namespace
+
+// Under the nHL scale a screen reader reads each level slider as its label
+// shows it: the bus's value is the label's figure (the level less its nHL
+// correction, not the dB SPL position), its bounds in the same figures, and
+// its description the label's text with the unit; after the operator moves
+// the slider with a key, the bus follows the label again. The rate slider
+// reads stimuli per second, as its label.
+TEST_F(Nomes, TheBusReadsEachSliderAsItsLabelShowsIt)
+{
+    if (!testsupport::no_barramento_acessivel())
+        return;
+    g_ini.str_gerais_escala_dB = QStringLiteral("NHL");
+    ASSERT_NO_FATAL_FAILURE(abre_janela());
+    ASSERT_NO_FATAL_FAILURE(clica("key_exame_incluir_direito"));
+    testsupport::LeitorBarramento leitor;
+    QString falha;
+    ASSERT_TRUE(leitor.conecta(&falha)) << falha.toStdString();
+    const struct {
+        const char* slider;
+        const char* rotulo;
+        const char* nome;
+        QString unidade;
+    } casos[] = {
+        {"sld__estimulo", "lbl__valor_intensidade_estimulo", "Estímulo", QStringLiteral("dB nHL/NA")},
+        {"sld__mascaramento", "lbl__valor_mascaramento", "Máscaramento", QStringLiteral("dB nHL/NA")},
+        {"sld__frequencia_estimulo", "lbl__valor_frequencia", "Frequência", QStringLiteral("estim/s")},
+    };
+    // The figure a label shows, read as the operator reads it.
+    const auto figura = [](const QString& texto, const QString& unidade) {
+        QString numero = texto;
+        numero.chop(unidade.size());
+        return numero.replace(u',', u'.').toDouble();
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.slider);
+        auto* s = janela->findChild<QSlider*>(QString::fromLatin1(c.slider));
+        auto* rotulo = janela->findChild<QLabel*>(QString::fromLatin1(c.rotulo));
+        ASSERT_TRUE(s && rotulo);
+        ASSERT_TRUE(s->isEnabled());
+        mostra(s);
+        for (const Qt::Key tecla : {Qt::Key_unknown, Qt::Key_PageUp}) {
+            if (tecla != Qt::Key_unknown) {
+                s->setFocus();
+                QTest::keyClick(s, tecla);
+                QCoreApplication::processEvents();
+            }
+            ASSERT_TRUE(rotulo->text().endsWith(c.unidade)) << rotulo->text().toStdString();
+            const auto lido = leitor.um(QStringLiteral("slider"),
+                                        [&](const testsupport::objeto_no_barramento& o) {
+                                            return o.nome == QString::fromUtf8(c.nome);
+                                        });
+            ASSERT_TRUE(lido.has_value());
+            testsupport::conta_o_que_leu(QString::fromLatin1(c.slider), *lido);
+            ASSERT_TRUE(lido->valor.has_value()) << lido->descreve().toStdString();
+            EXPECT_DOUBLE_EQ(*lido->valor, figura(rotulo->text(), c.unidade))
+                << "label " << rotulo->text().toStdString() << ", slider at " << s->value();
+            EXPECT_EQ(lido->descricao.toStdString(), rotulo->text().toStdString());
+        }
+    }
+}

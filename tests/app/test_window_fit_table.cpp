@@ -493,9 +493,10 @@ TEST_F(WindowTable, ControlsAreNamedByTheirOwnCaption)
     }
 }
 
-// The restore window's values: each named by the caption of its row, and
-// the value it shows read as its value, before and after it is filled.
-TEST_F(WindowTable, RestoreWindowValuesNamedByTheirCaptions)
+// The restore window's values: each named by the caption of its row while
+// it shows nothing; once filled, heard by the value it shows, labelled by
+// that caption.
+TEST_F(WindowTable, RestoreWindowValuesHeardByWhatTheyShowLabelledByTheirCaptions)
 {
     std::unique_ptr<QWidget> w = open_window("frm__22_backup_restaurar");
     ASSERT_NE(w, nullptr);
@@ -509,8 +510,12 @@ TEST_F(WindowTable, RestoreWindowValuesNamedByTheirCaptions)
     values[QStringLiteral("Data da Cópia")]->setText(QStringLiteral("17/12/2026"));
     QAccessibleInterface* i = QAccessible::queryAccessibleInterface(values[QStringLiteral("Data da Cópia")]);
     ASSERT_NE(i, nullptr);
-    EXPECT_EQ(i->text(QAccessible::Name), QStringLiteral("Data da Cópia"));
+    EXPECT_EQ(i->text(QAccessible::Name), QStringLiteral("17/12/2026"));
     EXPECT_EQ(i->text(QAccessible::Value), QStringLiteral("17/12/2026"));
+    QStringList legendas;
+    for (const auto& [legenda, relacao] : i->relations(QAccessible::Label))
+        legendas << legenda->text(QAccessible::Name);
+    EXPECT_TRUE(legendas.contains(QStringLiteral("- Data da Cópia:"))) << legendas.join(u'|').toStdString();
 }
 
 } // namespace

@@ -166,8 +166,11 @@ std::vector<std::pair<QString, QString>> referencias(const QDBusArgument& a)
 
 QString objeto_no_barramento::descreve() const
 {
-    return QStringLiteral("\"%1\" [%2] labelled by \"%3\" described as \"%4\"")
-        .arg(nome, papel, rotulado_por.join(QStringLiteral("\", \"")), descricao);
+    QString t = QStringLiteral("\"%1\" [%2] labelled by \"%3\" described as \"%4\"")
+                    .arg(nome, papel, rotulado_por.join(QStringLiteral("\", \"")), descricao);
+    if (valor)
+        t += QStringLiteral(" value %1").arg(*valor);
+    return t;
 }
 
 void conta_o_que_leu(const QString& o_que, const objeto_no_barramento& lido)
@@ -268,6 +271,19 @@ objeto_no_barramento LeitorBarramento::le(const QString& servico, const QString&
     o.nome = propriedade(QStringLiteral("Name"));
     o.descricao = propriedade(QStringLiteral("Description"));
     o.papel = chama(kAcessivel, QStringLiteral("GetRoleName")).arguments().value(0).toString();
+    {
+        // Only what carries a value answers for the Value interface.
+        QDBusMessage m = QDBusMessage::createMethodCall(servico, caminho, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                        QStringLiteral("Get"));
+        m.setArguments({QStringLiteral("org.a11y.atspi.Value"), QStringLiteral("CurrentValue")});
+        const QDBusMessage r = c.call(m, QDBus::BlockWithGui, kGuarda);
+        if (r.type() == QDBusMessage::ReplyMessage) {
+            bool ok = false;
+            const double v = r.arguments().value(0).value<QDBusVariant>().variant().toDouble(&ok);
+            if (ok)
+                o.valor = v;
+        }
+    }
     const auto estados = qdbus_cast<QList<uint>>(argumento(chama(kAcessivel, QStringLiteral("GetState"))));
     o.visivel = !estados.isEmpty() && (estados[0] & (1u << kVisivel));
     const QDBusArgument relacoes = argumento(chama(kAcessivel, QStringLiteral("GetRelationSet")));

@@ -31,6 +31,7 @@ struct objeto_no_barramento {
     QString descricao;
     QStringList rotulado_por;  // the names of what it is labelled by
     bool visivel = false;
+    std::optional<double> valor;  // CurrentValue of a slider, a bar (the Value interface)
 
     // "name" [role] labelled by "..." described as "...": for messages.
     QString descreve() const;

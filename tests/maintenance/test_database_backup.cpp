@@ -2,6 +2,7 @@
 // real database, and every refusal leaving the current database as it was.
 #include "maintenance_fixture.h"
 
+#include "common/barramento_acessivel.h"
 #include "common/test_database.h"
 
 #include "config/config.h"
@@ -9,15 +10,18 @@
 #include "maintenance/copia_banco.h"
 #include "maintenance/frm__22_backup_criar.h"
 #include "maintenance/frm__22_backup_restaurar.h"
+#include "platform/nomes_acessiveis.h"
 #include "platform/prompts.h"
 #include "platform/registry.h"
 #include "platform/string_table.h"
 #include "platform/zip_archive.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -935,3 +939,37 @@ TEST(maintenance_outside_database, OpenedWithTheSchemaDistrusted)
 }
 
 } // namespace
+
+// What a screen reader hears of the database restore window's file
+// information, read on the accessibility bus: the copy's date and its counts
+// of patients and protocols each by what it shows, labelled by the caption
+// of its row and the frame.
+TEST_F(maintenance_database, TheBusReadsTheRestoreWindowsValuesAsShown)
+{
+    if (!testsupport::no_barramento_acessivel())
+        return;
+    const QString destino = dir.file(QStringLiteral("cs050326.zip"));
+    ASSERT_EQ(run_backup<frm__22_backup_criar>(destino), LoadResString(1205));
+    RestoreRun<frm__22_backup_restaurar> run(destino);
+    auto& janela = run.janela;
+    janela.show();
+    QCoreApplication::processEvents();
+    testsupport::LeitorBarramento leitor;
+    QString falha;
+    ASSERT_TRUE(leitor.conecta(&falha)) << falha.toStdString();
+    // The value of each row and the caption beside it: the date stands first.
+    const std::pair<size_t, size_t> linhas[] = {{0, 2}, {1, 0}, {2, 1}};
+    for (const auto& [v, c] : linhas) {
+        const QString legenda = janela.lbl__estado[c]->text();
+        const QString valor = janela.lbl__estado_valor[v]->text();
+        SCOPED_TRACE(legenda.toStdString());
+        ASSERT_FALSE(valor.isEmpty());
+        const auto lido = leitor.um(QStringLiteral("label"), [&](const testsupport::objeto_no_barramento& o) {
+            return o.rotulado_por.contains(legenda) || o.nome == platform::nome_da_legenda(legenda);
+        });
+        ASSERT_TRUE(lido.has_value());
+        testsupport::conta_o_que_leu(legenda, *lido);
+        EXPECT_EQ(lido->nome.toStdString(), valor.toStdString());
+        EXPECT_EQ(lido->rotulado_por, (QStringList{legenda, janela.fra__consultas->title()}));
+    }
+}

@@ -3,17 +3,21 @@
 // the settings as they were.
 #include "maintenance_fixture.h"
 
+#include "common/barramento_acessivel.h"
 #include "config/config.h"
 #include "maintenance/copia_registro.h"
 #include "maintenance/frm__22_configuracoes_registro_criar.h"
 #include "maintenance/frm__22_configuracoes_registro_restaurar.h"
 #include "platform/codec_1252.h"
+#include "platform/nomes_acessiveis.h"
 #include "platform/prompts.h"
 #include "platform/registry.h"
 #include "platform/string_table.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 
@@ -513,3 +517,36 @@ TEST_F(maintenance_settings, BackupWindowWritesTheTextWhenItOpens)
 }
 
 } // namespace
+
+// What a screen reader hears of the restore window's file information, read
+// on the accessibility bus: each value by what it shows (the copy's date,
+// the count of settings texts), labelled by its caption and its frame, not
+// by the caption alone.
+TEST_F(maintenance_settings, TheBusReadsTheRestoreWindowsValuesAsShown)
+{
+    if (!testsupport::no_barramento_acessivel())
+        return;
+    ASSERT_TRUE(maintenance::sub__gera_arquivo_texto_registro(dados(), g_ini));
+    const QString zip = settings_archive({{"REG_QVR_22.RCO", maintenance::texto_registro(g_ini)}});
+    RestoreRun<frm__22_configuracoes_registro_restaurar> run(zip, platform::vbNo);
+    auto& janela = run.janela;
+    janela.show();
+    QCoreApplication::processEvents();
+    testsupport::LeitorBarramento leitor;
+    QString falha;
+    ASSERT_TRUE(leitor.conecta(&falha)) << falha.toStdString();
+    for (size_t i = 0; i < janela.lbl__estado_valor.size(); ++i) {
+        const QString legenda = janela.lbl__estado[i]->text();
+        const QString valor = janela.lbl__estado_valor[i]->text();
+        SCOPED_TRACE(legenda.toStdString());
+        ASSERT_FALSE(valor.isEmpty());
+        // Found by its caption, whichever way the bus gives it.
+        const auto lido = leitor.um(QStringLiteral("label"), [&](const testsupport::objeto_no_barramento& o) {
+            return o.rotulado_por.contains(legenda) || o.nome == platform::nome_da_legenda(legenda);
+        });
+        ASSERT_TRUE(lido.has_value());
+        testsupport::conta_o_que_leu(legenda, *lido);
+        EXPECT_EQ(lido->nome, valor);
+        EXPECT_EQ(lido->rotulado_por, (QStringList{legenda, janela.fra__consultas->title()}));
+    }
+}

@@ -301,6 +301,39 @@ TEST_F(JanelaOpcoes, WithoutSerialPortsTheListSaysSoAndTheStoredPortStays)
     EXPECT_EQ(g_ini.byt_gerais_porta_serial, 4);
 }
 
+// The list offers the ports the settings keep (COM1 to COM16), whatever
+// else the system has: each port offered, chosen with the keys, is the port
+// the settings file holds after OK and the port the next load reads.
+TEST_F(JanelaOpcoes, EveryPortOfferedIsThePortTheSettingsFileKeeps)
+{
+    define_fonte_portas([] { return QStringLiteral("1|4|16|17|200|255"); });
+    QStringList oferecidas;
+    {
+        frm__22_utilitarios j;
+        j.show();
+        for (int i = 0; i < j.cbo__porta_serial->count(); ++i)
+            oferecidas << j.cbo__porta_serial->itemText(i);
+    }
+    EXPECT_EQ(oferecidas, (QStringList{"COM1", "COM4", "COM16"}));
+    for (const QString& porta : oferecidas) {
+        SCOPED_TRACE(porta.toStdString());
+        {
+            frm__22_utilitarios j;
+            j.show();
+            ASSERT_NO_FATAL_FAILURE(testsupport::escolhe_no_teclado(j.cbo__porta_serial, porta));
+            QTest::mouseClick(j.cmd__ok, Qt::LeftButton);
+        }
+        EXPECT_TRUE(prompts_.message_texts().isEmpty()) << prompts_.message_texts().join('|').toStdString();
+        const QString numero = porta.mid(3);
+        EXPECT_EQ(registro(secao::CONFIGURACOES_GERAIS, chave::byt_gerais_porta_serial), numero);
+        EXPECT_EQ(QString::number(g_ini.byt_gerais_porta_serial), numero);
+        typ__ini lido;
+        gsub__carrega_type_ini(lido);
+        gsub__Ler_Registro_Dados(lido, g_ini_fabrica);
+        EXPECT_EQ(QString::number(lido.byt_gerais_porta_serial), numero);
+    }
+}
+
 TEST_F(JanelaOpcoes, PickedImageBecomesTheLogoAndABadFileKeepsTheOldOne)
 {
     const QString png = dir_.file(QStringLiteral("clinica.png"));
