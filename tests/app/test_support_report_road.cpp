@@ -127,9 +127,10 @@ TEST_F(SupportReportRoad, TheKeysInSobreShowTheButtonThatWritesTheReportByMouseA
         EXPECT_TRUE(l[1].startsWith(QStringLiteral("Data e hora: "))) << l[1].toStdString();
         EXPECT_EQ(l[3], QString(20, QLatin1Char(' ')) + QStringLiteral("RELATÓRIO DO SISTEMA"));
         EXPECT_EQ(l[8], QString(15, QLatin1Char(' ')) + QStringLiteral("Versão do banco de dados: 2.1.1"));
-        // The module's own answer to "V", cut where the report cuts it.
-        EXPECT_TRUE(l[13].endsWith(QStringLiteral("Versões de Firmware: DADOVO: uendr - li modul  KELTO:  s7.31 - 2026 OK ")))
-            << l[13].toStdString();
+        // The module's answer to "V" cut where the report cuts it: the sound
+        // generator's firmware version and date, then the module's.
+        EXPECT_EQ(l[13], QString(20, QLatin1Char(' ')) +
+                             QStringLiteral("Versões de Firmware: DADOVO: v1.20 - 14/03/11  KELTO:  v7.31 - 27/03/12"));
         EXPECT_TRUE(l.contains(QStringLiteral("[Configuracao do Exame - BERA - Canal Esquerdo]")));
         EXPECT_EQ(l.last(), QString());
     }
