@@ -7,14 +7,6 @@
 
 QString gfun__pasta_programa() { return QCoreApplication::applicationDirPath(); }
 
-bool gfun__pasta_gravavel(const QString& pasta)
-{
-    if (!QFileInfo(pasta).isDir())
-        return false;
-    QTemporaryFile probe(QDir(pasta).filePath(QStringLiteral(".quorvel_XXXXXX")));
-    return probe.open();
-}
-
 QString gfun__pasta_dados_padrao(const QString& pasta_programa)
 {
     if (gfun__pasta_gravavel(pasta_programa))

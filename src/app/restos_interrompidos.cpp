@@ -249,15 +249,15 @@ QStringList gfun__remove_restos_interrompidos(const QString& pasta_dados)
     const QRegularExpression copia_nova =
         exato(QRegularExpression::escape(banco + QLatin1String(exchange::kSufixoCopiaNova)) + sqlite);
     const bool tem_banco = QFileInfo(QDir(pasta_dados).filePath(banco)).isFile();
-    // The compaction's copy: beside the database it is a copy. The earlier
-    // program compacted into the same name and deleted the database before
-    // renaming it, so a failed compaction of its own left the clinic's data
-    // in that file alone: without the database it stays, and so does a Jet
-    // one beside a database (a first start makes an empty database there).
+    // The compaction's copy under its own name is always a copy: it takes
+    // the database's name in one rename. The TEMPO.mdb an earlier build
+    // compacted into goes by the rule the compaction follows too: a Jet one,
+    // or one without the database, may be the earlier program's only copy
+    // of the clinic's data (a first start makes an empty database there).
+    const QRegularExpression compactacao_atual = exato(modelo(database::kModeloCompactacao) + sqlite);
     const QRegularExpression compactacao =
         exato(QRegularExpression::escape(QLatin1String(database::kArquivoCompactacao)) + sqlite);
-    const QString arquivo_compactacao = QDir(pasta_dados).filePath(QLatin1String(database::kArquivoCompactacao));
-    const bool compactacao_nossa = tem_banco && !database::arquivo_jet(arquivo_compactacao);
+    const bool compactacao_nossa = database::tempo_mdb_e_so_copia(pasta_dados);
 
     // Only a holding folder this program marked is its own; one without the
     // mark is the earlier program's (the clinic's database moved there), or
@@ -288,7 +288,7 @@ QStringList gfun__remove_restos_interrompidos(const QString& pasta_dados)
             for (const QRegularExpression& r : arquivos)
                 nosso = nosso || r.match(nome).hasMatch();
             if (!nosso && tem_banco)
-                nosso = copia_nova.match(nome).hasMatch();
+                nosso = copia_nova.match(nome).hasMatch() || compactacao_atual.match(nome).hasMatch();
             if (!nosso && compactacao_nossa)
                 nosso = compactacao.match(nome).hasMatch();
             if (nosso && QFile::remove(f.absoluteFilePath()))

@@ -17,7 +17,9 @@
 // holding folder of the same name keeps the clinic's database), and one
 // that keeps the only copy of a data file (a restore that could not put
 // the earlier files back) stays for the operator. The compaction's copy
-// goes only beside the database, and never when it is a Jet file: the
-// earlier program's failed compaction leaves the clinic's data only there. To be run only by the copy that holds the data folder alone
-// (TravaPastaDados): another copy's jobs are never leftovers.
+// goes only beside the database, and a TEMPO.mdb only as
+// database::tempo_mdb_e_so_copia allows: the earlier program's failed
+// compaction leaves the clinic's data only there. To be run only by the
+// copy that holds the data folder alone (TravaPastaDados): another copy's
+// jobs are never leftovers.
 QStringList gfun__remove_restos_interrompidos(const QString& pasta_dados);

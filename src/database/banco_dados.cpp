@@ -204,6 +204,13 @@ FileKind inspect_file(const QString& path)
 
 bool arquivo_jet(const QString& path) { return inspect_file(path) == FileKind::Jet; }
 
+bool tempo_mdb_e_so_copia(const QString& pasta_dados)
+{
+    const QDir pasta(pasta_dados);
+    return QFileInfo(pasta.filePath(QLatin1String(kArquivoBanco))).isFile() &&
+           !arquivo_jet(pasta.filePath(QLatin1String(kArquivoCompactacao)));
+}
+
 QString not_a_database_text(const QString& path, FileKind kind)
 {
     if (kind == FileKind::Jet)

@@ -36,8 +36,21 @@ namespace database {
 
 // The file name inside the data folder.
 inline constexpr const char* kArquivoBanco = "QUORVEL.MDB";
-// The compaction's checked copy, beside the database until it replaces it.
+// The name an earlier build of this program, and the earlier program,
+// compacted into beside the database. The compaction no longer writes it.
 inline constexpr const char* kArquivoCompactacao = "TEMPO.mdb";
+// The compaction's checked copy, a name of its own (a QTemporaryFile
+// template) beside the database until it replaces it.
+inline constexpr const char* kModeloCompactacao = ".QUORVEL-compactacao-XXXXXX";
+// Whether the TEMPO.mdb of `pasta_dados` (with SQLite's files beside it) is
+// only a copy of the database: the database stands beside it and it is no
+// Jet file (an earlier build's compaction killed midway). The earlier
+// program deleted the database before it copied its compacted TEMPO.mdb
+// back, so a Jet one, or one without the database, may hold the clinic's
+// only data: the start-up's sweep removes the copy alone, and the
+// compaction names the other to the operator. True also when there is no
+// TEMPO.mdb (its side files are then leftovers too).
+bool tempo_mdb_e_so_copia(const QString& pasta_dados);
 // Path of QUORVEL.MDB in a data folder.
 QString database_file(const QString& data_folder);
 // Whether `path` is an old Jet (or ACE) database file, by its header.
@@ -251,10 +264,13 @@ uint8_t gfun__cria_BD(const QString& caminho,
                       const std::function<bool(const QString&)>& confirmar_substituicao = {});
 
 // Compacts the database file at `caminho` through a checked temporary copy
-// that atomically replaces it; the original is never deleted first. Shows
-// "Compactação do Banco de Dados <caminho> executada com sucesso." on
-// success; true on success. The caller closes the main connection before
-// and reconnects and upgrades after.
+// of its own name (kModeloCompactacao) that atomically replaces it; the
+// original is never deleted first, and no other file is touched: a failure
+// leaves the folder as it was. Shows "Compactação do Banco de Dados
+// <caminho> executada com sucesso." on success, followed by a notice that
+// names a TEMPO.mdb beside it which may hold the earlier program's data
+// (kept as it is); true on success. The caller closes the main connection
+// before and reconnects and upgrades after.
 bool gsub_compacta_banco_dados(const QString& caminho);
 
 namespace database {

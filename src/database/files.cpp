@@ -149,20 +149,23 @@ bool database::copia_consistente(const QString& banco, const QString& destino, Q
 bool gsub_compacta_banco_dados(const QString& caminho)
 {
     const QFileInfo source(caminho);
-    const QString temp_path = source.absolutePath() + QLatin1Char('/') + QLatin1String(kArquivoCompactacao);
+    const QString pasta = source.absolutePath();
+    // The copy takes a name no other file has (created exclusively, owner-
+    // only, before SQLite fills it): the compaction removes nothing but it.
+    // A TEMPO.mdb beside the database is never this compaction's.
+    QTemporaryFile temp(QDir(pasta).filePath(QLatin1String(kModeloCompactacao)));
     try {
-        // A leftover of an interrupted run is never the only copy: the
-        // database is replaced only by a complete, checked copy.
-        if (QFileInfo::exists(temp_path) && !QFile::remove(temp_path))
-            throw platform::RuntimeError(75, QStringLiteral("Path/File access error: ") + QDir::toNativeSeparators(temp_path));
-        if (source.absoluteFilePath() == QFileInfo(temp_path).absoluteFilePath())
-            throw platform::RuntimeError(5, QStringLiteral("Invalid procedure call or argument"));
         const FileKind kind = inspect_file(caminho);
         if (kind == FileKind::Missing)
             throw platform::RuntimeError(-2147467259, platform::LoadResString(30518) +
                                                           QDir::toNativeSeparators(caminho));
         if (kind != FileKind::Sqlite)
             throw platform::RuntimeError(-2147467259, not_a_database_text(caminho, kind));
+        if (!temp.open())
+            throw platform::RuntimeError(75, QStringLiteral("Path/File access error: ") +
+                                                 QDir::toNativeSeparators(temp.fileTemplate()));
+        temp.close();
+        const QString temp_path = temp.fileName();
         // Nothing may keep writing into the file that is about to be replaced.
         if (main_connection_open() &&
             QFileInfo(g_str_conexao_bd).absoluteFilePath() == source.absoluteFilePath())
@@ -171,11 +174,6 @@ bool gsub_compacta_banco_dados(const QString& caminho)
             ScopedConnection src(QStringLiteral("quorvel_compacta_origem"));
             QSqlDatabase db = src.open(caminho);
             const auto before = table_counts(db);
-            // The copy replaces the database under its name: it is created
-            // owner-only, as the database is, before SQLite fills it.
-            if (!platform::criar_vazio_privado(temp_path))
-                throw platform::RuntimeError(75, QStringLiteral("Path/File access error: ") +
-                                                     QDir::toNativeSeparators(temp_path));
             exec_on(db, QStringLiteral("VACUUM INTO ?"), {temp_path});
             src.close();
             ScopedConnection copy(QStringLiteral("quorvel_compacta_copia"));
@@ -191,11 +189,21 @@ bool gsub_compacta_banco_dados(const QString& caminho)
             copy.close();
         }
         replace_file(temp_path, caminho);
-        platform::MsgBox(platform::LoadResString(30505) + caminho + platform::LoadResString(30506),
-                         platform::vbInformation, platform::LoadResString(30507));
+        temp.setAutoRemove(false);
+        QString texto = platform::LoadResString(30505) + caminho + platform::LoadResString(30506);
+        int estilo = platform::vbInformation;
+        // The earlier program's failed compaction may have left the clinic's
+        // data only there: it stays, and the operator learns of it.
+        const QString tempo = QDir(pasta).filePath(QLatin1String(kArquivoCompactacao));
+        if (QFileInfo::exists(tempo) && !tempo_mdb_e_so_copia(pasta)) {
+            texto += QStringLiteral("\n\n") + platform::LoadResString(30511) + QDir::toNativeSeparators(tempo) +
+                     platform::LoadResString(31391);
+            estilo = platform::vbExclamation;
+        }
+        platform::MsgBox(texto, estilo, platform::LoadResString(30507));
         return true;
     } catch (const std::exception& e) {
-        QFile::remove(temp_path);
+        // Only the copy this run made goes (QTemporaryFile removes it).
         platform::gsub__erro_padrao(QStringLiteral("gsub_compacta_banco_dados"),
                                     QStringLiteral("bas__22_banco_dados_compactar"), e, true);
         return false;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QTemporaryFile>
 
 QString g_str_data_versao;
 QString g_str_pasta_windows;
@@ -15,6 +16,14 @@ bool g_boo_exportar_sinais = false;
 QString gfun__pasta_programa_atual()
 {
     return g_str_pasta_programa.isEmpty() ? QCoreApplication::applicationDirPath() : g_str_pasta_programa;
+}
+
+bool gfun__pasta_gravavel(const QString& pasta)
+{
+    if (!QFileInfo(pasta).isDir())
+        return false;
+    QTemporaryFile probe(QDir(pasta).filePath(QStringLiteral(".quorvel_XXXXXX")));
+    return probe.open();
 }
 
 QString gfun__arquivo_sem_caixa(const QString& pasta, const QString& nome)

@@ -15,6 +15,10 @@ extern QString g_str_pasta_sistema;
 // report); until it is set, the executable's folder.
 extern QString g_str_pasta_programa;
 QString gfun__pasta_programa_atual();
+// True when files can be created in `pasta` (tried, not guessed). The one
+// rule by which the program folder gives way to the data folder, for the
+// default data folder and for the support report alike.
+bool gfun__pasta_gravavel(const QString& pasta);
 // A file of `pasta` whose name equals `nome` without regard to case (the
 // device data files come from Windows installations); "" when none.
 QString gfun__arquivo_sem_caixa(const QString& pasta, const QString& nome);

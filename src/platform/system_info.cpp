@@ -75,10 +75,15 @@ QString gfun_get_sistema_operacional()
 
 QString texto_versao_sistema(const QString& pacote, const QString& versao, const QString& build)
 {
+    // A part the system does not give is left out with its label, so the
+    // line never shows a label without a value.
     QStringList partes;
     if (!pacote.isEmpty())
         partes << pacote;
-    partes << QStringLiteral("Version: ") + versao << QStringLiteral("Build: ") + build;
+    if (!versao.isEmpty())
+        partes << QStringLiteral("Version: ") + versao;
+    if (!build.isEmpty())
+        partes << QStringLiteral("Build: ") + build;
     return partes.join(QStringLiteral(", "));
 }
 

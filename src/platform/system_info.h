@@ -12,8 +12,9 @@ inline const QString k_erro_info = QStringLiteral("<ERRO>");
 
 // Distribution and architecture: "Debian GNU/Linux 12 (bookworm) x86_64".
 QString gfun_get_sistema_operacional();
-// The service pack (when there is one), "Version: " and the version, and
-// "Build: " and the build, joined by ", ": "Version: 12, Build: 6.1.0".
+// The service pack, "Version: " and the version, and "Build: " and the
+// build, joined by ", ": "Version: 12, Build: 6.1.0". Only the parts the
+// system gives are joined: no version gives "Build: 6.1.0".
 QString texto_versao_sistema(const QString& pacote, const QString& versao, const QString& build);
 // The system's: "Version: " product version ", Build: " kernel version.
 QString gfun_get_versao_sistema_operacional();

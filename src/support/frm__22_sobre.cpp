@@ -16,6 +16,7 @@
 #include "support/titulo_quorvel.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QGridLayout>
@@ -284,8 +285,8 @@ void frm__22_sobre::StartSysInfo()
     // The Windows system information program does not exist here: the
     // facts the support window gathers are shown instead.
     const QScreen* tela = screen();
-    const QString texto = support::texto_informacao_sistema(
-        QDateTime::currentDateTime(), tela ? tela->size() : QSize(), gfun__pasta_programa_atual());
+    const QString texto =
+        support::texto_informacao_sistema(QDateTime::currentDateTime(), tela ? tela->size() : QSize());
     platform::MsgBox(texto, platform::vbInformation, LoadResString(9181));
 }
 
@@ -359,12 +360,16 @@ void frm__22_sobre::ssc__gera_info_Click()
         coletar_dados_computador(d, pasta);
         QStringList linhas = linhas_relatorio_suporte(d, g_ini);
         linhas += linhas_configuracao_exames(g_ini);
-        const QString caminho = pasta + QStringLiteral("/Quorvel.log");
+        const QString caminho = caminho_relatorio_suporte(pasta, g_ini.str_path_banco_dados);
         QString erro;
         if (!gravar_relatorio(caminho, linhas, &erro))
             throw platform::RuntimeError(75, erro);
         unsetCursor();
-        platform::gsub__abrir_arquivo_shell(this, caminho);
+        // The report may lie outside the program folder: when no program of
+        // the desktop opens it, the operator is told where it is.
+        if (!platform::gsub__abrir_arquivo_shell(this, caminho))
+            platform::MsgBox(LoadResString(9580) + QDir::toNativeSeparators(caminho), platform::vbInformation,
+                             windowTitle());
     } catch (const std::exception& e) {
         unsetCursor();
         platform::gsub__erro_padrao(QStringLiteral("ssc__gera_info_Click"), k_janela, e);

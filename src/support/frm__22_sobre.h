@@ -44,8 +44,9 @@ public:
     // Support staff's road to the report: shows "Inf. Suporte" and puts the
     // focus on it, so that Enter, the space bar or Alt+S writes the report.
     void sub__mostra_suporte();
-    // Writes the support report "Quorvel.log" in the program folder and
-    // opens it in the desktop's text editor.
+    // Writes the support report "Quorvel.log" in the program folder (in the
+    // data folder when the program folder cannot be written) and opens it
+    // in the desktop's text editor, or says where it is when none opens it.
     void ssc__gera_info_Click();
 
     // The firmware query of the report (the module's reply to "V"); the

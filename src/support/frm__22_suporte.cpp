@@ -87,9 +87,10 @@ QString texto_estado_modulo(const QString& r)
     return ERRO_COMUNICACAO;
 }
 
-QList<linha_suporte> linhas_computador(const QString& arquivo)
+QList<linha_suporte> linhas_computador()
 {
     using L = linha_suporte;
+    const QString arquivo = QCoreApplication::applicationFilePath();
     return {
         {L::INFORMACAO, QStringLiteral("Impressora padrão:"), platform::gfun_get_impressora_padrao()},
         {L::INFORMACAO, QStringLiteral("Memória RAM total:"), platform::gfun_get_memoria_total()},
@@ -102,10 +103,10 @@ QList<linha_suporte> linhas_computador(const QString& arquivo)
     };
 }
 
-QString texto_informacao_sistema(const QDateTime& agora, const QSize& tela, const QString& arquivo)
+QString texto_informacao_sistema(const QDateTime& agora, const QSize& tela)
 {
     QStringList texto;
-    for (const linha_suporte& l : linhas_windows(agora, tela) + linhas_computador(arquivo)) {
+    for (const linha_suporte& l : linhas_windows(agora, tela) + linhas_computador()) {
         if (l.tipo == linha_suporte::INFORMACAO)
             texto << l.rotulo + QLatin1Char(' ') + l.valor;
         else
@@ -269,8 +270,7 @@ void frm__22_suporte::Form_Activate()
 {
     try {
         using L = linha_suporte;
-        const QString exe = QApplication::applicationFilePath();
-        for (const linha_suporte& l : linhas_computador(exe))
+        for (const linha_suporte& l : linhas_computador())
             adicionar(l);
         adicionar({L::BRANCO, {}, {}});
         adicionar({L::SECAO, QStringLiteral("Informações sobre o Quorvel:"), {}});

@@ -28,11 +28,13 @@ struct linha_suporte {
 
 // Lines 1 to 12: the Windows section and the computer heading.
 QList<linha_suporte> linhas_windows(const QDateTime& agora, const QSize& tela);
-// The computer section: printer, memory, the drive of `arquivo`, processor, ports.
-QList<linha_suporte> linhas_computador(const QString& arquivo);
+// The computer section: printer, memory, the drive of the program's own
+// executable (the drive functions measure the drive of an existing file),
+// processor, ports. The support window and the about box both show it.
+QList<linha_suporte> linhas_computador();
 // The Windows and computer sections as text, one "label value" a line: the
 // system information the about box shows.
-QString texto_informacao_sistema(const QDateTime& agora, const QSize& tela, const QString& arquivo);
+QString texto_informacao_sistema(const QDateTime& agora, const QSize& tela);
 // " COM1 COM3" trimmed, from "1|3"; "<ERRO>" reads "COM<ERRO>".
 QString texto_portas(const QString& portas);
 // "Esquerdo:<l> Direito:<r>".

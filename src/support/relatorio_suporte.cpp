@@ -3,11 +3,13 @@
 #include "database/database.h"
 #include "database/recordset.h"
 #include "platform/codec_1252.h"
+#include "platform/startup_globals.h"
 #include "platform/string_table.h"
 #include "platform/system_info.h"
 #include "platform/vb_numbers.h"
 #include "support/program_version.h"
 
+#include <QDir>
 #include <QLocale>
 #include <QPrinterInfo>
 #include <QSaveFile>
@@ -284,6 +286,12 @@ QStringList linhas_configuracao_exames(const typ__ini& ini)
         }
     }
     return l;
+}
+
+QString caminho_relatorio_suporte(const QString& pasta_programa, const QString& pasta_dados)
+{
+    const QString pasta = gfun__pasta_gravavel(pasta_programa) || pasta_dados.isEmpty() ? pasta_programa : pasta_dados;
+    return QDir(pasta).filePath(ARQUIVO_RELATORIO_SUPORTE);
 }
 
 bool gravar_relatorio(const QString& caminho, const QStringList& linhas, QString* erro)

@@ -55,6 +55,14 @@ QStringList linhas_relatorio_suporte(const dados_relatorio_suporte& d, const typ
 // The exam configuration listing that closes the report.
 QStringList linhas_configuracao_exames(const typ__ini& ini);
 
+// The report's file name.
+inline const QString ARQUIVO_RELATORIO_SUPORTE = QStringLiteral("Quorvel.log");
+// Where the report goes: the program folder when files can be created
+// there (gfun__pasta_gravavel), else the data folder `pasta_dados`, where
+// the program keeps its data (an installed program's folder is not the
+// user's to write). The path of the file.
+QString caminho_relatorio_suporte(const QString& pasta_programa, const QString& pasta_dados);
+
 // Writes the lines (each ended by CR LF) in Windows-1252, replacing the
 // file only when the whole report was written. False with `erro` set on
 // failure.

@@ -139,7 +139,9 @@ protected:
              {QString::fromLatin1(database::kArquivoCompactacao), QString::fromLatin1(database::kArquivoCompactacao) + "-journal",
               banco + exchange::kSufixoCopiaBruta, banco + exchange::kSufixoCopiaBruta + "-journal",
               banco + exchange::kSufixoCopiaBruta + ".tmp-0123456789abcdef0123456789abcdef",
-              banco + exchange::kSufixoCopiaNova}) {
+              banco + exchange::kSufixoCopiaNova,
+              QString::fromLatin1(database::kModeloCompactacao).replace("XXXXXX", "aB3dE9"),
+              QString::fromLatin1(database::kModeloCompactacao).replace("XXXXXX", "aB3dE9") + "-journal"}) {
             arquivo(em(nome));
             r << nome;
         }
@@ -157,7 +159,8 @@ protected:
                                  "anterior/QUORVEL.MDB"})
             arquivo(em(QString::fromLatin1(nome)));
         for (const char* nome : {"IMPORT_142507.zip", "TEMP_copia_aB3dE9.txt", "TEMPO.mdb.bak", "TEMPO.MDB",
-                                 "QUORVEL.MDB.copia.tmp.bak", "QUORVEL.MDB.bak", "LogoPag.bmp", "notas.txt"})
+                                 "QUORVEL.MDB.copia.tmp.bak", "QUORVEL.MDB.bak", "LogoPag.bmp", "notas.txt",
+                                 ".QUORVEL-compactacao-aB3dE", ".QUORVEL-compactacao-aB3dE9.bak"})
             arquivo(em(QString::fromLatin1(nome)));
         // A link with a leftover's name leads out of the folder: neither goes.
         arquivo(QDir(fora).filePath("guardado.txt"));

@@ -1,8 +1,9 @@
 // Support staff's road to the support report, as they take it: Ajuda ›
 // Sobre on the main window, the keys that show "Inf. Suporte", then the
 // button by the mouse and by the keyboard; each press writes Quorvel.log in
-// the program folder, with the module's firmware read from the simulator,
-// and hands it to the desktop to open.
+// the program folder (in the data folder when the program folder cannot be
+// written, as on an installed copy), with the module's firmware read from
+// the simulator, and hands it to the desktop to open.
 #include "app_fixture.h"
 
 #include "common/simulator_process.h"
@@ -10,15 +11,26 @@
 #include "platform/codec_1252.h"
 #include "platform/prompts.h"
 #include "platform/shell.h"
+#include "platform/startup_globals.h"
 #include "support/frm__22_sobre.h"
+
+#include "config/config.h"
+#include "database/database.h"
 
 #include <QAccessible>
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
+
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -127,9 +139,10 @@ TEST_F(SupportReportRoad, TheKeysInSobreShowTheButtonThatWritesTheReportByMouseA
         EXPECT_TRUE(l[1].startsWith(QStringLiteral("Data e hora: "))) << l[1].toStdString();
         EXPECT_EQ(l[3], QString(20, QLatin1Char(' ')) + QStringLiteral("RELATÓRIO DO SISTEMA"));
         EXPECT_EQ(l[8], QString(15, QLatin1Char(' ')) + QStringLiteral("Versão do banco de dados: 2.1.1"));
-        // The module's own answer to "V", cut where the report cuts it.
-        EXPECT_TRUE(l[13].endsWith(QStringLiteral("Versões de Firmware: DADOVO: uendr - li modul  KELTO:  s7.31 - 2026 OK ")))
-            << l[13].toStdString();
+        // The module's answer to "V" cut where the report cuts it: the sound
+        // generator's firmware version and date, then the module's.
+        EXPECT_EQ(l[13], QString(20, QLatin1Char(' ')) +
+                             QStringLiteral("Versões de Firmware: DADOVO: v1.20 - 14/03/11  KELTO:  v7.31 - 27/03/12"));
         EXPECT_TRUE(l.contains(QStringLiteral("[Configuracao do Exame - BERA - Canal Esquerdo]")));
         EXPECT_EQ(l.last(), QString());
     }
@@ -149,6 +162,106 @@ TEST_F(SupportReportRoad, TheKeysInSobreShowTheButtonThatWritesTheReportByMouseA
     });
     frame_->mnu(QStringLiteral("mnu__ajuda__sobre"))->trigger();
     EXPECT_TRUE(escondido_de_novo);
+}
+
+// The superuser writes through a folder's mode bits: while this lives, the
+// calling thread (the one that runs the windows) is held to them as any
+// user is; the capabilities come back when it ends. For a user it changes
+// nothing.
+class ComoUsuarioComum {
+public:
+    ComoUsuarioComum()
+    {
+        if (::syscall(SYS_capget, &cabecalho_, antes_) != 0)
+            return;
+        __user_cap_data_struct novo[2];
+        std::copy(std::begin(antes_), std::end(antes_), std::begin(novo));
+        novo[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+        mudou_ = ::syscall(SYS_capset, &cabecalho_, novo) == 0;
+    }
+    ~ComoUsuarioComum()
+    {
+        if (mudou_)
+            ::syscall(SYS_capset, &cabecalho_, antes_);
+    }
+    ComoUsuarioComum(const ComoUsuarioComum&) = delete;
+    ComoUsuarioComum& operator=(const ComoUsuarioComum&) = delete;
+
+private:
+    __user_cap_header_struct cabecalho_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct antes_[2]{};
+    bool mudou_ = false;
+};
+
+// An installed copy: the program folder (with its device data file) is not
+// the user's to write. The report goes to the data folder, and the desktop
+// is handed that file; when no program of the desktop opens it, the box
+// says where it is. Nothing is written beside the program.
+TEST_F(SupportReportRoad, FromAProgramFolderThatCannotBeWrittenTheReportGoesToTheDataFolder)
+{
+    const QString dados = tmp(QStringLiteral("dados"));
+    ASSERT_TRUE(QDir().mkpath(dados));
+    ASSERT_TRUE(database::create_installed_database(database::database_file(dados)));
+    grava_ini(secao::PATH, chave::PATH_BANCO_DADOS, dados);
+    PromptScript script;
+    testsupport::SimulatorProcess simulador({"--firmware=7.31"});
+    ASSERT_TRUE(simulador.running());
+    ASSERT_NO_FATAL_FAILURE(abre_com_paciente([&] { liga_ao_simulador(simulador.path()); }));
+    ASSERT_EQ(QDir::cleanPath(g_ini.str_path_banco_dados), QDir::cleanPath(dados));
+    testsupport::tempos_rapidos();
+    ASSERT_TRUE(testsupport::write_file(programa() + QStringLiteral("/Quorvel.dat"), "dados do dispositivo"));
+    script.clear();
+
+    ASSERT_EQ(::chmod(QFile::encodeName(programa()).constData(), 0555), 0);
+    struct Devolve {
+        QString pasta;
+        ~Devolve() { ::chmod(QFile::encodeName(pasta).constData(), 0755); }
+    } devolve{programa()};
+    ComoUsuarioComum como_usuario;
+    ASSERT_FALSE(gfun__pasta_gravavel(programa())) << "the program folder can still be written";
+
+    const QString no_programa = programa() + QStringLiteral("/Quorvel.log");
+    const QString nos_dados = dados + QStringLiteral("/Quorvel.log");
+    QStringList linhas;
+    QStringList mensagens_sem_editor;
+    script.on_modal([&](QDialog* d) {
+        auto* w = qobject_cast<frm__22_sobre*>(d);
+        if (!w)
+            return int(QDialog::Rejected);
+        w->show();
+        w->activateWindow();
+        if (!QTest::qWaitForWindowActive(w))
+            return int(QDialog::Rejected);
+        QTest::keySequence(w, TECLAS_SUPORTE);
+        QTest::mouseClick(w->cmd__gera_info, Qt::LeftButton);
+        QTest::qWaitFor([&] { return !abertos_.empty(); });
+        if (QFile::exists(nos_dados))
+            linhas = from_cp1252(testsupport::read_file(nos_dados)).split(QStringLiteral("\r\n"));
+        // A desktop that has no program for the file.
+        definir_gancho_shell([this](const PedidoShell& p) {
+            abertos_.push_back(p);
+            return false;
+        });
+        const qsizetype antes = script.message_texts().size();
+        QTest::mouseClick(w->cmd__gera_info, Qt::LeftButton);
+        QTest::qWaitFor([&] { return abertos_.size() > 1; });
+        mensagens_sem_editor = script.message_texts().mid(antes);
+        return int(QDialog::Accepted);
+    });
+    frame_->mnu(QStringLiteral("mnu__ajuda__sobre"))->trigger();
+
+    // No "Erro:75 (Permissão negada)": the first report was only handed to the desktop.
+    ASSERT_EQ(abertos_.size(), 2u) << script.message_texts().join('\n').toStdString();
+    EXPECT_EQ(abertos_[0].url, QUrl::fromLocalFile(nos_dados));
+    EXPECT_EQ(abertos_[1].url, QUrl::fromLocalFile(nos_dados));
+    EXPECT_EQ(mensagens_sem_editor,
+              QStringList{QStringLiteral("Nenhum programa para abrir este arquivo foi encontrado: ") + nos_dados});
+    EXPECT_EQ(script.message_texts(), mensagens_sem_editor);
+    ASSERT_GT(linhas.size(), 48);
+    EXPECT_EQ(linhas[0], QStringLiteral("Software de Audiometria de Tronco Cerebral"));
+    EXPECT_EQ(linhas[13], QString(20, QLatin1Char(' ')) +
+                              QStringLiteral("Versões de Firmware: DADOVO: v1.20 - 14/03/11  KELTO:  v7.31 - 27/03/12"));
+    EXPECT_FALSE(QFileInfo::exists(no_programa));
 }
 
 } // namespace

@@ -87,13 +87,47 @@ TEST_F(CompactaTest, CompactsThroughACheckedCopyAndLeavesNoTemporaryFile)
     EXPECT_EQ(dump(), before);
 }
 
-TEST_F(CompactaTest, ALeftoverTemporaryFileIsNotKept)
+// The compaction works under a name of its own: a TEMPO.mdb beside the
+// database (an earlier build's leftover copy, or the earlier program's Jet
+// file that may hold the clinic's only data) is never its to write or
+// remove. The Jet one is named to the operator.
+TEST_F(CompactaTest, ATempoMdbBesideTheDatabaseIsNeverTouched)
 {
     gsub__desconecta_bd();
-    ASSERT_TRUE(testsupport::write_file(dir_.file(QStringLiteral("TEMPO.mdb")), QByteArray("resto")));
-    platform::PromptScript script;
-    EXPECT_TRUE(gsub_compacta_banco_dados(file()));
-    EXPECT_EQ(files_in(folder()), QStringList{QStringLiteral("QUORVEL.MDB")});
+    const QByteArray jet = QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(2028, 'j');
+    const QByteArray sqlite = QByteArray("SQLite format 3\0", 16) + QByteArray(84, 's');
+    const struct {
+        const char* nome;
+        QByteArray bytes;
+        bool nomeado;
+    } casos[] = {{"the earlier program's Jet file", jet, true},
+                 {"a leftover copy of an earlier build", sqlite, false},
+                 {"a leftover killed before it was written", QByteArray("resto"), false}};
+    const QString tempo = dir_.file(QStringLiteral("TEMPO.mdb"));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_TRUE(testsupport::write_file(tempo, c.bytes));
+        platform::PromptScript script;
+        EXPECT_TRUE(gsub_compacta_banco_dados(file()));
+        EXPECT_EQ(testsupport::read_file(tempo), c.bytes);
+        EXPECT_EQ(files_in(folder()), (QStringList{QStringLiteral("QUORVEL.MDB"), QStringLiteral("TEMPO.mdb")}));
+        ASSERT_EQ(script.messages().size(), 1u);
+        const QString sucesso =
+            QStringLiteral("Compactação do Banco de Dados ") + file() + QStringLiteral(" executada com sucesso.");
+        if (c.nomeado) {
+            EXPECT_EQ(script.messages()[0].prompt,
+                      sucesso + QStringLiteral("\n\nO arquivo ") + tempo +
+                          QStringLiteral(" é de uma instalação antiga (formato Microsoft Access) e foi mantido sem "
+                                         "alterações: pode guardar os dados de uma compactação da versão anterior "
+                                         "que não terminou. Não o apague antes de conferir o seu conteúdo com o "
+                                         "suporte técnico."));
+            EXPECT_EQ(script.messages()[0].style, platform::vbExclamation);
+        } else {
+            EXPECT_EQ(script.messages()[0].prompt, sucesso);
+            EXPECT_EQ(script.messages()[0].style, platform::vbInformation);
+        }
+        EXPECT_EQ(script.messages()[0].title, QStringLiteral("Compactação"));
+    }
 }
 
 TEST_F(CompactaTest, FailuresLeaveTheFileAsItWas)
@@ -117,7 +151,11 @@ TEST_F(CompactaTest, FailuresLeaveTheFileAsItWas)
         if (!c.bytes.isEmpty()) {
             EXPECT_EQ(testsupport::read_file(path), c.bytes);
         }
-        EXPECT_FALSE(QFileInfo::exists(dir_.file(QStringLiteral("TEMPO.mdb"))));
+        // Nothing beside it was made or removed.
+        QStringList esperados{QStringLiteral("QUORVEL.MDB")};
+        if (!c.bytes.isEmpty())
+            esperados << QString::fromLatin1(c.name);
+        EXPECT_EQ(files_in(folder()), esperados) << c.name;
     }
 }
 

@@ -97,9 +97,14 @@ TEST(ModuleSimulator, AnswersTheCatalogue)
     EXPECT_EQ(junta(sim.feed("S")), "L");
     EXPECT_EQ(junta(sim.feed("F")), "");
     EXPECT_EQ(junta(sim.feed("N")), "KELTOC01234");
+    // The identification laid out as the module's: each field where its
+    // readers take it (counting from 1), the module's version at 32 to 35.
     const QByteArray v = junta(sim.feed("V"));
-    EXPECT_EQ(v.size(), 44);
-    EXPECT_EQ(v.mid(31, 4), "2.10");
+    EXPECT_EQ(v, "DADOVO v1.20 14/03/11 KELTO   v2.10 27/03/12");
+    const struct { int de, ate; const char* campo; } campos[] = {
+        {8, 12, "v1.20"}, {14, 21, "14/03/11"}, {31, 35, "v2.10"}, {32, 35, "2.10"}, {37, 44, "27/03/12"}};
+    for (const auto& c : campos)
+        EXPECT_EQ(v.mid(c.de - 1, c.ate - c.de + 1), c.campo) << c.de;
     EXPECT_EQ(junta(sim.feed("0")), "00");
     EXPECT_EQ(junta(sim.feed("1")), "11");
     EXPECT_EQ(junta(sim.feed(QByteArray(1, char(238)))), QByteArray("\xfa\x00", 2));

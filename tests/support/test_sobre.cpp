@@ -16,11 +16,17 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLocale>
+#include <QScreen>
 #include <QMouseEvent>
 #include <QSet>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sys/statvfs.h>
+#include <sys/sysinfo.h>
 
 #include "impressao_qt.h"
 
@@ -122,12 +128,60 @@ TEST(Sobre, LinksDicasECores)
     // The system information is the one the support window gathers, shown
     // in a box; no program is started.
     platform::PromptScript script;
+    struct statvfs unidade {};
+    ASSERT_EQ(::statvfs(QFile::encodeName(QCoreApplication::applicationFilePath()).constData(), &unidade), 0);
     w.cmd__info->click();
     ASSERT_EQ(script.message_texts().size(), 1);
     EXPECT_EQ(script.messages()[0].title, "Informações do Sistema");
     EXPECT_EQ(script.messages()[0].style, platform::vbInformation);
-    for (const char* rotulo : {"Sistema operacional:", "Resolução de tela:", "Memória RAM total:", "Processador:"})
-        EXPECT_TRUE(script.message_texts()[0].contains(QString::fromUtf8(rotulo))) << rotulo;
+    // Each line holds the fact the system gives, read here by its own calls:
+    // the screen the window is on, the memory the kernel counts, the drive
+    // of the program's executable (total, and free near two readings taken
+    // around the click, since other programs write meanwhile).
+    const QStringList linhas = script.message_texts()[0].split('\n');
+    const auto valor = [&](const char* rotulo) {
+        const QString r = QString::fromUtf8(rotulo) + ' ';
+        for (const QString& l : linhas)
+            if (l.startsWith(r))
+                return l.mid(r.size());
+        ADD_FAILURE() << "no line " << rotulo;
+        return QString();
+    };
+    const auto gb = [](QString texto) {
+        EXPECT_TRUE(texto.endsWith(" GB")) << texto.toStdString();
+        bool ok = false;
+        const double v = texto.chopped(3).replace(QLocale().decimalPoint(), QStringLiteral(".")).toDouble(&ok);
+        EXPECT_TRUE(ok) << texto.toStdString();
+        return ok ? v : -1.0;
+    };
+    const QSize tela = w.screen()->size();
+    EXPECT_EQ(valor("Resolução de tela:"), QStringLiteral("%1x%2").arg(tela.width()).arg(tela.height()));
+    struct sysinfo si {};
+    ASSERT_EQ(::sysinfo(&si), 0);
+    // The memory is written with a comma whatever the locale.
+    EXPECT_NEAR(gb(valor("Memória RAM total:").replace(',', '.')),
+                double(si.totalram) * si.mem_unit / 1073741824.0, 0.0051);
+    EXPECT_NEAR(gb(valor("Espaço total da unidade:")), double(unidade.f_blocks) * unidade.f_frsize / 1073741824.0,
+                0.0051);
+    struct statvfs depois {};
+    ASSERT_EQ(::statvfs(QFile::encodeName(QCoreApplication::applicationFilePath()).constData(), &depois), 0);
+    const double livre_antes = double(unidade.f_bavail) * unidade.f_frsize / 1073741824.0;
+    const double livre_depois = double(depois.f_bavail) * depois.f_frsize / 1073741824.0;
+    // Builds on the same drive write and delete hundreds of megabytes within
+    // moments: the free space read at the click lies near the two readings.
+    const double livre = gb(valor("Espaço livre:"));
+    EXPECT_GE(livre, std::min(livre_antes, livre_depois) - 0.5);
+    EXPECT_LE(livre, std::max(livre_antes, livre_depois) + 0.5);
+    QString processador;
+    QFile cpuinfo(QStringLiteral("/proc/cpuinfo"));
+    ASSERT_TRUE(cpuinfo.open(QIODevice::ReadOnly));
+    for (const QByteArray& l : cpuinfo.readAll().split('\n'))
+        if (processador.isEmpty() && l.startsWith("model name"))
+            processador = QString::fromUtf8(l.mid(l.indexOf(':') + 1).trimmed());
+    if (!processador.isEmpty()) {
+        EXPECT_EQ(valor("Processador:"), processador);
+    }
+    EXPECT_FALSE(valor("Sistema operacional:").isEmpty());
     EXPECT_EQ(pedidos.size(), 2u);
     EXPECT_TRUE(w.isEnabled());
     platform::definir_gancho_shell(nullptr);

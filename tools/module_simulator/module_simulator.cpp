@@ -81,13 +81,28 @@ QString usage()
         "  --noise=UV             EEG noise in microvolts rms (negative: none)\n"
         "  --seed=N               random seed\n"
         "  --serial=KELTOCnnnnn   serial number answered to \"N\"\n"
-        "  --firmware=TEXT        firmware version in the answer to \"V\" (4 characters)\n"
+        "  --firmware=TEXT        the module's firmware version in the answer to \"V\" (4 characters)\n"
         "  --l-reply=X            answer to \"L\" (calibration mode entered only with \"L\")\n"
         "  --temperature=B1,B2[:B1,B2]  bytes answered to the left [and right] temperature reads\n"
         "  --patient-return=N     byte answered to the patient-return read\n"
         "  --journal=FILE         write every message received to FILE, one line each\n"
         "  --truth=FILE           write the wave latencies of every brainstem acquisition to FILE, one line each\n"
         "  --bera-late=MS         put every brainstem wave MS ms past its norm (inside its search window)\n");
+}
+
+QByteArray firmware_reply(const QString& version)
+{
+    // Each field padded or cut to its columns, so that every reader finds
+    // its characters where the module puts them.
+    const auto campo = [](const QByteArray& texto, int largura) { return texto.leftJustified(largura, ' ', true); };
+    QByteArray v;
+    v += campo(kFirmwareGerador, 6) + ' ';
+    v += campo(kFirmwareGeradorVersao, 5) + ' ';
+    v += campo(kFirmwareGeradorData, 8) + ' ';
+    v += campo(kFirmwareModulo, 8);
+    v += 'v' + campo(version.toLatin1(), 4) + ' ';
+    v += campo(kFirmwareModuloData, 8);
+    return v;
 }
 
 std::optional<Options> parse_options(const QStringList& args, QString* error)
@@ -389,14 +404,9 @@ QList<Reply> ModuleSimulator::execute(const QByteArray& m)
     case 'N':
         reply(opt_.serial.toLatin1().leftJustified(11, '0', true));
         break;
-    case 'V': {
-        // 44 characters; 32 to 35 carry the firmware version.
-        QByteArray v = QByteArray("KELTO Quendrali modulo de aquisicao").leftJustified(31, ' ', true);
-        v += opt_.calibration_version.toLatin1().leftJustified(4, ' ', true);
-        v += QByteArray(" 2026 OK ").leftJustified(9, ' ', true);
-        reply(v);
+    case 'V':
+        reply(firmware_reply(opt_.calibration_version));
         break;
-    }
     case 'L':
         calibration_mode_ = opt_.reply_L == 'L';
         reply(QByteArray(1, opt_.reply_L));

@@ -59,6 +59,22 @@ struct Options {
     std::optional<double> bera_late_ms;
 };
 
+// The module's identification in answer to "V": 44 characters, a field
+// in each place a reader takes one (counting from 1):
+//    1-6   "DADOVO"     the sound generator          7  blank
+//    8-12  "v1.20"      its firmware version        13  blank
+//   14-21  "14/03/11"   its firmware date           22  blank
+//   23-30  "KELTO   "   the acquisition module
+//   31-35  "v" and the module's firmware version (32-35, `version`)
+//                                                   36  blank
+//   37-44  "27/03/12"   the module's firmware date
+inline const QByteArray kFirmwareGerador = QByteArrayLiteral("DADOVO");
+inline const QByteArray kFirmwareGeradorVersao = QByteArrayLiteral("v1.20");
+inline const QByteArray kFirmwareGeradorData = QByteArrayLiteral("14/03/11");
+inline const QByteArray kFirmwareModulo = QByteArrayLiteral("KELTO");
+inline const QByteArray kFirmwareModuloData = QByteArrayLiteral("27/03/12");
+QByteArray firmware_reply(const QString& version);
+
 // Parses command-line options (see the README); `error` gets the reason
 // when an option is not understood.
 std::optional<Options> parse_options(const QStringList& args, QString* error = nullptr);
