@@ -1,7 +1,9 @@
 // Processor time of a start with the splash up for its 2.5 s wait, over a
 // database of 1 and of 10,000 patients: the wait must sleep, not spin.
 // The "CPU" column is the whole process's processor time of one start.
+#include "../common/bench_main.h"
 #include "app/mdi__22_potencial.h"
+#include "records/frm__22_cadastro.h"
 #include "app/opcoes_inicio.h"
 #include "database/database.h"
 #include "platform/prompts.h"
@@ -9,6 +11,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -29,9 +33,35 @@ opcoes_inicio opcoes(const QTemporaryDir& dir, int espera_ms)
     return o;
 }
 
-// A first start makes the database; then `pacientes` patients are added.
-void preparar(const QTemporaryDir& dir, int pacientes)
+// Why a start did not reach its window (the records window in front,
+// the program not ended), or "".
+QString inicio_incompleto(bool iniciado, const mdi__22_potencial& frame, const platform::PromptScript& caixas)
 {
+    const auto com_caixas = [&](const QString& o_que) {
+        QStringList ditas = caixas.message_texts();
+        return ditas.isEmpty() ? o_que : o_que + QStringLiteral(": ") + ditas.join(QStringLiteral(" | ")).simplified();
+    };
+    if (!iniciado || frame.encerrado())
+        return com_caixas(QStringLiteral("the start ended the program (code %1)").arg(frame.codigo_encerramento()));
+    const QMdiSubWindow* frente = frame.area()->activeSubWindow();
+    if (!frame.cadastro() || !frente || frente->widget() != static_cast<QWidget*>(frame.cadastro()))
+        return com_caixas(QStringLiteral("the start did not open the records window"));
+    return {};
+}
+
+// Patients in the database; -1 when they cannot be counted.
+int pacientes_no_banco()
+{
+    QSqlQuery q(database::cnt_banco());
+    return q.exec(QStringLiteral("SELECT COUNT(*) FROM paciente")) && q.next() ? q.value(0).toInt() : -1;
+}
+
+// A first start makes the database; then `pacientes` patients are added.
+// Why that failed, or "".
+QString preparar(const QTemporaryDir& dir, int pacientes, const platform::PromptScript& caixas)
+{
+    if (!dir.isValid())
+        return QStringLiteral("no temporary folder: ") + dir.errorString();
     QDir().mkpath(dir.filePath(QStringLiteral("programa")));
     QDir().mkpath(dir.filePath(QStringLiteral("config")));
     {
@@ -40,35 +70,58 @@ void preparar(const QTemporaryDir& dir, int pacientes)
     }
     // The splash shows only with a device data file in the program folder.
     QFile dat(dir.filePath(QStringLiteral("programa/Quorvel.dat")));
-    dat.open(QIODevice::WriteOnly);
+    if (!dat.open(QIODevice::WriteOnly))
+        return QStringLiteral("cannot write the device data file: ") + dat.errorString();
     dat.close();
     {
         mdi__22_potencial frame(opcoes(dir, 0));
-        frame.iniciar();
+        const bool iniciado = frame.iniciar();
         frame.MDIForm_Activate();
+        if (const QString erro = inicio_incompleto(iniciado, frame, caixas); !erro.isEmpty()) {
+            gsub__desconecta_bd();
+            platform::registro_usar_arquivo(QString());
+            return QStringLiteral("first start: ") + erro;
+        }
     }
     QSqlDatabase db = database::cnt_banco();
     db.transaction();
     QSqlQuery q(db);
     q.prepare(QStringLiteral("INSERT INTO paciente (nome, id_Sexo, nascimento) VALUES (?, 1, '1980-01-01')"));
-    for (int i = 0; i < pacientes; ++i) {
+    bool escritos = true;
+    for (int i = 0; i < pacientes && escritos; ++i) {
         q.addBindValue(QStringLiteral("Paciente %1 da Silva").arg(i));
-        q.exec();
+        escritos = q.exec();
     }
-    db.commit();
+    escritos = db.commit() && escritos;
+    const int no_banco = pacientes_no_banco();
     gsub__desconecta_bd();
     platform::registro_usar_arquivo(QString());
+    if (!escritos || no_banco < pacientes)
+        return QStringLiteral("the database holds %1 patients, not %2").arg(no_banco).arg(pacientes);
+    return {};
 }
 
 void BM_StartWithSplashWait(benchmark::State& state)
 {
     QTemporaryDir dir;
-    preparar(dir, int(state.range(0)));
+    platform::PromptScript caixas;  // no box may wait for an answer here
+    if (const QString erro = preparar(dir, int(state.range(0)), caixas); !erro.isEmpty()) {
+        bench::falha(state, erro);
+        return;
+    }
     for (auto _ : state) {
         mdi__22_potencial frame(opcoes(dir, 2500));
-        frame.iniciar();
+        const bool iniciado = frame.iniciar();
         frame.MDIForm_Activate();
+        // The start ran over the database of its patients.
+        QString erro = inicio_incompleto(iniciado, frame, caixas);
+        if (erro.isEmpty() && pacientes_no_banco() < state.range(0))
+            erro = QStringLiteral("the start opened a database without its %1 patients").arg(state.range(0));
         gsub__desconecta_bd();
+        if (!erro.isEmpty()) {
+            bench::falha(state, erro);
+            break;
+        }
     }
     state.counters["patients"] = double(state.range(0));
 }
@@ -87,7 +140,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("QUENDRALI"));
     QCoreApplication::setApplicationName(QStringLiteral("Quorvel 2.2"));
-    platform::PromptScript quiet;  // no box may wait for an answer here
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
