@@ -104,7 +104,7 @@ QString preparar(const QTemporaryDir& dir, int pacientes, const platform::Prompt
 void BM_StartWithSplashWait(benchmark::State& state)
 {
     QTemporaryDir dir;
-    platform::PromptScript caixas;  // no box may wait for an answer here
+    platform::PromptScript caixas;  // what the starts asked, for the error
     if (const QString erro = preparar(dir, int(state.range(0)), caixas); !erro.isEmpty()) {
         bench::falha(state, erro);
         return;
@@ -113,10 +113,12 @@ void BM_StartWithSplashWait(benchmark::State& state)
         mdi__22_potencial frame(opcoes(dir, 2500));
         const bool iniciado = frame.iniciar();
         frame.MDIForm_Activate();
-        // The start ran over the database of its patients.
+        // The start ran over the database of its patients (not timed).
+        state.PauseTiming();
         QString erro = inicio_incompleto(iniciado, frame, caixas);
         if (erro.isEmpty() && pacientes_no_banco() < state.range(0))
             erro = QStringLiteral("the start opened a database without its %1 patients").arg(state.range(0));
+        state.ResumeTiming();
         gsub__desconecta_bd();
         if (!erro.isEmpty()) {
             bench::falha(state, erro);
@@ -140,6 +142,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("QUENDRALI"));
     QCoreApplication::setApplicationName(QStringLiteral("Quorvel 2.2"));
+    platform::PromptScript quiet;  // no box may wait for an answer here
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
