@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs every benchmark of the benchmark programs given, once each at its
 # smallest size, to see that each still does its work: a benchmark that
-# reports an error (its data refused, its import failed) or a program that
-# runs no benchmark fails the check. Times are not judged here.
+# reports an error (its data refused, its import failed), a program that
+# runs no benchmark or fewer than chosen fails the check; a benchmark with
+# repetitions counts once. Times are not judged here.
 #
 #   run_once.sh PROGRAM [--OPTION...] [PROGRAM [--OPTION...]]...
 #

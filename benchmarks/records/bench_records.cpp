@@ -111,8 +111,8 @@ void BM_TypeMariaIntoTheSearch(benchmark::State& state)
         }
         total += cpu_seconds() - t0;
         keys += int(word.size());
-        // Every Maria found, the first one's consultations in the table.
-        // (the header row, then its consultations or the row that says it has none).
+        // Every Maria found, and the first one's table drawn: its header
+        // row, then its consultations or the row that says it has none.
         if (list->count() != marias || box->text() != word || !list->names().first().startsWith(QLatin1String("Maria")) ||
             dialog.mstr_linha().size() < 2 || !caixas.message_texts().isEmpty()) {
             bench::falha(state, bench::com_mensagem(QStringLiteral("the search for \"%1\" found %2 patients, not %3, "
