@@ -585,9 +585,11 @@ void conta_caixas_de_erro(Ambiente& amb, const Opcoes& o, const platform::Prompt
 QString g_sem_tracado;
 std::optional<simulator::OndasBera> g_verdade_80;
 
-// Why the trace does not carry, found within 0.1 ms of where the simulator
-// put them, the waves it holds (as the accuracy table scores them: wave I
-// on the stimulated channel only), or "".
+// Why the trace does not carry, found where the simulator put them, the
+// waves it holds (as the accuracy table scores them: wave I on the
+// stimulated channel only), or "". Found means within the wave's tolerance
+// of the criterion, which tells the wave from its neighbours; how close to
+// the truth is the accuracy table's figure, not this check's.
 QString ondas_fora(const typ__resultados_analise& r, const simulator::OndasBera& verdade)
 {
     QStringList fora;
@@ -601,12 +603,13 @@ QString ondas_fora(const typ__resultados_analise& r, const simulator::OndasBera&
             const double achado = double(r.Latencia(canal, slot));
             if (r.Analise(canal, slot) == 0)
                 fora << QStringLiteral("channel %1 wave %2 not found").arg(canal).arg(QLatin1String(NOMES[w]));
-            else if (std::abs(achado - verdade.latencia[w]) > 0.1 + 1e-6)
-                fora << QStringLiteral("channel %1 wave %2 found at %3 ms, truth %4 ms")
+            else if (std::abs(achado - verdade.latencia[w]) > verdade.desvio[w] + 1e-6)
+                fora << QStringLiteral("channel %1 wave %2 found at %3 ms, truth %4 ms (tolerance %5 ms)")
                             .arg(canal)
                             .arg(QLatin1String(NOMES[w]))
                             .arg(achado, 0, 'f', 2)
-                            .arg(verdade.latencia[w], 0, 'f', 2);
+                            .arg(verdade.latencia[w], 0, 'f', 2)
+                            .arg(verdade.desvio[w], 0, 'f', 2);
         }
     if (esperadas == 0)
         return QStringLiteral("80 dB trace: the simulator put no wave in it");
