@@ -82,8 +82,9 @@ void BM_TypeMariaIntoTheSearch(benchmark::State& state)
     g_ini.str_path_banco_dados = dir.path();
     const int marias = banco ? fill(int(state.range(0))) : -1;
     if (marias <= 0) {
-        bench::falha(state, banco ? QStringLiteral("the patients were not written")
-                                  : QStringLiteral("cannot create the database in ") + dir.path());
+        bench::falha(state, !banco       ? QStringLiteral("cannot create the database in ") + dir.path()
+                            : marias < 0 ? QStringLiteral("the patients were not written")
+                                         : QStringLiteral("no patient's name begins with \"Maria\""));
         gsub__desconecta_bd();
         platform::registro_usar_arquivo(QString());
         return;
