@@ -6,10 +6,12 @@
 #include "records/frm__22_cadastro.h"
 #include "app/opcoes_inicio.h"
 #include "database/database.h"
+#include "device/device_data.h"
 #include "platform/prompts.h"
 #include "platform/registry.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -33,6 +35,29 @@ opcoes_inicio opcoes(const QTemporaryDir& dir, int espera_ms)
     return o;
 }
 
+// A demonstration module's device data, every transducer and signal
+// calibrated at its nominal level and calibrated a month ago (no reminder
+// at the start), written to `arquivo`; the writer's error code, 0 when
+// written.
+int grava_dados_dispositivo(const QString& arquivo)
+{
+    DadosDispositivo dados;
+    dados.num_serie_modulo = QStringLiteral("KELTOC00001");
+    dados.data_calibracao = QDate::currentDate().addDays(-30).toString(QStringLiteral("dd/MM/yyyy"));
+    dados.num_serie_tdh39_esq = QStringLiteral("0000001");
+    dados.num_serie_tdh39_dir = QStringLiteral("0000002");
+    dados.num_serie_eartone_esq = dados.num_serie_eartone_dir = dados.num_serie_b71 = QStringLiteral("0000000");
+    dados.fone_padrao = QStringLiteral("TDH-39");
+    for (size_t i = 0; i < dados.offsets.size(); ++i)
+        dados.offsets[i] = {g_faixas_ganho[i], QStringLiteral("0"), QStringLiteral("0"), QString()};
+    for (size_t f = 0; f < g_fones_calibracao.size(); ++f)
+        for (size_t s = 0; s < g_sinais_calibracao.size(); ++s)
+            dados.calibracao[10 * f + s] = {g_fones_calibracao[f], g_sinais_calibracao[s], QStringLiteral("0"),
+                                            QStringLiteral("0")};
+    define_dados_dispositivo(dados);
+    return gfun__grava_informacoes_do_dat(arquivo);
+}
+
 // Why a start did not reach its window (the records window in front,
 // the program not ended), or "".
 QString inicio_incompleto(bool iniciado, const mdi__22_potencial& frame, const platform::PromptScript& caixas)
@@ -43,6 +68,9 @@ QString inicio_incompleto(bool iniciado, const mdi__22_potencial& frame, const p
     };
     if (!iniciado || frame.encerrado())
         return com_caixas(QStringLiteral("the start ended the program (code %1)").arg(frame.codigo_encerramento()));
+    // A start over sound data says nothing.
+    if (!caixas.message_texts().isEmpty())
+        return com_caixas(QStringLiteral("the start showed a box"));
     const QMdiSubWindow* frente = frame.area()->activeSubWindow();
     if (!frame.cadastro() || !frente || frente->widget() != static_cast<QWidget*>(frame.cadastro()))
         return com_caixas(QStringLiteral("the start did not open the records window"));
@@ -68,11 +96,11 @@ QString preparar(const QTemporaryDir& dir, int pacientes, const platform::Prompt
         QSettings s(dir.filePath(QStringLiteral("config/Quorvel 2.2.ini")), QSettings::IniFormat);
         s.setValue(QStringLiteral("Atualizacao/Flag"), QStringLiteral("OK"));
     }
-    // The splash shows only with a device data file in the program folder.
-    QFile dat(dir.filePath(QStringLiteral("programa/Quorvel.dat")));
-    if (!dat.open(QIODevice::WriteOnly))
-        return QStringLiteral("cannot write the device data file: ") + dat.errorString();
-    dat.close();
+    // The splash shows only with a device data file in the program folder:
+    // a demonstration module's, written as the program writes it, so that
+    // the start reads a file it can use and shows no box about it.
+    if (const int erro = grava_dados_dispositivo(dir.filePath(QStringLiteral("programa/Quorvel.dat"))); erro != 0)
+        return QStringLiteral("cannot write the device data file (error %1)").arg(erro);
     {
         mdi__22_potencial frame(opcoes(dir, 0));
         const bool iniciado = frame.iniciar();
