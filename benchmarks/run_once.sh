@@ -81,7 +81,7 @@ while IFS=$'\t' read -r -a line; do
   # One line per benchmark that reported an error (once, whatever its
   # repetitions): its name, then its message.
   errors="$(awk '
-    function text(line) { sub(/^[^:]*: "/, "", line); sub(/",?$/, "", line); return line }
+    function text(line) { sub(/^[^:]*: "/, "", line); sub(/",?$/, "", line); gsub(/\\"/, "\"", line); return line }
     /^ *"name": / { name = text($0); bad = 0 }
     /^ *"error_occurred": true/ { bad = 1 }
     /^ *"error_message": / && bad { line = "  " name ": " text($0); if (!(line in seen)) print line; seen[line] = 1; bad = 0 }' "$T/out.json")"
