@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs every benchmark of the benchmark programs given, once each at its
 # smallest size, to see that each still does its work: a benchmark that
-# reports an error (its data refused, its import failed) or a program that
-# runs no benchmark fails the check. Times are not judged here.
+# reports an error (its data refused, its import failed), a program that
+# runs no benchmark or fewer than chosen fails the check; a benchmark with
+# repetitions counts once. Times are not judged here.
 #
 #   run_once.sh PROGRAM [--OPTION...] [PROGRAM [--OPTION...]]...
 #
@@ -74,13 +75,16 @@ while IFS=$'\t' read -r -a line; do
   "$program" "${options[@]}" --benchmark_filter="$filter" --benchmark_min_time=0.000001 \
     --benchmark_out="$T/out.json" --benchmark_out_format=json > "$T/run.out" 2> "$T/run.err" || status=$?
   touch "$T/out.json"
-  ran="$(grep -c '"run_name":' "$T/out.json" || true)"
-  # One line per benchmark that reported an error: its name, then its message.
+  # A benchmark with repetitions reports one run per repetition, and its
+  # mean, median and deviation under the same run name: each counts once.
+  ran="$(sed -n 's/^ *"run_name": "\(.*\)",\{0,1\}$/\1/p' "$T/out.json" | sort -u | grep -c . || true)"
+  # One line per benchmark that reported an error (once, whatever its
+  # repetitions): its name, then its message.
   errors="$(awk '
-    function text(line) { sub(/^[^:]*: "/, "", line); sub(/",?$/, "", line); return line }
+    function text(line) { sub(/^[^:]*: "/, "", line); sub(/",?$/, "", line); gsub(/\\"/, "\"", line); return line }
     /^ *"name": / { name = text($0); bad = 0 }
     /^ *"error_occurred": true/ { bad = 1 }
-    /^ *"error_message": / && bad { print "  " name ": " text($0); bad = 0 }' "$T/out.json")"
+    /^ *"error_message": / && bad { line = "  " name ": " text($0); if (!(line in seen)) print line; seen[line] = 1; bad = 0 }' "$T/out.json")"
   if ((status)); then
     echo "FAIL $label: it ended with status $status: $(tail -n 3 "$T/run.err")"
     failed=1

@@ -2,6 +2,7 @@
 // decode, averaging, display filter and trace redraw) against the epoch's
 // time on the wire, and the opening of a full consultation until the
 // acquisition window is drawn.
+#include "../common/bench_main.h"
 #include "acquisition/averaging.h"
 #include "acquisition/epoch.h"
 #include "acquisition/signal_encoding.h"
@@ -125,6 +126,10 @@ class Consulta {
 public:
     Consulta()
     {
+        if (!dir_.isValid()) {
+            erro = QStringLiteral("no temporary folder: ") + dir_.errorString();
+            return;
+        }
         platform::registro_usar_arquivo(dir_.filePath(QStringLiteral("Quorvel 2.2.ini")));
         gsub__define_fone_padrao_fabrica(QStringLiteral("TDH-39"));
         gsub__define_pasta_programa_fabrica(dir_.path());
@@ -135,14 +140,19 @@ public:
         gsub__carrega_type_ini();
         const QString dados = dir_.filePath(QStringLiteral("dados"));
         QDir().mkpath(dados);
-        database::create_installed_database(database::database_file(dados));
         platform::PromptScript quieto;
-        gsub__conecta_bd(dados);
-        gsub__verifica_tabelas_se_necessitam_alteracao();
+        if (!database::create_installed_database(database::database_file(dados)) || !gsub__conecta_bd(dados).ok() ||
+            !gsub__verifica_tabelas_se_necessitam_alteracao()) {
+            erro = bench::com_mensagem(QStringLiteral("cannot create the database in ") + dados, quieto);
+            return;
+        }
         QSqlQuery q(database::cnt_banco());
-        q.exec(QStringLiteral("INSERT INTO paciente (id_paciente, nome) VALUES (1, 'Paciente')"));
-        q.exec(QStringLiteral("INSERT INTO consulta (id_indice_consulta, id_consulta, id_paciente, data) "
-                              "VALUES (1, 1, 1, '2026-12-01')"));
+        if (!q.exec(QStringLiteral("INSERT INTO paciente (id_paciente, nome) VALUES (1, 'Paciente')")) ||
+            !q.exec(QStringLiteral("INSERT INTO consulta (id_indice_consulta, id_consulta, id_paciente, data) "
+                                   "VALUES (1, 1, 1, '2026-12-01')"))) {
+            erro = QStringLiteral("the patient and the consultation were not written");
+            return;
+        }
         std::vector<int64_t> valores(1000);
         for (int i = 0; i < 1000; ++i)
             valores[size_t(i)] = 8000000 + (i * 37) % 2000;
@@ -157,8 +167,12 @@ public:
                                          "id_indice_consulta=1 AND id_tipo_exame=? AND id_exame=?"));
                 s.addBindValue(tipo);
                 s.addBindValue(r.toInt());
-                s.exec();
-                s.next();
+                if (!s.exec() || !s.next()) {
+                    erro = bench::com_mensagem(QStringLiteral("trace %1 of exam type %2 was not added").arg(t).arg(tipo),
+                                               quieto);
+                    database::cnt_banco().rollback();
+                    return;
+                }
                 const qint64 lista = s.value(0).toLongLong();
                 for (int canal = 1; canal <= 2; ++canal) {
                     QSqlQuery ins(database::cnt_banco());
@@ -170,11 +184,18 @@ public:
                     ins.addBindValue(lista);
                     ins.addBindValue(canal);
                     ins.addBindValue(sinal);
-                    ins.exec();
+                    if (!ins.exec()) {
+                        erro = QStringLiteral("the signal of trace %1 of exam type %2 was not written").arg(t).arg(tipo);
+                        database::cnt_banco().rollback();
+                        return;
+                    }
                 }
             }
         }
-        database::cnt_banco().commit();
+        if (!database::cnt_banco().commit()) {
+            erro = QStringLiteral("the consultation's traces were not stored");
+            return;
+        }
         g_lng_id_paciente = 1;
         g_lng_id_indice_consulta = 1;
     }
@@ -184,9 +205,30 @@ public:
         platform::registro_usar_arquivo(QString());
     }
 
+    QString erro;  // why the consultation could not be made, or ""
+
 private:
     QTemporaryDir dir_;
 };
+
+// The exam types of the consultation, 99 traces each.
+constexpr uint8_t TIPOS_CONSULTA[] = {1, 2, 3, 4, 5, 7, 8};
+
+// Loads the whole consultation into g_ondas; why it did not load every
+// trace with its signal, or "".
+QString carrega_consulta(const platform::PromptScript& quieto)
+{
+    uint8_t tipo = 0;
+    if (!gfun__carrega_exames(1, 1, 0, tipo, g_ondas))
+        return bench::com_mensagem(QStringLiteral("the consultation did not load"), quieto);
+    int com_sinal = 0;
+    for (uint8_t t : TIPOS_CONSULTA)
+        for (int e = 1; e <= 99; ++e)
+            com_sinal += t <= g_ondas.tipo_final() && e <= g_ondas.exame_final() && g_ondas(t, e).boo_possui_sinal ? 1 : 0;
+    if (com_sinal != 99 * int(std::size(TIPOS_CONSULTA)))
+        return QStringLiteral("%1 of the 693 traces loaded with their signal").arg(com_sinal);
+    return {};
+}
 
 Consulta& consulta()
 {
@@ -196,19 +238,25 @@ Consulta& consulta()
 
 void BM_AbreConsulta99x7(benchmark::State& state)
 {
-    consulta();
+    if (!consulta().erro.isEmpty()) {
+        bench::falha(state, consulta().erro);
+        return;
+    }
     platform::PromptScript quieto;
     for (auto _ : state) {
-        uint8_t tipo = 0;
-        gfun__carrega_exames(1, 1, 0, tipo, g_ondas);
+        const QString erro = carrega_consulta(quieto);
         frm__22_aquisicao janela;
         janela.resize(1260, 950);
         janela.show();
         janela.Form_Load();
         janela.repaint();
         QCoreApplication::processEvents();
-        if (janela.cbo__tracados->count() != 99)
-            state.SkipWithError("the consultation did not load");
+        if (!erro.isEmpty() || janela.cbo__tracados->count() != 99) {
+            bench::falha(state, erro.isEmpty() ? QStringLiteral("the window lists %1 traces, not 99")
+                                                     .arg(janela.cbo__tracados->count())
+                                               : erro);
+            break;
+        }
     }
     state.counters["messages"] = double(quieto.message_texts().size());
 }
@@ -217,10 +265,15 @@ BENCHMARK(BM_AbreConsulta99x7)->Unit(benchmark::kMillisecond)->Iterations(3);
 // The window alone on loaded traces: building it, and its load and first activation.
 void BM_JanelaSobreTracadosCarregados(benchmark::State& state)
 {
-    consulta();
-    uint8_t tipo = 0;
-    gfun__carrega_exames(1, 1, 0, tipo, g_ondas);
+    if (!consulta().erro.isEmpty()) {
+        bench::falha(state, consulta().erro);
+        return;
+    }
     platform::PromptScript quieto;
+    if (const QString erro = carrega_consulta(quieto); !erro.isEmpty()) {
+        bench::falha(state, erro);
+        return;
+    }
     for (auto _ : state) {
         frm__22_aquisicao janela;
         janela.resize(1260, 950);
@@ -230,6 +283,12 @@ void BM_JanelaSobreTracadosCarregados(benchmark::State& state)
             janela.repaint();
         }
         QCoreApplication::processEvents();
+        // Built, the window is up; loaded, it lists the traces.
+        if (!janela.isVisible() || (state.range(0) && janela.cbo__tracados->count() != 99)) {
+            bench::falha(state, QStringLiteral("the window is not up with its traces (%1 listed)")
+                                    .arg(janela.cbo__tracados->count()));
+            break;
+        }
     }
 }
 BENCHMARK(BM_JanelaSobreTracadosCarregados)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -237,10 +296,16 @@ BENCHMARK(BM_JanelaSobreTracadosCarregados)->Arg(0)->Arg(1)->Unit(benchmark::kMi
 // The loader alone, the first suspect of a slow opening.
 void BM_CarregaConsulta99x7(benchmark::State& state)
 {
-    consulta();
+    if (!consulta().erro.isEmpty()) {
+        bench::falha(state, consulta().erro);
+        return;
+    }
+    platform::PromptScript quieto;
     for (auto _ : state) {
-        uint8_t tipo = 0;
-        gfun__carrega_exames(1, 1, 0, tipo, g_ondas);
+        if (const QString erro = carrega_consulta(quieto); !erro.isEmpty()) {
+            bench::falha(state, erro);
+            break;
+        }
     }
 }
 BENCHMARK(BM_CarregaConsulta99x7)->Unit(benchmark::kMillisecond)->Iterations(3);

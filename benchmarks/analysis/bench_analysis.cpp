@@ -32,6 +32,7 @@
 //                  [--intensidades=40,50,...] [--atraso=MS] [--escala=1µV] [--estimulos-por-epoca=200]
 //                  [--so-niveis --niveis=800,3672,... --niveis-db=90]
 //                  [benchmark options]
+#include "../common/bench_main.h"
 #include "common/simulador_local.h"
 #include "common/simulator_process.h"
 #include "common/test_database.h"
@@ -579,19 +580,86 @@ void conta_caixas_de_erro(Ambiente& amb, const Opcoes& o, const platform::Prompt
     std::fflush(stdout);
 }
 
+// Why the speed benchmarks have no trace to work on ("" when they have
+// one), and the truth of that 80 dB trace.
+QString g_sem_tracado;
+std::optional<simulator::OndasBera> g_verdade_80;
+
+// Why the trace does not carry, found where the simulator put them, the
+// waves it holds (as the accuracy table scores them: wave I on the
+// stimulated channel only), or "". Found means within the wave's tolerance
+// of the criterion, which tells the wave from its neighbours; how close to
+// the truth is the accuracy table's figure, not this check's.
+QString ondas_fora(const typ__resultados_analise& r, const simulator::OndasBera& verdade)
+{
+    QStringList fora;
+    int esperadas = 0;
+    for (uint8_t canal : {1, 2})
+        for (int w = 0; w < 3; ++w) {
+            if (verdade.latencia[w] <= 0 || (w == 0 && canal != CANAL_ESTIMULADO))
+                continue;
+            ++esperadas;
+            const int slot = POSICOES[w];
+            const double achado = double(r.Latencia(canal, slot));
+            if (r.Analise(canal, slot) == 0)
+                fora << QStringLiteral("channel %1 wave %2 not found").arg(canal).arg(QLatin1String(NOMES[w]));
+            else if (std::abs(achado - verdade.latencia[w]) > verdade.desvio[w] + 1e-6)
+                fora << QStringLiteral("channel %1 wave %2 found at %3 ms, truth %4 ms (tolerance %5 ms)")
+                            .arg(canal)
+                            .arg(QLatin1String(NOMES[w]))
+                            .arg(achado, 0, 'f', 2)
+                            .arg(verdade.latencia[w], 0, 'f', 2)
+                            .arg(verdade.desvio[w], 0, 'f', 2);
+        }
+    if (esperadas == 0)
+        return QStringLiteral("80 dB trace: the simulator put no wave in it");
+    return fora.isEmpty() ? QString() : QStringLiteral("80 dB trace: ") + fora.join(QStringLiteral("; "));
+}
+
+// Forgets the latencies and judgements found, so that what a benchmark
+// checks afterwards is its own work.
+void esquece_ondas(typ__resultados_analise& r)
+{
+    for (uint8_t canal : {1, 2})
+        for (int slot : POSICOES) {
+            r.Analise(canal, slot) = 0;
+            r.Latencia(canal, slot) = 0;
+        }
+}
+
 // The analysis of one loaded 80 dB trace, both channels, with the storage
 // of their 28 rows in two transactions.
 void BM_AnaliseAutomatica_Tracado(benchmark::State& state)
 {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(g_ambiente->analisa());
+    if (!g_sem_tracado.isEmpty()) {
+        bench::falha(state, g_sem_tracado);
+        return;
+    }
+    typ__resultados_analise& r = g_ambiente->ondas()(BERA, 1).resultados_analise;
+    esquece_ondas(r);
+    for (auto _ : state) {
+        if (!g_ambiente->analisa()) {
+            bench::falha(state, QStringLiteral("the analysis of the 80 dB trace was not stored"));
+            break;
+        }
+    }
+    if (const QString erro = ondas_fora(r, *g_verdade_80); !state.error_occurred() && !erro.isEmpty())
+        bench::falha(state, QStringLiteral("analysis: ") + erro);
 }
 
 // The search alone (both channels), on the samples as stored.
 void BM_BuscaPicos_Tracado(benchmark::State& state)
 {
+    if (!g_sem_tracado.isEmpty()) {
+        bench::falha(state, g_sem_tracado);
+        return;
+    }
+    typ__resultados_analise& r = g_ambiente->ondas()(BERA, 1).resultados_analise;
+    esquece_ondas(r);
     for (auto _ : state)
         g_ambiente->busca();
+    if (const QString erro = ondas_fora(r, *g_verdade_80); !erro.isEmpty())
+        bench::falha(state, QStringLiteral("search: ") + erro);
 }
 
 BENCHMARK(BM_AnaliseAutomatica_Tracado)->Unit(benchmark::kMicrosecond);
@@ -649,19 +717,26 @@ int main(int argc, char** argv)
     Ambiente amb(o);
     if (!amb.pronto()) {
         std::fprintf(stderr, "the simulator or the adult criterion is not available\n");
-        return 1;
+        if (o.so_niveis)
+            return 1;
+        // The benchmarks still run, to report it.
+        g_sem_tracado = QStringLiteral("the simulator or the adult criterion is not available");
+    } else {
+        g_ambiente = &amb;
+        if (o.so_niveis) {
+            tabela_niveis(amb, o, sem_perguntas);
+            conta_caixas_de_erro(amb, o, sem_perguntas);
+            g_ambiente = nullptr;
+            return 0;
+        }
+        tabela_precisao(amb, o);
+        // The speed benchmarks run on an 80 dB trace.
+        g_verdade_80 = amb.adquire(80);
+        if (!g_verdade_80)
+            g_sem_tracado = bench::com_mensagem(QStringLiteral("no 80 dB trace was acquired"), sem_perguntas);
+        else if (!amb.recarrega())
+            g_sem_tracado = bench::com_mensagem(QStringLiteral("the 80 dB trace was not reloaded"), sem_perguntas);
     }
-    g_ambiente = &amb;
-    if (o.so_niveis) {
-        tabela_niveis(amb, o, sem_perguntas);
-        conta_caixas_de_erro(amb, o, sem_perguntas);
-        g_ambiente = nullptr;
-        return 0;
-    }
-    tabela_precisao(amb, o);
-    // The speed benchmarks run on an 80 dB trace.
-    if (!amb.adquire(80) || !amb.recarrega())
-        return 1;
     int n = int(resto.size());
     benchmark::Initialize(&n, resto.data());
     benchmark::RunSpecifiedBenchmarks();

@@ -1,14 +1,20 @@
 // Processor time of a start with the splash up for its 2.5 s wait, over a
 // database of 1 and of 10,000 patients: the wait must sleep, not spin.
 // The "CPU" column is the whole process's processor time of one start.
+#include "../common/bench_main.h"
 #include "app/mdi__22_potencial.h"
+#include "records/frm__22_cadastro.h"
 #include "app/opcoes_inicio.h"
 #include "database/database.h"
+#include "device/device_data.h"
 #include "platform/prompts.h"
 #include "platform/registry.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -29,46 +35,123 @@ opcoes_inicio opcoes(const QTemporaryDir& dir, int espera_ms)
     return o;
 }
 
-// A first start makes the database; then `pacientes` patients are added.
-void preparar(const QTemporaryDir& dir, int pacientes)
+// A demonstration module's device data, every transducer and signal
+// calibrated at its nominal level and calibrated a month ago (no reminder
+// at the start), written to `arquivo`; the writer's error code, 0 when
+// written.
+int grava_dados_dispositivo(const QString& arquivo)
 {
+    DadosDispositivo dados;
+    dados.num_serie_modulo = QStringLiteral("KELTOC00001");
+    dados.data_calibracao = QDate::currentDate().addDays(-30).toString(QStringLiteral("dd/MM/yyyy"));
+    dados.num_serie_tdh39_esq = QStringLiteral("0000001");
+    dados.num_serie_tdh39_dir = QStringLiteral("0000002");
+    dados.num_serie_eartone_esq = dados.num_serie_eartone_dir = dados.num_serie_b71 = QStringLiteral("0000000");
+    dados.fone_padrao = QStringLiteral("TDH-39");
+    for (size_t i = 0; i < dados.offsets.size(); ++i)
+        dados.offsets[i] = {g_faixas_ganho[i], QStringLiteral("0"), QStringLiteral("0"), QString()};
+    for (size_t f = 0; f < g_fones_calibracao.size(); ++f)
+        for (size_t s = 0; s < g_sinais_calibracao.size(); ++s)
+            dados.calibracao[10 * f + s] = {g_fones_calibracao[f], g_sinais_calibracao[s], QStringLiteral("0"),
+                                            QStringLiteral("0")};
+    define_dados_dispositivo(dados);
+    return gfun__grava_informacoes_do_dat(arquivo);
+}
+
+// Why a start did not reach its window (the records window in front,
+// the program not ended), or "".
+QString inicio_incompleto(bool iniciado, const mdi__22_potencial& frame, const platform::PromptScript& caixas)
+{
+    const auto com_caixas = [&](const QString& o_que) {
+        QStringList ditas = caixas.message_texts();
+        return ditas.isEmpty() ? o_que : o_que + QStringLiteral(": ") + ditas.join(QStringLiteral(" | ")).simplified();
+    };
+    if (!iniciado || frame.encerrado())
+        return com_caixas(QStringLiteral("the start ended the program (code %1)").arg(frame.codigo_encerramento()));
+    // A start over sound data says nothing.
+    if (!caixas.message_texts().isEmpty())
+        return com_caixas(QStringLiteral("the start showed a box"));
+    const QMdiSubWindow* frente = frame.area()->activeSubWindow();
+    if (!frame.cadastro() || !frente || frente->widget() != static_cast<QWidget*>(frame.cadastro()))
+        return com_caixas(QStringLiteral("the start did not open the records window"));
+    return {};
+}
+
+// Patients in the database; -1 when they cannot be counted.
+int pacientes_no_banco()
+{
+    QSqlQuery q(database::cnt_banco());
+    return q.exec(QStringLiteral("SELECT COUNT(*) FROM paciente")) && q.next() ? q.value(0).toInt() : -1;
+}
+
+// A first start makes the database; then `pacientes` patients are added.
+// Why that failed, or "".
+QString preparar(const QTemporaryDir& dir, int pacientes, const platform::PromptScript& caixas)
+{
+    if (!dir.isValid())
+        return QStringLiteral("no temporary folder: ") + dir.errorString();
     QDir().mkpath(dir.filePath(QStringLiteral("programa")));
     QDir().mkpath(dir.filePath(QStringLiteral("config")));
     {
         QSettings s(dir.filePath(QStringLiteral("config/Quorvel 2.2.ini")), QSettings::IniFormat);
         s.setValue(QStringLiteral("Atualizacao/Flag"), QStringLiteral("OK"));
     }
-    // The splash shows only with a device data file in the program folder.
-    QFile dat(dir.filePath(QStringLiteral("programa/Quorvel.dat")));
-    dat.open(QIODevice::WriteOnly);
-    dat.close();
+    // The splash shows only with a device data file in the program folder:
+    // a demonstration module's, written as the program writes it, so that
+    // the start reads a file it can use and shows no box about it.
+    if (const int erro = grava_dados_dispositivo(dir.filePath(QStringLiteral("programa/Quorvel.dat"))); erro != 0)
+        return QStringLiteral("cannot write the device data file (error %1)").arg(erro);
     {
         mdi__22_potencial frame(opcoes(dir, 0));
-        frame.iniciar();
+        const bool iniciado = frame.iniciar();
         frame.MDIForm_Activate();
+        if (const QString erro = inicio_incompleto(iniciado, frame, caixas); !erro.isEmpty()) {
+            gsub__desconecta_bd();
+            platform::registro_usar_arquivo(QString());
+            return QStringLiteral("first start: ") + erro;
+        }
     }
     QSqlDatabase db = database::cnt_banco();
     db.transaction();
     QSqlQuery q(db);
     q.prepare(QStringLiteral("INSERT INTO paciente (nome, id_Sexo, nascimento) VALUES (?, 1, '1980-01-01')"));
-    for (int i = 0; i < pacientes; ++i) {
+    bool escritos = true;
+    for (int i = 0; i < pacientes && escritos; ++i) {
         q.addBindValue(QStringLiteral("Paciente %1 da Silva").arg(i));
-        q.exec();
+        escritos = q.exec();
     }
-    db.commit();
+    escritos = db.commit() && escritos;
+    const int no_banco = pacientes_no_banco();
     gsub__desconecta_bd();
     platform::registro_usar_arquivo(QString());
+    if (!escritos || no_banco < pacientes)
+        return QStringLiteral("the database holds %1 patients, not %2").arg(no_banco).arg(pacientes);
+    return {};
 }
 
 void BM_StartWithSplashWait(benchmark::State& state)
 {
     QTemporaryDir dir;
-    preparar(dir, int(state.range(0)));
+    platform::PromptScript caixas;  // what the starts asked, for the error
+    if (const QString erro = preparar(dir, int(state.range(0)), caixas); !erro.isEmpty()) {
+        bench::falha(state, erro);
+        return;
+    }
     for (auto _ : state) {
         mdi__22_potencial frame(opcoes(dir, 2500));
-        frame.iniciar();
+        const bool iniciado = frame.iniciar();
         frame.MDIForm_Activate();
+        // The start ran over the database of its patients (not timed).
+        state.PauseTiming();
+        QString erro = inicio_incompleto(iniciado, frame, caixas);
+        if (erro.isEmpty() && pacientes_no_banco() < state.range(0))
+            erro = QStringLiteral("the start opened a database without its %1 patients").arg(state.range(0));
+        state.ResumeTiming();
         gsub__desconecta_bd();
+        if (!erro.isEmpty()) {
+            bench::falha(state, erro);
+            break;
+        }
     }
     state.counters["patients"] = double(state.range(0));
 }

@@ -40,8 +40,10 @@ void BM_TabelaT_16000(benchmark::State& state)
                                                               checksum, p);
         benchmark::DoNotOptimize(ok);
         benchmark::DoNotOptimize(tabela.data());
-        if (tabela.size() != 32002)
-            state.SkipWithError("unexpected table size");
+        if (!ok || tabela.size() != 32002) {
+            bench::falha(state, QStringLiteral("the tone table was not made (%1 bytes, not 32002)").arg(tabela.size()));
+            break;
+        }
     }
 }
 BENCHMARK(BM_TabelaT_16000)->Unit(benchmark::kMicrosecond);
@@ -53,11 +55,15 @@ void BM_TabelasP_2x16000(benchmark::State& state)
     for (auto _ : state) {
         QByteArray freq, raro, cf, cr;
         int32_t checksum = 0;
-        fun__gera_amostras_tabela_estimulacao(freq, "Blackman", 4, 100, 250, 0, 0, &cf, checksum, p);
-        fun__gera_amostras_tabela_estimulacao(raro, "Trapezoidal", 4, 100, 250, 20, 60, &cr, checksum, p);
+        const bool ok = fun__gera_amostras_tabela_estimulacao(freq, "Blackman", 4, 100, 250, 0, 0, &cf, checksum, p) &&
+                        fun__gera_amostras_tabela_estimulacao(raro, "Trapezoidal", 4, 100, 250, 20, 60, &cr, checksum, p);
         benchmark::DoNotOptimize(checksum);
-        if (freq.size() != 32000 || raro.size() != 32000)
-            state.SkipWithError("unexpected table size");
+        if (!ok || freq.size() != 32000 || raro.size() != 32000) {
+            bench::falha(state, QStringLiteral("the P300 tables were not made (%1 and %2 bytes, not 32000)")
+                                    .arg(freq.size())
+                                    .arg(raro.size()));
+            break;
+        }
     }
 }
 BENCHMARK(BM_TabelasP_2x16000)->Unit(benchmark::kMicrosecond);
@@ -69,6 +75,10 @@ BENCHMARK(BM_TabelasP_2x16000)->Unit(benchmark::kMicrosecond);
 void BM_EnlaceEConfiguracao(benchmark::State& state)
 {
     QTemporaryDir dir;
+    if (!dir.isValid()) {
+        bench::falha(state, QStringLiteral("no temporary folder: ") + dir.errorString());
+        return;
+    }
     platform::registro_usar_arquivo(dir.filePath("bench.ini"));
     QProcess sim;
     sim.start(QStringLiteral(QUORVEL_TOOLS_BUILD_DIR "/quorvel_module_simulator"), {"--seed=1"});
@@ -76,6 +86,13 @@ void BM_EnlaceEConfiguracao(benchmark::State& state)
     while (!sim.canReadLine() && sim.state() == QProcess::Running)
         sim.waitForReadyRead(200);
     const QString path = QString::fromLocal8Bit(sim.readLine()).trimmed();
+    if (path.isEmpty()) {
+        bench::falha(state, QStringLiteral("the module simulator did not start: ") + sim.errorString());
+        sim.kill();
+        sim.waitForFinished();
+        platform::registro_usar_arquivo(QString());
+        return;
+    }
     platform::gsub_Win_Registro_Salvar(chave::APLICACAO, secao::PORTAS_SERIAIS, chave::porta_serial(1), path);
     g_ini.byt_gerais_porta_serial = 1;
     device::tempos() = device::TemposProtocolo{};
@@ -110,8 +127,10 @@ void BM_EnlaceEConfiguracao(benchmark::State& state)
         ok = ok && device::epoca_checksum_aceito(gfun__porta_comunicacao_serial_receber(msc, tmr, 9500, 4007));
         device::gsub__finaliza_modulo(msc, tmr, 1);
         gfun__porta_comunicacao_serial_fechar(msc);
-        if (!ok)
-            state.SkipWithError("exchange failed");
+        if (!ok) {
+            bench::falha(state, bench::com_mensagem(QStringLiteral("exchange failed"), quiet));
+            break;
+        }
     }
     sim.terminate();
     sim.waitForFinished();

@@ -5,6 +5,7 @@
 #include "display/signal_picture.h"
 #include "display/trace_view.h"
 #include "config/typ_ini.h"
+#include "../common/bench_main.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
@@ -42,6 +43,22 @@ parametros_grade_sinal grade()
     return g;
 }
 
+// Why the picture does not hold `curvas` curves of more than `pontos`
+// points each and, with `rotulos`, as many labels, or "".
+QString desenho_incompleto(const platform::PictureBox& pic, int curvas, int pontos, bool rotulos)
+{
+    int desenhadas = 0, escritos = 0;
+    for (const platform::picture_op& o : pic.journal()) {
+        desenhadas += o.kind == platform::picture_op::polyline && int(o.points.size()) > pontos ? 1 : 0;
+        escritos += o.kind == platform::picture_op::text && o.str.startsWith(QLatin1String("01-080")) ? 1 : 0;
+    }
+    if (desenhadas != curvas)
+        return QStringLiteral("the picture holds %1 curves, not %2").arg(desenhadas).arg(curvas);
+    if (rotulos && escritos != curvas)
+        return QStringLiteral("the picture holds %1 curve labels, not %2").arg(escritos).arg(curvas);
+    return {};
+}
+
 // One repaint: grid, then `canais` curves of each of 99 traces with their labels.
 void repintura(benchmark::State& state, int canais)
 {
@@ -69,6 +86,9 @@ void repintura(benchmark::State& state, int canais)
         benchmark::DoNotOptimize(pic.image().constBits());
     }
     state.counters["curvas"] = 99.0 * canais;
+    // Every curve stands whole (its 1000 points inside the picture's X range).
+    if (const QString erro = desenho_incompleto(pic, 99 * canais, 500, true); !erro.isEmpty())
+        bench::falha(state, erro);
 }
 
 void BM_Consulta_99_tracados_2_canais(benchmark::State& state) { repintura(state, 2); }
@@ -76,7 +96,7 @@ void BM_P300_99_tracados_6_curvas(benchmark::State& state) { repintura(state, 6)
 
 // The whole trace view of the window: 99 checked traces of 1000 points,
 // rescaled, drawn, labelled (P300 with its frequent and rare curves).
-void vista_completa(benchmark::State& state, uint8_t tipo, bool raro_frequente)
+void vista_completa(benchmark::State& state, uint8_t tipo, bool raro_frequente, int esperadas)
 {
     g_ini.str_aquisicao_utilizar_grade = QStringLiteral("SIM");
     g_ini.str_aquisicao_ondas_background_coloridas = QStringLiteral("SIM");
@@ -114,11 +134,14 @@ void vista_completa(benchmark::State& state, uint8_t tipo, bool raro_frequente)
         benchmark::DoNotOptimize(pic.image().constBits());
     }
     state.counters["curvas"] = curvas;
+    // Both ears of every trace, P300 with its frequent and rare curves.
+    if (const QString erro = desenho_incompleto(pic, esperadas, 500, false); !erro.isEmpty())
+        bench::falha(state, QStringLiteral("%1 (the view counted %2)").arg(erro).arg(curvas));
     g_ondas.apagar();
 }
 
-void BM_Vista_BERA_99_tracados(benchmark::State& state) { vista_completa(state, 1, false); }
-void BM_Vista_P300_99_tracados_raro_frequente(benchmark::State& state) { vista_completa(state, 4, true); }
+void BM_Vista_BERA_99_tracados(benchmark::State& state) { vista_completa(state, 1, false, 198); }
+void BM_Vista_P300_99_tracados_raro_frequente(benchmark::State& state) { vista_completa(state, 4, true, 594); }
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // the opening and import of an archive of N patients (one consultation of
 // four exams, two 750-sample channels each with 14 results) into a new
 // database.
+#include "../common/bench_main.h"
 #include "database/database.h"
 #include "exchange/arquivo_troca.h"
 #include "exchange/configuracao_10.h"
@@ -112,29 +113,54 @@ void BM_DecodificaConfiguracao10(benchmark::State& state)
 {
     exchange::configuracao_exame_10 campos{};
     for (auto _ : state) {
-        exchange::decodifica_configuracao_10(campos, kExame, kTom, 90);
+        try {
+            exchange::decodifica_configuracao_10(campos, kExame, kTom, 90);
+        } catch (const std::exception& e) {
+            bench::falha(state, QStringLiteral("the configuration was refused: ") + QString::fromUtf8(e.what()));
+            break;
+        }
         benchmark::DoNotOptimize(campos);
     }
+    // The exam text begins with its 2,000 averages (low byte first).
+    if (!state.error_occurred() && campos[1] != QVariant(2000))
+        bench::falha(state, QStringLiteral("the configuration decoded %1 averages, not 2000").arg(campos[1].toString()));
 }
 
 void BM_ImportaArquivo10(benchmark::State& state)
 {
     const int pacientes = int(state.range(0));
     QTemporaryDir dir;
+    if (!dir.isValid()) {
+        bench::falha(state, QStringLiteral("no temporary folder: ") + dir.errorString());
+        return;
+    }
     const QString zip = monta_arquivo(dir.filePath("fontes"), pacientes);
     platform::PromptScript script;
     int rodada = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const QString dados = dir.filePath(QString("dados%1").arg(++rodada));
-        instala(dados);
+        if (!instala(dados)) {
+            bench::falha(state, bench::com_mensagem(QStringLiteral("cannot create the database in ") + dados, script));
+            break;
+        }
         const QString pasta = exchange::caminho_pasta(dados, "\\IMPORT_000000");
         state.ResumeTiming();
         const exchange::arquivo_pacientes a = exchange::abre_arquivo_pacientes(zip, pasta);
-        if (exchange::fun__importar_10(zip, pasta, a.pacientes) != exchange::kImportacaoConcluida)
-            state.SkipWithError("import failed");
+        const bool importado = exchange::fun__importar_10(zip, pasta, a.pacientes) == exchange::kImportacaoConcluida;
         state.PauseTiming();
+        // Every patient of the archive is in the database.
+        QSqlQuery q(database::cnt_banco());
+        const int no_banco = q.exec("SELECT COUNT(*) FROM paciente") && q.next() ? q.value(0).toInt() : -1;
         gsub__desconecta_bd();
+        if (!importado || no_banco != pacientes) {
+            // The timer stays paused: after an error it may not be resumed.
+            bench::falha(state, bench::com_mensagem(QStringLiteral("import failed (%1 of %2 patients in the database)")
+                                                        .arg(no_banco)
+                                                        .arg(pacientes),
+                                                    script));
+            break;
+        }
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * pacientes);

@@ -28,8 +28,10 @@ double cpu_seconds()
 }
 
 // 100,000 patients with common Brazilian names (about one in eight a Maria),
-// a tenth of them with a consultation.
-void fill(int patients)
+// a tenth of them with a consultation. Returns how many names begin with
+// "Maria" (Maria and Mariana), what the search for "maria" must find; -1
+// when the rows were not written.
+int fill(int patients)
 {
     static const char* const first[] = {"Maria", "José", "Ana", "João", "Antônio", "Francisco", "Carlos", "Paulo",
                                         "Pedro", "Lucas", "Luiz", "Marcos", "Luís", "Gabriel", "Rafael", "Márcia",
@@ -44,33 +46,49 @@ void fill(int patients)
     p.prepare(QStringLiteral("INSERT INTO paciente (id_paciente, nome, id_Sexo, nascimento) VALUES (?, ?, 1, '1980-01-01')"));
     c.prepare(QStringLiteral("INSERT INTO consulta (id_indice_consulta, id_consulta, id_paciente, data) VALUES (?, ?, ?, '2012-03-05')"));
     QRandomGenerator rng(42);
+    int marias = 0;
     for (int i = 1; i <= patients; ++i) {
         const QString name = QString::fromUtf8(first[rng.bounded(int(std::size(first)))]) + QLatin1Char(' ') +
                              QString::fromUtf8(last[rng.bounded(int(std::size(last)))]) + QLatin1Char(' ') +
                              QString::fromUtf8(last[rng.bounded(int(std::size(last)))]) + QLatin1Char(' ') +
                              QString::number(i);
+        marias += name.startsWith(QLatin1String("Maria")) ? 1 : 0;
         p.addBindValue(i);
         p.addBindValue(name);
-        p.exec();
+        if (!p.exec())
+            return -1;
         if (i % 10 == 0) {
             c.addBindValue(i);
             c.addBindValue(i);
             c.addBindValue(i);
-            c.exec();
+            if (!c.exec())
+                return -1;
         }
     }
-    db.commit();
+    return db.commit() ? marias : -1;
 }
 
 void BM_TypeMariaIntoTheSearch(benchmark::State& state)
 {
     QTemporaryDir dir;
+    if (!dir.isValid()) {
+        bench::falha(state, QStringLiteral("no temporary folder: ") + dir.errorString());
+        return;
+    }
+    platform::PromptScript caixas;
     platform::registro_usar_arquivo(dir.filePath(QStringLiteral("registro.ini")));
-    if (!database::create_installed_database(database::database_file(dir.path())) || !gsub__conecta_bd(dir.path()).ok())
-        qFatal("no database");
-    gsub__verifica_tabelas_se_necessitam_alteracao();
+    const bool banco = database::create_installed_database(database::database_file(dir.path())) &&
+                       gsub__conecta_bd(dir.path()).ok() && gsub__verifica_tabelas_se_necessitam_alteracao();
     g_ini.str_path_banco_dados = dir.path();
-    fill(int(state.range(0)));
+    const int marias = banco ? fill(int(state.range(0))) : -1;
+    if (marias <= 0) {
+        bench::falha(state, !banco       ? QStringLiteral("cannot create the database in ") + dir.path()
+                            : marias < 0 ? QStringLiteral("the patients were not written")
+                                         : QStringLiteral("no patient's name begins with \"Maria\""));
+        gsub__desconecta_bd();
+        platform::registro_usar_arquivo(QString());
+        return;
+    }
 
     const double antes_abrir = cpu_seconds();
     frm__22_cadastro_paciente_buscar dialog;
@@ -94,8 +112,21 @@ void BM_TypeMariaIntoTheSearch(benchmark::State& state)
         }
         total += cpu_seconds() - t0;
         keys += int(word.size());
+        // Every Maria found, and the first one's table drawn: its header
+        // row, then its consultations or the row that says it has none.
+        if (list->count() != marias || box->text() != word || !list->names().first().startsWith(QLatin1String("Maria")) ||
+            dialog.mstr_linha().size() < 2 || !caixas.message_texts().isEmpty()) {
+            bench::falha(state, bench::com_mensagem(QStringLiteral("the search for \"%1\" found %2 patients, not %3, "
+                                                                   "with a table of %4 rows")
+                                                        .arg(box->text())
+                                                        .arg(list->count())
+                                                        .arg(marias)
+                                                        .arg(dialog.mstr_linha().size()),
+                                                    caixas));
+            break;
+        }
     }
-    state.counters["ms_per_key"] = total * 1000.0 / keys;
+    state.counters["ms_per_key"] = keys ? total * 1000.0 / keys : 0.0;
     state.counters["matches"] = list->count();
     gsub__desconecta_bd();
     platform::registro_usar_arquivo(QString());

@@ -10,6 +10,9 @@
 #include "reports/report_painter.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QImageReader>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -42,17 +45,67 @@ void onze_tracados(pagina_exame::vista_aquisicao& v)
     v.cbo__janela_temporal = QStringLiteral("10ms");
 }
 
+// Why the page was not drawn, or "" when it holds the eleven traces.
+QString pagina_nao_desenhada(pagina_exame::resultado r, const platform::PictureBox& pic,
+                             const platform::PromptScript& script)
+{
+    if (r != pagina_exame::resultado::construida)
+        return bench::com_mensagem(QStringLiteral("the page was not drawn (outcome %1)").arg(int(r)), script);
+    if (pic.journal().empty())
+        return QStringLiteral("the page picture holds no drawing");
+    return {};
+}
+
 // The page of the eleven traces, drawn once.
 struct PaginaDesenhada {
     platform::PromptScript script;
     pagina_exame::vista_aquisicao v;
     platform::PictureBox pic{pagina_exame::LARGURA_PIXELS, pagina_exame::ALTURA_PIXELS};
+    QString erro;
     PaginaDesenhada()
     {
         onze_tracados(v);
-        pagina_exame::desenha_pagina_exame(pic, v, {});
+        erro = pagina_nao_desenhada(pagina_exame::desenha_pagina_exame(pic, v, {}), pic, script);
     }
 };
+
+// Why `dir` cannot receive the files, or "".
+QString pasta_inutil(const QTemporaryDir& dir)
+{
+    return dir.isValid() ? QString() : QStringLiteral("no temporary folder: ") + dir.errorString();
+}
+
+// Why the file is not the page as a PNG at 192 dpi, or "".
+QString png_invalido(const QString& arquivo, const QImage& pagina)
+{
+    QImageReader leitor(arquivo, "png");
+    const QImage lida = leitor.read();
+    if (lida.isNull())
+        return QStringLiteral("the PNG file does not read back: ") + leitor.errorString();
+    if (lida.size() != pagina.size())
+        return QStringLiteral("the PNG file holds %1 x %2 pixels, not the page's %3 x %4")
+            .arg(lida.width()).arg(lida.height()).arg(pagina.width()).arg(pagina.height());
+    const int dpi = qRound(lida.dotsPerMeterX() * 0.0254);
+    if (dpi != 192)
+        return QStringLiteral("the PNG file is at %1 dpi, not 192").arg(dpi);
+    return {};
+}
+
+// Why the file is not a whole PDF of `paginas` pages, or "".
+QString pdf_invalido(const QString& arquivo, int paginas)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("the PDF file does not open: ") + f.errorString();
+    const QByteArray b = f.readAll();
+    if (!b.startsWith("%PDF-") || !b.trimmed().endsWith("%%EOF"))
+        return QStringLiteral("the PDF file is not a whole PDF (%1 bytes)").arg(b.size());
+    static const QRegularExpression pagina(QStringLiteral("/Type\\s*/Page(?!s)"));
+    const qsizetype n = QString::fromLatin1(b).count(pagina);
+    if (n != paginas)
+        return QStringLiteral("the PDF file holds %1 pages, not %2").arg(n).arg(paginas);
+    return {};
+}
 
 void BM_PaginaExame(benchmark::State& state)
 {
@@ -63,7 +116,14 @@ void BM_PaginaExame(benchmark::State& state)
     for (auto _ : state) {
         const auto r = pagina_exame::desenha_pagina_exame(pic, v, {});
         benchmark::DoNotOptimize(r);
+        if (r != pagina_exame::resultado::construida) {
+            bench::falha(state, pagina_nao_desenhada(r, pic, script));
+            break;
+        }
     }
+    if (const QString erro = pagina_nao_desenhada(pagina_exame::resultado::construida, pic, script);
+        !state.error_occurred() && !erro.isEmpty())
+        bench::falha(state, erro);
     state.counters["journal_ops"] = double(pic.journal().size());
 }
 BENCHMARK(BM_PaginaExame)->Unit(benchmark::kMillisecond);
@@ -72,8 +132,19 @@ void BM_ArquivoPng192(benchmark::State& state)
 {
     const PaginaDesenhada pagina;
     QTemporaryDir dir;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(gfun__salva_picture_png(pagina.pic.image(), dir.filePath(QStringLiteral("picondas.png"))));
+    const QString arquivo = dir.filePath(QStringLiteral("picondas.png"));
+    if (const QString erro = pagina.erro.isEmpty() ? pasta_inutil(dir) : pagina.erro; !erro.isEmpty()) {
+        bench::falha(state, erro);
+        return;
+    }
+    for (auto _ : state) {
+        if (!gfun__salva_picture_png(pagina.pic.image(), arquivo)) {
+            bench::falha(state, bench::com_mensagem(QStringLiteral("the PNG file was not written"), pagina.script));
+            break;
+        }
+    }
+    if (const QString erro = png_invalido(arquivo, pagina.pic.image()); !state.error_occurred() && !erro.isEmpty())
+        bench::falha(state, erro);
 }
 BENCHMARK(BM_ArquivoPng192)->Unit(benchmark::kMillisecond);
 
@@ -90,8 +161,20 @@ void BM_CopiaPdf(benchmark::State& state)
     for (const char* s : {"detal_paciente", "detal_historia_clinica", "detal_grafico_analise", "detal_assinatura"})
         m.visivel[QString::fromLatin1(s)] = true;
     QTemporaryDir dir;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(relatorio::grava_pdf(m, dir.filePath(QStringLiteral("copia.pdf"))));
+    const QString arquivo = dir.filePath(QStringLiteral("copia.pdf"));
+    if (const QString erro = pagina.erro.isEmpty() ? pasta_inutil(dir) : pagina.erro; !erro.isEmpty()) {
+        bench::falha(state, erro);
+        return;
+    }
+    for (auto _ : state) {
+        if (!relatorio::grava_pdf(m, arquivo)) {
+            bench::falha(state, bench::com_mensagem(QStringLiteral("the PDF copy was not written"), pagina.script));
+            break;
+        }
+    }
+    // The long history pushes the graph onto a second page.
+    if (const QString erro = pdf_invalido(arquivo, 2); !state.error_occurred() && !erro.isEmpty())
+        bench::falha(state, erro);
 }
 BENCHMARK(BM_CopiaPdf)->Unit(benchmark::kMillisecond);
 

@@ -13,7 +13,10 @@ fail() { echo "FAIL: $*"; exit 1; }
 # $T/<name>.list; run with a filter, reports in its JSON output file the
 # listed names the filter matches (recorded in $T/<name>.ran) but those in
 # $T/<name>.skip, with an error for those in $T/<name>.errors;
-# $T/<name>.status, when there, is its exit status.
+# $T/<name>.status, when there, is its exit status. With a count in
+# $T/<name>.repetitions each name reports that many runs and, when none
+# failed, its mean, median and deviation, as the library does for a
+# benchmark with repetitions.
 program() {
   local name="$1"
   cat > "$T/$name" <<EOF
@@ -36,6 +39,7 @@ for a in "$@"; do
   esac
 done
 : > "$me.ran"
+repetitions="$(cat "$me.repetitions" 2> /dev/null || echo 1)"
 exec > "$out"
 echo '{ "context": { "host_name": "x", "executable": "x" }, "benchmarks": ['
 sep=""
@@ -43,13 +47,24 @@ while read -r n; do
   [[ -n "$n" ]] && grep -qE -- "$filter" <<< "$n" || continue
   [[ -f "$me.skip" ]] && grep -qxF -- "$n" "$me.skip" && continue
   echo "$n" >> "$me.ran"
-  printf '%s  {\n    "name": "%s",\n    "run_name": "%s",\n    "run_type": "iteration",\n' "$sep" "$n" "$n"
-  if [[ -f "$me.errors" ]] && grep -qxF -- "$n" "$me.errors"; then
-    printf '    "error_occurred": true,\n    "error_message": "import failed"\n  }'
-  else
-    printf '    "iterations": 1,\n    "real_time": 1.0\n  }'
+  bad=0
+  [[ -f "$me.errors" ]] && grep -qxF -- "$n" "$me.errors" && bad=1
+  for ((r = 0; r < repetitions; ++r)); do
+    printf '%s  {\n    "name": "%s",\n    "run_name": "%s",\n    "run_type": "iteration",\n' "$sep" "$n" "$n"
+    printf '    "repetitions": %d,\n    "repetition_index": %d,\n' "$repetitions" "$r"
+    if ((bad)); then
+      printf '    "error_occurred": true,\n    "error_message": "import failed"\n  }'
+    else
+      printf '    "iterations": 1,\n    "real_time": 1.0\n  }'
+    fi
+    sep=","
+  done
+  if ((repetitions > 1 && !bad)); then
+    for a in mean median stddev; do
+      printf ',  {\n    "name": "%s_%s",\n    "run_name": "%s",\n    "run_type": "aggregate",\n' "$n" "$a" "$n"
+      printf '    "repetitions": %d,\n    "aggregate_name": "%s",\n    "real_time": 1.0\n  }' "$repetitions" "$a"
+    done
   fi
-  sep=","
 done < "$me.list"
 echo ']}'
 exit "$(cat "$me.status" 2> /dev/null || echo 0)"
@@ -58,7 +73,8 @@ EOF
 }
 
 # name | listed (;-separated) | with an error | exit status | passes | ran (;-separated) | says
-# (a name that starts with "skip_" reports no run of its first listed name)
+# (a name that holds "skip_" reports no run of its first listed name; one
+# that starts with "repN_" runs each benchmark N times)
 cases=(
   "sizes|BM_Export/100;BM_Export/10;BM_Import/50/20/iterations:1;BM_Import/10/4;BM_Plain||0|yes|BM_Export/10;BM_Import/10/4;BM_Plain|every benchmark ran: 3 in 1 programs"
   "names_are_patterns|BM_A<int>/2;BM_A<int>/1;BM_B.c/3;BM_T<int[2]>/1||0|yes|BM_A<int>/1;BM_B.c/3;BM_T<int[2]>/1|every benchmark ran: 3"
@@ -66,6 +82,10 @@ cases=(
   "no_benchmark|||0|no||it has no benchmark"
   "a_crash|BM_Export/10||134|no|BM_Export/10|ended with status 134"
   "skip_one|BM_Export/10;BM_Import/10/4||0|no|BM_Import/10/4|1 of the 2 benchmarks chosen ran"
+  "rep3_sizes|BM_Export/100;BM_Export/10;BM_Plain||0|yes|BM_Export/10;BM_Plain|every benchmark ran: 2 in 1 programs"
+  "rep3_an_error|BM_Export/10;BM_Import/10/4|BM_Import/10/4|0|no|BM_Export/10;BM_Import/10/4|1 benchmark(s) reported an error"
+  "rep3_skip_one|BM_Export/10;BM_Import/10/4||0|no|BM_Import/10/4|1 of the 2 benchmarks chosen ran"
+  "rep2_a_crash|BM_Export/10||134|no|BM_Export/10|ended with status 134"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r name listed errors status passes ran says <<< "$c"
@@ -73,7 +93,8 @@ for c in "${cases[@]}"; do
   tr ';' '\n' <<< "$listed" > "$T/$name.list"
   [[ -z "$errors" ]] || tr ';' '\n' <<< "$errors" > "$T/$name.errors"
   echo "$status" > "$T/$name.status"
-  [[ "$name" != skip_* ]] || head -n 1 "$T/$name.list" > "$T/$name.skip"
+  [[ "$name" != *skip_* ]] || head -n 1 "$T/$name.list" > "$T/$name.skip"
+  [[ ! "$name" =~ ^rep([0-9]+)_ ]] || echo "${BASH_REMATCH[1]}" > "$T/$name.repetitions"
   code=0
   out="$(bash "$SRC/benchmarks/run_once.sh" "$T/$name" 2>&1)" || code=$?
   if [[ "$passes" == yes ]]; then
@@ -82,6 +103,9 @@ for c in "${cases[@]}"; do
     ((code != 0)) || fail "$name: the check passed: $out"
   fi
   grep -qF -- "$says" <<< "$out" || fail "$name: the check did not say '$says': $out"
+  # A benchmark that failed in every repetition is named once.
+  [[ -z "$errors" ]] || [[ "$(grep -c ': import failed$' <<< "$out")" -eq "$(grep -c . <<< "$errors")" ]] ||
+    fail "$name: each failed benchmark is not named once: $out"
   [[ "$(cat "$T/$name.ran" 2> /dev/null | paste -sd ';')" == "$ran" ]] ||
     fail "$name: ran $(paste -sd ';' "$T/$name.ran" 2> /dev/null), expected $ran"
 done
