@@ -7,8 +7,8 @@
 #include "platform/vb_numbers.h"
 
 #include <QMap>
-#include <map>
 #include <algorithm>
+#include <map>
 
 namespace diferencas {
 
@@ -47,10 +47,9 @@ LinhaResultados linha_lado(const typ__ondas& o, QChar lado, uint8_t codigo, int 
         // not found (the analysis stores 0 for an interval lacking a wave)
         // and an interamplitude lacking a wave or an amplitude, so that no
         // mean or difference is made of it.
-        const float v = guardado;
         const bool sem_valor = tipo == 1 ? (amplitude ? !gfun__relacao_amplitude_com_valor(tipo, r, uint8_t(canal), uint8_t(slot)) : guardado <= 0)
                                          : (c <= 9 && guardado <= 0);
-        l[static_cast<size_t>(c)] = sem_valor ? SEM_VALOR : vb::Format(v, formato);
+        l[static_cast<size_t>(c)] = sem_valor ? SEM_VALOR : vb::Format(guardado, formato);
     }
     return l;
 }
