@@ -422,8 +422,7 @@ void AnaliseJanela::sub__key_bera_analise_diferencas()
             const QTreeWidgetItem* it = j_.lsv__exames->topLevelItem(i);
             lista.push_back({uint8_t(it->text(0).toInt()), it->checkState(0) == Qt::Checked});
         }
-        const diferencas::TabelasDiferencas t = diferencas::fun__carrega_resultados_analise(
-            lista, 0, g_tipo_exame, g_ondas, g_ini.sng_gerais_tipo_de_fone_eartone_atraso);
+        const diferencas::TabelasDiferencas t = diferencas::fun__carrega_resultados_analise(lista, 0, g_tipo_exame, g_ondas);
         dialogos::ParametrosGraficoDiferencas p;
         // The chart's one axis in the scale every point reads right on.
         const diferencas::EscalaDiferencas eixo =

@@ -8,6 +8,7 @@
 
 #include <QMap>
 #include <algorithm>
+#include <map>
 
 namespace diferencas {
 
@@ -24,20 +25,9 @@ int ultima_coluna(uint8_t tipo)
     }
 }
 
-// The sound delay applies when the trace was recorded with an earphone
-// other than the TDH-39 and its time window is a usable number.
-float atraso_do_tracado(const typ__ondas& o, float atraso)
-{
-    if (o.str_tipo_de_fone == QStringLiteral("TDH-39") || atraso == 0)
-        return 0;
-    QString janela = o.Str_Janela_Temporal;
-    janela.remove(QStringLiteral("ms"));
-    return vb::Val(janela) > 0 ? atraso : 0;
-}
-
 const QString SEM_VALOR = QStringLiteral("---");
 
-LinhaResultados linha_lado(const typ__ondas& o, QChar lado, uint8_t codigo, int canal, uint8_t tipo, float atraso)
+LinhaResultados linha_lado(const typ__ondas& o, QChar lado, uint8_t codigo, int canal, uint8_t tipo)
 {
     LinhaResultados l;
     l[0] = QString(lado) + vb::Format(codigo, QStringLiteral("00"));
@@ -51,14 +41,15 @@ LinhaResultados linha_lado(const typ__ondas& o, QChar lado, uint8_t codigo, int 
         // `Amplitude_resultante`.
         const bool amplitude = tipo == 1 && slot >= 11 && slot <= 14;
         const float guardado = amplitude ? r.Amplitude_resultante(canal, slot) : r.Latencia(canal, slot);
-        // Only the peak latencies carry the earphone's delay. "---" marks a
-        // peak or interval not found (the analysis stores 0 for an interval
-        // lacking a wave) and an interamplitude lacking a wave or an
-        // amplitude, so that no mean or difference is made of it.
-        const float v = c <= 8 ? guardado - atraso : guardado;
+        // Stored latencies are already less the earphone's delay: taken off
+        // again, an insert-earphone wave would stand its delay early on the
+        // chart against the results table. "---" marks a peak or interval
+        // not found (the analysis stores 0 for an interval lacking a wave)
+        // and an interamplitude lacking a wave or an amplitude, so that no
+        // mean or difference is made of it.
         const bool sem_valor = tipo == 1 ? (amplitude ? !gfun__relacao_amplitude_com_valor(tipo, r, uint8_t(canal), uint8_t(slot)) : guardado <= 0)
                                          : (c <= 9 && guardado <= 0);
-        l[static_cast<size_t>(c)] = sem_valor ? SEM_VALOR : vb::Format(v, formato);
+        l[static_cast<size_t>(c)] = sem_valor ? SEM_VALOR : vb::Format(guardado, formato);
     }
     return l;
 }
@@ -107,43 +98,56 @@ float numero(const QString& t)
 
 } // namespace
 
-TabelasDiferencas fun__carrega_resultados_analise(const std::vector<ItemListaExames>& lsv__exames, int byt_ouvido,
-                                                  uint8_t byt_tipo_exame, const typ__ondas_matriz& g_ondas,
-                                                  float atraso_fone_ms, const QString& janela_inicial)
+EstimuloTracado estimulo_do_tracado(const typ__ondas& o)
 {
-    TabelasDiferencas t;
-    t.janela_temporal = janela_inicial;
-    if (ultima_coluna(byt_tipo_exame) < 2)
-        platform::MsgBox(platform::LoadResString(31035));
-    std::vector<LinhaResultados> esquerda, direita;
-    const bool com_esquerda = byt_ouvido == 0 || byt_ouvido == 1;
-    const bool com_direita = byt_ouvido == 0 || byt_ouvido == 2;
-    for (const ItemListaExames& item : lsv__exames) {
-        if (!item.checked)
-            continue;
-        const typ__ondas& o = g_ondas(byt_tipo_exame, item.byt_cod_tracado);
-        if (!o.boo_possui_sinal)
-            continue;
-        t.janela_temporal = o.Str_Janela_Temporal;
-        const float atraso = atraso_do_tracado(o, atraso_fone_ms);
-        const QString& ouvido = o.Str_Ouvido;
-        if ((ouvido == QStringLiteral("Esquerdo") || ouvido == QStringLiteral("Ambos")) && com_esquerda)
-            esquerda.push_back(linha_lado(o, u'E', item.byt_cod_tracado, 1, byt_tipo_exame, atraso));
-        if ((ouvido == QStringLiteral("Direito") || ouvido == QStringLiteral("Ambos")) && com_direita)
-            direita.push_back(linha_lado(o, u'D', item.byt_cod_tracado, 2, byt_tipo_exame, atraso));
+    EstimuloTracado e;
+    e.tipo = o.Str_Tipo_Estimulo.trimmed();
+    if (e.tipo == QStringLiteral("Click"))
+        e.ordem = 0;
+    else if (e.tipo == QStringLiteral("Trapezio"))
+        e.ordem = 1;
+    else if (e.tipo == QStringLiteral("Tom")) {
+        e.ordem = 2;
+        e.tom = vb::Val(o.Str_Tom_Frequencia);
+    } else if (e.tipo == QStringLiteral("Tom_Raro_Freq")) {
+        e.ordem = 3;
+        e.tom = vb::Val(o.Str_Tom_Raro_Frequencia);
+        e.tom_frequente = vb::Val(o.Str_Tom_Freq_Frequencia);
+    } else {
+        e.ordem = 4;
     }
-    if (byt_tipo_exame != 1)
-        return t;
+    return e;
+}
+
+QString nome_estimulo(const EstimuloTracado& e)
+{
+    const QString hz = QStringLiteral(" Hz");
+    switch (e.ordem) {
+    case 0: return platform::LoadResString(416);
+    case 1: return platform::LoadResString(8216);
+    case 2: return platform::LoadResString(417) + u' ' + vb::CStr(e.tom) + hz;
+    case 3: return platform::LoadResString(417) + u' ' + vb::CStr(e.tom) + u'/' + vb::CStr(e.tom_frequente) + hz;
+    default: return e.tipo.isEmpty() ? SEM_VALOR : e.tipo;
+    }
+}
+
+namespace {
+
+// The means of each ear and the differences of the intensities both ears
+// share, of the rows of one stimulus.
+SecaoDiferencas secao(std::vector<LinhaResultados> esquerda, std::vector<LinhaResultados> direita)
+{
+    SecaoDiferencas s;
     std::vector<CelulasComValor> valores_esquerda, valores_direita;
-    t.esquerda = condensa(std::move(esquerda), valores_esquerda);
-    t.direita = condensa(std::move(direita), valores_direita);
-    for (size_t i = 0; i < t.esquerda.size(); ++i) {
-        const LinhaResultados& e = t.esquerda[i];
-        const auto d = std::find_if(t.direita.begin(), t.direita.end(),
+    s.esquerda = condensa(std::move(esquerda), valores_esquerda);
+    s.direita = condensa(std::move(direita), valores_direita);
+    for (size_t i = 0; i < s.esquerda.size(); ++i) {
+        const LinhaResultados& e = s.esquerda[i];
+        const auto d = std::find_if(s.direita.begin(), s.direita.end(),
                                     [&](const LinhaResultados& r) { return r[1] == e[1]; });
-        if (d == t.direita.end())
+        if (d == s.direita.end())
             continue;
-        const CelulasComValor& com_d = valores_direita[static_cast<size_t>(d - t.direita.begin())];
+        const CelulasComValor& com_d = valores_direita[static_cast<size_t>(d - s.direita.begin())];
         LinhaResultados l;
         l[0] = e[1];
         const int origem[9] = {9, 10, 11, 12, 13, 14, 2, 4, 6};
@@ -154,7 +158,51 @@ TabelasDiferencas fun__carrega_resultados_analise(const std::vector<ItemListaExa
             l[static_cast<size_t>(c)] = valores_esquerda[i][k] && com_d[k] ? vb::CStr(numero((*d)[k]) - numero(e[k]))
                                                                             : SEM_VALOR;
         }
-        t.diferencas.push_back(l);
+        s.diferencas.push_back(l);
+    }
+    return s;
+}
+
+} // namespace
+
+TabelasDiferencas fun__carrega_resultados_analise(const std::vector<ItemListaExames>& lsv__exames, int byt_ouvido,
+                                                  uint8_t byt_tipo_exame, const typ__ondas_matriz& g_ondas,
+                                                  const QString& janela_inicial)
+{
+    TabelasDiferencas t;
+    t.janela_temporal = janela_inicial;
+    if (ultima_coluna(byt_tipo_exame) < 2)
+        platform::MsgBox(platform::LoadResString(31035));
+    struct Lados {
+        std::vector<LinhaResultados> esquerda, direita;
+    };
+    std::map<EstimuloTracado, Lados> por_estimulo;
+    const bool com_esquerda = byt_ouvido == 0 || byt_ouvido == 1;
+    const bool com_direita = byt_ouvido == 0 || byt_ouvido == 2;
+    for (const ItemListaExames& item : lsv__exames) {
+        if (!item.checked)
+            continue;
+        const typ__ondas& o = g_ondas(byt_tipo_exame, item.byt_cod_tracado);
+        if (!o.boo_possui_sinal)
+            continue;
+        t.janela_temporal = o.Str_Janela_Temporal;
+        const QString& ouvido = o.Str_Ouvido;
+        const bool esquerda = (ouvido == QStringLiteral("Esquerdo") || ouvido == QStringLiteral("Ambos")) && com_esquerda;
+        const bool direita = (ouvido == QStringLiteral("Direito") || ouvido == QStringLiteral("Ambos")) && com_direita;
+        if (!esquerda && !direita)
+            continue;
+        Lados& l = por_estimulo[estimulo_do_tracado(o)];
+        if (esquerda)
+            l.esquerda.push_back(linha_lado(o, u'E', item.byt_cod_tracado, 1, byt_tipo_exame));
+        if (direita)
+            l.direita.push_back(linha_lado(o, u'D', item.byt_cod_tracado, 2, byt_tipo_exame));
+    }
+    if (byt_tipo_exame != 1)
+        return t;
+    for (auto& [estimulo, lados] : por_estimulo) {
+        SecaoDiferencas s = secao(std::move(lados.esquerda), std::move(lados.direita));
+        s.estimulo = nome_estimulo(estimulo);
+        t.secoes.push_back(std::move(s));
     }
     return t;
 }

@@ -8,11 +8,19 @@
 // ears, and the value lines printed under the latency-intensity chart.
 // A value missing on either ear (a wave not found, an interamplitude
 // lacking a wave or its amplitude) gives "---", never a difference.
+//
+// Latencies are read as stored: the analysis and the manual marking keep
+// them less the earphone's delay already, as the results table shows them.
+//
+// A mean and a difference combine traces of one stimulus only (its kind and
+// its tone frequency): a click and a tone burst at one level are different
+// responses. The rows therefore come in one section per stimulus.
 #include "acquisition/trace_record.h"
 
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <tuple>
 #include <cstdint>
 #include <vector>
 
@@ -27,20 +35,47 @@ struct ItemListaExames {
     bool checked = false;
 };
 
-struct TabelasDiferencas {
+// The stimulus of a trace as the differences tell stimuli apart: its kind
+// (`Str_Tipo_Estimulo`) and, for a tone, its frequency (both tones of the
+// odd-ball pair). Ordered clicks, trapezoids, tones by frequency, the pair,
+// then any other kind.
+struct EstimuloTracado {
+    int ordem = 0;
+    QString tipo;
+    double tom = 0, tom_frequente = 0;
+    bool operator==(const EstimuloTracado& o) const
+    {
+        return ordem == o.ordem && tipo == o.tipo && tom == o.tom && tom_frequente == o.tom_frequente;
+    }
+    bool operator<(const EstimuloTracado& o) const
+    {
+        return std::tie(ordem, tom, tom_frequente, tipo) < std::tie(o.ordem, o.tom, o.tom_frequente, o.tipo);
+    }
+};
+EstimuloTracado estimulo_do_tracado(const typ__ondas& o);
+// Its name as the window and the page print it: "Click", "Trapézio",
+// "Tom 4000 Hz".
+QString nome_estimulo(const EstimuloTracado& e);
+
+// The rows of one stimulus.
+struct SecaoDiferencas {
+    QString estimulo;                         // nome_estimulo
     std::vector<LinhaResultados> esquerda;    // rows from 1 in the system; here from 0
     std::vector<LinhaResultados> direita;
     std::vector<LinhaResultados> diferencas;  // cell 0 intensity, cells 1..9 right - left
-    QString janela_temporal;                  // of the last qualifying trace
 };
 
-// Ear selection: 0 both, 1 left only, 2 right only.
-// `atraso_fone_ms`: sng_gerais_tipo_de_fone_eartone_atraso. Exam types other
+struct TabelasDiferencas {
+    std::vector<SecaoDiferencas> secoes;  // one per stimulus that gives rows, in EstimuloTracado order
+    QString janela_temporal;              // of the last qualifying trace
+};
+
+// Ear selection: 0 both, 1 left only, 2 right only. Exam types other
 // than 1, 2, 3 and 8 show "Rotina em desenvolvimento..." and give no rows;
 // only BERA (1) gives rows at all (the others are not condensed).
 TabelasDiferencas fun__carrega_resultados_analise(const std::vector<ItemListaExames>& lsv__exames,
                                                   int byt_ouvido, uint8_t byt_tipo_exame,
-                                                  const typ__ondas_matriz& g_ondas, float atraso_fone_ms,
+                                                  const typ__ondas_matriz& g_ondas,
                                                   const QString& janela_inicial = QString());
 
 // The lines of the value table: the intensity (in "NHL" less the relation)

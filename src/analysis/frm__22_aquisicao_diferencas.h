@@ -2,8 +2,7 @@
 // The left/right differences window of the BERA traces. The acquisition
 // window's sub__key_bera_analise_diferencas builds the rows (the same
 // computation as the printed page's) and the band:
-//   auto t = diferencas::fun__carrega_resultados_analise(lista, 0, g_tipo_exame, g_ondas,
-//                                                        g_ini.sng_gerais_tipo_de_fone_eartone_atraso);
+//   auto t = diferencas::fun__carrega_resultados_analise(lista, 0, g_tipo_exame, g_ondas);
 //   dialogos::ParametrosGraficoDiferencas p; p.faixa_normal = ...wave V of the BERA criterion...;
 //   dialogos::frm__22_aquisicao_diferencas j(t, p); platform::ShowModal(&j);
 #include "analysis/grafico_diferencas.h"

@@ -43,6 +43,43 @@ float numero(const QString& t)
 {
     return t.isEmpty() || t == QStringLiteral("---") ? 0.0f : vb::CSng(t);
 }
+
+// The pen of the lines of the s-th stimulus.
+int estilo_estimulo(size_t s)
+{
+    static const int estilos[] = {platform::vbSolid, platform::vbDash, platform::vbDot, platform::vbDashDot,
+                                  platform::vbDashDotDot};
+    return estilos[s % std::size(estilos)];
+}
+
+// The key of the stimuli in the chart's upper right corner: for each, a
+// stretch of its pen and its name, on white, framed.
+void legenda_estimulos(platform::PictureBox& pic, const TabelasDiferencas& t, const ParametrosGraficoDiferencas& p)
+{
+    const double direita = p.a + 773, topo = p.b;
+    pic.setFontSize(p.tamanho_rotulos);
+    pic.setFontBold(false);
+    double largura = 0, altura = 0;
+    for (const SecaoDiferencas& s : t.secoes) {
+        largura = std::max(largura, pic.TextWidth(s.estimulo));
+        altura = std::max(altura, pic.TextHeight(s.estimulo));
+    }
+    const double margem = pic.TextWidth(QStringLiteral("0"));
+    const double amostra = 56;  // the width of 10 dB
+    const double x_texto = direita - margem - largura;
+    const double x_amostra = x_texto - margem - amostra;
+    const double y_fundo = topo + margem + altura * double(t.secoes.size()) + margem;
+    pic.setDrawStyle(platform::vbSolid);
+    pic.LineBoxFilled(x_amostra - margem, topo, direita, y_fundo, kBranco);
+    pic.LineBox(x_amostra - margem, topo, direita, y_fundo, kPreto);
+    for (size_t s = 0; s < t.secoes.size(); ++s) {
+        const double y = topo + margem + altura * double(s);
+        pic.setDrawStyle(estilo_estimulo(s));
+        pic.Line(x_amostra, y + altura / 2, x_amostra + amostra, y + altura / 2, kPreto);
+        pic.setDrawStyle(platform::vbSolid);
+        escreve(pic, x_texto, y, p.tamanho_rotulos, false, t.secoes[s].estimulo);
+    }
+}
 } // namespace
 
 double x_linhas_valores(const ParametrosGraficoDiferencas& p)
@@ -101,41 +138,63 @@ void gfun__plora_resultado_diferenca(platform::PictureBox& pic, const TabelasDif
     }
     escreve(pic, a + 50, b, p.tamanho_rotulos, true, QStringLiteral("T(ms)"));
 
-    // The points of each ear, the right first.
-    const std::pair<const std::vector<LinhaResultados>*, int64_t> lados[2] = {{&t.direita, cor_dir},
-                                                                              {&t.esquerda, cor_esq}};
-    for (const auto& [linhas, cor] : lados) {
-        for (int c = 2; c <= 8; ++c) {
-            std::vector<std::pair<double, const LinhaResultados*>> pontos;
-            for (const LinhaResultados& l : *linhas)
-                if (numero(l[static_cast<size_t>(c)]) > 0)
-                    pontos.push_back({vb::Val(l[1]), &l});
-            std::stable_sort(pontos.begin(), pontos.end(), [](auto& l, auto& r) { return l.first < r.first; });
-            for (size_t k = 0; k < pontos.size(); ++k) {
-                const double x = x_de(pontos[k].first);
-                const double y = y_de(numero((*pontos[k].second)[static_cast<size_t>(c)]));
-                if (k > 0)
-                    pic.Line(x_de(pontos[k - 1].first), y_de(numero((*pontos[k - 1].second)[static_cast<size_t>(c)])), x,
-                             y, cor);
-            }
-            for (const auto& [intensidade, l] : pontos) {
-                const bool media = (*l)[0].endsWith(QStringLiteral("©"));
-                pic.setFillStyle(platform::vbFSSolid);
-                pic.setFillColor(media ? kBranco : cor);
-                pic.Circle(x_de(intensidade), y_de(numero((*l)[static_cast<size_t>(c)])), 6, cor);
-                pic.setFillStyle(platform::vbFSTransparent);
-            }
-            if (!pontos.empty()) {
-                const auto& ultimo = pontos.back();
-                escreve(pic, x_de(ultimo.first) + 15, y_de(numero((*ultimo.second)[static_cast<size_t>(c)])),
-                        p.tamanho_rotulos, true, QString::fromLatin1(kNomesPicosBera[c - 1]), cor);
+    // With several stimuli the chart names them: each stimulus's lines in a
+    // pen of its own, said by a key in the corner the responses leave free
+    // (high intensities, long latencies).
+    const bool varios = t.secoes.size() > 1;
+    if (varios)
+        legenda_estimulos(pic, t, p);
+
+    // The points of each ear, the right first, stimulus by stimulus: a line
+    // joins the points of one stimulus only.
+    for (size_t s = 0; s < t.secoes.size(); ++s) {
+        const SecaoDiferencas& secao = t.secoes[s];
+        const int traco = estilo_estimulo(s);
+        const std::pair<const std::vector<LinhaResultados>*, int64_t> lados[2] = {{&secao.direita, cor_dir},
+                                                                                  {&secao.esquerda, cor_esq}};
+        for (const auto& [linhas, cor] : lados) {
+            for (int c = 2; c <= 8; ++c) {
+                std::vector<std::pair<double, const LinhaResultados*>> pontos;
+                for (const LinhaResultados& l : *linhas)
+                    if (numero(l[static_cast<size_t>(c)]) > 0)
+                        pontos.push_back({vb::Val(l[1]), &l});
+                std::stable_sort(pontos.begin(), pontos.end(), [](auto& l, auto& r) { return l.first < r.first; });
+                pic.setDrawStyle(traco);
+                for (size_t k = 1; k < pontos.size(); ++k)
+                    pic.Line(x_de(pontos[k - 1].first), y_de(numero((*pontos[k - 1].second)[static_cast<size_t>(c)])),
+                             x_de(pontos[k].first), y_de(numero((*pontos[k].second)[static_cast<size_t>(c)])), cor);
+                pic.setDrawStyle(platform::vbSolid);
+                for (const auto& [intensidade, l] : pontos) {
+                    const bool media = (*l)[0].endsWith(QStringLiteral("©"));
+                    pic.setFillStyle(platform::vbFSSolid);
+                    pic.setFillColor(media ? kBranco : cor);
+                    pic.Circle(x_de(intensidade), y_de(numero((*l)[static_cast<size_t>(c)])), 6, cor);
+                    pic.setFillStyle(platform::vbFSTransparent);
+                }
+                if (!pontos.empty()) {
+                    const auto& ultimo = pontos.back();
+                    escreve(pic, x_de(ultimo.first) + 15, y_de(numero((*ultimo.second)[static_cast<size_t>(c)])),
+                            p.tamanho_rotulos, true, QString::fromLatin1(kNomesPicosBera[c - 1]), cor);
+                }
             }
         }
     }
 
-    const QStringList linhas = diferencas::linhas_valores_diferencas(t.diferencas, p.str_gerais_escala_dB, p.sng_gerais_relacao_db_NHL);
-    for (int k = 0; k < linhas.size(); ++k)
-        escreve(pic, x_linhas_valores(p), b + 4750 + p.espaco_linhas + k * 145.0, p.tamanho_linhas, false, linhas[k]);
+    // The value lines, under the name of their stimulus when there are
+    // several: a row belongs to the stimulus named above it.
+    int k = 0;
+    auto linha_valores = [&](const QString& texto, bool negrito) {
+        escreve(pic, x_linhas_valores(p), b + 4750 + p.espaco_linhas + k * 145.0, p.tamanho_linhas, negrito, texto);
+        ++k;
+    };
+    for (const SecaoDiferencas& secao : t.secoes) {
+        const QStringList linhas =
+            diferencas::linhas_valores_diferencas(secao.diferencas, p.str_gerais_escala_dB, p.sng_gerais_relacao_db_NHL);
+        if (varios && !linhas.isEmpty())
+            linha_valores(secao.estimulo, true);
+        for (const QString& l : linhas)
+            linha_valores(l, false);
+    }
 }
 
 void legenda_diferencas(platform::PictureBox& pic, double x, double y, double tamanho, int64_t cor_esquerda,

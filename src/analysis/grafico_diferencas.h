@@ -13,6 +13,7 @@ namespace dialogos {
 
 // The window draws the tables the analysis computes.
 using diferencas::LinhaResultados;
+using diferencas::SecaoDiferencas;
 using diferencas::TabelasDiferencas;
 
 // One stimulus range of the BERA criterion: its start intensity and the
@@ -37,7 +38,9 @@ struct ParametrosGraficoDiferencas {
 double x_linhas_valores(const ParametrosGraficoDiferencas& p);
 
 // gfun__plora_resultado_diferenca: the chart and the value lines, in the
-// picture's current scale.
+// picture's current scale. With rows of more than one stimulus each
+// stimulus has its own lines, drawn in a pen of its own and named in a key
+// in the chart's upper right corner, and its value lines under its name.
 void gfun__plora_resultado_diferenca(platform::PictureBox& pic, const TabelasDiferencas& t,
                                      const ParametrosGraficoDiferencas& p);
 

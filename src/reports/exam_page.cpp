@@ -464,8 +464,7 @@ void desenha_diferencas(platform::PictureBox& pic, const vista_aquisicao& v, con
     tabela.tamanho_titulos = 13;
     tabela.cor = c.moldura;
     dialogos::tabela_valores_diferencas(pic, tabela);
-    const diferencas::TabelasDiferencas t = diferencas::fun__carrega_resultados_analise(
-        v.lsv__exames, 0, v.g_tipo_exame, *v.ondas, g_ini.sng_gerais_tipo_de_fone_eartone_atraso);
+    const diferencas::TabelasDiferencas t = diferencas::fun__carrega_resultados_analise(v.lsv__exames, 0, v.g_tipo_exame, *v.ondas);
     if (escala == QLatin1String("SPL") || escala == QLatin1String("NHL")) {
         p.faixa_normal = faixa_onda_v();
         dialogos::gfun__plora_resultado_diferenca(pic, t, p);

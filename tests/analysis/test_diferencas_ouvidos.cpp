@@ -1,6 +1,7 @@
 // Left/right differences of checked BERA traces: rows per ear, means per
-// intensity, differences only where both ears were recorded, the
-// earphone's delay, and the value lines under the chart.
+// intensity, differences only where both ears were recorded, latencies as
+// stored whatever the earphone, one section per stimulus, and the value
+// lines under the chart.
 #include "analysis/diferencas_ouvidos.h"
 #include "platform/prompts.h"
 #include "platform/vb_numbers.h"
@@ -22,6 +23,8 @@ struct Tracado {
     bool sinal = true;
     QString fone = QStringLiteral("TDH-39");
     QString janela = QStringLiteral("10ms");
+    QString tipo_estimulo = QStringLiteral("Click");
+    QString tom = QStringLiteral("---");
 };
 
 struct Montagem {
@@ -40,6 +43,8 @@ Montagem monta(const std::vector<Tracado>& tracados)
         o.boo_possui_sinal = t.sinal;
         o.str_tipo_de_fone = t.fone;
         o.Str_Janela_Temporal = t.janela;
+        o.Str_Tipo_Estimulo = t.tipo_estimulo;
+        o.Str_Tom_Frequencia = t.tom;
         for (int canal = 1; canal <= 2; ++canal) {
             const float d = canal == 2 ? t.deslocamento_direita : 0;
             auto& lat = o.resultados_analise.Latencia;
@@ -54,6 +59,13 @@ Montagem monta(const std::vector<Tracado>& tracados)
         m.lista.push_back({t.codigo, t.checked});
     }
     return m;
+}
+
+// The one section of traces of one stimulus (none without rows).
+SecaoDiferencas unica(const TabelasDiferencas& t)
+{
+    EXPECT_LE(t.secoes.size(), 1u);
+    return t.secoes.empty() ? SecaoDiferencas{} : t.secoes.front();
 }
 
 } // namespace
@@ -86,14 +98,20 @@ TEST(DiferencasTabela, CasesOfEarsAndIntensities)
          {{"D04", "40", "2,5", "4,5", "7,5"}, {"D03", "80", "1,6", "3,6", "5,9"}},
          {{"80", "0,3", "0", "0", "0,3"}},
          "20ms"},
-        {"insert earphone delay on peaks only",
+        // The analysis stores an insert earphone's latencies less its
+        // delay already: they read as the results table reads them.
+        {"insert earphone read as stored",
          {{1, "Ambos", "70", 1.9f, 3.9f, 6.9f, 0, true, true, "E-A-RTONE 3A"}},
-         {{"E01", "70", "1", "3", "6"}}, {{"D01", "70", "1", "3", "6"}},
+         {{"E01", "70", "1,9", "3,9", "6,9"}}, {{"D01", "70", "1,9", "3,9", "6,9"}},
          {{"70", "0", "0", "0", "0"}}, "10ms"},
+        {"one ear on TDH-39, the other on inserts",
+         {{1, "Esquerdo", "110", 1.56f, 3.84f, 5.62f}, {2, "Direito", "110", 1.46f, 3.94f, 5.82f, 0, true, true, "E-A-RTONE 3A"}},
+         {{"E01", "110", "1,56", "3,84", "5,62"}}, {{"D02", "110", "1,46", "3,94", "5,82"}},
+         {{"110", "0,3", "-0,1", "0,1", "0,2"}}, "10ms"},
     };
     for (const Caso& c : casos) {
         Montagem m = monta(c.tracados);
-        const TabelasDiferencas t = fun__carrega_resultados_analise(m.lista, 0, 1, m.ondas, 0.9f);
+        const SecaoDiferencas t = unica(fun__carrega_resultados_analise(m.lista, 0, 1, m.ondas));
         auto confere = [&](const std::vector<LinhaResultados>& obtidas, const std::vector<QStringList>& esperadas,
                            std::array<int, 5> celulas, const char* lado) {
             ASSERT_EQ(obtidas.size(), esperadas.size()) << c.nome << " " << lado;
@@ -111,7 +129,7 @@ TEST(DiferencasTabela, CasesOfEarsAndIntensities)
         confere(t.esquerda, c.esquerda, {0, 1, 2, 4, 6}, "left");
         confere(t.direita, c.direita, {0, 1, 2, 4, 6}, "right");
         confere(t.diferencas, c.diferencas, {0, 2, 7, 8, 9}, "differences");
-        EXPECT_EQ(t.janela_temporal, c.janela) << c.nome;
+        EXPECT_EQ(fun__carrega_resultados_analise(m.lista, 0, 1, m.ondas).janela_temporal, c.janela) << c.nome;
     }
 }
 
@@ -142,7 +160,7 @@ TEST(DiferencasTabela, InteramplitudesComeFromTheResultantAmplitudes)
             o.resultados_analise.Amplitude_resultante(canal, 11 + k) = canal == 1 ? esquerda[k] : direita[k];
         }
     }
-    const TabelasDiferencas t = fun__carrega_resultados_analise({{1, true}}, 0, 1, ondas, 0);
+    const SecaoDiferencas t = unica(fun__carrega_resultados_analise({{1, true}}, 0, 1, ondas));
     ASSERT_EQ(t.esquerda.size(), 1u);
     ASSERT_EQ(t.direita.size(), 1u);
     for (int k = 0; k < 4; ++k) {
@@ -163,14 +181,14 @@ TEST(DiferencasTabela, InteramplitudesComeFromTheResultantAmplitudes)
 TEST(DiferencasTabela, CellsFormatAndNotLocatedPeaks)
 {
     Montagem m = monta({{5, "Esquerdo", "90", 1.234f, 0, 5.5f}});
-    const TabelasDiferencas t = fun__carrega_resultados_analise(m.lista, 1, 1, m.ondas, 0);
+    const SecaoDiferencas t = unica(fun__carrega_resultados_analise(m.lista, 1, 1, m.ondas));
     ASSERT_EQ(t.esquerda.size(), 1u);
     // A single trace keeps its label; a peak not found (0) has no mean: "0".
     EXPECT_EQ(t.esquerda[0][0], QStringLiteral("E05"));
     EXPECT_EQ(t.esquerda[0][4], QStringLiteral("0"));
     EXPECT_EQ(t.esquerda[0][2], QStringLiteral("1,23"));
     // The right-only selection leaves the left out.
-    EXPECT_TRUE(fun__carrega_resultados_analise(m.lista, 2, 1, m.ondas, 0).esquerda.empty());
+    EXPECT_TRUE(fun__carrega_resultados_analise(m.lista, 2, 1, m.ondas).secoes.empty());
 }
 
 TEST(DiferencasTabela, OtherExamTypesGiveNoRows)
@@ -184,8 +202,8 @@ TEST(DiferencasTabela, OtherExamTypesGiveNoRows)
         ondas(c.tipo, 1).Str_Estimulo = QStringLiteral("80");
         ondas(c.tipo, 1).Str_Janela_Temporal = QStringLiteral("50ms");
         platform::PromptScript script;
-        const TabelasDiferencas t = fun__carrega_resultados_analise({{1, true}}, 0, c.tipo, ondas, 0);
-        EXPECT_TRUE(t.esquerda.empty() && t.direita.empty() && t.diferencas.empty()) << int(c.tipo);
+        const TabelasDiferencas t = fun__carrega_resultados_analise({{1, true}}, 0, c.tipo, ondas);
+        EXPECT_TRUE(t.secoes.empty()) << int(c.tipo);
         EXPECT_EQ(t.janela_temporal, QStringLiteral("50ms"));
         EXPECT_EQ(script.message_texts().size(), c.mensagem ? 1 : 0) << int(c.tipo);
     }
@@ -265,7 +283,7 @@ TEST(DiferencasTabela, AValueMissingOnEitherEarGivesNoDifference)
             r.Amplitude_resultante(canal, 12) = L1 > 0 && L5 > 0 ? A5 - A1 : 0;
             r.Amplitude_resultante(canal, 13) = L3 > 0 && L5 > 0 ? A5 - A3 : 0;
         }
-        const TabelasDiferencas t = fun__carrega_resultados_analise({{1, true}}, 0, 1, ondas, 0);
+        const SecaoDiferencas t = unica(fun__carrega_resultados_analise({{1, true}}, 0, 1, ondas));
         ASSERT_EQ(t.diferencas.size(), 1u);
         const QStringList linhas = linhas_valores_diferencas(t.diferencas, QStringLiteral("SPL"), 0);
         ASSERT_EQ(linhas.size(), 1);
@@ -281,4 +299,74 @@ TEST(DiferencasTabela, AValueMissingOnEitherEarGivesNoDifference)
             }
         }
     }
+}
+
+TEST(DiferencasTabela, MeansAndDifferencesCombineOneStimulusOnly)
+{
+    // Clicks and tone bursts at shared levels: each stimulus makes its own
+    // means and its own right-minus-left rows, never one of the other's.
+    const QString T = QStringLiteral("Tom");
+    auto tom = [&](Tracado t, const char* hz) {
+        t.tipo_estimulo = T;
+        t.tom = QString::fromLatin1(hz);
+        return t;
+    };
+    const std::vector<Tracado> tracados = {
+        {1, "Direito", "90", 1.6f, 3.8f, 5.6f},
+        tom({2, "Esquerdo", "90", 2.4f, 4.6f, 6.4f}, "4000"),
+        {3, "Esquerdo", "90", 1.5f, 3.7f, 5.5f},
+        {4, "Esquerdo", "70", 1.8f, 4.0f, 6.0f},
+        tom({5, "Direito", "70", 2.7f, 4.9f, 7.1f}, "4000"),
+        tom({6, "Esquerdo", "70", 2.6f, 4.8f, 6.8f}, "4000"),
+        tom({7, "Esquerdo", "90", 2.2f, 4.4f, 6.6f}, "1000"),
+        {8, "Esquerdo", "90", 1.7f, 3.9f, 5.7f},
+        [] { Tracado t{9, "Direito", "90", 1.9f, 4.1f, 6.1f}; t.tipo_estimulo = QStringLiteral("Trapezio"); return t; }(),
+    };
+    Montagem m = monta(tracados);
+    const TabelasDiferencas t = fun__carrega_resultados_analise(m.lista, 0, 1, m.ondas);
+    const struct {
+        const char* estimulo;
+        std::vector<QStringList> esquerda, direita;  // cells 0, 1, 6 (label, intensity, V)
+        std::vector<QStringList> diferencas;         // cells 0, 9 (intensity, V)
+    } esperadas[] = {
+        // The two left clicks at 90 make a mean of their own (5,6), not of
+        // the tone bursts recorded at 90 too.
+        {"Click", {{"E04", "70", "6"}, {"D©", "90", "5,6"}}, {{"D01", "90", "5,6"}}, {{"90", "0"}}},
+        {"Trapézio", {}, {{"D09", "90", "6,1"}}, {}},
+        {"Tom 1000 Hz", {{"E07", "90", "6,6"}}, {}, {}},
+        // The right 70 dB tone burst pairs with the left one only; the left
+        // 4000 Hz tone at 90 has no right partner of its stimulus.
+        {"Tom 4000 Hz", {{"E06", "70", "6,8"}, {"E02", "90", "6,4"}}, {{"D05", "70", "7,1"}}, {{"70", "0,3"}}},
+    };
+    ASSERT_EQ(t.secoes.size(), std::size(esperadas));
+    auto confere = [](const std::vector<LinhaResultados>& obtidas, const std::vector<QStringList>& e,
+                      std::vector<int> celulas, const std::string& onde) {
+        ASSERT_EQ(obtidas.size(), e.size()) << onde;
+        for (size_t i = 0; i < e.size(); ++i)
+            for (size_t k = 0; k < celulas.size(); ++k) {
+                const QString v = obtidas[i][size_t(celulas[k])];
+                if (celulas[k] <= 1)  // label and intensity
+                    EXPECT_EQ(v, e[i][qsizetype(k)]) << onde << " row " << i;
+                else
+                    EXPECT_NEAR(vb::CSng(v), vb::CSng(e[i][qsizetype(k)]), 1e-4) << onde << " row " << i;
+            }
+    };
+    for (size_t s = 0; s < std::size(esperadas); ++s) {
+        const auto& e = esperadas[s];
+        const SecaoDiferencas& obtida = t.secoes[s];
+        EXPECT_EQ(obtida.estimulo, QString::fromUtf8(e.estimulo));
+        const std::string onde = e.estimulo;
+        confere(obtida.esquerda, e.esquerda, {0, 1, 6}, onde + " left");
+        confere(obtida.direita, e.direita, {0, 1, 6}, onde + " right");
+        confere(obtida.diferencas, e.diferencas, {0, 9}, onde + " differences");
+    }
+
+    // The stimulus of a trace: its kind and tone frequency, and its name.
+    typ__ondas o;
+    o.Str_Tipo_Estimulo = QStringLiteral("Tom");
+    o.Str_Tom_Frequencia = QStringLiteral("500");
+    EXPECT_EQ(nome_estimulo(estimulo_do_tracado(o)), QStringLiteral("Tom 500 Hz"));
+    EXPECT_LT(estimulo_do_tracado(o), estimulo_do_tracado(m.ondas(1, 7)));
+    o.Str_Tipo_Estimulo = QStringLiteral("Click");
+    EXPECT_EQ(estimulo_do_tracado(o), estimulo_do_tracado(m.ondas(1, 1))) << "a click's tone text plays no part";
 }

@@ -69,14 +69,12 @@ TEST(DiferencasGrafico, PointsRingsBandAndValueLines)
 {
     TabelasDiferencas t;
     t.janela_temporal = QStringLiteral("10ms");
-    t.esquerda = {linha("D©", "80", "5,5"), linha("E03", "60", "6")};
-    t.direita = {linha("D01", "80", "5,75")};
     LinhaResultados d;
     d[0] = QStringLiteral("80");
     for (int c = 1; c <= 9; ++c)
         d[static_cast<size_t>(c)] = QStringLiteral("0");
     d[9] = QStringLiteral("0,25");
-    t.diferencas = {d};
+    t.secoes = {{QStringLiteral("Click"), {linha("D©", "80", "5,5"), linha("E03", "60", "6")}, {linha("D01", "80", "5,75")}, {d}}};
     ParametrosGraficoDiferencas p;
     p.str_gerais_escala_dB = QStringLiteral("NHL");
     p.sng_gerais_relacao_db_NHL = 30;
@@ -157,7 +155,7 @@ TEST(DiferencasGrafico, TheWindowReadsAtAGlance)
             r.Amplitude_resultante(canal, 12) = 0.3f;
         }
     }
-    frm__22_aquisicao_diferencas j(fun__carrega_resultados_analise({{1, true}}, 0, 1, ondas, 0),
+    frm__22_aquisicao_diferencas j(fun__carrega_resultados_analise({{1, true}}, 0, 1, ondas),
                                    ParametrosGraficoDiferencas{});
     j.show();
     const platform::PictureBox& pic = j.pic__sinal();
@@ -239,8 +237,8 @@ TEST(DiferencasGrafico, EveryValueSitsInsideItsCell)
     // dashes of a value missing on one ear.
     TabelasDiferencas t;
     t.janela_temporal = QStringLiteral("10ms");
-    t.esquerda = {linha("E01", "80", "5,5"), linha("E03", "60", "6")};
-    t.direita = {linha("D02", "80", "5,75"), linha("D04", "60", "6,1")};
+    t.secoes = {{QStringLiteral("Click"), {linha("E01", "80", "5,5"), linha("E03", "60", "6")},
+                 {linha("D02", "80", "5,75"), linha("D04", "60", "6,1")}, {}}};
     const char* valores[][10] = {{"80", "-0,02", "0,18", "-10,00", "---", "-0,35", "0,18", "-1,25", "0,10", "-0,25"},
                                  {"60", "0,02", "-0,18", "0,04", "-0,08", "---", "0,00", "10,20", "-0,10", "-9,99"},
                                  {"40", "---", "---", "---", "---", "---", "---", "---", "---", "---"}};
@@ -248,7 +246,7 @@ TEST(DiferencasGrafico, EveryValueSitsInsideItsCell)
         LinhaResultados d;
         for (int c = 0; c <= 9; ++c)
             d[static_cast<size_t>(c)] = QString::fromLatin1(v[c]);
-        t.diferencas.push_back(d);
+        t.secoes[0].diferencas.push_back(d);
     }
     frm__22_aquisicao_diferencas j(t, ParametrosGraficoDiferencas{});
     j.show();
@@ -279,4 +277,125 @@ TEST(DiferencasGrafico, EveryValueSitsInsideItsCell)
         EXPECT_GT(achados[n].first, regras[size_t(k)]) << titulos[k].toStdString();
         EXPECT_LT(achados[n].second, regras[size_t(k) + 1]) << titulos[k].toStdString();
     }
+}
+
+TEST(DiferencasGrafico, EachStimulusHasItsOwnLinesKeyAndValueRows)
+{
+    // Clicks and 4000 Hz tone bursts: wave V of each ear per stimulus, and
+    // a difference row of each stimulus.
+    auto diferenca = [](const char* db, const char* v) {
+        LinhaResultados d;
+        d[0] = QString::fromLatin1(db);
+        for (int c = 1; c <= 9; ++c)
+            d[static_cast<size_t>(c)] = QStringLiteral("0");
+        d[9] = QString::fromLatin1(v);
+        return d;
+    };
+    TabelasDiferencas t;
+    t.janela_temporal = QStringLiteral("10ms");
+    t.secoes = {{QStringLiteral("Click"), {linha("E01", "70", "6"), linha("E03", "90", "5,5")}, {linha("D02", "90", "5,6")},
+                 {diferenca("90", "0,1")}},
+                {QStringLiteral("Tom 4000 Hz"), {linha("E04", "70", "6,8"), linha("E05", "90", "6,4")},
+                 {linha("D06", "70", "7,1")}, {diferenca("70", "0,3")}}};
+    frm__22_aquisicao_diferencas j(t, ParametrosGraficoDiferencas{});
+    const platform::PictureBox& pic = j.pic__sinal();
+    const double a = 3, b = 800, base = b + 3700;
+    auto x_de = [&](double db) { return a + 45 + 5.6 * db; };
+    auto y_de = [&](double ms) { return base - 370 * ms; };
+
+    // The points of each stimulus, and the pen of its lines.
+    struct Ponto {
+        double db, ms;
+    };
+    const std::vector<Ponto> pontos[2] = {{{70, 6}, {90, 5.5}, {90, 5.6}}, {{70, 6.8}, {90, 6.4}, {70, 7.1}}};
+    const int estilos[2] = {platform::vbSolid, platform::vbDash};
+    auto secao_do_ponto = [&](double x, double y) {
+        for (int s = 0; s < 2; ++s)
+            for (const Ponto& p : pontos[s])
+                if (std::abs(x - x_de(p.db)) < 1e-6 && std::abs(y - y_de(p.ms)) < 1e-3)
+                    return s;
+        return -1;
+    };
+    int linhas_por_secao[2] = {0, 0};
+    for (const auto& op : pic.journal()) {
+        if (op.kind != platform::picture_op::line || (op.color != 0xFF0000 && op.color != 0x0000FF))
+            continue;
+        const int s1 = secao_do_ponto(op.x1, op.y1), s2 = secao_do_ponto(op.x2, op.y2);
+        EXPECT_TRUE(s1 >= 0 && s1 == s2) << "a line from (" << op.x1 << ", " << op.y1 << ") to (" << op.x2 << ", "
+                                         << op.y2 << ") joins points of two stimuli or none";
+        if (s1 >= 0 && s1 == s2) {
+            ++linhas_por_secao[s1];
+            EXPECT_EQ(op.draw_style, estilos[s1]) << "stimulus " << s1;
+        }
+    }
+    // The left ear's 70-90 line of each stimulus; each right ear has one point.
+    EXPECT_EQ(linhas_por_secao[0], 1);
+    EXPECT_EQ(linhas_por_secao[1], 1);
+
+    // The key names each stimulus beside a stretch of its pen, inside the
+    // chart and clear of every point.
+    for (int s = 0; s < 2; ++s) {
+        const QString nome = t.secoes[size_t(s)].estimulo;
+        const platform::picture_op* texto = nullptr;
+        for (const auto& op : pic.journal())
+            if (op.kind == platform::picture_op::text && op.str == nome && op.y1 < base)
+                texto = &op;
+        ASSERT_NE(texto, nullptr) << nome.toStdString();
+        EXPECT_GT(texto->x1, a + 45);
+        EXPECT_GT(texto->y1, b);
+        bool amostra = false;
+        for (const auto& op : pic.journal())
+            if (op.kind == platform::picture_op::line && op.color == 0 && op.draw_style == estilos[s]
+                && op.y1 == op.y2 && op.x2 < texto->x1 && op.y1 > texto->y1 && op.y1 < texto->y1 + 200)
+                amostra = true;
+        EXPECT_TRUE(amostra) << nome.toStdString();
+    }
+    for (const auto& op : pic.journal())
+        if (op.kind == platform::picture_op::filled_box && op.color == 0xFFFFFF) {
+            EXPECT_LE(op.x2, a + 773);
+            EXPECT_GE(op.y1, b);
+            for (const auto& p : pontos)
+                for (const Ponto& q : p)
+                    EXPECT_FALSE(x_de(q.db) + 6 > op.x1 && x_de(q.db) - 6 < op.x2 && y_de(q.ms) + 6 > op.y1
+                                 && y_de(q.ms) - 6 < op.y2)
+                        << "the key covers the point at " << q.db << " dB";
+        }
+
+    // The value rows under the name of their stimulus, the name inside the
+    // "Estimulo" column.
+    std::vector<const platform::picture_op*> linhas;
+    for (const auto& op : pic.journal())
+        if (op.kind == platform::picture_op::text && op.y1 > base + 1000)
+            if (op.str == QStringLiteral("Click") || op.str == QStringLiteral("Tom 4000 Hz") || op.str.contains(QStringLiteral(" dB ")))
+                linhas.push_back(&op);
+    ASSERT_EQ(linhas.size(), 4u);
+    EXPECT_EQ(linhas[0]->str, QStringLiteral("Click"));
+    EXPECT_TRUE(linhas[0]->font_bold);
+    EXPECT_TRUE(linhas[1]->str.simplified().startsWith(QStringLiteral("90 dB"))) << linhas[1]->str.toStdString();
+    EXPECT_TRUE(linhas[1]->str.endsWith(QStringLiteral("  0,10 "))) << linhas[1]->str.toStdString();
+    EXPECT_EQ(linhas[2]->str, QStringLiteral("Tom 4000 Hz"));
+    EXPECT_TRUE(linhas[3]->str.simplified().startsWith(QStringLiteral("70 dB"))) << linhas[3]->str.toStdString();
+    EXPECT_TRUE(linhas[3]->str.endsWith(QStringLiteral("  0,30 "))) << linhas[3]->str.toStdString();
+    for (size_t k = 1; k < linhas.size(); ++k)
+        EXPECT_NEAR(linhas[k]->y1 - linhas[k - 1]->y1, 145, 1e-6);
+    for (const auto* titulo : {linhas[0], linhas[2]}) {
+        platform::PictureBox regua(8250 / 15, 8000 / 15);
+        regua.setScaleMode(platform::vbUser);
+        regua.setScaleWidth(titulo->scale_width);
+        regua.setScaleHeight(titulo->scale_height);
+        regua.setFontName(titulo->font_name);
+        regua.setFontSize(titulo->font_size);
+        regua.setFontBold(true);
+        const QRect tinta = regua.TextInk(titulo->str, titulo->x1, titulo->y1);
+        const std::vector<double> regras = testsupport::regras_na_altura(pic, 0x800000, tinta.center().y());
+        ASSERT_GE(regras.size(), 2u);
+        EXPECT_GT(tinta.left(), regras[0]) << titulo->str.toStdString();
+        EXPECT_LT(tinta.right(), regras[1]) << titulo->str.toStdString();
+    }
+
+    // One stimulus alone: no key and no name over its rows.
+    t.secoes.pop_back();
+    frm__22_aquisicao_diferencas so_clicks(t, ParametrosGraficoDiferencas{});
+    for (const auto& op : so_clicks.pic__sinal().journal())
+        EXPECT_FALSE(op.kind == platform::picture_op::text && op.str == QStringLiteral("Click"));
 }

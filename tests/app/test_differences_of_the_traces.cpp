@@ -1,0 +1,520 @@
+// The left/right differences of BERA traces acquired from the module
+// simulator through the acquisition window, read in the differences window
+// and on the printed page: an insert-earphone trace's chart points stand
+// where its results table puts its waves, and a consultation of clicks and
+// 4000 Hz tone bursts at shared levels makes its means, differences and
+// chart lines of one stimulus each, named where there are several.
+#include "acquisition_window/frm__22_aquisicao.h"
+#include "acquisition_window/picture_widget.h"
+#include "analysis/frm__22_aquisicao_diferencas.h"
+#include "app_fixture.h"
+#include "common/simulator_process.h"
+#include "common/tempos_rapidos.h"
+#include "config/typ_ini.h"
+#include "database/database.h"
+#include "platform/prompts.h"
+#include "platform/vb_numbers.h"
+#include "reports/frm__22_imprimir.h"
+#include "reports/frm__22_relatorio.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSlider>
+#include <QSqlQuery>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include <map>
+#include <tuple>
+#include <optional>
+
+using namespace platform;
+
+namespace {
+
+constexpr int64_t AZUL = 0xFF0000, VERMELHO = 0x0000FF;  // left and right ear, as the chart draws them
+
+// One trace as the operator sets it up before Start.
+struct Tracado {
+    const char* menu;  // the ear's "include" item
+    const char* fone;
+    const char* tom;   // nullptr: the click page
+    int nivel;         // dB SPL
+};
+
+// A point of the latency-intensity chart: ear colour, intensity, latency.
+struct Ponto {
+    int64_t cor;
+    double db, ms;
+};
+
+// Where the chart of a picture was drawn: its origin, the scale of the
+// entries and the ms per division.
+struct Grafico {
+    double a, b;
+    double largura_escala;
+    int passo;
+    double espaco_linhas;  // where the value rows start, below b + 4750
+    double x_de(double db) const { return a + 45 + 5.6 * db; }
+    double y_de(double ms) const { return b + 3700 - ms * 370.0 / passo; }
+    double ms_de(double y) const { return (b + 3700 - y) * passo / 370.0; }
+    double db_de(double x) const { return (x - a - 45) / 5.6; }
+};
+constexpr Grafico JANELA{3, 800, 800, 1, 220};
+constexpr Grafico PAGINA{715, 1150, 1510, 1, 0};
+
+bool no_grafico(const picture_op& op, const Grafico& g)
+{
+    return op.scale_width == g.largura_escala;
+}
+
+// The points drawn for the ears (circles of radius 6 in an ear's colour).
+std::vector<Ponto> pontos(const std::vector<picture_op>& diario, const Grafico& g)
+{
+    std::vector<Ponto> p;
+    for (const auto& op : diario)
+        if (no_grafico(op, g) && op.kind == picture_op::circle && op.x2 == 6 && (op.color == AZUL || op.color == VERMELHO))
+            p.push_back({op.color, g.db_de(op.x1), g.ms_de(op.y1)});
+    return p;
+}
+
+// The lines drawn in an ear's colour: their ends as chart points.
+std::vector<std::pair<Ponto, Ponto>> linhas(const std::vector<picture_op>& diario, const Grafico& g)
+{
+    std::vector<std::pair<Ponto, Ponto>> l;
+    for (const auto& op : diario)
+        if (no_grafico(op, g) && op.kind == picture_op::line && (op.color == AZUL || op.color == VERMELHO))
+            l.push_back({{op.color, g.db_de(op.x1), g.ms_de(op.y1)}, {op.color, g.db_de(op.x2), g.ms_de(op.y2)}});
+    return l;
+}
+
+// The texts written under the chart (value rows and the names over them), in order.
+QStringList linhas_valores(const std::vector<picture_op>& diario, const Grafico& g)
+{
+    QStringList t;
+    for (const auto& op : diario)
+        if (no_grafico(op, g) && op.kind == picture_op::text && op.y1 >= g.b + 4750 + g.espaco_linhas - 1)
+            t << op.str;
+    return t;
+}
+
+QString roda(const QString& programa, const QStringList& argumentos)
+{
+    QProcess p;
+    p.start(programa, argumentos);
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished();
+        return QString();
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class DifferencesOfTheTraces : public FrameFixture {
+protected:
+    void SetUp() override
+    {
+        FrameFixture::SetUp();
+        testsupport::tempos_rapidos();
+    }
+    void TearDown() override
+    {
+        // The frame lets go of the port before the simulator behind it ends.
+        frame_.reset();
+        simulador_.reset();
+        FrameFixture::TearDown();
+    }
+    // The acquisition window on dB SPL with the factory's automatic analysis
+    // after each run, its module the simulator giving a clean response.
+    void abre()
+    {
+        ASSERT_NO_FATAL_FAILURE(FrameFixture::abre_aquisicao([this] {
+            simulador_ = std::make_unique<testsupport::SimulatorProcess>(
+                QStringList{QStringLiteral("--noise=-1"), QStringLiteral("--stimuli=40"), QStringLiteral("--seed=7")});
+            ASSERT_TRUE(simulador_->running());
+            liga_ao_simulador(simulador_->path());
+            g_ini.str_gerais_tipo_de_fone = QStringLiteral("TDH-39");
+            g_ini.str_gerais_escala_dB = QStringLiteral("SPL");
+            ASSERT_EQ(g_ini.str_aquisicao_analise_sinal_automaticamente, QStringLiteral("SIM"));
+            ASSERT_FLOAT_EQ(g_ini.sng_gerais_tipo_de_fone_eartone_atraso, 0.9f);
+        }));
+        janela_ = frame_->aquisicao();
+    }
+    template <class W>
+    W* controle(const char* nome) const
+    {
+        return janela_->findChild<W*>(QString::fromLatin1(nome));
+    }
+    void menu(const char* nome)
+    {
+        QAction* a = frame_->mnu(QString::fromLatin1(nome));
+        ASSERT_NE(a, nullptr) << nome;
+        ASSERT_TRUE(a->isEnabled()) << nome;
+        a->trigger();
+        QCoreApplication::processEvents();
+    }
+    void mostra_pagina(int pagina)
+    {
+        auto* abas = controle<QTabWidget>("sst__tipos_estimulo");
+        ASSERT_NE(abas, nullptr);
+        QTabBar* barra = abas->tabBar();
+        QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(pagina).center());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(abas->currentIndex(), pagina);
+    }
+    void escolhe_tracado(int codigo)
+    {
+        const int i = janela_->cbo__tracados->findText(QString::number(codigo));
+        ASSERT_GE(i, 0) << codigo;
+        janela_->cbo__tracados->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+    }
+    void clica_iniciar()
+    {
+        QCoreApplication::processEvents();
+        QAction* a = janela_->tecla(QStringLiteral("key_iniciar"));
+        ASSERT_NE(a, nullptr);
+        auto* tb = janela_->findChild<QToolBar*>(QStringLiteral("tlb__aquisicao"));
+        ASSERT_NE(tb, nullptr);
+        QWidget* w = tb->widgetForAction(a);
+        ASSERT_TRUE(w && w->isVisible() && w->isEnabled());
+        QTest::mouseClick(w, Qt::LeftButton);
+        // The run ends on its own; the bound only keeps a run that never
+        // ends from hanging the test.
+        QTest::qWaitFor([this] { return !janela_->fboo_fazendo_aquisicao(); }, 300000);
+        ASSERT_FALSE(janela_->fboo_fazendo_aquisicao());
+    }
+    // The traces acquired one by one as listed, each analysed after its run.
+    void adquire(const std::vector<Tracado>& tracados)
+    {
+        auto* intensidade = controle<QSlider>("sld__estimulo");
+        ASSERT_NE(intensidade, nullptr);
+        for (size_t k = 0; k < tracados.size(); ++k) {
+            const Tracado& t = tracados[k];
+            SCOPED_TRACE("trace " + std::to_string(k + 1));
+            ASSERT_NO_FATAL_FAILURE(menu(t.menu));
+            ASSERT_EQ(janela_->cbo__tracados->count(), int(k + 1));
+            ASSERT_NO_FATAL_FAILURE(
+                testsupport::escolhe_no_teclado(controle<QComboBox>("cbo__tipo_de_fone"), QString::fromLatin1(t.fone)));
+            ASSERT_NO_FATAL_FAILURE(mostra_pagina(t.tom ? 2 : 0));
+            if (t.tom)
+                ASSERT_NO_FATAL_FAILURE(testsupport::escolhe_no_teclado(controle<QComboBox>("cbo__frequencia_tom"),
+                                                                        QString::fromLatin1(t.tom)));
+            intensidade->setValue(t.nivel);
+            auto& p = janela_->painel();
+            p.definir_valor(p.sld__numero_promediacoes, p.sld__numero_promediacoes.Min);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(intensidade->value(), t.nivel);
+            ASSERT_NO_FATAL_FAILURE(clica_iniciar());
+            const typ__ondas& o = g_ondas(1, uint8_t(k + 1));
+            ASSERT_TRUE(o.boo_possui_sinal);
+            ASSERT_EQ(o.str_tipo_de_fone, QString::fromLatin1(t.fone));
+            ASSERT_EQ(o.Str_Estimulo, QString::number(t.nivel));
+        }
+    }
+    void marca_todos()
+    {
+        for (int i = 0; i < janela_->lsv__exames->topLevelItemCount(); ++i)
+            janela_->lsv__exames->topLevelItem(i)->setCheckState(0, Qt::Checked);
+        QCoreApplication::processEvents();
+    }
+    // The results table beside the trace on screen: the latency texts of
+    // waves I, III and V of the left and the right group ("1,46ms", "---").
+    std::map<QString, std::pair<QString, QString>> tabela_resultados() const
+    {
+        std::map<QString, std::pair<QString, QString>> r;
+        const auto& diario = janela_->pic__resultados->picture().journal();
+        for (const auto& nome : {QStringLiteral("I"), QStringLiteral("III"), QStringLiteral("V")}) {
+            const picture_op* rotulo = nullptr;
+            for (const auto& op : diario)
+                if (op.kind == picture_op::text && op.str.trimmed() == nome && op.font_bold && !rotulo)
+                    rotulo = &op;
+            if (!rotulo)
+                continue;
+            // The row: the latency and the amplitude of the left group, then of the right.
+            std::vector<const picture_op*> celulas;
+            for (const auto& op : diario)
+                if (op.kind == picture_op::text && &op != rotulo && std::abs(op.y1 - rotulo->y1) < 1
+                    && !op.str.trimmed().isEmpty())
+                    celulas.push_back(&op);
+            std::sort(celulas.begin(), celulas.end(), [](auto* x, auto* y) { return x->x1 < y->x1; });
+            if (celulas.size() >= 3)
+                r[nome] = {celulas[0]->str.trimmed(), celulas[2]->str.trimmed()};
+        }
+        return r;
+    }
+    // The differences key of the window: its picture's journal, and a
+    // grab of the window when shots are asked for.
+    std::vector<picture_op> janela_diferencas(PromptScript& script, const QString& captura = QString())
+    {
+        std::vector<picture_op> diario;
+        script.on_modal([&](QDialog* d) {
+            auto* j = qobject_cast<dialogos::frm__22_aquisicao_diferencas*>(d);
+            EXPECT_NE(j, nullptr);
+            if (j) {
+                diario = j->pic__sinal().journal();
+                if (!captura.isEmpty() && qEnvironmentVariableIsSet("QUORVEL_CAPTURAS"))
+                    j->grab().save(qEnvironmentVariable("QUORVEL_CAPTURAS") + u'/' + captura + QStringLiteral("_janela.png"));
+            }
+            return int(QDialog::Rejected);
+        });
+        QAction* a = janela_->tecla(QStringLiteral("key_bera_analise_diferencas"));
+        EXPECT_NE(a, nullptr);
+        if (!a)
+            return diario;
+        EXPECT_TRUE(a->isEnabled());
+        a->trigger();
+        EXPECT_TRUE(script.all_answers_used());
+        return diario;
+    }
+    // The print key, the colour option ticked and OK, the viewer accepted:
+    // the journal of the exam picture the PDF copy carries (and the copy's
+    // exam page, its second, as a picture when shots are asked for).
+    std::vector<picture_op> imprime(PromptScript& script, const QString& captura = QString())
+    {
+        std::vector<picture_op> diario;
+        script.on_modal([&](QDialog* d) {
+            auto* p = qobject_cast<frm__22_imprimir*>(d);
+            EXPECT_NE(p, nullptr);
+            if (!p)
+                return int(QDialog::Rejected);
+            if (!p->chk__impressao_exames_colorido->isChecked())
+                QTest::mouseClick(p->chk__impressao_exames_colorido, Qt::LeftButton, {},
+                                  QPoint(6, p->chk__impressao_exames_colorido->height() / 2));
+            EXPECT_TRUE(p->chk__impressao_exames_colorido->isChecked());
+            p->cmd__ok_Click();
+            diario = p->pic__sinal_analise().journal();
+            return int(QDialog::Rejected);
+        });
+        script.on_modal([](QDialog* d) {
+            EXPECT_NE(qobject_cast<frm__22_relatorio*>(d), nullptr);
+            return int(QDialog::Accepted);
+        });
+        janela_->tlb__aquisicao_ButtonClick(QStringLiteral("key_imprimir"));
+        EXPECT_TRUE(script.all_answers_used());
+        QSqlQuery q(database::cnt_banco());
+        if (!q.exec(QStringLiteral("SELECT nome_arquivo FROM consulta_laudos ORDER BY id_consulta_laudos DESC")) || !q.next())
+            return diario;
+        const QString pdf = g_ini.str_path_banco_dados + QStringLiteral("/laudos/") + q.value(0).toString();
+        EXPECT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+        if (!captura.isEmpty() && qEnvironmentVariableIsSet("QUORVEL_CAPTURAS"))
+            roda(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("110"),
+                                              QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-singlefile"), pdf,
+                                              qEnvironmentVariable("QUORVEL_CAPTURAS") + u'/' + captura + QStringLiteral("_pagina")});
+        return diario;
+    }
+
+    std::unique_ptr<testsupport::SimulatorProcess> simulador_;
+    frm__22_aquisicao* janela_ = nullptr;
+};
+
+// A latency text of the results table as a number ("0,56ms" → 0.56).
+std::optional<double> ms(const QString& texto)
+{
+    if (!texto.endsWith(QStringLiteral("ms")))
+        return std::nullopt;
+    return vb::Val(QString(texto).remove(QStringLiteral("ms")).replace(u',', u'.'));
+}
+
+} // namespace
+
+// A left-ear click on the insert earphone and a right-ear click on TDH-39,
+// both at 110 dB SPL. The results table reads the insert trace's waves less
+// the earphone's delay; the chart's points of that ear stand at those
+// latencies, wave I included, in the window and on the page, and the
+// differences row's latencies are the right table's less the left's.
+TEST_F(DifferencesOfTheTraces, AnInsertEarphoneTraceReadsOnTheChartAsInItsResultsTable)
+{
+    PromptScript script;
+    ASSERT_NO_FATAL_FAILURE(abre());
+    script.clear();
+    ASSERT_NO_FATAL_FAILURE(adquire({{"mnu__aquisicao__exame__incluir_esquerdo", "E-A-RTONE 3A", nullptr, 110},
+                                     {"mnu__aquisicao__exame__incluir_direito", "TDH-39", nullptr, 110}}));
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
+
+    // What the results table reads for each trace's own ear.
+    std::map<QString, double> esquerda, direita;
+    ASSERT_NO_FATAL_FAILURE(escolhe_tracado(1));
+    for (const auto& [onda, valores] : tabela_resultados())
+        if (const auto v = ms(valores.first))
+            esquerda[onda] = *v;
+    ASSERT_NO_FATAL_FAILURE(escolhe_tracado(2));
+    for (const auto& [onda, valores] : tabela_resultados())
+        if (const auto v = ms(valores.second))
+            direita[onda] = *v;
+    ASSERT_EQ(esquerda.size(), 3u) << "waves I, III and V found on the insert trace";
+    ASSERT_EQ(direita.size(), 3u);
+    // The simulator puts wave I near 1,5 ms: the insert trace reads it its delay earlier.
+    EXPECT_LT(esquerda["I"], 0.9);
+    EXPECT_NEAR(direita["I"] - esquerda["I"], 0.9, 0.3);
+
+    marca_todos();
+    const auto confere = [&](const std::vector<picture_op>& diario, const Grafico& g, const char* onde) {
+        SCOPED_TRACE(onde);
+        // Each ear's points are its trace's table, one per wave.
+        const char* ondas[3] = {"I", "III", "V"};
+        for (const auto& [cor, tabela, lado] : {std::tuple{AZUL, &esquerda, "left"}, std::tuple{VERMELHO, &direita, "right"}}) {
+            std::vector<double> lidas;
+            for (const Ponto& p : pontos(diario, g))
+                if (p.cor == cor) {
+                    EXPECT_NEAR(p.db, 110, 1e-6);
+                    lidas.push_back(p.ms);
+                }
+            std::sort(lidas.begin(), lidas.end());
+            QStringList vistas;
+            for (double l : lidas)
+                vistas << QString::number(l, 'f', 3);
+            EXPECT_EQ(lidas.size(), 3u) << "points of the " << lado << " ear at " << vistas.join(u' ').toStdString();
+            for (const char* onda : ondas) {
+                const double esperada = tabela->at(onda);
+                EXPECT_TRUE(std::any_of(lidas.begin(), lidas.end(), [&](double l) { return std::abs(l - esperada) < 1e-3; }))
+                    << "wave " << onda << " of the " << lado << " ear: the table reads " << esperada
+                    << ", the chart's points stand at " << vistas.join(u' ').toStdString();
+            }
+        }
+        // The row of 110 dB: latencies of I, III and V right minus left.
+        const QStringList valores = linhas_valores(diario, g);
+        ASSERT_EQ(valores.size(), 1) << valores.join(u'|').toStdString();
+        const QStringList celulas = valores[0].simplified().split(u' ');
+        ASSERT_EQ(celulas.size(), 11) << valores[0].toStdString();
+        EXPECT_EQ(celulas[0], QStringLiteral("110"));
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(vb::Val(QString(celulas[8 + k]).replace(u',', u'.')), direita[ondas[k]] - esquerda[ondas[k]],
+                        0.0051)
+                << "difference of wave " << ondas[k] << ": " << valores[0].toStdString();
+    };
+    script.clear();
+    const auto janela = janela_diferencas(script, QStringLiteral("insercao"));
+    confere(janela, JANELA, "window");
+    script.clear();
+    const auto pagina = imprime(script, QStringLiteral("insercao"));
+    confere(pagina, PAGINA, "page");
+    // The page's result row of the insert trace reads the same waves.
+    QString linha_01;
+    for (const auto& op : pagina)
+        if (op.kind == picture_op::text && op.str.startsWith(QStringLiteral("01 ")) && op.str.contains(QStringLiteral("Esq")))
+            linha_01 = op.str;
+    for (const char* onda : {"I", "III", "V"})
+        EXPECT_TRUE(linha_01.contains(vb::Format(esquerda[onda], QStringLiteral("0.00")))) << onda << " in " << linha_01.toStdString();
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
+}
+
+// Clicks and 4000 Hz tone bursts at 70 and 90 dB SPL: the click of each ear
+// at 90, the tone burst of each ear at 70, and one more of each whose
+// level the other ear's same stimulus lacks (a left tone burst at 90, a
+// right click at 70). Each stimulus gives its own rows, under its name,
+// and its own lines, every line joining points of one stimulus and ear.
+TEST_F(DifferencesOfTheTraces, ClicksAndToneBurstsAreComparedEachWithItsOwnKind)
+{
+    PromptScript script;
+    ASSERT_NO_FATAL_FAILURE(abre());
+    script.clear();
+    const std::vector<Tracado> tracados = {
+        {"mnu__aquisicao__exame__incluir_direito", "TDH-39", nullptr, 90},
+        {"mnu__aquisicao__exame__incluir_esquerdo", "TDH-39", nullptr, 90},
+        {"mnu__aquisicao__exame__incluir_esquerdo", "TDH-39", "Tom 4000 Hz", 90},
+        {"mnu__aquisicao__exame__incluir_direito", "TDH-39", nullptr, 70},
+        {"mnu__aquisicao__exame__incluir_esquerdo", "TDH-39", "Tom 4000 Hz", 70},
+        {"mnu__aquisicao__exame__incluir_direito", "TDH-39", "Tom 4000 Hz", 70},
+    };
+    ASSERT_NO_FATAL_FAILURE(adquire(tracados));
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
+    // The run leaves a tone burst unanalysed (the click criterion does not
+    // fit it): the operator analyses each with the analysis OK, confirming
+    // the trace and the criterion.
+    for (size_t k = 0; k < tracados.size(); ++k) {
+        if (!tracados[k].tom)
+            continue;
+        SCOPED_TRACE("tone burst " + std::to_string(k + 1));
+        ASSERT_NO_FATAL_FAILURE(escolhe_tracado(int(k + 1)));
+        ASSERT_TRUE(janela_->cmd__ok_analisar->isEnabled());
+        script.clear();
+        script.answer_msgbox(vbYes).answer_msgbox(vbYes);
+        QTest::mouseClick(janela_->cmd__ok_analisar, Qt::LeftButton);
+        EXPECT_TRUE(script.all_answers_used()) << script.message_texts().join('|').toStdString();
+        const typ__ondas& o = g_ondas(1, uint8_t(k + 1));
+        EXPECT_GT(o.resultados_analise.Latencia(o.Str_Ouvido == QStringLiteral("Esquerdo") ? 1 : 2, 5), 0) << "wave V found";
+    }
+
+    // The points each stimulus must give: each trace's stored waves, as
+    // its results table reads them (two decimals).
+    std::map<bool, std::vector<Ponto>> por_estimulo;  // true: tone burst
+    for (size_t k = 0; k < tracados.size(); ++k) {
+        const typ__ondas& o = g_ondas(1, uint8_t(k + 1));
+        ASSERT_EQ(o.Str_Tipo_Estimulo, QString::fromLatin1(tracados[k].tom ? "Tom" : "Click"));
+        const bool esq = o.Str_Ouvido == QStringLiteral("Esquerdo");
+        for (int onda = 1; onda <= 7; ++onda) {
+            const float l = o.resultados_analise.Latencia(esq ? 1 : 2, onda);
+            if (l > 0)
+                por_estimulo[tracados[k].tom != nullptr].push_back(
+                    {esq ? AZUL : VERMELHO, double(tracados[k].nivel), vb::Val(vb::Format(l, QStringLiteral("0.00")).replace(u',', u'.'))});
+        }
+    }
+    ASSERT_FALSE(por_estimulo[false].empty());
+    ASSERT_FALSE(por_estimulo[true].empty());
+
+    marca_todos();
+    const auto confere = [&](const std::vector<picture_op>& diario, const Grafico& g, const char* onde) {
+        SCOPED_TRACE(onde);
+        // The value rows: the click's 90 dB row and the tone burst's 70 dB
+        // row, each under its stimulus's name.
+        QStringList lidas;
+        for (const QString& l : linhas_valores(diario, g))
+            lidas << l.simplified().section(u' ', 0, 1);
+        EXPECT_EQ(lidas, (QStringList{QStringLiteral("Click"), QStringLiteral("90 dB"), QStringLiteral("Tom 4000"),
+                                      QStringLiteral("70 dB")}));
+        // The chart names both stimuli.
+        QStringList nomes;
+        for (const auto& op : diario)
+            if (no_grafico(op, g) && op.kind == picture_op::text && op.y1 < g.b + 3700 && op.str.size() > 3)
+                nomes << op.str;
+        EXPECT_TRUE(nomes.contains(QStringLiteral("Click"))) << nomes.join(u'|').toStdString();
+        EXPECT_TRUE(nomes.contains(QStringLiteral("Tom 4000 Hz"))) << nomes.join(u'|').toStdString();
+        // Every point is a trace's own wave; every line joins two points of
+        // one stimulus and one ear.
+        auto estimulo_de = [&](const Ponto& p) {
+            std::vector<bool> de;
+            for (const auto& [tom, lista] : por_estimulo)
+                for (const Ponto& q : lista)
+                    if (q.cor == p.cor && std::abs(q.db - p.db) < 1e-6 && std::abs(q.ms - p.ms) < 1e-3)
+                        de.push_back(tom);
+            return de;
+        };
+        const auto desenhados = pontos(diario, g);
+        EXPECT_EQ(desenhados.size(), por_estimulo[false].size() + por_estimulo[true].size());
+        for (const Ponto& p : desenhados)
+            EXPECT_FALSE(estimulo_de(p).empty()) << "a point at " << p.db << " dB, " << p.ms << " ms is no trace's wave";
+        int unem[2] = {0, 0};
+        for (const auto& [p, q] : linhas(diario, g)) {
+            const auto a = estimulo_de(p), b = estimulo_de(q);
+            bool juntos = false;
+            for (bool x : a)
+                for (bool y : b)
+                    if (x == y) {
+                        juntos = true;
+                        ++unem[x];
+                    }
+            EXPECT_TRUE(juntos) << "a line from " << p.db << " dB, " << p.ms << " ms to " << q.db << " dB, " << q.ms
+                                << " ms joins no two points of one stimulus";
+        }
+        // The right click (70-90) and the left tone burst (70-90) each draw
+        // their waves' lines.
+        EXPECT_GE(unem[0], 1);
+        EXPECT_GE(unem[1], 1);
+    };
+    script.clear();
+    const auto janela = janela_diferencas(script, QStringLiteral("misto"));
+    confere(janela, JANELA, "window");
+    script.clear();
+    const auto pagina = imprime(script, QStringLiteral("misto"));
+    confere(pagina, PAGINA, "page");
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
+}
