@@ -4,6 +4,7 @@
 #include "database/database.h"
 #include "exchange/arquivo_troca.h"
 #include "exchange/configuracao_10.h"
+#include "exchange/configuracao_sem_valor.h"
 #include "exchange/importacao_pacientes.h"
 #include "exchange/sql_troca.h"
 #include "platform/app_info.h"
@@ -357,23 +358,21 @@ void etapa_consulta(execucao_10& e, const QString& str_nome_arquivo_mdb)
                 amplificador, bytes(obrigatoria(l, QStringLiteral("Configuração do Amplificador"))));
             const QByteArray texto_exame = bytes(obrigatoria(l, QStringLiteral("Configuração do Exame")));
             const QVariant tom = coluna(l, QStringLiteral("Configuração do Tom"));
+            // The channels the exam's signals are stored on: the ear it is
+            // shown on, and the ear of an exam whose ear character has no name.
+            const QString ouvido = ouvido_dos_canais(coluna(l, QStringLiteral("Número de Canais")).toInt());
             configuracao_exame_10 trabalho{};
             const int32_t id_configuracao = gfun__importa_configuracao_exame_versao_1_0(
-                trabalho, amplificador, texto_exame, tom.isNull() ? QByteArray(8, ' ') : bytes(tom));
+                trabalho, amplificador, texto_exame, tom.isNull() ? QByteArray(8, ' ') : bytes(tom), ouvido);
             if (id_configuracao == 0)
                 throw ja_informado{};  // the decoding has said why; no trace of configuration 0
-            const int canais = coluna(l, QStringLiteral("Número de Canais")).toInt();
             id_lista = sql::proxima_chave(QStringLiteral("Consulta_Lista_de_exames"),
                                           QStringLiteral("Id_indice_lista_exames"));
             QStringList nomes{QStringLiteral("Id_indice_lista_exames"), QStringLiteral("Id_indice_consulta"),
                               QStringLiteral("Id_Exame"), QStringLiteral("Id_Tipo_Exame"),
                               QStringLiteral("str_ouvido_visualizado"), QStringLiteral("str_Observacao_tracado"),
                               QStringLiteral("Id_Criterio_Analise"), QStringLiteral("Id_Configuracao_Exame")};
-            QVariantList valores{id_lista, id_consulta, codigo, 1,
-                                 canais == 1   ? QStringLiteral("Esquerdo")
-                                 : canais == 2 ? QStringLiteral("Direito")
-                                               : QStringLiteral("Ambos"),
-                                 QString(""), 1, id_configuracao};
+            QVariantList valores{id_lista, id_consulta, codigo, 1, ouvido, QString(""), 1, id_configuracao};
             // Version 1.0 kept no view state nor stimulus range: the trace
             // starts with those of a new trace, which it can be opened with.
             for (const auto& [nome, valor] : gfun__lista_exames_estado_inicial()) {
