@@ -86,8 +86,10 @@ QString polaridade(const QString& fonte)
 
 QVariant frequencia(const QVariant& v)
 {
+    // A trace is listed and labelled by its rate, which "---" is not: a
+    // row without one stays empty, and the import refuses it as damaged.
     if (v.isNull())
-        return kNada;
+        return {};
     // The installed column counts tenths of a stimulus per second. A Single
     // is multiplied as a Single and keeps its seven digits: 17.1 gives 171.
     if (v.typeId() == QMetaType::Float)

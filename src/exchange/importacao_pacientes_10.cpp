@@ -1,6 +1,7 @@
 #include "exchange/importacao_pacientes_10.h"
 
 #include "acquisition/trace_exames.h"
+#include "acquisition/trace_load.h"
 #include "database/database.h"
 #include "exchange/arquivo_troca.h"
 #include "exchange/configuracao_10.h"
@@ -227,7 +228,9 @@ void fun__inclui_Sinais_aquisitados_versao_1_0(execucao_10& e, const QSqlRecord&
         amostras = b;
     }
     // The channel as the loader will read it: a code that is no number is
-    // refused, never stored as channel 0.
+    // refused, never stored as channel 0, and named as the archive names
+    // it rather than blamed on the samples' size.
+    gfun__simples_armazenado(codigo_canal, QStringLiteral("Sinais aquisitados.Código do Canal"));
     const int canal = importacao::confere_sinal(codigo_canal, amostras, QStringLiteral("2"), lng_codigo_exame);
     const QString escala = texto_escala(obrigatoria(l, QStringLiteral("Fundo de Escala")));
     const QString escala_vista = texto_escala(obrigatoria(l, QStringLiteral("Fundo de Escala Selecionado")));

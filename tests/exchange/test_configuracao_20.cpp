@@ -149,8 +149,7 @@ TEST_F(Configuracao20, EachRowBecomesANewInstalledConfiguration)
          {{"Str_Canal_Esquerdo_Filtro_Notch", "NAO"}, {"Str_Canal_Direito_Filtro_Notch", "---"}}, {}},
         // A value left empty: what this program writes where a setting does
         // not apply; a window, that of a new BERA trace (the current one).
-        {"empty rate and window", {{"Estimulo_Frequencia", nulo}, {"Janela_analise", nulo}},
-         {{"Str_Frequencia", "---"}, {"Str_Janela_Temporal", "20ms"}}, {}},
+        {"empty window", {{"Janela_analise", nulo}}, {{"Str_Janela_Temporal", "20ms"}}, {}},
         {"empty window text", {{"Janela_analise", ""}}, {{"Str_Janela_Temporal", "20ms"}}, {}},
         {"empty masking, noise limit, click duration",
          {{"Ruido_Intensidade", nulo}, {"Ruido_Limite", nulo}, {"Estimulo_Duracao", nulo}},
@@ -235,6 +234,16 @@ TEST_F(Configuracao20, ForATraceAnEmptyEarAndWindowComeFromTheTrace)
     EXPECT_EQ(c.value("str_ouvido").toString(), "Direito");
     EXPECT_EQ(c.value("str_janela_temporal").toString(), "20ms");
     EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('\n').toStdString();
+}
+
+// A trace is listed by its rate, which "---" is not: a rate left empty
+// stays empty, for the import to refuse the row as damaged.
+TEST_F(Configuracao20, AnEmptyRateStaysEmpty)
+{
+    ASSERT_NO_FATAL_FAILURE(arquivo({{{"Estimulo_Frequencia", QVariant()}}}));
+    const QVariantHash h = instalada(exchange::gfun__importa_configuracao_exame_versao_2_0(1, "Tracado"));
+    ASSERT_FALSE(h.isEmpty());
+    EXPECT_TRUE(h.value("str_frequencia").isNull());
 }
 
 TEST_F(Configuracao20, TheGivenExamTypeIsStoredAndTheArchiveKeyIsNotReused)
