@@ -360,13 +360,17 @@ void etapa_consulta(execucao_10& e, const QString& str_nome_arquivo_mdb)
             fun__retorna_configuracao_amplificador_versao_1_0(
                 amplificador, bytes(obrigatoria(l, QStringLiteral("Configuração do Amplificador"))));
             const QByteArray texto_exame = bytes(obrigatoria(l, QStringLiteral("Configuração do Exame")));
+            // A tone text left empty says, as a Null one does, that the exam
+            // had no tone configuration (a Jet file's empty text reads as
+            // empty, no longer as Null).
             const QVariant tom = coluna(l, QStringLiteral("Configuração do Tom"));
+            const bool sem_tom = tom.isNull() || bytes(tom).isEmpty();
             // The channels the exam's signals are stored on: the ear it is
             // shown on, and the ear of an exam whose ear character has no name.
             const QString ouvido = ouvido_dos_canais(coluna(l, QStringLiteral("Número de Canais")).toInt());
             configuracao_exame_10 trabalho{};
             const int32_t id_configuracao = gfun__importa_configuracao_exame_versao_1_0(
-                trabalho, amplificador, texto_exame, tom.isNull() ? QByteArray(8, ' ') : bytes(tom), ouvido);
+                trabalho, amplificador, texto_exame, sem_tom ? QByteArray(8, ' ') : bytes(tom), ouvido);
             if (id_configuracao == 0)
                 throw ja_informado{};  // the decoding has said why; no trace of configuration 0
             id_lista = sql::proxima_chave(QStringLiteral("Consulta_Lista_de_exames"),

@@ -550,6 +550,12 @@ const ArquivoEditado kCasos[] = {
      "Freq.:17,1 estim/s | Duração:100uS | Polaridade:Alternada | Fone:TDH-39",
      "02: ears D, window 10ms, left gain 1mV, left low-pass 5000Hz",
      "2:Str_Canal_Esquerdo_Filtro_Notch=SIM;2:Str_Canal_Direito_Filtro_Notch=---"},
+    // A tone text left empty, as a Null one: no tone configuration.
+    {"v10_tone_text_empty", Versao::v10, "Lista de exames.Configuração do Tom = ''", {},
+     [](arq10::consulta& c) { c.exames[1].tom = QByteArray(""); }, nullptr, nullptr, 0, nullptr, "01 02", nullptr,
+     "02 / 10ms / Orelha-Direita | Click | Estímulo:80dB SPL/NPS | Promediações:2000 | Freq.:17,1 estim/s | "
+     "Duração:100uS | Polaridade:Alternada | Fone:TDH-39",
+     nullptr, "2:Str_Tom_Envoltoria=---"},
     // A 2.0 value left empty (Null): in the click of trace 1 (its signals
     // on both channels), in the same made a tone, or in the trapezoid of
     // trace 2 (never acquired: it opens, unlisted).
