@@ -1,6 +1,7 @@
 #include "exchange/configuracao_10.h"
 
 #include "config/typ_ini.h"
+#include "exchange/configuracao_sem_valor.h"
 #include "exchange/sql_troca.h"
 #include "platform/error_box.h"
 #include "platform/string_table.h"
@@ -167,7 +168,8 @@ void decodifica_configuracao_10(configuracao_exame_10& campos, const QByteArray&
 int32_t gfun__importa_configuracao_exame_versao_1_0(configuracao_exame_10& fmstr_configuracao_exame,
                                                     const configuracao_amplificador_10& fmstr_configuracao_amplificador,
                                                     const QByteArray& str_configuracao_antiga,
-                                                    const QByteArray& str_configuracao_tom)
+                                                    const QByteArray& str_configuracao_tom,
+                                                    const QString& str_ouvido_sinais)
 {
     try {
         auto& s = fmstr_configuracao_exame;
@@ -179,7 +181,10 @@ int32_t gfun__importa_configuracao_exame_versao_1_0(configuracao_exame_10& fmstr
         const bool click = estimulo == QLatin1String("Click");
         const bool trapezio = estimulo == QLatin1String("Trapezio");
         const bool tom = estimulo == QLatin1String("Tom");
-        auto se = [](bool usado, const QVariant& v) { return usado ? v : QVariant(kNada); };
+        // A column the decoding leaves without a value (the trapezoid's
+        // duration, an amplifier code the tables lack) holds what this
+        // program writes where a setting does not apply.
+        auto se = [](bool usado, const QVariant& v) { return usado ? ou_nao_se_aplica(v) : QVariant(kNada); };
 
         QStringList nomes;
         QVariantList valores;
@@ -193,15 +198,21 @@ int32_t gfun__importa_configuracao_exame_versao_1_0(configuracao_exame_10& fmstr
         poe("Str_Tipo_Estimulo", s[3]);
         poe("Str_Estimulo", s[6]);
         poe("Str_Mascaramento", s[7]);
-        poe("str_ouvido", s[8]);
+        // An ear character 1.0 had no name for: the ear of the channels
+        // the exam's signals were stored on.
+        poe("str_ouvido", s[8].isNull() ? QVariant(str_ouvido_sinais) : s[8]);
         poe("Str_Taxa_Aquisicao", s[9]);
         poe("Str_Promediacao_Interna", s[10]);
         poe("Str_Limite_Ruido", s[11]);
-        // Only the two windows version 1.0 offered have a name here.
+        // Only the two windows version 1.0 offered have a name here; any
+        // other number gives the window a new trace of BERA has, without
+        // which the trace could not be drawn.
         if (s[12].toString() == QLatin1String("10"))
             poe("Str_Janela_Temporal", QStringLiteral("10ms"));
         else if (s[12].toString() == QLatin1String("15"))
             poe("Str_Janela_Temporal", QStringLiteral("20ms"));
+        else
+            poe("Str_Janela_Temporal", janela_temporal_nova(EXAME_BERA));
         poe("str_click_duracao", se(click, s[4]));
         poe("Str_Click_Polaridade", se(click, s[5]));
         poe("Str_Trapezio_Polaridade", se(trapezio, s[5]));
@@ -217,14 +228,14 @@ int32_t gfun__importa_configuracao_exame_versao_1_0(configuracao_exame_10& fmstr
             poe(nome, kNada);
 
         const auto& a = fmstr_configuracao_amplificador;
-        poe("Str_Canal_Esquerdo_Fundo_Escala", a[1]);
-        poe("Str_Canal_Esquerdo_Filtro_Passa_Altas", a[3]);
-        poe("Str_Canal_Esquerdo_Filtro_Passa_Baixas", a[5]);
-        poe("Str_Canal_Esquerdo_Filtro_Notch", a[7]);
-        poe("Str_Canal_Direito_Fundo_Escala", a[2]);
-        poe("Str_Canal_Direito_Filtro_Passa_Altas", a[4]);
-        poe("Str_Canal_Direito_Filtro_Passa_Baixas", a[6]);
-        poe("Str_Canal_Direito_Filtro_Notch", a[8]);
+        poe("Str_Canal_Esquerdo_Fundo_Escala", ou_nao_se_aplica(a[1]));
+        poe("Str_Canal_Esquerdo_Filtro_Passa_Altas", ou_nao_se_aplica(a[3]));
+        poe("Str_Canal_Esquerdo_Filtro_Passa_Baixas", ou_nao_se_aplica(a[5]));
+        poe("Str_Canal_Esquerdo_Filtro_Notch", ou_nao_se_aplica(a[7]));
+        poe("Str_Canal_Direito_Fundo_Escala", ou_nao_se_aplica(a[2]));
+        poe("Str_Canal_Direito_Filtro_Passa_Altas", ou_nao_se_aplica(a[4]));
+        poe("Str_Canal_Direito_Filtro_Passa_Baixas", ou_nao_se_aplica(a[6]));
+        poe("Str_Canal_Direito_Filtro_Notch", ou_nao_se_aplica(a[8]));
         for (const char* nome :
              {"Str_Canal_3_Fundo_Escala", "Str_Canal_3_Filtro_Passa_Altas", "Str_Canal_3_Filtro_Passa_Baixas",
               "Str_Canal_3_Filtro_Notch", "Str_Canal_4_Fundo_Escala", "Str_Canal_4_Filtro_Passa_Altas",

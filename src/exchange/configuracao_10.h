@@ -18,7 +18,7 @@ namespace exchange {
 // Elements 1..8 of the amplifier array (0 and 9..16 unused, as the
 // importer dimensions it): odd elements the left channel, even the right;
 // 1-2 full scale, 3-4 high-pass, 5-6 low-pass, 7-8 notch. A null element
-// gives its column no value.
+// has no value.
 using configuracao_amplificador_10 = std::array<QVariant, 17>;
 // Slots 1..18 of the decoded exam and tone texts (0 unused). A null slot
 // holds no value.
@@ -43,11 +43,17 @@ void decodifica_configuracao_10(configuracao_exame_10& campos, const QByteArray&
 
 // Decodes the texts (noise-limit default from the current settings) into
 // `fmstr_configuracao_exame` and adds one installed row, Str_Tipo_Exame
-// "Tracado", key the largest + 1. The new key; 0 after a failure, which
-// shows the standard error box and adds nothing.
+// "Tracado", key the largest + 1. Every column gets a value: "---" where
+// the decoding leaves none (a trapezoid's duration, an empty amplifier
+// element), `str_ouvido_sinais` (the ear of the channels the exam's
+// signals are stored on) for an ear character without a name, and the
+// window of a new BERA trace for a time window other than 10 and 15. The
+// new key; 0 after a failure, which shows the standard error box and adds
+// nothing.
 int32_t gfun__importa_configuracao_exame_versao_1_0(configuracao_exame_10& fmstr_configuracao_exame,
                                                     const configuracao_amplificador_10& fmstr_configuracao_amplificador,
                                                     const QByteArray& str_configuracao_antiga,
-                                                    const QByteArray& str_configuracao_tom);
+                                                    const QByteArray& str_configuracao_tom,
+                                                    const QString& str_ouvido_sinais);
 
 } // namespace exchange

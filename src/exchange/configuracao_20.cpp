@@ -1,6 +1,8 @@
 #include "exchange/configuracao_20.h"
 
+#include "config/exam_validation.h"
 #include "database/database.h"
+#include "exchange/configuracao_sem_valor.h"
 #include "exchange/fonte_legada.h"
 #include "exchange/sql_troca.h"
 #include "parameters/rotulos_valores.h"
@@ -18,7 +20,7 @@ namespace exchange {
 
 namespace {
 
-const QString kNada = QStringLiteral("---");
+const QString& kNada = NAO_SE_APLICA;
 
 // A 2.0 column by name, letter case ignored; a missing one is the error a
 // recordset gives for an unknown field.
@@ -63,8 +65,13 @@ QSet<QString> colunas_simples()
     return sql::colunas_declaradas(database::cnt_importa(), QStringLiteral("configuracao_exame"), kTipoColunaSimples);
 }
 
-// Null stays Null: the installed text column is then left empty.
-QVariant copia(const QVariant& v) { return v.isNull() ? QVariant() : QVariant(texto(v)); }
+// A value left empty (Null) gives its column what this program writes
+// where a setting does not apply: the loader opens no trace with an empty
+// configuration column.
+QVariant copia(const QVariant& v) { return v.isNull() ? QVariant(kNada) : QVariant(texto(v)); }
+
+// An empty text (Null, or none at all) says nothing either.
+bool vazio(const QVariant& v) { return v.isNull() || texto(v).isEmpty(); }
 
 QString polaridade(const QString& fonte)
 {
@@ -79,6 +86,8 @@ QString polaridade(const QString& fonte)
 
 QVariant frequencia(const QVariant& v)
 {
+    // A trace is listed and labelled by its rate, which "---" is not: a
+    // row without one stays empty, and the import refuses it as damaged.
     if (v.isNull())
         return {};
     // The installed column counts tenths of a stimulus per second. A Single
@@ -98,7 +107,8 @@ QString notch(const QVariant& v) { return gfun__converte_res_constante(texto(v))
 } // namespace
 
 int32_t gfun__importa_configuracao_exame_versao_2_0(int32_t lng_id_configuracao_exame,
-                                                    const QString& str_tipo_exame)
+                                                    const QString& str_tipo_exame, const QString& str_ouvido_sinais,
+                                                    int int_tipo_exame)
 {
     try {
         std::optional<QSqlRecord> lida;
@@ -136,7 +146,9 @@ int32_t gfun__importa_configuracao_exame_versao_2_0(int32_t lng_id_configuracao_
             nomes << QString::fromLatin1(nome);
             valores << v;
         };
-        poe("Str_Ouvido", copia(coluna(r, "Estimulo_Ouvido")));
+        // Without its ear a trace is shown on the ear of its signals.
+        const QVariant ouvido = coluna(r, "Estimulo_Ouvido");
+        poe("Str_Ouvido", vazio(ouvido) ? QVariant(str_ouvido_sinais) : QVariant(texto(ouvido)));
         poe("Str_Frequencia", frequencia(coluna(r, "Estimulo_Frequencia")));
         poe("Str_Promediacoes", copia(coluna(r, "Estimulo_Numero")));
         poe("Str_Estimulo", copia(coluna(r, "Estimulo_Intensidade")));
@@ -183,8 +195,11 @@ int32_t gfun__importa_configuracao_exame_versao_2_0(int32_t lng_id_configuracao_
         poe("Str_Canal_Direito_Filtro_Notch", notch_2.isNull() ? esquerdo : notch(notch_2));
 
         poe("Str_Limite_Ruido", copia(coluna(r, "Ruido_Limite")));
+        // Without its window no trace can be drawn: one left empty gets
+        // the window a new trace of its exam type has.
         const QVariant janela = coluna(r, "Janela_analise");
-        poe("Str_Janela_Temporal", janela.isNull() ? QVariant() : QVariant(texto(janela) + QStringLiteral("ms")));
+        poe("Str_Janela_Temporal",
+            vazio(janela) ? janela_temporal_nova(int_tipo_exame) : texto(janela) + QStringLiteral("ms"));
         poe("Str_Promediacao_Interna", copia(coluna(r, "Promediacao_Interna")));
         poe("Str_Taxa_Aquisicao", copia(coluna(r, "Taxa_Aquisicao")));
         for (const char* nome : {"Str_Canal_3_Fundo_Escala", "Str_Canal_3_Filtro_Passa_Altas",

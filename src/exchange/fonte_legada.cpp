@@ -121,6 +121,8 @@ public:
         mdb_rewind_table(t);
         bool ok = true;
         quint32 pagina_vista = 0;
+        std::vector<MdbField> campos(n);
+        std::vector<bool> nulos(n, true);
         while (ok && mdb_fetch_row(t)) {
             if (t->cur_phys_pg != pagina_vista) {
                 pagina_vista = t->cur_phys_pg;
@@ -129,10 +131,14 @@ public:
                     break;
                 }
             }
+            if (!le_nulos(t, campos, nulos)) {
+                ok = false;
+                break;
+            }
             QVariantList linha;
             for (unsigned j = 0; ok && j < n; ++j) {
                 auto* c = static_cast<MdbColumn*>(g_ptr_array_index(t->columns, j));
-                std::optional<QVariant> v = valor(c, valores[j], tamanhos[j]);
+                std::optional<QVariant> v = valor(c, valores[j], tamanhos[j], nulos[j]);
                 if (v)
                     linha << *v;
                 else
@@ -172,6 +178,28 @@ private:
         const auto* buf = reinterpret_cast<const unsigned char*>(mdb_->pg_buf);
         const int rco = mdb_->fmt->row_count_offset;
         return buf[0] == 0x01 && rco + 2 + 2 * qint64(le16(buf + rco)) <= qint64(mdb_->fmt->pg_size);
+    }
+
+    // Which columns of the row just fetched are Null. The library hands a
+    // Null and a zero-length text over alike, without bytes; only the row's
+    // null mask tells them apart, and an archive's empty text is a value
+    // (the same that a SQLite archive holds), not a Null.
+    bool le_nulos(MdbTableDef* t, std::vector<MdbField>& campos, std::vector<bool>& nulos) const
+    {
+        constexpr int kMascaraDeslocamento = 0x1FFF;
+        int inicio = 0;
+        size_t tamanho = 0;
+        if (t->cur_row == 0 || mdb_find_row(mdb_, int(t->cur_row - 1), &inicio, &tamanho) != 0)
+            return false;
+        if (mdb_crack_row(t, inicio & kMascaraDeslocamento, tamanho, campos.data()) < 0)
+            return false;
+        for (size_t j = 0; j < campos.size(); ++j) {
+            const int coluna = campos[j].colnum;
+            if (coluna < 0 || size_t(coluna) >= nulos.size())
+                return false;
+            nulos[size_t(coluna)] = campos[j].is_null != 0;
+        }
+        return true;
     }
 
     // The bytes of the current row's value of `c`, within the page.
@@ -249,8 +277,10 @@ private:
         return r;
     }
 
-    std::optional<QVariant> valor(MdbColumn* c, const std::vector<char>& texto, int tamanho)
+    std::optional<QVariant> valor(MdbColumn* c, const std::vector<char>& texto, int tamanho, bool nulo)
     {
+        const QVariant texto_nulo{QMetaType(QMetaType::QString)};
+        const QVariant texto_vazio{QString(QLatin1String(""))};
         const bool jet3 = mdb_->f->jet_version == MDB_VER_JET3;
         switch (c->col_type) {
         case MDB_BYTE:
@@ -291,8 +321,10 @@ private:
             std::optional<QByteArray> b = campo(c);
             if (!b)
                 return std::nullopt;
+            if (b->isEmpty() && c->col_type == MDB_TEXT)
+                return nulo ? texto_nulo : texto_vazio;
             if (b->isEmpty())
-                return QVariant(QMetaType(c->col_type == MDB_TEXT ? QMetaType::QString : QMetaType::QByteArray));
+                return QVariant(QMetaType(QMetaType::QByteArray));
             if (c->col_type == MDB_TEXT)
                 return QVariant(texto_jet(*b, jet3));
             return QVariant(*b);
@@ -300,8 +332,10 @@ private:
         case MDB_MEMO:
         case MDB_OLE: {
             const bool memo = c->col_type == MDB_MEMO;
+            if (c->cur_value_len == 0 && memo)
+                return nulo ? texto_nulo : texto_vazio;
             if (c->cur_value_len == 0)
-                return QVariant(QMetaType(memo ? QMetaType::QString : QMetaType::QByteArray));
+                return QVariant(QMetaType(QMetaType::QByteArray));
             std::optional<QByteArray> cabecalho = campo(c);
             if (!cabecalho)
                 return std::nullopt;
@@ -311,7 +345,7 @@ private:
             if (!memo)
                 return QVariant(*b);
             if (b->isEmpty())
-                return QVariant(QMetaType(QMetaType::QString));
+                return texto_vazio;
             return QVariant(texto_jet(*b, jet3));
         }
         default:

@@ -1,9 +1,11 @@
 #include "exchange/importacao_pacientes_10.h"
 
 #include "acquisition/trace_exames.h"
+#include "acquisition/trace_load.h"
 #include "database/database.h"
 #include "exchange/arquivo_troca.h"
 #include "exchange/configuracao_10.h"
+#include "exchange/configuracao_sem_valor.h"
 #include "exchange/importacao_pacientes.h"
 #include "exchange/sql_troca.h"
 #include "platform/app_info.h"
@@ -226,7 +228,9 @@ void fun__inclui_Sinais_aquisitados_versao_1_0(execucao_10& e, const QSqlRecord&
         amostras = b;
     }
     // The channel as the loader will read it: a code that is no number is
-    // refused, never stored as channel 0.
+    // refused, never stored as channel 0, and named as the archive names
+    // it rather than blamed on the samples' size.
+    gfun__simples_armazenado(codigo_canal, QStringLiteral("Sinais aquisitados.Código do Canal"));
     const int canal = importacao::confere_sinal(codigo_canal, amostras, QStringLiteral("2"), lng_codigo_exame);
     const QString escala = texto_escala(obrigatoria(l, QStringLiteral("Fundo de Escala")));
     const QString escala_vista = texto_escala(obrigatoria(l, QStringLiteral("Fundo de Escala Selecionado")));
@@ -356,24 +360,26 @@ void etapa_consulta(execucao_10& e, const QString& str_nome_arquivo_mdb)
             fun__retorna_configuracao_amplificador_versao_1_0(
                 amplificador, bytes(obrigatoria(l, QStringLiteral("Configuração do Amplificador"))));
             const QByteArray texto_exame = bytes(obrigatoria(l, QStringLiteral("Configuração do Exame")));
+            // A tone text left empty says, as a Null one does, that the exam
+            // had no tone configuration (a Jet file's empty text reads as
+            // empty, no longer as Null).
             const QVariant tom = coluna(l, QStringLiteral("Configuração do Tom"));
+            const bool sem_tom = tom.isNull() || bytes(tom).isEmpty();
+            // The channels the exam's signals are stored on: the ear it is
+            // shown on, and the ear of an exam whose ear character has no name.
+            const QString ouvido = ouvido_dos_canais(coluna(l, QStringLiteral("Número de Canais")).toInt());
             configuracao_exame_10 trabalho{};
             const int32_t id_configuracao = gfun__importa_configuracao_exame_versao_1_0(
-                trabalho, amplificador, texto_exame, tom.isNull() ? QByteArray(8, ' ') : bytes(tom));
+                trabalho, amplificador, texto_exame, sem_tom ? QByteArray(8, ' ') : bytes(tom), ouvido);
             if (id_configuracao == 0)
                 throw ja_informado{};  // the decoding has said why; no trace of configuration 0
-            const int canais = coluna(l, QStringLiteral("Número de Canais")).toInt();
             id_lista = sql::proxima_chave(QStringLiteral("Consulta_Lista_de_exames"),
                                           QStringLiteral("Id_indice_lista_exames"));
             QStringList nomes{QStringLiteral("Id_indice_lista_exames"), QStringLiteral("Id_indice_consulta"),
                               QStringLiteral("Id_Exame"), QStringLiteral("Id_Tipo_Exame"),
                               QStringLiteral("str_ouvido_visualizado"), QStringLiteral("str_Observacao_tracado"),
                               QStringLiteral("Id_Criterio_Analise"), QStringLiteral("Id_Configuracao_Exame")};
-            QVariantList valores{id_lista, id_consulta, codigo, 1,
-                                 canais == 1   ? QStringLiteral("Esquerdo")
-                                 : canais == 2 ? QStringLiteral("Direito")
-                                               : QStringLiteral("Ambos"),
-                                 QString(""), 1, id_configuracao};
+            QVariantList valores{id_lista, id_consulta, codigo, 1, ouvido, QString(""), 1, id_configuracao};
             // Version 1.0 kept no view state nor stimulus range: the trace
             // starts with those of a new trace, which it can be opened with.
             for (const auto& [nome, valor] : gfun__lista_exames_estado_inicial()) {

@@ -2,6 +2,7 @@
 
 #include "database/database.h"
 #include "exchange/configuracao_20.h"
+#include "exchange/configuracao_sem_valor.h"
 #include "exchange/pacientes_troca.h"
 #include "exchange/sql_troca.h"
 #include "platform/codec_1252.h"
@@ -94,12 +95,29 @@ void importa_resultados(execucao& e, const QSqlRecord& s, int32_t id_sinal)
     }
 }
 
-void importa_sinais(execucao& e, const QSqlRecord& l, int32_t id_lista, uint8_t tipo)
+std::vector<QSqlRecord> sinais_da_lista(const QSqlRecord& l)
 {
-    for (const QSqlRecord& s :
-         linhas(QStringLiteral("SELECT * FROM consulta_sinais_aquisitados WHERE id_indice_lista_exames=? "
-                               "ORDER BY id_sinais_aquisitados"),
-                {coluna(l, "id_indice_lista_exames")})) {
+    return linhas(QStringLiteral("SELECT * FROM consulta_sinais_aquisitados WHERE id_indice_lista_exames=? "
+                                 "ORDER BY id_sinais_aquisitados"),
+                  {coluna(l, "id_indice_lista_exames")});
+}
+
+// The channels (1 left, 2 right, as bits) the signals are stored on.
+int canais_dos_sinais(const std::vector<QSqlRecord>& sinais)
+{
+    int canais = 0;
+    for (const QSqlRecord& s : sinais) {
+        const double canal = coluna(s, "Id_Canal").toDouble();
+        if (canal == 1 || canal == 2)
+            canais |= int(canal);
+    }
+    return canais;
+}
+
+void importa_sinais(execucao& e, const QSqlRecord& l, const std::vector<QSqlRecord>& sinais, int32_t id_lista,
+                    uint8_t tipo)
+{
+    for (const QSqlRecord& s : sinais) {
         // Version 2.0 stored two bytes per sample.
         const QVariant amostras = bytes_8bit(coluna(s, "Sinal_Aquisitado"));
         importacao::confere_sinal(coluna(s, "Id_Canal"), amostras, QStringLiteral("2"), coluna(l, "id_exame"));
@@ -133,9 +151,15 @@ void importa_listas(execucao& e, qint64 id_arquivo, int32_t id_consulta, const Q
         const QVariant criterio = coluna(l, "id_criterio_analise");
         const QVariant tipo = coluna(l, "Id_Tipo_Exame");
         const QString ouvido = ouvido_visualizado_2_0(coluna(l, "Id_canal_visualizado"));
-        const int32_t configuracao =
-            importacao::configuracao_importada(vb::CLng(numero(l, "id_configuracao_exame")), [](int32_t chave) {
-                return gfun__importa_configuracao_exame_versao_2_0(chave, QStringLiteral("Tracado"));
+        const std::vector<QSqlRecord> sinais = sinais_da_lista(l);
+        // A configuration without its ear takes the ear of the trace's
+        // signals (the ear shown, for a trace without any).
+        const int canais = canais_dos_sinais(sinais);
+        const QString ouvido_sinais = canais == 0 ? ouvido : ouvido_dos_canais(canais);
+        const int32_t configuracao = importacao::configuracao_importada(
+            vb::CLng(numero(l, "id_configuracao_exame")), [&ouvido_sinais, &tipo](int32_t chave) {
+                return gfun__importa_configuracao_exame_versao_2_0(chave, QStringLiteral("Tracado"), ouvido_sinais,
+                                                                   tipo.toInt());
             });
         QStringList nomes{QStringLiteral("Id_indice_lista_exames"), QStringLiteral("Id_indice_consulta"),
                           QStringLiteral("Id_Exame"),               QStringLiteral("Id_Criterio_Analise"),
@@ -154,7 +178,7 @@ void importa_listas(execucao& e, qint64 id_arquivo, int32_t id_consulta, const Q
         sql::insere(QStringLiteral("Consulta_Lista_de_exames"), nomes, valores);
         e.avanca();
         e.status(status_consulta + platform::LoadResString(31269) + id_exame.toString() + QStringLiteral("]"));
-        importa_sinais(e, l, id_lista, uint8_t(tipo.toInt()));
+        importa_sinais(e, l, sinais, id_lista, uint8_t(tipo.toInt()));
     }
 }
 

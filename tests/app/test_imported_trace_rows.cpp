@@ -6,6 +6,10 @@
 // not open is refused whole, with the table and column named, and the
 // database keeps every byte; any other comes in with every trace opening,
 // as many listed in the acquisition window as the records window counts.
+// Archives of 1.0 and 2.0 whose configurations leave a column without a
+// value in ordinary cases (a trapezoid, a time window or an ear 1.0 had no
+// name for, an amplifier code its tables lack, a 2.0 value left empty, a
+// Jet file's empty texts) come in, and every trace shows what it holds.
 #include "acquisition/trace_exames.h"
 #include "acquisition/trace_record.h"
 #include "acquisition_window/frm__22_aquisicao.h"
@@ -15,6 +19,7 @@
 #include "database/database.h"
 #include "device/device_data.h"
 #include "exchange/arquivo_10_fixture.h"
+#include "jet_escritor.h"
 #include "exchange/pacientes_troca.h"
 #include "platform/error_box.h"
 #include "platform/prompts.h"
@@ -23,6 +28,7 @@
 #include "records/frm__22_cadastro.h"
 #include "records/records_state.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QSqlError>
@@ -31,12 +37,14 @@
 #include <QTreeWidget>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 using namespace platform;
 
 namespace {
 
-enum class Versao { v21, v20, v10 };
+// Version 2.0 as a SQLite file, or as the Jet file the old program wrote.
+enum class Versao { v21, v20, v20_jet, v10 };
 
 struct ArquivoEditado {
     const char* nome;
@@ -55,6 +63,13 @@ struct ArquivoEditado {
     int numero;
     const char* descricao;
     const char* listados;
+    // Imported: the one message the import gave (none when null), and a
+    // row the acquisition window lists (code, window, properties).
+    const char* dito = nullptr;
+    const char* mostra = nullptr;
+    const char* painel = nullptr;  // the edited trace opened: its ears and panel
+    // What its configuration rows hold: "code:Column=value", ';' between.
+    const char* guarda = nullptr;
 };
 void PrintTo(const ArquivoEditado& c, std::ostream* os) { *os << c.nome; }
 
@@ -76,6 +91,8 @@ protected:
     {
         frame_.reset();
         g_str_data_calibracao = calibracao_antes_;
+        if (janela_antes_)
+            g_ini.exame[EXAME_BERA].str_janela_temporal[CANAL_ESQUERDO] = *janela_antes_;
         StartFixture::TearDown();
     }
 
@@ -110,6 +127,10 @@ protected:
         sql(QStringLiteral("INSERT INTO consulta (id_indice_consulta, id_consulta, id_paciente, data, "
                            "Id_Ultimo_Tipo_Exame) VALUES (1, 1, 1, '2024-03-01', 1)"));
         ASSERT_NO_FATAL_FAILURE(grava_tres_tracados_bera());
+        // The clinic keeps BERA at 20 ms: a new trace, and a converted one
+        // whose window had no value, takes that.
+        janela_antes_ = g_ini.exame[EXAME_BERA].str_janela_temporal[CANAL_ESQUERDO];
+        g_ini.exame[EXAME_BERA].str_janela_temporal[CANAL_ESQUERDO] = QStringLiteral("20ms");
         frame_->show();
         frame_->MDIForm_Activate();
         ASSERT_NE(frame_->cadastro(), nullptr);
@@ -158,6 +179,68 @@ protected:
             }
         });
     }
+    // The 2.0 test archive as `arquivo_20` makes it, written as a Jet file:
+    // every table with its columns and rows (dates as Jet dates, the 8-bit
+    // samples and EEGs as memos), zipped under the name of a 2.0 archive.
+    QString arquivo_20_jet(const QStringList& edicao)
+    {
+        arquivo_20(edicao);
+        std::vector<jetesc::tabela> tabelas;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("para_jet"));
+            db.setDatabaseName(arquivos_.file(QStringLiteral("montagem/EX_QVR.MDB")));
+            EXPECT_TRUE(db.open());
+            QSqlQuery nomes(db);
+            EXPECT_TRUE(nomes.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY rowid")));
+            while (nomes.next()) {
+                jetesc::tabela t{nomes.value(0).toString(), {}, {}};
+                QSqlQuery info(db);
+                EXPECT_TRUE(info.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(t.nome)));
+                while (info.next()) {
+                    const QString nome = info.value(1).toString();
+                    const QString tipo = info.value(2).toString().toUpper();
+                    jetesc::tipo jt = tipo == QLatin1String("INTEGER") ? jetesc::tipo::inteiro_longo
+                                      : tipo == QLatin1String("REAL")  ? jetesc::tipo::duplo
+                                                                       : jetesc::tipo::texto;
+                    if (nome.compare(QLatin1String("Data"), Qt::CaseInsensitive) == 0 ||
+                        nome.compare(QLatin1String("nascimento"), Qt::CaseInsensitive) == 0)
+                        jt = jetesc::tipo::data;
+                    else if (nome.contains(QLatin1String("Sinal"), Qt::CaseInsensitive))
+                        jt = jetesc::tipo::memo;
+                    t.colunas.push_back({nome, jt});
+                }
+                QSqlQuery linhas(db);
+                EXPECT_TRUE(linhas.exec(QStringLiteral("SELECT * FROM \"%1\"").arg(t.nome)));
+                while (linhas.next()) {
+                    QVariantList l;
+                    for (size_t k = 0; k < t.colunas.size(); ++k) {
+                        const QVariant v = linhas.value(int(k));
+                        l << (t.colunas[k].t == jetesc::tipo::data && !v.isNull()
+                                  ? QVariant(QDate::fromString(v.toString(), Qt::ISODate))
+                                  : v);
+                    }
+                    t.linhas.push_back(l);
+                }
+                tabelas.push_back(t);
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("para_jet"));
+        const QByteArray jet = jetesc::escreve(tabelas);
+        EXPECT_FALSE(jet.isEmpty()) << "the public Jet fixture is missing";
+        const QString banco = arquivos_.file(QStringLiteral("jet/EX_QVR.MDB"));
+        QDir().mkpath(QFileInfo(banco).path());
+        QFile f(banco);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(jet) == jet.size());
+        f.close();
+        const QString zip = arquivos_.file(QStringLiteral("pendrive/ex_07032012_jet.zip"));
+        QFile::remove(zip);
+        ZipCreator z;
+        z.ZIPFile = zip;
+        z.itens = {banco};
+        EXPECT_TRUE(z.criar()) << z.erro().toStdString();
+        return zip;
+    }
     // Zeca Prado's 1.0 consultation of two traces, changed by the case.
     QString arquivo_10(const std::function<void(arq10::consulta&)>& muda)
     {
@@ -186,21 +269,24 @@ protected:
     testsupport::TempDir arquivos_;
     std::unique_ptr<mdi__22_potencial> frame_;
     QString calibracao_antes_;
+    std::optional<QString> janela_antes_;
 };
 
 TEST_P(ImportedTraceRows, ATraceTheLoaderCouldNotOpenRefusesTheArchiveWholeAndEveryOtherOpens)
 {
     const ArquivoEditado& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(iniciar());
-    const QString zip = c.versao == Versao::v21   ? arquivo_21(c.sql)
-                        : c.versao == Versao::v20 ? arquivo_20(c.sql)
-                                                  : arquivo_10(c.muda_10);
-    const QString paciente = c.versao == Versao::v21   ? QStringLiteral("Carla Prado")
-                             : c.versao == Versao::v20 ? QStringLiteral("Dora Lima")
-                                                       : QStringLiteral("Zeca Prado");
-    const QString dia = c.versao == Versao::v21   ? QStringLiteral("01/03/2024")
-                        : c.versao == Versao::v20 ? QStringLiteral("01/03/2012")
-                                                  : QStringLiteral("02/01/2002");
+    const bool v20 = c.versao == Versao::v20 || c.versao == Versao::v20_jet;
+    const QString zip = c.versao == Versao::v21       ? arquivo_21(c.sql)
+                        : c.versao == Versao::v20     ? arquivo_20(c.sql)
+                        : c.versao == Versao::v20_jet ? arquivo_20_jet(c.sql)
+                                                      : arquivo_10(c.muda_10);
+    const QString paciente = c.versao == Versao::v21 ? QStringLiteral("Carla Prado")
+                             : v20                   ? QStringLiteral("Dora Lima")
+                                                     : QStringLiteral("Zeca Prado");
+    const QString dia = c.versao == Versao::v21 ? QStringLiteral("01/03/2024")
+                        : v20                   ? QStringLiteral("01/03/2012")
+                                                : QStringLiteral("02/01/2002");
 
     PromptScript script;
     const somas_importacao soma = importa_pelo_menu(*frame_, script, zip, paciente, c.nome);
@@ -223,7 +309,7 @@ TEST_P(ImportedTraceRows, ATraceTheLoaderCouldNotOpenRefusesTheArchiveWholeAndEv
         return;
     }
 
-    EXPECT_TRUE(ditas.isEmpty()) << ditas.join('\n').toStdString();
+    EXPECT_EQ(ditas, c.dito ? QStringList{QString::fromUtf8(c.dito)} : QStringList{});
     EXPECT_NE(soma.depois, soma.antes);
     frm__22_cadastro* cadastro = frame_->cadastro();
     ASSERT_NE(cadastro, nullptr);
@@ -241,11 +327,63 @@ TEST_P(ImportedTraceRows, ATraceTheLoaderCouldNotOpenRefusesTheArchiveWholeAndEv
     QCoreApplication::processEvents();
     EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('\n').toStdString();
     QStringList listados;
-    for (int i = 0; i < janela->lsv__exames->topLevelItemCount(); ++i)
-        listados << janela->lsv__exames->topLevelItem(i)->text(0).trimmed();
+    QStringList linhas;
+    for (int i = 0; i < janela->lsv__exames->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* it = janela->lsv__exames->topLevelItem(i);
+        listados << it->text(0).trimmed();
+        linhas << it->text(0).trimmed() + QStringLiteral(" / ") + it->text(1) + QStringLiteral(" / ") + it->text(2);
+    }
     std::printf("[import] %s: the records window counts %s BERA traces, the acquisition window lists %s\n", c.nome,
                 qPrintable(contados), qPrintable(listados.join(QLatin1Char(' '))));
+    for (const QString& l : linhas)
+        std::printf("[import] %s:   %s\n", c.nome, qPrintable(l));
     EXPECT_EQ(listados.join(QLatin1Char(' ')), QString::fromLatin1(c.listados));
+    if (c.mostra)
+        EXPECT_TRUE(linhas.contains(QString::fromUtf8(c.mostra))) << linhas.join('\n').toStdString();
+    // Each listed trace opened as the operator opens it, by a double click
+    // on its row: it becomes the selected trace, with its ears and settings
+    // in the panel, and nothing to say.
+    const auto texto_de = [janela](const char* nome) {
+        const auto* cbo = janela->findChild<QComboBox*>(QString::fromLatin1(nome));
+        return cbo ? cbo->currentText() : QStringLiteral("?");
+    };
+    QStringList abertos;
+    for (int i = 0; i < janela->lsv__exames->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* it = janela->lsv__exames->topLevelItem(i);
+        const QString codigo = it->text(0).trimmed();
+        janela->lsv__exames->scrollToItem(it);
+        const QRect r = janela->lsv__exames->visualItemRect(it);
+        script.clear();
+        QTest::mouseClick(janela->lsv__exames->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(janela->lsv__exames->viewport(), Qt::LeftButton, {}, r.center());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(script.message_texts().isEmpty()) << codigo.toStdString() << ": "
+                                                      << script.message_texts().join('\n').toStdString();
+        EXPECT_EQ(janela->cbo__tracados->currentText().toInt(), codigo.toInt());
+        const QAction* e = janela->tecla(QStringLiteral("tlb__ouvido_estimular"), QStringLiteral("key_esquerdo"));
+        const QAction* d = janela->tecla(QStringLiteral("tlb__ouvido_estimular"), QStringLiteral("key_direito"));
+        abertos << QStringLiteral("%1: ears %2%3, window %4, left gain %5, left low-pass %6")
+                       .arg(codigo, e && e->isChecked() ? QStringLiteral("E") : QString(),
+                            d && d->isChecked() ? QStringLiteral("D") : QString(), texto_de("cbo__janela_temporal"),
+                            texto_de("cbo__ganho_canal_esquerdo_aquisicao"),
+                            texto_de("cbo__passa_baixas_canal_esquerdo_aquisicao"));
+        std::printf("[import] %s:   opened %s\n", c.nome, qPrintable(abertos.back()));
+    }
+    if (c.painel)
+        EXPECT_TRUE(abertos.contains(QString::fromUtf8(c.painel))) << abertos.join('\n').toStdString();
+    // What the edited traces' configurations hold, every column a value.
+    for (const QString& item : QString::fromUtf8(c.guarda ? c.guarda : "").split(';', Qt::SkipEmptyParts)) {
+        const QString codigo = item.section(':', 0, 0);
+        const QString coluna = item.section(':', 1).section('=', 0, 0);
+        const QString esperado = item.section('=', 1);
+        const QVariant v = valor(QStringLiteral("SELECT c.%1 FROM Consulta_Lista_de_exames l JOIN Configuracao_Exame c "
+                                                "ON c.Id_Configuracao_Exame=l.Id_Configuracao_Exame WHERE "
+                                                "l.Id_indice_consulta=? AND l.Id_Tipo_Exame=1 AND l.Id_Exame=?")
+                                     .arg(coluna),
+                                 {g_lng_id_indice_consulta, codigo.toInt()});
+        EXPECT_FALSE(v.isNull()) << item.toStdString();
+        EXPECT_EQ(v.toString(), esperado) << item.toStdString();
+    }
     // The records window counts the consultation's BERA traces; the
     // acquisition window lists those of them that hold a signal, each one.
     const int bera = valor(QStringLiteral("SELECT COUNT(*) FROM Consulta_Lista_de_exames WHERE Id_indice_consulta=? "
@@ -347,10 +485,8 @@ const ArquivoEditado kCasos[] = {
     // Version 1.0, as 1.0 kept it, and with one edit on trace 2.
     {"v10_as_kept", Versao::v10, "-", {}, {}, nullptr, nullptr, 0, nullptr, "01 02"},
     {"v10_channel_code_A", Versao::v10, "Sinais aquisitados.Código do Canal = 'A'", {},
-     [](arq10::consulta& c) { c.sinais[2].canal = QStringLiteral("A"); }, nullptr, nullptr, 0,
-     "O arquivo traz um sinal que o programa não pode mostrar (4 bytes no canal A do exame 2; no máximo 1000 "
-     "amostras de 2 bytes). Nada foi importado.",
-     nullptr},
+     [](arq10::consulta& c) { c.sinais[2].canal = QStringLiteral("A"); }, "fun__inclui_Sinais_aquisitados_versao_1_0",
+     "frm__importar", 13, "Type mismatch (Sinais aquisitados.Código do Canal)", nullptr},
     {"v10_code_300", Versao::v10, "Lista de exames.Código do Exame = 300", {},
      [](arq10::consulta& c) {
          c.exames[1].codigo = 300;
@@ -359,6 +495,163 @@ const ArquivoEditado kCasos[] = {
      },
      "sub__processa_importacao_versao_1_0", "frm__importar", 9,
      "Subscript out of range (Consulta_Lista_de_exames.Id_Exame)", nullptr},
+    // What the 1.0 decoding leaves without a value in an ordinary exam, on
+    // trace 2 (its signal on the left channel).
+    {"v10_trapezoid_code_6", Versao::v10, "Lista de exames.Configuração do Tom = 6,0,0,30,40,30", {},
+     [](arq10::consulta& c) { c.exames[1].tom = arq10::codigos({6, 0, 0, 30, 40, 30}); }, nullptr, nullptr, 0,
+     nullptr, "01 02",
+     nullptr, "02 / 10ms / Orelha-Direita | Trapezio | Estímulo:80dB SPL/NPS | Promediações:2000 | "
+     "Freq.:17,1 estim/s | Polaridade:Alternada | Duração:--- | S:30 | D:30 | P: 40 | "
+     "Fone:TDH-39",
+     "02: ears D, window 10ms, left gain 1mV, left low-pass 5000Hz",
+     "2:Str_Trapezio_Duracao=---;2:Str_Trapezio_Subida=30"},
+    {"v10_trapezoid_code_7", Versao::v10, "Lista de exames.Configuração do Tom = 7,0,0,10,80,10", {},
+     [](arq10::consulta& c) { c.exames[1].tom = arq10::codigos({7, 0, 0, 10, 80, 10}); }, nullptr, nullptr, 0,
+     nullptr, "01 02",
+     nullptr, "02 / 10ms / Orelha-Direita | Trapezio | Estímulo:80dB SPL/NPS | Promediações:2000 | "
+     "Freq.:17,1 estim/s | Polaridade:Alternada | Duração:--- | S:10 | D:10 | P: 80 | "
+     "Fone:TDH-39",
+     "02: ears D, window 10ms, left gain 1mV, left low-pass 5000Hz",
+     "2:Str_Trapezio_Duracao=---;2:Str_Trapezio_Plato=80"},
+    {"v10_window_20", Versao::v10, "Lista de exames.Configuração do Exame, window = 20", {},
+     [](arq10::consulta& c) { c.exames[1].texto = arq10::texto_exame({{19, 20}}); }, nullptr, nullptr, 0, nullptr,
+     "01 02",
+     nullptr, "02 / 20ms / Orelha-Direita | Click | Estímulo:80dB SPL/NPS | Promediações:2000 | "
+     "Freq.:17,1 estim/s | Duração:100uS | Polaridade:Alternada | Fone:TDH-39",
+     "02: ears D, window 20ms, left gain 1mV, left low-pass 5000Hz",
+     "2:Str_Janela_Temporal=20ms"},
+    {"v10_ear_E", Versao::v10, "Lista de exames.Configuração do Exame, ear = 'E'", {},
+     [](arq10::consulta& c) { c.exames[1].texto = arq10::texto_exame({{13, 'E'}}); }, nullptr, nullptr, 0, nullptr,
+     "01 02",
+     nullptr, "02 / 10ms / Orelha-Esquerda | Click | Estímulo:80dB SPL/NPS | Promediações:2000 | "
+     "Freq.:17,1 estim/s | Duração:100uS | Polaridade:Alternada | Fone:TDH-39",
+     "02: ears E, window 10ms, left gain 1mV, left low-pass 5000Hz", "2:str_ouvido=Esquerdo"},
+    {"v10_low_pass_code_3", Versao::v10, "Lista de exames.Configuração do Amplificador, left low-pass = 3", {},
+     [](arq10::consulta& c) { c.exames[1].amplificador = arq10::codigos({9, 12, 0, 1, 3, 8, 1, 0}); }, nullptr,
+     nullptr, 0, nullptr, "01 02",
+     nullptr, "02 / 10ms / Orelha-Direita | Click | Estímulo:80dB SPL/NPS | Promediações:2000 | "
+     "Freq.:17,1 estim/s | Duração:100uS | Polaridade:Alternada | Fone:TDH-39",
+     "02: ears D, window 10ms, left gain 1mV, left low-pass 5000Hz",
+     "2:Str_Canal_Esquerdo_Filtro_Passa_Baixas=---;"
+     "2:Str_Canal_Direito_Filtro_Passa_Baixas=20Hz"},
+    {"v10_gain_code_8", Versao::v10, "Lista de exames.Configuração do Amplificador, left gain = 8", {},
+     [](arq10::consulta& c) { c.exames[1].amplificador = arq10::codigos({8, 12, 0, 1, 15, 8, 1, 0}); }, nullptr,
+     nullptr, 0, nullptr, "01 02",
+     nullptr, "02 / 10ms / Orelha-Direita | Click | Estímulo:80dB SPL/NPS | Promediações:2000 | "
+     "Freq.:17,1 estim/s | Duração:100uS | Polaridade:Alternada | Fone:TDH-39",
+     "02: ears D, window 10ms, left gain 1mV, left low-pass 5000Hz",
+     "2:Str_Canal_Esquerdo_Fundo_Escala=---;2:Str_Canal_Direito_Fundo_Escala=100µV"},
+    {"v10_amplifier_of_7", Versao::v10, "Lista de exames.Configuração do Amplificador of 7 characters", {},
+     [](arq10::consulta& c) { c.exames[1].amplificador = arq10::codigos({9, 12, 0, 1, 15, 8, 1}); }, nullptr,
+     nullptr, 0, nullptr, "01 02",
+     "Erro:5 (Invalid procedure call or argument) no procedimento [Fun__retorna_configuracao_amplificador] do "
+     "Formulário Formulário: [frm__importar]",
+     "02 / 10ms / Orelha-Direita | Click | Estímulo:80dB SPL/NPS | Promediações:2000 | "
+     "Freq.:17,1 estim/s | Duração:100uS | Polaridade:Alternada | Fone:TDH-39",
+     "02: ears D, window 10ms, left gain 1mV, left low-pass 5000Hz",
+     "2:Str_Canal_Esquerdo_Filtro_Notch=SIM;2:Str_Canal_Direito_Filtro_Notch=---"},
+    // A tone text left empty, as a Null one: no tone configuration.
+    {"v10_tone_text_empty", Versao::v10, "Lista de exames.Configuração do Tom = ''", {},
+     [](arq10::consulta& c) { c.exames[1].tom = QByteArray(""); }, nullptr, nullptr, 0, nullptr, "01 02", nullptr,
+     "02 / 10ms / Orelha-Direita | Click | Estímulo:80dB SPL/NPS | Promediações:2000 | Freq.:17,1 estim/s | "
+     "Duração:100uS | Polaridade:Alternada | Fone:TDH-39",
+     nullptr, "2:Str_Tom_Envoltoria=---"},
+    // A 2.0 value left empty (Null): in the click of trace 1 (its signals
+    // on both channels), in the same made a tone, or in the trapezoid of
+    // trace 2 (never acquired: it opens, unlisted).
+    {"v20_masking_null", Versao::v20, "configuracao_exame.Ruido_Intensidade = NULL (trace 1)",
+     {"UPDATE configuracao_exame SET Ruido_Intensidade=NULL WHERE id_Configuracao_exame=1"}, {}, nullptr, nullptr, 0,
+     nullptr, "01",
+     nullptr, "01 / 10ms / Orelha-Direita | Click | Estímulo:80dB SPL/NPS | Promediações:1990 | "
+     "Freq.:21,1 estim/s | Duração:100uS | Polaridade:Rarefacao | Fone:TDH-39",
+     "01: ears D, window 10ms, left gain , left low-pass ",
+     "1:Str_Mascaramento=---"},
+    {"v20_click_duration_null", Versao::v20, "configuracao_exame.Estimulo_Duracao = NULL (trace 1)",
+     {"UPDATE configuracao_exame SET Estimulo_Duracao=NULL WHERE id_Configuracao_exame=1"}, {}, nullptr, nullptr, 0,
+     nullptr, "01",
+     nullptr, "01 / 10ms / Orelha-Direita | Click | Estímulo:80dB SPL/NPS | Promediações:1990 | "
+     "Freq.:21,1 estim/s | Duração:---uS | Polaridade:Rarefacao | Fone:TDH-39",
+     "01: ears D, window 10ms, left gain , left low-pass ",
+     "1:Str_Click_Duracao=---"},
+    {"v20_window_null", Versao::v20, "configuracao_exame.Janela_analise = NULL (trace 1)",
+     {"UPDATE configuracao_exame SET Janela_analise=NULL WHERE id_Configuracao_exame=1"}, {}, nullptr, nullptr, 0,
+     nullptr, "01",
+     nullptr, "01 / 20ms / Orelha-Direita | Click | Estímulo:80dB SPL/NPS | Promediações:1990 | "
+     "Freq.:21,1 estim/s | Duração:100uS | Polaridade:Rarefacao | Fone:TDH-39",
+     "01: ears D, window 20ms, left gain , left low-pass ",
+     "1:Str_Janela_Temporal=20ms"},
+    {"v20_noise_limit_null", Versao::v20, "configuracao_exame.Ruido_Limite = NULL (trace 1)",
+     {"UPDATE configuracao_exame SET Ruido_Limite=NULL WHERE id_Configuracao_exame=1"}, {}, nullptr, nullptr, 0,
+     nullptr, "01",
+     nullptr, "01 / 10ms / Orelha-Direita | Click | Estímulo:80dB SPL/NPS | Promediações:1990 | "
+     "Freq.:21,1 estim/s | Duração:100uS | Polaridade:Rarefacao | Fone:TDH-39",
+     "01: ears D, window 10ms, left gain , left low-pass ",
+     "1:Str_Limite_Ruido=---"},
+    {"v20_ear_null", Versao::v20, "configuracao_exame.Estimulo_Ouvido = NULL (trace 1)",
+     {"UPDATE configuracao_exame SET Estimulo_Ouvido=NULL WHERE id_Configuracao_exame=1"}, {}, nullptr, nullptr, 0,
+     nullptr, "01",
+     nullptr, "01 / 10ms / Orelha-Ambas | Click | Estímulo:80dB SPL/NPS | Promediações:1990 | "
+     "Freq.:21,1 estim/s | Duração:100uS | Polaridade:Rarefacao | Fone:TDH-39",
+     "01: ears ED, window 10ms, left gain , left low-pass ",
+     "1:Str_Ouvido=Ambos"},
+    {"v20_tone_frequency_null", Versao::v20, "configuracao_exame.Tom_Frequencia = NULL (trace 1, a tone)",
+     {"UPDATE configuracao_exame SET Estimulo_Tipo='Tom', Tom_Frequencia=NULL WHERE id_Configuracao_exame=1"}, {},
+     nullptr, nullptr, 0, nullptr, "01",
+     nullptr, "01 / 10ms / Orelha-Direita | Tom | Estímulo:80dB SPL/NPS | Promediações:1990 | "
+     "Freq.:21,1 estim/s | Polaridade:Compressao | Envoltória:Blackman | Tom:---Hz | Ciclos:4 | "
+     "S:2 | D:2 | P:0 | Fone:TDH-39",
+     "01: ears D, window 10ms, left gain , left low-pass ",
+     "1:Str_Tom_Frequencia=---"},
+    {"v20_tone_duration_null", Versao::v20, "configuracao_exame.Tom_Duracao = NULL (trace 1, a tone; the trapezoid)",
+     {"UPDATE configuracao_exame SET Estimulo_Tipo='Tom', Tom_Duracao=NULL WHERE id_Configuracao_exame=1",
+      "UPDATE configuracao_exame SET Tom_Duracao=NULL WHERE id_Configuracao_exame=2"},
+     {}, nullptr, nullptr, 0, nullptr, "01",
+     nullptr, "01 / 10ms / Orelha-Direita | Tom | Estímulo:80dB SPL/NPS | Promediações:1990 | "
+     "Freq.:21,1 estim/s | Polaridade:Compressao | Envoltória:Blackman | Tom:1000Hz | S:2 | "
+     "D:2 | P:0 | Fone:TDH-39",
+     "01: ears D, window 10ms, left gain , left low-pass ",
+     "1:Str_Tom_Ciclos=---;2:Str_Trapezio_Duracao=---"},
+    {"v20_tone_plateau_null", Versao::v20, "configuracao_exame.Tom_Plato = NULL (trace 1, a tone; the trapezoid)",
+     {"UPDATE configuracao_exame SET Estimulo_Tipo='Tom', Tom_Plato=NULL WHERE id_Configuracao_exame=1",
+      "UPDATE configuracao_exame SET Tom_Plato=NULL WHERE id_Configuracao_exame=2"},
+     {}, nullptr, nullptr, 0, nullptr, "01",
+     nullptr, "01 / 10ms / Orelha-Direita | Tom | Estímulo:80dB SPL/NPS | Promediações:1990 | "
+     "Freq.:21,1 estim/s | Polaridade:Compressao | Envoltória:Blackman | Tom:1000Hz | "
+     "Ciclos:4 | S:2 | D:2 | Fone:TDH-39",
+     "01: ears D, window 10ms, left gain , left low-pass ",
+     "1:Str_Tom_Plato=---;2:Str_Trapezio_Plato=---"},
+    // A rate left empty: no trace is listed without one.
+    {"v20_rate_null", Versao::v20, "configuracao_exame.Estimulo_Frequencia = NULL (trace 1)",
+     {"UPDATE configuracao_exame SET Estimulo_Frequencia=NULL WHERE id_Configuracao_exame=1"}, {}, k20, kJanela, 94,
+     "Invalid use of Null (Configuracao_Exame.Str_Frequencia)", nullptr},
+    // Zero-length texts, in a SQLite archive and in the Jet file the old
+    // program wrote: both come in alike.
+    {"v20_zero_length_texts", Versao::v20, "zero-length texts (click polarity, ear, window, telephone, diagnosis)",
+     {"UPDATE configuracao_exame SET Polaridade_click='', Estimulo_Ouvido='', Janela_analise='' "
+      "WHERE id_Configuracao_exame=1",
+      "UPDATE paciente SET telefone='', Endereco='' WHERE id_paciente=10",
+      "UPDATE consulta_historicos SET diagnostico=''"},
+     {}, nullptr, nullptr, 0, nullptr, "01",
+     nullptr, "01 / 20ms / Orelha-Ambas | Click | Estímulo:80dB SPL/NPS | Promediações:1990 | "
+     "Freq.:21,1 estim/s | Duração:100uS | Polaridade: | Fone:TDH-39",
+     "01: ears ED, window 20ms, left gain , left low-pass ",
+     "1:Str_Click_Polaridade=;1:Str_Ouvido=Ambos;1:Str_Janela_Temporal=20ms"},
+    {"v20_jet_as_written", Versao::v20_jet, "-", {}, {}, nullptr, nullptr, 0, nullptr, "01",
+     nullptr, "01 / 10ms / Orelha-Direita | Click | Estímulo:80dB SPL/NPS | Promediações:1990 | "
+     "Freq.:21,1 estim/s | Duração:100uS | Polaridade:Rarefacao | Fone:TDH-39",
+     "01: ears D, window 10ms, left gain , left low-pass ",
+     "1:Str_Click_Polaridade=Rarefacao"},
+    {"v20_jet_zero_length_texts", Versao::v20_jet,
+     "zero-length texts (click polarity, ear, window, telephone, diagnosis)",
+     {"UPDATE configuracao_exame SET Polaridade_click='', Estimulo_Ouvido='', Janela_analise='' "
+      "WHERE id_Configuracao_exame=1",
+      "UPDATE paciente SET telefone='', Endereco='' WHERE id_paciente=10",
+      "UPDATE consulta_historicos SET diagnostico=''"},
+     {}, nullptr, nullptr, 0, nullptr, "01",
+     nullptr, "01 / 20ms / Orelha-Ambas | Click | Estímulo:80dB SPL/NPS | Promediações:1990 | "
+     "Freq.:21,1 estim/s | Duração:100uS | Polaridade: | Fone:TDH-39",
+     "01: ears ED, window 20ms, left gain , left low-pass ",
+     "1:Str_Click_Polaridade=;1:Str_Ouvido=Ambos;1:Str_Janela_Temporal=20ms"},
 };
 
 INSTANTIATE_TEST_SUITE_P(linhas, ImportedTraceRows, ::testing::ValuesIn(kCasos),

@@ -41,19 +41,24 @@ protected:
         ExchangeDb::SetUp();
         limite_antes = g_ini.exame[EXAME_BERA].str_limite_ruido[CANAL_ESQUERDO];
         g_ini.exame[EXAME_BERA].str_limite_ruido[CANAL_ESQUERDO] = "90";
+        janela_antes = g_ini.exame[EXAME_BERA].str_janela_temporal[CANAL_ESQUERDO];
+        g_ini.exame[EXAME_BERA].str_janela_temporal[CANAL_ESQUERDO] = "20ms";
     }
     void TearDown() override
     {
         g_ini.exame[EXAME_BERA].str_limite_ruido[CANAL_ESQUERDO] = limite_antes;
+        g_ini.exame[EXAME_BERA].str_janela_temporal[CANAL_ESQUERDO] = janela_antes;
         ExchangeDb::TearDown();
     }
+    // The exam's signals stored on the left channel only, unless `ouvido`.
     static int32_t importa(const QByteArray& exame, const QByteArray& tom_texto,
-                           const QByteArray& amp = codigos({9, 12, 0, 1, 15, 8, 1, 0}))
+                           const QByteArray& amp = codigos({9, 12, 0, 1, 15, 8, 1, 0}),
+                           const QString& ouvido = "Esquerdo")
     {
         exchange::configuracao_amplificador_10 a{};
         exchange::fun__retorna_configuracao_amplificador_versao_1_0(a, amp);
         exchange::configuracao_exame_10 trabalho{};
-        return exchange::gfun__importa_configuracao_exame_versao_1_0(trabalho, a, exame, tom_texto);
+        return exchange::gfun__importa_configuracao_exame_versao_1_0(trabalho, a, exame, tom_texto, ouvido);
     }
     static QVariantHash linha(int32_t chave)
     {
@@ -68,6 +73,7 @@ protected:
         return h;
     }
     QString limite_antes;
+    QString janela_antes;
 };
 
 struct Caso {
@@ -75,8 +81,7 @@ struct Caso {
     QByteArray exame;
     QByteArray tom;
     QVariantHash esperado;  // column -> text
-    QStringList nada;       // columns holding "---"
-    QStringList nulas;      // columns without a value
+    QStringList nada;       // columns holding "---", the text of a setting that does not apply
 };
 
 TEST_F(Configuracao10, CodedTextsBecomeTheseConfigurations)
@@ -92,49 +97,51 @@ TEST_F(Configuracao10, CodedTextsBecomeTheseConfigurations)
           {"Str_Canal_Esquerdo_Filtro_Passa_Altas", "0,1Hz"}, {"Str_Canal_Direito_Filtro_Passa_Altas", "0,5Hz"},
           {"Str_Canal_Esquerdo_Filtro_Passa_Baixas", "5000Hz"}, {"Str_Canal_Direito_Filtro_Passa_Baixas", "20Hz"},
           {"Str_Canal_Esquerdo_Filtro_Notch", "SIM"}, {"Str_Canal_Direito_Filtro_Notch", "NAO"}},
-         kTom + kTrapezio + kSempreNada, {}},
+         kTom + kTrapezio + kSempreNada},
         {"outro with a blank tone", texto_exame({{5, 'o'}}), kSemTom, {{"Str_Tipo_Estimulo", "Outro"}},
-         kClick + kTom + kTrapezio, {}},
+         kClick + kTom + kTrapezio},
         {"the tone text decides over position 5", texto_exame({{5, 'x'}}), tom(0),
          {{"Str_Tipo_Estimulo", "Tom"}, {"Str_Tom_Envoltoria", "Hamming"}, {"Str_Tom_Polaridade", "Compressao"},
           {"Str_Tom_Frequencia", " 1000"}, {"Str_Tom_Ciclos", " 4"}},
-         kClick + kTrapezio + QStringList{"Str_Tom_Subida", "Str_Tom_Descida", "Str_Tom_Plato"}, {}},
+         kClick + kTrapezio + QStringList{"Str_Tom_Subida", "Str_Tom_Descida", "Str_Tom_Plato"}},
         {"outro with a tone", texto_exame({{5, 'o'}}), tom(5),
-         {{"Str_Tipo_Estimulo", "Tom"}, {"Str_Tom_Envoltoria", "Retangular"}}, kClick, {}},
-        {"hanning", texto_exame(), tom(1), {{"Str_Tom_Envoltoria", "Hanning"}}, {}, {}},
-        {"bartlett", texto_exame(), tom(2), {{"Str_Tom_Envoltoria", "Bartlett"}}, {}, {}},
-        {"blackman", texto_exame(), tom(3), {{"Str_Tom_Envoltoria", "Blackman"}}, {}, {}},
-        {"triangular", texto_exame(), tom(4), {{"Str_Tom_Envoltoria", "Triangular"}}, {}, {}},
+         {{"Str_Tipo_Estimulo", "Tom"}, {"Str_Tom_Envoltoria", "Retangular"}}, kClick},
+        {"hanning", texto_exame(), tom(1), {{"Str_Tom_Envoltoria", "Hanning"}}, {}},
+        {"bartlett", texto_exame(), tom(2), {{"Str_Tom_Envoltoria", "Bartlett"}}, {}},
+        {"blackman", texto_exame(), tom(3), {{"Str_Tom_Envoltoria", "Blackman"}}, {}},
+        {"triangular", texto_exame(), tom(4), {{"Str_Tom_Envoltoria", "Triangular"}}, {}},
         {"trapezoid code 6 keeps the exam polarity", texto_exame({{10, 'r'}}), codigos({6, 0, 0, 30, 40, 30}),
          {{"Str_Tipo_Estimulo", "Trapezio"}, {"Str_Trapezio_Subida", "30"}, {"Str_Trapezio_Plato", "40"},
           {"Str_Trapezio_Descida", "30"}, {"Str_Trapezio_Polaridade", "Rarefacao"}},
-         kClick + kTom, {"Str_Trapezio_Duracao"}},
+         kClick + kTom + QStringList{"Str_Trapezio_Duracao"}},
         {"trapezoid code 7", texto_exame({{10, 'c'}}), codigos({7, 0, 0, 10, 80, 10}),
          {{"Str_Tipo_Estimulo", "Trapezio"}, {"Str_Trapezio_Polaridade", "Compressao"}, {"Str_Trapezio_Plato", "80"}},
-         kClick + kTom, {"Str_Trapezio_Duracao"}},
+         kClick + kTom + QStringList{"Str_Trapezio_Duracao"}},
         {"a digit is no tone code", texto_exame(), QByteArray("012345678"),
-         {{"Str_Tipo_Estimulo", "Click"}, {"str_click_duracao", "100"}}, kTom + kTrapezio, {}},
-        {"window 15", texto_exame({{19, 15}}), kSemTom, {{"Str_Janela_Temporal", "20ms"}}, {}, {}},
-        {"window 20", texto_exame({{19, 20}}), kSemTom, {}, {}, {"Str_Janela_Temporal"}},
-        {"upper-case letters", texto_exame({{10, 'R'}, {13, 'E'}}), kSemTom, {{"Str_Click_Polaridade", "Rarefacao"}},
-         {}, {"str_ouvido"}},
+         {{"Str_Tipo_Estimulo", "Click"}, {"str_click_duracao", "100"}}, kTom + kTrapezio},
+        {"window 15", texto_exame({{19, 15}}), kSemTom, {{"Str_Janela_Temporal", "20ms"}}, {}},
+        // A window 1.0 named otherwise: the current one of BERA, as a new
+        // trace has it; an ear without a name: that of the signals.
+        {"window 20", texto_exame({{19, 20}}), kSemTom, {{"Str_Janela_Temporal", "20ms"}}},
+        {"upper-case letters", texto_exame({{10, 'R'}, {13, 'E'}}), kSemTom,
+         {{"Str_Click_Polaridade", "Rarefacao"}, {"str_ouvido", "Esquerdo"}}},
         {"compression, left", texto_exame({{10, 'c'}, {13, 'e'}}), kSemTom,
-         {{"Str_Click_Polaridade", "Compressao"}, {"str_ouvido", "Esquerdo"}}, {}, {}},
-        {"both ears", texto_exame({{13, 'a'}}), kSemTom, {{"str_ouvido", "Ambos"}}, {}, {}},
-        {"intensity 0", texto_exame({{11, 0}}), kSemTom, {{"Str_Estimulo", "0"}}, {}, {}},
-        {"intensity 131 takes the default", texto_exame({{11, 131}}), kSemTom, {{"Str_Estimulo", "105"}}, {}, {}},
-        {"masking 9 takes the default", texto_exame({{12, 9}}), kSemTom, {{"Str_Mascaramento", "85"}}, {}, {}},
-        {"noise 0", texto_exame({{18, 0}}), kSemTom, {{"Str_Limite_Ruido", "90"}}, {}, {}},
-        {"noise 101", texto_exame({{18, 101}}), kSemTom, {{"Str_Limite_Ruido", "90"}}, {}, {}},
-        {"noise 100", texto_exame({{18, 100}}), kSemTom, {{"Str_Limite_Ruido", "100"}}, {}, {}},
+         {{"Str_Click_Polaridade", "Compressao"}, {"str_ouvido", "Esquerdo"}}, {}},
+        {"both ears", texto_exame({{13, 'a'}}), kSemTom, {{"str_ouvido", "Ambos"}}, {}},
+        {"intensity 0", texto_exame({{11, 0}}), kSemTom, {{"Str_Estimulo", "0"}}, {}},
+        {"intensity 131 takes the default", texto_exame({{11, 131}}), kSemTom, {{"Str_Estimulo", "105"}}, {}},
+        {"masking 9 takes the default", texto_exame({{12, 9}}), kSemTom, {{"Str_Mascaramento", "85"}}, {}},
+        {"noise 0", texto_exame({{18, 0}}), kSemTom, {{"Str_Limite_Ruido", "90"}}, {}},
+        {"noise 101", texto_exame({{18, 101}}), kSemTom, {{"Str_Limite_Ruido", "90"}}, {}},
+        {"noise 100", texto_exame({{18, 100}}), kSemTom, {{"Str_Limite_Ruido", "100"}}, {}},
         {"acquisition rate has no range", texto_exame({{14, 255}, {15, 255}}), kSemTom,
-         {{"Str_Taxa_Aquisicao", "65535"}}, {}, {}},
+         {{"Str_Taxa_Aquisicao", "65535"}}, {}},
         {"averages 0 and 20001 take the default", texto_exame({{1, 0}, {2, 0}, {3, 0xe9}, {4, 3}}), kSemTom,
-         {{"Str_Promediacoes", "2000"}, {"Str_Frequencia", "171"}}, {}, {}},
+         {{"Str_Promediacoes", "2000"}, {"Str_Frequencia", "171"}}, {}},
         {"averages 20000, rate 1000", texto_exame({{1, 0x20}, {2, 0x4e}, {3, 0xe8}, {4, 3}}), kSemTom,
-         {{"Str_Promediacoes", "20000"}, {"Str_Frequencia", "1000"}}, {}, {}},
-        {"click of 49 takes the default", texto_exame({{6, 49}}), kSemTom, {{"str_click_duracao", "100"}}, {}, {}},
-        {"click of 1000", texto_exame({{6, 0xe8}, {7, 3}}), kSemTom, {{"str_click_duracao", "1000"}}, {}, {}},
+         {{"Str_Promediacoes", "20000"}, {"Str_Frequencia", "1000"}}, {}},
+        {"click of 49 takes the default", texto_exame({{6, 49}}), kSemTom, {{"str_click_duracao", "100"}}, {}},
+        {"click of 1000", texto_exame({{6, 0xe8}, {7, 3}}), kSemTom, {{"str_click_duracao", "1000"}}, {}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -147,8 +154,10 @@ TEST_F(Configuracao10, CodedTextsBecomeTheseConfigurations)
             EXPECT_EQ(h.value(it.key().toLower()).toString(), it.value().toString()) << it.key().toStdString();
         for (const QString& n : c.nada)
             EXPECT_EQ(h.value(n.toLower()).toString(), "---") << n.toStdString();
-        for (const QString& n : c.nulas)
-            EXPECT_TRUE(h.value(n.toLower()).isNull()) << n.toStdString();
+        // Every column holds a value: the loader opens no trace with an
+        // empty one.
+        for (auto it = h.cbegin(); it != h.cend(); ++it)
+            EXPECT_FALSE(it.value().isNull()) << it.key().toStdString();
     }
 }
 
@@ -228,12 +237,50 @@ TEST_F(Configuracao10, AmplifierCodesBecomeTheirTexts)
     }
 }
 
-TEST_F(Configuracao10, AnEmptyAmplifierElementLeavesItsColumnWithoutAValue)
+// What the decoding leaves without a value, in an ordinary exam: its
+// column holds what this program writes there, so that the trace opens.
+TEST_F(Configuracao10, WhatTheDecodingLeavesWithoutAValueTakesWhatTheProgramWritesThere)
 {
-    const int32_t chave = importa(texto_exame(), kSemTom, codigos({9, 12, 0, 1, 3, 8, 1, 0}));
-    const QVariantHash h = linha(chave);
-    EXPECT_TRUE(h.value("str_canal_esquerdo_filtro_passa_baixas").isNull());
-    EXPECT_EQ(h.value("str_canal_direito_filtro_passa_baixas").toString(), "20Hz");
+    struct caso {
+        const char* nome;
+        QByteArray exame;
+        QByteArray amplificador;
+        QString ouvido_sinais;
+        QString janela_atual;
+        QVariantHash esperado;
+        int mensagens;
+    } casos[] = {
+        {"low-pass code 3", texto_exame(), codigos({9, 12, 0, 1, 3, 8, 1, 0}), "Esquerdo", "10ms",
+         {{"Str_Canal_Esquerdo_Filtro_Passa_Baixas", "---"}, {"Str_Canal_Direito_Filtro_Passa_Baixas", "20Hz"}}, 0},
+        {"gain code 8", texto_exame(), codigos({8, 12, 0, 1, 15, 8, 1, 0}), "Esquerdo", "10ms",
+         {{"Str_Canal_Esquerdo_Fundo_Escala", "---"}, {"Str_Canal_Direito_Fundo_Escala", "100µV"}}, 0},
+        // The decoding says so in its box, then the exam comes in.
+        {"amplifier text of 7", texto_exame(), codigos({9, 12, 0, 1, 15, 8, 1}), "Esquerdo", "10ms",
+         {{"Str_Canal_Esquerdo_Filtro_Notch", "SIM"}, {"Str_Canal_Direito_Filtro_Notch", "---"}}, 1},
+        {"window 20, settings at 10ms", texto_exame({{19, 20}}), codigos({9, 12, 0, 1, 15, 8, 1, 0}), "Esquerdo",
+         "10ms", {{"Str_Janela_Temporal", "10ms"}}, 0},
+        {"window 0, settings at 20ms", texto_exame({{19, 0}}), codigos({9, 12, 0, 1, 15, 8, 1, 0}), "Esquerdo",
+         "20ms", {{"Str_Janela_Temporal", "20ms"}}, 0},
+        {"ear 'E', signals on the right", texto_exame({{13, 'E'}}), codigos({9, 12, 0, 1, 15, 8, 1, 0}), "Direito",
+         "10ms", {{"str_ouvido", "Direito"}}, 0},
+        {"ear 'x', signals on both", texto_exame({{13, 'x'}}), codigos({9, 12, 0, 1, 15, 8, 1, 0}), "Ambos", "10ms",
+         {{"str_ouvido", "Ambos"}}, 0},
+        {"a named ear stays", texto_exame({{13, 'e'}}), codigos({9, 12, 0, 1, 15, 8, 1, 0}), "Direito", "10ms",
+         {{"str_ouvido", "Esquerdo"}}, 0},
+    };
+    for (const caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        script.clear();
+        g_ini.exame[EXAME_BERA].str_janela_temporal[CANAL_ESQUERDO] = c.janela_atual;
+        const int32_t chave = importa(c.exame, kSemTom, c.amplificador, c.ouvido_sinais);
+        ASSERT_GT(chave, 0);
+        EXPECT_EQ(script.message_texts().size(), c.mensagens) << script.message_texts().join('\n').toStdString();
+        const QVariantHash h = linha(chave);
+        for (auto it = c.esperado.cbegin(); it != c.esperado.cend(); ++it)
+            EXPECT_EQ(h.value(it.key().toLower()).toString(), it.value().toString()) << it.key().toStdString();
+        for (auto it = h.cbegin(); it != h.cend(); ++it)
+            EXPECT_FALSE(it.value().isNull()) << it.key().toStdString();
+    }
 }
 
 } // namespace

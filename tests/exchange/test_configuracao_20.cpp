@@ -4,6 +4,7 @@
 #include "exchange_fixture.h"
 #include "jet_escritor.h"
 
+#include "config/typ_ini.h"
 #include "database/database.h"
 #include "exchange/configuracao_20.h"
 #include "exchange/leitor_jet.h"
@@ -146,8 +147,24 @@ TEST_F(Configuracao20, EachRowBecomesANewInstalledConfiguration)
          {{"Str_Canal_Esquerdo_Filtro_Notch", "---"}, {"Str_Canal_Direito_Filtro_Notch", "---"}}, {}},
         {"notch zero and unknown", {{"Canal_1_Notch", 0}, {"Canal_2_Notch", 7}},
          {{"Str_Canal_Esquerdo_Filtro_Notch", "NAO"}, {"Str_Canal_Direito_Filtro_Notch", "---"}}, {}},
-        {"empty rate and window stay empty", {{"Estimulo_Frequencia", nulo}, {"Janela_analise", nulo}},
-         {{"Str_Frequencia", nulo}, {"Str_Janela_Temporal", nulo}}, {}},
+        // A value left empty: what this program writes where a setting does
+        // not apply; a window, that of a new BERA trace (the current one).
+        {"empty window", {{"Janela_analise", nulo}}, {{"Str_Janela_Temporal", "20ms"}}, {}},
+        {"empty window text", {{"Janela_analise", ""}}, {{"Str_Janela_Temporal", "20ms"}}, {}},
+        {"empty masking, noise limit, click duration",
+         {{"Ruido_Intensidade", nulo}, {"Ruido_Limite", nulo}, {"Estimulo_Duracao", nulo}},
+         {{"Str_Mascaramento", "---"}, {"Str_Limite_Ruido", "---"}, {"Str_Click_Duracao", "---"}}, {}},
+        {"empty tone frequency, cycles, plateau",
+         {{"Estimulo_Tipo", "Tom"}, {"Tom_Frequencia", nulo}, {"Tom_Duracao", nulo}, {"Tom_Plato", nulo}},
+         {{"Str_Tipo_Estimulo", "Tom"}, {"Str_Tom_Frequencia", "---"}, {"Str_Tom_Ciclos", "---"},
+          {"Str_Tom_Plato", "---"}, {"Str_Tom_Subida", "2"}},
+         {}},
+        {"empty trapezoid duration and plateau",
+         {{"Estimulo_Tipo", "Tom"}, {"Tom_Tipo", "Trapézio Compressão"}, {"Tom_Duracao", nulo}, {"Tom_Plato", nulo}},
+         {{"Str_Tipo_Estimulo", "Trapezio"}, {"Str_Trapezio_Duracao", "---"}, {"Str_Trapezio_Plato", "---"}}, {}},
+        // Converted without a trace (a protocol's exam), an ear says it
+        // does not apply.
+        {"empty ear", {{"Estimulo_Ouvido", nulo}}, {{"Str_Ouvido", "---"}}, {}},
     };
     QList<QVariantHash> linhas;
     for (const Caso& c : casos)
@@ -162,6 +179,12 @@ TEST_F(Configuracao20, EachRowBecomesANewInstalledConfiguration)
         "Str_Tom_Freq_Descida", "Str_Tom_Freq_Plato", "Str_Canal_3_Fundo_Escala", "Str_Canal_3_Filtro_Passa_Altas",
         "Str_Canal_3_Filtro_Passa_Baixas", "Str_Canal_3_Filtro_Notch", "Str_Canal_4_Fundo_Escala",
         "Str_Canal_4_Filtro_Passa_Altas", "Str_Canal_4_Filtro_Passa_Baixas", "Str_Canal_4_Filtro_Notch"};
+    const QString janela_antes = g_ini.exame[EXAME_BERA].str_janela_temporal[CANAL_ESQUERDO];
+    g_ini.exame[EXAME_BERA].str_janela_temporal[CANAL_ESQUERDO] = "20ms";
+    struct restaura {
+        QString janela;
+        ~restaura() { g_ini.exame[EXAME_BERA].str_janela_temporal[CANAL_ESQUERDO] = janela; }
+    } restaura_janela{janela_antes};
     int32_t id = 0;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -179,8 +202,48 @@ TEST_F(Configuracao20, EachRowBecomesANewInstalledConfiguration)
         }
         for (const QString& col : sempre_nada + c.nada)
             EXPECT_EQ(h.value(col.toLower()).toString(), "---") << col.toStdString();
+        // The loader opens no trace with an empty configuration column.
+        for (auto it = h.cbegin(); it != h.cend(); ++it)
+            EXPECT_FALSE(it.value().isNull()) << it.key().toStdString();
     }
     EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('\n').toStdString();
+}
+
+// Converted for a trace, an empty ear takes the ear of the trace's signals
+// and an empty window that of a new trace of the trace's exam type.
+TEST_F(Configuracao20, ForATraceAnEmptyEarAndWindowComeFromTheTrace)
+{
+    const QVariant nulo;
+    ASSERT_NO_FATAL_FAILURE(arquivo({{{"Estimulo_Ouvido", nulo}, {"Janela_analise", nulo}},
+                                     {{"Estimulo_Ouvido", ""}, {"Janela_analise", nulo}},
+                                     {{"Janela_analise", nulo}}}));
+    const QString bera = g_ini.exame[EXAME_BERA].str_janela_temporal[CANAL_ESQUERDO];
+    const QString mlr = g_ini.exame[EXAME_MLR].str_janela_temporal[CANAL_ESQUERDO];
+    g_ini.exame[EXAME_BERA].str_janela_temporal[CANAL_ESQUERDO] = "20ms";
+    g_ini.exame[EXAME_MLR].str_janela_temporal[CANAL_ESQUERDO] = "50ms";
+    const QVariantHash a = instalada(exchange::gfun__importa_configuracao_exame_versao_2_0(1, "Tracado", "Esquerdo", 2));
+    const QVariantHash b = instalada(exchange::gfun__importa_configuracao_exame_versao_2_0(2, "Tracado", "Ambos", 1));
+    const QVariantHash c = instalada(exchange::gfun__importa_configuracao_exame_versao_2_0(3, "Tracado", "Esquerdo", 12));
+    g_ini.exame[EXAME_BERA].str_janela_temporal[CANAL_ESQUERDO] = bera;
+    g_ini.exame[EXAME_MLR].str_janela_temporal[CANAL_ESQUERDO] = mlr;
+    EXPECT_EQ(a.value("str_ouvido").toString(), "Esquerdo");
+    EXPECT_EQ(a.value("str_janela_temporal").toString(), "50ms");
+    EXPECT_EQ(b.value("str_ouvido").toString(), "Ambos");
+    EXPECT_EQ(b.value("str_janela_temporal").toString(), "20ms");
+    // A named ear stays; a type no trace has gives BERA's window.
+    EXPECT_EQ(c.value("str_ouvido").toString(), "Direito");
+    EXPECT_EQ(c.value("str_janela_temporal").toString(), "20ms");
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('\n').toStdString();
+}
+
+// A trace is listed by its rate, which "---" is not: a rate left empty
+// stays empty, for the import to refuse the row as damaged.
+TEST_F(Configuracao20, AnEmptyRateStaysEmpty)
+{
+    ASSERT_NO_FATAL_FAILURE(arquivo({{{"Estimulo_Frequencia", QVariant()}}}));
+    const QVariantHash h = instalada(exchange::gfun__importa_configuracao_exame_versao_2_0(1, "Tracado"));
+    ASSERT_FALSE(h.isEmpty());
+    EXPECT_TRUE(h.value("str_frequencia").isNull());
 }
 
 TEST_F(Configuracao20, TheGivenExamTypeIsStoredAndTheArchiveKeyIsNotReused)

@@ -116,6 +116,39 @@ TEST(EscritorJet, WhatItWritesTheReaderProgramReadsBack)
     EXPECT_EQ(vazias, 0);
 }
 
+// A zero-length text or memo is a value, as in a SQLite archive; a Null
+// stays Null. The library hands both over without bytes: the reader tells
+// them apart by the row's null mask.
+TEST(EscritorJet, AZeroLengthTextIsAnEmptyTextAndANullStaysNull)
+{
+    testsupport::TempDir dir;
+    const tabela t{"Textos",
+                   {{"Chave", tipo::inteiro_longo}, {"Texto", tipo::texto}, {"Memo", tipo::memo}, {"Outro", tipo::texto}},
+                   {{1, "", "", "a"}, {2, QVariant(), QVariant(), ""}, {3, "b", "c", QVariant()}}};
+    const QByteArray jet = jetesc::escreve({t});
+    ASSERT_FALSE(jet.isEmpty()) << "the public Jet fixture is missing";
+    const QString arquivo = dir.file("textos.mdb");
+    ASSERT_TRUE(grava(arquivo, jet));
+    const QString copia = dir.file("textos.sqlite");
+    QString erro;
+    ASSERT_TRUE(exchange::copia_jet_isolada(arquivo, copia, &erro)) << erro.toStdString();
+    QStringList lidas;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "textos_jet");
+        db.setDatabaseName(copia);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("SELECT Chave, quote(Texto), quote(Memo), quote(Outro) FROM Textos ORDER BY Chave"));
+        while (q.next())
+            lidas << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                 q.value(3).toString()}
+                         .join(' ');
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("textos_jet");
+    EXPECT_EQ(lidas, QStringList({"1 '' '' 'a'", "2 NULL NULL ''", "3 'b' 'c' NULL"}));
+}
+
 TEST(EscritorJet, TextsAreCompressedUnlessACharacterHasAZeroLowByte)
 {
     EXPECT_EQ(jetesc::texto_jet4("Aé"), QByteArray("\xFF\xFE" "A\xE9", 4));
