@@ -5,8 +5,9 @@
 # one that is gone, or the simulator's pseudo-terminal of an earlier run)
 # and no USB serial device is connected, the module
 # simulator is started on a pseudo-terminal, COM1 is pointed at it and the
-# demonstration device file is written when there is none; the simulator
-# ends with the program.
+# demonstration device file is written when there is none (or when an
+# earlier build's lacks what the program now requires); the simulator ends
+# with the program.
 #
 # A start while a copy runs changes nothing that copy uses: it only starts
 # the program, which says that it is already running and brings the running
@@ -77,9 +78,11 @@ if [[ -z "$pty" ]]; then
 fi
 point_com1_at "$pty"
 remember_simulator_com1 "$pty"
-if [[ ! -f "$BUILD_DIR/bin/Quorvel.dat" ]]; then
-  "$DEVICE_FILE_SAMPLE" "$BUILD_DIR/bin/Quorvel.dat"
-fi
+# Written when there is none, and again when the one there is the
+# demonstration file of an earlier build that the reader now refuses in part
+# (the tool tells its own files by their content); a module's own file is
+# never touched.
+"$DEVICE_FILE_SAMPLE" --update "$BUILD_DIR/bin/Quorvel.dat"
 echo "No module found: the module simulator answers on $pty (COM1)."
 echo "The wave latencies of each brainstem acquisition it simulates go to $truth."
 # The program runs as a child so that an interrupted script ends it too.

@@ -19,17 +19,25 @@ program_lock_file() { printf '%s/quorvel-2.2.lock\n' "$(runtime_folder)"; }
 # The process the lock file names, when it is a live copy of the program
 # named $1 ("" otherwise). The file holds the process id on its first line.
 # A copy that died leaves its lock behind, and its number may have gone to
-# another process since: only a live process running that program holds it
-# (a rebuild may have replaced the file it was started from).
+# another process since: only a live process running that program holds it.
+# A rebuild may have replaced the file it was started from; the linker
+# (mold) first renames that file to a temporary name and deletes it, so a
+# deleted program file is known by the name the process was started under
+# (the kernel's command name, cut at 15 characters).
 lock_holder() {
-  local lock pid exe
+  local lock pid exe comm=""
   lock="$(program_lock_file)"
   [[ -f "$lock" ]] || return 0
   read -r pid < "$lock" || true
   [[ "$pid" =~ ^[0-9]+$ ]] || return 0
   exe="$(readlink "/proc/$pid/exe" 2> /dev/null || true)"
-  exe="${exe% (deleted)}"
-  [[ -n "$exe" && "${exe##*/}" == "$1" ]] || return 0
+  [[ -n "$exe" ]] || return 0
+  if [[ "$exe" == *" (deleted)" ]]; then
+    read -r comm < "/proc/$pid/comm" 2> /dev/null || true
+    [[ "$comm" == "${1:0:15}" || "${exe% (deleted)}" == */"$1" ]] || return 0
+  else
+    [[ "${exe##*/}" == "$1" ]] || return 0
+  fi
   printf '%s\n' "$pid"
 }
 

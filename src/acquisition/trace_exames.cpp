@@ -171,7 +171,9 @@ void gsub__reseta_registro_ondas_exame(uint8_t tipo, uint8_t tracado, typ__ondas
 const std::vector<std::pair<QString, QVariant>>& gfun__lista_exames_estado_inicial()
 {
     // The stimulus range is the analysis's choice: none yet. The yes/no
-    // columns start false, as the original store's did.
+    // columns start false: a new trace is not checked in the list, not
+    // filtered, and shows no comparison lines nor rare/frequent split until
+    // someone asks for them.
     static const std::vector<std::pair<QString, QVariant>> colunas{
         {QStringLiteral("id_faixa"), 0},
         {QStringLiteral("boo_checked_lista_exames"), false},

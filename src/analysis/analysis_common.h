@@ -1,7 +1,8 @@
 #pragma once
 // Small helpers shared by the analysis procedures: the module name of
 // their error boxes and strict field conversions (a null cell or a text
-// that is no number stops the procedure, as the original's assignments did).
+// that is no number stops the procedure with its error box: a damaged row
+// must not be analysed as if its value were zero).
 #include "database/recordset.h"
 #include "platform/error_box.h"
 

@@ -62,7 +62,8 @@ frm__22_alerta_de_uso::frm__22_alerta_de_uso(QWidget* parent)
         l->move(px(r.esquerda), px(r.topo));
     }
     // The large texts of the design are kept; where a stand-in font runs
-    // wider than the original, the line is fitted to the window.
+    // wider than the font the design was measured with, the line is fitted
+    // to the window.
     for (auto* l : findChildren<QLabel*>()) {
         QFont f = l->font();
         while (l->x() + l->sizeHint().width() > width() - 4 && f.pointSizeF() > 8) {

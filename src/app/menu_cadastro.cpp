@@ -107,8 +107,8 @@ void mdi__22_potencial::definir_modulo_cadastro_aquisicao(std::function<void()> 
 
 QPrinter* mdi__22_potencial::impressora()
 {
-    // The printer set up here is the one the reports print on, as the
-    // system's printer is for the original's report engine.
+    // The printer set up here is the one the reports print on: the
+    // operator chooses it once, and every report uses that choice.
     return &g_relatorio_impressora();
 }
 

@@ -416,7 +416,8 @@ float gfun__retorna_offset(const QString& faixa, uint8_t coluna)
 QString gfun__arquivo_dat_inicializacao(const QString& pasta_programa)
 {
     const QDir pasta(pasta_programa);
-    // Names compare without regard to case, as the original file system did.
+    // Names compare without regard to case: a delivered file written on
+    // Windows may come as QUORVELNUM.DAT or Quorvelnum.dat.
     auto encontra = [&](const QString& nome) {
         const QStringList achados = pasta.entryList({nome}, QDir::Files, QDir::Name);
         for (const QString& a : achados)

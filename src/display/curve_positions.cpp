@@ -39,7 +39,9 @@ float fun__retorna_amplitude_na_posicao_Y(const QString& escala, float y)
 
 namespace {
 
-// Throws the run-time error of the original when the height cannot be found.
+// Throws a run-time error when the height cannot be found (a latency past
+// the samples, a channel or trace that is not there): each caller chooses
+// between the standard error box and no height at all.
 float y_na_latencia(const QString& escala, float latencia, uint8_t canal, typ__ondas& r, bool key_filtro_digital)
 {
     const int16_t n = vb::CInt(vb::CDbl(r.str_numero_de_amostras));

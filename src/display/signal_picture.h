@@ -12,7 +12,8 @@
 void gsub__configura_picture(platform::PictureBox& picture, float sng_altura_escala,
                              float sng_largura_escala, int16_t int_modo_escala);
 
-// The arguments of the grid in their original order (the picture apart).
+// The arguments of the grid, numbered by their place in the drawing call
+// (the first is the picture).
 struct parametros_grade_sinal {
     bool boo_limpar = true;                 // 2: clear first
     int32_t lng_cor_fundo = 0xC0FFFF;       // 3
@@ -46,8 +47,8 @@ struct parametros_grade_sinal {
 // Paints background, frame, optional bands, grid lines, ticks, the time
 // axis numbers (window / divisions × i / g_sng_fator_latencia), the three
 // titles and the note "Obs traçado(s): ...". Screen widths under 1024 use
-// the 800 values, without a message. Setting the back colour erases the picture as
-// it did on the original, so the picture starts clean either way. Run-time
+// the 800 values, without a message. Setting the back colour erases the picture
+// (PictureBox does so), so the picture starts clean either way. Run-time
 // errors show the standard message and stop; what was drawn stays.
 void gsub__desenha_grade_sinal(platform::PictureBox& picture, const parametros_grade_sinal& p);
 

@@ -1,5 +1,5 @@
 #pragma once
-// Single-precision division with the original's run-time errors: dividing
+// Single-precision division with the run-time errors of VB arithmetic: dividing
 // by zero is error 11, zero by zero error 6, and a result beyond the single
 // range error 6, where the drawing procedures rely on them to stop.
 #include "platform/error_box.h"

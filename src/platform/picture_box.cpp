@@ -34,7 +34,9 @@ Qt::PenStyle pen_style(int draw_style, int draw_width)
 {
     if (draw_style == vbInvisible)
         return Qt::NoPen;
-    // Broken styles only exist for one-pixel pens, as on the original.
+    // Broken styles only exist for one-pixel pens: with a wider pen the
+    // draw style is ignored and the line is solid, the picture box rule the
+    // drawing code is written to.
     if (draw_width > 1)
         return Qt::SolidLine;
     switch (draw_style) {
@@ -443,7 +445,8 @@ void PictureBox::paint_op(QPainter& p, const picture_op& op, double sx, double s
                        vb_color(op.color));
         break;
     case picture_op::circle: {
-        // The radius is in horizontal units on both axes, as on the original.
+        // The radius is in horizontal units on both axes, so that a circle
+        // stays round under a user scale whose axes differ.
         const double r = std::fabs(op.x2 * sx);
         if (op.fill_color >= 0)
             p.setBrush(vb_color(op.fill_color));

@@ -1,5 +1,5 @@
 #pragma once
-// The picture box of the original windows, as far as the drawing code uses
+// The VB picture box the drawing code is written against, as far as it uses
 // it: a user scale (ScaleLeft/Top/Width/Height, Y growing downwards when the
 // height is positive), persistent drawing into an image, lines and boxes in
 // the fore colour with the draw style and width, points, circles, and text
@@ -8,7 +8,7 @@
 // Every drawing call is also kept in a journal in user units, so the same
 // picture can be painted again at another resolution (printing) and tests can
 // read what was drawn without decoding pixels. Cls and a change of BackColor
-// clear both the image and the journal, as they erase the original's
+// clear both the image and the journal, as they erase a picture box's
 // persistent drawing.
 //
 // A full consultation draws hundreds of curves of a thousand points on one
@@ -78,8 +78,8 @@ public:
     // Resizes the inside (clears it); the scale keeps its user extent.
     void resize(int width_px, int height_px);
 
-    // Scale. Setting ScaleWidth/Height/Left/Top switches to the user scale,
-    // as the original did; setting ScaleMode to twips or pixels resets the
+    // Scale. Setting ScaleWidth/Height/Left/Top switches to the user scale
+    // (the drawing code relies on it); setting ScaleMode to twips or pixels resets the
     // extent to the picture's size in those units.
     int ScaleMode() const { return scale_mode_; }
     void setScaleMode(int mode);

@@ -8,8 +8,8 @@
 
 namespace platform {
 
-// Text of an entry, or "" when the table has none (as the original's
-// resource lookup gave an empty caption).
+// Text of an entry, or "" when the table has none: a missing entry leaves
+// a caption empty rather than stopping the window that asks for it.
 QString LoadResString(int entry);
 bool has_string(int entry);
 

@@ -15,7 +15,7 @@ double RoundHalfEven(double x, int decimals)
     const double f = std::pow(10.0, decimals);
     const double scaled = x * f;
     // Decimal input such as 2.675 is not exact in binary; decide the tie on
-    // the decimal text of the scaled value, as the original's decimal math did.
+    // the decimal text of the scaled value, so that 2.675 rounds as written.
     const double r = std::nearbyint(scaled);
     if (std::fabs(std::fabs(scaled - std::trunc(scaled)) - 0.5) < 1e-9) {
         const double lo = std::floor(scaled), hi = std::ceil(scaled);

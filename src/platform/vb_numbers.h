@@ -1,6 +1,6 @@
 #pragma once
-// Number conversions that behave as the original program's did, so stored
-// texts and shown values stay the same: the Brazilian decimal comma,
+// Number conversions in the one form the stored data and the screens use,
+// whatever the process locale: the Brazilian decimal comma,
 // singles printed with 7 significant digits, half-to-even rounding where
 // the system converts to whole numbers, and the Format patterns it uses.
 #include <QString>

@@ -167,7 +167,7 @@ private:
     void manter_indisponiveis();
 
     // Code changes of these controls go through here: the change is made with
-    // the control's signal blocked and the handler the original raised is
+    // the control's signal blocked and the control's change handler is
     // then called explicitly when the value changed.
     void definir_texto_combo(const QString& texto, bool levantar_change);
     void selecionar_aba_exames(int indice);

@@ -112,7 +112,7 @@ void frm__22_consulta_incluir::sub_carrega_captions_consulta_incluir()
     platform::nomear_pela_legenda(cbo__clinica, lbl__consulta_incluir[2]->text());
     lbl__consulta_incluir[1]->setBuddy(meb__data_consulta);
     // The patient's name is shown, not typed: its caption's access key
-    // leads to the next control, as on the original form.
+    // leads to the next control, the first one that takes input.
     lbl__consulta_incluir[0]->setBuddy(cbo__clinica);
     cmd__incluir->setText(LoadResString(12));
     cmd__alterar->setText(LoadResString(14));

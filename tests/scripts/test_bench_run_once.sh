@@ -5,7 +5,7 @@
 # and every way a program that no longer measures must fail it.
 set -euo pipefail
 SRC="${1:?source folder}"
-T="$(mktemp -d)"
+source "$(dirname "${BASH_SOURCE[0]}")/own_home.sh"
 trap 'rm -rf "$T"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 

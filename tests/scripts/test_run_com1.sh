@@ -8,7 +8,7 @@ SRC="${1:?source folder}"
 if compgen -G "/dev/ttyUSB*" > /dev/null || compgen -G "/dev/ttyACM*" > /dev/null; then
   echo "a USB serial device is connected: run.sh would trust it"; exit 77
 fi
-T="$(mktemp -d)"
+source "$(dirname "${BASH_SOURCE[0]}")/own_home.sh"
 trap 'rm -rf "$T"' EXIT
 mkdir -p "$T/root/scripts" "$T/root/build/bin" "$T/root/build/tools"
 cp "$SRC/run.sh" "$T/root/"
@@ -31,10 +31,10 @@ exec sleep 30
 EOS
 cat > "$T/root/build/tools/quorvel_device_file_sample" <<'EOS'
 #!/usr/bin/env bash
-: > "$1"
+: > "${!#}"
 EOS
 chmod +x "$T/root/run.sh" "$T/root/build/bin/quorvel" "$T/root/build/tools/"*
-export XDG_CONFIG_HOME="$T/config" XDG_STATE_HOME="$T/state" LOG_DIR="$T" SIM_PATH=/dev/null
+export LOG_DIR="$T" SIM_PATH=/dev/null
 INI="$T/config/QUENDRALI/Quorvel 2.2.ini"
 fail() { echo "FAIL: $*"; exit 1; }
 starts() { [[ -f "$T/simulator_starts" ]] && wc -l < "$T/simulator_starts" || echo 0; }

@@ -5,7 +5,7 @@
 # start does. The data must outlive the build folder.
 set -euo pipefail
 SRC="${1:?source folder}"
-T="$(mktemp -d)"
+source "$(dirname "${BASH_SOURCE[0]}")/own_home.sh"
 trap 'rm -rf "$T"' EXIT
 make_tree() {
   mkdir -p "$T/root/scripts" "$T/root/build/bin" "$T/root/build/tools"
@@ -27,12 +27,12 @@ exec sleep 30
 EOF
   cat > "$T/root/build/tools/quorvel_device_file_sample" <<'EOF'
 #!/usr/bin/env bash
-: > "$1"
+: > "${!#}"
 EOF
   chmod +x "$T/root/run.sh" "$T/root/build/bin/quorvel" "$T/root/build/tools/"*
 }
 fail() { echo "FAIL: $*"; exit 1; }
-export HOME="$T/home" XDG_CONFIG_HOME="$T/config" XDG_STATE_HOME="$T/state" LOG_DIR="$T"
+export LOG_DIR="$T"
 unset XDG_DATA_HOME
 INI="$T/config/QUENDRALI/Quorvel 2.2.ini"
 

@@ -9,7 +9,7 @@ BUILD="${2:?build folder}"
 if compgen -G "/dev/ttyUSB*" > /dev/null || compgen -G "/dev/ttyACM*" > /dev/null; then
   echo "a USB serial device is connected: run.sh would trust it"; exit 77
 fi
-T="$(mktemp -d)"
+source "$(dirname "${BASH_SOURCE[0]}")/own_home.sh"
 # Each start runs in a process group of its own (job control), so that the
 # program and the simulator it started end with it, pass or fail.
 set -m
@@ -61,12 +61,9 @@ cat > "$T/root/build/tools/quorvel_device_file_sample" <<EOS
 exec "$BUILD/tools/quorvel_device_file_sample" "\$@"
 EOS
 chmod +x "$T/root/run.sh" "$T/root/build/tools/"*
-mkdir -m 700 "$T/run"
-mkdir "$T/tmp"
-# The temporary folder too is the test's: a copy that is killed leaves its
-# local socket there, which goes with the folder.
-export HOME="$T/home" XDG_CONFIG_HOME="$T/config" XDG_STATE_HOME="$T/state" \
-  XDG_DATA_HOME="$T/data" XDG_RUNTIME_DIR="$T/run" TMPDIR="$T/tmp" QT_QPA_PLATFORM=offscreen
+# The temporary folder is the test's (own_home.sh): a copy that is killed
+# leaves its local socket there, which goes with the folder.
+export QT_QPA_PLATFORM=offscreen
 INI="$T/config/QUENDRALI/Quorvel 2.2.ini"
 PROGRAM="$T/root/build/bin/quorvel"
 source "$T/root/scripts/com1_demo.sh"

@@ -4,7 +4,7 @@
 # counts summed on a line of its own, and the exit status fails.
 set -euo pipefail
 SRC="${1:?source folder}"
-T="$(mktemp -d)"
+source "$(dirname "${BASH_SOURCE[0]}")/own_home.sh"
 trap 'rm -rf "$T"' EXIT
 mkdir -p "$T/root/scripts" "$T/root/build" "$T/bin"
 cp "$SRC/test.sh" "$T/root/"
