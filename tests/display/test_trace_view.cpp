@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <gtest/gtest.h>
 
 using platform::PictureBox;
@@ -241,16 +242,19 @@ TEST_F(Vista, EachTraceMovesByItsOwnTransducersDelayWhicheverIsChosen)
             EXPECT_FLOAT_EQ(das_marcas[2], proprio(marcado));
             // The curves: sample 250 of the 500 stands at 100 + 250 × 798 / 500
             // moved by the trace's own shift (left ear blue, right ear red).
-            for (const auto& [cor, fone] : {std::pair{0xFF0000, escolhido}, std::pair{0x0000FF, marcado}}) {
-                const float x = 100.0f + proprio(fone) + 250.0f * 798.0f / 500.0f;
+            for (const auto& [codigo, canal, cor, fone] :
+                 {std::tuple{1, 1, 0xFF0000, escolhido}, std::tuple{2, 2, 0x0000FF, marcado}}) {
+                const typ__ondas& r = g_ondas(1, uint8_t(codigo));
+                const QPointF amostra(100.0f + proprio(fone) + 250.0f * 798.0f / 500.0f,
+                                      r.Sng_Offset_Sinal[canal] + r.sng_sinal(canal, 250));
                 int curvas = 0;
                 for (const picture_op& op : polylines()) {
                     if (op.color != cor)
                         continue;
                     ++curvas;
-                    EXPECT_TRUE(std::any_of(op.points.begin(), op.points.end(),
-                                            [x](const QPointF& p) { return std::abs(p.x() - x) < 1e-3; }))
-                        << "no point of the " << fone.toStdString() << " curve at X " << x;
+                    EXPECT_TRUE(std::any_of(op.points.begin(), op.points.end(), [&](const QPointF& p) {
+                        return std::abs(p.x() - amostra.x()) < 1e-3 && std::abs(p.y() - amostra.y()) < 1e-2;
+                    })) << "sample 250 of the " << fone.toStdString() << " curve not at X " << amostra.x();
                 }
                 EXPECT_EQ(curvas, 1);
             }
