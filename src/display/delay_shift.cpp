@@ -1,5 +1,6 @@
 #include "display/delay_shift.h"
 
+#include "config/typ_ini.h"
 #include "display/vb_float.h"
 
 float gfun__retorna_deslocamento_fone(float atraso, float largura, float janela, const QString& fone)
@@ -15,4 +16,9 @@ float gfun__retorna_deslocamento_fone(float atraso, float largura, float janela,
     } catch (const std::exception&) {
         return 0.0f;
     }
+}
+
+float gfun__deslocamento_fone_tracado(const QString& fone, float faixa)
+{
+    return gfun__retorna_deslocamento_fone(g_ini.sng_gerais_tipo_de_fone_eartone_atraso, 798.0f, faixa, fone);
 }

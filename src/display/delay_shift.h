@@ -7,3 +7,11 @@
 // "TDH-39" and 0 (without a message) when the arithmetic fails.
 float gfun__retorna_deslocamento_fone(float sng_atraso, float sng_largura, float sng_janela_exibida,
                                       const QString& str_tipo_de_fone);
+
+// The shift one trace's curves and peak marks are drawn with on the 798
+// units of a time axis showing `sng_faixa_exibida` ms: the delay of that
+// trace's own transducer (the insert-earphone setting, none for "TDH-39").
+// The analysis stores latencies less that delay, so a curve moved by its
+// own shift puts each wave where its results row reads it, whichever
+// trace the axis was drawn for.
+float gfun__deslocamento_fone_tracado(const QString& str_tipo_de_fone, float sng_faixa_exibida);

@@ -141,10 +141,6 @@ resultado_vista sub__coloca_sinal_aquisitado_e_faixa_analise(PictureBox& pic, co
         typ__ondas& G = ondas(t, a.byt_cod_tracado);
         const float W = numero_janela(G.Str_Janela_Temporal.isEmpty() ? QStringLiteral("0") : G.Str_Janela_Temporal);
         const float faixa_ms = a.boo_deslocamento_janela_inteira ? W : display::div_sng(W, g_sng_fator_latencia);
-        const float deslocamento =
-            W == 0.0f ? 0.0f
-                      : gfun__retorna_deslocamento_fone(g_ini.sng_gerais_tipo_de_fone_eartone_atraso, 798.0f, faixa_ms,
-                                                        G.str_tipo_de_fone);
         const faixa_analise faixa = gfun__faixa_analise(a, t, G, ganchos);
 
         if (G.Str_Janela_Temporal.isEmpty() || !G.boo_possui_sinal) {
@@ -176,6 +172,10 @@ resultado_vista sub__coloca_sinal_aquisitado_e_faixa_analise(PictureBox& pic, co
                 continue;
             const uint8_t tr = linha.codigo;
             typ__ondas& R = ondas(t, tr);
+            // Each trace's curves and marks move by its own transducer's
+            // delay: only traces of the governing window are drawn, so the
+            // shown range is the same for all.
+            const float deslocamento = W == 0.0f ? 0.0f : gfun__deslocamento_fone_tracado(R.str_tipo_de_fone, faixa_ms);
             const QString& ouvido = R.Str_Ouvido_visualizado;
             if (ouvido == QLatin1String("Esquerdo")) {
                 primeiro_canal = ultimo_canal = 1;

@@ -705,8 +705,12 @@ void sub__imprimi_sinal_aquisitado_e_faixa_analise(platform::PictureBox& pic, vi
         const float y0 = sng_y1, y1 = sng_y1 + 4096;
         typ__ondas& sel = ondas(tipo, selecionado);
         const float janela = janela_ms(sel.Str_Janela_Temporal);
-        const float deslocamento = gfun__retorna_deslocamento_fone(g_ini.sng_gerais_tipo_de_fone_eartone_atraso, 798,
-                                                                   janela / g_sng_fator_latencia, sel.str_tipo_de_fone);
+        // Each trace's curves and marks move by its own transducer's delay
+        // over the shown range; only traces of the chosen one's window are drawn.
+        const float faixa_exibida = janela / g_sng_fator_latencia;
+        auto deslocamento_de = [faixa_exibida](const typ__ondas& t) {
+            return gfun__deslocamento_fone_tracado(t.str_tipo_de_fone, faixa_exibida);
+        };
         const int64_t cor_moldura = boo_impressao_colorida ? 0x800000 : CINZA_TEXTO;
         if (!sel.boo_possui_sinal) {
             if (v.cbo__janela_temporal.isEmpty())
@@ -776,7 +780,7 @@ void sub__imprimi_sinal_aquisitado_e_faixa_analise(platform::PictureBox& pic, vi
             pm.offset = offset;
             pm.y_minimo = y_min;
             pm.y_maximo = y_max;
-            pm.x_deslocamento = deslocamento;
+            pm.x_deslocamento = deslocamento_de(ondas(tipo, codigo));
             pm.fator_latencia = g_sng_fator_latencia;
             pm.linhas_amplitude = boo_linha_amplitude;
             pm.inverter = str_inverte_sinal;
@@ -906,6 +910,7 @@ void sub__imprimi_sinal_aquisitado_e_faixa_analise(platform::PictureBox& pic, vi
                 // The row the print gives this curve; the trace record keeps
                 // the acquisition window's height.
                 const float ajuste = ajuste_de(it.codigo, c);
+                const float deslocamento = deslocamento_de(t);
                 float primeiro = 1;
                 gsub__plota_sinal(trabalho, n, pic, int32_t(cor), t.Sng_Offset_Sinal[c] + ajuste + y0, int16_t(y0),
                                   int16_t(y1), 100, 898, c, deslocamento, str_inverte_sinal, primeiro);

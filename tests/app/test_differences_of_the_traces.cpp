@@ -12,6 +12,7 @@
 #include "common/tempos_rapidos.h"
 #include "config/typ_ini.h"
 #include "database/database.h"
+#include "display/display_globals.h"
 #include "platform/prompts.h"
 #include "platform/vb_numbers.h"
 #include "reports/frm__22_imprimir.h"
@@ -32,6 +33,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 #include <optional>
@@ -324,6 +326,41 @@ std::optional<double> ms(const QString& texto)
     return vb::Val(QString(texto).remove(QStringLiteral("ms")).replace(u',', u'.'));
 }
 
+// A wave mark of a trace panel: its name, where it stands on the time axis
+// and the ear of the curve it stands on (the vertex of a blue or a red
+// curve under it), or no ear when it stands on none.
+struct MarcaOnda {
+    QString nome;
+    double ms;
+    int64_t cor_curva;  // AZUL, VERMELHO, 0: on no curve
+};
+
+// The names of the marks are bold orange texts 10 units right of and 180
+// above the mark; the panel's X 100 to 898 reads 0 to `janela_ms`.
+std::vector<MarcaOnda> marcas_ondas(const std::vector<picture_op>& diario, double janela_ms)
+{
+    std::vector<MarcaOnda> r;
+    for (const auto& op : diario) {
+        if (op.kind != picture_op::text || !op.font_bold || op.color != 0x0080FF
+            || !QStringList{QStringLiteral("I"), QStringLiteral("III"), QStringLiteral("V")}.contains(op.str))
+            continue;
+        // The page writes the name at whole units: the mark is within one.
+        const double x = op.x1 - 10, y = op.y1 + 180;
+        MarcaOnda m{op.str, (x - 100) * janela_ms / 798.0, 0};
+        for (const auto& c : diario)
+            if (c.kind == picture_op::polyline && (c.color == AZUL || c.color == VERMELHO)
+                && c.scale_width == op.scale_width && c.scale_top == op.scale_top
+                && std::any_of(c.points.begin(), c.points.end(), [&](const QPointF& p) {
+                       return std::abs(p.x() - x) <= 1.01 && std::abs(p.y() - y) <= 1.01;
+                   })) {
+                EXPECT_EQ(m.cor_curva, 0) << "mark " << op.str.toStdString() << " on two curves";
+                m.cor_curva = c.color;
+            }
+        r.push_back(m);
+    }
+    return r;
+}
+
 } // namespace
 
 // A left-ear click on the insert earphone and a right-ear click on TDH-39,
@@ -516,5 +553,78 @@ TEST_F(DifferencesOfTheTraces, ClicksAndToneBurstsAreComparedEachWithItsOwnKind)
     script.clear();
     const auto pagina = imprime(script, QStringLiteral("misto"));
     confere(pagina, PAGINA, "page");
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
+}
+
+// The same two traces, both ticked: whichever is chosen, each curve is
+// drawn moved by its own trace's earphone delay, so each wave mark stands
+// on the time axis at the latency its trace's results row reads, on the
+// screen's trace panel and on the printed page's.
+TEST_F(DifferencesOfTheTraces, EachTracesWaveMarksStandAtItsResultsRowWhicheverTraceIsChosen)
+{
+    PromptScript script;
+    ASSERT_NO_FATAL_FAILURE(abre());
+    script.clear();
+    ASSERT_NO_FATAL_FAILURE(adquire({{"mnu__aquisicao__exame__incluir_esquerdo", "E-A-RTONE 3A", nullptr, 110},
+                                     {"mnu__aquisicao__exame__incluir_direito", "TDH-39", nullptr, 110}}));
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
+    std::map<QString, double> esquerda, direita;
+    ASSERT_NO_FATAL_FAILURE(escolhe_tracado(1));
+    for (const auto& [onda, valores] : tabela_resultados())
+        if (const auto v = ms(valores.first))
+            esquerda[onda] = *v;
+    ASSERT_NO_FATAL_FAILURE(escolhe_tracado(2));
+    for (const auto& [onda, valores] : tabela_resultados())
+        if (const auto v = ms(valores.second))
+            direita[onda] = *v;
+    ASSERT_EQ(esquerda.size(), 3u);
+    ASSERT_EQ(direita.size(), 3u);
+    ASSERT_EQ(g_ondas(1, 1).Str_Janela_Temporal, g_ondas(1, 2).Str_Janela_Temporal);
+    ASSERT_FLOAT_EQ(g_sng_fator_latencia, 1.0f);
+    const double janela = vb::Val(QString(g_ondas(1, 1).Str_Janela_Temporal).remove(QStringLiteral("ms")));
+    const double amostras = vb::Val(g_ondas(1, 1).str_numero_de_amostras);
+    ASSERT_GT(janela, 0);
+    ASSERT_GT(amostras, 0);
+    // A mark stands on a sample, its row reads two decimals, the page
+    // writes at whole units (one is 0,0125 ms of a 10 ms window).
+    const double tolerancia = janela / amostras / 2 + 0.005 + janela / 798.0 + 1e-6;
+
+    marca_todos();
+    ASSERT_NO_FATAL_FAILURE(escolhe_tracado(1));
+    struct Caso {
+        int escolhido;
+        const char* captura;
+    };
+    for (const Caso caso : {Caso{2, "fone_escolhido_tdh39"}, Caso{1, "fone_escolhido_insercao"}}) {
+        ASSERT_NO_FATAL_FAILURE(escolhe_tracado(caso.escolhido));
+        if (qEnvironmentVariableIsSet("QUORVEL_CAPTURAS"))
+            janela_->grab().save(qEnvironmentVariable("QUORVEL_CAPTURAS") + u'/' + QString::fromLatin1(caso.captura)
+                                 + QStringLiteral("_janela.png"));
+        const auto tela = janela_->pic__sinal->picture().journal();
+        script.clear();
+        const auto pagina = imprime(script, QString::fromLatin1(caso.captura));
+        for (const auto& [diario, onde] : {std::pair{&tela, "window"}, std::pair{&pagina, "page"}}) {
+            // Selected trace × drawn trace: the insert trace (left ear, blue)
+            // and the TDH-39 trace (right ear, red).
+            for (const auto& [cor, tabela, fone] : {std::tuple{AZUL, &esquerda, "E-A-RTONE 3A"},
+                                                    std::tuple{VERMELHO, &direita, "TDH-39"}}) {
+                SCOPED_TRACE(std::string(onde) + ", trace " + std::to_string(caso.escolhido) + " chosen, the "
+                             + fone + " curve");
+                std::map<QString, std::vector<double>> lidas;
+                for (const MarcaOnda& m : marcas_ondas(*diario, janela))
+                    if (m.cor_curva == cor)
+                        lidas[m.nome].push_back(m.ms);
+                for (const auto& [onda, esperada] : *tabela) {
+                    ASSERT_EQ(lidas[onda].size(), 1u) << "wave " << onda.toStdString();
+                    EXPECT_NEAR(lidas[onda][0], esperada, tolerancia)
+                        << "wave " << onda.toStdString() << ": the results row reads " << esperada
+                        << ", its mark stands at " << lidas[onda][0] << " ms on the time axis";
+                }
+            }
+            // Every mark stands on a curve of its own trace.
+            for (const MarcaOnda& m : marcas_ondas(*diario, janela))
+                EXPECT_NE(m.cor_curva, 0) << onde << ": mark " << m.nome.toStdString() << " at " << m.ms << " ms";
+        }
+    }
     EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
 }

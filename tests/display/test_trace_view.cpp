@@ -7,7 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 #include <gtest/gtest.h>
 
 using platform::PictureBox;
@@ -212,6 +215,50 @@ TEST_F(Vista, EarphoneShiftOverTheWholeWindowOrTheShownRange)
         for (float d : deslocamentos)
             EXPECT_FLOAT_EQ(d, c.esperado) << (c.janela_inteira ? "whole window" : "shown range");
     }
+}
+
+// Two traces of one window on the axis, the chosen one and a ticked one,
+// each recorded on any transducer: each trace's curve and peak marks move
+// by its own transducer's delay (none for "TDH-39", the insert earphone's
+// for the others), whichever trace the view was drawn for.
+TEST_F(Vista, EachTraceMovesByItsOwnTransducersDelayWhicheverIsChosen)
+{
+    const QString fones[] = {QStringLiteral("TDH-39"), QStringLiteral("E-A-RTONE 3A"), QStringLiteral("B-71")};
+    auto proprio = [](const QString& fone) { return fone == QLatin1String("TDH-39") ? 0.0f : -71.82f; };
+    for (const QString& escolhido : fones)
+        for (const QString& marcado : fones) {
+            SCOPED_TRACE(("chosen " + escolhido + ", ticked " + marcado).toStdString());
+            tracado(1, 1, QStringLiteral("10ms"), QStringLiteral("Esquerdo")).str_tipo_de_fone = escolhido;
+            tracado(1, 2, QStringLiteral("10ms"), QStringLiteral("Direito")).str_tipo_de_fone = marcado;
+            j.lsv_exames = {{1, false}, {2, true}};
+            std::map<uint8_t, float> das_marcas;
+            ganchos_vista g;
+            g.plota_picos = [&](PictureBox&, const matriz_amostras&, uint8_t, uint8_t tr, uint8_t, float,
+                                float deslocamento, bool, const QString&) { das_marcas[tr] = deslocamento; };
+            pic.Cls();
+            sub__coloca_sinal_aquisitado_e_faixa_analise(pic, a, j, g_ondas, g);
+            ASSERT_EQ(das_marcas.size(), 2u);
+            EXPECT_FLOAT_EQ(das_marcas[1], proprio(escolhido));
+            EXPECT_FLOAT_EQ(das_marcas[2], proprio(marcado));
+            // The curves: sample 250 of the 500 stands at 100 + 250 × 798 / 500
+            // moved by the trace's own shift (left ear blue, right ear red).
+            for (const auto& [codigo, canal, cor, fone] :
+                 {std::tuple{1, 1, 0xFF0000, escolhido}, std::tuple{2, 2, 0x0000FF, marcado}}) {
+                const typ__ondas& r = g_ondas(1, uint8_t(codigo));
+                const QPointF amostra(100.0f + proprio(fone) + 250.0f * 798.0f / 500.0f,
+                                      r.Sng_Offset_Sinal[canal] + r.sng_sinal(canal, 250));
+                int curvas = 0;
+                for (const picture_op& op : polylines()) {
+                    if (op.color != cor)
+                        continue;
+                    ++curvas;
+                    EXPECT_TRUE(std::any_of(op.points.begin(), op.points.end(), [&](const QPointF& p) {
+                        return std::abs(p.x() - amostra.x()) < 1e-3 && std::abs(p.y() - amostra.y()) < 1e-2;
+                    })) << "sample 250 of the " << fone.toStdString() << " curve not at X " << amostra.x();
+                }
+                EXPECT_EQ(curvas, 1);
+            }
+        }
 }
 
 TEST_F(Vista, NoSignalAndNoTraceViews)

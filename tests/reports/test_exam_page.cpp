@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <gtest/gtest.h>
 
 using namespace pagina_exame;
@@ -727,6 +728,65 @@ TEST_F(ExamPage, EveryPrintedCurveIsWholeAndApartWhereThePlotHoldsThem)
             ++i;
         }
     }
+}
+
+// The printed trace panel of two ticked traces, the chosen one and another,
+// each on any transducer: each curve moves by its own trace's delay, so
+// each wave mark stands on the time axis at its stored latency (stored
+// less that delay), whichever trace is chosen.
+TEST_F(ExamPage, EachPrintedWaveMarkStandsAtItsStoredLatencyWhicheverTraceIsChosen)
+{
+    const QString fones[] = {QStringLiteral("TDH-39"), QStringLiteral("E-A-RTONE 3A"), QStringLiteral("B-71")};
+    ASSERT_FLOAT_EQ(g_ini.sng_gerais_tipo_de_fone_eartone_atraso, 0.9f);
+    for (int escolhido : {1, 2})
+        for (const QString& fone_esquerdo : fones)
+            for (const QString& fone_direito : fones) {
+                SCOPED_TRACE(("trace " + QString::number(escolhido) + " chosen, left on " + fone_esquerdo
+                              + ", right on " + fone_direito)
+                                 .toStdString());
+                g_ondas.apagar();
+                g_ondas.redimensionar(1, 9, 1, 99);
+                tracado_com_ondas(g_ondas, 1, QStringLiteral("Esquerdo"), QStringLiteral("80"), 1000.0f);
+                tracado_com_ondas(g_ondas, 2, QStringLiteral("Direito"), QStringLiteral("80"), 2600.0f);
+                g_ondas(1, 1).str_tipo_de_fone = fone_esquerdo;
+                g_ondas(1, 2).str_tipo_de_fone = fone_direito;
+                ASSERT_EQ(g_ondas(1, 1).Str_Janela_Temporal, QStringLiteral("10ms"));
+                platform::PromptScript script;
+                platform::PictureBox pic(LARGURA_PIXELS, ALTURA_PIXELS);
+                vista_aquisicao v = vista(1, {{1, true}, {2, true}}, escolhido);
+                ASSERT_EQ(desenha_pagina_exame(pic, v, {}), resultado::construida);
+                EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join(u'|').toStdString();
+                // A mark's name stands 10 right of it, at whole units, and
+                // 180 above; the mark is a vertex of its own curve, left blue
+                // and right red; X 100 to 898 reads 0 to 10 ms.
+                std::map<int64_t, std::map<QString, double>> lidas;
+                const auto& diario = pic.journal();
+                for (const auto& op : diario) {
+                    if (op.kind != platform::picture_op::text || !op.font_bold || op.color != 0x0080FF
+                        || !QStringList{QStringLiteral("I"), QStringLiteral("III"), QStringLiteral("V")}.contains(op.str))
+                        continue;
+                    const double x = op.x1 - 10, y = op.y1 + 180;
+                    int64_t cor = 0;
+                    for (const auto& c : diario)
+                        if (c.kind == platform::picture_op::polyline && (c.color == 0xFF0000 || c.color == 0x0000FF)
+                            && std::any_of(c.points.begin(), c.points.end(), [&](const QPointF& p) {
+                                   return std::abs(p.x() - x) <= 1.01 && std::abs(p.y() - y) <= 1.01;
+                               }))
+                            cor = c.color;
+                    EXPECT_NE(cor, 0) << op.str.toStdString() << " stands on no curve";
+                    EXPECT_EQ(lidas[cor].count(op.str), 0u) << op.str.toStdString() << " twice on one curve";
+                    lidas[cor][op.str] = (x - 100) * 10.0 / 798.0;
+                }
+                for (int64_t cor : {int64_t(0xFF0000), int64_t(0x0000FF)})
+                    for (const auto& [onda, ms] : {std::pair{QStringLiteral("I"), 1.6}, std::pair{QStringLiteral("III"), 3.7},
+                                                   std::pair{QStringLiteral("V"), 5.6}}) {
+                        ASSERT_EQ(lidas[cor].count(onda), 1u) << onda.toStdString() << (cor == 0xFF0000 ? " left" : " right");
+                        // Within a sample (0,02 ms) and a whole unit of the page.
+                        EXPECT_NEAR(lidas[cor][onda], ms, 0.02 + 10.0 / 798.0)
+                            << "wave " << onda.toStdString() << " of the " << (cor == 0xFF0000 ? "left" : "right")
+                            << " curve";
+                    }
+            }
 }
 
 TEST_F(ExamPage, EveryDifferenceSitsInsideItsCellOfThePrintedTable)
