@@ -10,7 +10,9 @@
 
 #include <QHash>
 #include <QPair>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -134,6 +136,21 @@ uint8_t byte_armazenado(const QVariant& v)
         throw platform::RuntimeError(6, QStringLiteral("Overflow"));
     return uint8_t(n);
 }
+// A whole number of a column that the loads' SQL matches (a trace's type
+// and code, a protocol exam's number): null is error 94, a value SQLite
+// keeps as no whole number (gfun__inteiro_sql) error 13, one beyond a Long
+// error 6.
+int32_t inteiro_sql_armazenado(const QVariant& v)
+{
+    if (nulo_armazenado(v))
+        uso_invalido_de_nulo();
+    const std::optional<int64_t> n = gfun__inteiro_sql(v);
+    if (!n)
+        throw platform::RuntimeError(13, QStringLiteral("Type mismatch"));
+    if (*n < std::numeric_limits<int32_t>::min() || *n > std::numeric_limits<int32_t>::max())
+        throw platform::RuntimeError(6, QStringLiteral("Overflow"));
+    return int32_t(*n);
+}
 int64_t inteiro(const database::Recordset& rs, const QString& coluna)
 {
     return nomeado(coluna, [&] { return inteiro_armazenado(rs.value(coluna)); });
@@ -170,6 +187,12 @@ struct LeitorTracado {
     int32_t inteiro_lista(const char* coluna) const
     {
         return nomeado(lista + QLatin1String(coluna), [&] { return inteiro_armazenado(valor(QLatin1String(coluna))); });
+    }
+    // A whole number the loads' SQL finds the row by.
+    int32_t inteiro_sql_lista(const char* coluna) const
+    {
+        return nomeado(lista + QLatin1String(coluna),
+                       [&] { return inteiro_sql_armazenado(valor(QLatin1String(coluna))); });
     }
     // Yes/no columns hold -1 or 0; the store had no null for them.
     bool sim_nao(const char* coluna) const { return valor(QLatin1String(coluna)).toLongLong() != 0; }
@@ -215,7 +238,10 @@ int ultimo_tipo_carregado()
 template <class Valor>
 uint8_t codigo_tracado(const LeitorTracado<Valor>& l)
 {
-    const int32_t codigo = l.inteiro_lista("Id_Exame");
+    // The signal rows and a one-trace load find the trace by this code as
+    // SQL compares it: one only Qt's conversion reads (digits beside a
+    // no-break space, a blob) would be listed without its curve.
+    const int32_t codigo = l.inteiro_sql_lista("Id_Exame");
     if (codigo < 1 || codigo > 99)
         throw platform::RuntimeError(9, QStringLiteral("Subscript out of range (%1Id_Exame)").arg(l.lista));
     return uint8_t(codigo);
@@ -618,38 +644,242 @@ void gsub__carrega_configuracao_onda(typ__ondas& o, const database::Recordset& r
     le_configuracao(o, leitor_tracado(valor));
 }
 
-void gsub__confere_tracado_carregavel(const QSqlRecord& lista, const QSqlRecord& configuracao)
+std::optional<int64_t> gfun__inteiro_sql(const QVariant& v)
 {
-    // The loader reads both rows as one joined row, the list's columns first.
-    const auto valor = [&](const QString& c) {
-        if (const int k = lista.indexOf(c); k >= 0)
-            return lista.value(k);
-        const int k = configuracao.indexOf(c);
-        return k < 0 ? QVariant() : configuracao.value(k);
+    if (nulo_armazenado(v))
+        return std::nullopt;
+    // A real is kept as a whole number when it is one (and within range).
+    const auto de_real = [](double d) -> std::optional<int64_t> {
+        if (!(d > -9223372036854775808.0 && d < 9223372036854775808.0))
+            return std::nullopt;
+        const int64_t n = int64_t(d);
+        return double(n) == d ? std::optional<int64_t>(n) : std::nullopt;
     };
-    const auto l = leitor_tracado(valor, QStringLiteral("Consulta_Lista_de_exames."),
-                                  QStringLiteral("Configuracao_Exame."));
-    // The loads find a trace by its type and code as stored: one that is no
-    // whole number, or of a type no load reads, would be stored and never
-    // listed.
-    const auto inteiro = [&](const char* coluna) {
-        const QString nome = QStringLiteral("Consulta_Lista_de_exames.") + QLatin1String(coluna);
-        return nomeado(nome, [&] {
-            const QVariant v = valor(QLatin1String(coluna));
-            const int32_t n = inteiro_armazenado(v);
-            if (v.toDouble() != double(n))
-                throw platform::RuntimeError(13, QStringLiteral("Type mismatch"));
+    // What the driver binds as an integer, as a real, as a blob; anything
+    // else goes as its text.
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::Bool:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return v.toLongLong();
+    case QMetaType::Double:
+        return de_real(v.toDouble());
+    case QMetaType::QByteArray:
+        return std::nullopt;
+    default:
+        break;
+    }
+    // SQLite's reading of a text as a number: ASCII blanks around it, a
+    // sign, digits with at most one point, an exponent; a text of digits
+    // alone that fits 64 bits is an integer, any other number a real.
+    const QString t = v.toString();
+    const auto branco = [](QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
+    qsizetype i = 0, fim = t.size();
+    while (i < fim && branco(t[i]))
+        ++i;
+    while (fim > i && branco(t[fim - 1]))
+        --fim;
+    const auto digito = [&t](qsizetype k) { return t[k] >= u'0' && t[k] <= u'9'; };
+    qsizetype k = i;
+    if (k < fim && (t[k] == u'+' || t[k] == u'-'))
+        ++k;
+    qsizetype digitos = 0;
+    while (k < fim && digito(k))
+        ++k, ++digitos;
+    bool inteiro = true;
+    if (k < fim && t[k] == u'.') {
+        inteiro = false;
+        ++k;
+        while (k < fim && digito(k))
+            ++k, ++digitos;
+    }
+    if (digitos == 0)
+        return std::nullopt;
+    if (k < fim && (t[k] == u'e' || t[k] == u'E')) {
+        inteiro = false;
+        ++k;
+        if (k < fim && (t[k] == u'+' || t[k] == u'-'))
+            ++k;
+        qsizetype expoente = 0;
+        while (k < fim && digito(k))
+            ++k, ++expoente;
+        if (expoente == 0)
+            return std::nullopt;
+    }
+    if (k != fim)
+        return std::nullopt;
+    const QStringView numero = QStringView(t).mid(i, fim - i);
+    if (inteiro) {
+        bool ok = false;
+        const qlonglong n = numero.toLongLong(&ok);
+        if (ok)
             return n;
-        });
-    };
-    const int32_t tipo = inteiro("Id_Tipo_Exame");
+    }
+    // Checked above as a number of SQLite's grammar, which QStringView
+    // reads in the C locale.
+    bool ok = false;
+    const double d = numero.toDouble(&ok);
+    return ok ? de_real(d) : std::nullopt;
+}
+
+int gfun__ultimo_tipo_carregado()
+{
     const int ultimo = ultimo_tipo_carregado();
     gsub__fecha_tabela(QRY_TABELA_AUX);
-    if (tipo < 1 || tipo > ultimo)
-        throw platform::RuntimeError(9, QStringLiteral("Subscript out of range (Consulta_Lista_de_exames.Id_Tipo_Exame)"));
-    inteiro("Id_Exame");
-    const auto o = std::make_unique<typ__ondas>();
-    le_tracado(*o, codigo_tracado(l), l);
+    return ultimo;
+}
+
+namespace {
+
+// The places of the columns in rows of one layout, by the name the reader
+// asks for (letter case ignored), found once per layout and spelling.
+class lugares_colunas {
+public:
+    // The rows to come have the columns `colunas`.
+    void usa(const QStringList& colunas)
+    {
+        if (colunas == colunas_)
+            return;
+        colunas_ = colunas;
+        por_nome_.clear();
+    }
+    int indice(const QString& nome)
+    {
+        if (const auto it = por_nome_.constFind(nome); it != por_nome_.cend())
+            return *it;
+        int k = -1;
+        for (qsizetype i = 0; i < colunas_.size() && k < 0; ++i)
+            if (colunas_[i].compare(nome, Qt::CaseInsensitive) == 0)
+                k = int(i);
+        por_nome_.insert(nome, k);
+        return k;
+    }
+
+private:
+    QStringList colunas_;
+    QHash<QString, int> por_nome_;
+};
+
+// The protocol loader's reading of one exam row (the number comes first:
+// it chooses the element).
+template <class Valor>
+int numero_exame_roteiro(const LeitorTracado<Valor>& l)
+{
+    const int32_t exame = l.inteiro_sql_lista("id_exame");
+    if (exame < 1 || exame > 99)
+        throw platform::RuntimeError(9, QStringLiteral("Subscript out of range (%1id_exame)").arg(l.lista));
+    return exame;
+}
+
+template <class Valor>
+void le_exame_roteiro(typ__ondas& o, int exame, const LeitorTracado<Valor>& l)
+{
+    o.Id_exame = QString::number(exame);
+    o.Str_Ouvido = l.livre(QStringLiteral("str_ouvido"));
+    le_configuracao(o, l);
+    const int vezes = nomeado(l.lista + QStringLiteral("Numero_de_vezes"), [&] {
+        const QVariant v = l.valor(QStringLiteral("Numero_de_vezes"));
+        if (nulo_armazenado(v))
+            uso_invalido_de_nulo();
+        return int(vb::RoundHalfEven(vb::Val(v.toString())));
+    });
+    o.numero_de_vezes = uint8_t(std::clamp(vezes, 0, 255));
+    // The exam list shows only slots that hold a signal.
+    o.boo_possui_sinal = true;
+}
+
+const QString kTabelaLista = QStringLiteral("Consulta_Lista_de_exames.");
+const QString kTabelaConfiguracao = QStringLiteral("Configuracao_Exame.");
+
+} // namespace
+
+int gsub__carrega_exame_roteiro(typ__ondas_matriz& ondas, uint8_t tipo, const database::Recordset& rs)
+{
+    const auto valor = valor_de(rs);
+    const auto l = leitor_tracado(valor);
+    const int exame = numero_exame_roteiro(l);
+    le_exame_roteiro(ondas(tipo, exame), exame, l);
+    return exame;
+}
+
+struct conferencia_tracados::dados {
+    int ultimo_tipo = -1;  // read at the first trace
+    lugares_colunas lista, configuracao;
+    // The record the rows are read into, as a load reads them: one for the
+    // whole run, each trace overwriting what the last one read.
+    std::unique_ptr<typ__ondas> rascunho = std::make_unique<typ__ondas>();
+
+    int ultimo()
+    {
+        if (ultimo_tipo < 0)
+            ultimo_tipo = gfun__ultimo_tipo_carregado();
+        return ultimo_tipo;
+    }
+    // The type as the loads' SQL matches it, among those a load reads.
+    uint8_t tipo(const QVariant& v, const QString& coluna)
+    {
+        const int32_t t = nomeado(coluna, [&] { return inteiro_sql_armazenado(v); });
+        if (t < 1 || t > ultimo())
+            throw platform::RuntimeError(9, QStringLiteral("Subscript out of range (%1)").arg(coluna));
+        return uint8_t(t);
+    }
+    // The loader reads both rows as one joined row, the first row's
+    // columns first.
+    auto valor(const linha_gravada& primeira, const linha_gravada& segunda)
+    {
+        lista.usa(primeira.colunas);
+        configuracao.usa(segunda.colunas);
+        return [this, &primeira, &segunda](const QString& c) {
+            if (const int k = lista.indice(c); k >= 0)
+                return primeira.valores.value(k);
+            const int k = configuracao.indice(c);
+            return k < 0 ? QVariant() : segunda.valores.value(k);
+        };
+    }
+};
+
+conferencia_tracados::conferencia_tracados() : d_(std::make_unique<dados>()) {}
+conferencia_tracados::~conferencia_tracados() = default;
+
+tracado_conferido conferencia_tracados::confere(const linha_gravada& lista, const linha_gravada& configuracao)
+{
+    const auto valor = d_->valor(lista, configuracao);
+    const auto l = leitor_tracado(valor, kTabelaLista, kTabelaConfiguracao);
+    // The loads find a trace by its type and code as stored: one the SQL
+    // never matches, or of a type no load reads, would be stored and never
+    // listed.
+    tracado_conferido r;
+    r.tipo = d_->tipo(valor(QStringLiteral("Id_Tipo_Exame")), kTabelaLista + QStringLiteral("Id_Tipo_Exame"));
+    r.codigo = codigo_tracado(l);
+    le_tracado(*d_->rascunho, r.codigo, l);
+    return r;
+}
+
+uint8_t conferencia_tracados::tipo(const QVariant& valor, const QString& coluna) { return d_->tipo(valor, coluna); }
+
+int conferencia_tracados::confere_exame_roteiro(const linha_gravada& exame, const linha_gravada& configuracao)
+{
+    const auto valor = d_->valor(exame, configuracao);
+    const auto l = leitor_tracado(valor, QStringLiteral("roteiros_dados."), kTabelaConfiguracao);
+    const int numero = numero_exame_roteiro(l);
+    le_exame_roteiro(*d_->rascunho, numero, l);
+    return numero;
+}
+
+void gsub__confere_tracado_carregavel(const QSqlRecord& lista, const QSqlRecord& configuracao)
+{
+    const auto linha = [](const QSqlRecord& r, QStringList& colunas, QVariantList& valores) {
+        for (int k = 0; k < r.count(); ++k) {
+            colunas << r.fieldName(k);
+            valores << r.value(k);
+        }
+    };
+    QStringList colunas_lista, colunas_configuracao;
+    QVariantList valores_lista, valores_configuracao;
+    linha(lista, colunas_lista, valores_lista);
+    linha(configuracao, colunas_configuracao, valores_configuracao);
+    conferencia_tracados().confere({colunas_lista, valores_lista}, {colunas_configuracao, valores_configuracao});
 }
 
 void definir_filtro_digital(filtro_digital_procedimento filtro) { filtro_instalado() = std::move(filtro); }

@@ -181,28 +181,52 @@ QSqlRecord linha_escrita(const QStringList& colunas, const QVariantList& valores
     return linha;
 }
 
-void confere_tracado(execucao& e, const QSqlRecord& lista)
+linha_gravada configuracao_da_linha(const sql::ultima_gravacao& gravada, const QVariant& chave)
 {
-    QSqlRecord configuracao;
-    sql::executa_e_le(database::cnt_banco(),
-                      QStringLiteral("SELECT * FROM Configuracao_Exame WHERE Id_Configuracao_Exame=?"),
-                      {lista.value(QStringLiteral("Id_Configuracao_Exame"))}, [&configuracao](QSqlQuery& q) {
-                          if (q.next())
-                              configuracao = q.record();
-                      });
-    gsub__confere_tracado_carregavel(lista, configuracao);
-    // Judged above: the type and code are whole numbers the loader takes.
-    const QString chave = QStringLiteral("%1/%2/%3")
-                              .arg(lista.value(QStringLiteral("Id_indice_consulta")).toLongLong())
-                              .arg(qint64(lista.value(QStringLiteral("Id_Tipo_Exame")).toDouble()))
-                              .arg(qint64(lista.value(QStringLiteral("Id_Exame")).toDouble()));
+    if (!gravada.presente() ||
+        gravada.valor(QStringLiteral("Id_Configuracao_Exame")).toLongLong() != chave.toLongLong() || chave.isNull())
+        throw platform::RuntimeError(3021, QStringLiteral("No current record. (Id_Configuracao_Exame=%1)")
+                                               .arg(chave.toLongLong()));
+    return {gravada.colunas(), gravada.valores()};
+}
+
+namespace {
+int& medidas_sem_conferencia()
+{
+    static int n = 0;
+    return n;
+}
+} // namespace
+
+medida_sem_conferencia::medida_sem_conferencia() { ++medidas_sem_conferencia(); }
+medida_sem_conferencia::~medida_sem_conferencia() { --medidas_sem_conferencia(); }
+
+tracado_conferido confere_tracado(execucao& e, const QStringList& colunas, const QVariantList& valores)
+{
+    const linha_gravada lista{colunas, valores};
+    QVariant consulta, chave_configuracao, tipo;
+    for (qsizetype k = 0; k < colunas.size(); ++k) {
+        if (colunas[k].compare(QLatin1String("Id_indice_consulta"), Qt::CaseInsensitive) == 0)
+            consulta = valores.value(k);
+        else if (colunas[k].compare(QLatin1String("Id_Configuracao_Exame"), Qt::CaseInsensitive) == 0)
+            chave_configuracao = valores.value(k);
+        else if (colunas[k].compare(QLatin1String("Id_Tipo_Exame"), Qt::CaseInsensitive) == 0)
+            tipo = valores.value(k);
+    }
+    if (medidas_sem_conferencia() > 0)
+        return {uint8_t(tipo.toInt()), 0};
+    const tracado_conferido t =
+        e.conferencia.confere(lista, configuracao_da_linha(e.configuracao_gravada, chave_configuracao));
+    // The consultation is this run's own key; type and code as judged.
+    const qint64 chave = (consulta.toLongLong() << 16) | (qint64(t.tipo) << 8) | t.codigo;
     if (e.tracados.contains(chave))
         throw platform::RuntimeError(
             3022, QStringLiteral("The changes you requested to the table were not successful because they would create "
                                  "duplicate values in the index, primary key, or relationship. "
                                  "(Consulta_Lista_de_exames.Id_Exame=%1)")
-                      .arg(lista.value(QStringLiteral("Id_Exame")).toString()));
+                      .arg(t.codigo));
     e.tracados.insert(chave);
+    return t;
 }
 
 int32_t configuracao_importada(qint64 id_configuracao_exame, const std::function<int32_t(int32_t)>& converte)
@@ -311,8 +335,12 @@ void sub__processa_importacao_versao_2_1(execucao& e, int32_t lng_id_paciente, i
                                                     return gfun__importa_configuracao_exame_versao_2_1(
                                                         chave, QStringLiteral("Tracado"));
                                                 }));
+            // The signal check's exam type is the trace's, as judged.
+            uint8_t tipo = 0;
             sql::insere_de(QStringLiteral("Consulta_Lista_de_exames"), l, fixos,
-                           [&e](const QSqlRecord& escrita) { confere_tracado(e, escrita); });
+                           [&e, &tipo](const QStringList& colunas, const QVariantList& valores) {
+                               tipo = confere_tracado(e, colunas, valores).tipo;
+                           });
             e.avanca();
             if (e.ganchos->status)
                 e.ganchos->status(platform::LoadResString(31268) +
@@ -335,13 +363,15 @@ void sub__processa_importacao_versao_2_1(execucao& e, int32_t lng_id_paciente, i
                 // counts and full scale: a row that lacks one, as the driver
                 // is handed it, is damaged, and refuses the archive rather
                 // than hide its trace.
-                sql::insere_de(QStringLiteral("Consulta_Sinais_aquisitados"), s, sinal, [&](const QSqlRecord& escrita) {
-                    confere_sinal(escrita.value(QStringLiteral("Id_Canal")),
-                                  escrita.value(QStringLiteral("Str_Sinal_Aquisitado")),
-                                  escrita.value(QStringLiteral("Str_numero_de_bytes_amostra")),
-                                  l.value(QStringLiteral("Id_Exame")));
-                    gsub__confere_sinal_carregavel(escrita, uint8_t(l.value(QStringLiteral("Id_Tipo_Exame")).toInt()));
-                });
+                sql::insere_de(QStringLiteral("Consulta_Sinais_aquisitados"), s, sinal,
+                               [&](const QStringList& colunas, const QVariantList& valores) {
+                                   const QSqlRecord escrita = linha_escrita(colunas, valores);
+                                   confere_sinal(escrita.value(QStringLiteral("Id_Canal")),
+                                                 escrita.value(QStringLiteral("Str_Sinal_Aquisitado")),
+                                                 escrita.value(QStringLiteral("Str_numero_de_bytes_amostra")),
+                                                 l.value(QStringLiteral("Id_Exame")));
+                                   gsub__confere_sinal_carregavel(escrita, tipo);
+                               });
                 for (const QSqlRecord& r :
                      linhas(QStringLiteral("SELECT * FROM consulta_resultados_analise WHERE Id_Sinais_Aquisitados=?"),
                             {s.value(QStringLiteral("Id_Sinais_Aquisitados"))}))
@@ -350,7 +380,9 @@ void sub__processa_importacao_versao_2_1(execucao& e, int32_t lng_id_paciente, i
                                      sql::proxima_chave(QStringLiteral("Consulta_Resultados_analise"),
                                                         QStringLiteral("id_indice_resultados"))},
                                     {QStringLiteral("Id_Sinais_Aquisitados"), id_sinal}},
-                                   gsub__confere_resultado_carregavel);
+                                   [](const QStringList& colunas, const QVariantList& valores) {
+                                       gsub__confere_resultado_carregavel(linha_escrita(colunas, valores));
+                                   });
             }
         }
     }

@@ -224,6 +224,11 @@ int32_t fun__importar_roteiro(const QString& pasta, const QString& arquivo_banco
         };
 
         const QStringList colunas_dados = sql::colunas(QStringLiteral("roteiros_dados"));
+        // Every exam is judged, before the run ends, as the protocol loader
+        // reads it, with its configuration as it was written: an archive
+        // holding one it could not open is refused whole.
+        conferencia_tracados conferencia;
+        const sql::ultima_gravacao configuracao_gravada(QStringLiteral("Configuracao_Exame"));
         database::TransactionGuard transacao;
         for (const item_roteiro& item : marcados) {
             procedimento = QStringLiteral("fun__importar_roteiro");
@@ -235,6 +240,8 @@ int32_t fun__importar_roteiro(const QString& pasta, const QString& arquivo_banco
                 throw platform::RuntimeError(3021, QStringLiteral("No current record."));
             const QString nome = origem.value(0).toString();
             const QVariant tipo = origem.value(1);
+            // The protocol window lists a protocol by its type, with SQL.
+            conferencia.tipo(tipo, QStringLiteral("roteiros.id_tipo_exame"));
 
             QSqlQuery local = executa(database::cnt_banco(),
                                       QStringLiteral("SELECT id_roteiro FROM roteiros WHERE Nome=? COLLATE NOME_CI "
@@ -281,6 +288,8 @@ int32_t fun__importar_roteiro(const QString& pasta, const QString& arquivo_banco
                         linha.value(posicao).toLongLong(), [](int32_t chave) {
                             return gfun__importa_configuracao_exame_versao_2_1(chave, QStringLiteral("Roteiro"));
                         });
+                    conferencia.confere_exame_roteiro(
+                        {colunas_dados, valores}, importacao::configuracao_da_linha(configuracao_gravada, valores[posicao]));
                     insere(QStringLiteral("roteiros_dados"), colunas_dados, valores);
                 } else {
                     auto campo = [&linha](const char* nome) {
@@ -296,11 +305,13 @@ int32_t fun__importar_roteiro(const QString& pasta, const QString& arquivo_banco
                         campo("id_configuracao_exame").toLongLong(), [](int32_t chave) {
                             return gfun__importa_configuracao_exame_versao_2_0(chave, QStringLiteral("Roteiro"));
                         });
-                    insere(QStringLiteral("roteiros_dados"),
-                           {QStringLiteral("id_roteiro_dados"), QStringLiteral("id_roteiro"), QStringLiteral("id_exame"),
-                            QStringLiteral("id_canal"), QStringLiteral("Numero_de_Vezes"),
-                            QStringLiteral("Id_Configuracao_Exame")},
-                           {id_dados, id_novo, id_exame, canal, vezes, configuracao});
+                    const QStringList colunas{QStringLiteral("id_roteiro_dados"), QStringLiteral("id_roteiro"),
+                                              QStringLiteral("id_exame"),         QStringLiteral("id_canal"),
+                                              QStringLiteral("Numero_de_Vezes"),  QStringLiteral("Id_Configuracao_Exame")};
+                    const QVariantList valores{id_dados, id_novo, id_exame, canal, vezes, configuracao};
+                    conferencia.confere_exame_roteiro(
+                        {colunas, valores}, importacao::configuracao_da_linha(configuracao_gravada, configuracao));
+                    insere(QStringLiteral("roteiros_dados"), colunas, valores);
                 }
                 avanca();
             }

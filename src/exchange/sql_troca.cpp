@@ -6,8 +6,8 @@
 #include "platform/error_box.h"
 
 #include <QSqlError>
-#include <QSqlField>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -34,6 +34,7 @@ struct plano_insercao {
     QStringList campos_origem;
     QStringList nomes_fixos;
     std::vector<coluna> colunas;
+    QStringList nomes;  // of the installed columns written, in order
     QString texto;  // the INSERT
 
     bool serve(const QSqlRecord& origem, const QVariantHash& fixos) const
@@ -77,6 +78,12 @@ std::unique_ptr<sessao>& sessao_aberta()
 {
     static std::unique_ptr<sessao> s;
     return s;
+}
+
+std::vector<ultima_gravacao*>& gravacoes_guardadas()
+{
+    static std::vector<ultima_gravacao*> g;
+    return g;
 }
 
 std::vector<coluna_instalada> le_colunas(const QString& tabela)
@@ -215,8 +222,39 @@ int32_t proxima_chave(const QString& tabela, const QString& chave)
     return int32_t(database::proxima_chave(db, tabela, chave));
 }
 
+void guarda_gravacao(const QString& tabela, const QStringList& colunas, const QVariantList& valores)
+{
+    for (ultima_gravacao* g : gravacoes_guardadas())
+        if (g->tabela_.compare(tabela, Qt::CaseInsensitive) == 0) {
+            g->colunas_ = colunas;
+            g->valores_ = valores;
+            g->presente_ = true;
+        }
+}
+
+ultima_gravacao::ultima_gravacao(QString tabela) : tabela_(std::move(tabela))
+{
+    gravacoes_guardadas().push_back(this);
+}
+
+ultima_gravacao::~ultima_gravacao()
+{
+    auto& g = gravacoes_guardadas();
+    g.erase(std::remove(g.begin(), g.end(), this), g.end());
+}
+
+QVariant ultima_gravacao::valor(const QString& coluna) const
+{
+    for (qsizetype k = 0; k < colunas_.size(); ++k)
+        if (colunas_[k].compare(coluna, Qt::CaseInsensitive) == 0)
+            return valores_.value(k);
+    return {};
+}
+
 void insere(const QString& tabela, const QStringList& colunas, const QVariantList& valores)
 {
+    if (!gravacoes_guardadas().empty())
+        guarda_gravacao(tabela, colunas, valores);
     sessao* s = sessao_aberta().get();
     if (!s) {
         executa(database::cnt_banco(), texto_insercao(tabela, colunas), valores);
@@ -267,6 +305,7 @@ plano_insercao planeja(const QString& tabela, const QSqlRecord& origem, const QV
             p.colunas.push_back({i, QString(), coluna.bytes, c});
         }
     }
+    p.nomes = nomes;
     p.texto = texto_insercao(tabela, nomes);
     return p;
 }
@@ -274,7 +313,7 @@ plano_insercao planeja(const QString& tabela, const QSqlRecord& origem, const QV
 } // namespace
 
 void insere_de(const QString& tabela, const QSqlRecord& origem, const QVariantHash& fixos,
-               const std::function<void(const QSqlRecord&)>& confere)
+               const std::function<void(const QStringList& colunas, const QVariantList& valores)>& confere)
 {
     plano_insercao sem_sessao;
     const plano_insercao* p = nullptr;
@@ -304,15 +343,10 @@ void insere_de(const QString& tabela, const QSqlRecord& origem, const QVariantHa
         const QVariant v = origem.value(c.origem);
         valores << (c.bytes && v.typeId() == QMetaType::QString ? QVariant(platform::to_cp1252(v.toString())) : v);
     }
-    if (confere) {
-        QSqlRecord escrita;
-        for (size_t k = 0; k < p->colunas.size(); ++k) {
-            const plano_insercao::coluna& c = p->colunas[k];
-            escrita.append(QSqlField(c.nome, valores[qsizetype(k)].metaType()));
-            escrita.setValue(int(k), valores[qsizetype(k)]);
-        }
-        confere(escrita);
-    }
+    if (confere)
+        confere(p->nomes, valores);
+    if (!gravacoes_guardadas().empty())
+        guarda_gravacao(tabela, p->nomes, valores);
     executa_e_le(database::cnt_banco(), p->texto, valores, [](QSqlQuery&) {});
 }
 
