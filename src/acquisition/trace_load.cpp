@@ -116,6 +116,18 @@ auto nomeado(const QString& coluna, const Le& le)
         throw platform::RuntimeError(e.number, QStringLiteral("%1 (%2)").arg(e.description(), coluna));
     }
 }
+// The same, the name (`prefixo` and `coluna`) made only for an error: the
+// imports judge every trace by it.
+template <class Le>
+auto nomeado(const QString& prefixo, const char* coluna, const Le& le)
+{
+    try {
+        return le();
+    } catch (const platform::RuntimeError& e) {
+        throw platform::RuntimeError(e.number,
+                                     QStringLiteral("%1 (%2%3)").arg(e.description(), prefixo, QLatin1String(coluna)));
+    }
+}
 // A stored whole number (a key, a channel, a code) as the system's CLng
 // takes it: null is error 94, a text that reads as no number or as "nan"
 // error 13, an infinity or a value beyond a Long error 6.
@@ -166,9 +178,10 @@ QString texto_nomeado(const QVariant& v, const QString& nome)
 
 // The columns of a trace's list row and configuration row (one joined row
 // in the loader, two rows before an import stores them) through `valor`
-// (column -> value, null for a column the rows lack). An error names the
-// column, after `lista` or `configuracao` (the table and a dot when the
-// rows are judged apart; empty in the loader).
+// (column, always a name of the code's own -> value, null for a column the
+// rows lack). An error names the column, after `lista` or `configuracao`
+// (the table and a dot when the rows are judged apart; empty in the
+// loader).
 template <class Valor>
 struct LeitorTracado {
     const Valor& valor;
@@ -176,7 +189,7 @@ struct LeitorTracado {
 
     QVariant obrigatorio(const QString& prefixo, const char* coluna) const
     {
-        const QVariant v = valor(QLatin1String(coluna));
+        const QVariant v = valor(coluna);
         if (nulo_armazenado(v))
             throw platform::RuntimeError(94,
                                          QStringLiteral("Invalid use of Null (%1%2)").arg(prefixo, QLatin1String(coluna)));
@@ -186,18 +199,17 @@ struct LeitorTracado {
     QString texto_configuracao(const char* coluna) const { return obrigatorio(configuracao, coluna).toString(); }
     int32_t inteiro_lista(const char* coluna) const
     {
-        return nomeado(lista + QLatin1String(coluna), [&] { return inteiro_armazenado(valor(QLatin1String(coluna))); });
+        return nomeado(lista, coluna, [&] { return inteiro_armazenado(valor(coluna)); });
     }
     // A whole number the loads' SQL finds the row by.
     int32_t inteiro_sql_lista(const char* coluna) const
     {
-        return nomeado(lista + QLatin1String(coluna),
-                       [&] { return inteiro_sql_armazenado(valor(QLatin1String(coluna))); });
+        return nomeado(lista, coluna, [&] { return inteiro_sql_armazenado(valor(coluna)); });
     }
     // Yes/no columns hold -1 or 0; the store had no null for them.
-    bool sim_nao(const char* coluna) const { return valor(QLatin1String(coluna)).toLongLong() != 0; }
+    bool sim_nao(const char* coluna) const { return valor(coluna).toLongLong() != 0; }
     // A text the loader takes as it is, empty when null.
-    QString livre(const QString& coluna) const
+    QString livre(const char* coluna) const
     {
         const QVariant v = valor(coluna);
         return nulo_armazenado(v) ? QString(QLatin1String("")) : v.toString();
@@ -210,7 +222,7 @@ LeitorTracado<Valor> leitor_tracado(const Valor& valor, const QString& lista = {
 }
 auto valor_de(const database::Recordset& rs)
 {
-    return [&rs](const QString& c) { return rs.value(c); };
+    return [&rs](const char* c) { return rs.value(QLatin1String(c)); };
 }
 
 // A marker position: the default place of the line when the column is
@@ -218,7 +230,10 @@ auto valor_de(const database::Recordset& rs)
 template <class Valor>
 QString posicao_linha(const LeitorTracado<Valor>& l, int linha)
 {
-    const QString t = l.livre(QStringLiteral("str_posicao_X_linha_%1").arg(linha));
+    static const char* const kColunas[] = {"str_posicao_X_linha_1", "str_posicao_X_linha_2", "str_posicao_X_linha_3",
+                                           "str_posicao_X_linha_4", "str_posicao_X_linha_5", "str_posicao_X_linha_6",
+                                           "str_posicao_X_linha_7", "str_posicao_X_linha_8"};
+    const QString t = l.livre(kColunas[linha - 1]);
     if (t.isEmpty() || t == QLatin1String("0"))
         return linha == 1 ? QStringLiteral("200") : linha == 2 ? QStringLiteral("449") : QStringLiteral("798");
     return t;
@@ -269,7 +284,7 @@ void le_tracado(typ__ondas& o, uint8_t codigo, const LeitorTracado<Valor>& l)
     for (int k = 1; k <= 8; ++k)
         *linhas[k - 1] = posicao_linha(l, k);
     o.Str_Ouvido_visualizado = l.texto_lista("Str_Ouvido_visualizado");
-    o.str_Observacao_tracado = l.livre(QStringLiteral("str_Observacao_tracado"));
+    o.str_Observacao_tracado = l.livre("str_Observacao_tracado");
     le_configuracao(o, l);
     o.str_rotulo_tracado = vb::Format(codigo, QStringLiteral("00")) + QLatin1Char('-') +
                            (vb::IsNumeric(o.Str_Estimulo) ? vb::Format(vb::CDbl(o.Str_Estimulo), QStringLiteral("000"))
@@ -291,19 +306,25 @@ template <class Valor>
 SinalLido sinal_lido(const Valor& valor, uint8_t canal, uint8_t tipo, const QString& tabela = {})
 {
     // A row judged before it is stored is named by its table too.
-    const auto nome = [&tabela](const char* coluna) { return tabela + QLatin1String(coluna); };
+    const auto texto = [&](const char* coluna) {
+        return nomeado(tabela, coluna, [&] {
+            const QVariant v = valor(QLatin1String(coluna));
+            if (nulo_armazenado(v))
+                uso_invalido_de_nulo();
+            return v.toString();
+        });
+    };
     SinalLido x;
     // Channels 3 to 6 keep their counts only in the exams that record them.
     const bool pares = (tipo == EXAME_P300 || tipo == EXAME_MMN) && canal >= 3 && canal <= 6;
     if (canal == 1 || canal == 2 || pares)
-        x.gerados = texto_nomeado(valor(QStringLiteral("Str_Estimulos_Gerados")), nome("Str_Estimulos_Gerados"));
+        x.gerados = texto("Str_Estimulos_Gerados");
     if (pares)
-        x.promediados =
-            texto_nomeado(valor(QStringLiteral("Str_Estimulos_Promediados")), nome("Str_Estimulos_Promediados"));
-    x.offset = gfun__simples_armazenado(valor(QStringLiteral("Sng_Offset_Sinal")), nome("Sng_Offset_Sinal"));
-    x.fundo_escala = texto_nomeado(valor(QStringLiteral("Str_Fundo_Escala_Sinal_Aquisitado")),
-                                   nome("Str_Fundo_Escala_Sinal_Aquisitado"));
-    const QString vista = valor(QStringLiteral("Str_Fundo_Escala_Visualizacao_Aquisicao")).toString();
+        x.promediados = texto("Str_Estimulos_Promediados");
+    x.offset = nomeado(tabela, "Sng_Offset_Sinal",
+                       [&] { return gfun__simples_armazenado(valor(QLatin1String("Sng_Offset_Sinal"))); });
+    x.fundo_escala = texto("Str_Fundo_Escala_Sinal_Aquisitado");
+    const QString vista = valor(QLatin1String("Str_Fundo_Escala_Visualizacao_Aquisicao")).toString();
     x.fundo_escala_vista = vista.isEmpty() ? x.fundo_escala : vista;
     return x;
 }
@@ -322,7 +343,7 @@ template <class Valor>
 ResultadoLido resultado_lido(const Valor& valor, const QString& tabela = {})
 {
     const auto coluna = [&valor, &tabela](const char* nome, const auto& converte) {
-        return nomeado(tabela + QLatin1String(nome), [&] { return converte(valor(QLatin1String(nome))); });
+        return nomeado(tabela, nome, [&] { return converte(valor(QLatin1String(nome))); });
     };
     const auto medida = [](const QVariant& v) { return gfun__simples_armazenado(v); };
     ResultadoLido x;
@@ -733,7 +754,8 @@ int gfun__ultimo_tipo_carregado()
 namespace {
 
 // The places of the columns in rows of one layout, by the name the reader
-// asks for (letter case ignored), found once per layout and spelling.
+// asks for (letter case ignored; the reader's names are the code's own
+// literals, so each is known by its address), found once per layout.
 class lugares_colunas {
 public:
     // The rows to come have the columns `colunas`.
@@ -744,13 +766,13 @@ public:
         colunas_ = colunas;
         por_nome_.clear();
     }
-    int indice(const QString& nome)
+    int indice(const char* nome)
     {
         if (const auto it = por_nome_.constFind(nome); it != por_nome_.cend())
             return *it;
         int k = -1;
         for (qsizetype i = 0; i < colunas_.size() && k < 0; ++i)
-            if (colunas_[i].compare(nome, Qt::CaseInsensitive) == 0)
+            if (colunas_[i].compare(QLatin1String(nome), Qt::CaseInsensitive) == 0)
                 k = int(i);
         por_nome_.insert(nome, k);
         return k;
@@ -758,7 +780,7 @@ public:
 
 private:
     QStringList colunas_;
-    QHash<QString, int> por_nome_;
+    QHash<const char*, int> por_nome_;
 };
 
 // The protocol loader's reading of one exam row (the number comes first:
@@ -776,10 +798,10 @@ template <class Valor>
 void le_exame_roteiro(typ__ondas& o, int exame, const LeitorTracado<Valor>& l)
 {
     o.Id_exame = QString::number(exame);
-    o.Str_Ouvido = l.livre(QStringLiteral("str_ouvido"));
+    o.Str_Ouvido = l.livre("str_ouvido");
     le_configuracao(o, l);
-    const int vezes = nomeado(l.lista + QStringLiteral("Numero_de_vezes"), [&] {
-        const QVariant v = l.valor(QStringLiteral("Numero_de_vezes"));
+    const int vezes = nomeado(l.lista, "Numero_de_vezes", [&] {
+        const QVariant v = l.valor("Numero_de_vezes");
         if (nulo_armazenado(v))
             uso_invalido_de_nulo();
         return int(vb::RoundHalfEven(vb::Val(v.toString())));
@@ -830,7 +852,7 @@ struct conferencia_tracados::dados {
     {
         lista.usa(primeira.colunas);
         configuracao.usa(segunda.colunas);
-        return [this, &primeira, &segunda](const QString& c) {
+        return [this, &primeira, &segunda](const char* c) {
             if (const int k = lista.indice(c); k >= 0)
                 return primeira.valores.value(k);
             const int k = configuracao.indice(c);
@@ -850,7 +872,8 @@ tracado_conferido conferencia_tracados::confere(const linha_gravada& lista, cons
     // never matches, or of a type no load reads, would be stored and never
     // listed.
     tracado_conferido r;
-    r.tipo = d_->tipo(valor(QStringLiteral("Id_Tipo_Exame")), kTabelaLista + QStringLiteral("Id_Tipo_Exame"));
+    static const QString kTipo = kTabelaLista + QStringLiteral("Id_Tipo_Exame");
+    r.tipo = d_->tipo(valor("Id_Tipo_Exame"), kTipo);
     r.codigo = codigo_tracado(l);
     le_tracado(*d_->rascunho, r.codigo, l);
     return r;
@@ -954,27 +977,54 @@ float gfun__simples_armazenado(const QVariant& v, const QString& coluna)
     return float(d);
 }
 
-void gsub__confere_resultado_carregavel(const QSqlRecord& r)
-{
-    // A column the row lacks is stored empty, and loads as empty.
-    resultado_lido(
-        [&r](const QString& c) {
-            const int k = r.indexOf(c);
-            return k < 0 ? QVariant() : r.value(k);
-        },
-        QStringLiteral("Consulta_Resultados_analise."));
-}
+namespace {
 
-void gsub__confere_sinal_carregavel(const QSqlRecord& r, uint8_t byt_id_tipo_exame)
+// A column of a row by its name (letter case ignored); a column the row
+// lacks is stored empty, and loads as empty.
+auto valor_da_linha(const QSqlRecord& r)
 {
-    const auto valor = [&r](const QString& c) {
+    return [&r](const QString& c) {
         const int k = r.indexOf(c);
         return k < 0 ? QVariant() : r.value(k);
     };
+}
+auto valor_da_linha(const linha_gravada& r)
+{
+    return [&r](const auto& c) {
+        for (qsizetype k = 0; k < r.colunas.size(); ++k)
+            if (r.colunas[k].compare(c, Qt::CaseInsensitive) == 0)
+                return r.valores.value(k);
+        return QVariant();
+    };
+}
+
+template <class Linha>
+void confere_resultado(const Linha& r)
+{
+    resultado_lido(valor_da_linha(r), QStringLiteral("Consulta_Resultados_analise."));
+}
+
+template <class Linha>
+void confere_sinal(const Linha& r, uint8_t byt_id_tipo_exame)
+{
+    const auto valor = valor_da_linha(r);
     const QString tabela = QStringLiteral("Consulta_Sinais_aquisitados.");
-    const uint8_t canal = nomeado(tabela + QLatin1String("Id_Canal"),
-                                  [&] { return byte_armazenado(valor(QStringLiteral("Id_Canal"))); });
+    const uint8_t canal =
+        nomeado(tabela, "Id_Canal", [&] { return byte_armazenado(valor(QLatin1String("Id_Canal"))); });
     sinal_lido(valor, canal, byt_id_tipo_exame, tabela);
+}
+
+} // namespace
+
+void gsub__confere_resultado_carregavel(const QSqlRecord& r) { confere_resultado(r); }
+void gsub__confere_resultado_carregavel(const linha_gravada& r) { confere_resultado(r); }
+void gsub__confere_sinal_carregavel(const QSqlRecord& r, uint8_t byt_id_tipo_exame)
+{
+    confere_sinal(r, byt_id_tipo_exame);
+}
+void gsub__confere_sinal_carregavel(const linha_gravada& r, uint8_t byt_id_tipo_exame)
+{
+    confere_sinal(r, byt_id_tipo_exame);
 }
 
 int gfun__numero_exames_consulta(int32_t lng_id_indice_consulta)

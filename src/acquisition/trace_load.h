@@ -19,6 +19,14 @@ namespace database {
 class Recordset;
 }
 
+// A row as an import is about to bind it: the names of its columns and the
+// values handed to the driver, in the same order (letter case of the names
+// ignored).
+struct linha_gravada {
+    const QStringList& colunas;
+    const QVariantList& valores;
+};
+
 // The digital filter applied to the filtered copy of each loaded channel:
 // (sample matrix, sample count in/out, channel). The trace display installs
 // its filter; until then the filtered copy keeps the decoded samples.
@@ -81,6 +89,8 @@ float gfun__simples_armazenado(const QVariant& v, const QString& coluna = {});
 // of archives run it on every result row they write, so that a damaged
 // value refuses the archive instead of hiding the trace.
 void gsub__confere_resultado_carregavel(const QSqlRecord& r);
+// The same for a row as an import is about to bind it.
+void gsub__confere_resultado_carregavel(const linha_gravada& r);
 
 // Raises, as the loader would, the error of a signal row's column beside
 // its samples (which gfun__sinal_carregavel judges) that it cannot take:
@@ -94,6 +104,7 @@ void gsub__confere_resultado_carregavel(const QSqlRecord& r);
 // they write, so that a damaged value refuses the archive instead of
 // hiding the trace.
 void gsub__confere_sinal_carregavel(const QSqlRecord& r, uint8_t byt_id_tipo_exame);
+void gsub__confere_sinal_carregavel(const linha_gravada& r, uint8_t byt_id_tipo_exame);
 
 // A value as an INTEGER column of the installed tables keeps it once the
 // driver has bound it (SQLite's column affinity), read as a whole number:
@@ -108,14 +119,6 @@ std::optional<int64_t> gfun__inteiro_sql(const QVariant& v);
 
 // The exam types a consultation's load reads: 1 .. rows of Tipo_Exame - 1.
 int gfun__ultimo_tipo_carregado();
-
-// A row as an import is about to bind it: the names of its columns and the
-// values handed to the driver, in the same order (letter case of the names
-// ignored).
-struct linha_gravada {
-    const QStringList& colunas;
-    const QVariantList& valores;
-};
 
 // A trace's type and exam code as the loads' SQL matches them.
 struct tracado_conferido {

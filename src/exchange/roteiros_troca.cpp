@@ -150,21 +150,29 @@ int32_t gfun__importa_configuracao_exame_versao_2_1(int32_t lng_id_configuracao_
                                                     const QString& str_tipo_exame)
 {
     try {
-        std::optional<QSqlRecord> lida;
+        // The archive's values by position, as the query gives them.
+        std::optional<QVariantList> lida;
         sql::executa_e_le(database::cnt_importa(),
                           QStringLiteral("SELECT * FROM Configuracao_Exame WHERE Id_Configuracao_Exame=?"),
                           {lng_id_configuracao_exame}, [&lida](QSqlQuery& origem) {
-                              if (origem.next())
-                                  lida = origem.record();
+                              if (!origem.next())
+                                  return;
+                              const int n = origem.record().count();
+                              QVariantList v;
+                              v.reserve(n);
+                              for (int k = 0; k < n; ++k)
+                                  v << origem.value(k);
+                              lida = std::move(v);
                           });
         if (!lida)
             return 0;
-        const QSqlRecord& linha = *lida;
+        const QVariantList& linha = *lida;
         const QStringList colunas = sql::colunas(QStringLiteral("Configuracao_Exame"));
         const int32_t chave = proxima_chave(QStringLiteral("Configuracao_Exame"), QStringLiteral("Id_Configuracao_Exame"));
         QVariantList valores{chave};
+        valores.reserve(colunas.size());
         for (int k = 1; k < colunas.size(); ++k) {
-            if (k < linha.count()) {
+            if (k < linha.size()) {
                 valores << linha.value(k);
             } else if (k == colunas.size() - 1 &&
                        colunas[k].compare(QStringLiteral("str_Tipo_de_Fone"), Qt::CaseInsensitive) == 0) {

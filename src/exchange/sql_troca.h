@@ -36,6 +36,7 @@ public:
 
 private:
     bool propria_ = false;
+    qint64 cache_anterior_ = -2000;
 };
 
 // Runs `sql` with its bound values on `db` and hands the query to `le`,
@@ -53,6 +54,9 @@ QStringList colunas(const QString& tabela);
 // largest key, and for patients and consultations past every key that rows
 // kept elsewhere still name; 1 when empty).
 int32_t proxima_chave(const QString& tabela, const QString& chave);
+// Rows were deleted from installed tables: while a session lasts, the next
+// keys are read from the tables again.
+void esquece_chaves();
 // One installed row with these columns and values.
 void insere(const QString& tabela, const QStringList& colunas, const QVariantList& valores);
 // The same row with the next key of `tabela` in column `chave` before the
