@@ -2,7 +2,10 @@
 // of two 1000-sample channels each) and their import into a new database;
 // the import of N patients of a version 2.0 archive of the same size; and
 // the imports alone of 2.1 and 2.0 archives of N patients of T traces
-// each, whose time grows with the archive, not with its square.
+// each, whose time grows with the archive, not with its square. Each of
+// the last two also runs without the trace check (the ...SemConferencia
+// families, on the same archives), so that the check's share of an import
+// reads off one run; the program itself never skips it.
 //
 // The installation exported is written by the program's own writers, so
 // that the import judges the rows a clinic's archive holds; the 2.0
@@ -18,6 +21,7 @@
 #include "database/database.h"
 #include "database/transaction.h"
 #include "exchange/arquivo_troca.h"
+#include "exchange/importacao_pacientes.h"
 #include "exchange/pacientes_troca.h"
 #include "platform/codec_1252.h"
 #include "platform/prompts.h"
@@ -34,6 +38,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <map>
 #include <optional>
 
 namespace {
@@ -260,33 +265,81 @@ void BM_ExportaImportaPacientes(benchmark::State& state)
 }
 BENCHMARK(BM_ExportaImportaPacientes)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
-// The import alone of a 2.1 archive of N patients of T traces (two results
-// per channel), written once by the export.
-void BM_ImportaPacientes21(benchmark::State& state)
+// A 2.1 archive of N patients of T traces (two results per channel),
+// written once per size by the export and kept for the whole run, so that
+// the imports with and without the check read the same file.
+struct arquivo_pronto {
+    QString caminho;  // empty when it could not be written
+    QString falha;
+};
+const arquivo_pronto& arquivo_21(int n, int tracados)
+{
+    static QTemporaryDir pasta;
+    static std::map<std::pair<int, int>, arquivo_pronto> feitos;
+    const auto chave = std::make_pair(n, tracados);
+    if (const auto it = feitos.find(chave); it != feitos.end())
+        return it->second;
+    arquivo_pronto& r = feitos[chave];
+    const QString aqui = pasta.filePath(QStringLiteral("%1x%2").arg(n).arg(tracados));
+    QDir().mkpath(aqui);
+    const ajustes_de_fabrica ajustes(aqui);
+    const QString origem = QDir(aqui).filePath("origem");
+    const QString arquivo = QDir(aqui).filePath("ex.zip");
+    if (!instala(origem)) {
+        r.falha = QStringLiteral("install failed");
+        return r;
+    }
+    const povoado p = povoa(n, tracados, 2);
+    if (!p.ok) {
+        r.falha = QStringLiteral("data not written (%1)").arg(p.falha);
+        return r;
+    }
+    if (!exchange::exporta_pacientes(origem, "\\EXPORT_000000", arquivo, chaves_ate(n))) {
+        r.falha = QStringLiteral("export failed");
+        return r;
+    }
+    r.caminho = arquivo;
+    return r;
+}
+
+// The import alone of a 2.1 archive of N patients of T traces, with the
+// trace check or (`com_conferencia` false) without it.
+void importa_21(benchmark::State& state, bool com_conferencia)
 {
     platform::PromptScript silencio;
-    QTemporaryDir dir;
-    const ajustes_de_fabrica ajustes(dir.path());
-    const QString origem = dir.filePath("origem"), destino = dir.filePath("destino");
-    const QString arquivo = dir.filePath("ex.zip");
     const int n = int(state.range(0));
-    const std::vector<int32_t> ids = chaves_ate(n);
-    if (!origem_povoada(state, origem, n, int(state.range(1)), 2, silencio))
-        return;
-    if (!exchange::exporta_pacientes(origem, "\\EXPORT_000000", arquivo, ids)) {
-        falha(state, QStringLiteral("export failed"), silencio);
+    const int tracados = int(state.range(1));
+    const arquivo_pronto& a = arquivo_21(n, tracados);
+    if (a.caminho.isEmpty()) {
+        falha(state, a.falha, silencio);
         return;
     }
+    QTemporaryDir dir;
+    const ajustes_de_fabrica ajustes(dir.path());
+    const QString destino = dir.filePath("destino");
+    std::optional<exchange::importacao::medida_sem_conferencia> sem;
+    if (!com_conferencia)
+        sem.emplace();
     for (auto _ : state)
-        if (!importa(state, arquivo, destino, n, n * int(state.range(1)) * 2, silencio))
+        if (!importa(state, a.caminho, destino, n, n * tracados * 2, silencio))
             break;
     state.counters["pacientes"] = n;
-    state.counters["tracados"] = double(state.range(1));
+    state.counters["tracados"] = tracados;
 }
+void BM_ImportaPacientes21(benchmark::State& state) { importa_21(state, true); }
+void BM_ImportaPacientes21SemConferencia(benchmark::State& state) { importa_21(state, false); }
 BENCHMARK(BM_ImportaPacientes21)
     ->Args({50, 20})
     ->Args({200, 20})
     ->Args({500, 20})
+    ->Args({2000, 20})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportaPacientes21SemConferencia)
+    ->Args({50, 20})
+    ->Args({200, 20})
+    ->Args({500, 20})
+    ->Args({2000, 20})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
@@ -376,7 +429,9 @@ void arquivo_20(const QString& pasta, const QString& arquivo, int pacientes, int
     exchange::grava_arquivo(arquivo, banco);
 }
 
-void BM_ImportaPacientes20(benchmark::State& state)
+// The import alone of a 2.0 archive of N patients of T traces (4 when the
+// second size is not given), with the trace check or without it.
+void importa_20(benchmark::State& state, bool com_conferencia)
 {
     platform::PromptScript silencio;
     QTemporaryDir dir;
@@ -387,17 +442,30 @@ void BM_ImportaPacientes20(benchmark::State& state)
     const int tracados = state.range(1) > 0 ? int(state.range(1)) : 4;
     QDir().mkpath(dir.filePath("montagem"));
     arquivo_20(dir.filePath("montagem"), arquivo, n, tracados);
+    std::optional<exchange::importacao::medida_sem_conferencia> sem;
+    if (!com_conferencia)
+        sem.emplace();
     for (auto _ : state)
         if (!importa(state, arquivo, destino, n, n * tracados * 2, silencio))
             break;
     state.counters["pacientes"] = n;
     state.counters["tracados"] = tracados;
 }
+void BM_ImportaPacientes20(benchmark::State& state) { importa_20(state, true); }
+void BM_ImportaPacientes20SemConferencia(benchmark::State& state) { importa_20(state, false); }
 BENCHMARK(BM_ImportaPacientes20)->Args({10, 4})->Args({100, 4})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportaPacientes20)
     ->Args({50, 20})
     ->Args({200, 20})
     ->Args({500, 20})
+    ->Args({2000, 20})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportaPacientes20SemConferencia)
+    ->Args({50, 20})
+    ->Args({200, 20})
+    ->Args({500, 20})
+    ->Args({2000, 20})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -10,7 +10,9 @@
 
 #include <QHash>
 #include <QPair>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -114,6 +116,18 @@ auto nomeado(const QString& coluna, const Le& le)
         throw platform::RuntimeError(e.number, QStringLiteral("%1 (%2)").arg(e.description(), coluna));
     }
 }
+// The same, the name (`prefixo` and `coluna`) made only for an error: the
+// imports judge every trace by it.
+template <class Le>
+auto nomeado(const QString& prefixo, const char* coluna, const Le& le)
+{
+    try {
+        return le();
+    } catch (const platform::RuntimeError& e) {
+        throw platform::RuntimeError(e.number,
+                                     QStringLiteral("%1 (%2%3)").arg(e.description(), prefixo, QLatin1String(coluna)));
+    }
+}
 // A stored whole number (a key, a channel, a code) as the system's CLng
 // takes it: null is error 94, a text that reads as no number or as "nan"
 // error 13, an infinity or a value beyond a Long error 6.
@@ -134,6 +148,21 @@ uint8_t byte_armazenado(const QVariant& v)
         throw platform::RuntimeError(6, QStringLiteral("Overflow"));
     return uint8_t(n);
 }
+// A whole number of a column that the loads' SQL matches (a trace's type
+// and code, a protocol exam's number): null is error 94, a value SQLite
+// keeps as no whole number (gfun__inteiro_sql) error 13, one beyond a Long
+// error 6.
+int32_t inteiro_sql_armazenado(const QVariant& v)
+{
+    if (nulo_armazenado(v))
+        uso_invalido_de_nulo();
+    const std::optional<int64_t> n = gfun__inteiro_sql(v);
+    if (!n)
+        throw platform::RuntimeError(13, QStringLiteral("Type mismatch"));
+    if (*n < std::numeric_limits<int32_t>::min() || *n > std::numeric_limits<int32_t>::max())
+        throw platform::RuntimeError(6, QStringLiteral("Overflow"));
+    return int32_t(*n);
+}
 int64_t inteiro(const database::Recordset& rs, const QString& coluna)
 {
     return nomeado(coluna, [&] { return inteiro_armazenado(rs.value(coluna)); });
@@ -149,9 +178,10 @@ QString texto_nomeado(const QVariant& v, const QString& nome)
 
 // The columns of a trace's list row and configuration row (one joined row
 // in the loader, two rows before an import stores them) through `valor`
-// (column -> value, null for a column the rows lack). An error names the
-// column, after `lista` or `configuracao` (the table and a dot when the
-// rows are judged apart; empty in the loader).
+// (column, always a name of the code's own -> value, null for a column the
+// rows lack). An error names the column, after `lista` or `configuracao`
+// (the table and a dot when the rows are judged apart; empty in the
+// loader).
 template <class Valor>
 struct LeitorTracado {
     const Valor& valor;
@@ -159,7 +189,7 @@ struct LeitorTracado {
 
     QVariant obrigatorio(const QString& prefixo, const char* coluna) const
     {
-        const QVariant v = valor(QLatin1String(coluna));
+        const QVariant v = valor(coluna);
         if (nulo_armazenado(v))
             throw platform::RuntimeError(94,
                                          QStringLiteral("Invalid use of Null (%1%2)").arg(prefixo, QLatin1String(coluna)));
@@ -169,12 +199,17 @@ struct LeitorTracado {
     QString texto_configuracao(const char* coluna) const { return obrigatorio(configuracao, coluna).toString(); }
     int32_t inteiro_lista(const char* coluna) const
     {
-        return nomeado(lista + QLatin1String(coluna), [&] { return inteiro_armazenado(valor(QLatin1String(coluna))); });
+        return nomeado(lista, coluna, [&] { return inteiro_armazenado(valor(coluna)); });
+    }
+    // A whole number the loads' SQL finds the row by.
+    int32_t inteiro_sql_lista(const char* coluna) const
+    {
+        return nomeado(lista, coluna, [&] { return inteiro_sql_armazenado(valor(coluna)); });
     }
     // Yes/no columns hold -1 or 0; the store had no null for them.
-    bool sim_nao(const char* coluna) const { return valor(QLatin1String(coluna)).toLongLong() != 0; }
+    bool sim_nao(const char* coluna) const { return valor(coluna).toLongLong() != 0; }
     // A text the loader takes as it is, empty when null.
-    QString livre(const QString& coluna) const
+    QString livre(const char* coluna) const
     {
         const QVariant v = valor(coluna);
         return nulo_armazenado(v) ? QString(QLatin1String("")) : v.toString();
@@ -187,7 +222,7 @@ LeitorTracado<Valor> leitor_tracado(const Valor& valor, const QString& lista = {
 }
 auto valor_de(const database::Recordset& rs)
 {
-    return [&rs](const QString& c) { return rs.value(c); };
+    return [&rs](const char* c) { return rs.value(QLatin1String(c)); };
 }
 
 // A marker position: the default place of the line when the column is
@@ -195,7 +230,10 @@ auto valor_de(const database::Recordset& rs)
 template <class Valor>
 QString posicao_linha(const LeitorTracado<Valor>& l, int linha)
 {
-    const QString t = l.livre(QStringLiteral("str_posicao_X_linha_%1").arg(linha));
+    static const char* const kColunas[] = {"str_posicao_X_linha_1", "str_posicao_X_linha_2", "str_posicao_X_linha_3",
+                                           "str_posicao_X_linha_4", "str_posicao_X_linha_5", "str_posicao_X_linha_6",
+                                           "str_posicao_X_linha_7", "str_posicao_X_linha_8"};
+    const QString t = l.livre(kColunas[linha - 1]);
     if (t.isEmpty() || t == QLatin1String("0"))
         return linha == 1 ? QStringLiteral("200") : linha == 2 ? QStringLiteral("449") : QStringLiteral("798");
     return t;
@@ -215,7 +253,10 @@ int ultimo_tipo_carregado()
 template <class Valor>
 uint8_t codigo_tracado(const LeitorTracado<Valor>& l)
 {
-    const int32_t codigo = l.inteiro_lista("Id_Exame");
+    // The signal rows and a one-trace load find the trace by this code as
+    // SQL compares it: one only Qt's conversion reads (digits beside a
+    // no-break space, a blob) would be listed without its curve.
+    const int32_t codigo = l.inteiro_sql_lista("Id_Exame");
     if (codigo < 1 || codigo > 99)
         throw platform::RuntimeError(9, QStringLiteral("Subscript out of range (%1Id_Exame)").arg(l.lista));
     return uint8_t(codigo);
@@ -243,7 +284,7 @@ void le_tracado(typ__ondas& o, uint8_t codigo, const LeitorTracado<Valor>& l)
     for (int k = 1; k <= 8; ++k)
         *linhas[k - 1] = posicao_linha(l, k);
     o.Str_Ouvido_visualizado = l.texto_lista("Str_Ouvido_visualizado");
-    o.str_Observacao_tracado = l.livre(QStringLiteral("str_Observacao_tracado"));
+    o.str_Observacao_tracado = l.livre("str_Observacao_tracado");
     le_configuracao(o, l);
     o.str_rotulo_tracado = vb::Format(codigo, QStringLiteral("00")) + QLatin1Char('-') +
                            (vb::IsNumeric(o.Str_Estimulo) ? vb::Format(vb::CDbl(o.Str_Estimulo), QStringLiteral("000"))
@@ -265,19 +306,25 @@ template <class Valor>
 SinalLido sinal_lido(const Valor& valor, uint8_t canal, uint8_t tipo, const QString& tabela = {})
 {
     // A row judged before it is stored is named by its table too.
-    const auto nome = [&tabela](const char* coluna) { return tabela + QLatin1String(coluna); };
+    const auto texto = [&](const char* coluna) {
+        return nomeado(tabela, coluna, [&] {
+            const QVariant v = valor(QLatin1String(coluna));
+            if (nulo_armazenado(v))
+                uso_invalido_de_nulo();
+            return v.toString();
+        });
+    };
     SinalLido x;
     // Channels 3 to 6 keep their counts only in the exams that record them.
     const bool pares = (tipo == EXAME_P300 || tipo == EXAME_MMN) && canal >= 3 && canal <= 6;
     if (canal == 1 || canal == 2 || pares)
-        x.gerados = texto_nomeado(valor(QStringLiteral("Str_Estimulos_Gerados")), nome("Str_Estimulos_Gerados"));
+        x.gerados = texto("Str_Estimulos_Gerados");
     if (pares)
-        x.promediados =
-            texto_nomeado(valor(QStringLiteral("Str_Estimulos_Promediados")), nome("Str_Estimulos_Promediados"));
-    x.offset = gfun__simples_armazenado(valor(QStringLiteral("Sng_Offset_Sinal")), nome("Sng_Offset_Sinal"));
-    x.fundo_escala = texto_nomeado(valor(QStringLiteral("Str_Fundo_Escala_Sinal_Aquisitado")),
-                                   nome("Str_Fundo_Escala_Sinal_Aquisitado"));
-    const QString vista = valor(QStringLiteral("Str_Fundo_Escala_Visualizacao_Aquisicao")).toString();
+        x.promediados = texto("Str_Estimulos_Promediados");
+    x.offset = nomeado(tabela, "Sng_Offset_Sinal",
+                       [&] { return gfun__simples_armazenado(valor(QLatin1String("Sng_Offset_Sinal"))); });
+    x.fundo_escala = texto("Str_Fundo_Escala_Sinal_Aquisitado");
+    const QString vista = valor(QLatin1String("Str_Fundo_Escala_Visualizacao_Aquisicao")).toString();
     x.fundo_escala_vista = vista.isEmpty() ? x.fundo_escala : vista;
     return x;
 }
@@ -296,7 +343,7 @@ template <class Valor>
 ResultadoLido resultado_lido(const Valor& valor, const QString& tabela = {})
 {
     const auto coluna = [&valor, &tabela](const char* nome, const auto& converte) {
-        return nomeado(tabela + QLatin1String(nome), [&] { return converte(valor(QLatin1String(nome))); });
+        return nomeado(tabela, nome, [&] { return converte(valor(QLatin1String(nome))); });
     };
     const auto medida = [](const QVariant& v) { return gfun__simples_armazenado(v); };
     ResultadoLido x;
@@ -618,38 +665,244 @@ void gsub__carrega_configuracao_onda(typ__ondas& o, const database::Recordset& r
     le_configuracao(o, leitor_tracado(valor));
 }
 
-void gsub__confere_tracado_carregavel(const QSqlRecord& lista, const QSqlRecord& configuracao)
+std::optional<int64_t> gfun__inteiro_sql(const QVariant& v)
 {
-    // The loader reads both rows as one joined row, the list's columns first.
-    const auto valor = [&](const QString& c) {
-        if (const int k = lista.indexOf(c); k >= 0)
-            return lista.value(k);
-        const int k = configuracao.indexOf(c);
-        return k < 0 ? QVariant() : configuracao.value(k);
+    if (nulo_armazenado(v))
+        return std::nullopt;
+    // A real is kept as a whole number when it is one (and within range).
+    const auto de_real = [](double d) -> std::optional<int64_t> {
+        if (!(d > -9223372036854775808.0 && d < 9223372036854775808.0))
+            return std::nullopt;
+        const int64_t n = int64_t(d);
+        return double(n) == d ? std::optional<int64_t>(n) : std::nullopt;
     };
-    const auto l = leitor_tracado(valor, QStringLiteral("Consulta_Lista_de_exames."),
-                                  QStringLiteral("Configuracao_Exame."));
-    // The loads find a trace by its type and code as stored: one that is no
-    // whole number, or of a type no load reads, would be stored and never
-    // listed.
-    const auto inteiro = [&](const char* coluna) {
-        const QString nome = QStringLiteral("Consulta_Lista_de_exames.") + QLatin1String(coluna);
-        return nomeado(nome, [&] {
-            const QVariant v = valor(QLatin1String(coluna));
-            const int32_t n = inteiro_armazenado(v);
-            if (v.toDouble() != double(n))
-                throw platform::RuntimeError(13, QStringLiteral("Type mismatch"));
+    // What the driver binds as an integer, as a real, as a blob; anything
+    // else goes as its text.
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::Bool:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return v.toLongLong();
+    case QMetaType::Double:
+        return de_real(v.toDouble());
+    case QMetaType::QByteArray:
+        return std::nullopt;
+    default:
+        break;
+    }
+    // SQLite's reading of a text as a number: ASCII blanks around it, a
+    // sign, digits with at most one point, an exponent; a text of digits
+    // alone that fits 64 bits is an integer, any other number a real.
+    const QString t = v.toString();
+    const auto branco = [](QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
+    qsizetype i = 0, fim = t.size();
+    while (i < fim && branco(t[i]))
+        ++i;
+    while (fim > i && branco(t[fim - 1]))
+        --fim;
+    const auto digito = [&t](qsizetype k) { return t[k] >= u'0' && t[k] <= u'9'; };
+    qsizetype k = i;
+    if (k < fim && (t[k] == u'+' || t[k] == u'-'))
+        ++k;
+    qsizetype digitos = 0;
+    while (k < fim && digito(k))
+        ++k, ++digitos;
+    bool inteiro = true;
+    if (k < fim && t[k] == u'.') {
+        inteiro = false;
+        ++k;
+        while (k < fim && digito(k))
+            ++k, ++digitos;
+    }
+    if (digitos == 0)
+        return std::nullopt;
+    if (k < fim && (t[k] == u'e' || t[k] == u'E')) {
+        inteiro = false;
+        ++k;
+        if (k < fim && (t[k] == u'+' || t[k] == u'-'))
+            ++k;
+        qsizetype expoente = 0;
+        while (k < fim && digito(k))
+            ++k, ++expoente;
+        if (expoente == 0)
+            return std::nullopt;
+    }
+    if (k != fim)
+        return std::nullopt;
+    const QStringView numero = QStringView(t).mid(i, fim - i);
+    if (inteiro) {
+        bool ok = false;
+        const qlonglong n = numero.toLongLong(&ok);
+        if (ok)
             return n;
-        });
-    };
-    const int32_t tipo = inteiro("Id_Tipo_Exame");
+    }
+    // Checked above as a number of SQLite's grammar, which QStringView
+    // reads in the C locale.
+    bool ok = false;
+    const double d = numero.toDouble(&ok);
+    return ok ? de_real(d) : std::nullopt;
+}
+
+int gfun__ultimo_tipo_carregado()
+{
     const int ultimo = ultimo_tipo_carregado();
     gsub__fecha_tabela(QRY_TABELA_AUX);
-    if (tipo < 1 || tipo > ultimo)
-        throw platform::RuntimeError(9, QStringLiteral("Subscript out of range (Consulta_Lista_de_exames.Id_Tipo_Exame)"));
-    inteiro("Id_Exame");
-    const auto o = std::make_unique<typ__ondas>();
-    le_tracado(*o, codigo_tracado(l), l);
+    return ultimo;
+}
+
+namespace {
+
+// The places of the columns in rows of one layout, by the name the reader
+// asks for (letter case ignored; the reader's names are the code's own
+// literals, so each is known by its address), found once per layout.
+class lugares_colunas {
+public:
+    // The rows to come have the columns `colunas`.
+    void usa(const QStringList& colunas)
+    {
+        if (colunas == colunas_)
+            return;
+        colunas_ = colunas;
+        por_nome_.clear();
+    }
+    int indice(const char* nome)
+    {
+        if (const auto it = por_nome_.constFind(nome); it != por_nome_.cend())
+            return *it;
+        int k = -1;
+        for (qsizetype i = 0; i < colunas_.size() && k < 0; ++i)
+            if (colunas_[i].compare(QLatin1String(nome), Qt::CaseInsensitive) == 0)
+                k = int(i);
+        por_nome_.insert(nome, k);
+        return k;
+    }
+
+private:
+    QStringList colunas_;
+    QHash<const char*, int> por_nome_;
+};
+
+// The protocol loader's reading of one exam row (the number comes first:
+// it chooses the element).
+template <class Valor>
+int numero_exame_roteiro(const LeitorTracado<Valor>& l)
+{
+    const int32_t exame = l.inteiro_sql_lista("id_exame");
+    if (exame < 1 || exame > 99)
+        throw platform::RuntimeError(9, QStringLiteral("Subscript out of range (%1id_exame)").arg(l.lista));
+    return exame;
+}
+
+template <class Valor>
+void le_exame_roteiro(typ__ondas& o, int exame, const LeitorTracado<Valor>& l)
+{
+    o.Id_exame = QString::number(exame);
+    o.Str_Ouvido = l.livre("str_ouvido");
+    le_configuracao(o, l);
+    const int vezes = nomeado(l.lista, "Numero_de_vezes", [&] {
+        const QVariant v = l.valor("Numero_de_vezes");
+        if (nulo_armazenado(v))
+            uso_invalido_de_nulo();
+        return int(vb::RoundHalfEven(vb::Val(v.toString())));
+    });
+    o.numero_de_vezes = uint8_t(std::clamp(vezes, 0, 255));
+    // The exam list shows only slots that hold a signal.
+    o.boo_possui_sinal = true;
+}
+
+const QString kTabelaLista = QStringLiteral("Consulta_Lista_de_exames.");
+const QString kTabelaConfiguracao = QStringLiteral("Configuracao_Exame.");
+
+} // namespace
+
+int gsub__carrega_exame_roteiro(typ__ondas_matriz& ondas, uint8_t tipo, const database::Recordset& rs)
+{
+    const auto valor = valor_de(rs);
+    const auto l = leitor_tracado(valor);
+    const int exame = numero_exame_roteiro(l);
+    le_exame_roteiro(ondas(tipo, exame), exame, l);
+    return exame;
+}
+
+struct conferencia_tracados::dados {
+    int ultimo_tipo = -1;  // read at the first trace
+    lugares_colunas lista, configuracao;
+    // The record the rows are read into, as a load reads them: one for the
+    // whole run, each trace overwriting what the last one read.
+    std::unique_ptr<typ__ondas> rascunho = std::make_unique<typ__ondas>();
+
+    int ultimo()
+    {
+        if (ultimo_tipo < 0)
+            ultimo_tipo = gfun__ultimo_tipo_carregado();
+        return ultimo_tipo;
+    }
+    // The type as the loads' SQL matches it, among those a load reads.
+    uint8_t tipo(const QVariant& v, const QString& coluna)
+    {
+        const int32_t t = nomeado(coluna, [&] { return inteiro_sql_armazenado(v); });
+        if (t < 1 || t > ultimo())
+            throw platform::RuntimeError(9, QStringLiteral("Subscript out of range (%1)").arg(coluna));
+        return uint8_t(t);
+    }
+    // The loader reads both rows as one joined row, the first row's
+    // columns first.
+    auto valor(const linha_gravada& primeira, const linha_gravada& segunda)
+    {
+        lista.usa(primeira.colunas);
+        configuracao.usa(segunda.colunas);
+        return [this, &primeira, &segunda](const char* c) {
+            if (const int k = lista.indice(c); k >= 0)
+                return primeira.valores.value(k);
+            const int k = configuracao.indice(c);
+            return k < 0 ? QVariant() : segunda.valores.value(k);
+        };
+    }
+};
+
+conferencia_tracados::conferencia_tracados() : d_(std::make_unique<dados>()) {}
+conferencia_tracados::~conferencia_tracados() = default;
+
+tracado_conferido conferencia_tracados::confere(const linha_gravada& lista, const linha_gravada& configuracao)
+{
+    const auto valor = d_->valor(lista, configuracao);
+    const auto l = leitor_tracado(valor, kTabelaLista, kTabelaConfiguracao);
+    // The loads find a trace by its type and code as stored: one the SQL
+    // never matches, or of a type no load reads, would be stored and never
+    // listed.
+    tracado_conferido r;
+    static const QString kTipo = kTabelaLista + QStringLiteral("Id_Tipo_Exame");
+    r.tipo = d_->tipo(valor("Id_Tipo_Exame"), kTipo);
+    r.codigo = codigo_tracado(l);
+    le_tracado(*d_->rascunho, r.codigo, l);
+    return r;
+}
+
+uint8_t conferencia_tracados::tipo(const QVariant& valor, const QString& coluna) { return d_->tipo(valor, coluna); }
+
+int conferencia_tracados::confere_exame_roteiro(const linha_gravada& exame, const linha_gravada& configuracao)
+{
+    const auto valor = d_->valor(exame, configuracao);
+    const auto l = leitor_tracado(valor, QStringLiteral("roteiros_dados."), kTabelaConfiguracao);
+    const int numero = numero_exame_roteiro(l);
+    le_exame_roteiro(*d_->rascunho, numero, l);
+    return numero;
+}
+
+void gsub__confere_tracado_carregavel(const QSqlRecord& lista, const QSqlRecord& configuracao)
+{
+    const auto linha = [](const QSqlRecord& r, QStringList& colunas, QVariantList& valores) {
+        for (int k = 0; k < r.count(); ++k) {
+            colunas << r.fieldName(k);
+            valores << r.value(k);
+        }
+    };
+    QStringList colunas_lista, colunas_configuracao;
+    QVariantList valores_lista, valores_configuracao;
+    linha(lista, colunas_lista, valores_lista);
+    linha(configuracao, colunas_configuracao, valores_configuracao);
+    conferencia_tracados().confere({colunas_lista, valores_lista}, {colunas_configuracao, valores_configuracao});
 }
 
 void definir_filtro_digital(filtro_digital_procedimento filtro) { filtro_instalado() = std::move(filtro); }
@@ -724,27 +977,54 @@ float gfun__simples_armazenado(const QVariant& v, const QString& coluna)
     return float(d);
 }
 
-void gsub__confere_resultado_carregavel(const QSqlRecord& r)
-{
-    // A column the row lacks is stored empty, and loads as empty.
-    resultado_lido(
-        [&r](const QString& c) {
-            const int k = r.indexOf(c);
-            return k < 0 ? QVariant() : r.value(k);
-        },
-        QStringLiteral("Consulta_Resultados_analise."));
-}
+namespace {
 
-void gsub__confere_sinal_carregavel(const QSqlRecord& r, uint8_t byt_id_tipo_exame)
+// A column of a row by its name (letter case ignored); a column the row
+// lacks is stored empty, and loads as empty.
+auto valor_da_linha(const QSqlRecord& r)
 {
-    const auto valor = [&r](const QString& c) {
+    return [&r](const QString& c) {
         const int k = r.indexOf(c);
         return k < 0 ? QVariant() : r.value(k);
     };
+}
+auto valor_da_linha(const linha_gravada& r)
+{
+    return [&r](const auto& c) {
+        for (qsizetype k = 0; k < r.colunas.size(); ++k)
+            if (r.colunas[k].compare(c, Qt::CaseInsensitive) == 0)
+                return r.valores.value(k);
+        return QVariant();
+    };
+}
+
+template <class Linha>
+void confere_resultado(const Linha& r)
+{
+    resultado_lido(valor_da_linha(r), QStringLiteral("Consulta_Resultados_analise."));
+}
+
+template <class Linha>
+void confere_sinal(const Linha& r, uint8_t byt_id_tipo_exame)
+{
+    const auto valor = valor_da_linha(r);
     const QString tabela = QStringLiteral("Consulta_Sinais_aquisitados.");
-    const uint8_t canal = nomeado(tabela + QLatin1String("Id_Canal"),
-                                  [&] { return byte_armazenado(valor(QStringLiteral("Id_Canal"))); });
+    const uint8_t canal =
+        nomeado(tabela, "Id_Canal", [&] { return byte_armazenado(valor(QLatin1String("Id_Canal"))); });
     sinal_lido(valor, canal, byt_id_tipo_exame, tabela);
+}
+
+} // namespace
+
+void gsub__confere_resultado_carregavel(const QSqlRecord& r) { confere_resultado(r); }
+void gsub__confere_resultado_carregavel(const linha_gravada& r) { confere_resultado(r); }
+void gsub__confere_sinal_carregavel(const QSqlRecord& r, uint8_t byt_id_tipo_exame)
+{
+    confere_sinal(r, byt_id_tipo_exame);
+}
+void gsub__confere_sinal_carregavel(const linha_gravada& r, uint8_t byt_id_tipo_exame)
+{
+    confere_sinal(r, byt_id_tipo_exame);
 }
 
 int gfun__numero_exames_consulta(int32_t lng_id_indice_consulta)

@@ -7,13 +7,25 @@
 #include "acquisition/trace_record.h"
 
 #include <QSqlRecord>
+#include <QStringList>
 #include <QVariant>
+#include <QVariantList>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace database {
 class Recordset;
 }
+
+// A row as an import is about to bind it: the names of its columns and the
+// values handed to the driver, in the same order (letter case of the names
+// ignored).
+struct linha_gravada {
+    const QStringList& colunas;
+    const QVariantList& valores;
+};
 
 // The digital filter applied to the filtered copy of each loaded channel:
 // (sample matrix, sample count in/out, channel). The trace display installs
@@ -77,6 +89,8 @@ float gfun__simples_armazenado(const QVariant& v, const QString& coluna = {});
 // of archives run it on every result row they write, so that a damaged
 // value refuses the archive instead of hiding the trace.
 void gsub__confere_resultado_carregavel(const QSqlRecord& r);
+// The same for a row as an import is about to bind it.
+void gsub__confere_resultado_carregavel(const linha_gravada& r);
 
 // Raises, as the loader would, the error of a signal row's column beside
 // its samples (which gfun__sinal_carregavel judges) that it cannot take:
@@ -90,16 +104,72 @@ void gsub__confere_resultado_carregavel(const QSqlRecord& r);
 // they write, so that a damaged value refuses the archive instead of
 // hiding the trace.
 void gsub__confere_sinal_carregavel(const QSqlRecord& r, uint8_t byt_id_tipo_exame);
+void gsub__confere_sinal_carregavel(const linha_gravada& r, uint8_t byt_id_tipo_exame);
 
-// Raises, as the loader would, the error of a trace's list row `lista` and
+// A value as an INTEGER column of the installed tables keeps it once the
+// driver has bound it (SQLite's column affinity), read as a whole number:
+// an integer; a real of whole value; a text SQLite reads as such a number
+// ("2", " 2 ", "2.0", "+2": ASCII blanks around it are dropped). Nothing
+// for null, a blob (X'31'), a fraction, or a text SQLite keeps as text
+// (digits beside a no-break or an em space, "0x2"). The loads find a trace
+// by its type and code, and a protocol's exam by its number, with SQL that
+// compares them with whole numbers: a value without one here is stored and
+// never found.
+std::optional<int64_t> gfun__inteiro_sql(const QVariant& v);
+
+// The exam types a consultation's load reads: 1 .. rows of Tipo_Exame - 1.
+int gfun__ultimo_tipo_carregado();
+
+// A trace's type and exam code as the loads' SQL matches them.
+struct tracado_conferido {
+    uint8_t tipo = 0;
+    uint8_t codigo = 0;
+};
+
+// The loader's rule for a trace's rows, run by an import on every trace it
+// writes: raises, as the loader would, the error of a list row `lista` and
 // its configuration row `configuracao` (the values as they are bound) that
-// it cannot take: a trace code outside 1 .. 99, an exam type no load reads,
-// an empty criterion, range or shown ear, any configuration column empty.
-// The table and column are named in the error's description ("Invalid use
-// of Null (Consulta_Lista_de_exames.Id_faixa)"). The imports of archives
-// run it on every trace they write, so that a damaged row refuses the
-// archive instead of hiding the trace.
+// it cannot take: a type or code the loads' SQL would never match
+// (gfun__inteiro_sql), a trace code outside 1 .. 99, an exam type no load
+// reads, an empty criterion, range or shown ear, any configuration column
+// empty. The table and column are named in the error's description
+// ("Invalid use of Null (Consulta_Lista_de_exames.Id_faixa)"), so that a
+// damaged row refuses the archive instead of hiding the trace. What is the
+// same for every trace (the exam types, the columns' places in rows of one
+// layout, a record to read into) is read or made once, when first needed.
+class conferencia_tracados {
+public:
+    conferencia_tracados();
+    ~conferencia_tracados();
+    conferencia_tracados(const conferencia_tracados&) = delete;
+    conferencia_tracados& operator=(const conferencia_tracados&) = delete;
+
+    tracado_conferido confere(const linha_gravada& lista, const linha_gravada& configuracao);
+    // One exam of a protocol (its roteiros_dados row and its configuration
+    // row, as bound) by the protocol loader's own reading of a row
+    // (gsub__carrega_exame_roteiro); its number as the loader and the
+    // protocol commands' SQL find it.
+    int confere_exame_roteiro(const linha_gravada& exame, const linha_gravada& configuracao);
+    // An exam type (a trace's, a protocol's) as the loads' SQL matches it,
+    // among those a load reads; an error names `coluna`.
+    uint8_t tipo(const QVariant& valor, const QString& coluna);
+
+private:
+    struct dados;
+    std::unique_ptr<dados> d_;
+};
+
+// The same rule for one trace's rows in records (the check of a single
+// trace, for callers without a run of their own).
 void gsub__confere_tracado_carregavel(const QSqlRecord& lista, const QSqlRecord& configuracao);
+
+// The protocol loader's reading of one exam row of a protocol (the joined
+// row of its roteiros_dados and Configuracao_Exame columns): its number
+// (1 .. 99, by gfun__inteiro_sql), ear, stored configuration and repeat
+// count into its element of exam type `tipo` of `ondas`, marked as holding
+// a signal so that the exam list shows it. A column it cannot take raises
+// its error, the column named. Returns the number.
+int gsub__carrega_exame_roteiro(typ__ondas_matriz& ondas, uint8_t tipo, const database::Recordset& rs);
 
 // Number of exam rows of a consultation (the loading notice's maximum).
 int gfun__numero_exames_consulta(int32_t lng_id_indice_consulta);

@@ -4,7 +4,9 @@
 // progress, the archive requesters already mapped to installed ones (kept
 // in memory: the archive is never written), the consultations the run
 // added, and the replacement of a merged patient's same-day consultations.
+#include "acquisition/trace_load.h"
 #include "exchange/roteiros_troca.h"
+#include "exchange/sql_troca.h"
 
 #include <QHash>
 #include <QSet>
@@ -39,7 +41,11 @@ QVariant data_do_arquivo(const QVariant& valor, const QString& coluna, bool vazi
 struct execucao {
     QHash<qint64, int32_t> clinicas;           // archive requester -> installed one
     QSet<qint64> consultas_importadas;         // never replaced by a later patient
-    QSet<QString> tracados;                    // (consultation, exam type, trace code) written
+    QSet<qint64> tracados;                     // (consultation, exam type, trace code) written
+    // The trace check's own state for the run, and the configuration row
+    // written last, as it was bound, which the check judges each trace with.
+    conferencia_tracados conferencia;
+    sql::ultima_gravacao configuracao_gravada{QStringLiteral("Configuracao_Exame")};
     const ganchos_importacao* ganchos = nullptr;
     QString status_paciente;                   // the patient line of the status text
     int contador = 0;
@@ -80,13 +86,30 @@ int confere_sinal(const QVariant& id_canal, const QVariant& amostras, const QVar
 // The row `colunas` and `valores` make, as the loader's rules read rows.
 QSqlRecord linha_escrita(const QStringList& colunas, const QVariantList& valores);
 
-// A trace's list row `lista` (as it is about to be bound) judged by the
-// loader's rule for a trace's rows (gsub__confere_tracado_carregavel)
-// together with the configuration row it names, as this run wrote it; and a
-// second trace of the same exam type and code in one consultation, which
-// no load could list beside the first, refused. Either refuses the whole
-// import with the table and column named in the error.
-void confere_tracado(execucao& e, const QSqlRecord& lista);
+// The configuration row `gravada` kept as this run wrote it last, when it is
+// the one of key `chave`; a trace naming another one was handed no row of
+// this run (error 3021, the key named).
+linha_gravada configuracao_da_linha(const sql::ultima_gravacao& gravada, const QVariant& chave);
+
+// A trace's list row (its columns `colunas` and values `valores` as they are
+// about to be bound) judged by the loader's rule for a trace's rows
+// (conferencia_tracados) together with the configuration row it names, as
+// this run wrote it (never read back); and a second trace of the same exam
+// type and code in one consultation, which no load could list beside the
+// first, refused. Either refuses the whole import with the table and
+// column named in the error. The type and code as the loads match them.
+tracado_conferido confere_tracado(execucao& e, const QStringList& colunas, const QVariantList& valores);
+
+// For the benchmarks alone, which time an import with and without the trace
+// check: while one is alive, confere_tracado judges nothing (the type and
+// code are taken as Qt converts them). The program never makes one.
+class medida_sem_conferencia {
+public:
+    medida_sem_conferencia();
+    ~medida_sem_conferencia();
+    medida_sem_conferencia(const medida_sem_conferencia&) = delete;
+    medida_sem_conferencia& operator=(const medida_sem_conferencia&) = delete;
+};
 
 // The installed configuration of an imported trace: the archive's row
 // `id_configuracao_exame` converted by `converte` (which gives the new key,

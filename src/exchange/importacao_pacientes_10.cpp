@@ -386,7 +386,7 @@ void etapa_consulta(execucao_10& e, const QString& str_nome_arquivo_mdb)
                 nomes << nome;
                 valores << valor;
             }
-            importacao::confere_tracado(e, importacao::linha_escrita(nomes, valores));
+            importacao::confere_tracado(e, nomes, valores);
             sql::insere(QStringLiteral("Consulta_Lista_de_exames"), nomes, valores);
         }
         e.rotina("fun__inclui_Sinais_aquisitados_versao_1_0");

@@ -174,11 +174,12 @@ void importa_listas(execucao& e, qint64 id_arquivo, int32_t id_consulta, const Q
             nomes << QStringLiteral("str_posicao_X_linha_%1").arg(k);
             valores << QStringLiteral("0");
         }
-        importacao::confere_tracado(e, importacao::linha_escrita(nomes, valores));
+        // The signal check's exam type is the trace's, as judged.
+        const uint8_t tipo_conferido = importacao::confere_tracado(e, nomes, valores).tipo;
         sql::insere(QStringLiteral("Consulta_Lista_de_exames"), nomes, valores);
         e.avanca();
         e.status(status_consulta + platform::LoadResString(31269) + id_exame.toString() + QStringLiteral("]"));
-        importa_sinais(e, l, sinais, id_lista, uint8_t(tipo.toInt()));
+        importa_sinais(e, l, sinais, id_lista, tipo_conferido);
     }
 }
 

@@ -66,7 +66,7 @@ std::vector<QSqlRecord> linhas(const QString& sql_texto, const QVariantList& val
         while (q.next()) {
             QSqlRecord linha = q.record();
             for (int k = 0; k < linha.count(); ++k) {
-                const QVariant v = linha.value(k);
+                const QVariant v = q.value(k);
                 if (v.typeId() == QMetaType::Double && !std::isfinite(v.toDouble()))
                     throw platform::RuntimeError(6, QStringLiteral("Overflow (%1)").arg(linha.fieldName(k)));
             }
@@ -146,6 +146,7 @@ void substitui_mesma_data(execucao& e, int32_t lng_id_paciente, const std::vecto
             continue;
         bool excluido = false;
         gfun__exluir_consultas(lng_id_paciente, alvo, 1, &excluido);
+        sql::esquece_chaves();
         if (!excluido)
             throw ja_informado{};
     }
@@ -181,28 +182,52 @@ QSqlRecord linha_escrita(const QStringList& colunas, const QVariantList& valores
     return linha;
 }
 
-void confere_tracado(execucao& e, const QSqlRecord& lista)
+linha_gravada configuracao_da_linha(const sql::ultima_gravacao& gravada, const QVariant& chave)
 {
-    QSqlRecord configuracao;
-    sql::executa_e_le(database::cnt_banco(),
-                      QStringLiteral("SELECT * FROM Configuracao_Exame WHERE Id_Configuracao_Exame=?"),
-                      {lista.value(QStringLiteral("Id_Configuracao_Exame"))}, [&configuracao](QSqlQuery& q) {
-                          if (q.next())
-                              configuracao = q.record();
-                      });
-    gsub__confere_tracado_carregavel(lista, configuracao);
-    // Judged above: the type and code are whole numbers the loader takes.
-    const QString chave = QStringLiteral("%1/%2/%3")
-                              .arg(lista.value(QStringLiteral("Id_indice_consulta")).toLongLong())
-                              .arg(qint64(lista.value(QStringLiteral("Id_Tipo_Exame")).toDouble()))
-                              .arg(qint64(lista.value(QStringLiteral("Id_Exame")).toDouble()));
+    if (!gravada.presente() ||
+        gravada.valor(QStringLiteral("Id_Configuracao_Exame")).toLongLong() != chave.toLongLong() || chave.isNull())
+        throw platform::RuntimeError(3021, QStringLiteral("No current record. (Id_Configuracao_Exame=%1)")
+                                               .arg(chave.toLongLong()));
+    return {gravada.colunas(), gravada.valores()};
+}
+
+namespace {
+int& medidas_sem_conferencia()
+{
+    static int n = 0;
+    return n;
+}
+} // namespace
+
+medida_sem_conferencia::medida_sem_conferencia() { ++medidas_sem_conferencia(); }
+medida_sem_conferencia::~medida_sem_conferencia() { --medidas_sem_conferencia(); }
+
+tracado_conferido confere_tracado(execucao& e, const QStringList& colunas, const QVariantList& valores)
+{
+    const linha_gravada lista{colunas, valores};
+    QVariant consulta, chave_configuracao, tipo;
+    for (qsizetype k = 0; k < colunas.size(); ++k) {
+        if (colunas[k].compare(QLatin1String("Id_indice_consulta"), Qt::CaseInsensitive) == 0)
+            consulta = valores.value(k);
+        else if (colunas[k].compare(QLatin1String("Id_Configuracao_Exame"), Qt::CaseInsensitive) == 0)
+            chave_configuracao = valores.value(k);
+        else if (colunas[k].compare(QLatin1String("Id_Tipo_Exame"), Qt::CaseInsensitive) == 0)
+            tipo = valores.value(k);
+    }
+    if (medidas_sem_conferencia() > 0)
+        return {uint8_t(tipo.toInt()), 0};
+    const tracado_conferido t =
+        e.conferencia.confere(lista, configuracao_da_linha(e.configuracao_gravada, chave_configuracao));
+    // The consultation is this run's own key; type and code as judged.
+    const qint64 chave = (consulta.toLongLong() << 16) | (qint64(t.tipo) << 8) | t.codigo;
     if (e.tracados.contains(chave))
         throw platform::RuntimeError(
             3022, QStringLiteral("The changes you requested to the table were not successful because they would create "
                                  "duplicate values in the index, primary key, or relationship. "
                                  "(Consulta_Lista_de_exames.Id_Exame=%1)")
-                      .arg(lista.value(QStringLiteral("Id_Exame")).toString()));
+                      .arg(t.codigo));
     e.tracados.insert(chave);
+    return t;
 }
 
 int32_t configuracao_importada(qint64 id_configuracao_exame, const std::function<int32_t(int32_t)>& converte)
@@ -225,13 +250,13 @@ int32_t configuracao_importada(qint64 id_configuracao_exame, const std::function
 
 void insere_sinal(const QStringList& colunas, const QVariantList& valores, uint8_t byt_id_tipo_exame)
 {
-    gsub__confere_sinal_carregavel(linha_escrita(colunas, valores), byt_id_tipo_exame);
+    gsub__confere_sinal_carregavel(linha_gravada{colunas, valores}, byt_id_tipo_exame);
     sql::insere(QStringLiteral("Consulta_Sinais_aquisitados"), colunas, valores);
 }
 
 void insere_resultado(const QStringList& colunas, const QVariantList& valores)
 {
-    gsub__confere_resultado_carregavel(linha_escrita(colunas, valores));
+    gsub__confere_resultado_carregavel(linha_gravada{colunas, valores});
     sql::insere(QStringLiteral("Consulta_Resultados_analise"), colunas, valores);
 }
 
@@ -292,27 +317,38 @@ void sub__processa_importacao_versao_2_1(execucao& e, int32_t lng_id_paciente, i
                              sql::proxima_chave(QStringLiteral("Consulta_Historicos"), QStringLiteral("id_consulta_historicos"))},
                             {QStringLiteral("id_indice_consulta"), id_consulta}});
 
-        for (const QSqlRecord& l :
-             linhas(QStringLiteral("SELECT * FROM consulta_lista_de_exames WHERE id_indice_consulta=?"), {id_arquivo})) {
+        const std::vector<QSqlRecord> listas =
+            linhas(QStringLiteral("SELECT * FROM consulta_lista_de_exames WHERE id_indice_consulta=?"), {id_arquivo});
+        // The columns an older archive may lack or leave empty, found once
+        // for the rows of the consultation (one layout).
+        static const QString kPreenchidas[] = {
+            QStringLiteral("str_posicao_X_linha_4"), QStringLiteral("str_posicao_X_linha_5"),
+            QStringLiteral("str_posicao_X_linha_6"), QStringLiteral("str_posicao_X_linha_7"),
+            QStringLiteral("str_posicao_X_linha_8"), QStringLiteral("str_Observacao_tracado")};
+        int onde[std::size(kPreenchidas)] = {};
+        if (!listas.empty())
+            for (size_t k = 0; k < std::size(kPreenchidas); ++k)
+                onde[k] = listas.front().indexOf(kPreenchidas[k]);
+        for (const QSqlRecord& l : listas) {
             const int32_t id_lista =
                 sql::proxima_chave(QStringLiteral("Consulta_Lista_de_exames"), QStringLiteral("Id_indice_lista_exames"));
             QVariantHash fixos{{QStringLiteral("Id_indice_lista_exames"), id_lista},
                                {QStringLiteral("Id_indice_consulta"), id_consulta}};
-            for (int k = 4; k <= 8; ++k) {
-                const QString coluna = QStringLiteral("str_posicao_X_linha_%1").arg(k);
-                if (l.indexOf(coluna) < 0 || l.isNull(coluna))
-                    fixos.insert(coluna, QStringLiteral("0"));
-            }
-            if (l.indexOf(QStringLiteral("str_Observacao_tracado")) < 0 || l.isNull(QStringLiteral("str_Observacao_tracado")))
-                fixos.insert(QStringLiteral("str_Observacao_tracado"), QString(""));
+            for (size_t k = 0; k < std::size(kPreenchidas); ++k)
+                if (onde[k] < 0 || l.isNull(onde[k]))
+                    fixos.insert(kPreenchidas[k], k + 1 < std::size(kPreenchidas) ? QStringLiteral("0") : QString(""));
             fixos.insert(QStringLiteral("Id_Configuracao_Exame"),
                          configuracao_importada(l.value(QStringLiteral("Id_Configuracao_Exame")).toLongLong(),
                                                 [](int32_t chave) {
                                                     return gfun__importa_configuracao_exame_versao_2_1(
                                                         chave, QStringLiteral("Tracado"));
                                                 }));
+            // The signal check's exam type is the trace's, as judged.
+            uint8_t tipo = 0;
             sql::insere_de(QStringLiteral("Consulta_Lista_de_exames"), l, fixos,
-                           [&e](const QSqlRecord& escrita) { confere_tracado(e, escrita); });
+                           [&e, &tipo](const QStringList& colunas, const QVariantList& valores) {
+                               tipo = confere_tracado(e, colunas, valores).tipo;
+                           });
             e.avanca();
             if (e.ganchos->status)
                 e.ganchos->status(platform::LoadResString(31268) +
@@ -335,13 +371,18 @@ void sub__processa_importacao_versao_2_1(execucao& e, int32_t lng_id_paciente, i
                 // counts and full scale: a row that lacks one, as the driver
                 // is handed it, is damaged, and refuses the archive rather
                 // than hide its trace.
-                sql::insere_de(QStringLiteral("Consulta_Sinais_aquisitados"), s, sinal, [&](const QSqlRecord& escrita) {
-                    confere_sinal(escrita.value(QStringLiteral("Id_Canal")),
-                                  escrita.value(QStringLiteral("Str_Sinal_Aquisitado")),
-                                  escrita.value(QStringLiteral("Str_numero_de_bytes_amostra")),
-                                  l.value(QStringLiteral("Id_Exame")));
-                    gsub__confere_sinal_carregavel(escrita, uint8_t(l.value(QStringLiteral("Id_Tipo_Exame")).toInt()));
-                });
+                sql::insere_de(QStringLiteral("Consulta_Sinais_aquisitados"), s, sinal,
+                               [&](const QStringList& colunas, const QVariantList& valores) {
+                                   const auto valor = [&](const char* nome) {
+                                       for (qsizetype k = 0; k < colunas.size(); ++k)
+                                           if (colunas[k].compare(QLatin1String(nome), Qt::CaseInsensitive) == 0)
+                                               return valores.value(k);
+                                       return QVariant();
+                                   };
+                                   confere_sinal(valor("Id_Canal"), valor("Str_Sinal_Aquisitado"),
+                                                 valor("Str_numero_de_bytes_amostra"), l.value(QStringLiteral("Id_Exame")));
+                                   gsub__confere_sinal_carregavel(linha_gravada{colunas, valores}, tipo);
+                               });
                 for (const QSqlRecord& r :
                      linhas(QStringLiteral("SELECT * FROM consulta_resultados_analise WHERE Id_Sinais_Aquisitados=?"),
                             {s.value(QStringLiteral("Id_Sinais_Aquisitados"))}))
@@ -350,7 +391,9 @@ void sub__processa_importacao_versao_2_1(execucao& e, int32_t lng_id_paciente, i
                                      sql::proxima_chave(QStringLiteral("Consulta_Resultados_analise"),
                                                         QStringLiteral("id_indice_resultados"))},
                                     {QStringLiteral("Id_Sinais_Aquisitados"), id_sinal}},
-                                   gsub__confere_resultado_carregavel);
+                                   [](const QStringList& colunas, const QVariantList& valores) {
+                                       gsub__confere_resultado_carregavel(linha_gravada{colunas, valores});
+                                   });
             }
         }
     }

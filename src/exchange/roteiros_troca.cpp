@@ -150,21 +150,29 @@ int32_t gfun__importa_configuracao_exame_versao_2_1(int32_t lng_id_configuracao_
                                                     const QString& str_tipo_exame)
 {
     try {
-        std::optional<QSqlRecord> lida;
+        // The archive's values by position, as the query gives them.
+        std::optional<QVariantList> lida;
         sql::executa_e_le(database::cnt_importa(),
                           QStringLiteral("SELECT * FROM Configuracao_Exame WHERE Id_Configuracao_Exame=?"),
                           {lng_id_configuracao_exame}, [&lida](QSqlQuery& origem) {
-                              if (origem.next())
-                                  lida = origem.record();
+                              if (!origem.next())
+                                  return;
+                              const int n = origem.record().count();
+                              QVariantList v;
+                              v.reserve(n);
+                              for (int k = 0; k < n; ++k)
+                                  v << origem.value(k);
+                              lida = std::move(v);
                           });
         if (!lida)
             return 0;
-        const QSqlRecord& linha = *lida;
+        const QVariantList& linha = *lida;
         const QStringList colunas = sql::colunas(QStringLiteral("Configuracao_Exame"));
         const int32_t chave = proxima_chave(QStringLiteral("Configuracao_Exame"), QStringLiteral("Id_Configuracao_Exame"));
         QVariantList valores{chave};
+        valores.reserve(colunas.size());
         for (int k = 1; k < colunas.size(); ++k) {
-            if (k < linha.count()) {
+            if (k < linha.size()) {
                 valores << linha.value(k);
             } else if (k == colunas.size() - 1 &&
                        colunas[k].compare(QStringLiteral("str_Tipo_de_Fone"), Qt::CaseInsensitive) == 0) {
@@ -224,6 +232,11 @@ int32_t fun__importar_roteiro(const QString& pasta, const QString& arquivo_banco
         };
 
         const QStringList colunas_dados = sql::colunas(QStringLiteral("roteiros_dados"));
+        // Every exam is judged, before the run ends, as the protocol loader
+        // reads it, with its configuration as it was written: an archive
+        // holding one it could not open is refused whole.
+        conferencia_tracados conferencia;
+        const sql::ultima_gravacao configuracao_gravada(QStringLiteral("Configuracao_Exame"));
         database::TransactionGuard transacao;
         for (const item_roteiro& item : marcados) {
             procedimento = QStringLiteral("fun__importar_roteiro");
@@ -235,6 +248,8 @@ int32_t fun__importar_roteiro(const QString& pasta, const QString& arquivo_banco
                 throw platform::RuntimeError(3021, QStringLiteral("No current record."));
             const QString nome = origem.value(0).toString();
             const QVariant tipo = origem.value(1);
+            // The protocol window lists a protocol by its type, with SQL.
+            conferencia.tipo(tipo, QStringLiteral("roteiros.id_tipo_exame"));
 
             QSqlQuery local = executa(database::cnt_banco(),
                                       QStringLiteral("SELECT id_roteiro FROM roteiros WHERE Nome=? COLLATE NOME_CI "
@@ -281,6 +296,8 @@ int32_t fun__importar_roteiro(const QString& pasta, const QString& arquivo_banco
                         linha.value(posicao).toLongLong(), [](int32_t chave) {
                             return gfun__importa_configuracao_exame_versao_2_1(chave, QStringLiteral("Roteiro"));
                         });
+                    conferencia.confere_exame_roteiro(
+                        {colunas_dados, valores}, importacao::configuracao_da_linha(configuracao_gravada, valores[posicao]));
                     insere(QStringLiteral("roteiros_dados"), colunas_dados, valores);
                 } else {
                     auto campo = [&linha](const char* nome) {
@@ -296,11 +313,13 @@ int32_t fun__importar_roteiro(const QString& pasta, const QString& arquivo_banco
                         campo("id_configuracao_exame").toLongLong(), [](int32_t chave) {
                             return gfun__importa_configuracao_exame_versao_2_0(chave, QStringLiteral("Roteiro"));
                         });
-                    insere(QStringLiteral("roteiros_dados"),
-                           {QStringLiteral("id_roteiro_dados"), QStringLiteral("id_roteiro"), QStringLiteral("id_exame"),
-                            QStringLiteral("id_canal"), QStringLiteral("Numero_de_Vezes"),
-                            QStringLiteral("Id_Configuracao_Exame")},
-                           {id_dados, id_novo, id_exame, canal, vezes, configuracao});
+                    const QStringList colunas{QStringLiteral("id_roteiro_dados"), QStringLiteral("id_roteiro"),
+                                              QStringLiteral("id_exame"),         QStringLiteral("id_canal"),
+                                              QStringLiteral("Numero_de_Vezes"),  QStringLiteral("Id_Configuracao_Exame")};
+                    const QVariantList valores{id_dados, id_novo, id_exame, canal, vezes, configuracao};
+                    conferencia.confere_exame_roteiro(
+                        {colunas, valores}, importacao::configuracao_da_linha(configuracao_gravada, configuracao));
+                    insere(QStringLiteral("roteiros_dados"), colunas, valores);
                 }
                 avanca();
             }

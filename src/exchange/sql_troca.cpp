@@ -6,8 +6,8 @@
 #include "platform/error_box.h"
 
 #include <QSqlError>
-#include <QSqlField>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -34,6 +34,7 @@ struct plano_insercao {
     QStringList campos_origem;
     QStringList nomes_fixos;
     std::vector<coluna> colunas;
+    QStringList nomes;  // of the installed columns written, in order
     QString texto;  // the INSERT
 
     bool serve(const QSqlRecord& origem, const QVariantHash& fixos) const
@@ -71,12 +72,28 @@ struct sessao {
     // insere_de's choice of value per installed column, by table: one per
     // shape of source row and fixed values met (an import meets a few).
     QHash<QString, std::vector<plano_insercao>> planos;
+    // The key proxima_chave gave last, by table (lower case) and key
+    // column, and whether a row of that key has been written since: only
+    // then is the next one that key + 1 without reading the table, as no
+    // one else writes the tables while a session lasts.
+    struct chave_dada {
+        QString coluna;
+        int64_t chave = 0;
+        bool gravada = false;
+    };
+    QHash<QString, std::vector<chave_dada>> chaves_dadas;
 };
 
 std::unique_ptr<sessao>& sessao_aberta()
 {
     static std::unique_ptr<sessao> s;
     return s;
+}
+
+std::vector<ultima_gravacao*>& gravacoes_guardadas()
+{
+    static std::vector<ultima_gravacao*> g;
+    return g;
 }
 
 std::vector<coluna_instalada> le_colunas(const QString& tabela)
@@ -102,17 +119,29 @@ const std::vector<coluna_instalada>& colunas_de(const QString& tabela, std::vect
     return *it;
 }
 
+// The name of the k-th value of an INSERT the session writes. Bound by its
+// name, a value costs the driver a look-up; bound by its place, Qt makes a
+// name of the place anew for every value, which in an import of many rows
+// of many columns costs more than the statement itself.
+const QString& marca(qsizetype k)
+{
+    static std::vector<QString> marcas;
+    while (qsizetype(marcas.size()) <= k)
+        marcas.push_back(QStringLiteral(":v%1").arg(marcas.size()));
+    return marcas[size_t(k)];
+}
+
 QString texto_insercao(const QString& tabela, const QStringList& colunas)
 {
     QString nomes;
     QString marcas;
-    for (const QString& c : colunas) {
-        if (!nomes.isEmpty()) {
+    for (qsizetype k = 0; k < colunas.size(); ++k) {
+        if (k > 0) {
             nomes += QLatin1Char(',');
             marcas += QLatin1Char(',');
         }
-        nomes += QLatin1Char('"') + c + QLatin1Char('"');
-        marcas += QLatin1Char('?');
+        nomes += QLatin1Char('"') + colunas[k] + QLatin1Char('"');
+        marcas += marca(k);
     }
     return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabela, nomes, marcas);
 }
@@ -124,16 +153,27 @@ sessao_importacao::sessao_importacao()
     if (!sessao_aberta()) {
         sessao_aberta() = std::make_unique<sessao>();
         propria_ = true;
+        QSqlQuery q(database::cnt_banco());
+        if (q.exec(QStringLiteral("PRAGMA cache_size")) && q.next())
+            cache_anterior_ = q.value(0).toLongLong();
+        q.finish();
+        q.exec(QStringLiteral("PRAGMA cache_size=-131072"));
     }
 }
 
 sessao_importacao::~sessao_importacao()
 {
-    if (propria_)
+    if (propria_) {
         sessao_aberta().reset();
+        QSqlQuery(database::cnt_banco()).exec(QStringLiteral("PRAGMA cache_size=%1").arg(cache_anterior_));
+    }
 }
 
-void executa_e_le(const QSqlDatabase& db, const QString& sql, const QVariantList& valores,
+namespace {
+
+// executa_e_le; `por_nome`: the values are those of the placeholders
+// marca(0), marca(1)... of `sql`, in that order.
+void executa_e_le(const QSqlDatabase& db, const QString& sql, const QVariantList& valores, bool por_nome,
                   const std::function<void(QSqlQuery&)>& le)
 {
     sessao* s = sessao_aberta().get();
@@ -157,8 +197,12 @@ void executa_e_le(const QSqlDatabase& db, const QString& sql, const QVariantList
     }
     const std::shared_ptr<sessao::preparada> p = guardada;
     QSqlQuery& q = p->q;
-    for (int k = 0; k < valores.size(); ++k)
-        q.bindValue(k, valores[k]);
+    for (int k = 0; k < valores.size(); ++k) {
+        if (por_nome)
+            q.bindValue(marca(k), valores[k]);
+        else
+            q.bindValue(k, valores[k]);
+    }
     if (!q.exec()) {
         const QString erro = q.lastError().text();
         q.finish();
@@ -176,6 +220,14 @@ void executa_e_le(const QSqlDatabase& db, const QString& sql, const QVariantList
         }
     } fim{*p};
     le(q);
+}
+
+} // namespace
+
+void executa_e_le(const QSqlDatabase& db, const QString& sql, const QVariantList& valores,
+                  const std::function<void(QSqlQuery&)>& le)
+{
+    executa_e_le(db, sql, valores, false, le);
 }
 
 QSet<QString> colunas_declaradas(const QSqlDatabase& db, const QString& tabela, const QString& tipo)
@@ -210,13 +262,88 @@ QStringList colunas(const QString& tabela)
 int32_t proxima_chave(const QString& tabela, const QString& chave)
 {
     const QSqlDatabase db = database::cnt_banco();
+    sessao* s = sessao_aberta().get();
+    if (!s)
+        return int32_t(database::proxima_chave(db, tabela, chave));
+    std::vector<sessao::chave_dada>& dadas = s->chaves_dadas[tabela.toLower()];
+    sessao::chave_dada* dada = nullptr;
+    for (sessao::chave_dada& d : dadas)
+        if (d.coluna.compare(chave, Qt::CaseInsensitive) == 0)
+            dada = &d;
+    if (!dada)
+        dada = &dadas.emplace_back(sessao::chave_dada{chave});
+    dada->chave = dada->gravada ? dada->chave + 1
+                                : database::proxima_chave(db, tabela, chave, s->chaves[db.connectionName()]);
+    dada->gravada = false;
+    return int32_t(dada->chave);
+}
+
+void esquece_chaves()
+{
     if (sessao* s = sessao_aberta().get())
-        return int32_t(database::proxima_chave(db, tabela, chave, s->chaves[db.connectionName()]));
-    return int32_t(database::proxima_chave(db, tabela, chave));
+        s->chaves_dadas.clear();
+}
+
+namespace {
+
+// A row written to `tabela`: the key proxima_chave gave for it, when it
+// holds that key, is taken.
+void chave_gravada(const QString& tabela, const QStringList& colunas, const QVariantList& valores)
+{
+    sessao* s = sessao_aberta().get();
+    if (!s || s->chaves_dadas.isEmpty())
+        return;
+    const auto it = s->chaves_dadas.find(tabela.toLower());
+    if (it == s->chaves_dadas.end())
+        return;
+    for (sessao::chave_dada& d : *it) {
+        if (d.gravada)
+            continue;
+        // The key stands first in the rows the imports write.
+        for (qsizetype k = 0; k < colunas.size(); ++k)
+            if (colunas[k].compare(d.coluna, Qt::CaseInsensitive) == 0) {
+                d.gravada = valores.value(k).toLongLong() == d.chave;
+                break;
+            }
+    }
+}
+
+} // namespace
+
+void guarda_gravacao(const QString& tabela, const QStringList& colunas, const QVariantList& valores)
+{
+    for (ultima_gravacao* g : gravacoes_guardadas())
+        if (g->tabela_.compare(tabela, Qt::CaseInsensitive) == 0) {
+            g->colunas_ = colunas;
+            g->valores_ = valores;
+            g->presente_ = true;
+        }
+}
+
+ultima_gravacao::ultima_gravacao(QString tabela) : tabela_(std::move(tabela))
+{
+    gravacoes_guardadas().push_back(this);
+}
+
+ultima_gravacao::~ultima_gravacao()
+{
+    auto& g = gravacoes_guardadas();
+    g.erase(std::remove(g.begin(), g.end(), this), g.end());
+}
+
+QVariant ultima_gravacao::valor(const QString& coluna) const
+{
+    for (qsizetype k = 0; k < colunas_.size(); ++k)
+        if (colunas_[k].compare(coluna, Qt::CaseInsensitive) == 0)
+            return valores_.value(k);
+    return {};
 }
 
 void insere(const QString& tabela, const QStringList& colunas, const QVariantList& valores)
 {
+    if (!gravacoes_guardadas().empty())
+        guarda_gravacao(tabela, colunas, valores);
+    chave_gravada(tabela, colunas, valores);
     sessao* s = sessao_aberta().get();
     if (!s) {
         executa(database::cnt_banco(), texto_insercao(tabela, colunas), valores);
@@ -226,7 +353,7 @@ void insere(const QString& tabela, const QStringList& colunas, const QVariantLis
     auto it = da_tabela.find(colunas);
     if (it == da_tabela.end())
         it = da_tabela.insert(colunas, texto_insercao(tabela, colunas));
-    executa_e_le(database::cnt_banco(), *it, valores, [](QSqlQuery&) {});
+    executa_e_le(database::cnt_banco(), *it, valores, true, [](QSqlQuery&) {});
 }
 
 int32_t insere_com_chave(const QString& tabela, const QString& chave, QStringList colunas, QVariantList valores)
@@ -267,6 +394,7 @@ plano_insercao planeja(const QString& tabela, const QSqlRecord& origem, const QV
             p.colunas.push_back({i, QString(), coluna.bytes, c});
         }
     }
+    p.nomes = nomes;
     p.texto = texto_insercao(tabela, nomes);
     return p;
 }
@@ -274,7 +402,7 @@ plano_insercao planeja(const QString& tabela, const QSqlRecord& origem, const QV
 } // namespace
 
 void insere_de(const QString& tabela, const QSqlRecord& origem, const QVariantHash& fixos,
-               const std::function<void(const QSqlRecord&)>& confere)
+               const std::function<void(const QStringList& colunas, const QVariantList& valores)>& confere)
 {
     plano_insercao sem_sessao;
     const plano_insercao* p = nullptr;
@@ -304,16 +432,12 @@ void insere_de(const QString& tabela, const QSqlRecord& origem, const QVariantHa
         const QVariant v = origem.value(c.origem);
         valores << (c.bytes && v.typeId() == QMetaType::QString ? QVariant(platform::to_cp1252(v.toString())) : v);
     }
-    if (confere) {
-        QSqlRecord escrita;
-        for (size_t k = 0; k < p->colunas.size(); ++k) {
-            const plano_insercao::coluna& c = p->colunas[k];
-            escrita.append(QSqlField(c.nome, valores[qsizetype(k)].metaType()));
-            escrita.setValue(int(k), valores[qsizetype(k)]);
-        }
-        confere(escrita);
-    }
-    executa_e_le(database::cnt_banco(), p->texto, valores, [](QSqlQuery&) {});
+    if (confere)
+        confere(p->nomes, valores);
+    if (!gravacoes_guardadas().empty())
+        guarda_gravacao(tabela, p->nomes, valores);
+    chave_gravada(tabela, p->nomes, valores);
+    executa_e_le(database::cnt_banco(), p->texto, valores, true, [](QSqlQuery&) {});
 }
 
 } // namespace exchange::sql

@@ -36,6 +36,7 @@ public:
 
 private:
     bool propria_ = false;
+    qint64 cache_anterior_ = -2000;
 };
 
 // Runs `sql` with its bound values on `db` and hands the query to `le`,
@@ -53,6 +54,9 @@ QStringList colunas(const QString& tabela);
 // largest key, and for patients and consultations past every key that rows
 // kept elsewhere still name; 1 when empty).
 int32_t proxima_chave(const QString& tabela, const QString& chave);
+// Rows were deleted from installed tables: while a session lasts, the next
+// keys are read from the tables again.
+void esquece_chaves();
 // One installed row with these columns and values.
 void insere(const QString& tabela, const QStringList& colunas, const QVariantList& valores);
 // The same row with the next key of `tabela` in column `chave` before the
@@ -65,6 +69,31 @@ int32_t insere_com_chave(const QString& tabela, const QString& chave, QStringLis
 // handed the row as it is about to be bound (the installed columns' names,
 // the values given to the driver) and may throw to keep it out.
 void insere_de(const QString& tabela, const QSqlRecord& origem, const QVariantHash& fixos,
-               const std::function<void(const QSqlRecord&)>& confere = {});
+               const std::function<void(const QStringList& colunas, const QVariantList& valores)>& confere = {});
+
+// While one is alive, the last row that insere, insere_com_chave or
+// insere_de wrote into `tabela` (letter case ignored) is kept as it was
+// bound: its columns' names and values. A check of what was written reads
+// it here instead of reading the row back.
+class ultima_gravacao {
+public:
+    explicit ultima_gravacao(QString tabela);
+    ~ultima_gravacao();
+    ultima_gravacao(const ultima_gravacao&) = delete;
+    ultima_gravacao& operator=(const ultima_gravacao&) = delete;
+
+    bool presente() const { return presente_; }
+    const QStringList& colunas() const { return colunas_; }
+    const QVariantList& valores() const { return valores_; }
+    // The value of column `coluna` (letter case ignored); null when absent.
+    QVariant valor(const QString& coluna) const;
+
+private:
+    friend void guarda_gravacao(const QString&, const QStringList&, const QVariantList&);
+    QString tabela_;
+    bool presente_ = false;
+    QStringList colunas_;
+    QVariantList valores_;
+};
 
 } // namespace exchange::sql

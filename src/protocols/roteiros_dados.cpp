@@ -3,9 +3,6 @@
 #include "acquisition/trace_load.h"
 #include "database/database.h"
 #include "platform/error_box.h"
-#include "platform/vb_numbers.h"
-
-#include <algorithm>
 
 uint8_t g_byt_tipo_exame_roteiro = 0;
 uint8_t g_byt_usar_roteiro_aquisicao = 0;
@@ -36,13 +33,6 @@ database::Recordset& abre(const QString& slot, const QString& sql, const QVarian
     return database::recordset(slot);
 }
 
-int inteiro(const database::Recordset& rs, const QString& coluna)
-{
-    if (rs.is_null(coluna))
-        throw platform::RuntimeError(94, QStringLiteral("Invalid use of Null"));
-    return int(vb::RoundHalfEven(vb::Val(rs.text(coluna))));
-}
-
 } // namespace
 
 int16_t gfun__carrega_exames_roteiros(int32_t id_roteiro, uint8_t tipo, typ__ondas_matriz& ondas)
@@ -65,15 +55,9 @@ int16_t gfun__carrega_exames_roteiros(int32_t id_roteiro, uint8_t tipo, typ__ond
                 resultado = 0;  // a protocol without exams
                 break;
             }
-            const int exame = inteiro(rs, QStringLiteral("id_exame"));
-            typ__ondas& o = ondas(tipo, exame);
-            o.Id_exame = QString::number(exame);
-            o.Str_Ouvido = rs.text(QStringLiteral("str_ouvido"));
-            gsub__carrega_configuracao_onda(o, rs);
-            const int vezes = inteiro(rs, QStringLiteral("Numero_de_vezes"));
-            o.numero_de_vezes = uint8_t(std::clamp(vezes, 0, 255));
-            // The exam list shows only slots that hold a signal.
-            o.boo_possui_sinal = true;
+            // The reading of an exam row the protocol import judges its
+            // archive's rows by.
+            gsub__carrega_exame_roteiro(ondas, tipo, rs);
         }
         gsub__fecha_tabela(QRY_ROTEIROS_DADOS);
         return resultado;

@@ -10,6 +10,7 @@
 #include "platform/error_box.h"
 
 #include <QSqlRecord>
+#include <cstdio>
 
 using namespace tracetest;
 
@@ -653,6 +654,119 @@ TEST_F(trace_load, a_list_or_configuration_row_it_cannot_take_names_its_column)
                           QString::fromLatin1(c.tracado) + QLatin1Char(']'),
                       true)});
     }
+}
+
+// A trace's type and code as an import may bind them: the check passes a
+// value exactly when SQLite keeps it as the whole number the loads' SQL
+// matches (gfun__inteiro_sql, told apart from SQLite's own storing of it),
+// and then the stored trace is listed with its curve, by the whole
+// consultation's load and by the one-trace load; a value the check refuses
+// would have been stored and hidden, or listed without its curve.
+TEST_F(trace_load, a_type_or_code_passes_the_check_exactly_when_the_loads_find_the_trace)
+{
+    const QString nbsp(QChar(0x00A0)), emsp(QChar(0x2003));
+    struct caso {
+        const char* nome;
+        QVariant valor;  // of type 1 (BERA) or of code 2
+    };
+    const caso casos[] = {
+        {"integer", qlonglong(1)},
+        {"text of digits", QStringLiteral("1")},
+        {"text with ASCII blanks", QStringLiteral(" 1\t")},
+        {"text with a sign and a point", QStringLiteral("+1.0")},
+        {"text with an exponent", QStringLiteral("1e0")},
+        {"real of whole value", 1.0},
+        {"blob X'31'", QByteArray("1")},
+        {"digits before a no-break space", QStringLiteral("1") + nbsp},
+        {"digits after a no-break space", nbsp + QStringLiteral("1")},
+        {"digits before an em space", QStringLiteral("1") + emsp},
+        {"fraction", 1.5},
+        {"text of a fraction", QStringLiteral("1.5")},
+        {"hexadecimal text", QStringLiteral("0x1")},
+        {"text of letters", QStringLiteral("um")},
+        {"text of an infinity", QStringLiteral("1e999")},
+    };
+    QSqlQuery t(database::cnt_banco());
+    ASSERT_TRUE(t.exec(QStringLiteral("CREATE TEMP TABLE afinidade (n INTEGER)")));
+    int consulta = 700;
+    for (const caso& c : casos) {
+        for (const char* coluna : {"Id_Tipo_Exame", "Id_Exame"}) {
+            const bool tipo = QLatin1String(coluna) == QLatin1String("Id_Tipo_Exame");
+            SCOPED_TRACE(std::string(c.nome) + ", " + coluna);
+            QVariant v = c.valor;
+            if (!tipo && v.typeId() == QMetaType::QString)
+                v = v.toString().replace(QLatin1Char('1'), QLatin1Char('2'));
+            else if (!tipo && v.typeId() == QMetaType::QByteArray)
+                v = QByteArray("2");
+            else if (!tipo && v.typeId() == QMetaType::LongLong)
+                v = qlonglong(2);
+            else if (!tipo && v.typeId() == QMetaType::Double)
+                v = v.toDouble() + 1;
+
+            // SQLite's own reading of the value in an INTEGER column.
+            testdb::run(QStringLiteral("DELETE FROM afinidade"));
+            testdb::run(QStringLiteral("INSERT INTO afinidade (n) VALUES (?)"), {v});
+            QSqlQuery guardado = testdb::run(QStringLiteral("SELECT typeof(n), n FROM afinidade"));
+            ASSERT_TRUE(guardado.next());
+            const bool inteiro = guardado.value(0).toString() == QLatin1String("integer");
+            const std::optional<int64_t> regra = gfun__inteiro_sql(v);
+            EXPECT_EQ(regra.has_value(), inteiro) << guardado.value(0).toString().toStdString();
+            if (regra && inteiro)
+                EXPECT_EQ(*regra, guardado.value(1).toLongLong());
+            guardado.finish();
+
+            ++consulta;
+            add_consultation(1, consulta);
+            qint64 listas[4] = {};
+            for (int k = 1; k <= 3; ++k) {
+                listas[k] = add_trace(consulta, EXAME_BERA, k);
+                SignalRow s;
+                s.bytes = samples3({100 * k, 200 * k});
+                add_signal(listas[k], s);
+            }
+            QSqlQuery linhas = testdb::run(
+                QStringLiteral("SELECT * FROM Consulta_Lista_de_exames WHERE Id_indice_lista_exames=?"), {listas[2]});
+            ASSERT_TRUE(linhas.next());
+            QSqlRecord lista = linhas.record();
+            linhas.finish();
+            linhas = testdb::run(QStringLiteral("SELECT * FROM Configuracao_Exame WHERE Id_Configuracao_Exame=?"),
+                                 {lista.value(QStringLiteral("Id_Configuracao_Exame"))});
+            ASSERT_TRUE(linhas.next());
+            const QSqlRecord configuracao = linhas.record();
+            linhas.finish();
+            lista.setValue(QString::fromLatin1(coluna), v);
+            QString recusa;
+            try {
+                gsub__confere_tracado_carregavel(lista, configuracao);
+            } catch (const platform::RuntimeError& e) {
+                recusa = e.description();
+            }
+            EXPECT_EQ(recusa.isEmpty(), inteiro) << recusa.toStdString();
+            if (!recusa.isEmpty())
+                EXPECT_EQ(recusa, QStringLiteral("Type mismatch (Consulta_Lista_de_exames.%1)").arg(coluna));
+
+            // Stored as the driver binds it, then loaded.
+            testdb::run(QStringLiteral("UPDATE Consulta_Lista_de_exames SET %1=? WHERE Id_indice_lista_exames=?").arg(coluna),
+                        {v, listas[2]});
+            g_ondas.apagar();
+            uint8_t tipo_carga = 0;
+            gfun__carrega_exames(1, consulta, 0, tipo_carga, g_ondas);
+            const bool listado = g_ondas(EXAME_BERA, 2).Id_exame == QLatin1String("2") &&
+                                 g_ondas(EXAME_BERA, 2).boo_possui_sinal;
+            uint8_t um = EXAME_BERA;
+            typ__ondas_matriz uma;
+            uma.redimensionar(1, 9, 1, 99);
+            gfun__carrega_exames(1, consulta, 2, um, uma);
+            const bool achado = uma(EXAME_BERA, 2).Id_exame == QLatin1String("2") && uma(EXAME_BERA, 2).boo_possui_sinal;
+            std::printf("[type/code] %s = %s: SQLite keeps %s; the check %s; the load %s it, the one-trace load %s it\n",
+                        coluna, c.nome, inteiro ? "a whole number" : "no whole number",
+                        recusa.isEmpty() ? "passes" : qPrintable(QStringLiteral("refuses: ") + recusa),
+                        listado ? "lists" : "does not list", achado ? "finds" : "does not find");
+            EXPECT_EQ(listado, recusa.isEmpty());
+            EXPECT_EQ(achado, recusa.isEmpty());
+        }
+    }
+    prompts_.clear();
 }
 
 // A list row whose trace code no trace array holds (a database written
