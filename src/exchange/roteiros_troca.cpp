@@ -3,6 +3,7 @@
 #include "database/database.h"
 #include "exchange/arquivo_troca.h"
 #include "exchange/configuracao_20.h"
+#include "exchange/configuracao_sem_valor.h"
 #include "exchange/importacao_pacientes.h"
 #include "exchange/sql_troca.h"
 #include "platform/error_box.h"
@@ -309,9 +310,13 @@ int32_t fun__importar_roteiro(const QString& pasta, const QString& arquivo_banco
                     const QVariant id_exame = campo("id_exame");
                     const QVariant canal = campo("id_canal");
                     const QVariant vezes = campo("Numero_de_Vezes");
+                    // A configuration without its ear takes the ear the
+                    // exam is set up for (1 left, 2 right, 3 both).
+                    const QString ouvido_exame = ouvido_dos_canais(canal.toInt());
                     const int32_t configuracao = importacao::configuracao_importada(
-                        campo("id_configuracao_exame").toLongLong(), [](int32_t chave) {
-                            return gfun__importa_configuracao_exame_versao_2_0(chave, QStringLiteral("Roteiro"));
+                        campo("id_configuracao_exame").toLongLong(), [&ouvido_exame](int32_t chave) {
+                            return gfun__importa_configuracao_exame_versao_2_0(chave, QStringLiteral("Roteiro"),
+                                                                               ouvido_exame);
                         });
                     const QStringList colunas{QStringLiteral("id_roteiro_dados"), QStringLiteral("id_roteiro"),
                                               QStringLiteral("id_exame"),         QStringLiteral("id_canal"),

@@ -6,6 +6,7 @@
 // the table and column named, the database keeping every byte, and the
 // installed protocol still loading; an archive as the old program wrote it
 // comes in and loads.
+#include "acquisition_window/frm__22_aquisicao.h"
 #include "app_fixture.h"
 #include "config/typ_ini.h"
 #include "database/database.h"
@@ -16,8 +17,11 @@
 #include "platform/string_table.h"
 #include "protocols/frm__22_roteiros.h"
 #include "protocols/roteiros_dados.h"
+#include "records/frm__22_cadastro.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QToolBar>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -46,6 +50,9 @@ struct ArquivoRoteiro {
     const char* procedimento;  // of the refusal's error box
     int numero;                // 0: imported
     const char* descricao;
+    // Imported: the ear keys of each trace the protocol adds in the
+    // acquisition window ("E", "D", "ED"), in order of its exams.
+    const char* ouvidos = nullptr;
 };
 void PrintTo(const ArquivoRoteiro& c, std::ostream* os) { *os << c.nome; }
 
@@ -231,11 +238,65 @@ TEST_P(ProtocolArchiveImport, AnExamTheProtocolWindowCouldNotLoadRefusesTheArchi
         << script.message_texts().join('\n').toStdString();
     EXPECT_EQ(g_ondas_roteiro(1, 1).numero_de_vezes, 2);
     EXPECT_EQ(g_ondas_roteiro(1, 2).numero_de_vezes, 1);
+    if (!c.ouvidos)
+        return;
+
+    // The imported protocol applied to Ana Souza's consultation in the
+    // acquisition window: chosen in its list, then "Incluir Roteiro"; each
+    // trace it adds opens on the ear its exam is set up for.
+    frame_->MDIForm_Activate();
+    frm__22_cadastro* cadastro = frame_->cadastro();
+    ASSERT_NE(cadastro, nullptr);
+    cadastro->dtc__lista_pacientes_definir(QStringLiteral("Ana Souza"));
+    cadastro->tlb__cadastro_ButtonClick(QStringLiteral("key_aquisicao"));
+    frm__22_aquisicao* aquisicao = frame_->aquisicao();
+    ASSERT_NE(aquisicao, nullptr);
+    QCoreApplication::processEvents();
+    QComboBox* lista = aquisicao->dtc__lista_roteiros;
+    ASSERT_TRUE(lista->isEnabled());
+    lista->setFocus();
+    for (int i = 0; i < lista->count() && lista->currentText() != QLatin1String("Limiar"); ++i)
+        QTest::keyClick(lista, Qt::Key_Down);
+    ASSERT_EQ(lista->currentText(), QStringLiteral("Limiar"));
+    const int antes_do_roteiro = aquisicao->cbo__tracados->count();
+    QAction* incluir = aquisicao->tecla(QStringLiteral("tlb__aquisicao"), QStringLiteral("key_incluir_roteiro"));
+    auto* barra = aquisicao->findChild<QToolBar*>(QStringLiteral("tlb__aquisicao"));
+    ASSERT_TRUE(incluir && barra);
+    QWidget* tecla = barra->widgetForAction(incluir);
+    ASSERT_TRUE(tecla && tecla->isVisible() && tecla->isEnabled());
+    script.clear();
+    // Near its left edge: its right-hand part opens its menu.
+    QTest::mouseClick(tecla, Qt::LeftButton, {}, QPoint(3, tecla->height() / 2));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('\n').toStdString();
+    QStringList ouvidos;
+    for (int i = antes_do_roteiro; i < aquisicao->cbo__tracados->count(); ++i) {
+        const QString codigo = aquisicao->cbo__tracados->itemText(i);
+        // Chosen in the list of the consultation's traces.
+        script.clear();
+        aquisicao->cbo__tracados->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(script.message_texts().isEmpty()) << codigo.toStdString() << ": "
+                                                      << script.message_texts().join('\n').toStdString();
+        EXPECT_EQ(aquisicao->cbo__tracados->currentText().toInt(), codigo.toInt());
+        const QAction* e = aquisicao->tecla(QStringLiteral("tlb__ouvido_estimular"), QStringLiteral("key_esquerdo"));
+        const QAction* d = aquisicao->tecla(QStringLiteral("tlb__ouvido_estimular"), QStringLiteral("key_direito"));
+        ouvidos << QString(e && e->isChecked() ? QStringLiteral("E") : QString()) +
+                       (d && d->isChecked() ? QStringLiteral("D") : QString());
+    }
+    std::printf("[protocol import] %s | the acquisition window adds %s traces, ears %s\n", c.nome,
+                qPrintable(QString::number(aquisicao->cbo__tracados->count() - antes_do_roteiro)),
+                qPrintable(ouvidos.join(QLatin1Char(' '))));
+    EXPECT_EQ(ouvidos.join(QLatin1Char(' ')), QString::fromLatin1(c.ouvidos));
 }
 
 const char* const kExames = "sub__processa_importacao_roteiro_2_0";
 const ArquivoRoteiro kCasos[] = {
-    {"v20_as_written", "-", "", nullptr, 0, nullptr},
+    {"v20_as_written", "-", "", nullptr, 0, nullptr, "D D D"},
+    // Exam 1 on the left channel (twice), exam 2 on the right, their
+    // configuration without an ear.
+    {"v20_ear_null", "configuracao_exame.Estimulo_Ouvido = NULL",
+     "UPDATE configuracao_exame SET Estimulo_Ouvido=NULL", nullptr, 0, nullptr, "E E D"},
     {"v20_repeats_null", "roteiros_dados.Numero_de_Vezes = NULL",
      "UPDATE roteiros_dados SET Numero_de_Vezes=NULL WHERE id_roteiro_dados=11", kExames, 94,
      "Invalid use of Null (roteiros_dados.Numero_de_vezes)"},
