@@ -14,6 +14,9 @@
 #include <QSqlRecord>
 #include <QStringList>
 #include <QVariantList>
+#include <array>
+#include <cstring>
+#include <iterator>
 #include <optional>
 
 namespace exchange {
@@ -21,16 +24,6 @@ namespace exchange {
 namespace {
 
 const QString& kNada = NAO_SE_APLICA;
-
-// A 2.0 column by name, letter case ignored; a missing one is the error a
-// recordset gives for an unknown field.
-QVariant coluna(const QSqlRecord& linha, const char* nome)
-{
-    const int k = linha.indexOf(QString::fromLatin1(nome));
-    if (k < 0)
-        throw platform::RuntimeError(3265, QStringLiteral("Item not found in this collection."));
-    return linha.value(k);
-}
 
 // A Single (a Jet Single of the archive, see `simples`) is written as the
 // old program wrote one, with seven significant digits: its widened double
@@ -44,17 +37,66 @@ QString texto(const QVariant& v)
     return v.toString();
 }
 
-// A row of the archive, with the names (lower case) of its Single columns.
-struct linha_20 {
-    QSqlRecord valores;
+// The archive columns the conversion reads.
+const char* const kColunas[] = {
+    "Estimulo_Tipo",       "Polaridade_click",    "Tom_Tipo",           "Estimulo_Ouvido",     "Estimulo_Frequencia",
+    "Estimulo_Numero",     "Estimulo_Intensidade", "Ruido_Intensidade", "Estimulo_Duracao",    "Tom_Frequencia",
+    "Tom_Duracao",         "Tom_Subida",          "Tom_Descida",        "Tom_Plato",           "Canal_1_Ganho",
+    "Canal_1_Passa_Altas", "Canal_1_Passa_Baixas", "Canal_1_Notch",     "Canal_2_Ganho",       "Canal_2_Passa_Altas",
+    "Canal_2_Passa_Baixas", "Canal_2_Notch",      "Ruido_Limite",       "Janela_analise",      "Promediacao_Interna",
+    "Taxa_Aquisicao"};
+constexpr int kNumeroColunas = int(std::size(kColunas));
+
+// Where the columns of a row layout stand (-1: missing), and which are
+// Singles. Every row of an archive has the same layout: it is worked out
+// once, not by name for each column of each row.
+struct disposicao {
+    QStringList campos;
     QSet<QString> simples;
+    std::array<int, kNumeroColunas> posicao{};
+    std::array<bool, kNumeroColunas> simples_em{};
 };
 
-// A column of the row; a Single's value as the Single it was.
+const disposicao& disposicao_de(const QSqlRecord& linha, const QSet<QString>& simples)
+{
+    static disposicao ultima;
+    bool mesma = ultima.campos.size() == linha.count() && ultima.simples == simples;
+    for (int k = 0; mesma && k < linha.count(); ++k)
+        mesma = linha.fieldName(k) == ultima.campos.at(k);
+    if (mesma)
+        return ultima;
+    ultima.campos.clear();
+    for (int k = 0; k < linha.count(); ++k)
+        ultima.campos << linha.fieldName(k);
+    ultima.simples = simples;
+    for (int c = 0; c < kNumeroColunas; ++c) {
+        const QString nome = QString::fromLatin1(kColunas[c]);
+        ultima.posicao[c] = linha.indexOf(nome);
+        ultima.simples_em[c] = simples.contains(nome.toLower());
+    }
+    return ultima;
+}
+
+// A row of the archive, with the layout of its columns.
+struct linha_20 {
+    QSqlRecord valores;
+    const disposicao& lugares;
+};
+
+// A column of the row (one of kColunas), a missing one the error a
+// recordset gives for an unknown field; a Single's value as the Single it
+// was.
 QVariant coluna(const linha_20& r, const char* nome)
 {
-    const QVariant v = coluna(r.valores, nome);
-    if (v.isNull() || !r.simples.contains(QString::fromLatin1(nome).toLower()))
+    int c = 0;
+    while (c < kNumeroColunas && std::strcmp(kColunas[c], nome) != 0)
+        ++c;
+    Q_ASSERT(c < kNumeroColunas);
+    const int k = c < kNumeroColunas ? r.lugares.posicao[c] : r.valores.indexOf(QString::fromLatin1(nome));
+    if (k < 0)
+        throw platform::RuntimeError(3265, QStringLiteral("Item not found in this collection."));
+    const QVariant v = r.valores.value(k);
+    if (v.isNull() || c == kNumeroColunas || !r.lugares.simples_em[c])
         return v;
     return QVariant(float(v.toDouble()));
 }
@@ -120,7 +162,8 @@ int32_t gfun__importa_configuracao_exame_versao_2_0(int32_t lng_id_configuracao_
                           });
         if (!lida)
             return 0;
-        const linha_20 r{*lida, colunas_simples()};
+        const QSet<QString> simples = colunas_simples();
+        const linha_20 r{*lida, disposicao_de(*lida, simples)};
 
         QString estimulo = QStringLiteral("Tom");
         QString pol;
