@@ -11,6 +11,7 @@
 #include "platform/vb_numbers.h"
 
 #include <QDate>
+#include <QHash>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariantList>
@@ -27,9 +28,18 @@ using importacao::linhas;
 // the patient.
 QVariant coluna(const QSqlRecord& linha, const char* nome)
 {
+    // The rows of a table share one layout: where a name was found last
+    // is looked at first. A table's column names are unique, letter case
+    // ignored, so the name found there is the column the search finds.
+    static QHash<const char*, int> ultima;
+    const auto it = ultima.constFind(nome);
+    if (it != ultima.cend() && *it < linha.count() &&
+        linha.fieldName(*it).compare(QLatin1StringView(nome), Qt::CaseInsensitive) == 0)
+        return linha.value(*it);
     const int k = linha.indexOf(QString::fromLatin1(nome));
     if (k < 0)
         throw platform::RuntimeError(3265, QStringLiteral("Item not found in this collection. (%1)").arg(nome));
+    ultima.insert(nome, k);
     return linha.value(k);
 }
 
