@@ -120,25 +120,13 @@ QString roda(const QString& programa, const QStringList& argumentos)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-class DifferencesOfTheTraces : public FrameFixture {
+class DifferencesOfTheTraces : public AcquisitionFixture {
 protected:
-    void SetUp() override
-    {
-        FrameFixture::SetUp();
-        testsupport::tempos_rapidos();
-    }
-    void TearDown() override
-    {
-        // The frame lets go of the port before the simulator behind it ends.
-        frame_.reset();
-        simulador_.reset();
-        FrameFixture::TearDown();
-    }
     // The acquisition window on dB SPL with the factory's automatic analysis
     // after each run, its module the simulator giving a clean response.
     void abre()
     {
-        ASSERT_NO_FATAL_FAILURE(FrameFixture::abre_aquisicao([this] {
+        ASSERT_NO_FATAL_FAILURE(abre_janela([this] {
             simulador_ = std::make_unique<testsupport::SimulatorProcess>(
                 QStringList{QStringLiteral("--noise=-1"), QStringLiteral("--stimuli=40"), QStringLiteral("--seed=7")});
             ASSERT_TRUE(simulador_->running());
@@ -148,51 +136,6 @@ protected:
             ASSERT_EQ(g_ini.str_aquisicao_analise_sinal_automaticamente, QStringLiteral("SIM"));
             ASSERT_FLOAT_EQ(g_ini.sng_gerais_tipo_de_fone_eartone_atraso, 0.9f);
         }));
-        janela_ = frame_->aquisicao();
-    }
-    template <class W>
-    W* controle(const char* nome) const
-    {
-        return janela_->findChild<W*>(QString::fromLatin1(nome));
-    }
-    void menu(const char* nome)
-    {
-        QAction* a = frame_->mnu(QString::fromLatin1(nome));
-        ASSERT_NE(a, nullptr) << nome;
-        ASSERT_TRUE(a->isEnabled()) << nome;
-        a->trigger();
-        QCoreApplication::processEvents();
-    }
-    void mostra_pagina(int pagina)
-    {
-        auto* abas = controle<QTabWidget>("sst__tipos_estimulo");
-        ASSERT_NE(abas, nullptr);
-        QTabBar* barra = abas->tabBar();
-        QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(pagina).center());
-        QCoreApplication::processEvents();
-        ASSERT_EQ(abas->currentIndex(), pagina);
-    }
-    void escolhe_tracado(int codigo)
-    {
-        const int i = janela_->cbo__tracados->findText(QString::number(codigo));
-        ASSERT_GE(i, 0) << codigo;
-        janela_->cbo__tracados->setCurrentIndex(i);
-        QCoreApplication::processEvents();
-    }
-    void clica_iniciar()
-    {
-        QCoreApplication::processEvents();
-        QAction* a = janela_->tecla(QStringLiteral("key_iniciar"));
-        ASSERT_NE(a, nullptr);
-        auto* tb = janela_->findChild<QToolBar*>(QStringLiteral("tlb__aquisicao"));
-        ASSERT_NE(tb, nullptr);
-        QWidget* w = tb->widgetForAction(a);
-        ASSERT_TRUE(w && w->isVisible() && w->isEnabled());
-        QTest::mouseClick(w, Qt::LeftButton);
-        // The run ends on its own; the bound only keeps a run that never
-        // ends from hanging the test.
-        QTest::qWaitFor([this] { return !janela_->fboo_fazendo_aquisicao(); }, 300000);
-        ASSERT_FALSE(janela_->fboo_fazendo_aquisicao());
     }
     // The traces acquired one by one as listed, each analysed after its run.
     void adquire(const std::vector<Tracado>& tracados)
@@ -313,9 +256,6 @@ protected:
                                               qEnvironmentVariable("QUORVEL_CAPTURAS") + u'/' + captura + QStringLiteral("_pagina")});
         return diario;
     }
-
-    std::unique_ptr<testsupport::SimulatorProcess> simulador_;
-    frm__22_aquisicao* janela_ = nullptr;
 };
 
 // A latency text of the results table as a number ("0,56ms" → 0.56).

@@ -71,25 +71,11 @@ QString roda(const QString& programa, const QStringList& argumentos)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-class PrintedLevels : public FrameFixture {
+class PrintedLevels : public AcquisitionFixture {
 protected:
-    void SetUp() override
-    {
-        FrameFixture::SetUp();
-        testsupport::tempos_rapidos();
-        calibracao_ = g_mstr_calibracao_fones;
-    }
-    void TearDown() override
-    {
-        frame_.reset();
-        simulador_.reset();
-        g_mstr_calibracao_fones = calibracao_;
-        FrameFixture::TearDown();
-    }
-
     void abre()
     {
-        ASSERT_NO_FATAL_FAILURE(FrameFixture::abre_aquisicao([this] {
+        ASSERT_NO_FATAL_FAILURE(abre_janela([this] {
             ASSERT_NO_FATAL_FAILURE(liga_ao_simulador_com_diario(simulador_, diario(), 9));
             g_ini.str_gerais_tipo_de_fone = QStringLiteral("TDH-39");
             g_ini.str_gerais_escala_dB = QStringLiteral("NHL");
@@ -98,52 +84,6 @@ protected:
             for (auto& l : g_mstr_calibracao_fones)
                 l = {};
         }));
-        janela_ = frame_->aquisicao();
-    }
-    QString diario() const { return tmp(QStringLiteral("diario.txt")); }
-    template <class W>
-    W* controle(const char* nome) const
-    {
-        return janela_->findChild<W*>(QString::fromLatin1(nome));
-    }
-    void menu(const char* nome)
-    {
-        QAction* a = frame_->mnu(QString::fromLatin1(nome));
-        ASSERT_NE(a, nullptr) << nome;
-        ASSERT_TRUE(a->isEnabled()) << nome;
-        a->trigger();
-        QCoreApplication::processEvents();
-    }
-    void mostra_pagina(int pagina)
-    {
-        auto* abas = controle<QTabWidget>("sst__tipos_estimulo");
-        ASSERT_NE(abas, nullptr);
-        QTabBar* barra = abas->tabBar();
-        QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(pagina).center());
-        QCoreApplication::processEvents();
-        ASSERT_EQ(abas->currentIndex(), pagina);
-    }
-    void escolhe_tracado(int codigo)
-    {
-        const int i = janela_->cbo__tracados->findText(QString::number(codigo));
-        ASSERT_GE(i, 0) << codigo;
-        janela_->cbo__tracados->setCurrentIndex(i);
-        QCoreApplication::processEvents();
-    }
-    void clica_iniciar()
-    {
-        QCoreApplication::processEvents();
-        QAction* a = janela_->tecla(QStringLiteral("key_iniciar"));
-        ASSERT_NE(a, nullptr);
-        auto* tb = janela_->findChild<QToolBar*>(QStringLiteral("tlb__aquisicao"));
-        ASSERT_NE(tb, nullptr);
-        QWidget* w = tb->widgetForAction(a);
-        ASSERT_TRUE(w && w->isVisible() && w->isEnabled());
-        QTest::mouseClick(w, Qt::LeftButton);
-        // The run ends on its own; the bound only keeps a run that never
-        // ends from hanging the test.
-        QTest::qWaitFor([this] { return !janela_->fboo_fazendo_aquisicao(); }, 300000);
-        ASSERT_FALSE(janela_->fboo_fazendo_aquisicao());
     }
     // The intensity and masking bytes and the ear of the module's last
     // configuration block.
@@ -213,11 +153,6 @@ protected:
     {
         QSqlQuery q(database::cnt_banco());
         return q.exec(QStringLiteral("SELECT COUNT(*) FROM consulta_laudos")) && q.next() ? q.value(0).toInt() : -1;
-    }
-    QString rotulo(const char* nome) const
-    {
-        auto* l = controle<QLabel>(nome);
-        return l ? l->text() : QStringLiteral("(none)");
     }
     // The "Propriedades" column of the trace list for a trace.
     QString propriedades(int codigo) const
@@ -299,9 +234,6 @@ protected:
     }
 
     std::array<QString, TRACADOS + 1> mostrado_nivel_, mostrado_mascara_;
-    std::unique_ptr<testsupport::SimulatorProcess> simulador_;
-    frm__22_aquisicao* janela_ = nullptr;
-    std::array<std::array<QString, 4>, 41> calibracao_;
     QStringList pdfs_;
     QStringList pagina_;   // texts of the last printed exam picture
     QStringList imagens_;  // digests of the last copy's pictures
