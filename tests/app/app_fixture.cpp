@@ -14,12 +14,15 @@
 #include "platform/registry.h"
 #include "platform/startup_globals.h"
 #include "records/frm__22_cadastro.h"
+#include "reports/frm__22_imprimir.h"
+#include "reports/frm__22_relatorio.h"
 #include "records/records_state.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -246,6 +249,18 @@ void grava_tres_tracados_bera()
     }
 }
 
+QString roda(const QString& programa, const QStringList& argumentos)
+{
+    QProcess p;
+    p.start(programa, argumentos);
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished();
+        return QString();
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
 void mostra_pagina(QTabWidget* abas, int pagina)
 {
     ASSERT_NE(abas, nullptr);
@@ -317,4 +332,23 @@ void AcquisitionFixture::clica_iniciar()
     // bound only keeps a run that never ends from hanging the test.
     QTest::qWaitFor([this] { return !janela_->fboo_fazendo_aquisicao(); }, 300000);
     ASSERT_FALSE(janela_->fboo_fazendo_aquisicao());
+}
+
+void AcquisitionFixture::imprime_pela_tecla(platform::PromptScript& script,
+                                            const std::function<void(frm__22_imprimir&)>& no_dialogo)
+{
+    script.on_modal([no_dialogo](QDialog* d) {
+        auto* p = qobject_cast<frm__22_imprimir*>(d);
+        EXPECT_NE(p, nullptr);
+        if (!p)
+            return int(QDialog::Rejected);
+        no_dialogo(*p);
+        return int(QDialog::Rejected);
+    });
+    script.on_modal([](QDialog* d) {
+        EXPECT_NE(qobject_cast<frm__22_relatorio*>(d), nullptr);
+        return int(QDialog::Accepted);
+    });
+    janela_->tlb__aquisicao_ButtonClick(QStringLiteral("key_imprimir"));
+    EXPECT_TRUE(script.all_answers_used());
 }

@@ -26,6 +26,7 @@ namespace platform {
 class PromptScript;
 }
 class QTabWidget;
+class frm__22_imprimir;
 
 // The database's SHA-256 before and after the click on "Importar".
 struct somas_importacao {
@@ -80,6 +81,10 @@ private:
 // result of wave V (latency 5 + code ms, valley 6 + code ms): a consultation
 // every trace of which opens, for a test to damage one row of.
 void grava_tres_tracados_bera();
+
+// What `programa` printed on its standard output ("" when it did not end
+// within 30 s, and then it is ended).
+QString roda(const QString& programa, const QStringList& argumentos);
 
 // The operator clicks the tab of page `pagina` of `abas`, which shows it.
 void mostra_pagina(QTabWidget* abas, int pagina);
@@ -140,6 +145,9 @@ protected:
     void escolhe_tracado(int codigo) { escolhe_tracado(QString::number(codigo)); }
     // Start clicked on the toolbar; back when the run ended.
     void clica_iniciar();
+    // The print key clicked: `no_dialogo` fills the print dialog and clicks
+    // its OK, the viewer of the copy is accepted, every answer used.
+    void imprime_pela_tecla(platform::PromptScript& script, const std::function<void(frm__22_imprimir&)>& no_dialogo);
 
     std::unique_ptr<testsupport::SimulatorProcess> simulador_;
     frm__22_aquisicao* janela_ = nullptr;

@@ -16,21 +16,16 @@
 #include "platform/prompts.h"
 #include "platform/vb_numbers.h"
 #include "reports/frm__22_imprimir.h"
-#include "reports/frm__22_relatorio.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSlider>
 #include <QSqlQuery>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QTest>
-#include <QToolBar>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -106,18 +101,6 @@ QStringList linhas_valores(const std::vector<picture_op>& diario, const Grafico&
         if (no_grafico(op, g) && op.kind == picture_op::text && op.y1 >= g.b + 4750 + g.espaco_linhas - 1)
             t << op.str;
     return t;
-}
-
-QString roda(const QString& programa, const QStringList& argumentos)
-{
-    QProcess p;
-    p.start(programa, argumentos);
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        p.waitForFinished();
-        return QString();
-    }
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 class DifferencesOfTheTraces : public AcquisitionFixture {
@@ -226,25 +209,14 @@ protected:
     std::vector<picture_op> imprime(PromptScript& script, const QString& captura = QString())
     {
         std::vector<picture_op> diario;
-        script.on_modal([&](QDialog* d) {
-            auto* p = qobject_cast<frm__22_imprimir*>(d);
-            EXPECT_NE(p, nullptr);
-            if (!p)
-                return int(QDialog::Rejected);
-            if (!p->chk__impressao_exames_colorido->isChecked())
-                QTest::mouseClick(p->chk__impressao_exames_colorido, Qt::LeftButton, {},
-                                  QPoint(6, p->chk__impressao_exames_colorido->height() / 2));
-            EXPECT_TRUE(p->chk__impressao_exames_colorido->isChecked());
-            p->cmd__ok_Click();
-            diario = p->pic__sinal_analise().journal();
-            return int(QDialog::Rejected);
+        imprime_pela_tecla(script, [&](frm__22_imprimir& dialogo) {
+            if (!dialogo.chk__impressao_exames_colorido->isChecked())
+                QTest::mouseClick(dialogo.chk__impressao_exames_colorido, Qt::LeftButton, {},
+                                  QPoint(6, dialogo.chk__impressao_exames_colorido->height() / 2));
+            EXPECT_TRUE(dialogo.chk__impressao_exames_colorido->isChecked());
+            dialogo.cmd__ok_Click();
+            diario = dialogo.pic__sinal_analise().journal();
         });
-        script.on_modal([](QDialog* d) {
-            EXPECT_NE(qobject_cast<frm__22_relatorio*>(d), nullptr);
-            return int(QDialog::Accepted);
-        });
-        janela_->tlb__aquisicao_ButtonClick(QStringLiteral("key_imprimir"));
-        EXPECT_TRUE(script.all_answers_used());
         QSqlQuery q(database::cnt_banco());
         if (!q.exec(QStringLiteral("SELECT nome_arquivo FROM consulta_laudos ORDER BY id_consulta_laudos DESC")) || !q.next())
             return diario;

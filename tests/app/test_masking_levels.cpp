@@ -15,7 +15,6 @@
 #include "parameters/frm__22_configurador.h"
 #include "platform/prompts.h"
 #include "reports/frm__22_imprimir.h"
-#include "reports/frm__22_relatorio.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -26,7 +25,6 @@
 #include <QSlider>
 #include <QSqlQuery>
 #include <QTest>
-#include <QToolBar>
 #include <QTreeWidget>
 
 using namespace platform;
@@ -130,23 +128,12 @@ protected:
     QStringList imprime(PromptScript& script)
     {
         QStringList pagina;
-        script.on_modal([&pagina](QDialog* d) {
-            auto* p = qobject_cast<frm__22_imprimir*>(d);
-            EXPECT_NE(p, nullptr);
-            if (!p)
-                return int(QDialog::Rejected);
-            p->cmd__ok_Click();
-            for (const auto& op : p->pic__sinal_analise().journal())
+        imprime_pela_tecla(script, [&pagina](frm__22_imprimir& dialogo) {
+            dialogo.cmd__ok_Click();
+            for (const auto& op : dialogo.pic__sinal_analise().journal())
                 if (op.kind == platform::picture_op::text)
                     pagina << op.str;
-            return int(QDialog::Rejected);
         });
-        script.on_modal([](QDialog* d) {
-            EXPECT_NE(qobject_cast<frm__22_relatorio*>(d), nullptr);
-            return int(QDialog::Accepted);
-        });
-        janela_->tlb__aquisicao_ButtonClick(QStringLiteral("key_imprimir"));
-        EXPECT_TRUE(script.all_answers_used());
         return pagina;
     }
 };

@@ -15,21 +15,16 @@
 #include "device/device_data.h"
 #include "platform/prompts.h"
 #include "reports/frm__22_imprimir.h"
-#include "reports/frm__22_relatorio.h"
 
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSlider>
 #include <QSqlQuery>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QTest>
-#include <QToolBar>
 #include <QTreeWidget>
 
 using namespace platform;
@@ -58,18 +53,6 @@ const TracadoConsulta tracados_consulta[] = {
 constexpr int TRACADOS = int(std::size(tracados_consulta));
 // One trace of each kind, put on screen in turn before a print.
 constexpr int NA_TELA[] = {1, 3, 4, 5};
-
-QString roda(const QString& programa, const QStringList& argumentos)
-{
-    QProcess p;
-    p.start(programa, argumentos);
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        p.waitForFinished();
-        return QString();
-    }
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 class PrintedLevels : public AcquisitionFixture {
 protected:
@@ -107,24 +90,13 @@ protected:
     {
         const int antes = database::main_connection_open() ? copias() : 0;
         pagina_.clear();
-        script.on_modal([this](QDialog* d) {
-            auto* p = qobject_cast<frm__22_imprimir*>(d);
-            EXPECT_NE(p, nullptr);
-            if (!p)
-                return int(QDialog::Rejected);
-            p->cmd__ok_Click();
+        imprime_pela_tecla(script, [this](frm__22_imprimir& dialogo) {
+            dialogo.cmd__ok_Click();
             // The texts of the exam picture the copy carries.
-            for (const auto& op : p->pic__sinal_analise().journal())
+            for (const auto& op : dialogo.pic__sinal_analise().journal())
                 if (op.kind == platform::picture_op::text)
                     pagina_ << op.str;
-            return int(QDialog::Rejected);
         });
-        script.on_modal([](QDialog* d) {
-            EXPECT_NE(qobject_cast<frm__22_relatorio*>(d), nullptr);
-            return int(QDialog::Accepted);
-        });
-        janela_->tlb__aquisicao_ButtonClick(QStringLiteral("key_imprimir"));
-        EXPECT_TRUE(script.all_answers_used());
         EXPECT_EQ(copias(), antes + 1);
         QSqlQuery q(database::cnt_banco());
         if (!q.exec(QStringLiteral("SELECT nome_arquivo FROM consulta_laudos ORDER BY id_consulta_laudos DESC")) || !q.next())
