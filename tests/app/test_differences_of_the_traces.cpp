@@ -103,6 +103,14 @@ QStringList linhas_valores(const std::vector<picture_op>& diario, const Grafico&
     return t;
 }
 
+// A latency text of the results table as a number ("0,56ms" → 0.56).
+std::optional<double> ms(const QString& texto)
+{
+    if (!texto.endsWith(QStringLiteral("ms")))
+        return std::nullopt;
+    return vb::Val(QString(texto).remove(QStringLiteral("ms")).replace(u',', u'.'));
+}
+
 class DifferencesOfTheTraces : public AcquisitionFixture {
 protected:
     // The acquisition window on dB SPL with the factory's automatic analysis
@@ -147,6 +155,25 @@ protected:
             ASSERT_EQ(o.str_tipo_de_fone, QString::fromLatin1(t.fone));
             ASSERT_EQ(o.Str_Estimulo, QString::number(t.nivel));
         }
+    }
+    // A left-ear click on the insert earphone and a right-ear click on
+    // TDH-39, both at 110 dB SPL, acquired without a message: what the
+    // results table reads for each trace's own ear.
+    void adquire_insercao_e_tdh39(PromptScript& script, std::map<QString, double>& esquerda,
+                                  std::map<QString, double>& direita)
+    {
+        script.clear();
+        ASSERT_NO_FATAL_FAILURE(adquire({{"mnu__aquisicao__exame__incluir_esquerdo", "E-A-RTONE 3A", nullptr, 110},
+                                         {"mnu__aquisicao__exame__incluir_direito", "TDH-39", nullptr, 110}}));
+        EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
+        ASSERT_NO_FATAL_FAILURE(escolhe_tracado(1));
+        for (const auto& [onda, valores] : tabela_resultados())
+            if (const auto v = ms(valores.first))
+                esquerda[onda] = *v;
+        ASSERT_NO_FATAL_FAILURE(escolhe_tracado(2));
+        for (const auto& [onda, valores] : tabela_resultados())
+            if (const auto v = ms(valores.second))
+                direita[onda] = *v;
     }
     void marca_todos()
     {
@@ -230,14 +257,6 @@ protected:
     }
 };
 
-// A latency text of the results table as a number ("0,56ms" → 0.56).
-std::optional<double> ms(const QString& texto)
-{
-    if (!texto.endsWith(QStringLiteral("ms")))
-        return std::nullopt;
-    return vb::Val(QString(texto).remove(QStringLiteral("ms")).replace(u',', u'.'));
-}
-
 // A wave mark of a trace panel: its name, where it stands on the time axis
 // and the ear of the curve it stands on (the vertex of a blue or a red
 // curve under it), or no ear when it stands on none.
@@ -284,21 +303,9 @@ TEST_F(DifferencesOfTheTraces, AnInsertEarphoneTraceReadsOnTheChartAsInItsResult
 {
     PromptScript script;
     ASSERT_NO_FATAL_FAILURE(abre());
-    script.clear();
-    ASSERT_NO_FATAL_FAILURE(adquire({{"mnu__aquisicao__exame__incluir_esquerdo", "E-A-RTONE 3A", nullptr, 110},
-                                     {"mnu__aquisicao__exame__incluir_direito", "TDH-39", nullptr, 110}}));
-    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
-
     // What the results table reads for each trace's own ear.
     std::map<QString, double> esquerda, direita;
-    ASSERT_NO_FATAL_FAILURE(escolhe_tracado(1));
-    for (const auto& [onda, valores] : tabela_resultados())
-        if (const auto v = ms(valores.first))
-            esquerda[onda] = *v;
-    ASSERT_NO_FATAL_FAILURE(escolhe_tracado(2));
-    for (const auto& [onda, valores] : tabela_resultados())
-        if (const auto v = ms(valores.second))
-            direita[onda] = *v;
+    ASSERT_NO_FATAL_FAILURE(adquire_insercao_e_tdh39(script, esquerda, direita));
     ASSERT_EQ(esquerda.size(), 3u) << "waves I, III and V found on the insert trace";
     ASSERT_EQ(direita.size(), 3u);
     // The simulator puts wave I near 1,5 ms: the insert trace reads it its delay earlier.
@@ -476,19 +483,8 @@ TEST_F(DifferencesOfTheTraces, EachTracesWaveMarksStandAtItsResultsRowWhicheverT
 {
     PromptScript script;
     ASSERT_NO_FATAL_FAILURE(abre());
-    script.clear();
-    ASSERT_NO_FATAL_FAILURE(adquire({{"mnu__aquisicao__exame__incluir_esquerdo", "E-A-RTONE 3A", nullptr, 110},
-                                     {"mnu__aquisicao__exame__incluir_direito", "TDH-39", nullptr, 110}}));
-    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
     std::map<QString, double> esquerda, direita;
-    ASSERT_NO_FATAL_FAILURE(escolhe_tracado(1));
-    for (const auto& [onda, valores] : tabela_resultados())
-        if (const auto v = ms(valores.first))
-            esquerda[onda] = *v;
-    ASSERT_NO_FATAL_FAILURE(escolhe_tracado(2));
-    for (const auto& [onda, valores] : tabela_resultados())
-        if (const auto v = ms(valores.second))
-            direita[onda] = *v;
+    ASSERT_NO_FATAL_FAILURE(adquire_insercao_e_tdh39(script, esquerda, direita));
     ASSERT_EQ(esquerda.size(), 3u);
     ASSERT_EQ(direita.size(), 3u);
     ASSERT_EQ(g_ondas(1, 1).Str_Janela_Temporal, g_ondas(1, 2).Str_Janela_Temporal);
