@@ -7,11 +7,11 @@
 #include "app/opcoes_inicio.h"
 #include "database/database.h"
 #include "device/device_data.h"
+#include "device_demonstration.h"
 #include "platform/prompts.h"
 #include "platform/registry.h"
 
 #include <QApplication>
-#include <QDate>
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -35,26 +35,11 @@ opcoes_inicio opcoes(const QTemporaryDir& dir, int espera_ms)
     return o;
 }
 
-// A demonstration module's device data, every transducer and signal
-// calibrated at its nominal level and calibrated a month ago (no reminder
-// at the start), written to `arquivo`; the writer's error code, 0 when
-// written.
+// The demonstration module's device data written to `arquivo`; the
+// writer's error code, 0 when written.
 int grava_dados_dispositivo(const QString& arquivo)
 {
-    DadosDispositivo dados;
-    dados.num_serie_modulo = QStringLiteral("KELTOC00001");
-    dados.data_calibracao = QDate::currentDate().addDays(-30).toString(QStringLiteral("dd/MM/yyyy"));
-    dados.num_serie_tdh39_esq = QStringLiteral("0000001");
-    dados.num_serie_tdh39_dir = QStringLiteral("0000002");
-    dados.num_serie_eartone_esq = dados.num_serie_eartone_dir = dados.num_serie_b71 = QStringLiteral("0000000");
-    dados.fone_padrao = QStringLiteral("TDH-39");
-    for (size_t i = 0; i < dados.offsets.size(); ++i)
-        dados.offsets[i] = {g_faixas_ganho[i], QStringLiteral("0"), QStringLiteral("0"), QString()};
-    for (size_t f = 0; f < g_fones_calibracao.size(); ++f)
-        for (size_t s = 0; s < g_sinais_calibracao.size(); ++s)
-            dados.calibracao[10 * f + s] = {g_fones_calibracao[f], g_sinais_calibracao[s], QStringLiteral("0"),
-                                            QStringLiteral("0")};
-    define_dados_dispositivo(dados);
+    define_dados_dispositivo(dados_demonstracao());
     return gfun__grava_informacoes_do_dat(arquivo);
 }
 

@@ -36,8 +36,22 @@ struct CasoCronometro {
     bool cancela;
 };
 
-class CronometroNaSequencia : public AquisicaoFixture, public ::testing::WithParamInterface<CasoCronometro> {};
-class CronometroLegivel : public AquisicaoFixture {};
+class CronometroFixture : public AquisicaoFixture {
+protected:
+    // An automatic BERA sequence of traces 1 and 2 from the first, its
+    // module the simulator `sim`, with a countdown of `segundos` between them.
+    void sequencia_de_dois(const testsupport::SimulatorProcess& sim, int segundos)
+    {
+        aponta_porta_1(sim.path());
+        painel_bera(20);
+        painel.cbo__tracados = QStringList{"1", "2"};
+        painel.cbo__tracados_indice = 0;
+        painel.key_aquisicao_automatica = true;
+        g_ini.int_gerais_tempo_cronometro = segundos;
+    }
+};
+class CronometroNaSequencia : public CronometroFixture, public ::testing::WithParamInterface<CasoCronometro> {};
+class CronometroLegivel : public CronometroFixture {};
 
 // How much of a piece of the countdown's caption can be read where it lies
 // over the gauge. The window is grabbed with its caption and again without
@@ -115,12 +129,7 @@ TEST_P(CronometroNaSequencia, WiredToTheRunHook)
 {
     const CasoCronometro& caso = GetParam();
     testsupport::SimulatorProcess sim({"--noise=0.5", "--stimuli=20", "--seed=8"});
-    aponta_porta_1(sim.path());
-    painel_bera(20);
-    painel.cbo__tracados = QStringList{"1", "2"};
-    painel.cbo__tracados_indice = 0;
-    painel.key_aquisicao_automatica = true;
-    g_ini.int_gerais_tempo_cronometro = 2;
+    sequencia_de_dois(sim, 2);
 
     std::function<void()> tique;
     bool ativo = false;
@@ -159,12 +168,7 @@ INSTANTIATE_TEST_SUITE_P(Fins, CronometroNaSequencia,
 TEST_F(CronometroLegivel, TheWholeCaptionReadsOverBothPartsOfTheBarAtEveryTick)
 {
     testsupport::SimulatorProcess sim({"--noise=0.5", "--stimuli=20", "--seed=8"});
-    aponta_porta_1(sim.path());
-    painel_bera(20);
-    painel.cbo__tracados = QStringList{"1", "2"};
-    painel.cbo__tracados_indice = 0;
-    painel.key_aquisicao_automatica = true;
-    g_ini.int_gerais_tempo_cronometro = 5;
+    sequencia_de_dois(sim, 5);
 
     std::function<void()> tique;
     bool ativo = false;

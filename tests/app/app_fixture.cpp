@@ -3,6 +3,7 @@
 #include "acquisition/module_setup.h"
 #include "acquisition/trace_exames.h"
 #include "common/simulator_process.h"
+#include "common/tempos_rapidos.h"
 #include "config/typ_ini.h"
 #include "acquisition_window/frm__22_aquisicao.h"
 #include "database/database.h"
@@ -13,12 +14,20 @@
 #include "platform/registry.h"
 #include "platform/startup_globals.h"
 #include "records/frm__22_cadastro.h"
+#include "reports/frm__22_imprimir.h"
+#include "reports/frm__22_relatorio.h"
 #include "records/records_state.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QProcess>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QDir>
 #include <QSqlError>
@@ -238,4 +247,108 @@ void grava_tres_tracados_bera()
                                                    "?, 0.5, 0.5, ?, -0.25)"),
                                     {100 + t, 5.0 + t, 6.0 + t}));
     }
+}
+
+QString roda(const QString& programa, const QStringList& argumentos)
+{
+    QProcess p;
+    p.start(programa, argumentos);
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished();
+        return QString();
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+void mostra_pagina(QTabWidget* abas, int pagina)
+{
+    ASSERT_NE(abas, nullptr);
+    QTabBar* barra = abas->tabBar();
+    QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(pagina).center());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(abas->currentIndex(), pagina);
+}
+
+void FrameFixture::menu(const char* nome)
+{
+    QAction* a = frame_->mnu(QString::fromLatin1(nome));
+    ASSERT_NE(a, nullptr) << nome;
+    ASSERT_TRUE(a->isEnabled()) << nome;
+    a->trigger();
+    QCoreApplication::processEvents();
+}
+
+void AcquisitionFixture::SetUp()
+{
+    FrameFixture::SetUp();
+    testsupport::tempos_rapidos();
+}
+
+void AcquisitionFixture::TearDown()
+{
+    frame_.reset();
+    simulador_.reset();
+    FrameFixture::TearDown();
+}
+
+void AcquisitionFixture::abre_janela(const std::function<void()>& antes_de_mostrar)
+{
+    ASSERT_NO_FATAL_FAILURE(FrameFixture::abre_aquisicao(antes_de_mostrar));
+    janela_ = frame_->aquisicao();
+}
+
+QString AcquisitionFixture::rotulo(const char* nome) const
+{
+    auto* l = controle<QLabel>(nome);
+    return l ? l->text() : QStringLiteral("(none)");
+}
+
+void AcquisitionFixture::mostra_pagina(int pagina)
+{
+    ASSERT_NO_FATAL_FAILURE(::mostra_pagina(controle<QTabWidget>("sst__tipos_estimulo"), pagina));
+}
+
+void AcquisitionFixture::escolhe_tracado(const QString& codigo)
+{
+    const int i = janela_->cbo__tracados->findText(codigo);
+    ASSERT_GE(i, 0) << codigo.toStdString();
+    janela_->cbo__tracados->setCurrentIndex(i);
+    QCoreApplication::processEvents();
+}
+
+void AcquisitionFixture::clica_iniciar()
+{
+    QCoreApplication::processEvents();
+    QAction* a = janela_->tecla(QStringLiteral("key_iniciar"));
+    ASSERT_NE(a, nullptr);
+    auto* tb = janela_->findChild<QToolBar*>(QStringLiteral("tlb__aquisicao"));
+    ASSERT_NE(tb, nullptr);
+    QWidget* w = tb->widgetForAction(a);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->isVisible() && w->isEnabled());
+    QTest::mouseClick(w, Qt::LeftButton);
+    // However long a loaded machine takes, the run ends on its own; the
+    // bound only keeps a run that never ends from hanging the test.
+    QTest::qWaitFor([this] { return !janela_->fboo_fazendo_aquisicao(); }, 300000);
+    ASSERT_FALSE(janela_->fboo_fazendo_aquisicao());
+}
+
+void AcquisitionFixture::imprime_pela_tecla(platform::PromptScript& script,
+                                            const std::function<void(frm__22_imprimir&)>& no_dialogo)
+{
+    script.on_modal([no_dialogo](QDialog* d) {
+        auto* p = qobject_cast<frm__22_imprimir*>(d);
+        EXPECT_NE(p, nullptr);
+        if (!p)
+            return int(QDialog::Rejected);
+        no_dialogo(*p);
+        return int(QDialog::Rejected);
+    });
+    script.on_modal([](QDialog* d) {
+        EXPECT_NE(qobject_cast<frm__22_relatorio*>(d), nullptr);
+        return int(QDialog::Accepted);
+    });
+    janela_->tlb__aquisicao_ButtonClick(QStringLiteral("key_imprimir"));
+    EXPECT_TRUE(script.all_answers_used());
 }

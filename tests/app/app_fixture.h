@@ -2,6 +2,7 @@
 // A program folder, a settings file and a lock file in a temporary folder,
 // so that each test starts the main window as on its own machine.
 #include "app/mdi__22_potencial.h"
+#include "acquisition_window/frm__22_aquisicao.h"
 #include "app/opcoes_inicio.h"
 #include "common/simulator_process.h"
 #include "common/test_support.h"
@@ -24,6 +25,8 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 namespace platform {
 class PromptScript;
 }
+class QTabWidget;
+class frm__22_imprimir;
 
 // The database's SHA-256 before and after the click on "Importar".
 struct somas_importacao {
@@ -79,6 +82,13 @@ private:
 // every trace of which opens, for a test to damage one row of.
 void grava_tres_tracados_bera();
 
+// What `programa` printed on its standard output ("" when it did not end
+// within 30 s, and then it is ended).
+QString roda(const QString& programa, const QStringList& argumentos);
+
+// The operator clicks the tab of page `pagina` of `abas`, which shows it.
+void mostra_pagina(QTabWidget* abas, int pagina);
+
 // The main window as the program builds it, with Ana Souza and her
 // consultation of 2024-03-01 in the database.
 class FrameFixture : public StartFixture {
@@ -102,8 +112,43 @@ protected:
     // The same, then the acquisition window opened by the records window's key.
     void abre_aquisicao(const std::function<void()>& antes_de_mostrar = {},
                         const std::function<void()>& ao_mostrar = {});
+    // An item of the frame's menu bar, enabled, chosen.
+    void menu(const char* nome);
 
     std::unique_ptr<mdi__22_potencial> frame_;
     // The program's command line ("/ajustar"...), read by the frame as it starts.
     QString linha_comando_;
+};
+
+// The frame with its acquisition window, on fast timers, the module behind
+// COM1 the simulator in `simulador_`, driven as the operator drives it.
+class AcquisitionFixture : public FrameFixture {
+protected:
+    void SetUp() override;
+    // The frame lets go of the port before the simulator behind it ends.
+    void TearDown() override;
+    // FrameFixture::abre_aquisicao, then `janela_` the window it opened.
+    void abre_janela(const std::function<void()>& antes_de_mostrar);
+    // Where a simulator started with a journal writes what it heard.
+    QString diario() const { return tmp(QStringLiteral("diario.txt")); }
+    template <class W>
+    W* controle(const char* nome) const
+    {
+        return janela_->findChild<W*>(QString::fromLatin1(nome));
+    }
+    // The text of one of the window's labels ("(none)" when there is none).
+    QString rotulo(const char* nome) const;
+    // The page of the stimulus-type tabs clicked.
+    void mostra_pagina(int pagina);
+    // A trace chosen in the trace list as the operator does.
+    void escolhe_tracado(const QString& codigo);
+    void escolhe_tracado(int codigo) { escolhe_tracado(QString::number(codigo)); }
+    // Start clicked on the toolbar; back when the run ended.
+    void clica_iniciar();
+    // The print key clicked: `no_dialogo` fills the print dialog and clicks
+    // its OK, the viewer of the copy is accepted, every answer used.
+    void imprime_pela_tecla(platform::PromptScript& script, const std::function<void(frm__22_imprimir&)>& no_dialogo);
+
+    std::unique_ptr<testsupport::SimulatorProcess> simulador_;
+    frm__22_aquisicao* janela_ = nullptr;
 };

@@ -16,21 +16,16 @@
 #include "platform/prompts.h"
 #include "platform/vb_numbers.h"
 #include "reports/frm__22_imprimir.h"
-#include "reports/frm__22_relatorio.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSlider>
 #include <QSqlQuery>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QTest>
-#include <QToolBar>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -108,37 +103,21 @@ QStringList linhas_valores(const std::vector<picture_op>& diario, const Grafico&
     return t;
 }
 
-QString roda(const QString& programa, const QStringList& argumentos)
+// A latency text of the results table as a number ("0,56ms" → 0.56).
+std::optional<double> ms(const QString& texto)
 {
-    QProcess p;
-    p.start(programa, argumentos);
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        p.waitForFinished();
-        return QString();
-    }
-    return QString::fromUtf8(p.readAllStandardOutput());
+    if (!texto.endsWith(QStringLiteral("ms")))
+        return std::nullopt;
+    return vb::Val(QString(texto).remove(QStringLiteral("ms")).replace(u',', u'.'));
 }
 
-class DifferencesOfTheTraces : public FrameFixture {
+class DifferencesOfTheTraces : public AcquisitionFixture {
 protected:
-    void SetUp() override
-    {
-        FrameFixture::SetUp();
-        testsupport::tempos_rapidos();
-    }
-    void TearDown() override
-    {
-        // The frame lets go of the port before the simulator behind it ends.
-        frame_.reset();
-        simulador_.reset();
-        FrameFixture::TearDown();
-    }
     // The acquisition window on dB SPL with the factory's automatic analysis
     // after each run, its module the simulator giving a clean response.
     void abre()
     {
-        ASSERT_NO_FATAL_FAILURE(FrameFixture::abre_aquisicao([this] {
+        ASSERT_NO_FATAL_FAILURE(abre_janela([this] {
             simulador_ = std::make_unique<testsupport::SimulatorProcess>(
                 QStringList{QStringLiteral("--noise=-1"), QStringLiteral("--stimuli=40"), QStringLiteral("--seed=7")});
             ASSERT_TRUE(simulador_->running());
@@ -148,51 +127,6 @@ protected:
             ASSERT_EQ(g_ini.str_aquisicao_analise_sinal_automaticamente, QStringLiteral("SIM"));
             ASSERT_FLOAT_EQ(g_ini.sng_gerais_tipo_de_fone_eartone_atraso, 0.9f);
         }));
-        janela_ = frame_->aquisicao();
-    }
-    template <class W>
-    W* controle(const char* nome) const
-    {
-        return janela_->findChild<W*>(QString::fromLatin1(nome));
-    }
-    void menu(const char* nome)
-    {
-        QAction* a = frame_->mnu(QString::fromLatin1(nome));
-        ASSERT_NE(a, nullptr) << nome;
-        ASSERT_TRUE(a->isEnabled()) << nome;
-        a->trigger();
-        QCoreApplication::processEvents();
-    }
-    void mostra_pagina(int pagina)
-    {
-        auto* abas = controle<QTabWidget>("sst__tipos_estimulo");
-        ASSERT_NE(abas, nullptr);
-        QTabBar* barra = abas->tabBar();
-        QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(pagina).center());
-        QCoreApplication::processEvents();
-        ASSERT_EQ(abas->currentIndex(), pagina);
-    }
-    void escolhe_tracado(int codigo)
-    {
-        const int i = janela_->cbo__tracados->findText(QString::number(codigo));
-        ASSERT_GE(i, 0) << codigo;
-        janela_->cbo__tracados->setCurrentIndex(i);
-        QCoreApplication::processEvents();
-    }
-    void clica_iniciar()
-    {
-        QCoreApplication::processEvents();
-        QAction* a = janela_->tecla(QStringLiteral("key_iniciar"));
-        ASSERT_NE(a, nullptr);
-        auto* tb = janela_->findChild<QToolBar*>(QStringLiteral("tlb__aquisicao"));
-        ASSERT_NE(tb, nullptr);
-        QWidget* w = tb->widgetForAction(a);
-        ASSERT_TRUE(w && w->isVisible() && w->isEnabled());
-        QTest::mouseClick(w, Qt::LeftButton);
-        // The run ends on its own; the bound only keeps a run that never
-        // ends from hanging the test.
-        QTest::qWaitFor([this] { return !janela_->fboo_fazendo_aquisicao(); }, 300000);
-        ASSERT_FALSE(janela_->fboo_fazendo_aquisicao());
     }
     // The traces acquired one by one as listed, each analysed after its run.
     void adquire(const std::vector<Tracado>& tracados)
@@ -221,6 +155,25 @@ protected:
             ASSERT_EQ(o.str_tipo_de_fone, QString::fromLatin1(t.fone));
             ASSERT_EQ(o.Str_Estimulo, QString::number(t.nivel));
         }
+    }
+    // A left-ear click on the insert earphone and a right-ear click on
+    // TDH-39, both at 110 dB SPL, acquired without a message: what the
+    // results table reads for each trace's own ear.
+    void adquire_insercao_e_tdh39(PromptScript& script, std::map<QString, double>& esquerda,
+                                  std::map<QString, double>& direita)
+    {
+        script.clear();
+        ASSERT_NO_FATAL_FAILURE(adquire({{"mnu__aquisicao__exame__incluir_esquerdo", "E-A-RTONE 3A", nullptr, 110},
+                                         {"mnu__aquisicao__exame__incluir_direito", "TDH-39", nullptr, 110}}));
+        EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
+        ASSERT_NO_FATAL_FAILURE(escolhe_tracado(1));
+        for (const auto& [onda, valores] : tabela_resultados())
+            if (const auto v = ms(valores.first))
+                esquerda[onda] = *v;
+        ASSERT_NO_FATAL_FAILURE(escolhe_tracado(2));
+        for (const auto& [onda, valores] : tabela_resultados())
+            if (const auto v = ms(valores.second))
+                direita[onda] = *v;
     }
     void marca_todos()
     {
@@ -283,25 +236,14 @@ protected:
     std::vector<picture_op> imprime(PromptScript& script, const QString& captura = QString())
     {
         std::vector<picture_op> diario;
-        script.on_modal([&](QDialog* d) {
-            auto* p = qobject_cast<frm__22_imprimir*>(d);
-            EXPECT_NE(p, nullptr);
-            if (!p)
-                return int(QDialog::Rejected);
-            if (!p->chk__impressao_exames_colorido->isChecked())
-                QTest::mouseClick(p->chk__impressao_exames_colorido, Qt::LeftButton, {},
-                                  QPoint(6, p->chk__impressao_exames_colorido->height() / 2));
-            EXPECT_TRUE(p->chk__impressao_exames_colorido->isChecked());
-            p->cmd__ok_Click();
-            diario = p->pic__sinal_analise().journal();
-            return int(QDialog::Rejected);
+        imprime_pela_tecla(script, [&](frm__22_imprimir& dialogo) {
+            if (!dialogo.chk__impressao_exames_colorido->isChecked())
+                QTest::mouseClick(dialogo.chk__impressao_exames_colorido, Qt::LeftButton, {},
+                                  QPoint(6, dialogo.chk__impressao_exames_colorido->height() / 2));
+            EXPECT_TRUE(dialogo.chk__impressao_exames_colorido->isChecked());
+            dialogo.cmd__ok_Click();
+            diario = dialogo.pic__sinal_analise().journal();
         });
-        script.on_modal([](QDialog* d) {
-            EXPECT_NE(qobject_cast<frm__22_relatorio*>(d), nullptr);
-            return int(QDialog::Accepted);
-        });
-        janela_->tlb__aquisicao_ButtonClick(QStringLiteral("key_imprimir"));
-        EXPECT_TRUE(script.all_answers_used());
         QSqlQuery q(database::cnt_banco());
         if (!q.exec(QStringLiteral("SELECT nome_arquivo FROM consulta_laudos ORDER BY id_consulta_laudos DESC")) || !q.next())
             return diario;
@@ -313,18 +255,7 @@ protected:
                                               qEnvironmentVariable("QUORVEL_CAPTURAS") + u'/' + captura + QStringLiteral("_pagina")});
         return diario;
     }
-
-    std::unique_ptr<testsupport::SimulatorProcess> simulador_;
-    frm__22_aquisicao* janela_ = nullptr;
 };
-
-// A latency text of the results table as a number ("0,56ms" → 0.56).
-std::optional<double> ms(const QString& texto)
-{
-    if (!texto.endsWith(QStringLiteral("ms")))
-        return std::nullopt;
-    return vb::Val(QString(texto).remove(QStringLiteral("ms")).replace(u',', u'.'));
-}
 
 // A wave mark of a trace panel: its name, where it stands on the time axis
 // and the ear of the curve it stands on (the vertex of a blue or a red
@@ -372,21 +303,9 @@ TEST_F(DifferencesOfTheTraces, AnInsertEarphoneTraceReadsOnTheChartAsInItsResult
 {
     PromptScript script;
     ASSERT_NO_FATAL_FAILURE(abre());
-    script.clear();
-    ASSERT_NO_FATAL_FAILURE(adquire({{"mnu__aquisicao__exame__incluir_esquerdo", "E-A-RTONE 3A", nullptr, 110},
-                                     {"mnu__aquisicao__exame__incluir_direito", "TDH-39", nullptr, 110}}));
-    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
-
     // What the results table reads for each trace's own ear.
     std::map<QString, double> esquerda, direita;
-    ASSERT_NO_FATAL_FAILURE(escolhe_tracado(1));
-    for (const auto& [onda, valores] : tabela_resultados())
-        if (const auto v = ms(valores.first))
-            esquerda[onda] = *v;
-    ASSERT_NO_FATAL_FAILURE(escolhe_tracado(2));
-    for (const auto& [onda, valores] : tabela_resultados())
-        if (const auto v = ms(valores.second))
-            direita[onda] = *v;
+    ASSERT_NO_FATAL_FAILURE(adquire_insercao_e_tdh39(script, esquerda, direita));
     ASSERT_EQ(esquerda.size(), 3u) << "waves I, III and V found on the insert trace";
     ASSERT_EQ(direita.size(), 3u);
     // The simulator puts wave I near 1,5 ms: the insert trace reads it its delay earlier.
@@ -564,19 +483,8 @@ TEST_F(DifferencesOfTheTraces, EachTracesWaveMarksStandAtItsResultsRowWhicheverT
 {
     PromptScript script;
     ASSERT_NO_FATAL_FAILURE(abre());
-    script.clear();
-    ASSERT_NO_FATAL_FAILURE(adquire({{"mnu__aquisicao__exame__incluir_esquerdo", "E-A-RTONE 3A", nullptr, 110},
-                                     {"mnu__aquisicao__exame__incluir_direito", "TDH-39", nullptr, 110}}));
-    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
     std::map<QString, double> esquerda, direita;
-    ASSERT_NO_FATAL_FAILURE(escolhe_tracado(1));
-    for (const auto& [onda, valores] : tabela_resultados())
-        if (const auto v = ms(valores.first))
-            esquerda[onda] = *v;
-    ASSERT_NO_FATAL_FAILURE(escolhe_tracado(2));
-    for (const auto& [onda, valores] : tabela_resultados())
-        if (const auto v = ms(valores.second))
-            direita[onda] = *v;
+    ASSERT_NO_FATAL_FAILURE(adquire_insercao_e_tdh39(script, esquerda, direita));
     ASSERT_EQ(esquerda.size(), 3u);
     ASSERT_EQ(direita.size(), 3u);
     ASSERT_EQ(g_ondas(1, 1).Str_Janela_Temporal, g_ondas(1, 2).Str_Janela_Temporal);

@@ -15,7 +15,6 @@
 #include "parameters/frm__22_configurador.h"
 #include "platform/prompts.h"
 #include "reports/frm__22_imprimir.h"
-#include "reports/frm__22_relatorio.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -26,7 +25,6 @@
 #include <QSlider>
 #include <QSqlQuery>
 #include <QTest>
-#include <QToolBar>
 #include <QTreeWidget>
 
 using namespace platform;
@@ -52,24 +50,11 @@ const CasoMascaramento casos[] = {
 };
 constexpr int CASOS = int(std::size(casos));
 
-class MaskingLevels : public FrameFixture {
+class MaskingLevels : public AcquisitionFixture {
 protected:
-    void SetUp() override
-    {
-        FrameFixture::SetUp();
-        testsupport::tempos_rapidos();
-        calibracao_ = g_mstr_calibracao_fones;
-    }
-    void TearDown() override
-    {
-        frame_.reset();
-        simulador_.reset();
-        g_mstr_calibracao_fones = calibracao_;
-        FrameFixture::TearDown();
-    }
     void abre()
     {
-        ASSERT_NO_FATAL_FAILURE(FrameFixture::abre_aquisicao([this] {
+        ASSERT_NO_FATAL_FAILURE(abre_janela([this] {
             ASSERT_NO_FATAL_FAILURE(liga_ao_simulador_com_diario(simulador_, diario(), 11));
             sql(QStringLiteral("UPDATE Relacao_dB SET str_NHL=? WHERE str_fone_tipo=? AND str_frequencia=?"),
                 {QString::number(RUIDO_INSERCAO), QStringLiteral("E-A-RTONE 3A"), QStringLiteral("ruido_branco")});
@@ -80,26 +65,6 @@ protected:
             for (auto& l : g_mstr_calibracao_fones)
                 l = {};
         }));
-        janela_ = frame_->aquisicao();
-    }
-    QString diario() const { return tmp(QStringLiteral("diario.txt")); }
-    template <class W>
-    W* controle(const char* nome) const
-    {
-        return janela_->findChild<W*>(QString::fromLatin1(nome));
-    }
-    QString rotulo(const char* nome) const
-    {
-        auto* l = controle<QLabel>(nome);
-        return l ? l->text() : QStringLiteral("(none)");
-    }
-    void menu(const char* nome)
-    {
-        QAction* a = frame_->mnu(QString::fromLatin1(nome));
-        ASSERT_NE(a, nullptr) << nome;
-        ASSERT_TRUE(a->isEnabled()) << nome;
-        a->trigger();
-        QCoreApplication::processEvents();
     }
     // The masking level typed into the value entry its caption opens.
     void digita_mascaramento(PromptScript& script, int nivel)
@@ -123,21 +88,6 @@ protected:
         QCoreApplication::processEvents();
         ASSERT_TRUE(aberto);
         ASSERT_TRUE(script.all_answers_used());
-    }
-    void clica_iniciar()
-    {
-        QCoreApplication::processEvents();
-        QAction* a = janela_->tecla(QStringLiteral("key_iniciar"));
-        ASSERT_NE(a, nullptr);
-        auto* tb = janela_->findChild<QToolBar*>(QStringLiteral("tlb__aquisicao"));
-        ASSERT_NE(tb, nullptr);
-        QWidget* w = tb->widgetForAction(a);
-        ASSERT_TRUE(w && w->isVisible() && w->isEnabled());
-        QTest::mouseClick(w, Qt::LeftButton);
-        // The run ends on its own; the bound only keeps a run that never
-        // ends from hanging the test.
-        QTest::qWaitFor([this] { return !janela_->fboo_fazendo_aquisicao(); }, 300000);
-        ASSERT_FALSE(janela_->fboo_fazendo_aquisicao());
     }
     // The masking byte of the module's last configuration block.
     int mascaramento_tocado() const
@@ -178,29 +128,14 @@ protected:
     QStringList imprime(PromptScript& script)
     {
         QStringList pagina;
-        script.on_modal([&pagina](QDialog* d) {
-            auto* p = qobject_cast<frm__22_imprimir*>(d);
-            EXPECT_NE(p, nullptr);
-            if (!p)
-                return int(QDialog::Rejected);
-            p->cmd__ok_Click();
-            for (const auto& op : p->pic__sinal_analise().journal())
+        imprime_pela_tecla(script, [&pagina](frm__22_imprimir& dialogo) {
+            dialogo.cmd__ok_Click();
+            for (const auto& op : dialogo.pic__sinal_analise().journal())
                 if (op.kind == platform::picture_op::text)
                     pagina << op.str;
-            return int(QDialog::Rejected);
         });
-        script.on_modal([](QDialog* d) {
-            EXPECT_NE(qobject_cast<frm__22_relatorio*>(d), nullptr);
-            return int(QDialog::Accepted);
-        });
-        janela_->tlb__aquisicao_ButtonClick(QStringLiteral("key_imprimir"));
-        EXPECT_TRUE(script.all_answers_used());
         return pagina;
     }
-
-    std::unique_ptr<testsupport::SimulatorProcess> simulador_;
-    frm__22_aquisicao* janela_ = nullptr;
-    std::array<std::array<QString, 4>, 41> calibracao_;
 };
 
 } // namespace

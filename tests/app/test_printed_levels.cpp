@@ -15,21 +15,16 @@
 #include "device/device_data.h"
 #include "platform/prompts.h"
 #include "reports/frm__22_imprimir.h"
-#include "reports/frm__22_relatorio.h"
 
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSlider>
 #include <QSqlQuery>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QTest>
-#include <QToolBar>
 #include <QTreeWidget>
 
 using namespace platform;
@@ -59,37 +54,11 @@ constexpr int TRACADOS = int(std::size(tracados_consulta));
 // One trace of each kind, put on screen in turn before a print.
 constexpr int NA_TELA[] = {1, 3, 4, 5};
 
-QString roda(const QString& programa, const QStringList& argumentos)
-{
-    QProcess p;
-    p.start(programa, argumentos);
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        p.waitForFinished();
-        return QString();
-    }
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-class PrintedLevels : public FrameFixture {
+class PrintedLevels : public AcquisitionFixture {
 protected:
-    void SetUp() override
-    {
-        FrameFixture::SetUp();
-        testsupport::tempos_rapidos();
-        calibracao_ = g_mstr_calibracao_fones;
-    }
-    void TearDown() override
-    {
-        frame_.reset();
-        simulador_.reset();
-        g_mstr_calibracao_fones = calibracao_;
-        FrameFixture::TearDown();
-    }
-
     void abre()
     {
-        ASSERT_NO_FATAL_FAILURE(FrameFixture::abre_aquisicao([this] {
+        ASSERT_NO_FATAL_FAILURE(abre_janela([this] {
             ASSERT_NO_FATAL_FAILURE(liga_ao_simulador_com_diario(simulador_, diario(), 9));
             g_ini.str_gerais_tipo_de_fone = QStringLiteral("TDH-39");
             g_ini.str_gerais_escala_dB = QStringLiteral("NHL");
@@ -98,52 +67,6 @@ protected:
             for (auto& l : g_mstr_calibracao_fones)
                 l = {};
         }));
-        janela_ = frame_->aquisicao();
-    }
-    QString diario() const { return tmp(QStringLiteral("diario.txt")); }
-    template <class W>
-    W* controle(const char* nome) const
-    {
-        return janela_->findChild<W*>(QString::fromLatin1(nome));
-    }
-    void menu(const char* nome)
-    {
-        QAction* a = frame_->mnu(QString::fromLatin1(nome));
-        ASSERT_NE(a, nullptr) << nome;
-        ASSERT_TRUE(a->isEnabled()) << nome;
-        a->trigger();
-        QCoreApplication::processEvents();
-    }
-    void mostra_pagina(int pagina)
-    {
-        auto* abas = controle<QTabWidget>("sst__tipos_estimulo");
-        ASSERT_NE(abas, nullptr);
-        QTabBar* barra = abas->tabBar();
-        QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(pagina).center());
-        QCoreApplication::processEvents();
-        ASSERT_EQ(abas->currentIndex(), pagina);
-    }
-    void escolhe_tracado(int codigo)
-    {
-        const int i = janela_->cbo__tracados->findText(QString::number(codigo));
-        ASSERT_GE(i, 0) << codigo;
-        janela_->cbo__tracados->setCurrentIndex(i);
-        QCoreApplication::processEvents();
-    }
-    void clica_iniciar()
-    {
-        QCoreApplication::processEvents();
-        QAction* a = janela_->tecla(QStringLiteral("key_iniciar"));
-        ASSERT_NE(a, nullptr);
-        auto* tb = janela_->findChild<QToolBar*>(QStringLiteral("tlb__aquisicao"));
-        ASSERT_NE(tb, nullptr);
-        QWidget* w = tb->widgetForAction(a);
-        ASSERT_TRUE(w && w->isVisible() && w->isEnabled());
-        QTest::mouseClick(w, Qt::LeftButton);
-        // The run ends on its own; the bound only keeps a run that never
-        // ends from hanging the test.
-        QTest::qWaitFor([this] { return !janela_->fboo_fazendo_aquisicao(); }, 300000);
-        ASSERT_FALSE(janela_->fboo_fazendo_aquisicao());
     }
     // The intensity and masking bytes and the ear of the module's last
     // configuration block.
@@ -167,24 +90,13 @@ protected:
     {
         const int antes = database::main_connection_open() ? copias() : 0;
         pagina_.clear();
-        script.on_modal([this](QDialog* d) {
-            auto* p = qobject_cast<frm__22_imprimir*>(d);
-            EXPECT_NE(p, nullptr);
-            if (!p)
-                return int(QDialog::Rejected);
-            p->cmd__ok_Click();
+        imprime_pela_tecla(script, [this](frm__22_imprimir& dialogo) {
+            dialogo.cmd__ok_Click();
             // The texts of the exam picture the copy carries.
-            for (const auto& op : p->pic__sinal_analise().journal())
+            for (const auto& op : dialogo.pic__sinal_analise().journal())
                 if (op.kind == platform::picture_op::text)
                     pagina_ << op.str;
-            return int(QDialog::Rejected);
         });
-        script.on_modal([](QDialog* d) {
-            EXPECT_NE(qobject_cast<frm__22_relatorio*>(d), nullptr);
-            return int(QDialog::Accepted);
-        });
-        janela_->tlb__aquisicao_ButtonClick(QStringLiteral("key_imprimir"));
-        EXPECT_TRUE(script.all_answers_used());
         EXPECT_EQ(copias(), antes + 1);
         QSqlQuery q(database::cnt_banco());
         if (!q.exec(QStringLiteral("SELECT nome_arquivo FROM consulta_laudos ORDER BY id_consulta_laudos DESC")) || !q.next())
@@ -213,11 +125,6 @@ protected:
     {
         QSqlQuery q(database::cnt_banco());
         return q.exec(QStringLiteral("SELECT COUNT(*) FROM consulta_laudos")) && q.next() ? q.value(0).toInt() : -1;
-    }
-    QString rotulo(const char* nome) const
-    {
-        auto* l = controle<QLabel>(nome);
-        return l ? l->text() : QStringLiteral("(none)");
     }
     // The "Propriedades" column of the trace list for a trace.
     QString propriedades(int codigo) const
@@ -299,9 +206,6 @@ protected:
     }
 
     std::array<QString, TRACADOS + 1> mostrado_nivel_, mostrado_mascara_;
-    std::unique_ptr<testsupport::SimulatorProcess> simulador_;
-    frm__22_aquisicao* janela_ = nullptr;
-    std::array<std::array<QString, 4>, 41> calibracao_;
     QStringList pdfs_;
     QStringList pagina_;   // texts of the last printed exam picture
     QStringList imagens_;  // digests of the last copy's pictures

@@ -51,26 +51,14 @@ struct BlocoC {
 };
 
 
-class StimulusGuard : public FrameFixture {
+class StimulusGuard : public AcquisitionFixture {
 protected:
-    void SetUp() override
-    {
-        FrameFixture::SetUp();
-        testsupport::tempos_rapidos();
-    }
-    void TearDown() override
-    {
-        // The frame lets go of the port before the simulator behind it ends.
-        frame_.reset();
-        simulador_.reset();
-        FrameFixture::TearDown();
-    }
     // The frame with a patient and her consultation, the module simulator
     // behind COM1, the module's calibration, and the acquisition window
     // opened by the records window's key.
     void abre_aquisicao()
     {
-        ASSERT_NO_FATAL_FAILURE(FrameFixture::abre_aquisicao([this] {
+        ASSERT_NO_FATAL_FAILURE(abre_janela([this] {
             ASSERT_NO_FATAL_FAILURE(liga_ao_simulador_com_diario(simulador_, diario(), 4));
             g_ini.str_gerais_tipo_de_fone = QStringLiteral("TDH-39");
             g_ini.str_gerais_escala_dB = QStringLiteral("SPL");
@@ -79,7 +67,6 @@ protected:
                      {"TDH-39", "1000", "30", "20"},
                      {"TDH-39", "4000", "-3", "-3"}});
         }));
-        janela_ = frame_->aquisicao();
     }
     // The module's calibration table, as its device data file gives it.
     static void calibra(std::initializer_list<std::array<QString, 4>> linhas)
@@ -90,7 +77,6 @@ protected:
         for (const auto& l : linhas)
             g_mstr_calibracao_fones[i++] = l;
     }
-    QString diario() const { return tmp(QStringLiteral("diario.txt")); }
     std::vector<BlocoC> blocos_c() const
     {
         std::vector<BlocoC> r;
@@ -105,27 +91,6 @@ protected:
     {
         QFile f(diario());
         return !f.exists() || f.size() == 0;
-    }
-    void menu(const char* nome)
-    {
-        QAction* a = frame_->mnu(QString::fromLatin1(nome));
-        ASSERT_NE(a, nullptr) << nome;
-        ASSERT_TRUE(a->isEnabled()) << nome;
-        a->trigger();
-        QCoreApplication::processEvents();
-    }
-    template <class W>
-    W* controle(const char* nome) const
-    {
-        return janela_->findChild<W*>(QString::fromLatin1(nome));
-    }
-    // Chooses a trace in the trace list as the operator does.
-    void escolhe_tracado(const QString& codigo)
-    {
-        const int i = janela_->cbo__tracados->findText(codigo);
-        ASSERT_GE(i, 0) << codigo.toStdString();
-        janela_->cbo__tracados->setCurrentIndex(i);
-        QCoreApplication::processEvents();
     }
     // Picks an item of one of the panel's lists with the keyboard.
     void escolhe_item(const char* lista, const QString& texto)
@@ -165,22 +130,6 @@ protected:
         auto* s = controle<QSlider>(nome);
         return s ? s->maximum() : -1;
     }
-    void clica_iniciar()
-    {
-        QCoreApplication::processEvents();
-        QAction* a = janela_->tecla(QStringLiteral("key_iniciar"));
-        ASSERT_NE(a, nullptr);
-        auto* tb = janela_->findChild<QToolBar*>(QStringLiteral("tlb__aquisicao"));
-        ASSERT_NE(tb, nullptr);
-        QWidget* w = tb->widgetForAction(a);
-        ASSERT_NE(w, nullptr);
-        ASSERT_TRUE(w->isVisible() && w->isEnabled());
-        QTest::mouseClick(w, Qt::LeftButton);
-        // However long a loaded machine takes, the run ends on its own; the
-        // bound only keeps a run that never ends from hanging the test.
-        QTest::qWaitFor([this] { return !janela_->fboo_fazendo_aquisicao(); }, 300000);
-        ASSERT_FALSE(janela_->fboo_fazendo_aquisicao());
-    }
     // Start clicked with the messages so far forgotten, and the "C" blocks
     // that reached the module by the end of the run (some did).
     void inicia_e_le_blocos(PromptScript& script, std::vector<BlocoC>& c)
@@ -208,9 +157,6 @@ protected:
         auto& p = janela_->painel();
         p.definir_valor(p.sld__numero_promediacoes, p.sld__numero_promediacoes.Min);
     }
-
-    std::unique_ptr<testsupport::SimulatorProcess> simulador_;
-    frm__22_aquisicao* janela_ = nullptr;
 };
 
 // A left-ear trace shown first, then a right-ear trace: the right ear's
@@ -424,15 +370,6 @@ void calibra_tabela()
 uint8_t tipo_do_caso(const CasoMaximo& k)
 {
     return k.sinal == CasoMaximo::raro_4000_frequente_1000 ? EXAME_P300 : EXAME_BERA;
-}
-
-void mostra_pagina(QTabWidget* abas, int pagina)
-{
-    ASSERT_NE(abas, nullptr);
-    QTabBar* barra = abas->tabBar();
-    QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(pagina).center());
-    QCoreApplication::processEvents();
-    ASSERT_EQ(abas->currentIndex(), pagina);
 }
 
 // The tone page and its frequencies of a case, on a window's panel widget.
@@ -671,7 +608,7 @@ TEST_F(StimulusGuard, TwoToneTracesOfTwoTransducersShowEachItsOwnLevels)
         SCOPED_TRACE(t.fone);
         ASSERT_NO_FATAL_FAILURE(menu("mnu__aquisicao__exame__incluir_esquerdo"));
         ASSERT_NO_FATAL_FAILURE(escolhe_item("cbo__tipo_de_fone", QString::fromLatin1(t.fone)));
-        ASSERT_NO_FATAL_FAILURE(mostra_pagina(abas, 2));
+        ASSERT_NO_FATAL_FAILURE(mostra_pagina(2));
         ASSERT_NO_FATAL_FAILURE(escolhe_item("cbo__frequencia_tom", QString::fromLatin1(t.tom)));
         ASSERT_EQ(maximo("sld__estimulo"), t.maximo);
         ASSERT_EQ(maximo("sld__mascaramento"), t.maximo_mascara);
@@ -839,8 +776,7 @@ TEST_P(DeviceFileLine21, AClickThatNoValidLineCalibratesIsNeverSent)
     // A 1000 Hz tone on a new trace: its line is whole, and it plays.
     ASSERT_NO_FATAL_FAILURE(menu("mnu__aquisicao__exame__incluir_direito"));
     ASSERT_NO_FATAL_FAILURE(escolhe_item("cbo__tipo_de_fone", QStringLiteral("TDH-39")));
-    auto* abas = controle<QTabWidget>("sst__tipos_estimulo");
-    ASSERT_NO_FATAL_FAILURE(mostra_pagina(abas, 2));
+    ASSERT_NO_FATAL_FAILURE(mostra_pagina(2));
     ASSERT_NO_FATAL_FAILURE(escolhe_item("cbo__frequencia_tom", QStringLiteral("Tom 1000 Hz")));
     ASSERT_NO_FATAL_FAILURE(nivel(80));
     poucas_promediacoes();

@@ -56,6 +56,18 @@ protected:
     std::vector<PedidoShell> abertos_;
 };
 
+// The modal window `d` when it is "Sobre", shown and active; nullptr when
+// it is another window or never became active.
+frm__22_sobre* sobre_ativa(QDialog* d)
+{
+    auto* w = qobject_cast<frm__22_sobre*>(d);
+    if (!w)
+        return nullptr;
+    w->show();
+    w->activateWindow();
+    return QTest::qWaitForWindowActive(w) ? w : nullptr;
+}
+
 // A key pressed where the focus is, which must be the report button.
 void tecla_no_foco(frm__22_sobre& w, Qt::Key tecla)
 {
@@ -91,12 +103,8 @@ TEST_F(SupportReportRoad, TheKeysInSobreShowTheButtonThatWritesTheReportByMouseA
     };
     std::vector<QStringList> relatorios;
     script.on_modal([&](QDialog* d) {
-        auto* w = qobject_cast<frm__22_sobre*>(d);
+        auto* w = sobre_ativa(d);
         if (!w)
-            return int(QDialog::Rejected);
-        w->show();
-        w->activateWindow();
-        if (!QTest::qWaitForWindowActive(w))
             return int(QDialog::Rejected);
         visto.escondido_ao_abrir = w->cmd__gera_info->isHidden();
         // Before the road the button's access key does nothing: the button
@@ -225,12 +233,8 @@ TEST_F(SupportReportRoad, FromAProgramFolderThatCannotBeWrittenTheReportGoesToTh
     QStringList linhas;
     QStringList mensagens_sem_editor;
     script.on_modal([&](QDialog* d) {
-        auto* w = qobject_cast<frm__22_sobre*>(d);
+        auto* w = sobre_ativa(d);
         if (!w)
-            return int(QDialog::Rejected);
-        w->show();
-        w->activateWindow();
-        if (!QTest::qWaitForWindowActive(w))
             return int(QDialog::Rejected);
         QTest::keySequence(w, TECLAS_SUPORTE);
         QTest::mouseClick(w->cmd__gera_info, Qt::LeftButton);

@@ -225,24 +225,13 @@ QString sinal_de(const Tracado& t)
     return t.tom > 0 ? QString::number(t.tom) : QStringLiteral("click");
 }
 
-class TraceSettingsRoads : public FrameFixture {
+class TraceSettingsRoads : public AcquisitionFixture {
 protected:
-    void SetUp() override
-    {
-        FrameFixture::SetUp();
-        testsupport::tempos_rapidos();
-    }
-    void TearDown() override
-    {
-        frame_.reset();
-        simulador_.reset();
-        FrameFixture::TearDown();
-    }
     // The frame with Ana Souza, the simulator behind COM1, this test's
     // calibration, and `tracados` stored before the acquisition window opens.
     void abre(const std::vector<Tracado>& tracados = {}, const std::function<void()>& mais = {})
     {
-        ASSERT_NO_FATAL_FAILURE(FrameFixture::abre_aquisicao([&] {
+        ASSERT_NO_FATAL_FAILURE(abre_janela([&] {
             simulador_ = std::make_unique<testsupport::SimulatorProcess>(
                 QStringList{QStringLiteral("--journal=") + diario(), QStringLiteral("--noise=0.5"),
                             QStringLiteral("--stimuli=20"), QStringLiteral("--seed=7")});
@@ -255,7 +244,6 @@ protected:
                 ASSERT_NO_FATAL_FAILURE(mais());
             }
         }));
-        janela_ = frame_->aquisicao();
         ASSERT_NE(janela_, nullptr);
     }
     void ajusta_programa()
@@ -289,7 +277,6 @@ protected:
         ASSERT_NE(janela_, nullptr);
     }
 
-    QString diario() const { return tmp(QStringLiteral("diario.txt")); }
     std::vector<BlocoC> blocos_c() const
     {
         std::vector<BlocoC> r;
@@ -308,24 +295,12 @@ protected:
         return desde < todos.size() ? std::vector<BlocoC>(todos.begin() + qsizetype(desde), todos.end())
                                     : std::vector<BlocoC>{};
     }
-    template <class W>
-    W* controle(const char* nome) const
-    {
-        return janela_->findChild<W*>(QString::fromLatin1(nome));
-    }
     void clica_tipo_exame(uint8_t tipo)
     {
         QTabBar* tipos = janela_->sst__tipos_exames;
         QTest::mouseClick(tipos, Qt::LeftButton, {}, tipos->tabRect(tipo - 1).center());
         QCoreApplication::processEvents();
         ASSERT_EQ(tipos->currentIndex(), tipo - 1);
-    }
-    void escolhe_tracado(int codigo)
-    {
-        const int i = janela_->cbo__tracados->findText(QString::number(codigo));
-        ASSERT_GE(i, 0) << codigo;
-        janela_->cbo__tracados->setCurrentIndex(i);
-        QCoreApplication::processEvents();
     }
     void escolhe_item(const char* lista, const QString& texto)
     {
@@ -386,8 +361,6 @@ protected:
     QString fone_no_painel() const { return controle<QComboBox>("cbo__tipo_de_fone")->currentText(); }
     int nivel_no_painel() const { return controle<QSlider>("sld__estimulo")->value(); }
 
-    std::unique_ptr<testsupport::SimulatorProcess> simulador_;
-    frm__22_aquisicao* janela_ = nullptr;
 };
 
 void espera_bloco(const BlocoC& b, const Tracado& t)
