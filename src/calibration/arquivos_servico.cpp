@@ -2,13 +2,14 @@
 
 #include "platform/app_info.h"
 #include "platform/codec_1252.h"
+#include "platform/erro_gravacao.h"
+#include "platform/gravacao_conferida.h"
 #include "platform/prompts.h"
 #include "platform/simple_error.h"
 #include "platform/string_table.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 bool le_linhas_texto(const QString& caminho, QStringList& linhas, FalhaArquivo* falha)
 {
@@ -43,21 +44,17 @@ bool le_linhas_texto(const QString& caminho, QStringList& linhas, FalhaArquivo* 
 
 bool grava_linhas_texto(const QString& caminho, const QStringList& linhas, FalhaArquivo* falha)
 {
-    QSaveFile f(caminho);
-    bool ok = f.open(QIODevice::WriteOnly);
-    for (const QString& linha : linhas) {
-        if (!ok)
-            break;
-        const QByteArray bytes = platform::to_cp1252(linha) + "\r\n";
-        ok = f.write(bytes) == bytes.size();
+    QByteArray conteudo;
+    for (const QString& linha : linhas)
+        conteudo += platform::to_cp1252(linha) + "\r\n";
+    QString motivo;
+    if (platform::grava_arquivo_conferido(caminho, conteudo, &motivo))
+        return true;
+    if (falha) {
+        const platform::ErroGravacao erro = platform::erro_gravacao(motivo);
+        *falha = {erro.numero, erro.descricao};
     }
-    if (ok)
-        ok = f.commit();
-    else
-        f.cancelWriting();
-    if (!ok && falha)
-        *falha = {ERRO_ACESSO_ARQUIVO, QStringLiteral("Path/File access error")};
-    return ok;
+    return false;
 }
 
 bool numero_inteiro_servico(const QString& texto)

@@ -28,7 +28,10 @@ constexpr int ERRO_VALOR_INVALIDO = 13;          // a value that the field canno
 bool le_linhas_texto(const QString& caminho, QStringList& linhas, FalhaArquivo* falha);
 
 // Writes the lines in the 8-bit code page, each ended by CR LF, through a
-// temporary file and a rename: a failed write leaves any older file whole.
+// temporary file and a rename, every write checked: a failed write leaves
+// any older file byte for byte, with `falha` set to "Disk full" (61) when
+// the drive took less than the file, else to ERRO_ACESSO_ARQUIVO
+// (platform::erro_gravacao).
 bool grava_linhas_texto(const QString& caminho, const QStringList& linhas, FalhaArquivo* falha);
 
 // A whole number as the service files hold it: an optional leading minus

@@ -4,7 +4,6 @@
 #include "platform/string_table.h"
 
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <algorithm>
 #include <optional>
 

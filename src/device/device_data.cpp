@@ -3,7 +3,9 @@
 #include "config/typ_ini.h"
 #include "platform/app_info.h"
 #include "platform/codec_1252.h"
+#include "platform/erro_gravacao.h"
 #include "platform/error_box.h"
+#include "platform/gravacao_conferida.h"
 #include "platform/prompts.h"
 #include "platform/vb_numbers.h"
 #include "platform/string_table.h"
@@ -11,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <limits>
 
 QString g_str_num_serie_modulo;
@@ -376,21 +377,16 @@ int gfun__grava_informacoes_do_dat(const QString& caminho)
     }
     linhas << QStringLiteral("9;") + FONE_PADRAO + QLatin1Char(';') + g_str_fone_padrao;
 
-    QSaveFile f(caminho);
-    bool ok = f.open(QIODevice::WriteOnly);
-    for (const QString& linha : std::as_const(linhas)) {
-        if (!ok)
-            break;
-        const QByteArray armazenada = gfun_Encrypta(linha).toLatin1() + "\r\n";
-        ok = f.write(armazenada) == armazenada.size();
-    }
-    if (ok)
-        ok = f.commit();
-    else
-        f.cancelWriting();
-    if (!ok) {
+    QByteArray conteudo;
+    for (const QString& linha : std::as_const(linhas))
+        conteudo += gfun_Encrypta(linha).toLatin1() + "\r\n";
+    // The file holds the module's calibration: it is replaced only when the
+    // drive took all of it, and the earlier one stays otherwise.
+    QString motivo;
+    if (!platform::grava_arquivo_conferido(caminho, conteudo, &motivo)) {
+        const platform::ErroGravacao erro = platform::erro_gravacao(motivo);
         platform::gsub__erro_padrao(QStringLiteral("gfun__grava_informacoes_do_dat"), QStringLiteral("bas__22_DAT"),
-                                    75, QStringLiteral("Path/File access error"), true);
+                                    erro.numero, erro.descricao, true);
         return 1;
     }
     return 0;

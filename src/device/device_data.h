@@ -124,7 +124,9 @@ void aplica_linhas_dat(const QStringList& linhas, DadosDispositivo& dados, QStri
 bool gsub__carrega_informacoes_do_dat(const QString& caminho);
 
 // Writes the module-level state as a device data file (through a temporary
-// file and a rename). 0 when written, 1 on an error (reported).
+// file and a rename, every write checked). 0 when written; 1 on an error,
+// reported by the standard error box ("Disk full" when the drive took less
+// than the file), the earlier file left byte for byte.
 int gfun__grava_informacoes_do_dat(const QString& caminho);
 
 // Offset of a gain range ("10µV" .. "1mV"), column 1 left, 2 right; 0 when

@@ -1,11 +1,12 @@
 #include "platform/picture_files.h"
 
 #include "platform/error_box.h"
+#include "platform/gravacao_conferida.h"
 #include "platform/prompts.h"
 #include "platform/string_table.h"
 
+#include <QBuffer>
 #include <QImageWriter>
-#include <QSaveFile>
 
 namespace {
 constexpr double DPI_ARQUIVO = 192.0;
@@ -21,18 +22,19 @@ bool salvar(const QImage& picture, const QString& file_name, const char* formato
     const int pontos_por_metro = qRound(DPI_ARQUIVO * POLEGADAS_POR_METRO);
     imagem.setDotsPerMeterX(pontos_por_metro);
     imagem.setDotsPerMeterY(pontos_por_metro);
-    QSaveFile arquivo(file_name);
-    bool ok = arquivo.open(QIODevice::WriteOnly);
-    if (ok) {
-        QImageWriter writer(&arquivo, formato);
-        if (quality >= 0)
-            writer.setQuality(quality);
-        ok = writer.write(imagem) && arquivo.commit();
-    }
-    if (!ok) {
-        arquivo.cancelWriting();
+    // Encoded in memory first, then written in one checked step: a drive
+    // that takes only part of the picture leaves the earlier file as it
+    // was and the status box says the save failed.
+    QByteArray bytes;
+    QBuffer memoria(&bytes);
+    memoria.open(QIODevice::WriteOnly);
+    QImageWriter writer(&memoria, formato);
+    if (quality >= 0)
+        writer.setQuality(quality);
+    // The pictures are of a patient's traces: the owner's alone.
+    const bool ok = writer.write(imagem) && platform::grava_arquivo_conferido(file_name, bytes, nullptr, true);
+    if (!ok)
         gfun__gdiplus_verifica_status(IMAGEM_ERRO_ESCRITA);
-    }
     return ok;
 }
 } // namespace

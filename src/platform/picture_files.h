@@ -28,8 +28,9 @@ enum status_imagem : int32_t { IMAGEM_OK = 0, IMAGEM_PARAMETRO_INVALIDO = 2, IMA
 int32_t qualidade_imagem(int32_t quality);
 
 // Writes the image as a BMP (quality clamped) or PNG file at 192 × 192 dpi,
-// through a temporary file renamed when complete. An image without pixels
-// or a file that cannot be written shows the status box once and gives
-// false; an earlier file of that name is then left as it was.
+// owner-only, encoded in memory and written through a temporary file
+// renamed when the drive holds all of it. An image without pixels or a
+// file that cannot be written whole shows the status box once and gives
+// false; an earlier file of that name is then left byte for byte.
 bool gfun__salva_picture_bmp(const QImage& picture, const QString& file_name, int32_t quality);
 bool gfun__salva_picture_png(const QImage& picture, const QString& file_name);

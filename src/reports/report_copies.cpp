@@ -2,6 +2,7 @@
 
 #include "database/database.h"
 #include "platform/arquivo_privado.h"
+#include "platform/erro_gravacao.h"
 #include "platform/error_box.h"
 #include "reports/report_painter.h"
 
@@ -46,9 +47,13 @@ bool gsub__arquiva_copia(const modelo_relatorio& m, const QString& pasta_dados, 
         return false;
     }
     const QString arquivo = QDir(pasta).filePath(nome_arquivo);
-    if (!grava_pdf(m, arquivo) || !platform::tornar_privado(arquivo)) {
-        QFile::remove(arquivo);
-        platform::gsub__erro_padrao(PROC, FORM, 75, QStringLiteral("Path/File access error: ") + arquivo);
+    // The row is stored only for a copy the drive holds whole: a copy that
+    // failed leaves no file of its own (the writer removes its temporary
+    // file) and no row to point at one.
+    QString motivo;
+    if (!grava_pdf(m, arquivo, {}, pagina_copia(), &motivo)) {
+        const platform::ErroGravacao erro = platform::erro_gravacao(motivo);
+        platform::gsub__erro_padrao(PROC, FORM, erro.numero, erro.descricao + QStringLiteral(": ") + arquivo);
         return false;
     }
     const int16_t r = gfun__Abre_Tabela(

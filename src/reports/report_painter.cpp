@@ -1,15 +1,16 @@
 #include "reports/report_painter.h"
 
+#include "platform/gravacao_conferida.h"
 #include "platform/string_table.h"
 
 using platform::LoadResString;
 
+#include <QBuffer>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -410,24 +411,27 @@ QPageLayout pagina_copia()
     return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
 }
 
-bool grava_pdf(const modelo_relatorio& m, const QString& arquivo, const selecao_paginas& s, const QPageLayout& pagina)
+bool grava_pdf(const modelo_relatorio& m, const QString& arquivo, const selecao_paginas& s, const QPageLayout& pagina,
+               QString* motivo)
 {
-    QSaveFile saida(arquivo);
-    if (!saida.open(QIODevice::WriteOnly))
-        return false;
+    // The whole document is made in memory first: the file on the drive
+    // is then written, checked and renamed in one step, and never holds a
+    // document the writer did not finish.
+    QByteArray bytes;
     int paginas = 0;
     {
-        QPdfWriter pdf(&saida);
+        QBuffer memoria(&bytes);
+        memoria.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&memoria);
         pdf.setResolution(300);
         pdf.setPageLayout(pagina);
         pdf.setCreator(m.versao);
         paginas = desenha_relatorio(pdf, m, s);
     }
-    if (paginas == 0 || saida.error() != QFileDevice::NoError) {
-        saida.cancelWriting();
+    if (paginas == 0 || !platform::pdf_inteiro(bytes))
         return false;
-    }
-    return saida.commit();
+    // A report names the patient: the file is the owner's alone.
+    return platform::grava_arquivo_conferido(arquivo, bytes, motivo, true);
 }
 
 } // namespace relatorio

@@ -35,11 +35,14 @@ int desenha_relatorio(QPagedPaintDevice& device, const modelo_relatorio& m, cons
 // margins.
 QPageLayout pagina_copia();
 
-// Writes the report as a PDF file through a temporary file renamed when
-// complete, on pages of `pagina` (size, orientation and margins, as a
-// printer would receive them). False when the file could not be written
-// (nothing replaced).
+// Writes the report as a PDF file, owner-only, made whole in memory and
+// then written through a temporary file renamed when the drive holds all
+// of it, on pages of `pagina` (size, orientation and margins, as a printer
+// would receive them). False when no whole document was made or the file
+// could not be written; the earlier file of that name is then left byte
+// for byte. `motivo` gets the system's reason when the writing failed (it
+// is left as it was when the report made no document).
 bool grava_pdf(const modelo_relatorio& m, const QString& arquivo, const selecao_paginas& s = {},
-               const QPageLayout& pagina = pagina_copia());
+               const QPageLayout& pagina = pagina_copia(), QString* motivo = nullptr);
 
 } // namespace relatorio

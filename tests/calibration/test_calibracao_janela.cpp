@@ -8,6 +8,7 @@
 #include "common/simulator_process.h"
 #include "common/window_fit.h"
 #include "calibration/frm__22_calibracao_login.h"
+#include "common/limite_tamanho.h"
 #include "common/test_support.h"
 #include "config/typ_ini.h"
 #include "device/comunicacao_serial.h"
@@ -20,6 +21,7 @@
 #include "platform/string_table.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -610,6 +612,46 @@ TEST_F(JanelaCalibracao, DoAjusteAoArquivoDoDispositivo)
     EXPECT_TRUE(tdh_1000);
     EXPECT_TRUE(b71_click);
     define_dados_dispositivo(DadosDispositivo{});
+}
+
+// "Gerar arquivo de ajustes" over the module's AJUST file on a drive that
+// takes only part of the new one: the window's error box names the full
+// drive and the command, and the earlier file stays byte for byte.
+TEST_F(JanelaCalibracao, ArquivoAjustQueODiscoNaoComportaEDitoEOAnteriorFica)
+{
+    g_boo_calibracao_acesso_total = -1;
+    auto sim = modulo();
+    const QString ajust = dir.file("KELTOC01234.AJUST");
+    frm__22_calibracao w;
+    w.show();
+    clica(w.cmd__ler_num_serie);
+    for (QLineEdit* e : {w.txt__tdh_esq, w.txt__tdh_dir, w.txt__3a_esq, w.txt__3a_dir, w.txt__b71})
+        digita(e, "0000000");
+    digita(w.meb__data_calib, "05032026");
+    script.clear();
+    script.answer_file(ajust);
+    clica(w.cmd__gerar_arquivo_calib);
+    ASSERT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
+    const QByteArray anterior = testsupport::read_file(ajust);
+    ASSERT_GT(anterior.size(), 256);
+    // A new adjustment, written again on a drive that takes 256 bytes.
+    digita(w.txt__ajuste_db[0], "5");
+    clica(w.cmd__tabelar[0]);
+    script.clear();
+    script.answer_file(ajust);
+    bool limitado = false;
+    {
+        testsupport::LimiteTamanhoArquivo limite(256);
+        limitado = limite.ativo();
+        clica(w.cmd__gerar_arquivo_calib);
+    }
+    ASSERT_TRUE(limitado);
+    EXPECT_EQ(script.message_texts(),
+              QStringList{"Error 61 (Disk full) in procedure cmd__gerar_arquivo_calib_Click of Formulário "
+                          "frm__22_calibracao"});
+    EXPECT_EQ(testsupport::read_file(ajust), anterior);
+    EXPECT_FALSE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join('|').contains("AJUST."));
+    clica(w.cmd__sair2);
 }
 
 // The login and both pages of the window, as they are met, at both layouts.

@@ -5,10 +5,12 @@
 #include "calibration/offset_file.h"
 #include "device/device_data.h"
 #include "platform/prompts.h"
+#include "../common/limite_tamanho.h"
 #include "../common/test_support.h"
 #include "../common/window_fit.h"
 #include "platform/largura_tela.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -248,6 +250,66 @@ TEST(FrmGeraDat, UnwritableTargetShowsTheToolsErrorBox)
     w.cmd__gerar_arquivo_dat_Click();
     EXPECT_TRUE(script.message_texts().isEmpty());
     EXPECT_EQ(script.asked().size(), 1u);
+}
+
+// "Gerar arquivo DAT" and "Gerar arquivo Offset" over a module's files, on
+// a drive that takes only part of the new file: the tool's error box names
+// the full drive and the command, and the earlier file stays byte for byte.
+TEST(FrmGeraDat, AFileTheDriveCannotTakeWholeIsToldAndTheEarlierOneStays)
+{
+    struct Caso {
+        const char* nome;
+        QPushButton* frm__22_gera_dat_quorvel::*botao;
+        const char* arquivo;
+        const char* procedimento;
+    };
+    const Caso casos[] = {
+        {"device data file", &frm__22_gera_dat_quorvel::cmd__gerar_arquivo_dat, "QuorvelNum.DAT",
+         "cmd__gerar_arquivo_dat_Click"},
+        {"offset file", &frm__22_gera_dat_quorvel::cmd__gravar_arq_offset, "KELTOC123A4.OFFSET",
+         "cmd__gravar_arq_offset_Click"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        testsupport::TempDir dir;
+        const QString arquivo = dir.file(QString::fromLatin1(c.arquivo));
+        PromptScript script;
+        frm__22_gera_dat_quorvel w;
+        preenche(w);
+        w.show();
+        QPushButton* botao = w.*(c.botao);
+        script.answer_file(arquivo);
+        QTest::mouseClick(botao, Qt::LeftButton);
+        ASSERT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join(u'|').toStdString();
+        const QByteArray anterior = testsupport::read_file(arquivo);
+        ASSERT_GT(anterior.size(), 64);
+        // The module's values change and are written again on a drive
+        // that takes 64 bytes.
+        w.txt__offset[0][0]->setText(QStringLiteral("-99"));
+        w.txt__tdh39[0][0]->setText(QStringLiteral("-9"));
+        script.clear();
+        script.answer_file(arquivo);
+        bool limitado = false;
+        {
+            testsupport::LimiteTamanhoArquivo limite(64);
+            limitado = limite.ativo();
+            QTest::mouseClick(botao, Qt::LeftButton);
+        }
+        ASSERT_TRUE(limitado);
+        ASSERT_EQ(script.messages().size(), 1u);
+        EXPECT_EQ(script.messages()[0].prompt, QStringLiteral("Error 61 (Disk full) in procedure ")
+                                                   + QString::fromLatin1(c.procedimento)
+                                                   + QStringLiteral(" of Formulário frm__22_gera_dat_quorvel"));
+        EXPECT_EQ(script.messages()[0].style, vbOKOnly);
+        EXPECT_EQ(testsupport::read_file(arquivo), anterior);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QString::fromLatin1(c.arquivo)});
+        // Unlimited, the same press writes the new values.
+        script.clear();
+        script.answer_file(arquivo);
+        QTest::mouseClick(botao, Qt::LeftButton);
+        EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join(u'|').toStdString();
+        EXPECT_NE(testsupport::read_file(arquivo), anterior);
+    }
 }
 
 // The tool as a technician meets it on the 1024 and the 800 screens: it

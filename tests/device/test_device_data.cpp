@@ -9,12 +9,14 @@
 
 #include "linhas_dat.h"
 #include "../common/casos_ajuste.h"
+#include "../common/limite_tamanho.h"
 #include "../common/test_support.h"
 
 #include <QDir>
 #include <functional>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -390,6 +392,120 @@ TEST_F(DeviceData, WriteFailureIsReported)
     EXPECT_EQ(gfun__grava_informacoes_do_dat(ocupado), 1);
     EXPECT_EQ(script.messages().size(), 2u);
     EXPECT_TRUE(QFileInfo(ocupado + "/dentro").isDir());
+}
+
+namespace {
+
+// The files of a folder, hidden ones too, in code order.
+QStringList nomes_na_pasta(const QString& pasta)
+{
+    QStringList nomes = QDir(pasta).entryList(QDir::Files | QDir::Hidden);
+    nomes.sort();
+    return nomes;
+}
+
+} // namespace
+
+// A drive that takes only part of the device data file (nothing of it,
+// its first KiB, all but its last byte): the writer says so with the
+// standard error box and the module's file, its calibration, stays byte
+// for byte.
+TEST_F(DeviceData, AWriteTheDriveCutsShortIsToldAndLeavesTheModulesFile)
+{
+    const QString caminho = dir.file("Quorvel.dat");
+    define_dados_dispositivo(dados_exemplo());
+    {
+        platform::PromptScript script;
+        ASSERT_EQ(gfun__grava_informacoes_do_dat(caminho), 0);
+    }
+    const QByteArray do_modulo = testsupport::read_file(caminho);
+    DadosDispositivo outro = dados_exemplo();
+    outro.num_serie_modulo = "KELTOC09999";
+    outro.calibracao[0][2] = "7";
+    define_dados_dispositivo(outro);
+    // The size the new file has when the drive takes all of it.
+    const QString inteiro = dir.file("inteiro.dat");
+    {
+        platform::PromptScript script;
+        ASSERT_EQ(gfun__grava_informacoes_do_dat(inteiro), 0);
+    }
+    const qint64 tamanho = QFileInfo(inteiro).size();
+    ASSERT_GT(tamanho, 1024);
+    ASSERT_NE(testsupport::read_file(inteiro), do_modulo);
+    for (const rlim_t limite : {rlim_t(0), rlim_t(1024), rlim_t(tamanho - 1)}) {
+        SCOPED_TRACE(testing::Message() << "limit " << limite << " of " << tamanho);
+        platform::PromptScript script;
+        int resultado = -1;
+        bool limitado = false;
+        {
+            testsupport::LimiteTamanhoArquivo limite_arquivo(limite);
+            limitado = limite_arquivo.ativo();
+            resultado = gfun__grava_informacoes_do_dat(caminho);
+        }
+        ASSERT_TRUE(limitado);
+        EXPECT_EQ(resultado, 1);
+        EXPECT_EQ(script.message_texts(),
+                  QStringList{QString::fromUtf8("Erro:61 (Disk full) no procedimento [gfun__grava_informacoes_do_dat] "
+                                                "do Formulário Módulo: [bas__22_DAT]")});
+        ASSERT_EQ(script.messages().size(), 1u);
+        EXPECT_EQ(script.messages()[0].style, platform::vbCritical);
+        EXPECT_EQ(testsupport::read_file(caminho), do_modulo);
+        EXPECT_EQ(nomes_na_pasta(dir.path()), (QStringList{"Quorvel.dat", "inteiro.dat"}));
+    }
+}
+
+// The device file tool as a technician runs it, over a module's file, on a
+// drive that takes only its first KiB: it says why on its error output,
+// ends with 1, and the module's file is as it was.
+TEST_F(DeviceData, TheDeviceFileToolOnAFullDriveFailsAndKeepsTheModulesFile)
+{
+    const QString ferramenta = QDir(testsupport::tools_dir()).filePath("quorvel_device_file_sample");
+    ASSERT_TRUE(QFileInfo(ferramenta).isExecutable()) << ferramenta.toStdString();
+    const QString caminho = dir.file("Quorvel.dat");
+    define_dados_dispositivo(dados_exemplo());
+    {
+        platform::PromptScript script;
+        ASSERT_EQ(gfun__grava_informacoes_do_dat(caminho), 0);
+    }
+    const QByteArray do_modulo = testsupport::read_file(caminho);
+
+    struct Caso {
+        const char* nome;
+        rlim_t limite;  // 0: none
+    };
+    for (const Caso& c : {Caso{"whole", 0}, Caso{"first KiB", 1024}}) {
+        SCOPED_TRACE(c.nome);
+        const QString alvo = c.limite ? caminho : dir.file("demonstracao.dat");
+        QProcess p;
+        const rlim_t limite = c.limite;
+        // The limit is the tool's alone, set in the child before it runs;
+        // the ignored SIGXFSZ stays ignored across exec.
+        p.setChildProcessModifier([limite] {
+            if (limite == 0)
+                return;
+            ::signal(SIGXFSZ, SIG_IGN);
+            rlimit r {};
+            ::getrlimit(RLIMIT_FSIZE, &r);
+            r.rlim_cur = limite;
+            ::setrlimit(RLIMIT_FSIZE, &r);
+        });
+        p.start(ferramenta, {alvo});
+        ASSERT_TRUE(p.waitForStarted(30000));
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const QString erro = QString::fromUtf8(p.readAllStandardError());
+        ASSERT_EQ(p.exitStatus(), QProcess::NormalExit);
+        if (c.limite == 0) {
+            // Unlimited, the tool writes a file bigger than the limit below.
+            EXPECT_EQ(p.exitCode(), 0) << erro.toStdString();
+            EXPECT_GT(QFileInfo(alvo).size(), qint64(1024));
+            continue;
+        }
+        EXPECT_EQ(p.exitCode(), 1);
+        EXPECT_EQ(erro, QString::fromUtf8("Erro:61 (Disk full) no procedimento [gfun__grava_informacoes_do_dat] "
+                                          "do Formulário Módulo: [bas__22_DAT]\n"));
+        EXPECT_EQ(testsupport::read_file(caminho), do_modulo);
+        EXPECT_EQ(nomes_na_pasta(dir.path()), (QStringList{"Quorvel.dat", "demonstracao.dat"}));
+    }
 }
 
 TEST_F(DeviceData, StartUpChoiceOfTheFile)

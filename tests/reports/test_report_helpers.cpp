@@ -4,14 +4,17 @@
 #include "reports/report_copies.h"
 #include "reports/report_model.h"
 
+#include "common/limite_tamanho.h"
 #include "common/test_support.h"
 #include "platform/prompts.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace relatorio;
 
@@ -139,6 +142,48 @@ TEST(PictureFiles, BmpAndPngCarry192Dpi)
         EXPECT_NEAR(lida.dotsPerMeterY() / 39.3701, 192.0, 0.5) << nome;
     }
     EXPECT_TRUE(script.asked().empty());
+}
+
+// A picture the drive takes only part of (here a file-size limit below
+// its size): the status box says the save failed and the earlier picture
+// of that name stays byte for byte; a whole save is the owner's alone.
+TEST(PictureFiles, APictureTheDriveCannotTakeWholeIsToldAndKeepsTheEarlierOne)
+{
+    QImage img(120, 90, QImage::Format_RGB32);
+    // Varied pixels, so that neither format packs the picture small.
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            img.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (x * 5 + y * 91) % 256));
+    struct Caso {
+        const char* nome;
+        bool bmp;
+    };
+    for (const Caso& c : {Caso{"figura.bmp", true}, Caso{"figura.png", false}}) {
+        SCOPED_TRACE(c.nome);
+        testsupport::TempDir dir;
+        const QString arquivo = dir.file(QString::fromLatin1(c.nome));
+        platform::PromptScript script;
+        auto salva = [&] { return c.bmp ? gfun__salva_picture_bmp(img, arquivo, 80) : gfun__salva_picture_png(img, arquivo); };
+        ASSERT_TRUE(salva());
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(arquivo).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, mode_t(0600));
+        const QByteArray anterior = testsupport::read_file(arquivo);
+        ASSERT_GT(anterior.size(), 2048);
+        img.setPixel(0, 0, qRgb(1, 2, 3));
+        bool ok = true;
+        bool limitado = false;
+        {
+            testsupport::LimiteTamanhoArquivo limite(1024);
+            limitado = limite.ativo();
+            ok = salva();
+        }
+        ASSERT_TRUE(limitado);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(script.message_texts(), QStringList{QStringLiteral("Win32 Error. GDI+ Error:7")});
+        EXPECT_EQ(testsupport::read_file(arquivo), anterior);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QString::fromLatin1(c.nome)});
+    }
 }
 
 TEST(PictureFiles, FailedWriteIsToldOnceAndKeepsTheOldFile)

@@ -6,9 +6,11 @@
 #include "reports/frm__22_relatorio.h"
 #include "reports/report_copies.h"
 #include "reports/report_painter.h"
+#include "platform/gravacao_conferida.h"
 
 #include "exam_page_traces.h"
 #include "test_trace_fixture.h"
+#include "../common/limite_tamanho.h"
 
 #include "records/records_state.h"
 #include "acquisition/trace_load.h"
@@ -392,6 +394,131 @@ TEST_F(ReportPdf, APrintThatCannotStartIsToldAndACancelPrintsNothing)
     EXPECT_FALSE(QFile::exists(ruim));
     EXPECT_EQ(prompts_.message_texts(),
               QStringList{QStringLiteral("Erro ao iniciar a impressão. Por favor verifique sua impressora ou a conexão de rede.")});
+}
+
+// Print to file over an earlier print of the report, on a drive that
+// takes half of the new file: the standard error box names the full drive,
+// the procedure and the file, and the earlier file stays byte for byte.
+TEST_F(ReportPdf, PrintToFileOnAFullDriveIsToldAndKeepsTheEarlierFile)
+{
+    textos(1, QStringLiteral("Audição normal bilateral"), QStringLiteral("Sem queixas"), QStringLiteral("Normal"));
+    g_modulo_ativo = 1;
+    const QString destino = dir_.file(QStringLiteral("impresso/laudo maria.pdf"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(destino).path()));
+    // The print dialog, its viewer and the viewer's "print to file", as
+    // the user goes through them; `limite` (0: none) holds only while the
+    // viewer's Imprimir runs.
+    auto imprime_em_arquivo = [&](rlim_t limite) {
+        frm__22_imprimir dialogo(nullptr, 1);
+        bool limitado = limite == 0;
+        prompts_.on_modal([&](QDialog* d) {
+            auto* r = qobject_cast<frm__22_relatorio*>(d);
+            EXPECT_NE(r, nullptr);
+            if (!r)
+                return int(QDialog::Rejected);
+            if (limite == 0) {
+                QTest::mouseClick(r->cmd__imprimir, Qt::LeftButton);
+            } else {
+                testsupport::LimiteTamanhoArquivo l(limite);
+                limitado = l.ativo();
+                QTest::mouseClick(r->cmd__imprimir, Qt::LeftButton);
+            }
+            return int(QDialog::Accepted);
+        });
+        prompts_.on_modal([&destino](QDialog* d) {
+            auto* pd = qobject_cast<QPrintDialog*>(d);
+            EXPECT_NE(pd, nullptr);
+            if (!pd)
+                return int(QDialog::Rejected);
+            pd->printer()->setOutputFormat(QPrinter::PdfFormat);
+            pd->printer()->setOutputFileName(destino);
+            return int(QDialog::Accepted);
+        });
+        QTest::mouseClick(dialogo.cmd__ok, Qt::LeftButton);
+        EXPECT_TRUE(prompts_.all_answers_used());
+        return limitado;
+    };
+    ASSERT_TRUE(imprime_em_arquivo(0));
+    ASSERT_TRUE(prompts_.message_texts().isEmpty()) << prompts_.message_texts().join(u'|').toStdString();
+    const QByteArray anterior = testsupport::read_file(destino);
+    ASSERT_TRUE(platform::pdf_inteiro(anterior));
+    ASSERT_GT(anterior.size(), 4096);
+
+    // The same report again: the drive takes half of it, or all but its
+    // last hundred bytes (what only the last flush would have found).
+    for (const rlim_t limite : {rlim_t(anterior.size() / 2), rlim_t(anterior.size() - 100)}) {
+        SCOPED_TRACE(testing::Message() << "limit " << limite << " of " << anterior.size());
+        prompts_.clear();
+        ASSERT_TRUE(imprime_em_arquivo(limite));
+        EXPECT_EQ(prompts_.message_texts(),
+                  QStringList{QStringLiteral("Erro:61 (Disk full: ") + QDir::toNativeSeparators(destino)
+                              + QStringLiteral(") no procedimento [cmd__imprimir_Click] do Formulário Formulário: "
+                                               "[frm__22_relatorio]")});
+        EXPECT_EQ(testsupport::read_file(destino), anterior);
+        EXPECT_EQ(QDir(QFileInfo(destino).path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("laudo maria.pdf")});
+    }
+    EXPECT_EQ(count(QStringLiteral("consulta_laudos")), 0);
+}
+
+// The copy filed when the exam report is printed over the acquisition
+// window, on a drive that takes the exam picture but not the whole copy:
+// the standard error box names the full drive and the copy, no file is
+// left in "laudos" and no row points at one; the viewer names no copy.
+TEST_F(ReportPdf, ACopyTheDriveCannotTakeWholeLeavesNoFileAndNoRow)
+{
+    textos(1, QStringLiteral("Audição normal bilateral"), QStringLiteral("Queixa de zumbido à esquerda"),
+           QStringLiteral("Limiares eletrofisiológicos dentro da normalidade"));
+    dois_tracados();
+    pagina_exame::vista_aquisicao v;
+    ASSERT_TRUE(pagina_exame::vista_de_consulta(v, 1, 10, 1));
+    g_modulo_ativo = 2;
+    const QString laudos = dados_ + QStringLiteral("/laudos");
+    // A whole copy first, for its size.
+    {
+        frm__22_imprimir dialogo(&v, 1);
+        imprimir(dialogo);
+    }
+    ASSERT_TRUE(prompts_.message_texts().isEmpty()) << prompts_.message_texts().join(u'|').toStdString();
+    ASSERT_EQ(count(QStringLiteral("consulta_laudos")), 1);
+    const QStringList antes = QDir(laudos).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(antes.size(), 1);
+    const QByteArray primeira = testsupport::read_file(laudos + QLatin1Char('/') + antes.first());
+    ASSERT_TRUE(platform::pdf_inteiro(primeira));
+    // The exam picture of the press is well under this limit; the copy,
+    // which holds it with the rest of the report, is over it.
+    const rlim_t limite = rlim_t(primeira.size() * 3 / 4);
+
+    prompts_.clear();
+    frm__22_imprimir dialogo(&v, 1);
+    QString copia_no_visualizador = QStringLiteral("(not seen)");
+    bool limitado = false;
+    prompts_.on_modal([&](QDialog* d) {
+        auto* r = qobject_cast<frm__22_relatorio*>(d);
+        EXPECT_NE(r, nullptr);
+        if (r)
+            copia_no_visualizador = r->modelo().nome_copia;
+        return int(QDialog::Accepted);
+    });
+    {
+        testsupport::LimiteTamanhoArquivo l(limite);
+        limitado = l.ativo();
+        QTest::mouseClick(dialogo.cmd__ok, Qt::LeftButton);
+    }
+    ASSERT_TRUE(limitado);
+    ASSERT_EQ(prompts_.message_texts().size(), 1) << prompts_.message_texts().join(u'|').toStdString();
+    const QString mensagem = prompts_.message_texts().first();
+    const QRegularExpression esperada(
+        QStringLiteral("^Erro:61 \\(Disk full: ") + QRegularExpression::escape(laudos)
+        + QStringLiteral("/[0-9A-F-]{36}\\.PDF\\) no procedimento \\[sub__carrega_campos_relatorio\\] do Formulário "
+                         "Formulário: \\[frm__22_relatorio\\]$"));
+    EXPECT_TRUE(esperada.match(mensagem).hasMatch()) << mensagem.toStdString();
+    EXPECT_TRUE(copia_no_visualizador.isEmpty()) << copia_no_visualizador.toStdString();
+    EXPECT_TRUE(dialogo.ultima_copia().isEmpty());
+    EXPECT_EQ(QDir(laudos).entryList(QDir::Files | QDir::Hidden), antes);
+    EXPECT_EQ(count(QStringLiteral("consulta_laudos")), 1);
+    EXPECT_EQ(row(QStringLiteral("SELECT nome_arquivo FROM consulta_laudos")).value(QStringLiteral("nome_arquivo")).toString(),
+              antes.first());
 }
 
 TEST_F(ReportPdf, FromTheRecordsWindowNoCopyIsMade)

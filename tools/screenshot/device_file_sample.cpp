@@ -6,6 +6,8 @@
 //     module's own, delivered with it) is left as it is.
 #include "device_demonstration.h"
 
+#include "platform/prompts.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -87,11 +89,18 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    if (args.size() == 3 && args.at(1) == QLatin1String("--update"))
-        return atualiza(args.at(2));
-    if (args.size() != 2 || args.at(1).startsWith(QLatin1String("--"))) {
+    const bool atualizar = args.size() == 3 && args.at(1) == QLatin1String("--update");
+    if (!atualizar && (args.size() != 2 || args.at(1).startsWith(QLatin1String("--")))) {
         std::fprintf(stderr, "usage: %s [--update] <Quorvel.dat>\n", argv[0]);
         return 2;
     }
-    return grava(args.at(1));
+    // A tool without windows: the boxes the device data routines show (a
+    // file the drive could not take, a file that cannot be read) are
+    // answered by their default button and their texts go to the error
+    // output, so that a failed write is told and ends the run with 1.
+    platform::PromptScript caixas;
+    const int resultado = atualizar ? atualiza(args.at(2)) : grava(args.at(1));
+    for (const QString& texto : caixas.message_texts())
+        std::fprintf(stderr, "%s\n", texto.toLocal8Bit().constData());
+    return resultado;
 }
