@@ -7,6 +7,7 @@
 #include "app/mdi__22_potencial.h"
 #include "app_fixture.h"
 #include "arquivo_20.h"
+#include "common/limite_tamanho.h"
 #include "common/test_database.h"
 #include "config/config.h"
 #include "database/database.h"
@@ -22,11 +23,13 @@
 #include "records/records_state.h"
 #include "reports/report_copies.h"
 #include "reports/report_model.h"
+#include "reports/report_painter.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -333,6 +336,60 @@ TEST_P(CopiasDeRegistroExcluido, TheNextRecordNeverListsOrOpensTheDeletedPatient
                   .toString(),
               QStringLiteral("2"));
     EXPECT_TRUE(QFile::exists(arquivo_carlos_));
+}
+
+// A copy filed on a drive that takes only part of it: the standard error
+// box names the full drive and the copy, no file of it is left and no row
+// points at one, so the records window lists and opens only the copy that
+// is whole.
+TEST_F(CopiasDeRegistroExcluido, ACopyTheDriveCannotTakeWholeIsNeverListed)
+{
+    ASSERT_NO_FATAL_FAILURE(iniciar());
+    const QString laudos = QDir(dados()).filePath(QStringLiteral("laudos"));
+    // A report with its exam picture: a copy bigger than the database, so
+    // that the limit can be under the copy and over every page the
+    // database would write.
+    relatorio::modelo_relatorio m;
+    m.visivel[QStringLiteral("detal_grafico_analise")] = true;
+    m.grafico = QImage(1200, 900, QImage::Format_RGB32);
+    uint32_t semente = 2024;
+    for (int y = 0; y < m.grafico.height(); ++y)
+        for (int x = 0; x < m.grafico.width(); ++x) {
+            semente = semente * 1103515245u + 12345u;
+            m.grafico.setPixel(x, y, semente >> 8);
+        }
+    m.grafico.setDotsPerMeterX(7559);
+    m.grafico.setDotsPerMeterY(7559);
+    testsupport::TempDir medida;
+    ASSERT_TRUE(relatorio::grava_pdf(m, medida.file(QStringLiteral("inteira.pdf"))));
+    const qint64 tamanho_copia = QFileInfo(medida.file(QStringLiteral("inteira.pdf"))).size();
+    const qint64 tamanho_banco = QFileInfo(database::database_file(dados())).size();
+    const rlim_t limite_bytes = rlim_t(tamanho_banco + 256 * 1024);
+    ASSERT_GT(tamanho_copia, qint64(limite_bytes) + 64 * 1024) << tamanho_copia << " " << tamanho_banco;
+
+    const QString nova = relatorio::nome_arquivo_copia();
+    bool arquivada = true;
+    bool limitado = false;
+    PromptScript script;
+    {
+        testsupport::LimiteTamanhoArquivo limite(limite_bytes);
+        limitado = limite.ativo();
+        arquivada = relatorio::gsub__arquiva_copia(m, dados(), 2, nova);
+    }
+    ASSERT_TRUE(limitado);
+    EXPECT_FALSE(arquivada);
+    EXPECT_EQ(script.message_texts(),
+              QStringList{QStringLiteral("Erro:61 (Disk full: ") + QDir(laudos).filePath(nova)
+                          + QStringLiteral(") no procedimento [sub__carrega_campos_relatorio] do Formulário "
+                                           "Formulário: [frm__22_relatorio]")});
+    EXPECT_EQ(QDir(laudos).entryList(QDir::Files | QDir::Hidden), QStringList{laudo_carlos_});
+    EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM consulta_laudos WHERE nome_arquivo=?"), {nova}).toInt(), 0);
+
+    cadastro()->dtc__lista_pacientes_definir(QStringLiteral("Carlos Prado"));
+    ASSERT_EQ(g_lng_id_paciente, 2);
+    EXPECT_EQ(arquivos_listados("lsv__laudos_todos"), QStringList{laudo_carlos_});
+    EXPECT_EQ(arquivos_listados("lsv__laudos_consulta"), QStringList{laudo_carlos_});
+    EXPECT_EQ(visualizar(), (QStringList{arquivo_carlos_, arquivo_carlos_}));
 }
 
 INSTANTIATE_TEST_SUITE_P(TodasAsVias, CopiasDeRegistroExcluido,

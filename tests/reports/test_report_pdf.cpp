@@ -2,6 +2,7 @@
 // consultation (two traces, both ears), the viewer, the PDF copy and its
 // row, the records-window print, the line limit, the listings and the map.
 #include "reports/exam_page.h"
+#include "database/database.h"
 #include "reports/frm__22_imprimir.h"
 #include "reports/frm__22_relatorio.h"
 #include "reports/report_copies.h"
@@ -488,6 +489,9 @@ TEST_F(ReportPdf, ACopyTheDriveCannotTakeWholeLeavesNoFileAndNoRow)
     // The exam picture of the press is well under this limit; the copy,
     // which holds it with the rest of the report, is over it.
     const rlim_t limite = rlim_t(primeira.size() * 3 / 4);
+    // Over every page the database would write: a limit under it would
+    // refuse the row for the database's sake, not the copy's.
+    ASSERT_GT(qint64(limite), QFileInfo(database::database_file(dados_)).size() + 64 * 1024);
 
     prompts_.clear();
     frm__22_imprimir dialogo(&v, 1);
