@@ -1,11 +1,12 @@
 #include "platform/picture_files.h"
 
 #include "platform/error_box.h"
+#include "platform/gravacao_conferida.h"
 #include "platform/prompts.h"
 #include "platform/string_table.h"
 
+#include <QBuffer>
 #include <QImageWriter>
-#include <QSaveFile>
 
 namespace {
 constexpr double DPI_ARQUIVO = 192.0;
@@ -21,18 +22,21 @@ bool salvar(const QImage& picture, const QString& file_name, const char* formato
     const int pontos_por_metro = qRound(DPI_ARQUIVO * POLEGADAS_POR_METRO);
     imagem.setDotsPerMeterX(pontos_por_metro);
     imagem.setDotsPerMeterY(pontos_por_metro);
-    QSaveFile arquivo(file_name);
-    bool ok = arquivo.open(QIODevice::WriteOnly);
+    // The picture is made whole first, then written with every write
+    // checked and its size confirmed: a drive that takes only part of it
+    // leaves an earlier file of that name as it was.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    bool ok = buffer.open(QIODevice::WriteOnly);
     if (ok) {
-        QImageWriter writer(&arquivo, formato);
+        QImageWriter writer(&buffer, formato);
         if (quality >= 0)
             writer.setQuality(quality);
-        ok = writer.write(imagem) && arquivo.commit();
+        ok = writer.write(imagem);
     }
-    if (!ok) {
-        arquivo.cancelWriting();
+    ok = ok && platform::grava_arquivo_conferido(file_name, bytes);
+    if (!ok)
         gfun__gdiplus_verifica_status(IMAGEM_ERRO_ESCRITA);
-    }
     return ok;
 }
 } // namespace
