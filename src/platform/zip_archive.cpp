@@ -565,7 +565,8 @@ bool ZipExtractor::extrair()
     // happens (QSaveFile would commit after a failed flush); synced and its
     // size confirmed before it takes its name.
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         erro_ = out.errorString();
         out.cancelWriting();
         mensagem(zip_msg_extrair::ERRO_SAIDA, info.zi_FileName);
@@ -611,7 +612,8 @@ bool ZipExtractor::extrair()
     struct stat escrito {};
     if (!out.flush() || ::fsync(out.handle()) != 0 || ::fstat(out.handle(), &escrito) != 0 ||
         quint64(escrito.st_size) != written) {
-        erro_ = out.error() != QFileDevice::NoError ? out.errorString() : QString::fromLocal8Bit(std::strerror(errno));
+        erro_ = out.error() != QFileDevice::NoError ? out.errorString()
+                                                     : QString::fromLocal8Bit(std::strerror(errno ? errno : ENOSPC));
         out.cancelWriting();
         mensagem(zip_msg_extrair::ERRO_SAIDA, info.zi_FileName);
         return false;

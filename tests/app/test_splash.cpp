@@ -67,7 +67,12 @@ TEST(PageLogo, PlaceholderIsOwnerOnly)
 // file; the next start tries again.
 TEST(PageLogo, APlaceholderTheDriveCannotHoldLeavesNoFile)
 {
-    for (const rlim_t limite : {rlim_t(0), rlim_t(2000), rlim_t(100000)}) {
+    testsupport::TempDir inteiro;
+    ASSERT_TRUE(gfun__garante_logotipo(inteiro.path()));
+    const auto tamanho = rlim_t(QFileInfo(inteiro.file(QStringLiteral("LogoPag.bmp"))).size());
+    ASSERT_GT(tamanho, rlim_t(100000));
+    // Also when the drive stops it within its last bytes.
+    for (const rlim_t limite : {rlim_t(0), rlim_t(2000), rlim_t(100000), tamanho - 10}) {
         SCOPED_TRACE(testing::Message() << "limit " << limite);
         testsupport::TempDir dir;
         bool escrito = true;

@@ -425,9 +425,9 @@ TEST_F(DeviceData, TheFileTheStartUpReadsIsNamedWithoutTouchingTheFolder)
         testsupport::TempDir pasta;
         for (const QString& f : c.arquivos)
             ASSERT_TRUE(testsupport::write_file(pasta.file(f), "x"));
-        EXPECT_EQ(gfun__arquivo_dat_lido(pasta.path()), pasta.file(c.lido));
+        EXPECT_EQ(gfun__arquivo_dat_lido(pasta.path()).toStdString(), pasta.file(c.lido).toStdString());
         EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files, QDir::Name).size(), c.arquivos.size());
-        EXPECT_EQ(gfun__arquivo_dat_inicializacao(pasta.path()), pasta.file(c.lido));
+        EXPECT_EQ(gfun__arquivo_dat_inicializacao(pasta.path()).toStdString(), pasta.file(c.lido).toStdString());
     }
 }
 

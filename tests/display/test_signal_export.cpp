@@ -9,6 +9,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <cerrno>
+#include <cstring>
 
 using platform::PictureBox;
 
@@ -163,7 +165,7 @@ TEST_F(Exporta, AFullDriveIsReportedAndTheEarlierExportKept)
         EXPECT_FALSE(ok);
         ASSERT_EQ(script.messages().size(), 1u);
         EXPECT_TRUE(script.messages()[0].prompt.contains(QStringLiteral("gsub__exporta_sinal")));
-        EXPECT_TRUE(script.messages()[0].prompt.contains(QStringLiteral("File too large")))
+        EXPECT_TRUE(script.messages()[0].prompt.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
             << script.messages()[0].prompt.toStdString();
         EXPECT_EQ(testsupport::read_file(arquivo), antes);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <cerrno>
+#include <cstring>
 #include <zip.h>
 
 using platform::ZipCreator;
@@ -403,7 +405,7 @@ TEST_F(platform_zip, ADriveThatFillsDuringCreationKeepsTheEarlierArchive)
         EXPECT_FALSE(criado);
         ASSERT_FALSE(mensagens.empty());
         EXPECT_EQ(mensagens.back().id, platform::zip_msg_criar::FALHA_ESCRITA);
-        EXPECT_TRUE(z.erro().contains(QStringLiteral("File too large"))) << z.erro().toStdString();
+        EXPECT_TRUE(z.erro().contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << z.erro().toStdString();
         EXPECT_EQ(read_file(z.ZIPFile), antes);
         EXPECT_EQ(arquivos_em(dir.path()), (QStringList{"cs050326.zip", "dados/QUORVEL.MDB"}));
     }

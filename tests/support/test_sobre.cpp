@@ -26,6 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <sys/statvfs.h>
 #include <sys/sysinfo.h>
@@ -365,7 +367,8 @@ TEST_F(RelatorioNaJanela, AFullDriveIsReportedAndTheEarlierReportKept)
         ASSERT_EQ(script.message_texts().size(), 1);
         EXPECT_EQ(script.messages()[0].style, platform::vbCritical);
         EXPECT_TRUE(script.message_texts()[0].contains("ssc__gera_info_Click"));
-        EXPECT_TRUE(script.message_texts()[0].contains("File too large")) << script.message_texts()[0].toStdString();
+        EXPECT_TRUE(script.message_texts()[0].contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+            << script.message_texts()[0].toStdString();
         EXPECT_EQ(testsupport::read_file(programa + "/Quorvel.log"), antigo);
         EXPECT_TRUE(pedidos.empty());
         EXPECT_EQ(nomes_no_programa(), (QStringList{"Quorvel.log", "QuorvelNum.dat"}));
