@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <limits>
 
@@ -409,25 +410,41 @@ float gfun__retorna_offset(const QString& faixa, uint8_t coluna)
     return 0;
 }
 
-QString gfun__arquivo_dat_inicializacao(const QString& pasta_programa)
+namespace {
+
+// The device data file of that name in the folder, whatever the case of
+// its name; "" when there is none.
+QString arquivo_dat_na_pasta(const QDir& pasta, const QString& nome)
 {
-    const QDir pasta(pasta_programa);
     // Names compare without regard to case: a delivered file written on
     // Windows may come as QUORVELNUM.DAT or Quorvelnum.dat.
-    auto encontra = [&](const QString& nome) {
-        const QStringList achados = pasta.entryList({nome}, QDir::Files, QDir::Name);
-        for (const QString& a : achados)
-            if (a.compare(nome, Qt::CaseInsensitive) == 0)
-                return pasta.filePath(a);
-        return QString();
-    };
-    const QString entregue = encontra(ARQUIVO_DAT_ENTREGUE);
-    QString atual = encontra(ARQUIVO_DAT);
-    if (!entregue.isEmpty() && !atual.isEmpty()) {
-        QFile::remove(atual);
-        atual.clear();
+    const QStringList achados = pasta.entryList({nome}, QDir::Files, QDir::Name);
+    for (const QString& a : achados)
+        if (a.compare(nome, Qt::CaseInsensitive) == 0)
+            return pasta.filePath(a);
+    return QString();
+}
+
+} // namespace
+
+QString gfun__arquivo_dat_lido(const QString& pasta_programa)
+{
+    const QDir pasta(pasta_programa);
+    const QString entregue = arquivo_dat_na_pasta(pasta, ARQUIVO_DAT_ENTREGUE);
+    if (!entregue.isEmpty())
+        return entregue;
+    const QString atual = arquivo_dat_na_pasta(pasta, ARQUIVO_DAT);
+    return atual.isEmpty() ? pasta.filePath(ARQUIVO_DAT_ENTREGUE) : atual;
+}
+
+QString gfun__arquivo_dat_inicializacao(const QString& pasta_programa)
+{
+    const QString lido = gfun__arquivo_dat_lido(pasta_programa);
+    // The delivered file replaces the one the program wrote before.
+    if (QFileInfo(lido).fileName().compare(ARQUIVO_DAT_ENTREGUE, Qt::CaseInsensitive) == 0) {
+        const QString atual = arquivo_dat_na_pasta(QDir(pasta_programa), ARQUIVO_DAT);
+        if (!atual.isEmpty())
+            QFile::remove(atual);
     }
-    if (!atual.isEmpty())
-        return atual;
-    return entregue.isEmpty() ? pasta.filePath(ARQUIVO_DAT_ENTREGUE) : entregue;
+    return lido;
 }

@@ -133,7 +133,15 @@ int gfun__grava_informacoes_do_dat(const QString& caminho);
 // the range has no row.
 float gfun__retorna_offset(const QString& faixa, uint8_t coluna);
 
-// The start-up's choice in the program folder: a delivered QuorvelNum.dat
-// replaces Quorvel.dat (which is deleted); Quorvel.dat is read when it is
-// there, else QuorvelNum.dat. Returns the path handed to the reader.
+// Which device data file of the program folder the start-up reads, without
+// changing anything: a delivered QuorvelNum.dat (a module comes with it, a
+// recalibration delivers a new one) before Quorvel.dat, found whatever the
+// case of its name; with neither there, the path of QuorvelNum.dat (the
+// reader then reports it missing). Whatever names the device data file the
+// program runs on asks this.
+QString gfun__arquivo_dat_lido(const QString& pasta_programa);
+
+// The start-up's choice in the program folder (gfun__arquivo_dat_lido): a
+// delivered QuorvelNum.dat replaces Quorvel.dat, which is deleted. Returns
+// the path handed to the reader.
 QString gfun__arquivo_dat_inicializacao(const QString& pasta_programa);

@@ -6,6 +6,7 @@
 #include "display/vb_float.h"
 #include "platform/codec_1252.h"
 #include "platform/error_box.h"
+#include "platform/gravacao_conferida.h"
 #include "platform/prompts.h"
 #include "platform/simple_error.h"
 #include "platform/string_table.h"
@@ -14,7 +15,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 QString nome_arquivo_exporta_sinal(const QString& titulo)
 {
@@ -61,11 +61,11 @@ bool gsub__exporta_sinal(const matriz_amostras& amostras, int16_t n, platform::P
             throw platform::RuntimeError(76, QStringLiteral("Path not found"));
         const QString caminho = QDir(dir).filePath(nome);
         const QByteArray conteudo = conteudo_exporta_sinal(amostras, n, offset, y_min, y_max, canal, inverter, titulo);
-        QSaveFile arquivo(caminho);
-        if (!arquivo.open(QIODevice::WriteOnly))
-            throw platform::RuntimeError(75, QStringLiteral("Path/File access error"));
-        if (arquivo.write(conteudo) != conteudo.size() || !arquivo.commit())
-            throw platform::RuntimeError(75, QStringLiteral("Path/File access error"));
+        // The samples are the patient's: the file is the owner's alone, and
+        // it replaces an earlier export only once the drive holds all of it.
+        QString motivo;
+        if (!platform::grava_arquivo_conferido(caminho, conteudo, &motivo, true))
+            throw platform::RuntimeError(75, QStringLiteral("Path/File access error: ") + motivo);
         return true;
     } catch (const std::exception& e) {
         platform::gsub__erro_padrao(QStringLiteral("gsub__exporta_sinal"), QLatin1String(MODULO_DISPLAY), e, true);

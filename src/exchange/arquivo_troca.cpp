@@ -252,7 +252,8 @@ QString texto_arquivo_com_problemas(const QString& arquivo)
 }
 
 bool exporta_arquivo(const QString& pasta_dados, const QString& nome_pasta, const QString& arquivo,
-                     const QString& entrada, const std::function<void(const QString& banco)>& monta, QString* erro)
+                     const QString& entrada, const std::function<void(const QString& banco)>& monta, QString* erro,
+                     const platform::ZipProgressHandler& progresso)
 {
     try {
         const QString pasta = caminho_pasta(pasta_dados, nome_pasta);
@@ -260,7 +261,7 @@ bool exporta_arquivo(const QString& pasta_dados, const QString& nome_pasta, cons
             throw platform::RuntimeError(75, QStringLiteral("Path/File access error: ") + pasta);
         const QString banco = QDir(pasta).filePath(entrada);
         monta(banco);
-        if (!grava_arquivo(arquivo, banco))
+        if (!grava_arquivo(arquivo, banco, progresso))
             throw platform::RuntimeError(0, QStringLiteral("Falha na compactação: ") + arquivo);
         return true;
     } catch (const std::exception& e) {

@@ -68,9 +68,11 @@ bool grava_arquivo(const QString& arquivo, const QString& banco,
 
 // An export job: prepares the work folder `nome_pasta` of `pasta_dados`,
 // has `monta` build the archive database `entrada` inside it, and stores it
-// in `arquivo`. False with the failure's text in `erro` (when given).
+// in `arquivo` (`progresso` follows the writing of the archive). False with
+// the failure's text in `erro` (when given).
 bool exporta_arquivo(const QString& pasta_dados, const QString& nome_pasta, const QString& arquivo,
-                     const QString& entrada, const std::function<void(const QString& banco)>& monta, QString* erro);
+                     const QString& entrada, const std::function<void(const QString& banco)>& monta, QString* erro,
+                     const platform::ZipProgressHandler& progresso = {});
 
 // The single entry of an archive.
 struct EntradaUnica {

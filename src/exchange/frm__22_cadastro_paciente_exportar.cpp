@@ -29,8 +29,8 @@ exchange::config_exportacao configuracao()
         return linhas;
     };
     c.exporta = [](const QString& pasta_dados, const QString& nome_pasta, const QString& arquivo,
-                   const std::vector<int32_t>& ids, QString* erro) {
-        return exchange::exporta_pacientes(pasta_dados, nome_pasta, arquivo, ids, erro);
+                   const std::vector<int32_t>& ids, QString* erro, const platform::ZipProgressHandler& progresso) {
+        return exchange::exporta_pacientes(pasta_dados, nome_pasta, arquivo, ids, erro, progresso);
     };
     return c;
 }

@@ -171,7 +171,9 @@ void janela_exportacao::cmd__exportar_Click()
 
     pasta_ = nome_pasta_trabalho(config_.prefixo_pasta, QTime::currentTime());
     QString erro;
-    const bool ok = config_.exporta(pasta_dados, pasta_, arquivo, ids, &erro);
+    // The bar follows the archive as it is written.
+    const bool ok = config_.exporta(pasta_dados, pasta_, arquivo, ids, &erro,
+                                    [this](double parte) { pgb__zip->setValue(int(parte * 100)); });
     pgb__zip->setValue(ok ? 100 : 0);
     const QString texto = LoadResString(ok ? 1094 : 1095);
     lbl__status->setText(texto);

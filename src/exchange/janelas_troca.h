@@ -40,7 +40,12 @@ struct config_exportacao {
     std::function<QString(const QDate&)> nome_padrao;
     QString prefixo_pasta;
     std::function<std::vector<linha_lista>()> lista;
-    std::function<bool(const QString&, const QString&, const QString&, const std::vector<int32_t>&, QString*)> exporta;
+    // The export job: data folder, work folder name, archive, the checked
+    // keys, the failure's text, and the share of the archive written (for
+    // the window's progress bar).
+    std::function<bool(const QString&, const QString&, const QString&, const std::vector<int32_t>&, QString*,
+                       const platform::ZipProgressHandler&)>
+        exporta;
 };
 
 class janela_exportacao : public QDialog {

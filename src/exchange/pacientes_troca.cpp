@@ -457,10 +457,10 @@ void monta_banco_pacientes(const QString& caminho, const std::vector<int32_t>& i
 }
 
 bool exporta_pacientes(const QString& pasta_dados, const QString& nome_pasta, const QString& arquivo,
-                       const std::vector<int32_t>& ids, QString* erro)
+                       const std::vector<int32_t>& ids, QString* erro, const platform::ZipProgressHandler& progresso)
 {
     return exporta_arquivo(pasta_dados, nome_pasta, arquivo, QString::fromLatin1(kEntradaPacientes21),
-                           [&ids](const QString& banco) { monta_banco_pacientes(banco, ids); }, erro);
+                           [&ids](const QString& banco) { monta_banco_pacientes(banco, ids); }, erro, progresso);
 }
 
 std::optional<std::vector<item_paciente>> pacientes_do_arquivo(const QString& pasta, const QString& arquivo_banco,

@@ -40,8 +40,10 @@ void monta_banco_pacientes(const QString& caminho, const std::vector<int32_t>& i
 
 // The whole export into work folder `nome_pasta` and the zip `arquivo`;
 // false on the first failure (an earlier file at `arquivo` untouched).
+// `progresso` follows the writing of the archive.
 bool exporta_pacientes(const QString& pasta_dados, const QString& nome_pasta, const QString& arquivo,
-                       const std::vector<int32_t>& ids, QString* erro = nullptr);
+                       const std::vector<int32_t>& ids, QString* erro = nullptr,
+                       const platform::ZipProgressHandler& progresso = {});
 
 // Opening a patient archive into the work folder `pasta`, with the
 // refusals' messages shown (path + 1134, "Este não é um arquivo de

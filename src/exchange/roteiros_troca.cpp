@@ -73,10 +73,10 @@ void monta_banco_roteiros(const QString& caminho_banco, const std::vector<int32_
 }
 
 bool exporta_roteiros(const QString& pasta_dados, const QString& nome_pasta, const QString& arquivo,
-                      const std::vector<int32_t>& ids, QString* erro)
+                      const std::vector<int32_t>& ids, QString* erro, const platform::ZipProgressHandler& progresso)
 {
     return exporta_arquivo(pasta_dados, nome_pasta, arquivo, QString::fromLatin1(kEntradaRoteiros21),
-                           [&ids](const QString& banco) { monta_banco_roteiros(banco, ids); }, erro);
+                           [&ids](const QString& banco) { monta_banco_roteiros(banco, ids); }, erro, progresso);
 }
 
 std::optional<std::vector<item_roteiro>> roteiros_do_arquivo()

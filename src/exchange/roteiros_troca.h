@@ -7,6 +7,8 @@
 // Configuracao_Exame, local keys unchanged, a shared configuration once.
 // An archive of version 2.0 holds "EX_ROTEIRO_QVR.MDB" (a Jet file, read
 // through a SQLite copy) whose configurations are in the older layout.
+#include "platform/zip_archive.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -45,9 +47,11 @@ void monta_banco_roteiros(const QString& caminho_banco, const std::vector<int32_
 // The whole export: work folder `nome_pasta` under the data folder (made
 // or emptied), the archive database in it, and the zip `arquivo`. False on
 // the first failure (reported by the caller with string 1095); an existing
-// file at `arquivo` is then untouched.
+// file at `arquivo` is then untouched. `progresso` follows the writing of
+// the archive.
 bool exporta_roteiros(const QString& pasta_dados, const QString& nome_pasta, const QString& arquivo,
-                      const std::vector<int32_t>& ids, QString* erro = nullptr);
+                      const std::vector<int32_t>& ids, QString* erro = nullptr,
+                      const platform::ZipProgressHandler& progresso = {});
 
 // The protocols of the archive database open on the auxiliary connection,
 // by name; nullopt when it holds no readable protocol table (another

@@ -8,16 +8,17 @@
 #include "device/comunicacao_serial.h"
 #include "options/estado_opcoes.h"
 #include "platform/error_box.h"
+#include "platform/gravacao_conferida.h"
 #include "platform/status_line.h"
 #include "platform/string_table.h"
 #include "platform/vb_numbers.h"
 #include "support/logotipo_reservado.h"  // the file name only (inline)
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSqlQuery>
 #include <QVariant>
 #include <algorithm>
@@ -176,13 +177,13 @@ resultado_logotipo importa_logotipo(const QString& origem, const QString& pasta_
     if (imagem.isNull())
         return resultado_logotipo::nao_e_imagem;
     // Owner-only, as every file of the data folder, also over an older logo.
-    QSaveFile arquivo(caminho_logotipo(pasta_dados));
-    if (!arquivo.open(QIODevice::WriteOnly) ||
-        !arquivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        arquivo.cancelWriting();
+    // The whole picture is made first, then written with every write
+    // checked: a drive that takes only part of it keeps the current logo.
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    if (!buffer.open(QIODevice::WriteOnly) || !imagem.save(&buffer, "BMP"))
         return resultado_logotipo::falha_gravacao;
-    }
-    if (!imagem.save(&arquivo, "BMP") || !arquivo.commit())
+    if (!platform::grava_arquivo_conferido(caminho_logotipo(pasta_dados), bmp, nullptr, true))
         return resultado_logotipo::falha_gravacao;
     return resultado_logotipo::gravado;
 }

@@ -9,7 +9,9 @@
 #include <utility>
 #include <zip.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -225,6 +227,59 @@ void remove_restos_de_trabalho(const QString& arquivo)
 
 } // namespace
 
+bool zip_arquivo_confere(const QString& caminho, const QList<qint64>& tamanhos, QString* erro)
+{
+    const int fd = ::open(QFile::encodeName(caminho).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        *erro = QString::fromLocal8Bit(std::strerror(errno));
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    ::close(fd);
+    bool estrutura = false;
+    ZipHandle h;
+    h.za = abrir_leitura(caminho, erro, &estrutura);
+    if (!h.za)
+        return false;
+    if (zip_get_num_entries(h.za, 0) != zip_int64_t(tamanhos.size())) {
+        *erro = QStringLiteral("the archive written lacks entries");
+        return false;
+    }
+    QByteArray buffer(kBloco, Qt::Uninitialized);
+    for (int i = 0; i < tamanhos.size(); ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(h.za, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
+            qint64(st.size) != tamanhos[i]) {
+            *erro = QStringLiteral("an entry of the archive written has another size");
+            return false;
+        }
+        ZipFileHandle f;
+        f.zf = zip_fopen_index(h.za, zip_uint64_t(i), 0);
+        if (!f.zf) {
+            *erro = QString::fromLocal8Bit(zip_strerror(h.za));
+            return false;
+        }
+        qint64 lidos = 0;
+        for (;;) {
+            const zip_int64_t n = zip_fread(f.zf, buffer.data(), zip_uint64_t(buffer.size()));
+            if (n < 0) {
+                *erro = QString::fromLocal8Bit(zip_file_strerror(f.zf));
+                return false;
+            }
+            if (n == 0)
+                break;
+            lidos += n;
+        }
+        if (lidos != tamanhos[i]) {
+            *erro = QStringLiteral("an entry of the archive written has another size");
+            return false;
+        }
+    }
+    return true;
+}
+
 bool ZipCreator::criar()
 {
     erro_.clear();
@@ -291,9 +346,11 @@ bool ZipCreator::criar()
         mensagem(zip_msg_criar::NAO_CRIA_SAIDA, ZIPFile);
         return false;
     }
+    QList<qint64> tamanhos;
     for (int i = 0; i < itens.size(); ++i) {
         const QString& item = itens[i];
         const QFileInfo fi(item);
+        tamanhos << fi.size();
         zip_source_t* src = zip_source_file(h.za, QFile::encodeName(fi.absoluteFilePath()).constData(), 0, -1);
         if (!src) {
             erro_ = QString::fromLocal8Bit(zip_strerror(h.za));
@@ -318,6 +375,15 @@ bool ZipCreator::criar()
         return false;  // the handle is discarded: no partial archive is left
     }
     h.za = nullptr;  // closed
+    // libzip checks its own writes; what it wrote is still confirmed on the
+    // drive before the archive takes its name: synced, then read back whole
+    // (every entry there, of its item's size, its data matching its
+    // checksum), so a drive that lost part of it never replaces an earlier
+    // archive.
+    if (!zip_arquivo_confere(parcial.fileName(), tamanhos, &erro_)) {
+        mensagem(zip_msg_criar::FALHA_ESCRITA, ZIPFile);
+        return false;
+    }
     if (::rename(QFile::encodeName(parcial.fileName()).constData(), QFile::encodeName(ZIPFile).constData()) != 0) {
         erro_ = QString::fromLocal8Bit(std::strerror(errno));
         mensagem(zip_msg_criar::FALHA_ESCRITA, ZIPFile);
@@ -495,8 +561,12 @@ bool ZipExtractor::extrair()
     }
     // What an archive brings (a database, report copies, patients) is the
     // owner's alone from the first byte written, whatever the umask.
+    // Unbuffered, so that a write the drive cuts short fails where it
+    // happens (QSaveFile would commit after a failed flush); synced and its
+    // size confirmed before it takes its name.
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         erro_ = out.errorString();
         out.cancelWriting();
         mensagem(zip_msg_extrair::ERRO_SAIDA, info.zi_FileName);
@@ -537,6 +607,15 @@ bool ZipExtractor::extrair()
         erro_ = QStringLiteral("entry shorter than declared: ") + info.zi_FileName;
         out.cancelWriting();
         mensagem(zip_msg_extrair::ERRO_LEITURA, info.zi_FileName);
+        return false;
+    }
+    struct stat escrito {};
+    if (!out.flush() || ::fsync(out.handle()) != 0 || ::fstat(out.handle(), &escrito) != 0 ||
+        quint64(escrito.st_size) != written) {
+        erro_ = out.error() != QFileDevice::NoError ? out.errorString()
+                                                     : QString::fromLocal8Bit(std::strerror(errno ? errno : ENOSPC));
+        out.cancelWriting();
+        mensagem(zip_msg_extrair::ERRO_SAIDA, info.zi_FileName);
         return false;
     }
     if (!out.commit()) {

@@ -10,7 +10,9 @@
 // archive is written owner-only beside its final name (that name,
 // kSufixoParcial and six letters or digits) and renamed over it only when
 // complete, so a failed or killed job never leaves an archive of that
-// name, nor destroys one already there. The work files a killed job left
+// name, nor destroys one already there. Before that rename the archive is
+// synced and read back whole: a drive that took less than was written
+// fails the job, and the earlier archive stays. The work files a killed job left
 // beside an archive's name are removed by the next job of that name.
 //
 // Extracting: ZipExtractor::contar() (job 1, entry count), informar() (job 7,
@@ -101,6 +103,12 @@ QStringList zip_item_list(const QString& ItemList);
 // unsafe: empty, absolute, with a drive letter or ":", with "." or ".."
 // components, or with control characters.
 std::optional<QString> zip_nome_seguro(const QString& nome);
+
+// Whether the archive at `caminho` reached the drive as it was written:
+// synced, its structure whole, holding exactly one entry per size in
+// `tamanhos` (in order), each of that size, its data matching its
+// checksum. False with the reason in `erro`.
+bool zip_arquivo_confere(const QString& caminho, const QList<qint64>& tamanhos, QString* erro);
 
 class ZipCreator {
 public:

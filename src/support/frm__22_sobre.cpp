@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -348,11 +349,13 @@ void frm__22_sobre::ssc__gera_info_Click()
         d.fones = QStringLiteral("Esquerdo:") + g_str_num_serie_tdh39_esq + QStringLiteral("   Direito:") +
                   g_str_num_serie_tdh39_dir;
         d.offsets = g_mstr_offsets_amplificadores;
-        // The program folder the start-up read the device data from (not the
-        // default data folder, which differs when the program's is read-only).
+        // The device data file the start-up reads, in the program folder it
+        // read it from (not the default data folder, which differs when the
+        // program's is read-only): an installed copy runs on the module's
+        // delivered QuorvelNum.dat as well as on a Quorvel.dat.
         const QString pasta = gfun__pasta_programa_atual();
-        const QString dat = pasta + QLatin1Char('/') + ARQUIVO_DAT;
-        if (gfun__arquivo_sem_caixa(pasta, ARQUIVO_DAT).isEmpty()) {
+        const QString dat = gfun__arquivo_dat_lido(pasta);
+        if (!QFileInfo(dat).isFile()) {
             unsetCursor();
             platform::MsgBox(dat + QLatin1Char(' ') + LoadResString(965), platform::vbExclamation, windowTitle());
             return;

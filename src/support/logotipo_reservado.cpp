@@ -2,11 +2,12 @@
 
 #include "database/database.h"
 #include "platform/font_map.h"
+#include "platform/gravacao_conferida.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
-#include <QSaveFile>
 
 namespace {
 constexpr int TWIPS_POR_PIXEL = 15;
@@ -49,17 +50,11 @@ bool gfun__garante_logotipo(const QString& pasta_dados, const QImage& fundo)
     if (!QFileInfo(pasta_dados).isDir())
         return false;
     // The data folder's files are the owner's alone, the logo among them.
-    QSaveFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::WriteOnly) ||
-        !arquivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        arquivo.cancelWriting();
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    if (!buffer.open(QIODevice::WriteOnly) || !gfun__desenha_logotipo_reservado(fundo).save(&buffer, "BMP"))
         return false;
-    }
-    if (!gfun__desenha_logotipo_reservado(fundo).save(&arquivo, "BMP")) {
-        arquivo.cancelWriting();
-        return false;
-    }
-    return arquivo.commit();
+    return platform::grava_arquivo_conferido(caminho, bmp, nullptr, true);
 }
 
 QImage gfun__imagem_logotipo_banco()

@@ -3,6 +3,7 @@
 #include "database/database.h"
 #include "database/recordset.h"
 #include "platform/codec_1252.h"
+#include "platform/gravacao_conferida.h"
 #include "platform/startup_globals.h"
 #include "platform/string_table.h"
 #include "platform/system_info.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QLocale>
 #include <QPrinterInfo>
-#include <QSaveFile>
 #include <QStorageInfo>
 #include <QSysInfo>
 
@@ -296,21 +296,10 @@ QString caminho_relatorio_suporte(const QString& pasta_programa, const QString& 
 
 bool gravar_relatorio(const QString& caminho, const QStringList& linhas, QString* erro)
 {
-    QSaveFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (erro)
-            *erro = f.errorString();
-        return false;
-    }
     QByteArray bytes;
     for (const QString& l : linhas)
         bytes += platform::to_cp1252(l) + "\r\n";
-    if (f.write(bytes) != bytes.size() || !f.commit()) {
-        if (erro)
-            *erro = f.errorString();
-        return false;
-    }
-    return true;
+    return platform::grava_arquivo_conferido(caminho, bytes, erro);
 }
 
 bool coletar_dados_banco(dados_relatorio_suporte& d, int32_t id_criterio)

@@ -3,8 +3,12 @@
 #include "app_fixture.h"
 
 #include "app/mdi__22_potencial.h"
+#include "common/limite_tamanho.h"
+#include "common/test_support.h"
 #include "config/typ_ini.h"
+#include "platform/picture_files.h"
 #include "platform/prompts.h"
+#include "platform/string_table.h"
 
 #include <QAction>
 #include <QDir>
@@ -113,6 +117,39 @@ TEST_F(AnalysisMenu, PictureSavesWriteABitmapOrNothing)
     // Through the program's one picture writer: 192 dpi.
     EXPECT_EQ(QImage(bmp).dotsPerMeterX(), qRound(192 / 0.0254));
     EXPECT_EQ(QDir(pasta).entryList(QDir::Files), QStringList{QStringLiteral("tabela.bmp")});
+}
+
+// The drive fills while the table's picture is saved over an earlier one (a
+// file-size limit, set only around the menu item): the picture writer's
+// error box says so, the earlier picture stays byte for byte and no work
+// file is left.
+TEST_F(AnalysisMenu, APictureTheDriveCannotHoldKeepsTheEarlierOne)
+{
+    const QString pasta = tmp(QStringLiteral("figuras_disco_cheio"));
+    QDir().mkpath(pasta);
+    g_ini.str_path_banco_dados = pasta;
+    const QString bmp = QDir(pasta).filePath(QStringLiteral("tabela.bmp"));
+    prompts_.answer_file(bmp);
+    aciona("mnu__analise_arquivo_salvar_figura_tabela");
+    const QByteArray antes = testsupport::read_file(bmp);
+    ASSERT_EQ(QImage(bmp).size(), QSize(120, 80));
+    figura_.setBackColor(0x00FF00);
+    for (const rlim_t limite : {rlim_t(0), rlim_t(1000), rlim_t(20000)}) {
+        SCOPED_TRACE(testing::Message() << "limit " << limite);
+        prompts_.clear();
+        prompts_.answer_file(bmp);
+        {
+            testsupport::LimiteTamanhoArquivo limitado(limite);
+            ASSERT_TRUE(limitado.ativo());
+            aciona("mnu__analise_arquivo_salvar_figura_tabela");
+        }
+        ASSERT_EQ(prompts_.messages().size(), 1u);
+        EXPECT_EQ(prompts_.messages()[0].prompt,
+                  fun__texto_erro_gdiplus(IMAGEM_ERRO_ESCRITA) + platform::LoadResString(30840) +
+                      QString::number(IMAGEM_ERRO_ESCRITA));
+        EXPECT_EQ(testsupport::read_file(bmp), antes);
+        EXPECT_EQ(QDir(pasta).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("tabela.bmp")});
+    }
 }
 
 TEST_F(AnalysisMenu, ANameWithoutExtensionSavesAsABitmap)

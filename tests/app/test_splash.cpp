@@ -1,9 +1,11 @@
+#include "common/limite_tamanho.h"
 #include "common/test_support.h"
 #include "platform/string_table.h"
 #include "support/frm__22_iniciar.h"
 #include "support/logotipo_reservado.h"
 #include "support/program_version.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -58,6 +60,31 @@ TEST(PageLogo, PlaceholderIsOwnerOnly)
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(dir.file(QStringLiteral("LogoPag.bmp"))).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+// The first start's placeholder on a drive that fills (a file-size limit
+// around the write): no logo cut short is left to be printed, nor any work
+// file; the next start tries again.
+TEST(PageLogo, APlaceholderTheDriveCannotHoldLeavesNoFile)
+{
+    testsupport::TempDir inteiro;
+    ASSERT_TRUE(gfun__garante_logotipo(inteiro.path()));
+    const auto tamanho = rlim_t(QFileInfo(inteiro.file(QStringLiteral("LogoPag.bmp"))).size());
+    ASSERT_GT(tamanho, rlim_t(100000));
+    // Also when the drive stops it within its last bytes.
+    for (const rlim_t limite : {rlim_t(0), rlim_t(2000), rlim_t(100000), tamanho - 10}) {
+        SCOPED_TRACE(testing::Message() << "limit " << limite);
+        testsupport::TempDir dir;
+        bool escrito = true;
+        {
+            testsupport::LimiteTamanhoArquivo limitado(limite);
+            ASSERT_TRUE(limitado.ativo());
+            escrito = gfun__garante_logotipo(dir.path());
+        }
+        EXPECT_FALSE(escrito);
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        EXPECT_TRUE(gfun__garante_logotipo(dir.path()));
+    }
 }
 
 TEST(PageLogo, MissingFolderIsLeftAlone)

@@ -521,6 +521,32 @@ TEST_F(DeviceData, StartUpChoiceOfTheFile)
     EXPECT_FALSE(QFileInfo::exists(dir.file("Quorvel.dat")));
 }
 
+// Naming the file the start-up reads changes nothing in the folder, and
+// names the same file the start-up hands to the reader.
+TEST_F(DeviceData, TheFileTheStartUpReadsIsNamedWithoutTouchingTheFolder)
+{
+    struct Caso {
+        QStringList arquivos;
+        QString lido;
+    };
+    const Caso casos[] = {
+        {{}, "QuorvelNum.dat"},
+        {{"Quorvel.dat"}, "Quorvel.dat"},
+        {{"QuorvelNum.dat"}, "QuorvelNum.dat"},
+        {{"quorvel.DAT"}, "quorvel.DAT"},
+        {{"Quorvel.dat", "QuorvelNum.dat"}, "QuorvelNum.dat"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.arquivos.join(' ').toStdString());
+        testsupport::TempDir pasta;
+        for (const QString& f : c.arquivos)
+            ASSERT_TRUE(testsupport::write_file(pasta.file(f), "x"));
+        EXPECT_EQ(gfun__arquivo_dat_lido(pasta.path()).toStdString(), pasta.file(c.lido).toStdString());
+        EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files, QDir::Name).size(), c.arquivos.size());
+        EXPECT_EQ(gfun__arquivo_dat_inicializacao(pasta.path()).toStdString(), pasta.file(c.lido).toStdString());
+    }
+}
+
 namespace {
 
 // A device data file as the device file tool writes it: TDH-39 at -12 dB

@@ -1,3 +1,4 @@
+#include "common/limite_tamanho.h"
 #include "common/test_support.h"
 #include "config/typ_ini.h"
 #include "display/signal_export.h"
@@ -7,6 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <cerrno>
+#include <cstring>
 
 using platform::PictureBox;
 
@@ -137,6 +141,55 @@ TEST_F(Exporta, UnwritableFolderIsReportedAndNoFileIsLeft)
     ASSERT_EQ(script.messages().size(), 1u);
     EXPECT_TRUE(script.messages()[0].prompt.contains(QStringLiteral("Módulo: [bas__aquisicao2]")));
     EXPECT_FALSE(QFile::exists(QDir(pasta).filePath(QStringLiteral("EX_SINAL_T.TXT"))));
+}
+
+// A drive that fills while a signal is exported (a file-size limit, set only
+// around the export): the error box names the drive's reason, the earlier
+// export stays byte for byte and no work file is left.
+TEST_F(Exporta, AFullDriveIsReportedAndTheEarlierExportKept)
+{
+    ASSERT_TRUE(exporta(3, 0, QStringLiteral("NAO"), TITULO));
+    const QString arquivo = dir.file(nome_arquivo_exporta_sinal(TITULO));
+    const QByteArray antes = testsupport::read_file(arquivo);
+    for (int i = 1; i <= 800; ++i)
+        m(1, i) = float(1000 + i);
+    for (const rlim_t limite : {rlim_t(0), rlim_t(100), rlim_t(3000)}) {
+        SCOPED_TRACE(testing::Message() << "limit " << limite);
+        script.clear();
+        bool ok = true;
+        {
+            testsupport::LimiteTamanhoArquivo limitado(limite);
+            ASSERT_TRUE(limitado.ativo());
+            ok = exporta(800, 0, QStringLiteral("NAO"), TITULO);
+        }
+        EXPECT_FALSE(ok);
+        ASSERT_EQ(script.messages().size(), 1u);
+        EXPECT_TRUE(script.messages()[0].prompt.contains(QStringLiteral("gsub__exporta_sinal")));
+        EXPECT_TRUE(script.messages()[0].prompt.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+            << script.messages()[0].prompt.toStdString();
+        EXPECT_EQ(testsupport::read_file(arquivo), antes);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+}
+
+// The exported samples are the patient's: the file is the owner's alone,
+// also over an earlier export others could read.
+TEST_F(Exporta, TheExportIsTheOwnersAlone)
+{
+    const mode_t mascara = ::umask(022);
+    const QString arquivo = dir.file(nome_arquivo_exporta_sinal(TITULO));
+    for (const bool havia : {false, true}) {
+        SCOPED_TRACE(havia);
+        if (havia) {
+            ASSERT_TRUE(testsupport::write_file(arquivo, "antigo"));
+            ASSERT_EQ(::chmod(QFile::encodeName(arquivo).constData(), 0644), 0);
+        }
+        EXPECT_TRUE(exporta(10, 0, QStringLiteral("NAO"), TITULO));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(arquivo).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+    }
+    ::umask(mascara);
 }
 
 TEST_F(Exporta, BadChannelIsReportedAndTheOldFileKept)

@@ -1,6 +1,7 @@
 // The patient export and import windows as the operator meets them.
 #include "exchange_fixture.h"
 
+#include "common/limite_tamanho.h"
 #include "common/window_fit.h"
 #include "database/database.h"
 #include "exchange/arquivo_troca.h"
@@ -12,11 +13,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTreeWidget>
+#include <optional>
 
 using namespace extest;
 using platform::LoadResString;
@@ -93,6 +96,59 @@ TEST_F(JanelasPacientes, ExportTwoPatientsThenImportThemElsewhere)
     EXPECT_TRUE(QDir(pasta).exists());
     QTest::mouseClick(w.cmd__cancelar, Qt::LeftButton);
     EXPECT_FALSE(QDir(pasta).exists());
+}
+
+// The drive fills while the archive is written (a file-size limit set when
+// the window's bar shows the archive under way, so the archive database is
+// built first): the window says the export was not made, the earlier archive
+// of that name stays byte for byte and owner-only, no work file is left
+// beside it, and the bar followed the archive while it was written.
+TEST_F(JanelasPacientes, AnArchiveTheDriveCannotHoldKeepsTheEarlierOne)
+{
+    // A long address that does not compress well: the archive is written in
+    // many steps the bar shows.
+    exec("UPDATE paciente SET Endereco = hex(randomblob(200000)) WHERE id_paciente = 12");
+    frm__22_cadastro_paciente_exportar w;
+    w.show();
+    marca(w.lvw__pacientes, 0);
+    script.answer_file(arquivo);
+    QList<int> passos;
+    const QMetaObject::Connection registro =
+        QObject::connect(w.pgb__zip, &QProgressBar::valueChanged, [&](int v) { passos << v; });
+    QTest::mouseClick(w.cmd__exportar, Qt::LeftButton);
+    ASSERT_EQ(script.message_texts(), QStringList{LoadResString(1094)});
+    const QByteArray antes = testsupport::read_file(arquivo);
+    ASSERT_EQ(zip_names(arquivo), QStringList{"EX_QVR_21.MDB"});
+    EXPECT_EQ(QFile::permissions(arquivo) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ASSERT_FALSE(passos.isEmpty());
+    EXPECT_GT(passos.first(), 0);
+    EXPECT_LT(passos.first(), 100);
+    QObject::disconnect(registro);
+
+    marca(w.lvw__pacientes, 2);
+    script.clear();
+    script.answer_file(arquivo);
+    std::optional<testsupport::LimiteTamanhoArquivo> limite;
+    const QMetaObject::Connection cheio = QObject::connect(w.pgb__zip, &QProgressBar::valueChanged, [&](int v) {
+        if (v > 0 && !limite)
+            limite.emplace(0);
+    });
+    QTest::mouseClick(w.cmd__exportar, Qt::LeftButton);
+    QObject::disconnect(cheio);
+    ASSERT_TRUE(limite.has_value());
+    EXPECT_TRUE(limite->ativo());
+    limite.reset();
+    EXPECT_EQ(script.message_texts(), QStringList{LoadResString(1095)});
+    EXPECT_EQ(w.lbl__status->text(), LoadResString(1095));
+    EXPECT_EQ(w.pgb__zip->value(), 0);
+    EXPECT_EQ(testsupport::read_file(arquivo), antes);
+    EXPECT_EQ(QFile::permissions(arquivo) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(QDir(dir.file("saída")).entryList(QDir::Files | QDir::Hidden), QStringList{"ex_07032012.zip"});
+    // The database was never the drive's to refuse: it still takes a change.
+    exec("UPDATE paciente SET Endereco = 'Rua C' WHERE id_paciente = 7");
+    EXPECT_EQ(scalar("SELECT Endereco FROM paciente WHERE id_paciente = 7").toString(), "Rua C");
 }
 
 // The operator opens, in the import window, an archive whose patient names

@@ -4,6 +4,7 @@
 #include "options_fixture.h"
 
 #include "analysis/frm__22_criterio_aba.h"
+#include "common/limite_tamanho.h"
 #include "config/config.h"
 #include "device/intensity.h"
 #include "options/estado_opcoes.h"
@@ -21,6 +22,7 @@
 #include <QKeyEvent>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QImage>
 #include <QLabel>
@@ -362,6 +364,42 @@ TEST_F(JanelaOpcoes, PickedImageBecomesTheLogoAndABadFileKeepsTheOldOne)
     j.chk__sim_nao_impressao[i]->setChecked(true);
     QTest::mouseClick(j.cmd__ok, Qt::LeftButton);
     EXPECT_EQ(registro(secao::CONFIGURACOES_IMPRESSAO, chave::str_impressao_logotipo), QStringLiteral("SIM"));
+}
+
+// A drive that fills while the picked logo is written (a file-size limit,
+// set only around the click): the window says the logo was not written,
+// the current logo stays byte for byte and no work file is left.
+TEST_F(JanelaOpcoes, ALogoTheDriveCannotHoldKeepsTheCurrentOne)
+{
+    const QString pequeno = dir_.file(QStringLiteral("pequeno.png"));
+    QImage atual(16, 8, QImage::Format_RGB32);
+    atual.fill(Qt::red);
+    ASSERT_TRUE(atual.save(pequeno));
+    const QString grande = dir_.file(QStringLiteral("grande.png"));
+    QImage novo(300, 120, QImage::Format_RGB32);
+    novo.fill(Qt::darkGreen);
+    ASSERT_TRUE(novo.save(grande));
+    frm__22_utilitarios j;
+    j.show();
+    prompts_.answer_file(pequeno);
+    QTest::mouseClick(j.cmd__logotipo, Qt::LeftButton);
+    const QString logo = caminho_logotipo(pasta_dados());
+    const QByteArray gravado = testsupport::read_file(logo);
+    ASSERT_EQ(QImage(logo).size(), QSize(16, 8));
+    const QStringList arquivos = QDir(pasta_dados()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const rlim_t limite : {rlim_t(0), rlim_t(1000), rlim_t(100000)}) {
+        SCOPED_TRACE(testing::Message() << "limit " << limite);
+        prompts_.clear();
+        prompts_.answer_file(grande);
+        {
+            testsupport::LimiteTamanhoArquivo limitado(limite);
+            ASSERT_TRUE(limitado.ativo());
+            QTest::mouseClick(j.cmd__logotipo, Qt::LeftButton);
+        }
+        EXPECT_EQ(prompts_.message_texts(), QStringList{res(18062)});
+        EXPECT_EQ(testsupport::read_file(logo), gravado);
+        EXPECT_EQ(QDir(pasta_dados()).entryList(QDir::Files | QDir::Hidden, QDir::Name), arquivos);
+    }
 }
 
 TEST_F(JanelaOpcoes, FactoryButtonsAskByTabAndNoKeepsTheValues)

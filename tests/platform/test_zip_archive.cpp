@@ -2,6 +2,7 @@
 // refusals that keep extraction inside its folder (absolute names, "..",
 // links, size caps, damaged data), with the messages each job raises.
 #include "platform/zip_archive.h"
+#include "../common/limite_tamanho.h"
 #include "../common/test_support.h"
 
 #include <QDir>
@@ -9,6 +10,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <cerrno>
+#include <cstring>
 #include <zip.h>
 
 using platform::ZipCreator;
@@ -355,3 +358,126 @@ TEST_F(platform_zip, ExistingFileOfTheChosenNameIsReplacedNeverExtended)
 }
 
 } // namespace
+
+namespace {
+
+// Bytes that do not compress: an archive of them is as large as they are.
+QByteArray ruido(qsizetype n, quint32 semente)
+{
+    QByteArray b(n, Qt::Uninitialized);
+    quint32 x = semente;
+    for (qsizetype i = 0; i < n; ++i) {
+        x = x * 1664525u + 1013904223u;
+        b[i] = char(x >> 24);
+    }
+    return b;
+}
+
+} // namespace
+
+// A drive that fills while the archive is written (a file-size limit, set
+// only around the job): the job fails with the write message and the
+// drive's reason, the earlier archive of that name stays byte for byte and
+// no work file is left beside it.
+TEST_F(platform_zip, ADriveThatFillsDuringCreationKeepsTheEarlierArchive)
+{
+    ASSERT_TRUE(write_file(dir.file("dados/QUORVEL.MDB"), ruido(300000, 7)));
+    ZipCreator anterior;
+    anterior.ZIPFile = dir.file("cs050326.zip");
+    anterior.itens = {dir.file("dados/QUORVEL.MDB")};
+    ASSERT_TRUE(anterior.criar());
+    const QByteArray antes = read_file(anterior.ZIPFile);
+    ASSERT_TRUE(write_file(dir.file("dados/QUORVEL.MDB"), ruido(300000, 8)));
+
+    for (const rlim_t limite : {rlim_t(0), rlim_t(20), rlim_t(4096), rlim_t(250000)}) {
+        SCOPED_TRACE(testing::Message() << "limit " << limite);
+        mensagens.clear();
+        ZipCreator z;
+        z.ZIPFile = anterior.ZIPFile;
+        z.itens = {dir.file("dados/QUORVEL.MDB")};
+        z.on_message = registrar();
+        bool criado = true;
+        {
+            testsupport::LimiteTamanhoArquivo limitado(limite);
+            ASSERT_TRUE(limitado.ativo());
+            criado = z.criar();
+        }
+        EXPECT_FALSE(criado);
+        ASSERT_FALSE(mensagens.empty());
+        EXPECT_EQ(mensagens.back().id, platform::zip_msg_criar::FALHA_ESCRITA);
+        EXPECT_TRUE(z.erro().contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << z.erro().toStdString();
+        EXPECT_EQ(read_file(z.ZIPFile), antes);
+        EXPECT_EQ(arquivos_em(dir.path()), (QStringList{"cs050326.zip", "dados/QUORVEL.MDB"}));
+    }
+}
+
+// What is confirmed before an archive takes its name: every entry there,
+// of its item's size, its data whole. An archive the drive kept only in
+// part, or with another entry, is refused with a reason.
+TEST_F(platform_zip, AWrittenArchiveIsConfirmedBeforeItTakesItsName)
+{
+    const QByteArray a = ruido(9000, 1);
+    const QByteArray b = ruido(500, 2);
+    ASSERT_TRUE(escreve_zip_cru(dir.file("z.zip"), {{"a.bin", a, false, true}, {"b.bin", b}}));
+    const QByteArray inteiro = read_file(dir.file("z.zip"));
+    QByteArray dado_trocado = inteiro;
+    dado_trocado[inteiro.indexOf(a.left(64)) + 4000] ^= 0x5a;  // same size, other data
+    struct Caso {
+        const char* nome;
+        QByteArray bytes;
+        QList<qint64> tamanhos;
+        bool ok;
+    };
+    const Caso casos[] = {
+        {"whole", inteiro, {9000, 500}, true},
+        {"last bytes lost", inteiro.chopped(30), {9000, 500}, false},
+        {"half lost", inteiro.left(inteiro.size() / 2), {9000, 500}, false},
+        {"data changed", dado_trocado, {9000, 500}, false},
+        {"an entry of another size", inteiro, {9000, 501}, false},
+        {"an entry too few", inteiro, {9000, 500, 10}, false},
+        {"empty file", QByteArray(), {9000, 500}, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_TRUE(write_file(dir.file("c.zip"), c.bytes));
+        QString erro;
+        EXPECT_EQ(platform::zip_arquivo_confere(dir.file("c.zip"), c.tamanhos, &erro), c.ok);
+        EXPECT_EQ(erro.isEmpty(), c.ok) << erro.toStdString();
+    }
+}
+
+// An entry extracted onto a drive that fills (a file-size limit, set only
+// around the extraction) fails with the output message and leaves the file
+// of that name as it was, whether the drive stops it early or near its end.
+TEST_F(platform_zip, ADriveThatFillsDuringExtractionKeepsTheEarlierFile)
+{
+    const QByteArray dados = ruido(200000, 3);
+    ASSERT_TRUE(escreve_zip_cru(dir.file("z.zip"), {{"QUORVEL.MDB", dados}, {"pequeno.bin", QByteArray(900, 'p')}}));
+    struct Caso {
+        int indice;
+        rlim_t limite;
+    };
+    for (const Caso& c : {Caso{0, 0}, Caso{0, 100000}, Caso{0, 199999}, Caso{1, 500}}) {
+        SCOPED_TRACE(testing::Message() << "entry " << c.indice << ", limit " << c.limite);
+        const QString nome = c.indice == 0 ? QStringLiteral("QUORVEL.MDB") : QStringLiteral("pequeno.bin");
+        ASSERT_TRUE(write_file(dir.file("destino/") + nome, "anterior"));
+        mensagens.clear();
+        ZipExtractor u;
+        u.ZIPFile = dir.file("z.zip");
+        u.Destination = dir.file("destino");
+        u.UnZIPIndex = c.indice;
+        u.on_message = registrar();
+        bool extraido = true;
+        {
+            testsupport::LimiteTamanhoArquivo limitado(c.limite);
+            ASSERT_TRUE(limitado.ativo());
+            extraido = u.extrair();
+        }
+        EXPECT_FALSE(extraido);
+        ASSERT_FALSE(mensagens.empty());
+        EXPECT_EQ(mensagens.back().id, platform::zip_msg_extrair::ERRO_SAIDA);
+        EXPECT_EQ(read_file(dir.file("destino/") + nome), "anterior");
+        EXPECT_EQ(arquivos_em(dir.file("destino")), QStringList{nome});  // no work file left
+        QFile::remove(dir.file("destino/") + nome);
+    }
+}

@@ -1,6 +1,7 @@
 #include "support/frm__22_sobre.h"
 
 #include "common/barramento_acessivel.h"
+#include "common/limite_tamanho.h"
 #include "common/test_database.h"
 #include "common/test_support.h"
 #include "config/settings_store.h"
@@ -25,6 +26,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
 #include <sys/statvfs.h>
 #include <sys/sysinfo.h>
 
@@ -217,8 +221,9 @@ TEST(Sobre, RelatorioDeSuporte)
     // Without the device data file nothing is written.
     w.ssc__gera_info_Click();
     ASSERT_EQ(script.message_texts().size(), 1);
+    // Named as the start-up looks for it: the module's delivered file.
     EXPECT_EQ(script.message_texts()[0],
-              programa + "/Quorvel.dat - Este arquivo não foi encontrado! A geração das informações do sistema será cancelada.");
+              programa + "/QuorvelNum.dat - Este arquivo não foi encontrado! A geração das informações do sistema será cancelada.");
     EXPECT_EQ(script.messages()[0].style, platform::vbExclamation);
     EXPECT_FALSE(QFile::exists(programa + "/Quorvel.log"));
 
@@ -243,6 +248,132 @@ TEST(Sobre, RelatorioDeSuporte)
     g_str_pasta_programa.clear();
     gsub__define_pasta_programa_fabrica(QString());
     gsub__desconecta_bd();
+}
+
+namespace {
+
+// The About window of a program folder `programa` (data in `dados`), its
+// support button shown by the support keys, the module answering.
+class RelatorioNaJanela : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        programa = dir.file("programa");
+        dados = dir.file("dados");
+        QDir().mkpath(programa);
+        g_str_pasta_programa = programa;
+        gsub__define_pasta_programa_fabrica(dados);
+        ASSERT_NO_FATAL_FAILURE(testdb::install_database(dados, false));
+        platform::definir_gancho_shell([this](const platform::PedidoShell& p) {
+            pedidos.push_back(p);
+            return true;
+        });
+        gsub__carrega_type_ini(g_ini);
+        g_ini.analise[1].lng_id_criterio_analise = 0;
+        g_str_data_calibracao = "01/02/2024";
+        aplicar({"T1", "T2", "0000000", "0000000", "B"});
+        janela = std::make_unique<frm__22_sobre>();
+        janela->definir_consulta_firmware([](QString& r) {
+            r = "ABCDEFG12345H87654321IJKLMNOPQ54321R12345678";
+            return true;
+        });
+        janela->show();
+        janela->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(janela.get()));
+        QTest::keySequence(janela.get(), TECLAS_SUPORTE);
+        ASSERT_TRUE(janela->cmd__gera_info->isVisible());
+    }
+    void TearDown() override
+    {
+        janela.reset();
+        platform::definir_gancho_shell(nullptr);
+        g_str_pasta_programa.clear();
+        gsub__define_pasta_programa_fabrica(QString());
+        gsub__desconecta_bd();
+    }
+    QStringList nomes_no_programa() const
+    {
+        return QDir(programa).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    TempDir dir;
+    QString programa;
+    QString dados;
+    platform::PromptScript script;
+    std::vector<platform::PedidoShell> pedidos;
+    std::unique_ptr<frm__22_sobre> janela;
+};
+
+} // namespace
+
+// An installed copy runs on the file its module is delivered with (the
+// start-up reads QuorvelNum.dat, and after a recalibration's new one the
+// next start deletes Quorvel.dat): the report is made from the file the
+// start-up reads, whichever of the two names it has.
+TEST_F(RelatorioNaJanela, TheReportIsMadeFromTheDeviceFileTheStartUpReads)
+{
+    struct Caso {
+        const char* nome;
+        QStringList arquivos;
+    };
+    const Caso casos[] = {
+        {"only the delivered file", {"QuorvelNum.dat"}},
+        {"a delivered file named in capitals", {"QUORVELNUM.DAT"}},
+        {"a recalibration delivered a new file beside the old one", {"Quorvel.dat", "QuorvelNum.dat"}},
+        {"only the file the program wrote", {"Quorvel.dat"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        for (const QString& f : nomes_no_programa())
+            QFile::remove(programa + '/' + f);
+        for (const QString& f : c.arquivos)
+            ASSERT_TRUE(testsupport::write_file(programa + '/' + f, "-1;2.2\r\n"));
+        script.clear();
+        pedidos.clear();
+        QTest::mouseClick(janela->cmd__gera_info, Qt::LeftButton);
+        EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('\n').toStdString();
+        const QStringList linhas =
+            platform::from_cp1252(testsupport::read_file(programa + "/Quorvel.log")).split("\r\n");
+        ASSERT_GT(linhas.size(), 11);
+        EXPECT_EQ(linhas[0], "Software de Audiometria de Tronco Cerebral");
+        EXPECT_EQ(linhas[11], QString(25, ' ') + "Nº Série Fones: Esquerdo:T1   Direito:T2");
+        ASSERT_EQ(pedidos.size(), 1u);
+        EXPECT_EQ(pedidos[0].url, QUrl::fromLocalFile(programa + "/Quorvel.log"));
+        // The report names no file to delete: the device files stay as they were.
+        QStringList esperados = c.arquivos;
+        esperados << "Quorvel.log";
+        esperados.sort();
+        EXPECT_EQ(nomes_no_programa(), esperados);
+    }
+}
+
+// A drive that fills while the report is written (a file-size limit, set
+// only around the click): the error box names the drive's reason, the
+// earlier report stays byte for byte, nothing is opened and no work file
+// is left.
+TEST_F(RelatorioNaJanela, AFullDriveIsReportedAndTheEarlierReportKept)
+{
+    ASSERT_TRUE(testsupport::write_file(programa + "/QuorvelNum.dat", "-1;2.2\r\n"));
+    const QByteArray antigo = QByteArray("relat\xf3rio anterior\r\n").repeated(3);
+    ASSERT_TRUE(testsupport::write_file(programa + "/Quorvel.log", antigo));
+    for (const rlim_t limite : {rlim_t(0), rlim_t(100), rlim_t(4096)}) {
+        SCOPED_TRACE(testing::Message() << "limit " << limite);
+        script.clear();
+        {
+            testsupport::LimiteTamanhoArquivo limitado(limite);
+            ASSERT_TRUE(limitado.ativo());
+            QTest::mouseClick(janela->cmd__gera_info, Qt::LeftButton);
+        }
+        ASSERT_EQ(script.message_texts().size(), 1);
+        EXPECT_EQ(script.messages()[0].style, platform::vbCritical);
+        EXPECT_TRUE(script.message_texts()[0].contains("ssc__gera_info_Click"));
+        EXPECT_TRUE(script.message_texts()[0].contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+            << script.message_texts()[0].toStdString();
+        EXPECT_EQ(testsupport::read_file(programa + "/Quorvel.log"), antigo);
+        EXPECT_TRUE(pedidos.empty());
+        EXPECT_EQ(nomes_no_programa(), (QStringList{"Quorvel.log", "QuorvelNum.dat"}));
+        EXPECT_TRUE(janela->cmd__OK->isEnabled());
+    }
 }
 
 namespace {
