@@ -520,3 +520,50 @@ TEST(DiferencasGrafico, EachStimulusPointIsToldByItsMarkInTheKey)
     for (const auto& m : marcas)
         EXPECT_EQ(m.forma, testsupport::forma_marca::circulo);
 }
+
+TEST(DiferencasGrafico, EveryStimulusNameSitsInsideTheStimulusColumn)
+{
+    // Names as long as a bone tone burst's and the odd-ball pair's, each
+    // over a difference row: each stays between the column's rules, and
+    // stays as tall as the other rows' letters.
+    const QString nomes[] = {QStringLiteral("Click B-71"), QStringLiteral("Tom 4000 Hz B-71"),
+                             QStringLiteral("Tom 1000/4000 Hz")};
+    TabelasDiferencas t;
+    t.janela_temporal = QStringLiteral("10ms");
+    for (const QString& n : nomes) {
+        LinhaResultados d;
+        d[0] = QStringLiteral("60");
+        for (int c = 1; c <= 9; ++c)
+            d[static_cast<size_t>(c)] = QStringLiteral("0");
+        t.secoes.push_back({n, {linha("E01", "60", "6")}, {linha("D02", "60", "6,2")}, {d}});
+    }
+    frm__22_aquisicao_diferencas j(t, ParametrosGraficoDiferencas{});
+    const platform::PictureBox& pic = j.pic__sinal();
+    for (const QString& n : nomes) {
+        SCOPED_TRACE(n.toStdString());
+        const platform::picture_op* titulo = nullptr;
+        for (const auto& op : pic.journal())
+            if (op.kind == platform::picture_op::text && op.str == n && op.y1 > 800 + 3700 + 1000)
+                titulo = &op;
+        ASSERT_NE(titulo, nullptr);
+        platform::PictureBox regua(8250 / 15, 8000 / 15);
+        regua.setScaleMode(platform::vbUser);
+        regua.setScaleWidth(titulo->scale_width);
+        regua.setScaleHeight(titulo->scale_height);
+        regua.setFontName(titulo->font_name);
+        regua.setFontSize(titulo->font_size);
+        regua.setFontBold(titulo->font_bold);
+        regua.setFontStretch(titulo->font_stretch);
+        const QRect tinta = regua.TextInk(titulo->str, titulo->x1, titulo->y1);
+        const std::vector<double> regras = testsupport::regras_na_altura(pic, 0x800000, tinta.center().y());
+        ASSERT_GE(regras.size(), 2u);
+        EXPECT_GT(tinta.left(), regras[0]);
+        EXPECT_LT(tinta.right(), regras[1]) << "stretch " << titulo->font_stretch;
+        EXPECT_EQ(titulo->font_size, 8);
+        EXPECT_GE(titulo->font_stretch, 60) << "still readable";
+    }
+    // The stretch stays with the name: the rows after it are at full width.
+    for (const auto& op : pic.journal())
+        if (op.kind == platform::picture_op::text && op.str.contains(QStringLiteral(" dB ")))
+            EXPECT_EQ(op.font_stretch, 100) << op.str.toStdString();
+}

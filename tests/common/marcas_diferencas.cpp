@@ -110,4 +110,23 @@ std::vector<entrada_chave> chave_estimulos(const std::vector<picture_op>& diario
     return r;
 }
 
+std::vector<ponto_lido> pontos_pela_chave(const std::vector<picture_op>& diario, double scale_width, int64_t cor)
+{
+    const auto chave = chave_estimulos(diario, scale_width);
+    std::vector<ponto_lido> r;
+    for (const marca_desenhada& m : marcas_pontos(diario, scale_width, cor)) {
+        ponto_lido p{m, QString()};
+        int vezes = 0;
+        for (const entrada_chave& e : chave)
+            if (e.forma == m.forma) {
+                p.estimulo = e.nome;
+                ++vezes;
+            }
+        if (vezes != 1)
+            p.estimulo.clear();
+        r.push_back(p);
+    }
+    return r;
+}
+
 } // namespace testsupport

@@ -42,4 +42,15 @@ struct entrada_chave {
 // drawn on its row. Empty without a key.
 std::vector<entrada_chave> chave_estimulos(const std::vector<platform::picture_op>& diario, double scale_width);
 
+// The points of colour `cor`, each with the stimulus a reader finds for it:
+// the key's name beside the point's mark; empty when no key entry has that
+// mark, and for every point of a chart without a key. A mark two entries
+// of the key share names none.
+struct ponto_lido {
+    marca_desenhada marca;
+    QString estimulo;
+};
+std::vector<ponto_lido> pontos_pela_chave(const std::vector<platform::picture_op>& diario, double scale_width,
+                                          int64_t cor);
+
 } // namespace testsupport
