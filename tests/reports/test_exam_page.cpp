@@ -549,8 +549,7 @@ TEST_F(ExamPage, EveryPointOfThePrintedChartIsToldByItsMarkInTheKey)
         nomes << e.nome;
         EXPECT_TRUE(e.forma.has_value()) << e.nome.toStdString() << ": no mark in the key";
     }
-    EXPECT_EQ(nomes, (QStringList{QStringLiteral("Click"), QStringLiteral("Click B-71"), QStringLiteral("Tom 500 Hz"),
-                                  QStringLiteral("Tom 4000 Hz")}));
+    EXPECT_EQ(nomes.join(u'|').toStdString(), "Click|Click B-71|Tom 500 Hz|Tom 4000 Hz");
     size_t lidos = 0;
     for (int64_t cor : {int64_t(0xFF0000), int64_t(0x0000FF)})  // the page's colours: left blue, right red
         for (const auto& p : testsupport::pontos_pela_chave(pic.journal(), escala, cor)) {
@@ -562,7 +561,7 @@ TEST_F(ExamPage, EveryPointOfThePrintedChartIsToldByItsMarkInTheKey)
                     de = &t;
             ASSERT_NE(de, nullptr) << "a mark at " << db << " dB, " << ms << " ms is no trace's wave";
             ++lidos;
-            EXPECT_EQ(p.estimulo, QString::fromLatin1(de->nome))
+            EXPECT_EQ(p.estimulo.toStdString(), de->nome)
                 << "the " << testsupport::nome_forma(p.marca.forma) << " at " << db << " dB, " << ms << " ms";
         }
     EXPECT_EQ(lidos, 2 * std::size(tracados));
