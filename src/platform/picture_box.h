@@ -51,7 +51,7 @@ struct picture_op {
                                             // polyline, polygon: first and last vertex
     std::vector<QPointF> points;            // polyline and polygon vertices, in order
     int64_t color = 0;                      // outline or text colour
-    int64_t fill_color = -1;                // box interior, -1 none
+    int64_t fill_color = -1;                // box, circle or polygon interior, -1 none
     int draw_style = vbSolid;
     int draw_width = 1;
     QString str;                            // printed text

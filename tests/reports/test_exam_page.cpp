@@ -541,6 +541,8 @@ TEST_F(ExamPage, EveryPointOfThePrintedChartIsToldByItsMarkInTheKey)
     vista_aquisicao v = vista(1, {{1, true}, {2, true}, {3, true}, {4, true}, {5, true}, {6, true}}, 1);
     ASSERT_EQ(desenha_pagina_exame(pic, v, {true, true, true}), resultado::construida);
     EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join(u'|').toStdString();
+    if (qEnvironmentVariableIsSet("QUORVEL_CAPTURAS"))
+        pic.save_png(qEnvironmentVariable("QUORVEL_CAPTURAS") + QStringLiteral("/marcas_pagina.png"));
     // The chart of the page: x0 715, y0 1150, in a scale 1510 wide.
     const double x0 = 715 + 45, base = 1150 + 3700, escala = 1510;
     const auto chave = testsupport::chave_estimulos(pic.journal(), escala);
