@@ -96,11 +96,19 @@ float numero(const QString& t)
     return t.isEmpty() || t == SEM_VALOR ? 0.0f : vb::CSng(t);
 }
 
+const QString FONE_VIA_OSSEA = QStringLiteral("B-71");
+
 } // namespace
+
+bool fone_via_ossea(const QString& fone)
+{
+    return fone.trimmed() == FONE_VIA_OSSEA;
+}
 
 EstimuloTracado estimulo_do_tracado(const typ__ondas& o)
 {
     EstimuloTracado e;
+    e.via_ossea = fone_via_ossea(o.str_tipo_de_fone);
     e.tipo = o.Str_Tipo_Estimulo.trimmed();
     if (e.tipo == QStringLiteral("Click"))
         e.ordem = 0;
@@ -122,13 +130,15 @@ EstimuloTracado estimulo_do_tracado(const typ__ondas& o)
 QString nome_estimulo(const EstimuloTracado& e)
 {
     const QString hz = QStringLiteral(" Hz");
+    QString nome;
     switch (e.ordem) {
-    case 0: return platform::LoadResString(416);
-    case 1: return platform::LoadResString(8216);
-    case 2: return platform::LoadResString(417) + u' ' + vb::CStr(e.tom) + hz;
-    case 3: return platform::LoadResString(417) + u' ' + vb::CStr(e.tom) + u'/' + vb::CStr(e.tom_frequente) + hz;
-    default: return e.tipo.isEmpty() ? SEM_VALOR : e.tipo;
+    case 0: nome = platform::LoadResString(416); break;
+    case 1: nome = platform::LoadResString(8216); break;
+    case 2: nome = platform::LoadResString(417) + u' ' + vb::CStr(e.tom) + hz; break;
+    case 3: nome = platform::LoadResString(417) + u' ' + vb::CStr(e.tom) + u'/' + vb::CStr(e.tom_frequente) + hz; break;
+    default: nome = e.tipo.isEmpty() ? SEM_VALOR : e.tipo; break;
     }
+    return e.via_ossea ? nome + u' ' + FONE_VIA_OSSEA : nome;
 }
 
 namespace {

@@ -12,9 +12,11 @@
 // Latencies are read as stored: the analysis and the manual marking keep
 // them less the earphone's delay already, as the results table shows them.
 //
-// A mean and a difference combine traces of one stimulus only (its kind and
-// its tone frequency): a click and a tone burst at one level are different
-// responses. The rows therefore come in one section per stimulus.
+// A mean and a difference combine traces of one stimulus only (its kind, its
+// tone frequency and its route): a click and a tone burst at one level are
+// different responses, and so are a bone-conduction click (B-71) and an air
+// click (TDH-39 or the insert earphone, both air) at one dial level. The rows
+// therefore come in one section per stimulus.
 #include "acquisition/trace_record.h"
 
 #include <QString>
@@ -36,25 +38,33 @@ struct ItemListaExames {
 };
 
 // The stimulus of a trace as the differences tell stimuli apart: its kind
-// (`Str_Tipo_Estimulo`) and, for a tone, its frequency (both tones of the
-// odd-ball pair). Ordered clicks, trapezoids, tones by frequency, the pair,
-// then any other kind.
+// (`Str_Tipo_Estimulo`), for a tone its frequency (both tones of the odd-ball
+// pair), and its route: bone conduction for the bone vibrator (B-71), air
+// for the earphones (TDH-39 and E-A-RTONE 3A alike). Ordered clicks,
+// trapezoids, tones by frequency, the pair, then any other kind; each by
+// air before bone.
 struct EstimuloTracado {
     int ordem = 0;
     QString tipo;
     double tom = 0, tom_frequente = 0;
+    bool via_ossea = false;
     bool operator==(const EstimuloTracado& o) const
     {
-        return ordem == o.ordem && tipo == o.tipo && tom == o.tom && tom_frequente == o.tom_frequente;
+        return ordem == o.ordem && tipo == o.tipo && tom == o.tom && tom_frequente == o.tom_frequente
+               && via_ossea == o.via_ossea;
     }
     bool operator<(const EstimuloTracado& o) const
     {
-        return std::tie(ordem, tom, tom_frequente, tipo) < std::tie(o.ordem, o.tom, o.tom_frequente, o.tipo);
+        return std::tie(ordem, tom, tom_frequente, tipo, via_ossea)
+               < std::tie(o.ordem, o.tom, o.tom_frequente, o.tipo, o.via_ossea);
     }
 };
 EstimuloTracado estimulo_do_tracado(const typ__ondas& o);
+// Whether a transducer (`str_tipo_de_fone`) stimulates by bone conduction.
+bool fone_via_ossea(const QString& fone);
 // Its name as the window and the page print it: "Click", "Trapézio",
-// "Tom 4000 Hz".
+// "Tom 4000 Hz"; a bone-conduction stimulus with the vibrator's name after
+// it ("Click B-71").
 QString nome_estimulo(const EstimuloTracado& e);
 
 // The rows of one stimulus.

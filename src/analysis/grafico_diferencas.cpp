@@ -52,8 +52,18 @@ int estilo_estimulo(size_t s)
     return estilos[s % std::size(estilos)];
 }
 
+constexpr double kRaioPonto = 6;
+
+// Vertical units of the picture's current scale per horizontal unit: a
+// length taken in horizontal units keeps its size upright.
+double vertical_por_horizontal(const platform::PictureBox& pic)
+{
+    return (pic.from_px_y(1) - pic.from_px_y(0)) / (pic.from_px_x(1) - pic.from_px_x(0));
+}
+
 // The key of the stimuli in the chart's upper right corner: for each, a
-// stretch of its pen and its name, on white, framed.
+// stretch of its pen with its mark in the middle, and its name, on white,
+// framed.
 void legenda_estimulos(platform::PictureBox& pic, const TabelasDiferencas& t, const ParametrosGraficoDiferencas& p)
 {
     const double direita = p.a + 773, topo = p.b;
@@ -64,23 +74,81 @@ void legenda_estimulos(platform::PictureBox& pic, const TabelasDiferencas& t, co
         largura = std::max(largura, pic.TextWidth(s.estimulo));
         altura = std::max(altura, pic.TextHeight(s.estimulo));
     }
-    const double margem = pic.TextWidth(QStringLiteral("0"));
+    const double k = vertical_por_horizontal(pic);
+    const double margem = pic.TextWidth(QStringLiteral("0")), margem_vertical = margem * k;
+    // A row holds its name and its mark with a little room between marks.
+    const double linha = std::max(altura, 2.8 * kRaioPonto * k);
     const double amostra = 56;  // the width of 10 dB
     const double x_texto = direita - margem - largura;
     const double x_amostra = x_texto - margem - amostra;
-    const double y_fundo = topo + margem + altura * double(t.secoes.size()) + margem;
+    const double y_fundo = topo + margem_vertical + linha * double(t.secoes.size()) + margem_vertical;
     pic.setDrawStyle(platform::vbSolid);
     pic.LineBoxFilled(x_amostra - margem, topo, direita, y_fundo, kBranco);
     pic.LineBox(x_amostra - margem, topo, direita, y_fundo, kPreto);
     for (size_t s = 0; s < t.secoes.size(); ++s) {
-        const double y = topo + margem + altura * double(s);
+        const double meio = topo + margem_vertical + linha * (double(s) + 0.5);
         pic.setDrawStyle(estilo_estimulo(s));
-        pic.Line(x_amostra, y + altura / 2, x_amostra + amostra, y + altura / 2, kPreto);
+        pic.Line(x_amostra, meio, x_amostra + amostra, meio, kPreto);
         pic.setDrawStyle(platform::vbSolid);
-        escreve(pic, x_texto, y, p.tamanho_rotulos, false, t.secoes[s].estimulo);
+        desenha_marca(pic, marca_estimulo(s), x_amostra + amostra / 2, meio, kRaioPonto, kPreto, kPreto);
+        escreve(pic, x_texto, meio - altura / 2, p.tamanho_rotulos, false, t.secoes[s].estimulo);
     }
 }
+
+// A stimulus's name over its value rows, bold, at the rows' x: narrowed
+// where it would run past the "Estimulo" column (an odd-ball pair, a bone
+// tone burst), so that it stays inside the column's rules.
+void nome_sobre_valores(platform::PictureBox& pic, double x, double y, double tamanho, const QString& nome)
+{
+    const auto regras = regras_valores_diferencas(pic, x, tamanho);
+    const double letra = (regras[1] - regras[0]) / diferencas::CARACTERES_CELULA;
+    // The rule stands in the middle of the column's last blank.
+    const double cabe = regras[0] - x - letra / 2;
+    pic.setFontSize(tamanho);
+    pic.setFontBold(true);
+    const int antes = pic.FontStretch();
+    const double largura = pic.TextWidth(nome);
+    if (largura > cabe) {
+        int estreito = int(100 * cabe / largura);
+        pic.setFontStretch(estreito);
+        while (estreito > 50 && pic.TextWidth(nome) > cabe)
+            pic.setFontStretch(--estreito);
+    }
+    escreve(pic, x, y, tamanho, true, nome);
+    pic.setFontStretch(antes);
+}
 } // namespace
+
+MarcaPonto marca_estimulo(size_t s)
+{
+    static const MarcaPonto marcas[] = {MarcaPonto::circulo, MarcaPonto::quadrado, MarcaPonto::triangulo,
+                                        MarcaPonto::losango, MarcaPonto::triangulo_invertido};
+    return marcas[s % std::size(marcas)];
+}
+
+void desenha_marca(platform::PictureBox& pic, MarcaPonto marca, double x, double y, double raio, int64_t cor,
+                   int64_t preenchimento)
+{
+    const int estilo = pic.FillStyle();
+    pic.setFillStyle(platform::vbFSSolid);
+    pic.setFillColor(preenchimento);
+    // Vertical units per horizontal unit on the picture, so that a figure
+    // keeps its shape under a user scale whose axes differ (as a circle's
+    // radius is taken in horizontal units on both axes).
+    const double k = vertical_por_horizontal(pic);
+    auto ponto = [&](double dx, double dy) { return QPointF(x + dx, y + dy * k); };
+    // Figures of about the circle's area, each centred on the point (the
+    // mean of its corners).
+    const double l = raio * 0.85, d = raio * 1.15, t = raio * 1.3, c = t * 0.8660254;
+    switch (marca) {
+    case MarcaPonto::circulo: pic.Circle(x, y, raio, cor); break;
+    case MarcaPonto::quadrado: pic.Polygon({ponto(-l, -l), ponto(l, -l), ponto(l, l), ponto(-l, l)}, cor); break;
+    case MarcaPonto::triangulo: pic.Polygon({ponto(0, -t), ponto(c, t / 2), ponto(-c, t / 2)}, cor); break;
+    case MarcaPonto::losango: pic.Polygon({ponto(0, -d), ponto(d, 0), ponto(0, d), ponto(-d, 0)}, cor); break;
+    case MarcaPonto::triangulo_invertido: pic.Polygon({ponto(0, t), ponto(-c, -t / 2), ponto(c, -t / 2)}, cor); break;
+    }
+    pic.setFillStyle(estilo);
+}
 
 double x_linhas_valores(const ParametrosGraficoDiferencas& p)
 {
@@ -150,6 +218,7 @@ void gfun__plora_resultado_diferenca(platform::PictureBox& pic, const TabelasDif
     for (size_t s = 0; s < t.secoes.size(); ++s) {
         const SecaoDiferencas& secao = t.secoes[s];
         const int traco = estilo_estimulo(s);
+        const MarcaPonto marca = marca_estimulo(s);
         const std::pair<const std::vector<LinhaResultados>*, int64_t> lados[2] = {{&secao.direita, cor_dir},
                                                                                   {&secao.esquerda, cor_esq}};
         for (const auto& [linhas, cor] : lados) {
@@ -164,12 +233,11 @@ void gfun__plora_resultado_diferenca(platform::PictureBox& pic, const TabelasDif
                     pic.Line(x_de(pontos[k - 1].first), y_de(numero((*pontos[k - 1].second)[static_cast<size_t>(c)])),
                              x_de(pontos[k].first), y_de(numero((*pontos[k].second)[static_cast<size_t>(c)])), cor);
                 pic.setDrawStyle(platform::vbSolid);
+                pic.setFillStyle(platform::vbFSTransparent);
                 for (const auto& [intensidade, l] : pontos) {
                     const bool media = (*l)[0].endsWith(QStringLiteral("©"));
-                    pic.setFillStyle(platform::vbFSSolid);
-                    pic.setFillColor(media ? kBranco : cor);
-                    pic.Circle(x_de(intensidade), y_de(numero((*l)[static_cast<size_t>(c)])), 6, cor);
-                    pic.setFillStyle(platform::vbFSTransparent);
+                    desenha_marca(pic, marca, x_de(intensidade), y_de(numero((*l)[static_cast<size_t>(c)])), kRaioPonto,
+                                  cor, media ? kBranco : cor);
                 }
                 if (!pontos.empty()) {
                     const auto& ultimo = pontos.back();
@@ -183,17 +251,14 @@ void gfun__plora_resultado_diferenca(platform::PictureBox& pic, const TabelasDif
     // The value lines, under the name of their stimulus when there are
     // several: a row belongs to the stimulus named above it.
     int k = 0;
-    auto linha_valores = [&](const QString& texto, bool negrito) {
-        escreve(pic, x_linhas_valores(p), b + 4750 + p.espaco_linhas + k * 145.0, p.tamanho_linhas, negrito, texto);
-        ++k;
-    };
+    auto y_linha = [&] { return b + 4750 + p.espaco_linhas + k++ * 145.0; };
     for (const SecaoDiferencas& secao : t.secoes) {
         const QStringList linhas =
             diferencas::linhas_valores_diferencas(secao.diferencas, p.str_gerais_escala_dB, p.sng_gerais_relacao_db_NHL);
         if (varios && !linhas.isEmpty())
-            linha_valores(secao.estimulo, true);
+            nome_sobre_valores(pic, x_linhas_valores(p), y_linha(), p.tamanho_linhas, secao.estimulo);
         for (const QString& l : linhas)
-            linha_valores(l, false);
+            escreve(pic, x_linhas_valores(p), y_linha(), p.tamanho_linhas, false, l);
     }
 }
 

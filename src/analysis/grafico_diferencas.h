@@ -37,10 +37,26 @@ struct ParametrosGraficoDiferencas {
 // Where the value lines of the chart start, in the picture's scale.
 double x_linhas_valores(const ParametrosGraficoDiferencas& p);
 
+// The mark of the points of the s-th stimulus of a chart, in turn: a
+// circle (the first stimulus, and the only one when there is one), a
+// square, a triangle, a diamond, a triangle pointing down.
+enum class MarcaPonto { circulo, quadrado, triangulo, losango, triangulo_invertido };
+MarcaPonto marca_estimulo(size_t s);
+
+// A mark centred at (x, y) in the picture's current scale, `raio`
+// horizontal units from its centre to its side (a circle's radius), as
+// tall as wide on the picture whatever its scale: outlined in `cor`,
+// filled with `preenchimento`. The picture's fill style is kept.
+void desenha_marca(platform::PictureBox& pic, MarcaPonto marca, double x, double y, double raio, int64_t cor,
+                   int64_t preenchimento);
+
 // gfun__plora_resultado_diferenca: the chart and the value lines, in the
 // picture's current scale. With rows of more than one stimulus each
-// stimulus has its own lines, drawn in a pen of its own and named in a key
-// in the chart's upper right corner, and its value lines under its name.
+// stimulus has its own lines and points, drawn in a pen and a mark of its
+// own and named in a key in the chart's upper right corner (a stretch of
+// the pen with the mark on it, then the name), and its value lines under
+// its name, which is narrowed where it would run past the "Estimulo"
+// column. The window and the printed page both draw with it.
 void gfun__plora_resultado_diferenca(platform::PictureBox& pic, const TabelasDiferencas& t,
                                      const ParametrosGraficoDiferencas& p);
 

@@ -246,6 +246,21 @@ void PictureBox::Polyline(const std::vector<QPointF>& vertices, int64_t color)
     current_y_ = vertices.back().y();
 }
 
+void PictureBox::Polygon(const std::vector<QPointF>& vertices, int64_t color)
+{
+    if (vertices.size() < 3)
+        return;
+    picture_op op = base_op(picture_op::polygon, color);
+    op.x1 = vertices.front().x(); op.y1 = vertices.front().y();
+    op.x2 = vertices.back().x(); op.y2 = vertices.back().y();
+    op.points = vertices;
+    if (fill_style_ == vbFSSolid)
+        op.fill_color = fill_color_;
+    add(std::move(op));
+    current_x_ = vertices.back().x();
+    current_y_ = vertices.back().y();
+}
+
 std::vector<picture_op> PictureBox::journal_lines() const
 {
     std::vector<picture_op> lines;
@@ -426,6 +441,15 @@ void PictureBox::paint_op(QPainter& p, const picture_op& op, double sx, double s
         for (size_t i = 0; i < op.points.size(); ++i)
             device[i] = QPointF(X(op.points[i].x()), Y(op.points[i].y()));
         p.drawPolyline(device.data(), int(device.size()));
+        break;
+    }
+    case picture_op::polygon: {
+        std::vector<QPointF> device(op.points.size());
+        for (size_t i = 0; i < op.points.size(); ++i)
+            device[i] = QPointF(X(op.points[i].x()), Y(op.points[i].y()));
+        if (op.fill_color >= 0)
+            p.setBrush(vb_color(op.fill_color));
+        p.drawPolygon(device.data(), int(device.size()));
         break;
     }
     case picture_op::box:

@@ -2,8 +2,8 @@
 // The VB picture box the drawing code is written against, as far as it uses
 // it: a user scale (ScaleLeft/Top/Width/Height, Y growing downwards when the
 // height is positive), persistent drawing into an image, lines and boxes in
-// the fore colour with the draw style and width, points, circles, and text
-// printed at the current position in the current font.
+// the fore colour with the draw style and width, points, circles, closed
+// figures, and text printed at the current position in the current font.
 //
 // Every drawing call is also kept in a journal in user units, so the same
 // picture can be painted again at another resolution (printing) and tests can
@@ -46,12 +46,12 @@ enum vb_fill_style : int { vbFSSolid = 0, vbFSTransparent = 1 };
 
 // One journal entry, in user units.
 struct picture_op {
-    enum kind_t { line, box, filled_box, point, circle, text, polyline } kind = line;
+    enum kind_t { line, box, filled_box, point, circle, text, polyline, polygon } kind = line;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // circle: centre x1,y1, radius x2
-                                            // polyline: first and last vertex
-    std::vector<QPointF> points;            // polyline vertices, in order
+                                            // polyline, polygon: first and last vertex
+    std::vector<QPointF> points;            // polyline and polygon vertices, in order
     int64_t color = 0;                      // outline or text colour
-    int64_t fill_color = -1;                // box interior, -1 none
+    int64_t fill_color = -1;                // box, circle or polygon interior, -1 none
     int draw_style = vbSolid;
     int draw_width = 1;
     QString str;                            // printed text
@@ -140,6 +140,10 @@ public:
     // the colour is omitted: one journal entry. CurrentX/Y move to the last
     // vertex. Fewer than two vertices draw nothing.
     void Polyline(const std::vector<QPointF>& vertices, int64_t color = -1);
+    // A closed figure through the vertices, outlined in the colour (the fore
+    // colour when omitted); the inside follows FillStyle/FillColor, as a
+    // circle's does. Fewer than three vertices draw nothing.
+    void Polygon(const std::vector<QPointF>& vertices, int64_t color = -1);
     void PSet(double x, double y, int64_t color = -1);
     // Circle (x, y), radius in horizontal user units; inside per FillStyle.
     void Circle(double x, double y, double radius, int64_t color = -1);

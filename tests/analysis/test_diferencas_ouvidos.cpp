@@ -370,3 +370,72 @@ TEST(DiferencasTabela, MeansAndDifferencesCombineOneStimulusOnly)
     o.Str_Tipo_Estimulo = QStringLiteral("Click");
     EXPECT_EQ(estimulo_do_tracado(o), estimulo_do_tracado(m.ondas(1, 1))) << "a click's tone text plays no part";
 }
+
+TEST(DiferencasTabela, BoneAndAirTracesOfOneStimulusAreKeptApart)
+{
+    // A conductive-loss work-up: air clicks on both ears (TDH-39 and the
+    // insert earphone on the right, both air), a bone click on the right at
+    // the same dial level, and a 4000 Hz tone burst by air and by bone.
+    auto via = [](Tracado t, const char* fone, const char* hz = nullptr) {
+        t.fone = QString::fromLatin1(fone);
+        if (hz) {
+            t.tipo_estimulo = QStringLiteral("Tom");
+            t.tom = QString::fromLatin1(hz);
+        }
+        return t;
+    };
+    const std::vector<Tracado> tracados = {
+        via({1, "Direito", "50", 1.5f, 3.7f, 6.70f}, "B-71"),
+        via({2, "Direito", "50", 1.6f, 3.9f, 6.96f}, "TDH-39"),
+        via({3, "Esquerdo", "50", 1.7f, 4.0f, 7.24f}, "TDH-39"),
+        via({4, "Direito", "50", 1.6f, 3.9f, 7.00f}, "E-A-RTONE 3A"),
+        via({5, "Esquerdo", "60", 2.2f, 4.4f, 7.50f}, "B-71", "4000"),
+        via({6, "Direito", "60", 2.0f, 4.2f, 7.10f}, "B-71", "4000"),
+        via({7, "Esquerdo", "60", 2.1f, 4.3f, 7.30f}, "TDH-39", "4000"),
+    };
+    Montagem m = monta(tracados);
+    const TabelasDiferencas t = fun__carrega_resultados_analise(m.lista, 0, 1, m.ondas);
+    const struct {
+        const char* estimulo;
+        std::vector<QStringList> esquerda, direita;  // cells 0, 1, 6 (label, intensity, V)
+        std::vector<QStringList> diferencas;         // cells 0, 9 (intensity, V)
+    } esperadas[] = {
+        // The right air mean is of the two earphones only (6,98), and the
+        // interaural V is the air traces' own: 6,98 - 7,24.
+        {"Click", {{"E03", "50", "7,24"}}, {{"D©", "50", "6,98"}}, {{"50", "-0,26"}}},
+        {"Click B-71", {}, {{"D01", "50", "6,7"}}, {}},
+        {"Tom 4000 Hz", {{"E07", "60", "7,3"}}, {}, {}},
+        {"Tom 4000 Hz B-71", {{"E05", "60", "7,5"}}, {{"D06", "60", "7,1"}}, {{"60", "-0,4"}}},
+    };
+    ASSERT_EQ(t.secoes.size(), std::size(esperadas));
+    // The first `textos` cells compare as text, the others as numbers.
+    auto confere = [](const std::vector<LinhaResultados>& obtidas, const std::vector<QStringList>& e,
+                      std::vector<int> celulas, size_t textos, const std::string& onde) {
+        ASSERT_EQ(obtidas.size(), e.size()) << onde;
+        for (size_t i = 0; i < e.size(); ++i)
+            for (size_t k = 0; k < celulas.size(); ++k) {
+                const QString v = obtidas[i][size_t(celulas[k])];
+                if (k < textos)
+                    EXPECT_EQ(v, e[i][qsizetype(k)]) << onde << " row " << i;
+                else
+                    EXPECT_NEAR(vb::CSng(v), vb::CSng(e[i][qsizetype(k)]), 1e-4) << onde << " row " << i;
+            }
+    };
+    for (size_t s = 0; s < std::size(esperadas); ++s) {
+        const auto& e = esperadas[s];
+        const SecaoDiferencas& obtida = t.secoes[s];
+        EXPECT_EQ(obtida.estimulo, QString::fromUtf8(e.estimulo));
+        const std::string onde = e.estimulo;
+        confere(obtida.esquerda, e.esquerda, {0, 1, 6}, 2, onde + " left");
+        confere(obtida.direita, e.direita, {0, 1, 6}, 2, onde + " right");
+        confere(obtida.diferencas, e.diferencas, {0, 9}, 1, onde + " differences");
+    }
+
+    // The route of a transducer: only the bone vibrator is bone; both
+    // earphones are one air stimulus.
+    EXPECT_TRUE(fone_via_ossea(QStringLiteral("B-71")));
+    EXPECT_FALSE(fone_via_ossea(QStringLiteral("TDH-39")));
+    EXPECT_FALSE(fone_via_ossea(QStringLiteral("E-A-RTONE 3A")));
+    EXPECT_EQ(estimulo_do_tracado(m.ondas(1, 2)), estimulo_do_tracado(m.ondas(1, 4)));
+    EXPECT_FALSE(estimulo_do_tracado(m.ondas(1, 1)) == estimulo_do_tracado(m.ondas(1, 2)));
+}

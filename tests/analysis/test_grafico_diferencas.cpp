@@ -5,10 +5,12 @@
 #include "analysis/frm__22_aquisicao_diferencas.h"
 
 #include "common/celulas_tabela.h"
+#include "common/marcas_diferencas.h"
 
 #include <QLabel>
 
 #include <map>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -398,4 +400,170 @@ TEST(DiferencasGrafico, EachStimulusHasItsOwnLinesKeyAndValueRows)
     frm__22_aquisicao_diferencas so_clicks(t, ParametrosGraficoDiferencas{});
     for (const auto& op : so_clicks.pic__sinal().journal())
         EXPECT_FALSE(op.kind == platform::picture_op::text && op.str == QStringLiteral("Click"));
+}
+
+TEST(DiferencasGrafico, EachStimulusPointIsToldByItsMarkInTheKey)
+{
+    // A click series at 50, 70 and 90 dB on both ears (two traces at 90, a
+    // mean) beside one 500 Hz and one 4000 Hz tone burst at 60 dB, one trace
+    // each on both ears: the tone bursts have no line, only their points.
+    struct Tracado {
+        uint8_t codigo;
+        const char* estimulo;
+        const char* tipo;
+        const char* tom;
+        float v;  // wave V of the left ear; the right's 0,2 later
+    } tracados[] = {
+        {1, "50", "Click", "---", 7.6f}, {2, "70", "Click", "---", 6.6f}, {3, "90", "Click", "---", 5.5f},
+        {4, "90", "Click", "---", 5.7f}, {5, "60", "Tom", "500", 8.4f},   {6, "60", "Tom", "4000", 7.0f},
+    };
+    typ__ondas_matriz ondas;
+    ondas.redimensionar(1, 9, 1, 99);
+    std::vector<ItemListaExames> lista;
+    for (const Tracado& t : tracados) {
+        typ__ondas& o = ondas(1, t.codigo);
+        o.Str_Ouvido = QStringLiteral("Ambos");
+        o.Str_Estimulo = QString::fromLatin1(t.estimulo);
+        o.boo_possui_sinal = true;
+        o.str_tipo_de_fone = QStringLiteral("TDH-39");
+        o.Str_Janela_Temporal = QStringLiteral("10ms");
+        o.Str_Tipo_Estimulo = QString::fromLatin1(t.tipo);
+        o.Str_Tom_Frequencia = QString::fromLatin1(t.tom);
+        o.resultados_analise.Latencia(1, 5) = t.v;
+        o.resultados_analise.Latencia(2, 5) = t.v + 0.2f;
+        lista.push_back({t.codigo, true});
+    }
+    // Where each stimulus's points stand (ear, dB, ms) and which are means.
+    struct Ponto {
+        int64_t cor;
+        double db, ms;
+        const char* estimulo;
+        bool media;
+    };
+    std::vector<Ponto> esperados;
+    for (int64_t cor : {int64_t(0xFF0000), int64_t(0x0000FF)}) {
+        const double d = cor == 0x0000FF ? 0.2 : 0;
+        esperados.push_back({cor, 50, 7.6 + d, "Click", false});
+        esperados.push_back({cor, 70, 6.6 + d, "Click", false});
+        esperados.push_back({cor, 90, 5.6 + d, "Click", true});
+        esperados.push_back({cor, 60, 8.4 + d, "Tom 500 Hz", false});
+        esperados.push_back({cor, 60, 7.0 + d, "Tom 4000 Hz", false});
+    }
+
+    frm__22_aquisicao_diferencas j(fun__carrega_resultados_analise(lista, 0, 1, ondas), ParametrosGraficoDiferencas{});
+    const platform::PictureBox& pic = j.pic__sinal();
+    if (qEnvironmentVariableIsSet("QUORVEL_CAPTURAS"))
+        j.grab().save(qEnvironmentVariable("QUORVEL_CAPTURAS") + QStringLiteral("/marcas_janela.png"));
+    const double escala = 800;  // the chart's scale width in the window
+    const double a = 3, b = 800, base = b + 3700;
+
+    // The key: each stimulus named beside its pen and a mark of its own.
+    const auto chave = testsupport::chave_estimulos(pic.journal(), escala);
+    ASSERT_EQ(chave.size(), 3u);
+    std::map<testsupport::forma_marca, QString> nome_da_marca;
+    std::set<int> estilos;
+    for (const auto& e : chave) {
+        ASSERT_TRUE(e.forma.has_value()) << e.nome.toStdString() << ": no mark in the key";
+        EXPECT_TRUE(nome_da_marca.emplace(*e.forma, e.nome).second)
+            << e.nome.toStdString() << " shares its mark (" << testsupport::nome_forma(*e.forma) << ") with "
+            << nome_da_marca[*e.forma].toStdString();
+        estilos.insert(e.estilo);
+    }
+    EXPECT_EQ(estilos.size(), 3u) << "each stimulus its own pen";
+    EXPECT_EQ(chave[0].nome, QStringLiteral("Click"));
+    EXPECT_EQ(chave[1].nome, QStringLiteral("Tom 500 Hz"));
+    EXPECT_EQ(chave[2].nome, QStringLiteral("Tom 4000 Hz"));
+
+    // Every point is told by its mark: the key's name of its mark is its
+    // own stimulus; single traces filled in the ear's colour, means white.
+    size_t lidos = 0;
+    for (int64_t cor : {int64_t(0xFF0000), int64_t(0x0000FF)})
+        for (const auto& m : testsupport::marcas_pontos(pic.journal(), escala, cor)) {
+            const double db = (m.x - a - 45) / 5.6, ms = (base - m.y) / 370.0;
+            const auto p = std::find_if(esperados.begin(), esperados.end(), [&](const Ponto& q) {
+                return q.cor == cor && std::abs(q.db - db) < 1e-6 && std::abs(q.ms - ms) < 1e-3;
+            });
+            ASSERT_NE(p, esperados.end()) << "a mark at " << db << " dB, " << ms << " ms is no trace's wave";
+            ++lidos;
+            const auto nome = nome_da_marca.find(m.forma);
+            ASSERT_NE(nome, nome_da_marca.end()) << "the " << testsupport::nome_forma(m.forma) << " at " << db
+                                                 << " dB is not in the key";
+            EXPECT_EQ(nome->second, QString::fromLatin1(p->estimulo))
+                << "the " << testsupport::nome_forma(m.forma) << " at " << db << " dB, " << ms << " ms";
+            EXPECT_EQ(m.preenchimento, p->media ? 0xFFFFFF : cor) << db << " dB";
+        }
+    EXPECT_EQ(lidos, esperados.size());
+
+    // A figure is as tall as wide on the picture, whatever its scale.
+    for (const auto& op : pic.journal())
+        if (op.kind == platform::picture_op::polygon) {
+            double x1 = 1e9, x2 = -1e9, y1 = 1e9, y2 = -1e9;
+            for (const QPointF& q : op.points) {
+                const double px = q.x() * pic.width_px() / op.scale_width, py = q.y() * pic.height_px() / op.scale_height;
+                x1 = std::min(x1, px), x2 = std::max(x2, px), y1 = std::min(y1, py), y2 = std::max(y2, py);
+            }
+            const auto f = testsupport::forma_de(op);
+            const double alto = y2 - y1, largo = x2 - x1;
+            if (f == testsupport::forma_marca::quadrado || f == testsupport::forma_marca::losango)
+                EXPECT_NEAR(alto, largo, 0.05) << testsupport::nome_forma(*f);
+            else  // an equilateral triangle
+                EXPECT_NEAR(alto, largo * 0.8660254, 0.05);
+            EXPECT_GT(largo, 6) << "a mark of the points' size";
+        }
+
+    // One stimulus alone: circles as ever, no key.
+    frm__22_aquisicao_diferencas so_clicks(fun__carrega_resultados_analise({{1, true}, {2, true}}, 0, 1, ondas),
+                                           ParametrosGraficoDiferencas{});
+    EXPECT_TRUE(testsupport::chave_estimulos(so_clicks.pic__sinal().journal(), escala).empty());
+    const auto marcas = testsupport::marcas_pontos(so_clicks.pic__sinal().journal(), escala, 0xFF0000);
+    EXPECT_EQ(marcas.size(), 2u);
+    for (const auto& m : marcas)
+        EXPECT_EQ(m.forma, testsupport::forma_marca::circulo);
+}
+
+TEST(DiferencasGrafico, EveryStimulusNameSitsInsideTheStimulusColumn)
+{
+    // Names as long as a bone tone burst's and the odd-ball pair's, each
+    // over a difference row: each stays between the column's rules, and
+    // stays as tall as the other rows' letters.
+    const QString nomes[] = {QStringLiteral("Click B-71"), QStringLiteral("Tom 4000 Hz B-71"),
+                             QStringLiteral("Tom 1000/4000 Hz")};
+    TabelasDiferencas t;
+    t.janela_temporal = QStringLiteral("10ms");
+    for (const QString& n : nomes) {
+        LinhaResultados d;
+        d[0] = QStringLiteral("60");
+        for (int c = 1; c <= 9; ++c)
+            d[static_cast<size_t>(c)] = QStringLiteral("0");
+        t.secoes.push_back({n, {linha("E01", "60", "6")}, {linha("D02", "60", "6,2")}, {d}});
+    }
+    frm__22_aquisicao_diferencas j(t, ParametrosGraficoDiferencas{});
+    const platform::PictureBox& pic = j.pic__sinal();
+    for (const QString& n : nomes) {
+        SCOPED_TRACE(n.toStdString());
+        const platform::picture_op* titulo = nullptr;
+        for (const auto& op : pic.journal())
+            if (op.kind == platform::picture_op::text && op.str == n && op.y1 > 800 + 3700 + 1000)
+                titulo = &op;
+        ASSERT_NE(titulo, nullptr);
+        platform::PictureBox regua(8250 / 15, 8000 / 15);
+        regua.setScaleMode(platform::vbUser);
+        regua.setScaleWidth(titulo->scale_width);
+        regua.setScaleHeight(titulo->scale_height);
+        regua.setFontName(titulo->font_name);
+        regua.setFontSize(titulo->font_size);
+        regua.setFontBold(titulo->font_bold);
+        regua.setFontStretch(titulo->font_stretch);
+        const QRect tinta = regua.TextInk(titulo->str, titulo->x1, titulo->y1);
+        const std::vector<double> regras = testsupport::regras_na_altura(pic, 0x800000, tinta.center().y());
+        ASSERT_GE(regras.size(), 2u);
+        EXPECT_GT(tinta.left(), regras[0]);
+        EXPECT_LT(tinta.right(), regras[1]) << "stretch " << titulo->font_stretch;
+        EXPECT_EQ(titulo->font_size, 8);
+        EXPECT_GE(titulo->font_stretch, 60) << "still readable";
+    }
+    // The stretch stays with the name: the rows after it are at full width.
+    for (const auto& op : pic.journal())
+        if (op.kind == platform::picture_op::text && op.str.contains(QStringLiteral(" dB ")))
+            EXPECT_EQ(op.font_stretch, 100) << op.str.toStdString();
 }

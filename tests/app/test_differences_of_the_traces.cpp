@@ -8,6 +8,7 @@
 #include "acquisition_window/picture_widget.h"
 #include "analysis/frm__22_aquisicao_diferencas.h"
 #include "app_fixture.h"
+#include "common/marcas_diferencas.h"
 #include "common/simulator_process.h"
 #include "common/tempos_rapidos.h"
 #include "config/typ_ini.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSlider>
 #include <QSqlQuery>
 #include <QTest>
@@ -47,10 +49,12 @@ struct Tracado {
     int nivel;         // dB SPL
 };
 
-// A point of the latency-intensity chart: ear colour, intensity, latency.
+// A point of the latency-intensity chart: ear colour, intensity, latency,
+// and the stimulus the chart's key names for its mark (none without a key).
 struct Ponto {
     int64_t cor;
     double db, ms;
+    QString estimulo = QString();
 };
 
 // Where the chart of a picture was drawn: its origin, the scale of the
@@ -73,14 +77,36 @@ bool no_grafico(const picture_op& op, const Grafico& g)
     return op.scale_width == g.largura_escala;
 }
 
-// The points drawn for the ears (circles of radius 6 in an ear's colour).
+// The points drawn for the ears (marks in an ear's colour), each with the
+// stimulus its mark stands for in the key.
 std::vector<Ponto> pontos(const std::vector<picture_op>& diario, const Grafico& g)
 {
     std::vector<Ponto> p;
-    for (const auto& op : diario)
-        if (no_grafico(op, g) && op.kind == picture_op::circle && op.x2 == 6 && (op.color == AZUL || op.color == VERMELHO))
-            p.push_back({op.color, g.db_de(op.x1), g.ms_de(op.y1)});
+    for (int64_t cor : {VERMELHO, AZUL})
+        for (const auto& m : testsupport::pontos_pela_chave(diario, g.largura_escala, cor))
+            p.push_back({cor, g.db_de(m.marca.x), g.ms_de(m.marca.y), m.estimulo});
     return p;
+}
+
+// The names of the chart's key, top to bottom, each with a mark of its own.
+QStringList chave(const std::vector<picture_op>& diario, const Grafico& g)
+{
+    QStringList nomes;
+    for (const auto& e : testsupport::chave_estimulos(diario, g.largura_escala)) {
+        EXPECT_TRUE(e.forma.has_value()) << e.nome.toStdString() << " has no mark in the key";
+        nomes << e.nome;
+    }
+    return nomes;
+}
+
+// The scale note under the chart ("Escala: dB SPL/NPS").
+QString nota_escala(const std::vector<picture_op>& diario)
+{
+    QString nota;
+    for (const auto& op : diario)
+        if (op.kind == picture_op::text && op.str.startsWith(QStringLiteral("Escala: ")))
+            nota = op.str;
+    return nota;
 }
 
 // The lines drawn in an ear's colour: their ends as chart points.
@@ -216,8 +242,15 @@ protected:
             EXPECT_NE(j, nullptr);
             if (j) {
                 diario = j->pic__sinal().journal();
-                if (!captura.isEmpty() && qEnvironmentVariableIsSet("QUORVEL_CAPTURAS"))
-                    j->grab().save(qEnvironmentVariable("QUORVEL_CAPTURAS") + u'/' + captura + QStringLiteral("_janela.png"));
+                if (!captura.isEmpty() && qEnvironmentVariableIsSet("QUORVEL_CAPTURAS")) {
+                    const QString pasta = qEnvironmentVariable("QUORVEL_CAPTURAS") + u'/' + captura;
+                    j->grab().save(pasta + QStringLiteral("_janela.png"));
+                    // The window on the whole screen, as the operator sees it.
+                    j->show();
+                    if (QTest::qWaitForWindowExposed(j) && j->screen())
+                        j->screen()->grabWindow(0).save(pasta + QStringLiteral("_tela_%1.png").arg(j->screen()->size().width()));
+                    j->hide();
+                }
             }
             return int(QDialog::Rejected);
         });
@@ -446,8 +479,14 @@ TEST_F(DifferencesOfTheTraces, ClicksAndToneBurstsAreComparedEachWithItsOwnKind)
         };
         const auto desenhados = pontos(diario, g);
         EXPECT_EQ(desenhados.size(), por_estimulo[false].size() + por_estimulo[true].size());
-        for (const Ponto& p : desenhados)
-            EXPECT_FALSE(estimulo_de(p).empty()) << "a point at " << p.db << " dB, " << p.ms << " ms is no trace's wave";
+        for (const Ponto& p : desenhados) {
+            const auto de = estimulo_de(p);
+            EXPECT_FALSE(de.empty()) << "a point at " << p.db << " dB, " << p.ms << " ms is no trace's wave";
+            // Its mark in the key names its stimulus.
+            if (de.size() == 1)
+                EXPECT_EQ(p.estimulo, de[0] ? QStringLiteral("Tom 4000 Hz") : QStringLiteral("Click"))
+                    << "the point at " << p.db << " dB, " << p.ms << " ms";
+        }
         int unem[2] = {0, 0};
         for (const auto& [p, q] : linhas(diario, g)) {
             const auto a = estimulo_de(p), b = estimulo_de(q);
@@ -473,6 +512,136 @@ TEST_F(DifferencesOfTheTraces, ClicksAndToneBurstsAreComparedEachWithItsOwnKind)
     const auto pagina = imprime(script, QStringLiteral("misto"));
     confere(pagina, PAGINA, "page");
     EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
+}
+
+// A conductive-loss work-up at one dial level, 50 dB SPL: air clicks on
+// both ears (the right one on TDH-39 and on the insert earphone, both air)
+// and a bone click (B-71) on each ear. The bone clicks are a stimulus of
+// their own: their section, rows, key entry and points; the air means,
+// points and interaural rows are those of the air traces alone. On dB SPL
+// and on dB nHL (where the bone vibrator's correction is not the
+// earphones', so the chart reads dB SPL and says so), in the window and on
+// the filed page.
+TEST_F(DifferencesOfTheTraces, BoneConductionClicksAreComparedApartFromAirClicks)
+{
+    PromptScript script;
+    ASSERT_NO_FATAL_FAILURE(abre());
+    script.clear();
+    const std::vector<Tracado> tracados = {
+        {"mnu__aquisicao__exame__incluir_direito", "B-71", nullptr, 50},
+        {"mnu__aquisicao__exame__incluir_direito", "TDH-39", nullptr, 50},
+        {"mnu__aquisicao__exame__incluir_direito", "E-A-RTONE 3A", nullptr, 50},
+        {"mnu__aquisicao__exame__incluir_esquerdo", "TDH-39", nullptr, 50},
+        {"mnu__aquisicao__exame__incluir_esquerdo", "B-71", nullptr, 50},
+    };
+    ASSERT_NO_FATAL_FAILURE(adquire(tracados));
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
+    // The bone points the chart must show: each bone trace's stored waves as
+    // its results table reads them (two decimals), and wave V of each.
+    std::vector<Ponto> osso;
+    double v_osso[2] = {0, 0};  // left, right
+    for (int k : {1, 5}) {
+        const typ__ondas& o = g_ondas(1, uint8_t(k));
+        const bool esq = o.Str_Ouvido == QStringLiteral("Esquerdo");
+        for (int onda = 1; onda <= 7; ++onda) {
+            const float l = o.resultados_analise.Latencia(esq ? 1 : 2, onda);
+            if (l > 0)
+                osso.push_back({esq ? AZUL : VERMELHO, 50, vb::Val(vb::Format(l, QStringLiteral("0.00")).replace(u',', u'.'))});
+        }
+        v_osso[esq ? 0 : 1] = o.resultados_analise.Latencia(esq ? 1 : 2, 5);
+        ASSERT_GT(v_osso[esq ? 0 : 1], 0) << "wave V of the bone trace " << k;
+    }
+    ASSERT_FALSE(osso.empty());
+
+    auto marca = [&](std::initializer_list<int> codigos) {
+        for (int i = 0; i < janela_->lsv__exames->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* it = janela_->lsv__exames->topLevelItem(i);
+            const bool sim = std::find(codigos.begin(), codigos.end(), it->text(0).toInt()) != codigos.end();
+            it->setCheckState(0, sim ? Qt::Checked : Qt::Unchecked);
+        }
+        QCoreApplication::processEvents();
+    };
+    // The right TDH-39 click stays on screen (the print ticks the trace on
+    // screen): an air trace, ticked in every reading.
+    ASSERT_NO_FATAL_FAILURE(escolhe_tracado(2));
+    const auto mesmo_ponto = [](const Ponto& p, const Ponto& q) {
+        return p.cor == q.cor && std::abs(p.db - q.db) < 1e-6 && std::abs(p.ms - q.ms) < 1e-3;
+    };
+    for (const char* escala : {"SPL", "NHL"}) {
+        SCOPED_TRACE(escala);
+        g_ini.str_gerais_escala_dB = QString::fromLatin1(escala);
+        const bool nhl = g_ini.str_gerais_escala_dB == QLatin1String("NHL");
+        // The air traces alone, then every trace.
+        marca({2, 3, 4});
+        script.clear();
+        const auto ar_janela = janela_diferencas(script);
+        script.clear();
+        const auto ar_pagina = imprime(script);
+        marca({1, 2, 3, 4, 5});
+        const QString captura = QStringLiteral("osso_ar_") + QString::fromLatin1(escala).toLower();
+        script.clear();
+        const auto todos_janela = janela_diferencas(script, captura);
+        script.clear();
+        const auto todos_pagina = imprime(script, captura);
+        EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
+
+        for (const auto& [ar, todos, g, onde] : {std::tuple{&ar_janela, &todos_janela, JANELA, "window"},
+                                                 std::tuple{&ar_pagina, &todos_pagina, PAGINA, "page"}}) {
+            SCOPED_TRACE(onde);
+            // The air traces alone: one stimulus, its one row of 50 dB (on
+            // nHL the earphones' click reads 20).
+            const QStringList so_ar = linhas_valores(*ar, g);
+            ASSERT_EQ(so_ar.size(), 1) << so_ar.join(u'|').toStdString();
+            EXPECT_EQ(so_ar[0].simplified().section(u' ', 0, 1), nhl ? QStringLiteral("20 dB") : QStringLiteral("50 dB"));
+            EXPECT_TRUE(chave(*ar, g).isEmpty());
+            EXPECT_EQ(nota_escala(*ar), nhl ? QStringLiteral("Escala: dB NHL/NA") : QStringLiteral("Escala: dB SPL/NPS"));
+
+            // Every trace: the key names the air click and the bone click.
+            EXPECT_EQ(chave(*todos, g), (QStringList{QStringLiteral("Click"), QStringLiteral("Click B-71")}));
+            // The bone vibrator's nHL correction is not the earphones': one
+            // axis reads every point right only in dB SPL.
+            EXPECT_EQ(nota_escala(*todos), QStringLiteral("Escala: dB SPL/NPS"));
+            // Each stimulus's row under its name: the air row's nine values
+            // are those of the air traces alone.
+            const QStringList linhas = linhas_valores(*todos, g);
+            ASSERT_EQ(linhas.size(), 4) << linhas.join(u'|').toStdString();
+            EXPECT_EQ(linhas[0], QStringLiteral("Click"));
+            EXPECT_EQ(linhas[2], QStringLiteral("Click B-71"));
+            const QStringList ar_celulas = linhas[1].simplified().split(u' ');
+            const QStringList osso_celulas = linhas[3].simplified().split(u' ');
+            ASSERT_EQ(ar_celulas.size(), 11) << linhas[1].toStdString();
+            ASSERT_EQ(osso_celulas.size(), 11) << linhas[3].toStdString();
+            EXPECT_EQ(ar_celulas.mid(0, 2), (QStringList{QStringLiteral("50"), QStringLiteral("dB")}));
+            EXPECT_EQ(ar_celulas.mid(2), so_ar[0].simplified().split(u' ').mid(2))
+                << "with the bone clicks: " << linhas[1].toStdString() << "; air alone: " << so_ar[0].toStdString();
+            // The bone row: the bone clicks' own right-minus-left wave V.
+            EXPECT_EQ(osso_celulas.mid(0, 2), (QStringList{QStringLiteral("50"), QStringLiteral("dB")}));
+            EXPECT_NEAR(vb::Val(QString(osso_celulas[10]).replace(u',', u'.')), v_osso[1] - v_osso[0], 0.0051)
+                << linhas[3].toStdString();
+
+            // The points: the air click's are those of the air traces alone,
+            // the bone click's are the bone traces' waves, each told by its
+            // mark in the key.
+            const auto pontos_ar = pontos(*ar, g);
+            ASSERT_FALSE(pontos_ar.empty());
+            std::vector<Ponto> lidos_ar, lidos_osso;
+            for (const Ponto& p : pontos(*todos, g)) {
+                if (p.estimulo == QStringLiteral("Click"))
+                    lidos_ar.push_back(p);
+                else if (p.estimulo == QStringLiteral("Click B-71"))
+                    lidos_osso.push_back(p);
+                else
+                    ADD_FAILURE() << "a point at " << p.db << " dB, " << p.ms << " ms whose mark the key does not name";
+            }
+            for (const auto& [lidos, esperados, qual] : {std::tuple{&lidos_ar, &pontos_ar, "air"},
+                                                         std::tuple{&lidos_osso, &std::as_const(osso), "bone"}}) {
+                EXPECT_EQ(lidos->size(), esperados->size()) << qual;
+                for (const Ponto& e : *esperados)
+                    EXPECT_TRUE(std::any_of(lidos->begin(), lidos->end(), [&](const Ponto& p) { return mesmo_ponto(p, e); }))
+                        << "the " << qual << " point at " << e.db << " dB, " << e.ms << " ms";
+            }
+        }
+    }
 }
 
 // The same two traces, both ticked: whichever is chosen, each curve is

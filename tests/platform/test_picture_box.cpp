@@ -259,6 +259,41 @@ TEST(PictureBox, PolylineIsOneJournalEntryDrawnAsItsSegments)
     EXPECT_EQ(pic.journal().size(), 1u);
 }
 
+TEST(PictureBox, PolygonIsClosedAndFilledAsTheFillStyleSays)
+{
+    PictureBox pic(100, 100);
+    pic.setScaleMode(platform::vbPixels);
+    pic.setBackColor(0xFFFFFF);
+    // A triangle, its inside transparent: only the outline, closing edge
+    // included.
+    pic.Polygon({QPointF(10, 40), QPointF(40, 40), QPointF(25, 10)}, 0xFF);
+    ASSERT_EQ(pic.journal().size(), 1u);
+    const picture_op& op = pic.journal()[0];
+    EXPECT_EQ(op.kind, picture_op::polygon);
+    EXPECT_EQ(op.points.size(), 3u);
+    EXPECT_EQ(op.fill_color, -1);
+    EXPECT_EQ(pic.pixel(25, 30), QColor(255, 255, 255));
+    EXPECT_TRUE(any_pixel_of(pic.image(), QRect(14, 20, 6, 10), QColor(255, 0, 0))) << "the closing edge";
+    // A square filled green, outlined red; the current point at the last vertex.
+    pic.setFillStyle(platform::vbFSSolid);
+    pic.setFillColor(0x00FF00);
+    pic.Polygon({QPointF(50, 50), QPointF(90, 50), QPointF(90, 90), QPointF(50, 90)}, 0xFF);
+    EXPECT_EQ(pic.journal().back().fill_color, 0x00FF00);
+    EXPECT_EQ(pic.pixel(70, 70), QColor(0, 255, 0));
+    EXPECT_EQ(pic.pixel(50, 70), QColor(255, 0, 0));
+    EXPECT_DOUBLE_EQ(pic.CurrentX(), 50.0);
+    EXPECT_DOUBLE_EQ(pic.CurrentY(), 90.0);
+    // Replayed at twice the size, it stands filled at twice the place.
+    QImage big(200, 200, QImage::Format_RGB32);
+    QPainter painter(&big);
+    pic.replay(painter, 200, 200);
+    painter.end();
+    EXPECT_EQ(big.pixelColor(140, 140), QColor(0, 255, 0));
+    // Two vertices make no figure.
+    pic.Polygon({QPointF(1, 1), QPointF(5, 5)});
+    EXPECT_EQ(pic.journal().size(), 2u);
+}
+
 TEST(PictureBox, DrawingGoesOnAfterTheImageIsReadAndReplayMatches)
 {
     // One painter stays open between drawing calls; reading the image

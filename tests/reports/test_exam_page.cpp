@@ -5,6 +5,7 @@
 #include "exam_page_traces.h"
 
 #include "common/celulas_tabela.h"
+#include "common/marcas_diferencas.h"
 
 #include "analysis/amplitude_scale.h"
 #include "analysis/interlatencies.h"
@@ -500,6 +501,72 @@ TEST_F(ExamPage, TheLeftRightChartReadsAtAGlance)
         }
     }
     EXPECT_EQ(linhas, 2);
+}
+
+// A click series beside one 500 Hz and one 4000 Hz tone burst on both ears
+// (one point per ear each, no line): on the printed chart every point is
+// told by its mark in the key, and the bone-conduction click is a stimulus
+// of its own.
+TEST_F(ExamPage, EveryPointOfThePrintedChartIsToldByItsMarkInTheKey)
+{
+    struct Tracado {
+        int codigo;
+        const char* estimulo;
+        const char* tipo;
+        const char* tom;
+        const char* fone;
+        float v;  // wave V of the left ear; the right's 0,2 later
+        const char* nome;  // its stimulus in the key
+    } tracados[] = {
+        {1, "50", "Click", "---", "TDH-39", 7.6f, "Click"},
+        {2, "70", "Click", "---", "E-A-RTONE 3A", 6.6f, "Click"},
+        {3, "90", "Click", "---", "TDH-39", 5.6f, "Click"},
+        {4, "60", "Tom", "500", "TDH-39", 8.4f, "Tom 500 Hz"},
+        {5, "60", "Tom", "4000", "TDH-39", 7.0f, "Tom 4000 Hz"},
+        {6, "70", "Click", "---", "B-71", 6.9f, "Click B-71"},
+    };
+    for (const Tracado& t : tracados) {
+        typ__ondas& o = tracado(1, uint8_t(t.codigo), QStringLiteral("Ambos"));
+        o.Str_Estimulo = QString::fromLatin1(t.estimulo);
+        o.Str_Tipo_Estimulo = QString::fromLatin1(t.tipo);
+        o.Str_Tom_Frequencia = QString::fromLatin1(t.tom);
+        o.str_tipo_de_fone = QString::fromLatin1(t.fone);
+        for (uint8_t c = 1; c <= 2; ++c) {
+            o.resultados_analise.Latencia(c, 5) = t.v + (c == 2 ? 0.2f : 0.0f);
+            o.resultados_analise.Analise(c, 5) = 1;
+        }
+    }
+    platform::PromptScript script;
+    platform::PictureBox pic(LARGURA_PIXELS, ALTURA_PIXELS);
+    vista_aquisicao v = vista(1, {{1, true}, {2, true}, {3, true}, {4, true}, {5, true}, {6, true}}, 1);
+    ASSERT_EQ(desenha_pagina_exame(pic, v, {true, true, true}), resultado::construida);
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join(u'|').toStdString();
+    if (qEnvironmentVariableIsSet("QUORVEL_CAPTURAS"))
+        pic.save_png(qEnvironmentVariable("QUORVEL_CAPTURAS") + QStringLiteral("/marcas_pagina.png"));
+    // The chart of the page: x0 715, y0 1150, in a scale 1510 wide.
+    const double x0 = 715 + 45, base = 1150 + 3700, escala = 1510;
+    const auto chave = testsupport::chave_estimulos(pic.journal(), escala);
+    QStringList nomes;
+    for (const auto& e : chave) {
+        nomes << e.nome;
+        EXPECT_TRUE(e.forma.has_value()) << e.nome.toStdString() << ": no mark in the key";
+    }
+    EXPECT_EQ(nomes.join(u'|').toStdString(), "Click|Click B-71|Tom 500 Hz|Tom 4000 Hz");
+    size_t lidos = 0;
+    for (int64_t cor : {int64_t(0xFF0000), int64_t(0x0000FF)})  // the page's colours: left blue, right red
+        for (const auto& p : testsupport::pontos_pela_chave(pic.journal(), escala, cor)) {
+            const double db = (p.marca.x - x0) / 5.6, ms = (base - p.marca.y) / 370.0;
+            const double d = cor == 0x0000FF ? 0.2 : 0;
+            const Tracado* de = nullptr;
+            for (const Tracado& t : tracados)
+                if (std::abs(QString::fromLatin1(t.estimulo).toDouble() - db) < 1e-6 && std::abs(t.v + d - ms) < 1e-3)
+                    de = &t;
+            ASSERT_NE(de, nullptr) << "a mark at " << db << " dB, " << ms << " ms is no trace's wave";
+            ++lidos;
+            EXPECT_EQ(p.estimulo.toStdString(), de->nome)
+                << "the " << testsupport::nome_forma(p.marca.forma) << " at " << db << " dB, " << ms << " ms";
+        }
+    EXPECT_EQ(lidos, 2 * std::size(tracados));
 }
 
 TEST_F(ExamPage, TracesOfOneEarTickedTogetherKeepTheirLabelsAndCurvesApart)

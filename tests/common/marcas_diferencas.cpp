@@ -1,0 +1,132 @@
+#include "common/marcas_diferencas.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace testsupport {
+
+using platform::picture_op;
+
+const char* nome_forma(forma_marca f)
+{
+    switch (f) {
+    case forma_marca::circulo: return "circle";
+    case forma_marca::quadrado: return "square";
+    case forma_marca::triangulo: return "triangle";
+    case forma_marca::losango: return "diamond";
+    case forma_marca::triangulo_invertido: return "triangle pointing down";
+    }
+    return "?";
+}
+
+namespace {
+
+QPointF centro(const picture_op& op)
+{
+    if (op.kind == picture_op::circle)
+        return {op.x1, op.y1};
+    QPointF c;
+    for (const QPointF& p : op.points)
+        c += p;
+    return c / double(op.points.size());
+}
+
+struct Caixa {
+    double x1, y1, x2, y2;
+    bool contem(double x, double y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
+};
+
+// The key's white box, filled and framed, inside the chart's scale.
+std::optional<Caixa> caixa_chave(const std::vector<picture_op>& diario, double scale_width)
+{
+    for (const picture_op& op : diario)
+        if (op.kind == picture_op::filled_box && op.color == 0xFFFFFF && op.scale_width == scale_width)
+            return Caixa{std::min(op.x1, op.x2), std::min(op.y1, op.y2), std::max(op.x1, op.x2), std::max(op.y1, op.y2)};
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<forma_marca> forma_de(const picture_op& op)
+{
+    if (op.kind == picture_op::circle)
+        return forma_marca::circulo;
+    if (op.kind != picture_op::polygon)
+        return std::nullopt;
+    const QPointF c = centro(op);
+    const auto& p = op.points;
+    if (p.size() == 3)
+        return p[0].y() < c.y() ? forma_marca::triangulo : forma_marca::triangulo_invertido;
+    if (p.size() == 4)
+        return std::abs(p[0].y() - p[1].y()) < 1e-9 ? forma_marca::quadrado : forma_marca::losango;
+    return std::nullopt;
+}
+
+std::vector<marca_desenhada> marcas_pontos(const std::vector<picture_op>& diario, double scale_width, int64_t cor)
+{
+    const auto chave = caixa_chave(diario, scale_width);
+    std::vector<marca_desenhada> r;
+    for (const picture_op& op : diario) {
+        const auto f = forma_de(op);
+        if (!f || op.color != cor || op.scale_width != scale_width)
+            continue;
+        const QPointF c = centro(op);
+        if (chave && chave->contem(c.x(), c.y()))
+            continue;
+        r.push_back({*f, c.x(), c.y(), op.color, op.fill_color, op.scale_width});
+    }
+    return r;
+}
+
+std::vector<entrada_chave> chave_estimulos(const std::vector<picture_op>& diario, double scale_width)
+{
+    std::vector<entrada_chave> r;
+    const auto chave = caixa_chave(diario, scale_width);
+    if (!chave)
+        return r;
+    std::vector<const picture_op*> nomes;
+    for (const picture_op& op : diario)
+        if (op.kind == picture_op::text && op.scale_width == scale_width && chave->contem(op.x1, op.y1))
+            nomes.push_back(&op);
+    std::sort(nomes.begin(), nomes.end(), [](auto* a, auto* b) { return a->y1 < b->y1; });
+    for (size_t k = 0; k < nomes.size(); ++k) {
+        // The name's row: from its top to the next name's (or the box's bottom).
+        const double de = nomes[k]->y1, ate = k + 1 < nomes.size() ? nomes[k + 1]->y1 : chave->y2;
+        entrada_chave e{nomes[k]->str, std::nullopt, -1};
+        for (const picture_op& op : diario) {
+            if (op.scale_width != scale_width)
+                continue;
+            const auto f = forma_de(op);
+            const QPointF c = f ? centro(op) : QPointF(op.x1, op.y1);
+            if (!chave->contem(c.x(), c.y()) || c.x() >= nomes[k]->x1 || c.y() <= de || c.y() >= ate)
+                continue;
+            if (f)
+                e.forma = f;
+            else if (op.kind == picture_op::line && op.y1 == op.y2)
+                e.estilo = op.draw_style;
+        }
+        r.push_back(e);
+    }
+    return r;
+}
+
+std::vector<ponto_lido> pontos_pela_chave(const std::vector<picture_op>& diario, double scale_width, int64_t cor)
+{
+    const auto chave = chave_estimulos(diario, scale_width);
+    std::vector<ponto_lido> r;
+    for (const marca_desenhada& m : marcas_pontos(diario, scale_width, cor)) {
+        ponto_lido p{m, QString()};
+        int vezes = 0;
+        for (const entrada_chave& e : chave)
+            if (e.forma == m.forma) {
+                p.estimulo = e.nome;
+                ++vezes;
+            }
+        if (vezes != 1)
+            p.estimulo.clear();
+        r.push_back(p);
+    }
+    return r;
+}
+
+} // namespace testsupport
