@@ -1,15 +1,16 @@
 #pragma once
-// A small recordset in place of the ADO client-side static cursor the
-// program was written against: a statement is run once, its rows are held
-// in memory (so the row count is exact and the cursor moves freely), fields
-// are read and written by column name without regard to case, and changed
-// or added rows are written back with update().
+// A small recordset, the row cursor the data code works through: a
+// statement is run once, its rows are held in memory (so the row count is
+// exact and the cursor moves freely), fields are read and written by column
+// name without regard to case, and changed or added rows are written back
+// with update().
 //
 // Values handed to the store are bound, never spliced into the text. A bool
 // is stored as -1 (true) or 0 (false), as the system's yes/no columns hold.
-// Errors are thrown as platform::RuntimeError with the number ADO gave for
-// the same case (3021 no current row, 3265 unknown column, 3219 operation
-// not allowed, 3704 closed), so ported code keeps its error handling.
+// Errors are thrown as platform::RuntimeError with the program's number for
+// each case (3021 no current row, 3265 unknown column, 3219 operation
+// not allowed, 3704 closed): the callers' handlers test these numbers and
+// the standard error box shows them.
 #include <QSqlDatabase>
 #include <QHash>
 #include <QString>

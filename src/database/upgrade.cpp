@@ -261,8 +261,8 @@ void step_sample_width()
 {
     if (!missing(QStringLiteral("SELECT Str_numero_de_bytes_amostra FROM Consulta_Sinais_aquisitados")))
         return;
-    // SQLite's BLOB/TEXT columns hold any length, so the old rebuild of the
-    // signal column as a memo has nothing left to do: only the width is added.
+    // SQLite's BLOB/TEXT columns hold any length, so the signal column needs
+    // no widening to a memo, as a Jet database's did: only the width is added.
     TransactionGuard t;
     exec_sql(QStringLiteral("ALTER TABLE Consulta_Sinais_aquisitados ADD COLUMN Str_numero_de_bytes_amostra TEXT"));
     exec_sql(QStringLiteral("UPDATE Consulta_Sinais_aquisitados SET Str_numero_de_bytes_amostra='2'"));

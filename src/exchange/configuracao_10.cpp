@@ -18,8 +18,8 @@ const QString kNada = QStringLiteral("---");
 // "Outro": a stimulus other than a click, which the tone text names.
 constexpr int kTextoOutro = 418;
 
-// A byte past the end of a coded text is the error the old program met
-// taking the code of a missing character.
+// A position past the end of a coded text (an archive's text cut short)
+// stops the import with error 5, "Invalid procedure call or argument".
 int codigo(const QByteArray& texto, int posicao)
 {
     if (posicao > texto.size())

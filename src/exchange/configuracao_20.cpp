@@ -25,9 +25,10 @@ namespace {
 
 const QString& kNada = NAO_SE_APLICA;
 
-// A Single (a Jet Single of the archive, see `simples`) is written as the
-// old program wrote one, with seven significant digits: its widened double
-// would bring noise ("0,300000011920929" for 0.3).
+// A Single (a Jet Single of the archive, see `simples`) is written with
+// seven significant digits, as the earlier program wrote a single in the
+// texts the configurations hold: its widened double would bring noise
+// ("0,300000011920929" for 0.3).
 QString texto(const QVariant& v)
 {
     if (v.typeId() == QMetaType::Float)

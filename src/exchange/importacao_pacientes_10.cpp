@@ -34,7 +34,8 @@ using sql::executa;
 using importacao::ja_informado;
 
 const QString kJanelaImportar = QStringLiteral("frm__22_cadastro_paciente_importar");
-// The name the old routines of this window gave in their error boxes.
+// The name this window's import routines give in their error boxes (not
+// the window's own name).
 const QString kFormularioRotinas = QStringLiteral("frm__importar");
 
 // Texts of the opening of a 1.0 archive.
@@ -77,7 +78,7 @@ QVariant coluna(const QSqlRecord& r, const QString& nome)
     return r.value(k);
 }
 
-// A column the old routine read as text: Null was an error there.
+// A column the import reads as text: a Null stops it with error 94.
 QVariant obrigatoria(const QSqlRecord& r, const QString& nome)
 {
     const QVariant v = coluna(r, nome);

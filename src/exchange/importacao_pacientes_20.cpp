@@ -202,7 +202,9 @@ bool banco_pacientes_2_0(const QString& arquivo_banco)
 
 QString texto_fundo_escala_2_0(double v)
 {
-    // The old program held these as singles.
+    // A 2.0 archive holds these as singles: each is named from its single
+    // (seven significant digits), so 0.3 reads "300nV", never a widened
+    // double's digits.
     if (v <= 5) {
         if (v >= 1)
             return vb::CStr(float(v)) + QStringLiteral("µV");

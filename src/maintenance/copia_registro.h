@@ -1,8 +1,8 @@
 #pragma once
 // The settings backup: every persisted setting of the settings record as
 // an INI text ("REG_QVR_22.RCO", Windows-1252, CR LF lines) inside a zip,
-// and the restore that reads such a text back with the rules of the
-// Windows profile reader.
+// and the restore that reads such a text (or one under the older name
+// "REG_QVR_21.RCO") back by the INI rules of TextoIni below.
 #include "config/typ_ini.h"
 #include "maintenance/copia_banco.h"
 

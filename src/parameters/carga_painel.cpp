@@ -22,7 +22,8 @@ platform::RuntimeError fora_dos_limites()
     return platform::RuntimeError(9, QStringLiteral("Subscript out of range"));
 }
 
-// The channel entry of one field, with the bounds of the old arrays.
+// The channel entry of one field. An exam type or channel past the
+// settings record's arrays throws error 9 ("Subscript out of range").
 const QString& campo(const typ__ini& ini, uint8_t tipo, uint8_t canal,
                      str_canais typ__configuracao_exame::*membro)
 {

@@ -5,8 +5,9 @@
 // carry under the same names. The panel procedures and handlers work on
 // this record; a window binds its widgets to it.
 //
-// Values set by program raise the control's own event, as the old
-// controls did: every such change goes through the panel's helpers
+// Values set by program raise the control's own event, as an operator's
+// change does, so the handlers that keep the other controls in step run
+// either way: every such change goes through the panel's helpers
 // (definir_valor, selecionar, selecionar_pagina...), which call the
 // installed EventosPainel. A panel without events (options window working
 // on a copy, tests) simply changes the values.
@@ -104,7 +105,8 @@ struct PainelParametros {
     PainelParametros();
 
     // The window's handlers. Copies of the panel carry the values, never
-    // the events of the original.
+    // the events of the panel they were copied from: a change made on a
+    // copy must not reach that panel's window.
     struct Eventos {
         EventosPainel* ptr = nullptr;
         Eventos() = default;
@@ -163,7 +165,7 @@ struct PainelParametros {
     bool cmd_teste_estimulo_frequente_Enabled = true, cmd_teste_estimulo_raro_Enabled = true;
 
     // The helpers through which the program changes controls. Each raises
-    // the control's event as the old controls did.
+    // the control's event, as the operator's change of that control does.
     // Value: a change (only) raises Change. A value outside the limits is
     // held at the nearest limit.
     void definir_valor(Slider& s, int valor);

@@ -34,8 +34,9 @@ namespace {
 
 using platform::LoadResString;
 
-// A label that answers a click, as the old labels' Click events did. A
-// disabled label takes no clicks (Qt sends it no mouse events).
+// A label that answers a click: a slider's name and value labels run their
+// Click handler (lbl__nome_Click, lbl__valor_Click). A disabled label takes
+// no clicks (Qt sends it no mouse events).
 class RotuloClicavel : public QLabel {
 public:
     RotuloClicavel(const QString& texto, std::function<void()> acao, QWidget* parent)
@@ -771,7 +772,7 @@ void PainelParametrosWidget::mostra_parte(Parte parte, bool visivel)
 void PainelParametrosWidget::define_largura_tela(int largura)
 {
     layout_800_ = largura < 1024;
-    // "Verdana" of the old panel maps to DejaVu Sans; the 800 layout
+    // The panel's design font, "Verdana", maps to DejaVu Sans; the 800 layout
     // takes the smaller of its two sizes.
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setPointSizeF(layout_800_ ? 6.75 : 8.0);

@@ -1,7 +1,7 @@
 #pragma once
 // The error a failed checked write reports in the system's error boxes: a
-// drive that took less than it was given is "Disk full" (61), as the
-// system has always named it; anything else (a folder that is not there,
+// drive that took less than it was given is "Disk full" (61), the
+// system's error for a full drive; anything else (a folder that is not there,
 // no permission) is "Path/File access error" (75).
 #include <QString>
 

@@ -34,9 +34,9 @@ namespace platform {
 // &HFF0000& blue); numbers from &H80000000& up name system colours.
 QColor vb_color(int64_t color);
 
-// VB scale modes used by the system.
+// Scale modes used by the system (the values ScaleMode takes).
 enum vb_scale_mode : int { vbUser = 0, vbTwips = 1, vbPixels = 3 };
-// VB draw styles.
+// Draw styles (the values DrawStyle takes).
 enum vb_draw_style : int {
     vbSolid = 0, vbDash = 1, vbDot = 2, vbDashDot = 3, vbDashDotDot = 4, vbInvisible = 5,
     vbInsideSolid = 6

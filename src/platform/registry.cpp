@@ -12,8 +12,8 @@ namespace platform {
 namespace {
 
 const QString ORGANIZACAO = QStringLiteral("QUENDRALI");
-// What the old lower read procedures returned for a value they could not
-// read; a stored value with this text still reads as the default.
+// The text that stands for a value that could not be read; a stored value
+// with this text reads as the default.
 const QString NAO_EXISTE = QStringLiteral("NAO_EXISTE");
 
 QString& arquivo_forcado()

@@ -1,5 +1,5 @@
 #pragma once
-// The settings store that stands in for the Windows registry: QSettings in
+// The settings store, values by application, section and key: QSettings in
 // INI format under the user's configuration folder, organisation
 // "QUENDRALI", one group per section and one text value per key.
 #include <QString>

@@ -41,8 +41,9 @@ bool gsub__abrir_arquivo_shell(QWidget* janela, const QString& arquivo);
 // that the desktop itself decides).
 bool existe_programa_para_abrir(const QString& arquivo);
 
-// Starts `programa` detached with the argument list (the system's programs
-// always got "1"), from its own folder. False when it could not be started.
+// Starts `programa` detached with the argument list (by default "1", the
+// argument the system's own programs are started with), from its own
+// folder. False when it could not be started.
 bool gsub__executar_programa(QWidget* janela, const QString& programa,
                              const QStringList& argumentos = {QStringLiteral("1")});
 

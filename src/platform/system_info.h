@@ -51,7 +51,8 @@ QString gfun_get_portas_com();
 // followed by `unidade` (" GB", " MB"); `decimal` is the separator used.
 QString formata_tamanho(double unidades, const QString& unidade, QChar decimal);
 
-// Kernel "major.minor" (stands for the Windows version of the report).
+// Kernel "major.minor": the operating system's version in the support
+// report.
 QString versao_nucleo();
 // Physical memory in bytes, 0 when unknown.
 double memoria_total_bytes();

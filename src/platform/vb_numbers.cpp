@@ -46,7 +46,8 @@ static QString vb_number_text(double x, int digits)
         return QStringLiteral("0");
     QString s = QString::number(x, 'g', digits);
     s.replace(u'e', u'E');
-    // VB writes at least two exponent digits: "1E+07", "1E-05".
+    // At least two exponent digits, "1E+07", "1E-05", as the earlier
+    // program wrote such numbers in the texts stored data and archives hold.
     const qsizetype e = s.indexOf(u'E');
     if (e >= 0) {
         QString mant = s.left(e);

@@ -34,8 +34,8 @@ bool IsNumeric(const QString& text);
 // group thousands); a text with only a point reads it as the decimal mark.
 double CDbl(const QString& text);
 float CSng(const QString& text);
-// Leading number of a text, point as the decimal mark, 0 when none
-// (blanks are skipped, as VB's Val does).
+// Leading number of a text, point as the decimal mark, 0 when none; blanks
+// before and inside the number are skipped (" 1 2.5x" reads 12.5).
 double Val(const QString& text);
 
 // Format(number, pattern) for the digit patterns the system uses: "0",

@@ -1,6 +1,6 @@
 #pragma once
-// Zip archives over libzip, in place of the creating and extracting zip
-// controls of the old program. A job runs to its end inside the call that
+// Zip archives over libzip, made and read as jobs (backups, settings
+// backups, exchange archives). A job runs to its end inside the call that
 // starts it; during the job the message handler is called once per
 // message with the component's message class and id, and may rewrite the
 // message text and the reply code, as the controls' message events did.
@@ -46,7 +46,7 @@ inline constexpr const char* kSufixoParcial = ".parcial-";
 // `arquivo` (a bare file name), or of any ".zip" when it is empty.
 QRegularExpression padrao_arquivo_parcial(const QString& arquivo = {});
 
-// Message ids the component raises. Creating side:
+// Message ids a job raises. Creating side:
 
 namespace zip_msg_criar {
 inline constexpr int16_t ITEM = 391;              // "Item %d de %d": one item stored
@@ -89,8 +89,8 @@ struct ZipEntryInfo {
     quint64 tamanho = 0;    // uncompressed size
     bool pasta = false;     // a folder entry
     bool ligacao = false;   // a symbolic link entry
-    // The date and time as the component wrote them, month first:
-    // "MM/dd/yyyy HH:mm".
+    // The date and time in the entry listing's form, month first whatever
+    // the locale: "MM/dd/yyyy HH:mm".
     QString zi_DateTime() const;
 };
 

@@ -34,7 +34,7 @@ namespace {
 const QString kJanela = QStringLiteral("frm__22_roteiros");
 QString res(int n) { return platform::LoadResString(n); }
 
-// Windows colour values are 0xBBGGRR.
+// Colours given as the system's colour numbers, 0xBBGGRR (red in the low byte).
 QColor cor_vb(unsigned bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
 
 struct chave_barra {

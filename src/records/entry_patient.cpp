@@ -62,7 +62,8 @@ std::optional<patient_refusal> patient_check(const QSqlDatabase& db, const patie
             return patient_refusal{platform::LoadResString(30811), vbExclamation,
                                    patient_box::nome};
     } catch (const entry_db::sql_error& e) {
-        // The check is skipped when its query cannot run, as the system did.
+        // A check whose query cannot run is reported and skipped: the name
+        // is not refused for a failure of the database.
         gsub__erro_padrao(procedure, QStringLiteral("frm__22_cadastro_paciente"), e);
     }
 

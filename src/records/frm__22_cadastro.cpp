@@ -259,8 +259,8 @@ frm__22_cadastro::~frm__22_cadastro()
 void frm__22_cadastro::ligar_dialogos()
 {
     g_janela_dos_ganchos = this;
-    // A stored patient is selected as the entry dialog did through the
-    // combo: the list is bound again and the name set, so the change runs
+    // A patient the entry dialog stored is selected through the combo:
+    // the list is bound again and the name set, so the change runs
     // even when the name itself did not change.
     entry_hooks::patient_saved = [this](int32_t, const QString& nome) {
         g_byt_lista_pacientes_ativa = 0;

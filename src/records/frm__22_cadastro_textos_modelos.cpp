@@ -133,7 +133,8 @@ void frm__22_listas_modelos::sub__carrega__codigos()
         rows.append({standard_text::pseudo_code(), standard_text::pseudo_text()});
     for (const auto& r : stored)
         rows.append({standard_text::display_code(r.key), r.text});
-    // Sorted as text by the chosen column, as the list always was.
+    // Sorted as text by the chosen column, without regard to case (codes
+    // too: "10" comes before "9").
     const int column = sort_column_;
     std::stable_sort(rows.begin(), rows.end(), [column](const auto& a, const auto& b) {
         const QString& x = column == 0 ? a.first : a.second;
@@ -352,7 +353,8 @@ frm__22_listas_modelos_dados::frm__22_listas_modelos_dados(frm__22_listas_modelo
     set_hint(txt__input, LoadResString(1502) + QLatin1Char(' ') + c + QLatin1Char('.'));
     set_hint(this, c + QLatin1Char('.'));
 
-    // Typing beyond the limit is refused, as the box's length limit did.
+    // Typing beyond the limit is refused (a QPlainTextEdit has no length
+    // limit of its own): the text is cut back to the limit, the cursor kept.
     connect(txt__input, &QPlainTextEdit::textChanged, this, [this] {
         const QString text = txt__input->toPlainText();
         if (text.size() <= limit_)

@@ -75,7 +75,7 @@ std::optional<requester_row> requester_by_key(const QSqlDatabase& db, int32_t id
 
 name_check requester_check_name(const QSqlDatabase& db, const QString& nome, std::optional<int32_t> self)
 {
-    // Only an empty box is refused: a name of blanks is a name, as it always was.
+    // Only an empty box is refused: a name of blanks is still a name.
     if (nome.isEmpty())
         return name_check::empty;
     return entry_db::name_taken(db, QStringLiteral("clinica"), QStringLiteral("id_clinica"), nome, self)

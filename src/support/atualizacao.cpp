@@ -171,7 +171,7 @@ void encerrar_programa()
 
 namespace {
 const QString k_instalador = QStringLiteral("inst_qvr.zip");
-// The Linux build of the installer the archive carries (the Windows one was "atualizador.exe").
+// The installer program the archive carries, run from the data folder.
 const QString k_atualizador = QStringLiteral("atualizador");
 } // namespace
 

@@ -27,7 +27,7 @@ inline const QString ARQUIVO_VERSAO = QStringLiteral("/dowloads/software/quorvel
 inline const QString ARQUIVO_SISTEMA = QStringLiteral("/dowloads/software/quorvel22/inst_qvr.zip");
 inline const QString ARQUIVO_VERSAO_MANUAIS = QStringLiteral("/dowloads/software/quorvel22/versao_manuais.txt");
 inline const QString ARQUIVO_MANUAIS = QStringLiteral("/dowloads/software/quorvel22/update_manuais.zip");
-// The Linux build of the remote-support program (the Windows one was "remoto.exe").
+// The remote-support program on the maker's server.
 inline const QString ARQUIVO_REMOTO = QStringLiteral("/remoto/remoto");
 // A download that is run or installed must come with the maker's detached
 // Ed25519 signature published next to it under this suffix.

@@ -283,8 +283,8 @@ void frm__22_sobre::mouseMoveEvent(QMouseEvent* e)
 
 void frm__22_sobre::StartSysInfo()
 {
-    // The Windows system information program does not exist here: the
-    // facts the support window gathers are shown instead.
+    // The system information is the facts the support window gathers,
+    // shown in a message box.
     const QScreen* tela = screen();
     const QString texto =
         support::texto_informacao_sistema(QDateTime::currentDateTime(), tela ? tela->size() : QSize());

@@ -28,7 +28,7 @@ TEST(AmplitudeOfAValue, TenDivisionsOver4097UnitsFromTheZeroLineWithNoPictureEdg
         {"1µV", 2298.0f, 2048, -0.61f},   {"1µV", 1248.0f, 2048, 1.95f},    // −0.6102 and 1.9526
         {"10µV", 1848.0f, 2048, 4.88f},   {"100µV", 0.0f, 2048, 499.88f},   // 4.8816 and 499.878
         {"25nV", 0.0f, 2048, 0.12f},      {"500nV", 1024.0f, 2048, 1.25f},  // 0.12497 and 1.24969
-        // Past five divisions, where the picture's edge used to hold them.
+        // Past five divisions, beyond the picture's edge: never held at the edge.
         {"1µV", -5000.0f, 2048, 17.2f},   {"1µV", 9000.0f, 2048, -16.97f},  // 17.2028 and −16.9685
         {"100µV", -4096.0f, 2048, 1499.63f},
         // Measured from the zero line given: a curve stored 5000 units up.

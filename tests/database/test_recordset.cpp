@@ -1,4 +1,4 @@
-// The recordset that stands in for the ADO client cursor: rows held in
+// The recordset the data code reads and writes through: rows held in
 // memory, fields by name without regard to case, changes written back.
 #include "db_fixture.h"
 

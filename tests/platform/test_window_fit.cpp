@@ -50,7 +50,8 @@ TEST(WindowFit, ALaidOutDialogFitsBothLayouts)
         << qPrintable(window_fit_faults(dialog.get(), kScreen800).join('\n'));
 }
 
-// Each case places one widget by hand, the way twips geometry did.
+// Each case places one widget by hand at a fixed geometry, as a window laid
+// out from its design's twips does.
 struct HandPlaced {
     const char* name;
     std::function<QWidget*(QWidget*)> make;

@@ -112,7 +112,7 @@ TEST_F(platform_zip, CreatedArchiveHoldsBareNamesAndExtractsTheSameBytes)
         u.UnZIPIndex = i;
         ASSERT_TRUE(u.informar(info));
         EXPECT_EQ(info.zi_FileName, esperados[i]);
-        // Month first, as the old component wrote it.
+        // Month first, whatever the locale.
         EXPECT_EQ(info.zi_DateTime(), QFileInfo(dir.file(i == 0 ? "dados/sub/QUORVEL.MDB" : "dados/LogoPag.bmp"))
                                           .lastModified()
                                           .toString(QStringLiteral("MM/dd/yyyy HH:mm")));
