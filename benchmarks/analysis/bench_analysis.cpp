@@ -207,7 +207,6 @@ public:
             QStringLiteral("100µV"), QStringLiteral("100Hz"), QStringLiteral("3000Hz"), QStringLiteral("NÃO"),
             QStringLiteral("100µV"), QStringLiteral("100Hz"), QStringLiteral("3000Hz"), QStringLiteral("NÃO"));
         painel_.estimulo.sld__numero_promediacoes = opcoes_.promediacoes;
-        painel_.sld__numero_promediacoes_tag = QString::number(opcoes_.promediacoes);
         painel_.cbo__amplitudes = opcoes_.escala;
         // A run starts at the exam type's start scale.
         g_ini.exame[BERA].str_aquisicao_valor_escala_automatica = opcoes_.escala;

@@ -139,20 +139,6 @@ private:
     }
     void finaliza() { c_.sub__terminar_aquisicao_sinal_modulo_kelto(); }
     void fecha_porta() { gfun__porta_comunicacao_serial_fechar(c_.msc_); }
-    // The averages slider back to the number in its Tag, the one last
-    // loaded into the panel, with its label: the window shows both, so the
-    // next Start plays what the operator sees. A Tag that holds no whole
-    // number (nothing loaded yet) leaves the slider where it is, as a click
-    // on its value label does.
-    void volta_promediacoes_ao_tag()
-    {
-        bool numero = false;
-        const int tag = p_.sld__numero_promediacoes_tag.trimmed().toInt(&numero);
-        if (!numero)
-            return;
-        p_.estimulo.sld__numero_promediacoes = tag;
-        p_.lbl__valor_promediacoes = QString::number(tag);
-    }
     void fecha_tabelas()
     {
         gsub__fecha_tabela(QStringLiteral("qry_tabela_aux3"));
@@ -310,14 +296,14 @@ ControleAquisicao::Execucao::Saida ControleAquisicao::Execucao::ciclo()
         r_.falha = true;
     switch (preparo_.resultado) {
     case ResultadoPreparo::Ok: break;
+    // A start the module or the guard refused sent nothing: every value the
+    // operator set on the panel stays as it is, for the next Start to play.
     case ResultadoPreparo::FalhaConexao:
-        volta_promediacoes_ao_tag();
         r_.falha = true;
         c_.fboo_fazendo_aquisicao = false;
         return Saida::Conclusao;
     case ResultadoPreparo::Recusado:
         // Refused before anything was sent: the guard's message is the only one.
-        volta_promediacoes_ao_tag();
         r_.falha = true;
         c_.fboo_fazendo_aquisicao = false;
         return Saida::Conclusao;

@@ -16,11 +16,7 @@ struct PainelExecucao {
     device::PainelAmplificadores amplificadores;  // the eight acquisition amplifier combos
 
     // The averages slider's value is estimulo.sld__numero_promediacoes (the
-    // stimulation block sends it too); its Tag is the number last loaded
-    // into the panel from a configuration (the trace's own, the exam type's
-    // settings or the factory values), which the window hands over with the
-    // value. Empty until something was loaded: there is no number of its own.
-    QString sld__numero_promediacoes_tag;
+    // stimulation block sends it too).
     QString lbl__valor_promediacoes;
 
     // The display scale selected in cbo__amplitudes, by its text: one of the

@@ -167,9 +167,6 @@ void frm__22_aquisicao::liga_execucao()
 void frm__22_aquisicao::painel_para_execucao()
 {
     execucao_.estimulo = parametros::para_painel_aquisicao(painel_);
-    // The number the run puts the averages back to when it cannot start:
-    // the one the panel last loaded.
-    execucao_.sld__numero_promediacoes_tag = painel_.sld__numero_promediacoes.Tag;
     execucao_.amplificadores = parametros::para_amplificadores(painel_);
     if (cbo__amplitudes->currentIndex() >= 0)
         execucao_.cbo__amplitudes = cbo__amplitudes->currentText();
@@ -222,14 +219,6 @@ void frm__22_aquisicao::execucao_para_tela()
         setCursor(Qt::WaitCursor);
     else
         unsetCursor();
-    // What the run left in the averages slider (its Tag after a start that
-    // failed) is what the next Start plays: the slider and its label must
-    // show it, not only the panel's record.
-    if (painel_.sld__numero_promediacoes.Value != x.estimulo.sld__numero_promediacoes && !fboo_fazendo_aquisicao()) {
-        painel_.definir_valor(painel_.sld__numero_promediacoes, x.estimulo.sld__numero_promediacoes);
-        if (atualiza_painel)
-            atualiza_painel();
-    }
 }
 
 void frm__22_aquisicao::inicia_aquisicao()
@@ -278,6 +267,12 @@ void frm__22_aquisicao::inicia_aquisicao()
         uint8_t tipo = t;
         g_ondas(t, ultimo).boo_possui_sinal = false;
         gfun__carrega_exames(g_lng_id_paciente, g_lng_id_indice_consulta, ultimo, tipo, g_ondas);
+        // A trace still without a signal is what the panel shows of it: the
+        // values the operator set stay its own for the next Start, and for
+        // every view that loads the panel from the trace (the options'
+        // OK among them), not the ones its row held before.
+        if (ultimo == tracado_do_combo() && !tracado_com_sinal(t, ultimo))
+            gsub__carrega_type_ondas_configuracao_exame_controles(t, ultimo, g_ondas, painel_);
     }
     // The controls follow the trace on screen, whichever run ended last.
     const uint8_t na_tela = tracado_do_combo();

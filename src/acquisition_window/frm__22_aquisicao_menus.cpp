@@ -233,8 +233,13 @@ void frm__22_aquisicao::sub__key_utilitarios()
         sub__atualiza_opcoes_na_aquisicao();
         if (g_tipo_exame != 9 && ganchos_.carrega_roteiro)
             ganchos_.carrega_roteiro(g_tipo_exame);
-        if (ganchos_.combo_qualificacao)
+        // The options may have changed the criteria: the list reads them
+        // again, Ok or not, and shows the criterion the selected trace
+        // uses, the one its analysis goes on with.
+        if (ganchos_.combo_qualificacao) {
             ganchos_.combo_qualificacao(0, 1, true);
+            mostra_criterio_do_tracado();
+        }
     } catch (const std::exception& e) {
         erro(QStringLiteral("sub__key_utilitarios"), e);
     }

@@ -59,18 +59,20 @@ void frm__22_aquisicao::sst__tipos_exames_Click(int PreviousTab)
     try {
         if (!sst__tipos_exames->isEnabled())
             return;
-        // 2. The pending amplitude measure is dropped.
+        // An amplitude measure still pending belongs to the trace of the
+        // type being left: it is dropped before anything else changes.
         if (QAction* a = tecla(QStringLiteral("tlb__analise_medida"), QStringLiteral("key_amplitude")))
             a->setChecked(false);
         if (ganchos_.situacao_amplitude)
             ganchos_.situacao_amplitude();
 
-        // 3. The new type from the tab's caption.
+        // The new type is the one whose name the chosen tab shows.
         const QString legenda = sst__tipos_exames->tabText(sst__tipos_exames->currentIndex());
         const int indice = tipo_exame::abas_tipos_exames().indexOf(legenda);
         const uint8_t novo = indice >= 0 ? uint8_t(indice + 1) : 0;
 
-        // 4. Leaving the previous type: its view state and the panel of its trace.
+        // The type being left keeps its view state, and its trace still
+        // without a signal keeps what the panel holds: coming back shows both.
         const uint8_t anterior = uint8_t(PreviousTab + 1);
         if (anterior != 9 && anterior >= 1 && fbyt_tracado_selecionado != 0 && g_ondas.dimensionada()) {
             if (fboo_janela_ativada)
@@ -85,14 +87,17 @@ void frm__22_aquisicao::sst__tipos_exames_Click(int PreviousTab)
         // just left into that trace, which the operator never opened.
         fbyt_tracado_selecionado = 0;
 
-        // 5. Common preparation.
+        // What every exam type starts from; the type's own vocabulary and
+        // settings then hide or set what does not apply to it.
         tecla("key_inverte_sinal")->setEnabled(true);
         tecla("key_inverte_sinal")->setChecked(false);
         cbo__latencia->setVisible(true);
         tecla("key_iniciar")->setVisible(true);
         tlb__analise_medida->setVisible(true);
 
-        // 6. The type and its vocabulary.
+        // The type's name and peak keys. EcochG measures no amplitude; EEG
+        // records without traces: Start stays at hand, no trace is selected,
+        // and it has no latency range and no protocol.
         if (novo == 7)
             tlb__analise_medida->setVisible(false);
         if (!tipo_exame::aplica_vocabulario(novo)) {
@@ -124,9 +129,9 @@ void frm__22_aquisicao::sst__tipos_exames_Click(int PreviousTab)
         controlador_->g_tipo_exame = g_tipo_exame;
         controle_->g_tipo_exame = g_tipo_exame;
 
-        // 7. Inversion key.
+        // The inversion key shows the type's own display setting.
         tecla("key_inverte_sinal")->setChecked(g_ini.exame[g_tipo_exame].str_inverter_sinal == QLatin1String("SIM"));
-        // 8. Peak buttons without a status-bar text never show.
+        // A peak key without a status-bar text names no peak of this type: hidden.
         for (QAction* a : tlb__analise_picos->actions())
             if (a->statusTip().isEmpty() && a->property("descricao").toInt() == 0)
                 a->setVisible(false);
@@ -151,7 +156,9 @@ void frm__22_aquisicao::pagina_potencial_evocado()
     for (QWidget* w : std::initializer_list<QWidget*>{pic__sinal, cbo__amplitudes, lbl__coordenada,
                                                      fra__status_aquisicao})
         w->setVisible(true);
-    // 10.3 Results table for the trace the combo still shows.
+    // The results table is the new type's at once, for the number the combo
+    // still shows (trace 1 when none), never the table of the type just
+    // left; choosing the type's trace below draws it again.
     if (ganchos_.tabela_picos) {
         const uint8_t t = tracado_do_combo();
         ganchos_.tabela_picos(g_tipo_exame, t ? t : 1, 0);
@@ -180,19 +187,21 @@ void frm__22_aquisicao::pagina_potencial_evocado()
                           "key_analise_apagar", "key_imprimir"})
         tecla(QString::fromLatin1(k))->setEnabled(true);
 
-    // 10.9 - 10.11 List, time windows, trace combo.
+    // The type's traces in the list and the combo, and its time windows on
+    // the panel; without traces no trace stays selected.
     sub__carrega_listagem_exames();
     gsub__carega_valores_janela_temporal_no_combobox(g_tipo_exame, p.cbo__janela_temporal, true, p);
     carrega_combo_tracados();
     if (cbo__tracados->count() == 0)
         fbyt_tracado_selecionado = 0;
 
-    // 10.12 Analysis controls wait for a trace.
+    // The analysis controls stay closed until a trace is chosen.
     cmd__ok_analisar->setEnabled(false);
     cbo__qualificacao->setEnabled(false);
     define_cor(cbo__qualificacao, estados::COR_FACE_BOTAO);
 
-    // 10.13 Limits.
+    // The rate and the averages are bounded by the first time window and the
+    // tones' cycles, before the type's view state picks a trace.
     if (!p.cbo__janela_temporal.itens.isEmpty())
         p.selecionar(p.cbo__janela_temporal, 0);
     ajusta_ciclos_dos_tons();
@@ -201,7 +210,8 @@ void frm__22_aquisicao::pagina_potencial_evocado()
     controlador_->slider_Change(p.sld__frequencia_estimulo);
     controlador_->slider_Change(p.sld__numero_promediacoes);
 
-    // 10.14 The type's view state: last trace, ticks, control states.
+    // Last, the type's saved view state: its last trace, the list's ticks
+    // and the control states, over the defaults set above.
     restaura_estado(g_tipo_exame);
     if (atualiza_painel)
         atualiza_painel();
@@ -415,12 +425,10 @@ void frm__22_aquisicao::sub__coloca_sinal_aquisitado_e_sua_configuracao_na_tela(
         }
         if (!mostra_configuracao_do_tracado(d.byt_cod_tracado))
             return;
-        DesenhoTracado desenho = d;
-        desenho.deslocamento_janela_inteira = true;
         if (ganchos_.desenha_tracado)
-            ganchos_.desenha_tracado(desenho);
+            ganchos_.desenha_tracado(d);
         else
-            desenho_proprio(desenho);
+            desenho_proprio(d);
         pic__possui_exame_aquisitado->setVisible(tracado_com_sinal(g_tipo_exame, tracado_do_combo()));
         mostra_criterio_do_tracado();
         if (ganchos_.tabela_picos)

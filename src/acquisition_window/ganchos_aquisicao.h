@@ -28,9 +28,6 @@ struct DesenhoTracado {
     uint8_t byt_pico_em_analise = 0;
     bool durante_aquisicao = false;      // a redraw from the running acquisition
     bool manter_offset_sinal = false;
-    // The chosen trace shown with its configuration: the earphone shift
-    // over the whole time window.
-    bool deslocamento_janela_inteira = false;
 };
 
 struct GanchosAquisicao {

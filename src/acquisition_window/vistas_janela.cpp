@@ -287,7 +287,6 @@ void instala_vistas_tracados(frm__22_aquisicao& j)
             a.str_inverte_sinal = d.str_inverte_sinal.isEmpty() ? QStringLiteral("NAO") : d.str_inverte_sinal;
             a.byt_colocar_faixa = d.byt_colocar_faixa;
             a.byt_pico_em_analise = d.byt_pico_em_analise;
-            a.boo_deslocamento_janela_inteira = d.deslocamento_janela_inteira;
             const bool manter = g_boo_manter_offset_sinal;
             g_boo_manter_offset_sinal = manter || d.manter_offset_sinal;
             v->sub__coloca_sinal_aquisitado_e_faixa_analise(a);

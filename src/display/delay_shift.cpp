@@ -1,6 +1,7 @@
 #include "display/delay_shift.h"
 
 #include "config/typ_ini.h"
+#include "display/display_globals.h"
 #include "display/vb_float.h"
 
 float gfun__retorna_deslocamento_fone(float atraso, float largura, float janela, const QString& fone)
@@ -22,3 +23,5 @@ float gfun__deslocamento_fone_tracado(const QString& fone, float faixa)
 {
     return gfun__retorna_deslocamento_fone(g_ini.sng_gerais_tipo_de_fone_eartone_atraso, 798.0f, faixa, fone);
 }
+
+float gfun__faixa_exibida_ms(float janela) { return display::div_sng(janela, g_sng_fator_latencia); }

@@ -15,3 +15,10 @@ float gfun__retorna_deslocamento_fone(float sng_atraso, float sng_largura, float
 // own shift puts each wave where its results row reads it, whichever
 // trace the axis was drawn for.
 float gfun__deslocamento_fone_tracado(const QString& str_tipo_de_fone, float sng_faixa_exibida);
+
+// The latency range the time axis shows of a time window of `sng_janela_ms`:
+// the window divided by the latency factor the latency list chose. Every
+// drawing of a trace takes its shift over this range, since the plotting
+// spreads the samples over the 798 units at the same factor: so the curve
+// and its marks stand at their stored latency whatever the list shows.
+float gfun__faixa_exibida_ms(float sng_janela_ms);

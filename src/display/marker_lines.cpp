@@ -58,8 +58,7 @@ void sub__sinalizacao_linhas_habilitar(linhas_marcadoras& linhas, uint8_t tipo, 
         QString w_texto = r.Str_Janela_Temporal;
         w_texto.remove(QStringLiteral("ms"));
         const double w_real = vb::CDbl(w_texto);  // read before the sample count is tested
-        const float s = gfun__deslocamento_fone_tracado(r.str_tipo_de_fone,
-                                                        display::div_sng(float(w_real), g_sng_fator_latencia));
+        const float s = gfun__deslocamento_fone_tracado(r.str_tipo_de_fone, gfun__faixa_exibida_ms(float(w_real)));
         if (r.str_numero_de_amostras.isEmpty() || r.str_numero_de_amostras == QLatin1String("---")) {
             linhas.visivel.fill(false);
             return;

@@ -140,7 +140,10 @@ resultado_vista sub__coloca_sinal_aquisitado_e_faixa_analise(PictureBox& pic, co
         }
         typ__ondas& G = ondas(t, a.byt_cod_tracado);
         const float W = numero_janela(G.Str_Janela_Temporal.isEmpty() ? QStringLiteral("0") : G.Str_Janela_Temporal);
-        const float faixa_ms = a.boo_deslocamento_janela_inteira ? W : display::div_sng(W, g_sng_fator_latencia);
+        // The shift over the range the axis shows, for every view: the
+        // plotting spreads the samples over it, so a curve and its marks
+        // stand at their stored latency whatever the latency list shows.
+        const float faixa_ms = gfun__faixa_exibida_ms(W);
         const faixa_analise faixa = gfun__faixa_analise(a, t, G, ganchos);
 
         if (G.Str_Janela_Temporal.isEmpty() || !G.boo_possui_sinal) {

@@ -28,10 +28,6 @@ struct argumentos_vista {
     QString str_inverte_sinal = QStringLiteral("NAO");
     uint8_t byt_colocar_faixa = 0;
     uint8_t byt_pico_em_analise = 0;
-    // The earphone shift over the whole time window, whatever latency range
-    // is shown: how the view of a chosen trace with its configuration draws
-    // (otherwise the shift follows the shown range, window ÷ latency factor).
-    bool boo_deslocamento_janela_inteira = false;
 };
 
 // One row of the trace list, in the list's order.

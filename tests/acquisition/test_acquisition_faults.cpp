@@ -103,25 +103,22 @@ TEST_F(AquisicaoFixture, ChecksumBoxShowsTheModulesAndThePcsSums)
     EXPECT_EQ(m.captured(1).toInt(), (m.captured(2).toInt() + 1) % 256);
 }
 
-TEST_F(AquisicaoFixture, AFailedLinkCheckPutsTheAveragesSliderBackToItsRecommendedNumber)
+TEST_F(AquisicaoFixture, AFailedLinkCheckLeavesTheAveragesTheOperatorSet)
 {
     testsupport::SimulatorProcess sim({"--busy=9"});
     aponta_porta_1(sim.path());
-    // The Tag as the window hands it over; one that holds no number (no
-    // configuration loaded yet) leaves the slider where it stands.
-    const struct {
-        const char* tag;
-        int slider;
-    } casos[] = {{"1500", 1500}, {"20", 20}, {"", 55}};
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.tag);
-        painel.estimulo.sld__numero_promediacoes = 55;
-        painel.sld__numero_promediacoes_tag = QString::fromLatin1(c.tag);
+    // Whatever number the panel held, the one its trace loaded or another
+    // the operator chose: a start the module refused sent nothing, and the
+    // next Start plays that number.
+    for (const int n : {1500, 20, 55}) {
+        SCOPED_TRACE(n);
+        painel.estimulo.sld__numero_promediacoes = n;
+        painel.lbl__valor_promediacoes = QString::number(n);
         platform::PromptScript script;
         controle->sub__iniciar_aquisicao(1, 1);
         EXPECT_TRUE(controle->resultado().falha);
-        EXPECT_EQ(painel.estimulo.sld__numero_promediacoes, c.slider);
-        EXPECT_EQ(painel.lbl__valor_promediacoes, QString::number(c.slider));
+        EXPECT_EQ(painel.estimulo.sld__numero_promediacoes, n);
+        EXPECT_EQ(painel.lbl__valor_promediacoes, QString::number(n));
     }
     // Nothing is stored, the configuration row included: it still
     // describes the trace's earlier signal, if any.

@@ -38,6 +38,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <cmath>
+#include <optional>
 
 namespace janela_teste {
 namespace {
@@ -897,6 +898,122 @@ TEST_F(Vistas, HandMarkedLatencyFollowsTheShownTracesTimeWindow)
         ASSERT_TRUE(l5.isValid()) << caso.toStdString();
         EXPECT_NEAR(l5.toDouble(), 5.6, 0.05) << caso.toStdString();
         testdb::exec(QStringLiteral("DELETE FROM Consulta_Resultados_analise"));
+    }
+    EXPECT_TRUE(prompts.message_texts().isEmpty()) << prompts.message_texts().join('\n').toStdString();
+}
+
+// Where a trace's wave stands on the time axis, in both views of the
+// picture and whatever the latency list shows (10, 5 or 2,5 ms of the 10 ms
+// window): the choice of a range redraws the shown traces, and the view of
+// the chosen trace with its configuration draws it too. The insert
+// earphone's trace holds its wave at sample 100 (2,0 ms), 0,9 ms of which
+// are the earphone's delay, and its analysis stores wave III at 1,10 ms;
+// the headphone's trace holds it at the same sample, stored at 2,0 ms. In both views the curve's peak and the wave's mark stand at the
+// stored latency on the axis.
+TEST_F(Vistas, EachViewDrawsTheWaveAtItsStoredLatencyWhateverRangeIsShown)
+{
+    ASSERT_NO_FATAL_FAILURE(abre_janela());
+    struct Tracado {
+        const char* fone;
+        float latencia;  // what the analysis stored for the wave
+    };
+    const Tracado tracados[] = {{"E-A-RTONE 3A", 1.10f}, {"TDH-39", 2.0f}};
+    ASSERT_FLOAT_EQ(g_ini.sng_gerais_tipo_de_fone_eartone_atraso, 0.9f);
+    for (int k = 1; k <= 2; ++k) {
+        ASSERT_NO_FATAL_FAILURE(clica("key_exame_incluir_esquerdo"));
+        typ__ondas& o = g_ondas(1, uint8_t(k));
+        o.Str_Estimulo = QStringLiteral("80");
+        o.Str_Promediacoes = QStringLiteral("1905");
+        o.Str_Estimulos_Gerados_canais_1_2 = QStringLiteral("2000");
+        o.Str_Janela_Temporal = QStringLiteral("10ms");
+        // One narrow wave, as the module draws it (lower counts), peaking at sample 100.
+        for (uint8_t c = 1; c <= 2; ++c)
+            for (int i = 1; i <= 500; ++i)
+                o.sng_sinal(c, i) = float(2047 - 300 * std::exp(-std::pow((i - 100) / 4.0, 2)));
+        pedido_armazenamento_sinal p;
+        p.byt_id_tipo_exame = 1;
+        p.byt_cod_tracado = uint8_t(k);
+        p.lng_id_indice_consulta = g_lng_id_indice_consulta;
+        p.numero_amostras = 500;
+        p.str_fundo_escala = QStringLiteral("1µV");
+        p.str_tipo_de_fone = QString::fromLatin1(tracados[k - 1].fone);
+        ASSERT_TRUE(gfun__armazenar_sinal_tracado(g_ondas, p)) << prompts.message_texts().join('\n').toStdString();
+        testdb::exec(QStringLiteral("INSERT INTO Consulta_Resultados_analise (Id_Sinais_Aquisitados, Id_canal, "
+                                    "Pico_analise, Analise, Latencia, Amplitude_resultante, Latencia_vale, "
+                                    "Amplitude_vale, Amplitude_pico) VALUES (%1, 1, 3, 1, %2, 0, 0, 0, 0)")
+                         .arg(sinal(1, k, 1))
+                         .arg(double(tracados[k - 1].latencia)));
+    }
+    janela.reset();
+    ASSERT_NO_FATAL_FAILURE(abre_janela());
+
+    // The curve's peak (its lowest Y) and the wave's mark, in picture X.
+    auto pico_da_curva = [this]() -> std::optional<double> {
+        std::optional<QPointF> r;
+        for (const auto& op : janela->pic__sinal->picture().journal())
+            if (op.kind == platform::picture_op::polyline && op.color == 0xFF0000)
+                for (const QPointF& q : op.points)
+                    if (!r || q.y() < r->y())
+                        r = q;
+        return r ? std::optional<double>(r->x()) : std::nullopt;
+    };
+    auto marca = [this]() -> std::optional<double> {
+        for (const auto& op : janela->pic__sinal->picture().journal())
+            if (op.kind == platform::picture_op::circle && op.color == 0x008000)
+                return op.x1;
+        return std::nullopt;
+    };
+    for (int k = 1; k <= 2; ++k) {
+        const Tracado& t = tracados[k - 1];
+        ASSERT_NO_FATAL_FAILURE(escolhe(QString::number(k)));
+        ASSERT_EQ(g_ondas(1, uint8_t(k)).str_tipo_de_fone, QString::fromLatin1(t.fone));
+        for (const float fator : {1.0f, 2.0f, 4.0f}) {
+            const QString faixa = vb::CStr(10.0 / fator) + QStringLiteral("ms");
+            // The operator picks the range in the latency list.
+            auto escolhe_faixa = [&] {
+                const int i = janela->cbo__latencia->findText(faixa);
+                ASSERT_GE(i, 0) << faixa.toStdString();
+                janela->cbo__latencia->setCurrentIndex(i);
+                emit janela->cbo__latencia->activated(i);
+                QCoreApplication::processEvents();
+                ASSERT_FLOAT_EQ(g_sng_fator_latencia, fator);
+            };
+            ASSERT_NO_FATAL_FAILURE(escolhe_faixa());
+            const double x = 100.0 + double(t.latencia) * 798.0 / (10.0 / double(fator));
+            const std::string caso = std::string(t.fone) + ", " + faixa.toStdString() + " shown";
+            {
+                SCOPED_TRACE(caso + ", the range chosen in the list");
+                ASSERT_TRUE(pico_da_curva().has_value());
+                EXPECT_NEAR(*pico_da_curva(), x, 0.01) << "the curve's wave";
+                ASSERT_TRUE(marca().has_value());
+                EXPECT_NEAR(*marca(), x, 0.01) << "the wave's mark";
+            }
+            {
+                SCOPED_TRACE(caso + ", the chosen trace with its configuration");
+                // The view puts the trace's configuration on the panel
+                // first, which shows the whole window in the latency list
+                // again; the range is chosen once more just before it draws,
+                // so that the view draws at the range the list shows.
+                const std::function<void(const DesenhoTracado&)> desenho = janela->ganchos().desenha_tracado;
+                ASSERT_TRUE(desenho);
+                janela->ganchos().desenha_tracado = [&](const DesenhoTracado& d) {
+                    escolhe_faixa();
+                    desenho(d);
+                };
+                DesenhoTracado d;
+                d.byt_cod_tracado = uint8_t(k);
+                d.str_fundo_escala = janela->cbo__amplitudes->currentText();
+                d.str_inverte_sinal = QStringLiteral("NAO");
+                janela->sub__coloca_sinal_aquisitado_e_sua_configuracao_na_tela(d);
+                QCoreApplication::processEvents();
+                janela->ganchos().desenha_tracado = desenho;
+                ASSERT_FLOAT_EQ(g_sng_fator_latencia, fator);
+                ASSERT_TRUE(pico_da_curva().has_value());
+                EXPECT_NEAR(*pico_da_curva(), x, 0.01) << "the curve's wave";
+                ASSERT_TRUE(marca().has_value());
+                EXPECT_NEAR(*marca(), x, 0.01) << "the wave's mark";
+            }
+        }
     }
     EXPECT_TRUE(prompts.message_texts().isEmpty()) << prompts.message_texts().join('\n').toStdString();
 }

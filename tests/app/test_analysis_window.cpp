@@ -9,6 +9,7 @@
 #include "app_fixture.h"
 #include "config/typ_ini.h"
 #include "database/database.h"
+#include "options/frm__22_utilitarios.h"
 #include "platform/prompts.h"
 #include "records/frm__22_cadastro.h"
 #include "records/frm__22_cadastro_textos_modelos.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QComboBox>
+#include <QDialog>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -410,5 +412,66 @@ INSTANTIATE_TEST_SUITE_P(Caminhos, AnalysisRoads,
                              }
                              return std::string("Menu");
                          });
+
+// The options window over the acquisition window, by the main menu or by
+// the window's own key, closed with Ok or Cancelar: the criteria list reads
+// the criteria again and shows the one the selected trace uses (the trace
+// was analysed with criterion 1, and "Analisar Selecionado" goes on with
+// it), never "---" beside it.
+struct CasoOpcoes {
+    const char* nome;
+    bool pela_tecla;  // the window's key, else Utilitários › Opções
+    bool ok;          // Ok, else Cancelar
+};
+
+void PrintTo(const CasoOpcoes& c, std::ostream* os) { *os << c.nome; }
+
+class CriterionAfterOptions : public AnalysisWindow, public ::testing::WithParamInterface<CasoOpcoes> {};
+
+TEST_P(CriterionAfterOptions, TheListShowsTheCriterionTheTraceUses)
+{
+    const CasoOpcoes& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(abre_aquisicao({}, true));
+    frm__22_aquisicao* j = frame_->aquisicao();
+    const QString nome = valor(QStringLiteral("SELECT nome FROM Criterio_Analise WHERE id_criterio_analise = 1")).toString();
+    ASSERT_FALSE(nome.isEmpty()) << "the installed database has built-in criteria";
+    const QString item = nome + QStringLiteral(" - [0001]");
+    ASSERT_EQ(g_ondas(EXAME_BERA, 1).resultados_analise.id_criterio_analise, 1);
+    ASSERT_EQ(j->cbo__qualificacao->currentText(), item) << "as the window opened";
+
+    PromptScript script;
+    bool abriu = false;
+    script.on_modal([&](QDialog* d) {
+        auto* opcoes = qobject_cast<frm__22_utilitarios*>(d);
+        EXPECT_NE(opcoes, nullptr);
+        if (!opcoes)
+            return int(QDialog::Rejected);
+        abriu = true;
+        opcoes->show();
+        QTest::mouseClick(c.ok ? opcoes->cmd__ok : opcoes->cmd__cancelar, Qt::LeftButton);
+        return opcoes->result();
+    });
+    if (c.pela_tecla) {
+        ASSERT_NO_FATAL_FAILURE(clica_analise(QStringLiteral("tlb__aquisicao"), QStringLiteral("key_utilitarios")));
+    } else {
+        QAction* opcoes = frame_->mnu(QStringLiteral("mnu__utilitarios__opcoes"));
+        ASSERT_TRUE(opcoes->isEnabled());
+        opcoes->trigger();
+    }
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(abriu);
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
+
+    EXPECT_EQ(g_ondas(EXAME_BERA, 1).resultados_analise.id_criterio_analise, 1);
+    EXPECT_EQ(j->cbo__qualificacao->currentText(), item);
+    EXPECT_EQ(j->cbo__qualificacao->currentData().toInt(), 1);
+    EXPECT_GT(j->cbo__qualificacao->count(), 1) << "the criteria are listed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Caminhos, CriterionAfterOptions,
+                         ::testing::Values(CasoOpcoes{"MenuOk", false, true}, CasoOpcoes{"TeclaOk", true, true},
+                                           CasoOpcoes{"MenuCancelar", false, false},
+                                           CasoOpcoes{"TeclaCancelar", true, false}),
+                         [](const auto& i) { return std::string(i.param.nome); });
 
 } // namespace

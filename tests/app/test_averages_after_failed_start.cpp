@@ -1,9 +1,9 @@
 // A Start that fails its link check (no module on the port, or a module
 // that does not answer), then a Start with the module answering, through
-// the acquisition window the frame opens: the second run plays the number
-// of averages the panel shows (the "C" block in the simulator's journal),
-// stores the count it averaged, equal to that number, in the trace's rows,
-// and the slider and its label show it before, between and after the runs.
+// the acquisition window the frame opens: the second run plays what the
+// panel shows (the "C" block in the simulator's journal), the trace's own
+// number of averages or the values the operator set, stores them in the
+// trace's rows, and the panel shows them before, between and after the runs.
 #include "acquisition/acquisition_run.h"
 #include "acquisition/trace_exames.h"
 #include "acquisition_window/frm__22_aquisicao.h"
@@ -14,12 +14,16 @@
 #include "common/tempos_rapidos.h"
 #include "config/typ_ini.h"
 #include "database/database.h"
+#include "device/amplifier_block.h"
 #include "platform/prompts.h"
 #include "platform/string_table.h"
+#include "options/frm__22_utilitarios.h"
 #include "records/frm__22_cadastro.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
 #include <QLabel>
 #include <QSlider>
 #include <QSqlError>
@@ -113,7 +117,10 @@ protected:
     }
 
     QString diario() const { return tmp(QStringLiteral("diario.txt")); }
-    QSlider* slider() const { return janela_->findChild<QSlider*>(QStringLiteral("sld__numero_promediacoes")); }
+    QSlider* slider(const char* nome = "sld__numero_promediacoes") const
+    {
+        return janela_->findChild<QSlider*>(QString::fromLatin1(nome));
+    }
     QLabel* rotulo() const { return janela_->findChild<QLabel*>(QStringLiteral("lbl__valor_promediacoes")); }
 
     // What the operator sees: the slider's position and its label, equal.
@@ -123,16 +130,17 @@ protected:
         return slider()->value();
     }
 
-    // The operator moves the slider with the arrow keys to `valor`.
-    void move_slider(int valor)
+    // The operator moves a slider of the panel with the arrow keys to `valor`.
+    void move(const char* nome, int valor)
     {
-        QSlider* s = slider();
+        QSlider* s = slider(nome);
+        ASSERT_NE(s, nullptr) << nome;
+        ASSERT_TRUE(s->isEnabled()) << nome;
         s->setFocus();
-        for (int i = 0; i < 1000 && s->value() != valor; ++i)
+        for (int i = 0; i < 2000 && s->value() != valor; ++i)
             QTest::keyClick(s, s->value() < valor ? Qt::Key_Right : Qt::Key_Left);
         QCoreApplication::processEvents();
-        ASSERT_EQ(s->value(), valor);
-        ASSERT_EQ(janela_->painel().sld__numero_promediacoes.Value, valor);
+        ASSERT_EQ(s->value(), valor) << nome;
     }
 
     void clica_iniciar()
@@ -255,22 +263,150 @@ const Caso kCasos[] = {
 INSTANTIATE_TEST_SUITE_P(Tipos, EachExamType, ::testing::ValuesIn(kCasos),
                          [](const auto& info) { return std::string(info.param.nome); });
 
-// The operator moves the slider and then Start fails its link check: the
-// failed Start puts the slider back to the number last loaded into it (the
-// trace's), and shows it. A number the operator sets after that is the one
-// the next Start plays and stores.
-TEST_F(AveragesAfterFailedStart, AFailedStartShowsTheTracesNumberAgainAndTheNextStartPlaysWhatIsShown)
+// Every value the operator sets on the panel before a Start the module
+// refuses: the averages, the rate, the masking, the noise limit and the
+// right channel's filters.
+struct ValoresPainel {
+    int promediacoes, taxa, mascaramento, limite_ruido;
+    QString passa_altas, passa_baixas;
+    bool operator==(const ValoresPainel&) const = default;
+};
+
+void PrintTo(const ValoresPainel& v, std::ostream* os)
 {
-    ASSERT_NO_FATAL_FAILURE(abre(EXAME_BERA, 20, Falha::PortaAusente));
-    ASSERT_NO_FATAL_FAILURE(move_slider(60));
-
-    ASSERT_NO_FATAL_FAILURE(inicio_falho(Falha::PortaAusente));
-    EXPECT_EQ(mostrado(), 20);
-    EXPECT_EQ(janela_->painel().sld__numero_promediacoes.Value, 20);
-
-    ASSERT_NO_FATAL_FAILURE(move_slider(40));
-    ASSERT_NO_FATAL_FAILURE(inicio_bom());
-    confere_corrida(40);
+    *os << v.promediacoes << " averages, rate " << v.taxa << ", masking " << v.mascaramento << ", noise limit "
+        << v.limite_ruido << ", filters " << v.passa_altas.toStdString() << " / " << v.passa_baixas.toStdString();
 }
+
+struct CasoPainel {
+    const char* nome;
+    uint8_t tipo;
+    int promediacoes;  // the trace's stored number of averages
+    Falha falha;
+    bool opcoes;       // Opções › Ok between the refused and the good Start
+    ValoresPainel operador;
+};
+
+std::ostream& operator<<(std::ostream& os, const CasoPainel& c) { return os << c.nome; }
+
+class EveryPanelValue : public AveragesAfterFailedStart, public ::testing::WithParamInterface<CasoPainel> {
+protected:
+    QComboBox* combo(const char* nome) const { return janela_->findChild<QComboBox*>(QString::fromLatin1(nome)); }
+    static constexpr const char* kPassaAltas = "cbo__passa_altas_canal_direito_aquisicao";
+    static constexpr const char* kPassaBaixas = "cbo__passa_baixas_canal_direito_aquisicao";
+
+    // What the panel shows.
+    ValoresPainel no_painel() const
+    {
+        return {mostrado(),
+                slider("sld__frequencia_estimulo")->value(),
+                slider("sld__mascaramento")->value(),
+                slider("sld__limite_ruido")->value(),
+                combo(kPassaAltas)->currentText(),
+                combo(kPassaBaixas)->currentText()};
+    }
+    // What the answering module was asked for: the one "C" block (the
+    // stimulation) and the one "A" block (the filters, by their codes).
+    ValoresPainel enviado() const
+    {
+        auto bloco = [this](char comando) {
+            const QList<QList<int>> blocos = testsupport::mensagens_recebidas(diario(), comando);
+            EXPECT_EQ(blocos.size(), 1) << comando;
+            QByteArray b;
+            for (int v : blocos.value(0))
+                b.append(char(v));
+            return b;
+        };
+        auto texto = [](const auto& lista, int codigo) {
+            for (const auto& [t, c] : lista)
+                if (c == codigo)
+                    return t;
+            return QStringLiteral("(code %1)").arg(codigo);
+        };
+        const simulator::Configuracao c = simulator::decodifica_configuracao(bloco('C'));
+        const QByteArray a = bloco('A');
+        return {c.promediacoes, c.taxa_estimulo_decimos, c.mascaramento_db, c.limite_ruido,
+                texto(PASSA_ALTAS, a.size() > 3 ? uint8_t(a[3]) : -1),
+                texto(PASSA_BAIXAS, a.size() > 5 ? uint8_t(a[5]) : -1)};
+    }
+    // The trace's configuration row, every value the operator set.
+    ValoresPainel gravado_na_linha() const
+    {
+        return {coluna(QStringLiteral("Str_Promediacoes")).toInt(), coluna(QStringLiteral("Str_Frequencia")).toInt(),
+                coluna(QStringLiteral("Str_Mascaramento")).toInt(), coluna(QStringLiteral("Str_Limite_Ruido")).toInt(),
+                coluna(QStringLiteral("Str_Canal_Direito_Filtro_Passa_Altas")),
+                coluna(QStringLiteral("Str_Canal_Direito_Filtro_Passa_Baixas"))};
+    }
+    QString coluna(const QString& nome) const
+    {
+        return gravado(QStringLiteral("SELECT x.") + nome
+                       + QStringLiteral(" FROM Configuracao_Exame x JOIN Consulta_Lista_de_exames l ON "
+                                        "l.Id_Configuracao_Exame = x.Id_Configuracao_Exame"));
+    }
+    // Utilitários › Opções, Ok clicked with nothing changed.
+    void opcoes_ok()
+    {
+        PromptScript script;
+        bool abriu = false;
+        script.on_modal([&abriu](QDialog* d) {
+            auto* j = qobject_cast<frm__22_utilitarios*>(d);
+            EXPECT_NE(j, nullptr);
+            if (!j)
+                return int(QDialog::Rejected);
+            abriu = true;
+            j->show();
+            j->cmd__ok->click();
+            return j->result();
+        });
+        QAction* opcoes = frame_->mnu(QStringLiteral("mnu__utilitarios__opcoes"));
+        ASSERT_TRUE(opcoes && opcoes->isEnabled());
+        opcoes->trigger();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(abriu);
+        EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
+    }
+};
+
+// The operator sets the averages, the rate, the masking, the noise limit
+// and the right channel's filters; Start is refused (its message answered
+// with OK): the panel still shows every one of them, also after the
+// options' Ok reloads the panel from the trace, and the next Start sends
+// them to the module and stores them in the trace's row.
+TEST_P(EveryPanelValue, ARefusedStartLeavesThemAndTheNextStartSendsAndStoresThem)
+{
+    const CasoPainel& c = GetParam();
+    const ValoresPainel& v = c.operador;
+    ASSERT_NO_FATAL_FAILURE(abre(c.tipo, c.promediacoes, c.falha));
+    ASSERT_NE(mostrado(), v.promediacoes);
+    ASSERT_NO_FATAL_FAILURE(move("sld__numero_promediacoes", v.promediacoes));
+    ASSERT_NO_FATAL_FAILURE(move("sld__frequencia_estimulo", v.taxa));
+    ASSERT_NO_FATAL_FAILURE(move("sld__mascaramento", v.mascaramento));
+    ASSERT_NO_FATAL_FAILURE(move("sld__limite_ruido", v.limite_ruido));
+    ASSERT_NO_FATAL_FAILURE(testsupport::escolhe_no_teclado(combo(kPassaAltas), v.passa_altas));
+    ASSERT_NO_FATAL_FAILURE(testsupport::escolhe_no_teclado(combo(kPassaBaixas), v.passa_baixas));
+    ASSERT_EQ(no_painel(), v);
+
+    ASSERT_NO_FATAL_FAILURE(inicio_falho(c.falha));
+    EXPECT_EQ(no_painel(), v) << "after the refused start";
+    if (c.opcoes) {
+        ASSERT_NO_FATAL_FAILURE(opcoes_ok());
+        EXPECT_EQ(no_painel(), v) << "after Opções › Ok";
+    }
+
+    ASSERT_NO_FATAL_FAILURE(inicio_bom());
+    EXPECT_EQ(enviado(), v) << "the A and C blocks";
+    EXPECT_EQ(gravado_na_linha(), v) << "the trace's configuration row";
+    EXPECT_EQ(no_painel(), v) << "after the good run";
+}
+
+const CasoPainel kCasosPainel[] = {
+    {"MLR_202_sem_porta", EXAME_MLR, 1000, Falha::PortaAusente, false, {202, 71, 45, 80, "5Hz", "1000Hz"}},
+    {"MLR_340_modulo_mudo_opcoes", EXAME_MLR, 1000, Falha::ModuloMudo, true, {340, 55, 60, 90, "1Hz", "500Hz"}},
+    {"BERA_60_modulo_mudo", EXAME_BERA, 20, Falha::ModuloMudo, false, {60, 171, 50, 70, "50Hz", "3000Hz"}},
+    {"BERA_140_sem_porta_opcoes", EXAME_BERA, 500, Falha::PortaAusente, true, {140, 211, 30, 95, "100Hz", "5000Hz"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tipos, EveryPanelValue, ::testing::ValuesIn(kCasosPainel),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 } // namespace

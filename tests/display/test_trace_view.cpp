@@ -190,31 +190,43 @@ TEST_F(Vista, GridNumbersOfAZoomedWindowAndAnUnsupportedWidthShowNoBox)
         }
 }
 
-// The insert earphone's shift of every curve and peak mark: the view of the
-// chosen trace with its configuration takes the whole time window, the
-// repaints take the shown latency range (window ÷ latency factor).
-TEST_F(Vista, EarphoneShiftOverTheWholeWindowOrTheShownRange)
+// The insert earphone's shift of every curve and peak mark is the delay
+// over the latency range the axis shows (window ÷ latency factor): at every
+// range the list offers, sample 250 of a 10 ms window of 500 (5,0 ms, a
+// wave of 4,1 ms plus the 0,9 ms delay) stands at 4,1 ms on the axis; the
+// headphone's curve is not moved.
+TEST_F(Vista, EarphoneShiftIsTheDelayOverTheRangeShown)
 {
-    typ__ondas& r = tracado(1, 1);
-    r.str_tipo_de_fone = QStringLiteral("E-A-RTONE 3A");
-    j.lsv_exames = {{1, false}};
-    g_sng_fator_latencia = 2.0f;  // 5 ms of the 10 ms window shown
-    std::vector<float> deslocamentos;
-    ganchos_vista g;
-    g.plota_picos = [&](PictureBox&, const matriz_amostras&, uint8_t, uint8_t, uint8_t, float, float deslocamento, bool,
-                        const QString&) { deslocamentos.push_back(deslocamento); };
-    struct Caso {
-        bool janela_inteira;
-        float esperado;
-    };
-    for (const Caso c : {Caso{true, -71.82f}, Caso{false, -143.64f}}) {
-        deslocamentos.clear();
-        a.boo_deslocamento_janela_inteira = c.janela_inteira;
-        sub__coloca_sinal_aquisitado_e_faixa_analise(pic, a, j, g_ondas, g);
-        ASSERT_EQ(deslocamentos.size(), 2u);  // both ear channels
-        for (float d : deslocamentos)
-            EXPECT_FLOAT_EQ(d, c.esperado) << (c.janela_inteira ? "whole window" : "shown range");
-    }
+    for (const QString fone : {QStringLiteral("E-A-RTONE 3A"), QStringLiteral("B-71"), QStringLiteral("TDH-39")})
+        for (const float fator : {1.0f, 2.0f, 4.0f}) {
+            SCOPED_TRACE(fone.toStdString() + " at factor " + std::to_string(fator));
+            typ__ondas& r = tracado(1, 1, QStringLiteral("10ms"), QStringLiteral("Esquerdo"));
+            r.str_tipo_de_fone = fone;
+            j.lsv_exames = {{1, false}};
+            g_sng_fator_latencia = fator;
+            const bool insercao = fone != QLatin1String("TDH-39");
+            std::vector<float> deslocamentos;
+            ganchos_vista g;
+            g.plota_picos = [&](PictureBox&, const matriz_amostras&, uint8_t, uint8_t, uint8_t, float,
+                                float deslocamento, bool, const QString&) { deslocamentos.push_back(deslocamento); };
+            pic.Cls();
+            sub__coloca_sinal_aquisitado_e_faixa_analise(pic, a, j, g_ondas, g);
+            ASSERT_EQ(deslocamentos.size(), 1u);
+            EXPECT_NEAR(deslocamentos[0], insercao ? -0.9f * 798.0f / (10.0f / fator) : 0.0f, 1e-3);
+            // Where sample 250 is drawn: its latency on the axis of 10 / fator ms.
+            const float latencia = insercao ? 4.1f : 5.0f;
+            const float x = 100.0f + latencia * 798.0f / (10.0f / fator);
+            const auto curvas = polylines();
+            ASSERT_EQ(curvas.size(), 1u);
+            const float y = r.Sng_Offset_Sinal[1] + r.sng_sinal(1, 250);
+            const bool achou = std::any_of(curvas[0].points.begin(), curvas[0].points.end(), [&](const QPointF& p) {
+                return std::abs(p.x() - x) < 1e-2 && std::abs(p.y() - y) < 1e-2;
+            });
+            if (x <= 898.0f)
+                EXPECT_TRUE(achou) << "sample 250 not at X " << x;
+            else
+                EXPECT_FALSE(achou);
+        }
 }
 
 // Two traces of one window on the axis, the chosen one and a ticked one,
