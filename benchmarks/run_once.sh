@@ -12,8 +12,16 @@
 #
 # Each program gets settings and data folders of its own, so that no
 # benchmark touches the user's.
+#
+# Each program has a time limit of its own for its listing and for its run
+# (RUN_ONCE_TIME_LIMIT seconds, 150 unless set): a program that hangs (a
+# start that asks again and again for what it cannot get) is ended, with
+# what it started, and fails the check naming its limit, and the next
+# program still runs.
 set -euo pipefail
 (($# > 0)) && [[ "$1" != --* ]] || { echo "usage: run_once.sh PROGRAM [--OPTION...]..." >&2; exit 2; }
+LIMIT="${RUN_ONCE_TIME_LIMIT:-150}"
+[[ "$LIMIT" =~ ^[1-9][0-9]*$ ]] || { echo "RUN_ONCE_TIME_LIMIT is not a number of seconds: $LIMIT" >&2; exit 2; }
 
 T="$(mktemp -d)"
 trap 'rm -rf "$T"' EXIT
@@ -39,6 +47,16 @@ smallest() {
     END { for (i = 1; i <= n; ++i) print name[order[i]] }'
 }
 
+# Runs a program under the time limit; its status, or 124 when it ran past
+# it (ended then by TERM, or by KILL ten seconds later).
+limited() {
+  local status=0
+  timeout --kill-after=10 "$LIMIT" "$@" || status=$?
+  ((status == 137)) && status=124
+  return "$status"
+}
+past_limit() { echo "FAIL $1: it ran past its time limit of $LIMIT s while it $2 (ended)"; }
+
 # A name as a regular expression that matches it alone.
 as_pattern() { sed -e 's/[][\.*^$+?(){}|]/\\&/g'; }
 
@@ -55,7 +73,13 @@ while IFS=$'\t' read -r -a line; do
   options=("${line[@]:1}")
   programs=$((programs + 1))
   label="$(basename "$program")"
-  if ! listed="$("$program" "${options[@]}" --benchmark_list_tests 2> "$T/list.err")"; then
+  status=0
+  listed="$(limited "$program" "${options[@]}" --benchmark_list_tests 2> "$T/list.err")" || status=$?
+  if ((status == 124)); then
+    past_limit "$label" "listed its benchmarks"
+    failed=1
+    continue
+  elif ((status)); then
     echo "FAIL $label: it could not list its benchmarks: $(head -n 3 "$T/list.err")"
     failed=1
     continue
@@ -72,7 +96,7 @@ while IFS=$'\t' read -r -a line; do
   filter="^($(as_pattern <<< "$chosen" | paste -sd '|'))\$"
   status=0
   rm -f "$T/out.json"
-  "$program" "${options[@]}" --benchmark_filter="$filter" --benchmark_min_time=0.000001 \
+  limited "$program" "${options[@]}" --benchmark_filter="$filter" --benchmark_min_time=0.000001 \
     --benchmark_out="$T/out.json" --benchmark_out_format=json > "$T/run.out" 2> "$T/run.err" || status=$?
   touch "$T/out.json"
   # A benchmark with repetitions reports one run per repetition, and its
@@ -85,7 +109,10 @@ while IFS=$'\t' read -r -a line; do
     /^ *"name": / { name = text($0); bad = 0 }
     /^ *"error_occurred": true/ { bad = 1 }
     /^ *"error_message": / && bad { line = "  " name ": " text($0); if (!(line in seen)) print line; seen[line] = 1; bad = 0 }' "$T/out.json")"
-  if ((status)); then
+  if ((status == 124)); then
+    past_limit "$label" "ran its benchmarks"
+    failed=1
+  elif ((status)); then
     echo "FAIL $label: it ended with status $status: $(tail -n 3 "$T/run.err")"
     failed=1
   elif [[ -n "$errors" ]]; then

@@ -8,6 +8,7 @@
 #include "database/database.h"
 #include "device/device_data.h"
 #include "device_demonstration.h"
+#include "maintenance/frm__22_procurar_bd.h"
 #include "platform/prompts.h"
 #include "platform/registry.h"
 
@@ -43,18 +44,45 @@ int grava_dados_dispositivo(const QString& arquivo)
     return gfun__grava_informacoes_do_dat(arquivo);
 }
 
+// What the starts asked. A start that cannot open its database (a first
+// start on a full drive could not make it) asks for the data folder, and
+// the folder window closed unanswered gives back the folder it had, so that
+// the start would ask again for ever: every ask for the folder is answered
+// with Cancelar, which ends the start, and the benchmark fails naming it.
+// Any other window is closed.
+struct Caixas {
+    platform::PromptScript script;
+    int pedidos_de_pasta = 0;
+
+    Caixas() { responde_janelas(); }
+    void responde_janelas()
+    {
+        script.on_modal([this](QDialog* janela) {
+            responde_janelas();  // and the windows after this one
+            if (qobject_cast<maintenance::frm__22_procurar_bd*>(janela)) {
+                ++pedidos_de_pasta;
+                return int(maintenance::frm__22_procurar_bd::Cancelado);
+            }
+            janela->reject();
+            return int(QDialog::Rejected);
+        });
+    }
+};
+
 // Why a start did not reach its window (the records window in front,
 // the program not ended), or "".
-QString inicio_incompleto(bool iniciado, const mdi__22_potencial& frame, const platform::PromptScript& caixas)
+QString inicio_incompleto(bool iniciado, const mdi__22_potencial& frame, const Caixas& caixas)
 {
     const auto com_caixas = [&](const QString& o_que) {
-        QStringList ditas = caixas.message_texts();
+        QStringList ditas = caixas.script.message_texts();
         return ditas.isEmpty() ? o_que : o_que + QStringLiteral(": ") + ditas.join(QStringLiteral(" | ")).simplified();
     };
+    if (caixas.pedidos_de_pasta > 0)
+        return com_caixas(QStringLiteral("the start could not open its database and asked for the data folder"));
     if (!iniciado || frame.encerrado())
         return com_caixas(QStringLiteral("the start ended the program (code %1)").arg(frame.codigo_encerramento()));
     // A start over sound data says nothing.
-    if (!caixas.message_texts().isEmpty())
+    if (!caixas.script.message_texts().isEmpty())
         return com_caixas(QStringLiteral("the start showed a box"));
     const QMdiSubWindow* frente = frame.area()->activeSubWindow();
     if (!frame.cadastro() || !frente || frente->widget() != static_cast<QWidget*>(frame.cadastro()))
@@ -71,7 +99,7 @@ int pacientes_no_banco()
 
 // A first start makes the database; then `pacientes` patients are added.
 // Why that failed, or "".
-QString preparar(const QTemporaryDir& dir, int pacientes, const platform::PromptScript& caixas)
+QString preparar(const QTemporaryDir& dir, int pacientes, const Caixas& caixas)
 {
     if (!dir.isValid())
         return QStringLiteral("no temporary folder: ") + dir.errorString();
@@ -117,7 +145,7 @@ QString preparar(const QTemporaryDir& dir, int pacientes, const platform::Prompt
 void BM_StartWithSplashWait(benchmark::State& state)
 {
     QTemporaryDir dir;
-    platform::PromptScript caixas;  // what the starts asked, for the error
+    Caixas caixas;  // what the starts asked, for the error
     if (const QString erro = preparar(dir, int(state.range(0)), caixas); !erro.isEmpty()) {
         bench::falha(state, erro);
         return;

@@ -1,6 +1,7 @@
 // The trace views inside the acquisition window, driven as the operator
 // drives them (QTest mouse events on the picture, the lines and the menu),
 // checked against the rows the database keeps.
+#include "common/test_support.h"
 #include "janela_fixture.h"
 
 #include "common/window_fit.h"
@@ -503,7 +504,7 @@ TEST_F(Vistas, ListHeaderSortDoubleClickAndCheckAll)
     QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, QPoint(r2.center().x(), r2.center().y()));
     QCoreApplication::processEvents();
     EXPECT_EQ(janela->fbyt_tracado_selecionado, 1);
-    QTest::mouseDClick(lista->viewport(), Qt::LeftButton, {}, QPoint(r2.center().x(), r2.center().y()));
+    testsupport::clique_duplo(lista->viewport(), r2.center());
     QCoreApplication::processEvents();
     EXPECT_EQ(janela->cbo__tracados->currentText(), QStringLiteral("2"));
     EXPECT_EQ(janela->fbyt_tracado_selecionado, 2);

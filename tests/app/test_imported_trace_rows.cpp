@@ -355,7 +355,7 @@ TEST_P(ImportedTraceRows, ATraceTheLoaderCouldNotOpenRefusesTheArchiveWholeAndEv
         const QRect r = janela->lsv__exames->visualItemRect(it);
         script.clear();
         QTest::mouseClick(janela->lsv__exames->viewport(), Qt::LeftButton, {}, r.center());
-        QTest::mouseDClick(janela->lsv__exames->viewport(), Qt::LeftButton, {}, r.center());
+        testsupport::clique_duplo(janela->lsv__exames->viewport(), r.center());
         QCoreApplication::processEvents();
         EXPECT_TRUE(script.message_texts().isEmpty()) << codigo.toStdString() << ": "
                                                       << script.message_texts().join('\n').toStdString();

@@ -78,7 +78,7 @@ protected:
                 const QStringList d = diario().mid(desde);
                 return d.size() >= fim.size() && d.mid(d.size() - fim.size()) == fim;
             },
-            5000);
+            30000);
         return diario().mid(desde);
     }
     static void clica(QAbstractButton* b)
@@ -290,7 +290,10 @@ TEST_F(JanelaCalibracao, EtapaQueFalhaENomeadaEOModuloParado)
     clica(w.cmd__tom_continuo);
     ASSERT_EQ(script.message_texts().size(), 1);
     EXPECT_EQ(script.message_texts()[0], platform::LoadResString(19101) + "\r\n" + platform::LoadResString(19104));
-    const QStringList depois = espera_diario(n, {"[fora] F"});
+    // The stop is sent five times, each on its own: the journal ends with
+    // an "F" at the first of them already.
+    esperar_ate([&] { return diario().mid(n).count("[fora] F") >= 5; }, 30000);
+    const QStringList depois = diario().mid(n);
     EXPECT_FALSE(depois.contains("[fora] I"));
     EXPECT_EQ(depois.count("[fora] F"), 5);
     EXPECT_TRUE(w.cmd__tom_continuo->isEnabled());

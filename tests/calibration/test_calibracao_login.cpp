@@ -237,8 +237,9 @@ TEST_F(LoginCalibracao, DownloadInterrompidoDeixaTentarDeNovo)
         EXPECT_FALSE(w.cmd__ok->isEnabled());  // no second press while the check runs
         const QString pasta = w.pasta_download();
         ASSERT_TRUE(esperar_ate([&] { return s.caminhos().contains(c.caminho_interrompido); }));
-        ASSERT_TRUE(esperar_ate([&] { return w.lblStatus->text() == "Desconectado"; }));
-        QTest::qWait(100);
+        // The check has ended when the window takes "OK" again: the status
+        // says "Desconectado" before that.
+        ASSERT_TRUE(esperar_ate([&] { return w.lblStatus->text() == "Desconectado" && w.cmd__ok->isEnabled(); }));
         EXPECT_TRUE(w.isVisible());
         EXPECT_TRUE(w.cmd__ok->isEnabled());
         EXPECT_TRUE(w.cmd__cancelar->isEnabled());

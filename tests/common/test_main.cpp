@@ -18,6 +18,8 @@
 #include <QLocale>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
 #include <clocale>
 #include <gtest/gtest.h>
 #include <string>
@@ -75,6 +77,17 @@ private:
         // Qt drops a move to where the pointer already stands: a later test
         // moving onto the same point of its window would get no move at all.
         QCursor::setPos(cursor_);
+        // A button QTest still holds down makes every later move a drag: a
+        // pointer resting on a key then writes no status text, and a click
+        // of the next test starts from a held button.
+        if (const Qt::MouseButtons presos = QTestPrivate::qtestMouseButtons; presos != Qt::NoButton) {
+            ADD_FAILURE() << "the test left mouse buttons held down (" << int(presos)
+                          << "): a press, or QTest's double click, without its release";
+            QWidget solta;
+            for (const Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+                if (presos.testFlag(b))
+                    QTest::mouseRelease(&solta, b);
+        }
         if (const std::string agora = std::setlocale(LC_ALL, nullptr); agora != locale_c_)
             ADD_FAILURE() << "the test left the C library's locale at " << agora << " (it was " << locale_c_ << ")";
         if (const QString agora = QLocale().name(); agora != locale_qt_)

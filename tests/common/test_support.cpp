@@ -100,4 +100,10 @@ void responde_menu(const QString& texto)
     });
 }
 
+void clique_duplo(QWidget* w, const QPoint& pos)
+{
+    QTest::mouseDClick(w, Qt::LeftButton, {}, pos);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, pos);
+}
+
 } // namespace testsupport

@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 
 class QComboBox;
+class QPoint;
+class QWidget;
 
 namespace testsupport {
 
@@ -58,5 +60,11 @@ void escolhe_no_teclado(QComboBox* lista, const QString& texto);
 // Chooses the item of the next pop-up menu whose text is `texto` (an empty
 // text dismisses it), as the operator would; a missing item fails the test.
 void responde_menu(const QString& texto);
+
+// A double click at `pos` of `w` as the operator makes it: QTest's double
+// click sends the double-click event alone and leaves the button down, so
+// that every later move of the process drags; the release that ends a
+// double click follows here.
+void clique_duplo(QWidget* w, const QPoint& pos);
 
 } // namespace testsupport

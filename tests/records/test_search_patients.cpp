@@ -1,5 +1,6 @@
 // The patient search: the typed pattern, the patients found, the
 // consultation summary table with its layout, and the dialog.
+#include "common/test_support.h"
 #include "test_entry_fixture.h"
 
 #include "platform/prompts.h"
@@ -330,7 +331,7 @@ TEST_F(PatientSearch, ClickAndDoubleClickOnTheListAsTheOperatorDoes)
         QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, linha.center());
         EXPECT_EQ(w->txt__nome_do_paciente->text(), nomes[2]);
         EXPECT_EQ(w->selected_name(), nomes[2]);
-        QTest::mouseDClick(lista->viewport(), Qt::LeftButton, {}, linha.center());
+        testsupport::clique_duplo(lista->viewport(), linha.center());
         return w->result();
     });
     EXPECT_EQ(gfun__paciente_buscar(), QStringLiteral("Marta Souza"));

@@ -16,7 +16,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 # $T/<name>.status, when there, is its exit status. With a count in
 # $T/<name>.repetitions each name reports that many runs and, when none
 # failed, its mean, median and deviation, as the library does for a
-# benchmark with repetitions.
+# benchmark with repetitions. With "list" or "run" in $T/<name>.hang it
+# hangs there (as a start that asks again and again for a folder does).
 program() {
   local name="$1"
   cat > "$T/$name" <<EOF
@@ -28,7 +29,9 @@ printf '%s\n' "$*" >> "$me.args"
 echo "Accuracy against the simulator's truth"
 echo "| dB | traces |"
 echo "|  80 |     20 |"
+hang="$(cat "$me.hang" 2> /dev/null || true)"
 if [[ " $* " == *" --benchmark_list_tests "* ]]; then
+  [[ "$hang" != list ]] || exec sleep 600
   cat "$me.list"
   exit 0
 fi
@@ -38,6 +41,7 @@ for a in "$@"; do
     --benchmark_out=*) out="${a#*=}" ;;
   esac
 done
+[[ "$hang" != run ]] || exec sleep 600
 : > "$me.ran"
 repetitions="$(cat "$me.repetitions" 2> /dev/null || echo 1)"
 exec > "$out"
@@ -118,6 +122,20 @@ out="$(bash "$SRC/benchmarks/run_once.sh" "$T/good" "$T/an_error" "$T/good" 2>&1
 ((code != 0)) || fail "one failing program among good ones passed: $out"
 [[ "$(grep -c '^ok   good' <<< "$out")" -eq 2 && "$(grep -c '^FAIL an_error' <<< "$out")" -eq 1 ]] ||
   fail "each program is not named with its result: $out"
+
+# A program that hangs, in its listing or in its run, is ended at its own
+# time limit and named; the program after it still runs.
+for where in list run; do
+  program "hangs_$where"
+  printf 'BM_X/1\n' > "$T/hangs_$where.list"
+  echo "$where" > "$T/hangs_$where.hang"
+  code=0
+  out="$(RUN_ONCE_TIME_LIMIT=1 bash "$SRC/benchmarks/run_once.sh" "$T/hangs_$where" "$T/good" 2>&1)" || code=$?
+  ((code != 0)) || fail "a program that hangs in its $where passed: $out"
+  grep -qF "FAIL hangs_$where: it ran past its time limit of 1 s" <<< "$out" ||
+    fail "a program that hangs in its $where is not named with its limit: $out"
+  grep -q '^ok   good' <<< "$out" || fail "the program after one that hangs in its $where did not run: $out"
+done
 
 # Options after a program are its own, given to its listing and its run.
 program sized

@@ -13,8 +13,28 @@ LOCK="$(program_lock_file)"
 mkdir -p "$T/bin" "$T/other"
 SLEEP="$(command -v sleep)"
 
-# start <program file>: runs it, its number in $started.
-start() { "$1" 300 & started=$!; pids+=("$started"); }
+# start <program file>: runs it, its number in $started. The background
+# child is this shell until it has executed the file: a lock naming it then,
+# or the file deleted then, would test nothing (or a process that never
+# runs it). It is used once the kernel names that file as its program.
+start() {
+  local file
+  file="$(readlink -f "$1")"
+  "$1" 300 &
+  started=$!
+  pids+=("$started")
+  until [[ "$(readlink "/proc/$started/exe" 2> /dev/null)" == "$file" ]]; do
+    process_alive "$started" || fail "$1 ended before it ran"
+    sleep 0.01
+  done
+}
+# runs_deleted <pid> <file name>: the kernel names the program file of the
+# process as deleted, by the name given, so that the case checks what it says.
+runs_deleted() {
+  local exe
+  exe="$(readlink "/proc/$1/exe" 2> /dev/null || true)"
+  [[ "$exe" == */"$2 (deleted)" ]] || fail "process $1 runs '$exe', not the deleted $2"
+}
 expect() {
   local what="$1" want="$2" got
   got="$(lock_holder quorvel)"
@@ -39,6 +59,7 @@ expect "a live copy" "$copy"
 mv "$T/bin/quorvel" "$T/bin/.mold-Ab12Cd"
 cp "$SLEEP" "$T/bin/quorvel"
 rm "$T/bin/.mold-Ab12Cd"
+runs_deleted "$copy" .mold-Ab12Cd
 expect "the program file replaced by a rebuild" "$copy"
 
 # 4. A copy whose program file was deleted.
@@ -46,6 +67,7 @@ start "$T/bin/quorvel"
 second=$started
 echo "$second" > "$LOCK"
 rm "$T/bin/quorvel"
+runs_deleted "$second" quorvel
 expect "the program file deleted" "$second"
 
 # 5. A lock naming a live process of another program whose file was
@@ -54,6 +76,7 @@ cp "$SLEEP" "$T/other/sleeper"
 start "$T/other/sleeper"
 echo "$started" > "$LOCK"
 rm "$T/other/sleeper"
+runs_deleted "$started" sleeper
 expect "another program's process, its file deleted" ""
 
 # 6. A lock naming a live process of another program (the number went to

@@ -14,7 +14,7 @@ trap '[[ -z "$holder" ]] || { kill "$holder"; wait "$holder"; } 2> /dev/null || 
 fail() { echo "FAIL: $*"; exit 1; }
 
 # The user's installation.
-U="$T/user"
+U="$T/u"
 mkdir -p -m 700 "$U/home" "$U/run" "$U/tmp/runtime-$(id -un)" "$U/bin"
 mkdir -p "$U/home/.config/QUENDRALI" "$U/home/.local/share/QUENDRALI/Quorvel 2.2" "$U/home/.local/state/quorvel"
 printf '[Portas%%20Seriais]\nCOM1=/dev/zero\n' > "$U/home/.config/QUENDRALI/Quorvel 2.2.ini"
@@ -25,6 +25,14 @@ echo /dev/null > "$U/home/.local/state/quorvel/simulator_com1"
 cp "$(command -v sleep)" "$U/bin/quorvel"
 "$U/bin/quorvel" 600 &
 holder=$!
+# It stands for the open copy once it runs that file (until then the child
+# is this shell, and a lock naming it names no copy).
+copy_file="$(readlink -f "$U/bin/quorvel")"
+until [[ "$(readlink "/proc/$holder/exe" 2> /dev/null)" == "$copy_file" ]]; do
+  stat="$(cat "/proc/$holder/stat" 2> /dev/null)" && [[ "${stat##*) }" != Z* ]] ||
+    fail "the user's open copy did not start"
+  sleep 0.01
+done
 echo "$holder" > "$U/run/quorvel-2.2.lock"
 echo "$holder" > "$U/tmp/runtime-$(id -un)/quorvel-2.2.lock"
 # What of it a test might change: names, sizes, times and the texts. The
