@@ -296,13 +296,13 @@ int32_t fun__importar_roteiro(const QString& pasta, const QString& arquivo_banco
                     for (int k = 2; k < colunas_dados.size(); ++k)
                         valores << linha.value(k);
                     const int posicao = colunas_dados.indexOf(QStringLiteral("Id_Configuracao_Exame"));
-                    // An exam whose configuration the archive lacks could never
-                    // fill a consultation: the archive is refused, as a patient
-                    // archive is.
                     // A configuration without its ear takes the ear of the
                     // exam's channel, as a 2.0 one does.
                     const QString ouvido_canal =
                         gfun__ouvido_exame_roteiro(QVariant(), valores[colunas_dados.indexOf(QStringLiteral("id_canal"))]);
+                    // An exam whose configuration the archive lacks could never
+                    // fill a consultation: the archive is refused, as a patient
+                    // archive is.
                     valores[posicao] = importacao::configuracao_importada(
                         linha.value(posicao).toLongLong(), [&ouvido_canal](int32_t chave) {
                             return gfun__importa_configuracao_exame_versao_2_1(chave, QStringLiteral("Roteiro"),
