@@ -744,6 +744,36 @@ std::optional<int64_t> gfun__inteiro_sql(const QVariant& v)
     return ok ? de_real(d) : std::nullopt;
 }
 
+uint8_t gfun__numero_de_vezes_roteiro(const QVariant& v, const QString& coluna)
+{
+    const auto le = [&v]() -> uint8_t {
+        if (nulo_armazenado(v))
+            uso_invalido_de_nulo();
+        const std::optional<int64_t> n = gfun__inteiro_sql(v);
+        if (!n)
+            throw platform::RuntimeError(13, QStringLiteral("Type mismatch"));
+        if (*n < 0 || *n > 255)
+            throw platform::RuntimeError(6, QStringLiteral("Overflow"));
+        return uint8_t(*n);
+    };
+    return coluna.isEmpty() ? le() : nomeado(coluna, le);
+}
+
+QString gfun__ouvido_exame_roteiro(const QVariant& str_ouvido, const QVariant& id_canal)
+{
+    if (!nulo_armazenado(str_ouvido)) {
+        const QString ouvido = str_ouvido.toString();
+        for (const char* conhecido : {"Esquerdo", "Direito", "Ambos"})
+            if (ouvido == QLatin1String(conhecido))
+                return ouvido;
+    }
+    switch (gfun__inteiro_sql(id_canal).value_or(0)) {
+    case 1: return QStringLiteral("Esquerdo");
+    case 2: return QStringLiteral("Direito");
+    default: return QStringLiteral("Ambos");
+    }
+}
+
 int gfun__ultimo_tipo_carregado()
 {
     const int ultimo = ultimo_tipo_carregado();
@@ -783,6 +813,9 @@ private:
     QHash<const char*, int> por_nome_;
 };
 
+const QString kTabelaLista = QStringLiteral("Consulta_Lista_de_exames.");
+const QString kTabelaConfiguracao = QStringLiteral("Configuracao_Exame.");
+
 // The protocol loader's reading of one exam row (the number comes first:
 // it chooses the element).
 template <class Valor>
@@ -798,21 +831,27 @@ template <class Valor>
 void le_exame_roteiro(typ__ondas& o, int exame, const LeitorTracado<Valor>& l)
 {
     o.Id_exame = QString::number(exame);
-    o.Str_Ouvido = l.livre("str_ouvido");
+    // Listed with the ear "Incluir Roteiro" plays.
+    o.Str_Ouvido = gfun__ouvido_exame_roteiro(l.valor("str_ouvido"), l.valor("id_canal"));
     le_configuracao(o, l);
-    const int vezes = nomeado(l.lista, "Numero_de_vezes", [&] {
-        const QVariant v = l.valor("Numero_de_vezes");
-        if (nulo_armazenado(v))
-            uso_invalido_de_nulo();
-        return int(vb::RoundHalfEven(vb::Val(v.toString())));
-    });
-    o.numero_de_vezes = uint8_t(std::clamp(vezes, 0, 255));
+    // "Incluir Roteiro" copies the masking of every exam, also of one for
+    // both ears (whose list shows none).
+    if (o.Str_Ouvido == QLatin1String("Ambos"))
+        l.texto_configuracao("Str_Mascaramento");
+    o.numero_de_vezes = gfun__numero_de_vezes_roteiro(l.valor("Numero_de_vezes"), l.lista + QStringLiteral("Numero_de_vezes"));
     // The exam list shows only slots that hold a signal.
     o.boo_possui_sinal = true;
 }
 
-const QString kTabelaLista = QStringLiteral("Consulta_Lista_de_exames.");
-const QString kTabelaConfiguracao = QStringLiteral("Configuracao_Exame.");
+// The level of a trace or protocol exam an import writes: every writer of
+// the program stores one, and the loader takes an empty text as 0 dB (the
+// list says "0dB", the printed page leaves the trace out of its tables),
+// so an empty one is damage, as a null one is.
+void confere_nivel_gravado(const typ__ondas& o)
+{
+    if (o.Str_Estimulo.isEmpty())
+        throw platform::RuntimeError(94, QStringLiteral("Invalid use of Null (%1Str_Estimulo)").arg(kTabelaConfiguracao));
+}
 
 } // namespace
 
@@ -876,6 +915,7 @@ tracado_conferido conferencia_tracados::confere(const linha_gravada& lista, cons
     r.tipo = d_->tipo(valor("Id_Tipo_Exame"), kTipo);
     r.codigo = codigo_tracado(l);
     le_tracado(*d_->rascunho, r.codigo, l);
+    confere_nivel_gravado(*d_->rascunho);
     return r;
 }
 
@@ -887,6 +927,7 @@ int conferencia_tracados::confere_exame_roteiro(const linha_gravada& exame, cons
     const auto l = leitor_tracado(valor, QStringLiteral("roteiros_dados."), kTabelaConfiguracao);
     const int numero = numero_exame_roteiro(l);
     le_exame_roteiro(*d_->rascunho, numero, l);
+    confere_nivel_gravado(*d_->rascunho);
     return numero;
 }
 

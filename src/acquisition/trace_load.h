@@ -171,5 +171,20 @@ void gsub__confere_tracado_carregavel(const QSqlRecord& lista, const QSqlRecord&
 // its error, the column named. Returns the number.
 int gsub__carrega_exame_roteiro(typ__ondas_matriz& ondas, uint8_t tipo, const database::Recordset& rs);
 
+// The repeat count of a protocol exam (roteiros_dados.Numero_de_vezes) as
+// the protocol window lists it, "Incluir Roteiro" adds it and a protocol
+// import judges it: a whole number of traces as SQLite reads one
+// (gfun__inteiro_sql: "2", " 2 ", "2.0"), 0 .. 255. Null is error 94;
+// anything else that is no whole number ("1,5", "abc", an empty text)
+// error 13; a number outside a byte error 6. A `coluna` given is named in
+// the error's description.
+uint8_t gfun__numero_de_vezes_roteiro(const QVariant& v, const QString& coluna = {});
+
+// The ear a protocol exam plays, and is listed with: its stored ear
+// `str_ouvido` when it is "Esquerdo", "Direito" or "Ambos"; otherwise (none
+// stored, or a text that names no ear) the ear of the exam's channel
+// `id_canal` (1 "Esquerdo", 2 "Direito", any other "Ambos": 3 is both).
+QString gfun__ouvido_exame_roteiro(const QVariant& str_ouvido, const QVariant& id_canal);
+
 // Number of exam rows of a consultation (the loading notice's maximum).
 int gfun__numero_exames_consulta(int32_t lng_id_indice_consulta);

@@ -30,7 +30,6 @@ const copia TODOS[] = {
     {"str_mascaramento", &typ__configuracao_exame::str_mascaramento},
     {"str_paradigma", &typ__configuracao_exame::str_paradigma},
     {"Str_Tipo_Estimulo", &typ__configuracao_exame::str_tipo_estimulo},
-    {"str_ouvido", &typ__configuracao_exame::str_ouvido},
     {"Str_Canal_Esquerdo_Fundo_Escala", &typ__configuracao_exame::str_canal_esquerdo_fundo_escala},
     {"Str_Canal_Esquerdo_filtro_passa_altas", &typ__configuracao_exame::str_canal_esquerdo_filtro_passa_altas},
     {"Str_Canal_Esquerdo_filtro_passa_baixas", &typ__configuracao_exame::str_canal_esquerdo_filtro_passa_baixas},
@@ -84,10 +83,14 @@ QString texto_obrigatorio(const database::Recordset& rs, const char* coluna)
     return v.toString();
 }
 
+// The traces an exam adds, by the rule the protocol window lists it by; the
+// one row of a protocol without exams adds none.
 int numero_de_vezes(const database::Recordset& rs)
 {
-    const QString t = rs.text(QStringLiteral("Numero_de_vezes"));
-    return t.isEmpty() ? 0 : vb::CInt(vb::CDbl(t));
+    if (rs.is_null(QStringLiteral("id_exame")))
+        return 0;
+    return gfun__numero_de_vezes_roteiro(rs.value(QStringLiteral("Numero_de_vezes")),
+                                         QStringLiteral("Roteiros_Dados.Numero_de_vezes"));
 }
 
 void mensagem_limite()
@@ -146,7 +149,8 @@ inclusao_roteiro sub__key_incluir_roteiro(int32_t paciente, int32_t consulta, ui
 
         database::Recordset& rs = abre_ou_falha(
             QRY_ROTEIROS,
-            QStringLiteral("SELECT Roteiros_Dados.id_exame, Roteiros_Dados.Numero_de_vezes, Configuracao_Exame.* "
+            QStringLiteral("SELECT Roteiros_Dados.id_exame, Roteiros_Dados.id_canal, Roteiros_Dados.Numero_de_vezes, "
+                           "Configuracao_Exame.* "
                            "FROM (Roteiros LEFT JOIN Roteiros_Dados ON Roteiros.Id_Roteiro = Roteiros_Dados.Id_Roteiro) "
                            "LEFT JOIN Configuracao_Exame "
                            "ON Roteiros_Dados.Id_Configuracao_Exame = Configuracao_Exame.Id_Configuracao_Exame "
@@ -172,15 +176,14 @@ inclusao_roteiro sub__key_incluir_roteiro(int32_t paciente, int32_t consulta, ui
 
         r.recusada = false;
         const bool raro_frequente = tipo == EXAME_P300 || tipo == EXAME_MMN;
-        uint8_t canal = CANAL_ESQUERDO;
         bool primeiro = true;
         for (rs.move_first(); !rs.eof(); rs.move_next()) {
-            const QString ouvido = rs.text(QStringLiteral("str_ouvido"));
-            if (ouvido == QLatin1String("Esquerdo") || ouvido == QLatin1String("Ambos"))
-                canal = CANAL_ESQUERDO;
-            else if (ouvido == QLatin1String("Direito"))
-                canal = CANAL_DIREITO;
+            // The ear the protocol window lists the exam with.
+            const QString ouvido =
+                gfun__ouvido_exame_roteiro(rs.value(QStringLiteral("str_ouvido")), rs.value(QStringLiteral("id_canal")));
+            const uint8_t canal = ouvido == QLatin1String("Direito") ? CANAL_DIREITO : CANAL_ESQUERDO;
             typ__configuracao_exame& e = transferencia.exame[tipo];
+            e.str_ouvido[canal] = ouvido;
             for (const copia& c : TODOS)
                 (e.*c.membro)[canal] = texto_obrigatorio(rs, c.coluna);
             if (raro_frequente)

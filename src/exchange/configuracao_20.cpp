@@ -195,7 +195,11 @@ int32_t gfun__importa_configuracao_exame_versao_2_0(int32_t lng_id_configuracao_
         poe("Str_Ouvido", vazio(ouvido) ? QVariant(str_ouvido_sinais) : QVariant(texto(ouvido)));
         poe("Str_Frequencia", frequencia(coluna(r, "Estimulo_Frequencia")));
         poe("Str_Promediacoes", copia(coluna(r, "Estimulo_Numero")));
-        poe("Str_Estimulo", copia(coluna(r, "Estimulo_Intensidade")));
+        // The old program always wrote the level, which a trace is listed,
+        // labelled and printed by: a row without one stays empty, and the
+        // import refuses it as damaged (as a row without its rate).
+        const QVariant nivel = coluna(r, "Estimulo_Intensidade");
+        poe("Str_Estimulo", vazio(nivel) ? QVariant() : QVariant(texto(nivel)));
         poe("Str_Mascaramento", copia(coluna(r, "Ruido_Intensidade")));
         poe("Str_Paradigma", kNada);
         poe("Str_Tipo_Exame", str_tipo_exame);

@@ -148,7 +148,8 @@ arquivo_roteiros abre_arquivo_roteiros(const QString& arquivo, const QString& pa
 }
 
 int32_t gfun__importa_configuracao_exame_versao_2_1(int32_t lng_id_configuracao_exame,
-                                                    const QString& str_tipo_exame)
+                                                    const QString& str_tipo_exame,
+                                                    const QString& str_ouvido_ausente)
 {
     try {
         // The archive's values by position, as the query gives them.
@@ -186,6 +187,11 @@ int32_t gfun__importa_configuracao_exame_versao_2_1(int32_t lng_id_configuracao_
         const int tipo = colunas.indexOf(QStringLiteral("Str_Tipo_Exame"));
         if (tipo > 0)
             valores[tipo] = str_tipo_exame;
+        if (!str_ouvido_ausente.isNull())
+            for (int k = 1; k < colunas.size(); ++k)
+                if (colunas[k].compare(QStringLiteral("str_ouvido"), Qt::CaseInsensitive) == 0 &&
+                    (valores[k].isNull() || valores[k].toString().isEmpty()))
+                    valores[k] = str_ouvido_ausente;
         insere(QStringLiteral("Configuracao_Exame"), colunas, valores);
         return chave;
     } catch (const std::exception& e) {
@@ -290,12 +296,17 @@ int32_t fun__importar_roteiro(const QString& pasta, const QString& arquivo_banco
                     for (int k = 2; k < colunas_dados.size(); ++k)
                         valores << linha.value(k);
                     const int posicao = colunas_dados.indexOf(QStringLiteral("Id_Configuracao_Exame"));
+                    // A configuration without its ear takes the ear of the
+                    // exam's channel, as a 2.0 one does.
+                    const QString ouvido_canal =
+                        gfun__ouvido_exame_roteiro(QVariant(), valores[colunas_dados.indexOf(QStringLiteral("id_canal"))]);
                     // An exam whose configuration the archive lacks could never
                     // fill a consultation: the archive is refused, as a patient
                     // archive is.
                     valores[posicao] = importacao::configuracao_importada(
-                        linha.value(posicao).toLongLong(), [](int32_t chave) {
-                            return gfun__importa_configuracao_exame_versao_2_1(chave, QStringLiteral("Roteiro"));
+                        linha.value(posicao).toLongLong(), [&ouvido_canal](int32_t chave) {
+                            return gfun__importa_configuracao_exame_versao_2_1(chave, QStringLiteral("Roteiro"),
+                                                                               ouvido_canal);
                         });
                     conferencia.confere_exame_roteiro(
                         {colunas_dados, valores}, importacao::configuracao_da_linha(configuracao_gravada, valores[posicao]));
@@ -310,9 +321,9 @@ int32_t fun__importar_roteiro(const QString& pasta, const QString& arquivo_banco
                     const QVariant id_exame = campo("id_exame");
                     const QVariant canal = campo("id_canal");
                     const QVariant vezes = campo("Numero_de_Vezes");
-                    // A configuration without its ear takes the ear the
-                    // exam is set up for (1 left, 2 right, 3 both).
-                    const QString ouvido_exame = ouvido_dos_canais(canal.toInt());
+                    // A configuration without its ear takes the ear of the
+                    // exam's channel (1 left, 2 right, 3 both).
+                    const QString ouvido_exame = gfun__ouvido_exame_roteiro(QVariant(), canal);
                     const int32_t configuracao = importacao::configuracao_importada(
                         campo("id_configuracao_exame").toLongLong(), [&ouvido_exame](int32_t chave) {
                             return gfun__importa_configuracao_exame_versao_2_0(chave, QStringLiteral("Roteiro"),

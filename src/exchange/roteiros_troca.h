@@ -81,11 +81,14 @@ arquivo_roteiros abre_arquivo_roteiros(const QString& arquivo, const QString& pa
 // Copies configuration `id` of the archive (auxiliary connection) into a
 // new installed row (largest key + 1), column by column by position, with
 // `str_tipo_exame` as its Str_Tipo_Exame; an archive table one column
-// short at a trailing str_Tipo_de_Fone gets "TDH-39" there. The new key;
+// short at a trailing str_Tipo_de_Fone gets "TDH-39" there. A row
+// without its ear (str_ouvido null or empty) gets `str_ouvido_ausente`
+// when one is given (a protocol exam: the ear of its channel). The new key;
 // 0 when the archive has no such row, or after a failure, which shows the
 // standard error box.
 int32_t gfun__importa_configuracao_exame_versao_2_1(int32_t lng_id_configuracao_exame,
-                                                    const QString& str_tipo_exame);
+                                                    const QString& str_tipo_exame,
+                                                    const QString& str_ouvido_ausente = {});
 
 // What the import run shows while it works; every hook optional.
 struct ganchos_importacao {

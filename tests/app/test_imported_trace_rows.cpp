@@ -439,6 +439,11 @@ const ArquivoEditado kCasos[] = {
      {"UPDATE Configuracao_Exame SET Str_Estimulo=NULL WHERE Id_Configuracao_Exame=(SELECT Id_Configuracao_Exame "
       "FROM Consulta_Lista_de_exames WHERE Id_Exame=2)"},
      {}, k21, kJanela, 94, "Invalid use of Null (Configuracao_Exame.Str_Estimulo)", nullptr},
+    // A level of no characters: listed at 0 dB and left out of the page.
+    {"v21_stimulus_zero_length", Versao::v21, "Configuracao_Exame.Str_Estimulo = ''",
+     {"UPDATE Configuracao_Exame SET Str_Estimulo='' WHERE Id_Configuracao_Exame=(SELECT Id_Configuracao_Exame "
+      "FROM Consulta_Lista_de_exames WHERE Id_Exame=2)"},
+     {}, k21, kJanela, 94, "Invalid use of Null (Configuracao_Exame.Str_Estimulo)", nullptr},
     {"v21_two_rows_of_code_1", Versao::v21, "Consulta_Lista_de_exames.Id_Exame = 1 (twice)",
      {"UPDATE Consulta_Lista_de_exames SET Id_Exame=1 WHERE Id_Exame=2"}, {}, k21, kJanela, 3022,
      "The changes you requested to the table were not successful because they would create duplicate values in the "
@@ -657,6 +662,17 @@ const ArquivoEditado kCasos[] = {
     {"v20_rate_null", Versao::v20, "configuracao_exame.Estimulo_Frequencia = NULL (trace 1)",
      {"UPDATE configuracao_exame SET Estimulo_Frequencia=NULL WHERE id_Configuracao_exame=1"}, {}, k20, kJanela, 94,
      "Invalid use of Null (Configuracao_Exame.Str_Frequencia)", nullptr},
+    // A level left empty: the old program always wrote one, and a trace
+    // without it would be listed at 0 dB and left out of the printed page.
+    {"v20_level_null", Versao::v20, "configuracao_exame.Estimulo_Intensidade = NULL (trace 1)",
+     {"UPDATE configuracao_exame SET Estimulo_Intensidade=NULL WHERE id_Configuracao_exame=1"}, {}, k20, kJanela, 94,
+     "Invalid use of Null (Configuracao_Exame.Str_Estimulo)", nullptr},
+    {"v20_level_zero_length", Versao::v20, "configuracao_exame.Estimulo_Intensidade = '' (trace 1)",
+     {"UPDATE configuracao_exame SET Estimulo_Intensidade='' WHERE id_Configuracao_exame=1"}, {}, k20, kJanela, 94,
+     "Invalid use of Null (Configuracao_Exame.Str_Estimulo)", nullptr},
+    {"v20_jet_level_null", Versao::v20_jet, "configuracao_exame.Estimulo_Intensidade = NULL (trace 1)",
+     {"UPDATE configuracao_exame SET Estimulo_Intensidade=NULL WHERE id_Configuracao_exame=1"}, {}, k20, kJanela, 94,
+     "Invalid use of Null (Configuracao_Exame.Str_Estimulo)", nullptr},
     // Zero-length texts, in a SQLite archive and in the Jet file the old
     // program wrote: both come in alike.
     {"v20_zero_length_texts", Versao::v20, "zero-length texts (click polarity, ear, window, telephone, diagnosis)",

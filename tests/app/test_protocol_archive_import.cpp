@@ -300,6 +300,18 @@ const ArquivoRoteiro kCasos[] = {
     {"v20_repeats_null", "roteiros_dados.Numero_de_Vezes = NULL",
      "UPDATE roteiros_dados SET Numero_de_Vezes=NULL WHERE id_roteiro_dados=11", kExames, 94,
      "Invalid use of Null (roteiros_dados.Numero_de_vezes)"},
+    // A repeat count that is no whole number: the window would list
+    // "[1x]" and "Incluir Roteiro" add two traces, or "[0x]" and an error.
+    {"v20_repeats_1_5", "roteiros_dados.Numero_de_Vezes = '1,5'",
+     "UPDATE roteiros_dados SET Numero_de_Vezes='1,5' WHERE id_roteiro_dados=11", kExames, 13,
+     "Type mismatch (roteiros_dados.Numero_de_vezes)"},
+    {"v20_repeats_abc", "roteiros_dados.Numero_de_Vezes = 'abc'",
+     "UPDATE roteiros_dados SET Numero_de_Vezes='abc' WHERE id_roteiro_dados=11", kExames, 13,
+     "Type mismatch (roteiros_dados.Numero_de_vezes)"},
+    // The level the old program always wrote.
+    {"v20_level_null", "configuracao_exame.Estimulo_Intensidade = NULL",
+     "UPDATE configuracao_exame SET Estimulo_Intensidade=NULL", kExames, 94,
+     "Invalid use of Null (Configuracao_Exame.Str_Estimulo)"},
     {"v20_number_null", "roteiros_dados.id_exame = NULL",
      "UPDATE roteiros_dados SET id_exame=NULL WHERE id_roteiro_dados=11", kExames, 94,
      "Invalid use of Null (roteiros_dados.id_exame)"},

@@ -45,6 +45,56 @@ TEST_F(Carga, ExamesDoRoteiroPreenchemALista)
     EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
 }
 
+// The window lists each exam with the ear "Incluir Roteiro" plays: one
+// stored without its ear (or with a text that names none) takes the ear of
+// its channel.
+TEST_F(Carga, UmExameSemOuvidoEListadoComOOuvidoDoSeuCanal)
+{
+    roteiro(1, "Canais", 1);
+    for (int n = 1; n <= 4; ++n)
+        exame(1, n, n <= 3 ? n : 2, 1);
+    testdb::exec("UPDATE Configuracao_Exame SET str_ouvido=NULL WHERE Id_Configuracao_Exame IN (1, 2)");
+    testdb::exec("UPDATE Configuracao_Exame SET str_ouvido='' WHERE Id_Configuracao_Exame=3");
+    testdb::exec("UPDATE Configuracao_Exame SET str_ouvido='Orelha' WHERE Id_Configuracao_Exame=4");
+    ASSERT_EQ(gfun__carrega_exames_roteiros(1, 1, g_ondas_roteiro), -1) << script.message_texts().join('|').toStdString();
+    listagem_exames lista;
+    gsub__carrega_listagem_exames(lista, "lsv__exames_roteiro", 6000, "SPL", g_ondas_roteiro, 1, 99, -1);
+    ASSERT_EQ(lista.itens.size(), 4u);
+    const char* const esperados[] = {"Orelha-Esquerda", "Orelha-Direita", "Orelha-Ambas", "Orelha-Direita"};
+    for (size_t k = 0; k < 4; ++k)
+        EXPECT_TRUE(lista.itens[k].propriedades.startsWith(QString::fromLatin1(esperados[k])))
+            << k << ": " << lista.itens[k].propriedades.toStdString();
+    EXPECT_EQ(g_ondas_roteiro(1, 2).Str_Ouvido, "Direito");
+}
+
+// A repeat count the window could not list as a whole number of traces:
+// the error box names the column, and nothing is listed.
+TEST_F(Carga, UmNumeroDeVezesQueNaoEInteiroNaoELista)
+{
+    const struct {
+        const char* vezes;
+        const char* erro;
+    } casos[] = {{"1,5", "Erro:13 (Type mismatch (Numero_de_vezes))"},
+                 {"abc", "Erro:13 (Type mismatch (Numero_de_vezes))"},
+                 {"256", "Erro:6 (Overflow (Numero_de_vezes))"}};
+    int id = 0;
+    for (const auto& c : casos) {
+        ++id;
+        roteiro(id, QStringLiteral("R%1").arg(id), 1);
+        exame(id, 1, 1, 1);
+        testdb::exec("UPDATE roteiros_dados SET Numero_de_vezes=? WHERE id_roteiro=?", {QString::fromLatin1(c.vezes), id});
+        script.clear();
+        EXPECT_EQ(gfun__carrega_exames_roteiros(id, 1, g_ondas_roteiro), 0) << c.vezes;
+        ASSERT_EQ(script.message_texts().size(), 1) << c.vezes;
+        EXPECT_TRUE(script.message_texts().front().startsWith(QString::fromLatin1(c.erro)))
+            << script.message_texts().front().toStdString();
+    }
+    testdb::exec("UPDATE roteiros_dados SET Numero_de_vezes=' 3 ' WHERE id_roteiro=1");
+    script.clear();
+    EXPECT_EQ(gfun__carrega_exames_roteiros(1, 1, g_ondas_roteiro), -1);
+    EXPECT_EQ(g_ondas_roteiro(1, 1).numero_de_vezes, 3);
+}
+
 TEST_F(Carga, RoteiroSemExamesOuComErroDaZero)
 {
     roteiro(1, "Vazio", 1);
