@@ -283,4 +283,24 @@ TEST_F(DatabaseReplacedBesideAnotherCopy, TheExchangeOfARestoreIsRefusedWhenAnot
     EXPECT_EQ(pacientes(QStringLiteral("Depois da Copia")), 1);
 }
 
+// The demonstration archive the first start restores by itself: refused
+// beside another copy as the window's restore is, taken alone.
+TEST_F(DatabaseReplacedBesideAnotherCopy, TheDemonstrationRestoreIsRefusedWhileAnotherCopyHoldsTheFolder)
+{
+    const QString zip = prepara_copia();
+    {
+        const auto outra = outra_copia(Onde::OutroProcesso, pasta());
+        ASSERT_TRUE(outra->segura());
+        const auto antes = somas("before");
+        PromptScript script;
+        EXPECT_FALSE(maintenance::gfun__restaurar_demo(zip));
+        EXPECT_EQ(script.message_texts(), QStringList{recusa()});
+        EXPECT_EQ(somas("after"), antes);
+        EXPECT_EQ(pacientes(QStringLiteral("Depois da Copia")), 1);
+    }
+    PromptScript script;
+    EXPECT_TRUE(maintenance::gfun__restaurar_demo(zip)) << script.message_texts().join('|').toStdString();
+    EXPECT_EQ(pacientes(QStringLiteral("Depois da Copia")), 0);
+}
+
 } // namespace
