@@ -251,6 +251,8 @@ bool gsub_compacta_banco_dados(const QString& caminho)
         platform::MsgBox(texto, estilo, platform::LoadResString(30507));
         return true;
     } catch (const std::exception& e) {
+        // Copies that start meanwhile need not wait for the operator's answer.
+        sozinha.reset();
         // Only the copy this run made goes (QTemporaryFile removes it).
         platform::gsub__erro_padrao(QStringLiteral("gsub_compacta_banco_dados"),
                                     QStringLiteral("bas__22_banco_dados_compactar"), e, true);
