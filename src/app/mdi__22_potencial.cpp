@@ -46,6 +46,7 @@
 #include <QCursor>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QLabel>
 #include <QMdiArea>
@@ -144,6 +145,7 @@ mdi__22_potencial::~mdi__22_potencial()
     set_prompt_parent(nullptr);
     support::definir_encerrar_programa({});
     database::set_folder_locator({});
+    database::set_trava_exclusiva({});
     entry_hooks::mostrar_relatorio = {};
     records::definir_verificacao_atualizacao({});
     if (bandeja_)
@@ -344,6 +346,31 @@ bool mdi__22_potencial::MDIForm_Initialize()
             gfun__remove_restos_interrompidos(pasta_dados);
             trava_pasta_->partilhar();
         }
+        // The compaction and the restore replace the database only while
+        // this copy holds its folder alone. A folder other than the one held
+        // (chosen later in the data-folder window) is taken alone for the
+        // job through a hold of its own.
+        auto outra_pasta = std::make_shared<std::unique_ptr<TravaPastaDados>>();
+        database::set_trava_exclusiva(
+            {[this, outra_pasta](const QString& pasta) {
+                 const auto trava_de = [](const QString& p) {
+                     return QFileInfo(QDir(p).filePath(QLatin1String(TravaPastaDados::kArquivo))).canonicalFilePath();
+                 };
+                 if (trava_pasta_ && trava_pasta_->mantida() && !trava_de(pasta).isEmpty() &&
+                     trava_de(pasta) == QFileInfo(trava_pasta_->caminho()).canonicalFilePath())
+                     return trava_pasta_->tomar_sozinha();
+                 *outra_pasta = std::make_unique<TravaPastaDados>(pasta, false);
+                 if ((*outra_pasta)->sozinha())
+                     return true;
+                 outra_pasta->reset();
+                 return false;
+             },
+             [this, outra_pasta](const QString&) {
+                 if (*outra_pasta)
+                     outra_pasta->reset();
+                 else if (trava_pasta_)
+                     trava_pasta_->partilhar();
+             }});
 
         // Report copies live in "laudos" of the data folder actually in use.
         if (!platform::criar_pasta_privada(QDir(pasta_dados).filePath(QStringLiteral("laudos"))))

@@ -43,7 +43,7 @@ bool espera_partilhada(int fd)
 
 } // namespace
 
-TravaPastaDados::TravaPastaDados(const QString& pasta_dados)
+TravaPastaDados::TravaPastaDados(const QString& pasta_dados, bool esperar)
     : caminho_(QDir(pasta_dados).filePath(QLatin1String(kArquivo)))
 {
     fd_ = ::open(QFile::encodeName(caminho_).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -53,7 +53,7 @@ TravaPastaDados::TravaPastaDados(const QString& pasta_dados)
         sozinha_ = true;
         return;
     }
-    if (!espera_partilhada(fd_)) {
+    if (!esperar || !espera_partilhada(fd_)) {
         ::close(fd_);
         fd_ = -1;
     }
@@ -69,4 +69,12 @@ void TravaPastaDados::partilhar()
 {
     if (fd_ >= 0 && sozinha_ && trava(fd_, F_RDLCK))
         sozinha_ = false;
+}
+
+bool TravaPastaDados::tomar_sozinha()
+{
+    // A refused change leaves the lock this open held: the shared hold stays.
+    if (fd_ >= 0 && !sozinha_ && trava(fd_, F_WRLCK))
+        sozinha_ = true;
+    return fd_ >= 0 && sozinha_;
 }

@@ -15,8 +15,9 @@ public:
     static constexpr const char* kArquivo = "quorvel.lock";
 
     // Takes the hold on `pasta_dados` (the lock file is made owner-only
-    // when missing).
-    explicit TravaPastaDados(const QString& pasta_dados);
+    // when missing). With `esperar` false it takes the folder alone or not
+    // at all: held by another copy, this one holds nothing (mantida false).
+    explicit TravaPastaDados(const QString& pasta_dados, bool esperar = true);
     ~TravaPastaDados();
     TravaPastaDados(const TravaPastaDados&) = delete;
     TravaPastaDados& operator=(const TravaPastaDados&) = delete;
@@ -31,6 +32,10 @@ public:
     // Turns the hold alone into a shared one, in one step: copies started
     // from now on run beside this one.
     void partilhar();
+    // Turns the shared hold into one alone again, without waiting, for a job
+    // that puts another file in the database's place: false (the shared hold
+    // kept as it was) while another copy holds the folder. `partilhar` ends it.
+    bool tomar_sozinha();
 
     QString caminho() const { return caminho_; }
 

@@ -195,6 +195,8 @@ FileKind inspect_file(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return FileKind::Unreadable;
     const QByteArray head = f.read(100);
+    if (head.isEmpty() && f.error() != QFileDevice::NoError)
+        return FileKind::Unreadable;
     if (head.startsWith(QByteArray("SQLite format 3\0", 16)))
         return FileKind::Sqlite;
     if (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB")
@@ -207,8 +209,12 @@ bool arquivo_jet(const QString& path) { return inspect_file(path) == FileKind::J
 bool tempo_mdb_e_so_copia(const QString& pasta_dados)
 {
     const QDir pasta(pasta_dados);
-    return QFileInfo(pasta.filePath(QLatin1String(kArquivoBanco))).isFile() &&
-           !arquivo_jet(pasta.filePath(QLatin1String(kArquivoCompactacao)));
+    if (!QFileInfo(pasta.filePath(QLatin1String(kArquivoBanco))).isFile())
+        return false;
+    // Only a file whose first bytes were read is known not to be the
+    // earlier program's: one this user cannot read may well be its Jet file.
+    const FileKind tempo = inspect_file(pasta.filePath(QLatin1String(kArquivoCompactacao)));
+    return tempo != FileKind::Jet && tempo != FileKind::Unreadable;
 }
 
 QString not_a_database_text(const QString& path, FileKind kind)

@@ -44,7 +44,8 @@ inline constexpr const char* kArquivoCompactacao = "TEMPO.mdb";
 inline constexpr const char* kModeloCompactacao = ".QUORVEL-compactacao-XXXXXX";
 // Whether the TEMPO.mdb of `pasta_dados` (with SQLite's files beside it) is
 // only a copy of the database: the database stands beside it and it is no
-// Jet file (an earlier build's compaction killed midway). The earlier
+// Jet file (an earlier build's compaction killed midway); a TEMPO.mdb this
+// user cannot read is never taken for a copy. The earlier
 // program deleted the database before it copied its compacted TEMPO.mdb
 // back, so a Jet one, or one without the database, may hold the clinic's
 // only data: the start-up's sweep removes the copy alone, and the
@@ -207,6 +208,44 @@ using FolderLocator = std::function<QString(const QString& start)>;
 void set_folder_locator(FolderLocator locator);
 } // namespace database
 
+namespace database {
+// Copies of the program in other sessions or on other workstations may work
+// on one data folder, each with its own connection to the database. A job
+// that puts another file in the database's place (the compaction, the
+// restore) runs only while this copy holds the folder alone: a copy beside
+// it would go on with the file that was replaced, its saves refused and
+// lost. The program's start says how its hold on the folder is taken alone
+// for such a job (at once, never waiting; false while another copy holds
+// it, or when this copy cannot tell) and shared again afterwards.
+struct TravaExclusiva {
+    std::function<bool(const QString& pasta_dados)> tomar;
+    std::function<void(const QString& pasta_dados)> devolver;
+};
+void set_trava_exclusiva(TravaExclusiva trava);
+
+// `pasta_dados` held alone by this copy for as long as it lives (shared
+// again when it goes). With no hold registered (no start of the program
+// ran: the layers' own tools and tests) there is no other copy to ask of,
+// and the folder counts as this copy's alone.
+class PastaSoDestaCopia {
+public:
+    explicit PastaSoDestaCopia(const QString& pasta_dados);
+    ~PastaSoDestaCopia();
+    PastaSoDestaCopia(const PastaSoDestaCopia&) = delete;
+    PastaSoDestaCopia& operator=(const PastaSoDestaCopia&) = delete;
+    bool sozinha() const { return sozinha_; }
+
+private:
+    QString pasta_;
+    bool sozinha_ = false;
+    bool tomada_ = false;
+};
+
+// Why such a job was refused: another copy of the program is using
+// `pasta_dados` and must be closed first; nothing was changed.
+QString texto_outra_copia(const QString& pasta_dados);
+} // namespace database
+
 // Opens the main connection on data_folder/QUORVEL.MDB. A missing file:
 // string 6850 and a folder choice (again while the folder holds no
 // QUORVEL.MDB); cancelling returns FolderDialogCancelled. Then drops the
@@ -269,8 +308,10 @@ uint8_t gfun__cria_BD(const QString& caminho,
 // leaves the folder as it was. Shows "Compactação do Banco de Dados
 // <caminho> executada com sucesso." on success, followed by a notice that
 // names a TEMPO.mdb beside it which may hold the earlier program's data
-// (kept as it is); true on success. The caller closes the main connection
-// before and reconnects and upgrades after.
+// (kept as it is); true on success. While another copy of the program holds
+// the data folder it refuses, saying why, and changes nothing; it holds the
+// folder alone until the copy has replaced the file. The caller closes the
+// main connection before and reconnects and upgrades after.
 bool gsub_compacta_banco_dados(const QString& caminho);
 
 namespace database {

@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QTemporaryFile>
 #include <cstdio>
+#include <optional>
 
 using namespace database;
 
@@ -146,10 +147,54 @@ bool database::copia_consistente(const QString& banco, const QString& destino, Q
     }
 }
 
+namespace {
+database::TravaExclusiva& trava_exclusiva()
+{
+    static database::TravaExclusiva trava;
+    return trava;
+}
+} // namespace
+
+void database::set_trava_exclusiva(TravaExclusiva trava)
+{
+    trava_exclusiva() = std::move(trava);
+}
+
+database::PastaSoDestaCopia::PastaSoDestaCopia(const QString& pasta_dados) : pasta_(pasta_dados)
+{
+    const TravaExclusiva& trava = trava_exclusiva();
+    if (!trava.tomar) {
+        sozinha_ = true;
+        return;
+    }
+    tomada_ = sozinha_ = trava.tomar(pasta_);
+}
+
+database::PastaSoDestaCopia::~PastaSoDestaCopia()
+{
+    const TravaExclusiva& trava = trava_exclusiva();
+    if (tomada_ && trava.devolver)
+        trava.devolver(pasta_);
+}
+
+QString database::texto_outra_copia(const QString& pasta_dados)
+{
+    return platform::LoadResString(31383).arg(QDir::toNativeSeparators(pasta_dados));
+}
+
 bool gsub_compacta_banco_dados(const QString& caminho)
 {
     const QFileInfo source(caminho);
     const QString pasta = source.absolutePath();
+    // Another copy on the folder would go on with the file replaced under
+    // it: nothing is touched while one does, and none starts until the
+    // compacted copy is in place.
+    std::optional<PastaSoDestaCopia> sozinha;
+    sozinha.emplace(pasta);
+    if (!sozinha->sozinha()) {
+        platform::MsgBox(texto_outra_copia(pasta), platform::vbExclamation, platform::LoadResString(30507));
+        return false;
+    }
     // The copy takes a name no other file has (created exclusively, owner-
     // only, before SQLite fills it): the compaction removes nothing but it.
     // A TEMPO.mdb beside the database is never this compaction's.
@@ -190,19 +235,24 @@ bool gsub_compacta_banco_dados(const QString& caminho)
         }
         replace_file(temp_path, caminho);
         temp.setAutoRemove(false);
+        sozinha.reset();
         QString texto = platform::LoadResString(30505) + caminho + platform::LoadResString(30506);
         int estilo = platform::vbInformation;
         // The earlier program's failed compaction may have left the clinic's
         // data only there: it stays, and the operator learns of it.
         const QString tempo = QDir(pasta).filePath(QLatin1String(kArquivoCompactacao));
         if (QFileInfo::exists(tempo) && !tempo_mdb_e_so_copia(pasta)) {
+            // One this program cannot read is told as such: what it holds is unknown.
+            const bool ilegivel = inspect_file(tempo) == FileKind::Unreadable;
             texto += QStringLiteral("\n\n") + platform::LoadResString(30511) + QDir::toNativeSeparators(tempo) +
-                     platform::LoadResString(31391);
+                     platform::LoadResString(ilegivel ? 31393 : 31391);
             estilo = platform::vbExclamation;
         }
         platform::MsgBox(texto, estilo, platform::LoadResString(30507));
         return true;
     } catch (const std::exception& e) {
+        // Copies that start meanwhile need not wait for the operator's answer.
+        sozinha.reset();
         // Only the copy this run made goes (QTemporaryFile removes it).
         platform::gsub__erro_padrao(QStringLiteral("gsub_compacta_banco_dados"),
                                     QStringLiteral("bas__22_banco_dados_compactar"), e, true);

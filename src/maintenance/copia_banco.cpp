@@ -473,10 +473,13 @@ void descartar_preparo(AnaliseCopia& analise)
     analise.pasta_preparo.clear();
 }
 
-bool concluir_restauracao(AnaliseCopia& analise, const QString& pasta_dados, QString* erro, bool* restaurado_anterior)
+bool concluir_restauracao(AnaliseCopia& analise, const QString& pasta_dados, QString* erro, bool* restaurado_anterior,
+                          bool* outra_copia)
 {
     if (restaurado_anterior)
         *restaurado_anterior = true;
+    if (outra_copia)
+        *outra_copia = false;
     const auto falha = [&](const QString& texto) {
         if (erro)
             *erro = texto;
@@ -484,6 +487,15 @@ bool concluir_restauracao(AnaliseCopia& analise, const QString& pasta_dados, QSt
     };
     if (analise.situacao != AnaliseCopia::Valida || analise.pasta_preparo.isEmpty())
         return falha(platform::LoadResString(30528));
+    // Another copy on the folder would go on with the files replaced under
+    // it: none may hold it, and none starts, until the exchange has ended.
+    const database::PastaSoDestaCopia sozinha(pasta_dados);
+    if (!sozinha.sozinha()) {
+        if (outra_copia)
+            *outra_copia = true;
+        descartar_preparo(analise);
+        return falha(database::texto_outra_copia(pasta_dados));
+    }
 
     const QString pasta = analise.pasta_preparo;
     const QString guarda = caminho_em(pasta, QLatin1String(kPastaAnterior));
@@ -586,6 +598,11 @@ bool gfun__restaurar_demo(const QString& arquivo_zip)
 {
     const QString titulo = platform::LoadResString(1251);
     const QString pasta = g_ini.str_path_banco_dados;
+    // Nothing is staged in a folder another copy of the program is using.
+    if (!database::PastaSoDestaCopia(pasta).sozinha()) {
+        platform::MsgBox(database::texto_outra_copia(pasta), platform::vbExclamation, titulo);
+        return false;
+    }
     AnaliseCopia a = analisar_copia_banco(arquivo_zip, pasta, QTime::currentTime());
     switch (a.situacao) {
     case AnaliseCopia::Valida:
@@ -602,7 +619,12 @@ bool gfun__restaurar_demo(const QString& arquivo_zip)
     }
     QString erro;
     bool anterior = true;
-    if (!concluir_restauracao(a, pasta, &erro, &anterior)) {
+    bool outra_copia = false;
+    if (!concluir_restauracao(a, pasta, &erro, &anterior, &outra_copia)) {
+        if (outra_copia) {
+            platform::MsgBox(erro, platform::vbExclamation, titulo);
+            return false;
+        }
         platform::MsgBox(arquivo_zip.toUpper() + platform::LoadResString(1264), platform::vbCritical, titulo);
         if (!anterior)
             platform::MsgBox(platform::LoadResString(1265) + QLatin1Char('\n') + erro, platform::vbCritical, titulo);

@@ -120,12 +120,16 @@ void descartar_preparo(AnaliseCopia& analise);
 // `restaurado_anterior` tells whether a failure left the previous files
 // in place (false only when even that failed; `erro` then says where the
 // kept files are). After a success `erro` names any report copy that could
-// not be put in the report folder.
+// not be put in the report folder. While another copy of the program holds
+// the data folder nothing is exchanged: false with `outra_copia` set and
+// `erro` saying why (database::texto_outra_copia); the folder is held alone
+// from the first file moved until the restored database is connected.
 bool concluir_restauracao(AnaliseCopia& analise, const QString& pasta_dados, QString* erro,
-                          bool* restaurado_anterior = nullptr);
+                          bool* restaurado_anterior = nullptr, bool* outra_copia = nullptr);
 
 // Restores `arquivo_zip` without questions (the demo archive at the first
-// start): analysis, then the exchange. Failures are reported to the
+// start): analysis, then the exchange; refused, saying why, while another
+// copy of the program holds the data folder. Failures are reported to the
 // operator; true when the restored database is connected.
 bool gfun__restaurar_demo(const QString& arquivo_zip);
 

@@ -98,6 +98,14 @@ void frm__22_backup_restaurar::tmr__status_Timer()
     AnaliseCopia analise;
     try {
         tmr__status->stop();
+        // A restore would replace the database under another copy of the
+        // program working on the folder: refused before anything is asked
+        // or staged (and again when the files are exchanged).
+        if (!database::PastaSoDestaCopia(pasta).sozinha()) {
+            platform::MsgBox(database::texto_outra_copia(pasta), platform::vbExclamation, windowTitle());
+            fim_com_falha(QString());
+            return;
+        }
         if (platform::MsgBox(platform::LoadResString(1269) + QLatin1Char('\n') + platform::LoadResString(1270),
                              platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2,
                              windowTitle()) != platform::vbYes) {
@@ -163,7 +171,13 @@ void frm__22_backup_restaurar::tmr__status_Timer()
         }
         QString erro;
         bool anterior = true;
-        if (!concluir_restauracao(analise, pasta, &erro, &anterior)) {
+        bool outra_copia = false;
+        if (!concluir_restauracao(analise, pasta, &erro, &anterior, &outra_copia)) {
+            if (outra_copia) {
+                platform::MsgBox(erro, platform::vbExclamation, windowTitle());
+                fim_com_falha(QString());
+                return;
+            }
             if (!anterior)
                 platform::MsgBox(platform::LoadResString(1265) + QLatin1Char('\n') + erro, platform::vbCritical,
                                  windowTitle());

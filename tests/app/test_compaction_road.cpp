@@ -6,6 +6,7 @@
 // the database alone, and a failed one changes nothing.
 #include "app_fixture.h"
 
+#include "common/limites_processo.h"
 #include "database/database.h"
 #include "platform/prompts.h"
 
@@ -80,6 +81,7 @@ struct Caso {
     bool copia_antiga_propria;  // also a copy left under the compaction's own name
     bool falha;                 // the database cannot be copied
     bool nomeado;               // the box names TEMPO.mdb
+    bool ilegivel = false;      // TEMPO.mdb cannot be read by the program's user
 };
 
 void CompactionRoad::compacta(const Caso& c)
@@ -97,7 +99,18 @@ void CompactionRoad::compacta(const Caso& c)
     }
     const auto antes = somas("before");
     PromptScript script;
-    frame_->mnu(QStringLiteral("mnu__utilitarios__compacta_banco_dados"))->trigger();
+    {
+        // The program's user may read only what the modes allow, as a clinic's does.
+        testsupport::SoPermissoesDosArquivos sem_privilegios;
+        if (c.ilegivel) {
+            ASSERT_TRUE(testsupport::tornar_ilegivel(em(tempo))) << "TEMPO.mdb stays readable";
+        }
+        frame_->mnu(QStringLiteral("mnu__utilitarios__compacta_banco_dados"))->trigger();
+    }
+    // Readable again for the sums: a mode changes no byte.
+    if (c.ilegivel) {
+        ASSERT_TRUE(QFile::setPermissions(em(tempo), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
     const auto depois = somas("after");
     const QStringList textos = script.message_texts();
     ASSERT_EQ(textos.size(), 1) << textos.join('\n').toStdString();
@@ -117,7 +130,13 @@ void CompactionRoad::compacta(const Caso& c)
         EXPECT_NE(depois.at(arquivo_banco), antes.at(arquivo_banco));
         const QString sucesso =
             QStringLiteral("Compactação do Banco de Dados ") + banco() + QStringLiteral(" executada com sucesso.");
-        if (c.nomeado) {
+        if (c.nomeado && c.ilegivel) {
+            EXPECT_EQ(textos[0], sucesso + QStringLiteral("\n\nO arquivo ") + em(tempo) +
+                                     QStringLiteral(" não pode ser lido por este programa (verifique as permissões "
+                                                    "de acesso) e foi mantido sem alterações: pode guardar os dados "
+                                                    "de uma compactação da versão anterior que não terminou. Não o "
+                                                    "apague antes de conferir o seu conteúdo com o suporte técnico."));
+        } else if (c.nomeado) {
             EXPECT_EQ(textos[0], sucesso + QStringLiteral("\n\nO arquivo ") + em(tempo) +
                                      QStringLiteral(" é de uma instalação antiga (formato Microsoft Access) e foi "
                                                     "mantido sem alterações: pode guardar os dados de uma compactação "
@@ -139,6 +158,13 @@ void CompactionRoad::compacta(const Caso& c)
 TEST_F(CompactionRoad, BesideTheEarlierProgramsJetTempoMdbKeepsItAndNamesIt)
 {
     compacta({kJet, false, false, true});
+}
+
+// A TEMPO.mdb the program cannot read may be the earlier program's as well:
+// it is kept and named as the Jet one is, never taken for a copy.
+TEST_F(CompactionRoad, BesideATempoMdbItCannotReadKeepsItAndNamesIt)
+{
+    compacta({kCopiaSqlite, false, false, true, true});
 }
 
 TEST_F(CompactionRoad, BesideLeftoversOfThisProgramsOwnTouchesNeither)

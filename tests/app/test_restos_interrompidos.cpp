@@ -5,6 +5,7 @@
 #include "app/restos_interrompidos.h"
 #include "app/trava_pasta_dados.h"
 #include "app_fixture.h"
+#include "common/limites_processo.h"
 
 #include "config/config.h"
 #include "database/database.h"
@@ -245,6 +246,35 @@ TEST_F(RestosInterrompidos, TheCompactionsCopyGoesOnlyWhenItIsACopy)
             EXPECT_EQ(testsupport::read_file(caminho(tempo)), c.conteudo);
         }
     }
+}
+
+// A TEMPO.mdb beside the database that the program's user cannot read: its
+// content is unknown (it may be the earlier program's Jet file), so the
+// sweep keeps it, byte for byte, as it keeps a Jet one, and the judgement
+// the compaction names it by says the same.
+TEST_F(RestosInterrompidos, ATempoMdbItCannotReadStaysAsAJetOneDoes)
+{
+    testsupport::TempDir pasta;
+    const QString tempo = pasta.file(QString::fromLatin1(database::kArquivoCompactacao));
+    // SQLite's header: only its being unreadable keeps it.
+    const QByteArray conteudo = QByteArray("SQLite format 3\0", 16) + QByteArray(84, 's');
+    arquivo(tempo, conteudo);
+    arquivo(pasta.file(QString::fromLatin1(database::kArquivoBanco)), "o banco");
+    const QStringList antes = tudo(pasta.path());
+    QStringList removidos;
+    bool so_copia = true;
+    {
+        testsupport::SoPermissoesDosArquivos sem_privilegios;
+        ASSERT_TRUE(testsupport::tornar_ilegivel(tempo)) << "TEMPO.mdb stays readable";
+        so_copia = database::tempo_mdb_e_so_copia(pasta.path());
+        removidos = gfun__remove_restos_interrompidos(pasta.path());
+    }
+    EXPECT_FALSE(so_copia);
+    EXPECT_TRUE(removidos.isEmpty()) << removidos.join(u'|').toStdString();
+    ASSERT_TRUE(QFileInfo::exists(tempo));
+    ASSERT_TRUE(QFile::setPermissions(tempo, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(tudo(pasta.path()), antes);
+    EXPECT_EQ(testsupport::read_file(tempo), conteudo);
 }
 
 // A first start in a folder where the earlier program's failed compaction

@@ -1,6 +1,7 @@
 // Connecting: the missing-database path, files that are not our
 // database, the auxiliary connection and the first start.
 #include "db_fixture.h"
+#include "common/limites_processo.h"
 
 #include "platform/app_info.h"
 #include "platform/prompts.h"
@@ -115,15 +116,18 @@ TEST_F(ConnectTest, AFileThatCannotBeReadIsReportedAsSuch)
     const QString path = database::database_file(f);
     const QByteArray bytes = testsupport::read_file(path);
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    platform::PromptScript script;
+    ConnectResult r;
     {
+        // The modes hold for root too while the connection is tried.
+        testsupport::SoPermissoesDosArquivos sem_privilegios;
         QFile probe(path);
         if (probe.open(QIODevice::ReadOnly)) {
             QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             GTEST_SKIP() << "file permissions are not enforced for this user";
         }
+        r = gsub__conecta_bd(f);
     }
-    platform::PromptScript script;
-    const ConnectResult r = gsub__conecta_bd(f);
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_EQ(r.status, ConnectResult::NotADatabase);
     ASSERT_EQ(script.message_texts().size(), 1);
