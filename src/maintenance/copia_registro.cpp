@@ -5,12 +5,12 @@
 #include "config/settings_keys.h"
 #include "platform/codec_1252.h"
 #include "platform/error_box.h"
+#include "platform/gravacao_conferida.h"
 #include "platform/string_table.h"
 #include "platform/vb_numbers.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 QString g_str_arquivo_registro;
 
@@ -207,33 +207,14 @@ QByteArray texto_registro(const typ__ini& ini)
     return w.bytes();
 }
 
-bool gravar_arquivo_conferido(const QString& caminho, const QByteArray& bytes, QString* erro)
-{
-    QSaveFile f(caminho);
-    // A full drive may take part of the bytes, or all of them into the
-    // buffer and nothing at the flush, and the file would still take the
-    // earlier one's name: only a file whose every byte reached the disk
-    // replaces it.
-    const bool gravado = f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush() &&
-                         f.size() == bytes.size();
-    if (gravado && f.commit())
-        return true;
-    if (erro) {
-        const QString motivo = f.errorString();
-        *erro = QStringLiteral("Path/File access error: ") + QDir::toNativeSeparators(caminho) +
-                (motivo.isEmpty() ? QString() : QStringLiteral(": ") + motivo);
-    }
-    f.cancelWriting();
-    return false;
-}
-
 bool sub__gera_arquivo_texto_registro(const QString& pasta_dados, const typ__ini& ini)
 {
     try {
-        QString erro;
-        if (!gravar_arquivo_conferido(QDir(pasta_dados).filePath(QLatin1String(kArquivoRegistro)),
-                                      texto_registro(ini), &erro))
-            throw platform::RuntimeError(75, erro);
+        const QString caminho = QDir(pasta_dados).filePath(QLatin1String(kArquivoRegistro));
+        QString motivo;
+        if (!platform::grava_arquivo_conferido(caminho, texto_registro(ini), &motivo))
+            throw platform::RuntimeError(75, QStringLiteral("Path/File access error: ")
+                                                 + QDir::toNativeSeparators(caminho) + QStringLiteral(": ") + motivo);
         return true;
     } catch (const std::exception& e) {
         platform::gsub__erro_padrao(QStringLiteral("sub__gera_arquivo_texto_registro"), kJanelaCriar, e);

@@ -21,15 +21,10 @@ inline constexpr const char* kArquivoRegistroAntigo = "REG_QVR_21.RCO";
 // The settings text of `ini`, as bytes.
 QByteArray texto_registro(const typ__ini& ini);
 
-// Writes `bytes` as the file `caminho` through a temporary file that takes
-// its name only once every write, the flush and the size written have been
-// confirmed; otherwise false with the reason in `erro`, and a file that
-// stood there stays byte for byte.
-bool gravar_arquivo_conferido(const QString& caminho, const QByteArray& bytes, QString* erro = nullptr);
-
 // Writes the settings text of `ini` as "REG_QVR_22.RCO" in the data
-// folder (gravar_arquivo_conferido). False after the standard error box:
-// the earlier text stays as it was.
+// folder, replacing the earlier one only once the drive holds every byte
+// of it. False after the standard error box: the earlier text stays as it
+// was.
 bool sub__gera_arquivo_texto_registro(const QString& pasta_dados, const typ__ini& ini);
 
 // Writes the settings archive `arquivo_zip` holding the data folder's

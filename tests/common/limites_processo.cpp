@@ -57,32 +57,4 @@ bool tornar_ilegivel(const QString& caminho)
     return !f.open(QIODevice::ReadOnly);
 }
 
-LimiteTamanhoArquivo::LimiteTamanhoArquivo(rlim_t bytes)
-{
-    if (::getrlimit(RLIMIT_FSIZE, &anterior_) != 0)
-        return;
-    struct sigaction ignorar{};
-    ignorar.sa_handler = SIG_IGN;
-    sigemptyset(&ignorar.sa_mask);
-    if (::sigaction(SIGXFSZ, &ignorar, &sinal_anterior_) != 0)
-        return;
-    rlimit novo = anterior_;
-    novo.rlim_cur = bytes;
-    if (anterior_.rlim_max != RLIM_INFINITY && bytes > anterior_.rlim_max)
-        novo.rlim_cur = anterior_.rlim_max;
-    if (::setrlimit(RLIMIT_FSIZE, &novo) != 0) {
-        ::sigaction(SIGXFSZ, &sinal_anterior_, nullptr);
-        return;
-    }
-    ativo_ = true;
-}
-
-LimiteTamanhoArquivo::~LimiteTamanhoArquivo()
-{
-    if (!ativo_)
-        return;
-    ::setrlimit(RLIMIT_FSIZE, &anterior_);
-    ::sigaction(SIGXFSZ, &sinal_anterior_, nullptr);
-}
-
 } // namespace testsupport

@@ -1,11 +1,11 @@
 #pragma once
 // What a clinic's machine may deny the program, made real inside a test:
-// a file its user cannot read, a drive that takes no more bytes. Each
-// helper puts back what it changed when it goes.
-#include <QString>
-#include <sys/resource.h>
+// a file its user cannot read, and (limite_tamanho.h) a drive that takes no
+// more bytes. Each helper puts back what it changed when it goes.
+#include "common/limite_tamanho.h"
 
-#include <csignal>
+#include <QString>
+
 #include <cstdint>
 
 namespace testsupport {
@@ -30,22 +30,5 @@ private:
 // Takes every permission from `caminho` (mode 0000) and tells whether this
 // thread can now no longer open it for reading.
 bool tornar_ilegivel(const QString& caminho);
-
-// While it lives, the process writes no file beyond `bytes` (RLIMIT_FSIZE):
-// a write past it fails as on a full drive, SIGXFSZ being ignored. The
-// limit and the signal's disposition come back when it goes.
-class LimiteTamanhoArquivo {
-public:
-    explicit LimiteTamanhoArquivo(rlim_t bytes);
-    ~LimiteTamanhoArquivo();
-    LimiteTamanhoArquivo(const LimiteTamanhoArquivo&) = delete;
-    LimiteTamanhoArquivo& operator=(const LimiteTamanhoArquivo&) = delete;
-    bool ativo() const { return ativo_; }
-
-private:
-    rlimit anterior_{};
-    struct sigaction sinal_anterior_{};
-    bool ativo_ = false;
-};
 
 } // namespace testsupport

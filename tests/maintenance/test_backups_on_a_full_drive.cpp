@@ -11,6 +11,7 @@
 #include "maintenance/copia_registro.h"
 #include "maintenance/frm__22_backup_criar.h"
 #include "maintenance/frm__22_configuracoes_registro_criar.h"
+#include "platform/gravacao_conferida.h"
 #include "platform/prompts.h"
 #include "platform/string_table.h"
 
@@ -19,6 +20,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+
+#include <cstring>
 
 #include <map>
 #include <memory>
@@ -139,7 +142,7 @@ TEST_F(maintenance_full_drive, ACheckedWriteReplacesTheFileOnlyWhenEveryByteReac
             {
                 testsupport::LimiteTamanhoArquivo limite(caber ? rlim_t(64) << 20 : rlim_t(tamanho / 2));
                 ASSERT_TRUE(limite.ativo());
-                gravado = maintenance::gravar_arquivo_conferido(arquivo, novo, &erro);
+                gravado = platform::grava_arquivo_conferido(arquivo, novo, &erro);
             }
             EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"REG_QVR_22.RCO"});
             if (caber) {
@@ -148,8 +151,7 @@ TEST_F(maintenance_full_drive, ACheckedWriteReplacesTheFileOnlyWhenEveryByteReac
             } else {
                 EXPECT_FALSE(gravado);
                 EXPECT_EQ(testsupport::read_file(arquivo), anterior);
-                EXPECT_TRUE(erro.startsWith(QStringLiteral("Path/File access error: ") + arquivo))
-                    << erro.toStdString();
+                EXPECT_EQ(erro.toStdString(), std::strerror(EFBIG));
             }
         }
     }

@@ -121,7 +121,6 @@ protected:
         }
     }
 
-    // Runs Imprimir of the dialog; the viewer is answered by `viewer`.
     // The acquisition window over the consultation's stored traces, its
     // print key wired as the program wires it, shown and loaded.
     void abre_janela_aquisicao(std::unique_ptr<frm__22_aquisicao>& janela)
@@ -136,6 +135,22 @@ protected:
         janela->Form_Load();
         QCoreApplication::processEvents();
     }
+    // Qt's print dialog answered with "print to file" at `destino`, the
+    // path the user types.
+    void responde_impressao_em_arquivo(const QString& destino)
+    {
+        prompts_.on_modal([destino](QDialog* d) {
+            auto* pd = qobject_cast<QPrintDialog*>(d);
+            EXPECT_NE(pd, nullptr);
+            if (!pd)
+                return int(QDialog::Rejected);
+            pd->printer()->setOutputFormat(QPrinter::PdfFormat);
+            pd->printer()->setOutputFileName(destino);
+            return int(QDialog::Accepted);
+        });
+    }
+
+    // Runs Imprimir of the dialog; the viewer is answered by `viewer`.
     void imprimir(frm__22_imprimir& dialogo, std::function<void(frm__22_relatorio*)> viewer = {})
     {
         prompts_.on_modal([viewer](QDialog* d) {
@@ -335,16 +350,7 @@ TEST_F(ReportPdf, TheViewerPrintsIntoAPdfFileTheUserNames)
         impresso = true;
         return int(QDialog::Accepted);
     });
-    // Qt's print dialog: "print to file" with the path the user types.
-    prompts_.on_modal([&destino](QDialog* d) {
-        auto* pd = qobject_cast<QPrintDialog*>(d);
-        EXPECT_NE(pd, nullptr);
-        if (!pd)
-            return int(QDialog::Rejected);
-        pd->printer()->setOutputFormat(QPrinter::PdfFormat);
-        pd->printer()->setOutputFileName(destino);
-        return int(QDialog::Accepted);
-    });
+    responde_impressao_em_arquivo(destino);
     QTest::mouseClick(dialogo.cmd__ok, Qt::LeftButton);
     ASSERT_TRUE(impresso);
     EXPECT_TRUE(prompts_.all_answers_used());
@@ -381,14 +387,7 @@ TEST_F(ReportPdf, APrintThatCannotStartIsToldAndACancelPrintsNothing)
     frm__22_relatorio viewer(relatorio::sub__carrega_campos_relatorio(ctx, QString()));
     const QString ruim = dir_.file(QStringLiteral("nao_existe/nem_esta/laudo.pdf"));
     prompts_.on_modal([](QDialog*) { return int(QDialog::Rejected); });
-    prompts_.on_modal([&ruim](QDialog* d) {
-        auto* pd = qobject_cast<QPrintDialog*>(d);
-        if (!pd)
-            return int(QDialog::Rejected);
-        pd->printer()->setOutputFormat(QPrinter::PdfFormat);
-        pd->printer()->setOutputFileName(ruim);
-        return int(QDialog::Accepted);
-    });
+    responde_impressao_em_arquivo(ruim);
     EXPECT_FALSE(viewer.cmd__imprimir_Click());
     EXPECT_TRUE(prompts_.message_texts().isEmpty());
     EXPECT_FALSE(viewer.cmd__imprimir_Click());
@@ -426,15 +425,7 @@ TEST_F(ReportPdf, PrintToFileOnAFullDriveIsToldAndKeepsTheEarlierFile)
             }
             return int(QDialog::Accepted);
         });
-        prompts_.on_modal([&destino](QDialog* d) {
-            auto* pd = qobject_cast<QPrintDialog*>(d);
-            EXPECT_NE(pd, nullptr);
-            if (!pd)
-                return int(QDialog::Rejected);
-            pd->printer()->setOutputFormat(QPrinter::PdfFormat);
-            pd->printer()->setOutputFileName(destino);
-            return int(QDialog::Accepted);
-        });
+        responde_impressao_em_arquivo(destino);
         QTest::mouseClick(dialogo.cmd__ok, Qt::LeftButton);
         EXPECT_TRUE(prompts_.all_answers_used());
         return limitado;
