@@ -389,9 +389,9 @@ TEST_F(RotulosNome, UnidadesEFaixasPorRotulo)
     // convert by the click row of the panel's transducer (30), whatever
     // another window left in the settings.
     g_ini.str_gerais_escala_dB = "NHL";
-    g_ini.sng_gerais_relacao_db_NHL = 12;
     p.selecionar_pagina(p.sst__tipos_estimulo, 0);
     p.definir_texto(p.cbo__tipo_de_fone, "TDH-39");
+    g_ini.sng_gerais_relacao_db_NHL = 12;
     c.exibe(p.sld__estimulo);
     script.on_modal([](QDialog* d) {
         EXPECT_EQ(g_str_configurador_unidade, "dB nHL/NA");
