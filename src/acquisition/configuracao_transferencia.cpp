@@ -79,3 +79,10 @@ bool gsub__transferencia_de_dados_configuracao_exame_entre_types(const typ__onda
         return false;
     }
 }
+
+QString mascaramento_do_painel(const typ__ondas& o)
+{
+    if (o.Str_Mascaramento == NAO_SE_APLICA && !o.Str_Mascaramento_configurado.isEmpty())
+        return o.Str_Mascaramento_configurado;
+    return o.Str_Mascaramento;
+}

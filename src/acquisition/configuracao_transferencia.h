@@ -19,3 +19,8 @@ bool gsub__transferencia_de_dados_configuracao_exame_entre_types(const typ__onda
                                                                  uint8_t byt_id_tipo_exame,
                                                                  uint8_t byt_canal,
                                                                  uint8_t byt_cod_tracado);
+
+// The masking level a panel loads for trace `o`: its masking, or on both
+// ears (where it reads "---") the level its configuration row holds, so
+// that the disabled slider plays and stores the trace's own level.
+QString mascaramento_do_painel(const typ__ondas& o);

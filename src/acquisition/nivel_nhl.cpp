@@ -22,13 +22,22 @@ int16_t frequencia_tom(const typ__ondas& o)
 
 bool escala_nhl(const QString& escala) { return escala == QLatin1String("NHL"); }
 
+namespace {
+bool do_click(const QString& tipo) { return tipo == QLatin1String("Click") || tipo == QLatin1String("Trapezio"); }
+} // namespace
+
+int16_t correcao_estimulo(const QString& fone_exame, const QString& tipo_estimulo, int16_t frequencia)
+{
+    QString fone = fone_exame;
+    if (do_click(tipo_estimulo))
+        return gfun__correcao_db_nhl(fone, QStringLiteral("click"), 0);
+    return gfun__correcao_db_nhl(fone, QStringLiteral("tom"), frequencia);
+}
+
 int16_t correcao_estimulo(const typ__ondas& o)
 {
-    QString fone = o.str_tipo_de_fone;
     const QString& tipo = o.Str_Tipo_Estimulo;
-    if (tipo == QLatin1String("Click") || tipo == QLatin1String("Trapezio"))
-        return gfun__correcao_db_nhl(fone, QStringLiteral("click"), 0);
-    return gfun__correcao_db_nhl(fone, QStringLiteral("tom"), frequencia_tom(o));
+    return correcao_estimulo(o.str_tipo_de_fone, tipo, do_click(tipo) ? int16_t(0) : frequencia_tom(o));
 }
 
 int16_t correcao_ruido(const QString& fone)

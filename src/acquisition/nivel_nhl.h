@@ -25,6 +25,11 @@ int16_t frequencia_tom(const typ__ondas& tracado);
 // (table Relacao_dB).
 int16_t correcao_estimulo(const typ__ondas& tracado);
 int16_t correcao_mascaramento(const typ__ondas& tracado);
+// The same of a stimulus of `tipo_estimulo` ("Click" and "Trapezio" read
+// the click row, a tone the row of `frequencia` Hz) played on `fone`: the
+// rule of the stored traces, for a panel that shows a stimulus not yet
+// played (the acquisition window, the protocol exam editor).
+int16_t correcao_estimulo(const QString& fone, const QString& tipo_estimulo, int16_t frequencia);
 // dB SPL minus dB nHL of the masking noise while `fone` stimulates: the
 // noise row of the transducer that plays the noise. The panels' masking
 // label and value entry read it too.

@@ -127,7 +127,8 @@ void gsub__reseta_registro_ondas_exame(uint8_t tipo, uint8_t tracado, typ__ondas
         for (QString* campo :
              {&o.Id_exame, &o.Str_Ouvido, &o.Str_Ouvido_visualizado, &o.Str_Frequencia, &o.Str_Promediacoes,
               &o.Str_Promediacoes_programadas,
-              &o.Str_Estimulo, &o.Str_Mascaramento, &o.Str_Paradigma, &o.Str_Tipo_Estimulo, &o.Str_Click_Polaridade,
+              &o.Str_Estimulo, &o.Str_Mascaramento, &o.Str_Mascaramento_configurado, &o.Str_Paradigma,
+              &o.Str_Tipo_Estimulo, &o.Str_Click_Polaridade,
               &o.str_click_duracao, &o.Str_Trapezio_Polaridade, &o.Str_Trapezio_Duracao, &o.Str_Trapezio_Subida,
               &o.Str_Trapezio_descida, &o.Str_Trapezio_Plato, &o.Str_Tom_Envoltoria, &o.Str_Tom_Polaridade,
               &o.Str_Tom_Frequencia, &o.Str_Tom_Ciclos, &o.Str_Tom_Subida, &o.Str_Tom_Descida, &o.Str_Tom_Plato,

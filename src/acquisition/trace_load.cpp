@@ -650,8 +650,8 @@ void le_configuracao(typ__ondas& o, const LeitorTracado<Valor>& l)
     o.Str_Promediacoes = o.Str_Promediacoes_programadas;
     o.Str_Estimulo = l.texto_configuracao("Str_Estimulo");
     // Masking does not apply when both ears are stimulated.
-    o.Str_Mascaramento =
-        o.Str_Ouvido == QLatin1String("Ambos") ? QStringLiteral("---") : l.texto_configuracao("Str_Mascaramento");
+    o.Str_Mascaramento_configurado = l.texto_configuracao("Str_Mascaramento");
+    o.Str_Mascaramento = o.Str_Ouvido == QLatin1String("Ambos") ? QStringLiteral("---") : o.Str_Mascaramento_configurado;
     for (const coluna_configuracao& c : COLUNAS_CONFIGURACAO)
         o.*c.campo = l.texto_configuracao(c.coluna);
     o.str_tipo_de_fone = l.texto_configuracao("Str_Tipo_de_Fone");

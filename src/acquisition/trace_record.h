@@ -83,6 +83,12 @@ struct typ__ondas {
     QString Str_Estimulos_Promediados_canais_5_6;
     // The 49 configuration fields, in the column order of Configuracao_Exame.
     QString Str_Estimulo, Str_Mascaramento, Str_Paradigma, Str_Tipo_Estimulo;
+    // The masking level the trace's configuration row holds. On both ears
+    // Str_Mascaramento reads "---" (masking does not apply), but the panel
+    // still loads this level into its disabled slider, so that the trace
+    // stores and sends what its row (a protocol's exam) gave it, never the
+    // level the trace shown before left there.
+    QString Str_Mascaramento_configurado;
     QString Str_Click_Polaridade, str_click_duracao;
     QString Str_Trapezio_Polaridade, Str_Trapezio_Duracao, Str_Trapezio_Subida,
         Str_Trapezio_descida, Str_Trapezio_Plato;

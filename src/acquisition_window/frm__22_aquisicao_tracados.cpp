@@ -142,8 +142,10 @@ bool frm__22_aquisicao::mostra_configuracao_do_tracado(uint8_t tracado)
     // The trace's stored configuration through a scratch settings record.
     typ__ini copia;
     NiveisLimitados limitados;
-    if (gsub__transferencia_de_dados_configuracao_exame_entre_types(g_ondas, copia, g_tipo_exame, 1, tracado))
+    if (gsub__transferencia_de_dados_configuracao_exame_entre_types(g_ondas, copia, g_tipo_exame, 1, tracado)) {
+        copia.exame[g_tipo_exame].str_mascaramento[1] = mascaramento_do_painel(o);
         gsub_carrega_valores_padroes_configuracao_exame(g_tipo_exame, copia, 1, painel_, nullptr, &limitados);
+    }
     mostra_amplitude_tracado();
     exibe_rotulos_valores(sinal);
     if (sinal) {

@@ -434,6 +434,7 @@ void gsub__carrega_type_ondas_configuracao_exame_controles(uint8_t tipo, uint8_t
         o.Str_Promediacoes_programadas = o.Str_Promediacoes;
         o.Str_Estimulo = valor(p.sld__estimulo);
         o.Str_Mascaramento = valor(p.sld__mascaramento);
+        o.Str_Mascaramento_configurado = o.Str_Mascaramento;
         o.Str_Paradigma = p.cbo__paradigma.Text();
 
         const QString trapezoidal = platform::LoadResString(523);

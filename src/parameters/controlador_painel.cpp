@@ -118,10 +118,32 @@ void ControladorPainel::erro_simples(const QString& procedimento, const std::exc
                      platform::vbOKOnly);
 }
 
+correcoes_nhl ControladorPainel::correcoes_nhl_painel() const
+{
+    correcoes_nhl c;
+    const QString fone = fone_maximos();
+    const int pagina = p.sst__tipos_estimulo.Tab;
+    const int t = p.sst__tipos_tom.Tab;
+    if (pagina == 0 || pagina == 1) {
+        c.estimulo = nivel_nhl::correcao_estimulo(fone, QStringLiteral("Click"), 0);
+    } else if (pagina == 2 && t >= 0 && t <= 2) {
+        const Combo& cbo = t == 0 ? p.cbo__frequencia_tom : p.cbo__frequencia_tom_frequente;
+        c.estimulo = nivel_nhl::correcao_estimulo(fone, QStringLiteral("Tom"), retorna_freq_tom(cbo.Text()));
+    }
+    c.mascaramento = nivel_nhl::correcao_ruido(fone);
+    return c;
+}
+
 void ControladorPainel::exibe(Slider& s)
 {
-    if (const Linha* l = linha(s))
-        gsub__slider_exibe_valor_no_label(s, *l->rotulo, ini);
+    const Linha* l = linha(s);
+    if (!l)
+        return;
+    // Only the two level labels convert, and only on the nHL scale: the
+    // other labels look nothing up.
+    const bool nivel = &s == &p.sld__estimulo || &s == &p.sld__mascaramento;
+    const bool nhl = ini.str_gerais_escala_dB != QLatin1String("SPL");
+    gsub__slider_exibe_valor_no_label(s, *l->rotulo, ini, nivel && nhl ? correcoes_nhl_painel() : correcoes_nhl{});
 }
 
 void ControladorPainel::exibe_envoltoria(const Linha& l)
@@ -287,8 +309,15 @@ void ControladorPainel::lbl__nome_Click(const QString& rotulo)
                                            QStringLiteral(" ") + unidade;
             g_sng_configurador_maximo = float(s.Max);
             g_sng_configurador_minimo = float(s.Min);
+            // The level converts by the offset of the exam on view, as its label does.
+            escala_configurador escala;
+            escala.nhl = ini.str_gerais_escala_dB != QLatin1String("SPL");
+            if (escala.nhl && u.rotulo_valor) {
+                const correcoes_nhl c = correcoes_nhl_painel();
+                escala.correcao = &s == &p.sld__mascaramento ? c.mascaramento : c.estimulo;
+            }
             {
-                frm__22_configurador dlg;
+                frm__22_configurador dlg(escala);
                 platform::ShowModal(&dlg);
             }
             if (g_boo_configurador_confirmado == -1)
@@ -308,7 +337,7 @@ void ControladorPainel::lbl__nome_Click(const QString& rotulo)
             g_sng_configurador_descida = float(l.descida->Value);
             g_sng_configurador_plato = float(l.plato->Value);
             {
-                frm__22_configurador dlg;
+                frm__22_configurador dlg{escala_configurador{}};
                 platform::ShowModal(&dlg);
             }
             if (g_boo_configurador_confirmado == -1) {
@@ -406,7 +435,7 @@ void ControladorPainel::tom_escolhido(Combo& cbo, Slider& ciclos, QString& rotul
             exibe(p.sld__mascaramento);
         }
     }
-    gsub__slider_exibe_valor_no_label(ciclos, rotulo_ciclos, ini);
+    gsub__slider_exibe_valor_no_label(ciclos, rotulo_ciclos, ini, correcoes_nhl{});
 }
 
 void ControladorPainel::cbo__frequencia_tom_Click()

@@ -9,6 +9,7 @@
 // program runs the same handling as the operator's move.
 #include "config/typ_ini.h"
 #include "parameters/painel_parametros.h"
+#include "parameters/rotulos_valores.h"
 
 #include <QString>
 #include <cstdint>
@@ -83,8 +84,16 @@ public:
     // without a signal), then the two value labels. The one rule of every
     // window with the panel, and the device layer's guard's.
     void ajusta_maximos_calibrados();
-    // The transducer the maxima are read for (the panel's list by default).
+    // The transducer the exam on view plays on (the panel's list by
+    // default): the maxima and the nHL offsets are read for it.
     virtual QString fone_maximos() const;
+    // dB SPL minus dB nHL of the stimulus on view (the click row on the
+    // click and trapezoid pages, the tone's row, the frequent tone's on the
+    // odd-ball pages) and of the masking noise of the transducer that plays
+    // it, on fone_maximos(), read from the panel each time: the value
+    // labels and the value entry convert by them, never by figures another
+    // window left in the settings.
+    correcoes_nhl correcoes_nhl_painel() const;
 
     // Writes a slider's value into its value label. Rise, fall and plateau
     // have no Change handling, so a program that loads them refreshes their

@@ -1,6 +1,5 @@
 #include "parameters/frm__22_configurador.h"
 
-#include "config/typ_ini.h"
 #include "platform/error_box.h"
 #include "platform/prompts.h"
 #include "platform/vb_numbers.h"
@@ -49,21 +48,17 @@ bool valor_unico(const QString& campo)
            campo == DURACAO || campo == CICLOS;
 }
 
-bool escala_nhl() { return g_ini.str_gerais_escala_dB != QLatin1String("SPL"); }
+} // namespace
 
 // The nHL offset of the edited level, 0 for other fields or the SPL scale.
-float correcao_nhl(const QString& campo)
+float frm__22_configurador::correcao_nhl(const QString& campo) const
 {
-    if (!escala_nhl())
+    if (!escala_.nhl)
         return 0;
-    if (campo == ESTIMULO)
-        return g_ini.sng_gerais_relacao_db_NHL;
-    if (campo == MASCARAMENTO)
-        return g_ini.sng_gerais_relacao_db_NHL_mascaramento;
+    if (campo == ESTIMULO || campo == MASCARAMENTO)
+        return escala_.correcao;
     return 0;
 }
-
-} // namespace
 
 bool configurador_aceita_tecla(const QString& campo, const QString& texto, int cursor, QChar tecla)
 {
@@ -97,7 +92,8 @@ bool configurador_aceita_tecla_porcentagem(QChar tecla)
     return (tecla >= QChar(u'0') && tecla <= QChar(u'9')) || tecla == QChar(u'\b');
 }
 
-frm__22_configurador::frm__22_configurador(QWidget* parent) : QDialog(parent)
+frm__22_configurador::frm__22_configurador(const escala_configurador& escala, QWidget* parent)
+    : QDialog(parent), escala_(escala)
 {
     setObjectName(QStringLiteral("frm__22_configurador"));
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
@@ -183,7 +179,7 @@ void frm__22_configurador::Form_Load()
         const QString campo = g_str_configurador_campo;
         lbl__campo->setText(campo + QStringLiteral(":"));
         const float correcao = correcao_nhl(campo);
-        if (escala_nhl() && (campo == ESTIMULO || campo == MASCARAMENTO)) {
+        if (escala_.nhl && (campo == ESTIMULO || campo == MASCARAMENTO)) {
             g_str_configurador_valor = vb::CStr(float(vb::CSng(g_str_configurador_valor) - correcao));
             g_sng_configurador_minimo -= correcao;
             g_sng_configurador_maximo -= correcao;

@@ -4,7 +4,8 @@
 // percentages of an envelope at once. Callers fill the shared variables
 // below, show the dialog through platform::ShowModal and read them back.
 // With the nHL scale the dialog shows and checks stimulus and masking
-// levels in dB nHL and hands dB SPL back.
+// levels in dB nHL and hands dB SPL back, by the offset its caller gives
+// for the level being set.
 #include <QChar>
 #include <QDialog>
 #include <QString>
@@ -32,10 +33,19 @@ bool configurador_aceita_tecla(const QString& campo, const QString& texto, int c
 // The same for the three percentage fields.
 bool configurador_aceita_tecla_porcentagem(QChar tecla);
 
+// How the dialog reads a stimulus or masking level: on the nHL scale (any
+// scale text but "SPL") less `correcao`, dB SPL minus dB nHL of the level
+// being set, which the caller computes for the exam it shows; on the SPL
+// scale as stored. Other fields ignore it.
+struct escala_configurador {
+    bool nhl = false;
+    float correcao = 0;
+};
+
 class frm__22_configurador : public QDialog {
     Q_OBJECT
 public:
-    explicit frm__22_configurador(QWidget* parent = nullptr);
+    explicit frm__22_configurador(const escala_configurador& escala, QWidget* parent = nullptr);
 
     QFrame* fra__fundo;
     QLabel* lbl__campo;
@@ -56,6 +66,8 @@ protected:
     void keyPressEvent(QKeyEvent* ev) override;
 
 private:
+    escala_configurador escala_;
+    float correcao_nhl(const QString& campo) const;
     void Form_Load();
     void Form_Activate();
     bool modo_porcentagem() const;

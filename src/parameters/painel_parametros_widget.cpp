@@ -113,12 +113,24 @@ private:
     double numero(int valor) const
     {
         const typ__ini* ini = &g_ini;
+        correcoes_nhl correcoes;
         for (QWidget* w = slider()->parentWidget(); w; w = w->parentWidget())
             if (auto* painel = qobject_cast<PainelParametrosWidget*>(w)) {
                 ini = &painel->ini_rotulos();
+                // Only the level sliders convert, on the nHL scale; a lookup
+                // that fails reads the plain figure: the bus never sees an
+                // error box.
+                const QString nome = slider()->objectName();
+                const bool nivel = nome == QLatin1String("sld__estimulo") || nome == QLatin1String("sld__mascaramento");
+                if (nivel && ini->str_gerais_escala_dB != QLatin1String("SPL")) {
+                    try {
+                        correcoes = painel->correcoes_rotulos();
+                    } catch (const std::exception&) {
+                    }
+                }
                 break;
             }
-        const float f = numero_rotulo_slider(slider()->objectName(), valor, *ini).value_or(float(valor));
+        const float f = numero_rotulo_slider(slider()->objectName(), valor, *ini, correcoes).value_or(float(valor));
         // The single as the label writes it (7 significant digits): 17.1, not 17.1000004.
         return QString::number(double(f), 'g', 7).toDouble();
     }

@@ -56,6 +56,9 @@ public:
     PainelParametros& painel() { return p_; }
     // The settings the value labels are written by (the controller's).
     const typ__ini& ini_rotulos() const { return c_ ? c_->ini : g_ini; }
+    // The nHL offsets the controller's level labels convert by (none
+    // without a controller).
+    correcoes_nhl correcoes_rotulos() const { return c_ ? c_->correcoes_nhl_painel() : correcoes_nhl{}; }
     VinculoPainel& vinculo() { return *vinculo_; }
     // Shows the record in every control (after a change made by program).
     void atualiza();

@@ -24,7 +24,8 @@ PartesRotulo partes_db(int valor, float correcao, const typ__ini& ini)
     return {float(float(valor) - correcao), QStringLiteral("dB nHL/NA")};
 }
 
-std::optional<PartesRotulo> partes_rotulo(const QString& nome, int valor, const typ__ini& ini)
+std::optional<PartesRotulo> partes_rotulo(const QString& nome, int valor, const typ__ini& ini,
+                                          const correcoes_nhl& correcoes)
 {
     static const QStringList porcento{
         QStringLiteral("sld__subida_trapezio"),      QStringLiteral("sld__descida_trapezio"),
@@ -43,9 +44,9 @@ std::optional<PartesRotulo> partes_rotulo(const QString& nome, int valor, const 
     if (nome == QLatin1String("sld__numero_promediacoes") || nome == QLatin1String("sld__promediacoes_ajustar"))
         return PartesRotulo{float(valor), QString()};
     if (nome == QLatin1String("sld__estimulo"))
-        return partes_db(valor, ini.sng_gerais_relacao_db_NHL, ini);
+        return partes_db(valor, correcoes.estimulo, ini);
     if (nome == QLatin1String("sld__mascaramento"))
-        return partes_db(valor, ini.sng_gerais_relacao_db_NHL_mascaramento, ini);
+        return partes_db(valor, correcoes.mascaramento, ini);
     if (nome == QLatin1String("sld__duracao_click") || nome == QLatin1String("sld__duracao_trapezio"))
         return PartesRotulo{float(valor), QStringLiteral("µs")};
     if (porcento.contains(nome))
@@ -59,23 +60,25 @@ std::optional<PartesRotulo> partes_rotulo(const QString& nome, int valor, const 
 
 } // namespace
 
-QString texto_rotulo_slider(const QString& nome, int valor, const typ__ini& ini)
+QString texto_rotulo_slider(const QString& nome, int valor, const typ__ini& ini, const correcoes_nhl& correcoes)
 {
-    const std::optional<PartesRotulo> r = partes_rotulo(nome, valor, ini);
+    const std::optional<PartesRotulo> r = partes_rotulo(nome, valor, ini, correcoes);
     // A whole figure is written as a whole number (7 significant digits).
     return r ? vb::CStr(r->numero) + r->unidade : QString();
 }
 
-std::optional<float> numero_rotulo_slider(const QString& nome, int valor, const typ__ini& ini)
+std::optional<float> numero_rotulo_slider(const QString& nome, int valor, const typ__ini& ini,
+                                          const correcoes_nhl& correcoes)
 {
-    const std::optional<PartesRotulo> r = partes_rotulo(nome, valor, ini);
+    const std::optional<PartesRotulo> r = partes_rotulo(nome, valor, ini, correcoes);
     return r ? std::optional<float>(r->numero) : std::nullopt;
 }
 
-void gsub__slider_exibe_valor_no_label(const parametros::Slider& sld, QString& rotulo, const typ__ini& ini)
+void gsub__slider_exibe_valor_no_label(const parametros::Slider& sld, QString& rotulo, const typ__ini& ini,
+                                       const correcoes_nhl& correcoes)
 {
     try {
-        const QString t = texto_rotulo_slider(sld.nome, sld.Value, ini);
+        const QString t = texto_rotulo_slider(sld.nome, sld.Value, ini, correcoes);
         if (t.isEmpty()) {
             platform::MsgBox(platform::LoadResString(30827),
                              platform::vbOKOnly);

@@ -38,36 +38,9 @@ QString EditorExameRoteiro::fone_maximos() const
 
 void EditorExameRoteiro::reescreve(parametros::Slider& s)
 {
-    struct par {
-        parametros::Slider* sld;
-        QString* rotulo;
-    };
-    const par pares[] = {
-        {&p.sld__frequencia_estimulo, &p.lbl__valor_frequencia},
-        {&p.sld__numero_promediacoes, &p.lbl__valor_promediacoes},
-        {&p.sld__estimulo, &p.lbl__valor_intensidade_estimulo},
-        {&p.sld__mascaramento, &p.lbl__valor_mascaramento},
-        {&p.sld__subida_trapezio, &p.lbl__valor_subida_trapezio},
-        {&p.sld__plato_trapezio, &p.lbl__valor_plato_trapezio},
-        {&p.sld__descida_trapezio, &p.lbl__valor_descida_trapezio},
-        {&p.sld__ciclos_tom, &p.lbl__valor_ciclos_tom},
-        {&p.sld__subida_tom, &p.lbl__valor_subida_tom},
-        {&p.sld__plato_tom, &p.lbl__valor_plato_tom},
-        {&p.sld__descida_tom, &p.lbl__valor_descida_tom},
-        {&p.sld__ciclos_tom_raro, &p.lbl__valor_ciclos_tom_raro},
-        {&p.sld__subida_tom_raro, &p.lbl__valor_subida_tom_raro},
-        {&p.sld__plato_tom_raro, &p.lbl__valor_plato_tom_raro},
-        {&p.sld__descida_tom_raro, &p.lbl__valor_descida_tom_raro},
-        {&p.sld__ciclos_tom_frequente, &p.lbl__valor_cilcos_tom_frequente},
-        {&p.sld__subida_tom_frequente, &p.lbl__valor_subida_tom_frequente},
-        {&p.sld__plato_tom_frequente, &p.lbl__valor_plato_tom_frequente},
-        {&p.sld__descida_tom_frequente, &p.lbl__valor_descida_tom_frequente},
-    };
-    for (const par& x : pares)
-        if (x.sld == &s) {
-            gsub__slider_exibe_valor_no_label(s, *x.rotulo, ini);
-            return;
-        }
+    // The panel's one rule, the levels converted for this exam's transducer
+    // and stimulus.
+    exibe(s);
 }
 
 void EditorExameRoteiro::erro_simples_editor(const QString& procedimento, const std::exception& e)
@@ -307,16 +280,9 @@ void EditorExameRoteiro::clica_tlb__ouvido(const QString& key)
 void EditorExameRoteiro::sst__tipos_estimulo_Click_editor()
 {
     try {
-        QString fone = ini.str_gerais_tipo_de_fone;
-        const int pagina = p.sst__tipos_estimulo.Tab;
-        if (pagina == 0 || pagina == 1) {
-            ini.sng_gerais_relacao_db_NHL = gfun__correcao_db_nhl(fone, QStringLiteral("click"), 0);
-        } else {
-            const parametros::Combo& cbo =
-                p.sst__tipos_tom.Tab == 0 ? p.cbo__frequencia_tom : p.cbo__frequencia_tom_frequente;
-            const int16_t f = retorna_freq_tom(cbo.Text());
-            ini.sng_gerais_relacao_db_NHL = gfun__correcao_db_nhl(fone, QStringLiteral("tom"), f);
-        }
+        // The maxima of the page's stimulus, then the two level labels,
+        // converted for this exam (the settings' offsets belong to the
+        // acquisition window).
         ajusta_maximos_calibrados();
     } catch (const std::exception& e) {
         erro_simples_editor(QStringLiteral("sst__tipos_estimulo_Click"), e);
@@ -329,12 +295,6 @@ void EditorExameRoteiro::cbo__frequencia_tom_Click_editor()
         const int16_t f = retorna_freq_tom(p.cbo__frequencia_tom.Text());
         gsub__tom_ajusta_configuracao(p.sld__ciclos_tom, p.sld__frequencia_estimulo, f, p.cbo__janela_temporal.Text(),
                                       fbyt_tipo_exame_editor, p);
-        const int pagina = p.sst__tipos_estimulo.Tab;
-        QString fone = ini.str_gerais_tipo_de_fone;
-        if (pagina == 0 || pagina == 1)
-            ini.sng_gerais_relacao_db_NHL = gfun__correcao_db_nhl(fone, QStringLiteral("click"), 0);
-        else if (pagina == 2 && p.sst__tipos_tom.Tab == 0)
-            ini.sng_gerais_relacao_db_NHL = gfun__correcao_db_nhl(fone, QStringLiteral("tom"), f);
         ajusta_maximos_calibrados();
         reescreve(p.sld__ciclos_tom);
     } catch (const std::exception& e) {

@@ -6,9 +6,10 @@
 // parameter panel's controller: the shared handlers of the parameters
 // library run for the sliders, value labels and name labels, and the
 // editor's own rules replace the stimulus-page change, the tone
-// frequencies and the time window; the calibrated maxima follow the
-// panel controller's one rule. The window binds widgets to `p` and to
-// the editor's own fields below.
+// frequencies and the time window; the calibrated maxima and the nHL
+// conversions of the level labels and the value entry follow the panel
+// controller's one rule, for this exam's transducer and stimulus. The
+// window binds widgets to `p` and to the editor's own fields below.
 #include "config/typ_ini.h"
 #include "parameters/controlador_painel.h"
 #include "parameters/painel_parametros.h"
@@ -81,8 +82,9 @@ public:
 
     void combo_Click(parametros::Combo& c) override;
     void abas_Click(parametros::Abas& a) override;
-    // The exam's own transducer, else the general setting: the maxima are
-    // those of the transducer the exam will be played with.
+    // The exam's own transducer, else the general setting: the maxima and
+    // the nHL offsets are those of the transducer the exam will be played
+    // with.
     QString fone_maximos() const override;
 
     const contexto_editor& contexto() const { return contexto_; }

@@ -145,7 +145,7 @@ protected:
             auto* l = janela->findChild<QLabel*>(QStringLiteral("lbl__valor_") + sufixo);
             ASSERT_TRUE(s && l) << par;
             EXPECT_FALSE(l->text().isEmpty()) << quando << ": " << par;
-            EXPECT_EQ(l->text(), texto_rotulo_slider(s->objectName(), s->value())) << quando << ": " << par;
+            EXPECT_EQ(l->text(), texto_rotulo_slider(s->objectName(), s->value(), g_ini, {})) << quando << ": " << par;
         }
     }
     QStringList dicas;
@@ -246,7 +246,7 @@ TEST_F(JanelaMostra, EnvelopeLabelsShowTheirSliders)
     ASSERT_EQ(janela->findChild<QSlider*>(QStringLiteral("sld__subida_trapezio"))->value(), 20);
     ASSERT_NO_FATAL_FAILURE(confere_rotulos_envoltoria("stored trace chosen"));
     EXPECT_EQ(janela->findChild<QLabel*>(QStringLiteral("lbl__valor_subida_trapezio"))->text(),
-              texto_rotulo_slider(QStringLiteral("sld__subida_trapezio"), 20));
+              texto_rotulo_slider(QStringLiteral("sld__subida_trapezio"), 20, g_ini, {}));
 
     clica(QStringLiteral("key_exame_incluir_direito"));
     QCoreApplication::processEvents();

@@ -275,7 +275,7 @@ std::vector<Window> windows()
         {"frm__22_aquisicao_legendas_ecochg", [] { return std::make_unique<dialogos::frm__22_aquisicao_legendas>(7); }},
         {"frm__22_aquisicao_legendas_vemp", [] { return std::make_unique<dialogos::frm__22_aquisicao_legendas>(8); }},
         {"frm__22_aviso_carga", [] { return std::make_unique<dialogos::frm__22_aviso_carga>(); }},
-        {"frm__22_configurador", [] { return std::make_unique<frm__22_configurador>(); }},
+        {"frm__22_configurador", [] { return std::make_unique<frm__22_configurador>(escala_configurador{}); }},
         // Options, every tab; the exams tab for an ordinary, an odd-ball and the EEG type
         {"frm__22_utilitarios_aba_0", [] { return janela_opcoes(0); }},
         {"frm__22_utilitarios_aba_1", [] { return janela_opcoes(1); }},

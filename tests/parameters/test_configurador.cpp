@@ -33,8 +33,8 @@ protected:
         g_sng_configurador_maximo = maximo;
         g_boo_configurador_confirmado = 0;
     }
-    // Shows the dialog; `acao` types into it and presses OK.
-    int mostra(const std::function<void(frm__22_configurador*)>& acao)
+    // Shows the dialog, on `escala`; `acao` types into it and presses OK.
+    int mostra(const std::function<void(frm__22_configurador*)>& acao, const escala_configurador& escala = {})
     {
         script.on_modal([&](QDialog* d) {
             auto* f = qobject_cast<frm__22_configurador*>(d);
@@ -42,7 +42,7 @@ protected:
             acao(f);
             return d->result();
         });
-        frm__22_configurador dlg;
+        frm__22_configurador dlg(escala);
         return platform::ShowModal(&dlg);
     }
     static void tecla(QWidget* w, int key, const QString& texto = QString())
@@ -144,39 +144,46 @@ TEST_F(Configurador, RecusaDepoisAceitaNoMesmoDialogo)
 
 TEST_F(Configurador, EscalaNHLConverteNosDoisSentidos)
 {
-    g_ini.str_gerais_escala_dB = "NHL";
-    g_ini.sng_gerais_relacao_db_NHL = 30;
-    g_ini.sng_gerais_relacao_db_NHL_mascaramento = 5;
+    // The offset is the caller's: figures left in the settings play no part.
+    g_ini.str_gerais_escala_dB = "SPL";
+    g_ini.sng_gerais_relacao_db_NHL = 99;
+    g_ini.sng_gerais_relacao_db_NHL_mascaramento = 99;
     prepara("Estímulo", "100", 10, 130, "dB nHL/NA");
-    int r = mostra([](frm__22_configurador* f) {
-        EXPECT_EQ(f->txt__campo->text(), "70");
-        EXPECT_EQ(f->lbl__faixa->text(), "Valores aceitáveis de: -20 até 100 dB nHL/NA");
-        f->txt__campo->setText("101");
-        f->cmd__ok->click();
-        f->txt__campo->setText("75");
-        f->cmd__ok->click();
-    });
+    int r = mostra(
+        [](frm__22_configurador* f) {
+            EXPECT_EQ(f->txt__campo->text(), "70");
+            EXPECT_EQ(f->lbl__faixa->text(), "Valores aceitáveis de: -20 até 100 dB nHL/NA");
+            f->txt__campo->setText("101");
+            f->cmd__ok->click();
+            f->txt__campo->setText("75");
+            f->cmd__ok->click();
+        },
+        {true, 30});
     EXPECT_EQ(r, QDialog::Accepted);
     EXPECT_EQ(g_str_configurador_valor, "105");
     EXPECT_EQ(g_sng_configurador_minimo, -20.0f);
     EXPECT_EQ(script.message_texts(), QStringList{FORA});
 
     prepara("Mascaramento", "50", 10, 100, "dB nHL/NA");
-    r = mostra([](frm__22_configurador* f) {
-        EXPECT_EQ(f->txt__campo->text(), "45");
-        f->txt__campo->setText("5");
-        f->cmd__ok->click();
-    });
+    r = mostra(
+        [](frm__22_configurador* f) {
+            EXPECT_EQ(f->txt__campo->text(), "45");
+            f->txt__campo->setText("5");
+            f->cmd__ok->click();
+        },
+        {true, 5});
     EXPECT_EQ(r, QDialog::Accepted);
     EXPECT_EQ(g_str_configurador_valor, "10");
 
     // The SPL scale leaves value and range as the caller set them.
-    g_ini.str_gerais_escala_dB = "SPL";
+    g_ini.str_gerais_escala_dB = "NHL";
     prepara("Estímulo", "100", 10, 130, "dB SPL/NPS", "linha");
-    mostra([](frm__22_configurador* f) {
-        EXPECT_EQ(f->txt__campo->text(), "100");
-        EXPECT_EQ(f->lbl__faixa->text(), "linha");
-    });
+    mostra(
+        [](frm__22_configurador* f) {
+            EXPECT_EQ(f->txt__campo->text(), "100");
+            EXPECT_EQ(f->lbl__faixa->text(), "linha");
+        },
+        {false, 30});
     EXPECT_EQ(g_str_configurador_faixa, "linha");
 }
 
@@ -378,10 +385,14 @@ TEST_F(RotulosNome, UnidadesEFaixasPorRotulo)
         EXPECT_EQ(unidade, QString::fromUtf8(k.unidade)) << k.rotulo;
         EXPECT_EQ(faixa, QString::fromUtf8(k.faixa)) << k.rotulo;
     }
-    // The nHL scale: the unit comes from the value label.
+    // The nHL scale: the unit comes from the value label; label and entry
+    // convert by the click row of the panel's transducer (30), whatever
+    // another window left in the settings.
     g_ini.str_gerais_escala_dB = "NHL";
-    g_ini.sng_gerais_relacao_db_NHL = 30;
-    gsub__slider_exibe_valor_no_label(p.sld__estimulo, p.lbl__valor_intensidade_estimulo);
+    p.selecionar_pagina(p.sst__tipos_estimulo, 0);
+    p.definir_texto(p.cbo__tipo_de_fone, "TDH-39");
+    g_ini.sng_gerais_relacao_db_NHL = 12;
+    c.exibe(p.sld__estimulo);
     script.on_modal([](QDialog* d) {
         EXPECT_EQ(g_str_configurador_unidade, "dB nHL/NA");
         auto* f = qobject_cast<frm__22_configurador*>(d);

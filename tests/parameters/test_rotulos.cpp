@@ -44,13 +44,14 @@ TEST_F(Rotulos, CadaSliderMostraValorEUnidade)
     for (const CasoRotulo& c : casos) {
         typ__ini ini;
         ini.str_gerais_escala_dB = QString::fromLatin1(c.escala);
-        ini.sng_gerais_relacao_db_NHL = c.nhl;
-        ini.sng_gerais_relacao_db_NHL_mascaramento = c.nhl_mascaramento;
+        // Figures left in the settings play no part: the offsets are the caller's.
+        ini.sng_gerais_relacao_db_NHL = 99;
+        ini.sng_gerais_relacao_db_NHL_mascaramento = 99;
         Slider s;
         s.nome = QString::fromLatin1(c.slider);
         s.Value = c.valor;
         QString rotulo = QStringLiteral("antes");
-        gsub__slider_exibe_valor_no_label(s, rotulo, ini);
+        gsub__slider_exibe_valor_no_label(s, rotulo, ini, correcoes_nhl{c.nhl, c.nhl_mascaramento});
         EXPECT_EQ(rotulo, QString::fromUtf8(c.esperado)) << c.slider << " " << c.valor << " " << c.escala;
     }
     EXPECT_TRUE(script.asked().empty());
@@ -61,7 +62,7 @@ TEST_F(Rotulos, SliderDesconhecidoAvisaEMantemRotulo)
     Slider s;
     s.nome = QStringLiteral("sld__qualquer");
     QString rotulo = QStringLiteral("antes");
-    gsub__slider_exibe_valor_no_label(s, rotulo);
+    gsub__slider_exibe_valor_no_label(s, rotulo, g_ini, {});
     EXPECT_EQ(rotulo, QStringLiteral("antes"));
     ASSERT_EQ(script.messages().size(), 1u);
     EXPECT_EQ(script.messages()[0].prompt, QStringLiteral("Condição não prevista em: gsub__slider_exibe_valor_no_label"));

@@ -10,6 +10,8 @@
 #include "protocols/frm__22_roteiros_incluir_exame.h"
 #include "protocols_fixture.h"
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -125,6 +127,41 @@ TEST_F(EditorJanela, PadraoDireitoUsaOsValoresDoOuvidoDireito)
     EXPECT_EQ(scalar("SELECT id_exame FROM roteiros_dados").toInt(), 1);
     EXPECT_EQ(g_ini.exame[1].str_estimulo[2], antes.exame[1].str_estimulo[2]);
     EXPECT_EQ(g_ini.exame[1].str_estimulo[1], "70");
+}
+
+// On the nHL scale the editor's level labels, and the figures a screen
+// reader hears from their sliders, are those of the exam's transducer
+// (TDH-39: click 30, masking noise 20), whatever another window left in the
+// settings.
+TEST_F(EditorJanela, NiveisEmNhlNosRotulosENoLeitorDeTela)
+{
+    roteiro(1, "Rotina", 1);
+    g_ini.str_gerais_escala_dB = "NHL";
+    g_ini.sng_gerais_relacao_db_NHL = 3;
+    g_ini.sng_gerais_relacao_db_NHL_mascaramento = 0;
+    frm__22_roteiros w;
+    QString estimulo, mascaramento;
+    QVariant ouvido_estimulo, ouvido_mascaramento;
+    no_editor([&](Editor& e) {
+        e.show();
+        QTest::mouseClick(e.cmd__padrao[1], Qt::LeftButton);
+        estimulo = e.painel->findChild<QLabel*>("lbl__valor_intensidade_estimulo")->text();
+        mascaramento = e.painel->findChild<QLabel*>("lbl__valor_mascaramento")->text();
+        for (auto [nome, valor] : {std::pair{"sld__estimulo", &ouvido_estimulo},
+                                   std::pair{"sld__mascaramento", &ouvido_mascaramento}})
+            if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(e.painel->slider(nome)))
+                if (QAccessibleValueInterface* v = a->valueInterface())
+                    *valor = v->currentValue();
+        return int(QDialog::Rejected);
+    });
+    w.keys.at("key_exame_incluir")->trigger();
+    const int nivel = g_ini.exame[1].str_estimulo[1].toInt();
+    const int nivel_mascaramento = g_ini.exame[1].str_mascaramento[1].toInt();
+    EXPECT_EQ(estimulo, QString("%1dB nHL/NA").arg(nivel - 30));
+    EXPECT_EQ(mascaramento, QString("%1dB nHL/NA").arg(nivel_mascaramento - 20));
+    EXPECT_EQ(ouvido_estimulo.toDouble(), double(nivel - 30));
+    EXPECT_EQ(ouvido_mascaramento.toDouble(), double(nivel_mascaramento - 20));
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
 }
 
 TEST_F(EditorJanela, AmbosOsOuvidosComRepeticaoGravaUmExame)

@@ -6,6 +6,9 @@
 #include "protocols/editor_exame_roteiro.h"
 #include "protocols_fixture.h"
 
+#include <QLineEdit>
+#include <QPushButton>
+
 using namespace teste_roteiros;
 using roteiros::EditorExameRoteiro;
 
@@ -63,7 +66,8 @@ TEST_F(EditorPainel, MaximosPelaFrequenciaDoTomEPeloOuvido)
         p.selecionar(p.cbo__frequencia_tom, indice_tom(p.cbo__frequencia_tom, 1000));
         EXPECT_EQ(p.sld__estimulo.Max, c.max_estimulo) << c.esq << c.dir;
         EXPECT_EQ(p.sld__mascaramento.Max, c.max_mascaramento) << c.esq << c.dir;
-        EXPECT_EQ(g_ini.sng_gerais_relacao_db_NHL, 7.0f);  // the tone's nHL correction
+        EXPECT_EQ(ed.correcoes_nhl_painel().estimulo, 7.0f);  // the tone's nHL correction
+        EXPECT_EQ(g_ini.sng_gerais_relacao_db_NHL, 0.0f);      // the settings' is not the editor's
         EXPECT_EQ(g_ini.str_gerais_tipo_de_fone, "TDH-39");
     }
     EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
@@ -79,11 +83,11 @@ TEST_F(EditorPainel, PaginaDeCliqueDecideMaximoECorrecao)
     p.key_direito = false;
     p.selecionar_pagina(p.sst__tipos_estimulo, 0);
     EXPECT_EQ(p.sld__estimulo.Max, 118);
-    EXPECT_EQ(g_ini.sng_gerais_relacao_db_NHL, 30.0f);
+    EXPECT_EQ(ed.correcoes_nhl_painel().estimulo, 30.0f);
     // A tone frequency chosen while the page is "Click": the click row decides.
     p.selecionar(p.cbo__frequencia_tom, indice_tom(p.cbo__frequencia_tom, 2000));
     EXPECT_EQ(p.sld__estimulo.Max, 118);
-    EXPECT_EQ(g_ini.sng_gerais_relacao_db_NHL, 30.0f);
+    EXPECT_EQ(ed.correcoes_nhl_painel().estimulo, 30.0f);
 }
 
 TEST_F(EditorPainel, TomFrequenteERaro)
@@ -112,7 +116,8 @@ TEST_F(EditorPainel, TomFrequenteERaro)
     p.selecionar_pagina(p.sst__tipos_estimulo, 0);
     p.selecionar_pagina(p.sst__tipos_estimulo, 2);
     EXPECT_EQ(p.sld__estimulo.Max, 114);
-    EXPECT_EQ(g_ini.sng_gerais_relacao_db_NHL, 7.0f);
+    EXPECT_EQ(ed.correcoes_nhl_painel().estimulo, 7.0f);
+    EXPECT_EQ(g_ini.sng_gerais_relacao_db_NHL, 3.0f);
 }
 
 TEST_F(EditorPainel, AcoplamentoDasRampas)
@@ -203,10 +208,11 @@ TEST_F(EditorPainel, RotulosDeValor)
         p.definir_valor(p.sld__frequencia_estimulo, t.valor);
         EXPECT_EQ(p.lbl__valor_frequencia, t.texto);
     }
+    // The click row of the exam's transducer (30), not what the settings hold.
     g_ini.str_gerais_escala_dB = "NHL";
     g_ini.sng_gerais_relacao_db_NHL = 10;
     p.definir_valor(p.sld__estimulo, 80);
-    EXPECT_EQ(p.lbl__valor_intensidade_estimulo, "70dB nHL/NA");
+    EXPECT_EQ(p.lbl__valor_intensidade_estimulo, "50dB nHL/NA");
     g_ini.str_gerais_escala_dB = "SPL";
     p.definir_valor(p.sld__estimulo, 100);
     EXPECT_EQ(p.lbl__valor_intensidade_estimulo, "100dB SPL/NPS");
@@ -248,6 +254,63 @@ TEST_F(EditorPainel, EntradaDigitadaDaTaxa)
     script.clear();
     ed.lbl__nome_Click("lbl__mascaramento");
     EXPECT_TRUE(script.asked().empty());
+}
+
+// On the nHL scale the editor's level labels and its value entry convert by
+// the exam it shows (its transducer's click or tone row, the masking
+// noise's row), on every page, whatever offsets another window left in the
+// settings; what is stored is the level in dB SPL.
+TEST_F(EditorPainel, NiveisEmNhlPeloExameMostrado)
+{
+    g_ini.str_gerais_escala_dB = "NHL";
+    g_ini.sng_gerais_relacao_db_NHL = 99;
+    g_ini.sng_gerais_relacao_db_NHL_mascaramento = 99;
+    EditorExameRoteiro ed;
+    abre(ed);
+    auto& p = ed.p;
+    p.definir_valor(p.sld__estimulo, 80);
+    p.definir_valor(p.sld__mascaramento, 85);
+    struct Caso {
+        int pagina;
+        int tom_hz;  // 0: the click page
+        const char* estimulo;
+    } casos[] = {{0, 0, "50dB nHL/NA"}, {2, 1000, "73dB nHL/NA"}, {2, 2000, "71dB nHL/NA"}, {1, 0, "50dB nHL/NA"}};
+    for (const Caso& c : casos) {
+        if (c.tom_hz)
+            p.selecionar(p.cbo__frequencia_tom, indice_tom(p.cbo__frequencia_tom, c.tom_hz));
+        p.selecionar_pagina(p.sst__tipos_estimulo, c.pagina);
+        EXPECT_EQ(p.lbl__valor_intensidade_estimulo, c.estimulo) << c.pagina << " " << c.tom_hz;
+        EXPECT_EQ(p.lbl__valor_mascaramento, "80dB nHL/NA") << c.pagina << " " << c.tom_hz;
+    }
+    // Typed in dB nHL, held in dB SPL; the settings' offsets untouched.
+    const auto digita = [&](const char* rotulo, const char* nivel, QString* mostrado) {
+        script.on_modal([nivel, mostrado](QDialog* d) {
+            auto* f = qobject_cast<frm__22_configurador*>(d);
+            EXPECT_NE(f, nullptr);
+            if (!f)
+                return int(QDialog::Rejected);
+            *mostrado = f->txt__campo->text();
+            f->txt__campo->setText(nivel);
+            f->cmd__ok->click();
+            return d->result();
+        });
+        ed.lbl__nome_Click(rotulo);
+    };
+    QString estimulo_mostrado, mascaramento_mostrado;
+    digita("lbl__intensidade_estimulo", "40", &estimulo_mostrado);
+    digita("lbl__mascaramento", "50", &mascaramento_mostrado);
+    EXPECT_EQ(estimulo_mostrado, "50");
+    EXPECT_EQ(mascaramento_mostrado, "80");
+    EXPECT_EQ(p.sld__estimulo.Value, 70);
+    EXPECT_EQ(p.sld__mascaramento.Value, 55);
+    EXPECT_EQ(p.lbl__valor_intensidade_estimulo, "40dB nHL/NA");
+    EXPECT_EQ(p.lbl__valor_mascaramento, "50dB nHL/NA");
+    EXPECT_EQ(g_ini.sng_gerais_relacao_db_NHL, 99.0f);
+    EXPECT_EQ(g_ini.sng_gerais_relacao_db_NHL_mascaramento, 99.0f);
+    EXPECT_TRUE(ed.cmd__ok_Click());
+    EXPECT_EQ(scalar("SELECT Str_Estimulo FROM Configuracao_Exame").toString(), "70");
+    EXPECT_EQ(scalar("SELECT Str_Mascaramento FROM Configuracao_Exame").toString(), "55");
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
 }
 
 TEST_F(EditorPainel, BarraDeOuvidos)
@@ -293,7 +356,7 @@ TEST_F(EditorPainel, JanelaTemporalMudaTaxaENaoOsCiclos)
         EXPECT_EQ(p.sld__frequencia_estimulo.Max, c.max_taxa) << c.janela;
         EXPECT_EQ(p.sld__numero_promediacoes.Max, 20000);
         EXPECT_EQ(p.lbl__valor_frequencia, texto_rotulo_slider("sld__frequencia_estimulo",
-                                                               p.sld__frequencia_estimulo.Value));
+                                                               p.sld__frequencia_estimulo.Value, g_ini, {}));
         EXPECT_EQ(p.sld__ciclos_tom.Max, ciclos_max);
     }
 }

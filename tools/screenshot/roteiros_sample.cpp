@@ -1,9 +1,12 @@
 // Shows the protocol window or the protocol exam editor over a new
 // database in a temporary folder with two sample protocols, for looking
 // at them under a virtual screen.
-//   quorvel_roteiros_sample janela|editor [screen width]
+//   quorvel_roteiros_sample janela|editor|editor_bera [screen width] [dB scale]
 // "janela": the BERA protocol window; "editor": the exam editor changing
-// exam 2 of the P300 protocol (its tone pages).
+// exam 2 of the P300 protocol (its tone pages); "editor_bera": changing
+// exam 1 of the BERA protocol (its click page). The dB scale is "SPL"
+// unless given ("NHL"). With QUORVEL_FOTO set, a picture of the screen
+// goes to that file a second after the window shows, and the sample ends.
 #include "config/typ_ini.h"
 #include "database/database.h"
 #include "device/intensity.h"
@@ -14,7 +17,9 @@
 #include "protocols/roteiros_dados.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -54,7 +59,7 @@ int main(int argc, char** argv)
     for (uint8_t codigo = 0; codigo <= 9; ++codigo)
         gsub_carrega_padroes_fabrica(g_ini_fabrica, codigo);
     g_ini = g_ini_fabrica;
-    g_ini.str_gerais_escala_dB = QStringLiteral("SPL");
+    g_ini.str_gerais_escala_dB = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("SPL");
 
     const int32_t bera = roteiros::inclui_roteiro(QStringLiteral("Limiar eletrofisiológico"), 1);
     roteiros::inclui_roteiro(QStringLiteral("Triagem neonatal"), 1);
@@ -66,14 +71,24 @@ int main(int argc, char** argv)
     exame(p300, 4, 2, 2, QStringLiteral("75"));
 
     g_byt_usar_roteiro_aquisicao = 1;
-    if (modo == QLatin1String("editor")) {
-        g_byt_tipo_exame_roteiro = 4;
+    if (modo == QLatin1String("editor") || modo == QLatin1String("editor_bera")) {
+        const bool bera_mostrado = modo == QLatin1String("editor_bera");
+        g_byt_tipo_exame_roteiro = bera_mostrado ? 1 : 4;
+        if (bera_mostrado)
+            g_ini.exame[1].int_aquisicao_id_roteiro = int16_t(bera);
         auto* janela = new frm__22_roteiros;
-        janela->lsv__exames_roteiro->setCurrentItem(janela->lsv__exames_roteiro->topLevelItem(1));
+        janela->lsv__exames_roteiro->setCurrentItem(janela->lsv__exames_roteiro->topLevelItem(bera_mostrado ? 0 : 1));
         janela->tag = QStringLiteral("A");
         auto* editor = new frm__22_roteiros_incluir_exame(*janela);
         editor->move(0, 0);
         editor->show();
+        const QString foto = qEnvironmentVariable("QUORVEL_FOTO");
+        if (!foto.isEmpty())
+            QTimer::singleShot(1000, editor, [foto] {
+                if (QScreen* tela = QGuiApplication::primaryScreen())
+                    tela->grabWindow(0).save(foto);
+                QCoreApplication::quit();
+            });
         return app.exec();
     }
     g_byt_tipo_exame_roteiro = 1;
