@@ -6,10 +6,12 @@
 #include "common/tempos_rapidos.h"
 #include "config/typ_ini.h"
 #include "acquisition_window/frm__22_aquisicao.h"
+#include "acquisition_window/picture_widget.h"
 #include "database/database.h"
 #include "device/device_data.h"
 #include "device/module_protocol.h"
 #include "exchange/frm__22_cadastro_paciente_importar.h"
+#include "exchange/frm__22_roteiros_importar.h"
 #include "platform/prompts.h"
 #include "platform/registry.h"
 #include "platform/startup_globals.h"
@@ -21,6 +23,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -31,6 +34,7 @@
 #include <QTreeWidget>
 #include <QDir>
 #include <QSqlError>
+#include <cmath>
 
 void StartFixture::SetUp()
 {
@@ -196,6 +200,42 @@ somas_importacao importa_pelo_menu(mdi__22_potencial& frame, platform::PromptScr
         return int(QDialog::Rejected);
     });
     frame.mnu(QStringLiteral("mnu__utilitarios__pacientes__importar"))->trigger();
+    return r;
+}
+
+QString propriedades_na_tela(frm__22_aquisicao& janela, int tracado)
+{
+    auto* caixa = janela.findChild<QGroupBox*>(QStringLiteral("pnl__tooltip"));
+    auto* texto = janela.findChild<QLabel*>(QStringLiteral("txt__tooltip"));
+    if (!caixa || !texto)
+        return QStringLiteral("(no properties box)");
+    const QString procurado = QStringLiteral("Traçado: %1\r\n").arg(tracado);
+    const int x = int(std::lround(janela.pic__sinal->picture().to_px_x(40)));
+    for (int y = 2; y < janela.pic__sinal->height(); y += 3) {
+        QTest::mouseMove(janela.pic__sinal, QPoint(x, y));
+        QCoreApplication::processEvents();
+        if (caixa->isVisible() && texto->text().startsWith(procurado))
+            return texto->text();
+    }
+    return QStringLiteral("(the pointer found no label of trace %1)").arg(tracado);
+}
+
+somas_importacao importa_roteiros_na_janela(frm__22_roteiros_importar& w, platform::PromptScript& script,
+                                            const std::string& etiqueta)
+{
+    const QString banco = database::database_file(g_ini.str_path_banco_dados);
+    somas_importacao r;
+    QTest::mouseClick(w.cmd__abrir_arquivo, Qt::LeftButton);
+    QTreeWidget* lista = w.lvw__importacao_roteiro;
+    EXPECT_EQ(lista->topLevelItemCount(), 1);
+    for (int i = 0; i < lista->topLevelItemCount(); ++i) {
+        const QRect ret = lista->visualItemRect(lista->topLevelItem(i));
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, QPoint(ret.left() + 8, ret.center().y()));
+    }
+    r.antes = testsupport::sha256_file(banco, (etiqueta + ", before").c_str());
+    script.clear();
+    QTest::mouseClick(w.cmd__importar, Qt::LeftButton);
+    r.depois = testsupport::sha256_file(banco, (etiqueta + ", after").c_str());
     return r;
 }
 

@@ -27,6 +27,7 @@ class PromptScript;
 }
 class QTabWidget;
 class frm__22_imprimir;
+class frm__22_roteiros_importar;
 
 // The database's SHA-256 before and after the click on "Importar".
 struct somas_importacao {
@@ -38,6 +39,17 @@ struct somas_importacao {
 // printed with `etiqueta`.
 somas_importacao importa_pelo_menu(mdi__22_potencial& frame, platform::PromptScript& script, const QString& zip,
                                    const QString& nome, const std::string& etiqueta);
+// The properties box the operator gets by resting the pointer on the curve
+// labels of the acquisition window's picture: the pointer walks down the
+// labels' margin until the box names trace `tracado` (a text saying so when
+// none does).
+QString propriedades_na_tela(frm__22_aquisicao& janela, int tracado);
+// In the protocol import window `w`, the operator opens the archive the file
+// dialog gives, ticks every protocol it lists (one is expected) and imports;
+// `script` then holds only what the import said. The sums are printed with
+// `etiqueta`.
+somas_importacao importa_roteiros_na_janela(frm__22_roteiros_importar& w, platform::PromptScript& script,
+                                            const std::string& etiqueta);
 
 class StartFixture : public ::testing::Test {
 protected:

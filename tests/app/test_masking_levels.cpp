@@ -104,25 +104,6 @@ protected:
         q.addBindValue(tracado);
         return q.exec() && q.next() ? q.value(0).toString() : QStringLiteral("(no row)");
     }
-    // The properties box the operator gets by resting the pointer on the
-    // curve labels of the trace on screen: the pointer walks down the
-    // labels' margin until the box names the trace.
-    QString propriedades_na_tela(int tracado)
-    {
-        auto* caixa = janela_->findChild<QGroupBox*>(QStringLiteral("pnl__tooltip"));
-        auto* texto = janela_->findChild<QLabel*>(QStringLiteral("txt__tooltip"));
-        if (!caixa || !texto)
-            return QStringLiteral("(no properties box)");
-        const QString procurado = QStringLiteral("Traçado: %1\r\n").arg(tracado);
-        const int x = int(std::lround(janela_->pic__sinal->picture().to_px_x(40)));
-        for (int y = 2; y < janela_->pic__sinal->height(); y += 3) {
-            QTest::mouseMove(janela_->pic__sinal, QPoint(x, y));
-            QCoreApplication::processEvents();
-            if (caixa->isVisible() && texto->text().startsWith(procurado))
-                return texto->text();
-        }
-        return QStringLiteral("(the pointer found no label of trace %1)").arg(tracado);
-    }
     // The print key, the dialog's OK, the viewer accepted: the texts of the
     // exam picture the copy carries.
     QStringList imprime(PromptScript& script)
@@ -164,7 +145,7 @@ TEST_F(MaskingLevels, TypedNhlMaskingPlaysThroughTheNoiseTransducerAndReadsBackE
         EXPECT_EQ(mascaramento_tocado(), c.tocado_spl);
         EXPECT_EQ(mascaramento_gravado(k + 1), QString::number(c.tocado_spl));
         ASSERT_TRUE(g_ondas(1, uint8_t(k + 1)).boo_possui_sinal);
-        const QString caixa = propriedades_na_tela(k + 1);
+        const QString caixa = propriedades_na_tela(*janela_, k + 1);
         const qsizetype m = caixa.indexOf(QStringLiteral("Masc.:"));
         std::printf("%-13s typed %d dB nHL: panel \"%s\", slider %d, module byte %d, stored %s, box \"%s\"\n", c.fone,
                     c.digitado_nhl, qPrintable(rotulo("lbl__valor_mascaramento")), mascaramento->value(),

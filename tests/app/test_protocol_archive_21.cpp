@@ -152,7 +152,6 @@ TEST_P(ProtocolArchive21, EachExamIsListedAndPlayedOnTheEarOfItsChannelOrTheArch
             l = {};
         ASSERT_NO_FATAL_FAILURE(instala_e_exporta(c.edicao));
     }));
-    const QString banco = database::database_file(g_ini.str_path_banco_dados);
 
     PromptScript script;
     script.answer_file(zip_);
@@ -181,17 +180,9 @@ TEST_P(ProtocolArchive21, EachExamIsListedAndPlayedOnTheEarOfItsChannelOrTheArch
             return int(QDialog::Rejected);
         }
         if (auto* importar = qobject_cast<frm__22_roteiros_importar*>(d)) {
-            QTest::mouseClick(importar->cmd__abrir_arquivo, Qt::LeftButton);
-            QTreeWidget* lista = importar->lvw__importacao_roteiro;
-            EXPECT_EQ(lista->topLevelItemCount(), 1);
-            for (int i = 0; i < lista->topLevelItemCount(); ++i) {
-                const QRect ret = lista->visualItemRect(lista->topLevelItem(i));
-                QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, QPoint(ret.left() + 8, ret.center().y()));
-            }
-            antes = testsupport::sha256_file(banco, (std::string(c.nome) + ", before").c_str());
-            script.clear();
-            QTest::mouseClick(importar->cmd__importar, Qt::LeftButton);
-            depois = testsupport::sha256_file(banco, (std::string(c.nome) + ", after").c_str());
+            const somas_importacao somas = importa_roteiros_na_janela(*importar, script, c.nome);
+            antes = somas.antes;
+            depois = somas.depois;
             ditas_na_importacao = script.message_texts();
             importou = true;
             return int(QDialog::Rejected);

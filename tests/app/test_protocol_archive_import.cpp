@@ -156,7 +156,6 @@ TEST_P(ProtocolArchiveImport, AnExamTheProtocolWindowCouldNotLoadRefusesTheArchi
     const ArquivoRoteiro& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(iniciar());
     const QString zip = arquivo_20(QString::fromUtf8(c.edicao));
-    const QString banco = database::database_file(g_ini.str_path_banco_dados);
 
     PromptScript script;
     script.answer_file(zip);
@@ -184,17 +183,9 @@ TEST_P(ProtocolArchiveImport, AnExamTheProtocolWindowCouldNotLoadRefusesTheArchi
             return int(QDialog::Rejected);
         }
         if (auto* importar = qobject_cast<frm__22_roteiros_importar*>(d)) {
-            QTest::mouseClick(importar->cmd__abrir_arquivo, Qt::LeftButton);
-            QTreeWidget* lista = importar->lvw__importacao_roteiro;
-            EXPECT_EQ(lista->topLevelItemCount(), 1);
-            for (int i = 0; i < lista->topLevelItemCount(); ++i) {
-                const QRect ret = lista->visualItemRect(lista->topLevelItem(i));
-                QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, QPoint(ret.left() + 8, ret.center().y()));
-            }
-            antes = testsupport::sha256_file(banco, (std::string(c.nome) + ", before").c_str());
-            script.clear();
-            QTest::mouseClick(importar->cmd__importar, Qt::LeftButton);
-            depois = testsupport::sha256_file(banco, (std::string(c.nome) + ", after").c_str());
+            const somas_importacao somas = importa_roteiros_na_janela(*importar, script, c.nome);
+            antes = somas.antes;
+            depois = somas.depois;
             ditas_na_importacao = script.message_texts();
             importou = true;
             script.clear();

@@ -232,24 +232,6 @@ protected:
         const QList<QList<int>> blocos = testsupport::mensagens_recebidas(diario(), 'C');
         return blocos.isEmpty() || blocos.last().size() < 13 ? -1 : blocos.last()[indice];
     }
-    // The properties box of trace `tracado`, the pointer walking down the
-    // labels' margin of the picture until the box names it.
-    QString propriedades_na_tela(int tracado)
-    {
-        auto* caixa = janela_->findChild<QGroupBox*>(QStringLiteral("pnl__tooltip"));
-        auto* texto = janela_->findChild<QLabel*>(QStringLiteral("txt__tooltip"));
-        if (!caixa || !texto)
-            return QStringLiteral("(no properties box)");
-        const QString procurado = QStringLiteral("Traçado: %1\r\n").arg(tracado);
-        const int x = int(std::lround(janela_->pic__sinal->picture().to_px_x(40)));
-        for (int y = 2; y < janela_->pic__sinal->height(); y += 3) {
-            QTest::mouseMove(janela_->pic__sinal, QPoint(x, y));
-            QCoreApplication::processEvents();
-            if (caixa->isVisible() && texto->text().startsWith(procurado))
-                return texto->text();
-        }
-        return QStringLiteral("(the pointer found no label of trace %1)").arg(tracado);
-    }
     // The acquisition panel shows a new left-ear trace on `fone`.
     void painel_mostra(const char* fone)
     {
@@ -360,7 +342,7 @@ TEST_F(ProtocolNhlLevels, EditorLevelsReadStorePlayAndPrintAsTheAcquisitionPanel
         EXPECT_EQ(byte_tocado(11), MASCARAMENTO_NHL + e.fone->ruido);
         EXPECT_EQ(do_tracado(tracado, "Str_Estimulo"), QString::number(ESTIMULO_NHL + e.fone->click));
         EXPECT_EQ(do_tracado(tracado, "Str_Mascaramento"), QString::number(MASCARAMENTO_NHL + e.fone->ruido));
-        const QString caixa = propriedades_na_tela(tracado);
+        const QString caixa = propriedades_na_tela(*janela_, tracado);
         EXPECT_TRUE(caixa.contains(QStringLiteral("Estímulo:%1dB NHL/NA").arg(ESTIMULO_NHL))) << caixa.toStdString();
         EXPECT_TRUE(caixa.contains(QStringLiteral("Masc.: %1dB NHL/NA").arg(MASCARAMENTO_NHL))) << caixa.toStdString();
         std::printf("trace %02d %-13s: panel \"%s\" \"%s\", module bytes %d %d, stored %s %s\n", tracado, e.fone->nome,
