@@ -220,6 +220,17 @@ QString propriedades_na_tela(frm__22_aquisicao& janela, int tracado)
     return QStringLiteral("(the pointer found no label of trace %1)").arg(tracado);
 }
 
+void clica_incluir_roteiro(frm__22_aquisicao& janela)
+{
+    QAction* incluir = janela.tecla(QStringLiteral("tlb__aquisicao"), QStringLiteral("key_incluir_roteiro"));
+    auto* barra = janela.findChild<QToolBar*>(QStringLiteral("tlb__aquisicao"));
+    ASSERT_TRUE(incluir && barra);
+    QWidget* tecla = barra->widgetForAction(incluir);
+    ASSERT_TRUE(tecla && tecla->isVisible() && tecla->isEnabled());
+    QTest::mouseClick(tecla, Qt::LeftButton, {}, QPoint(3, tecla->height() / 2));
+    QCoreApplication::processEvents();
+}
+
 somas_importacao importa_roteiros_na_janela(frm__22_roteiros_importar& w, platform::PromptScript& script,
                                             const std::string& etiqueta)
 {

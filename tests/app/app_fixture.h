@@ -44,6 +44,10 @@ somas_importacao importa_pelo_menu(mdi__22_potencial& frame, platform::PromptScr
 // labels' margin until the box names trace `tracado` (a text saying so when
 // none does).
 QString propriedades_na_tela(frm__22_aquisicao& janela, int tracado);
+// The operator clicks "Incluir Roteiro" on the acquisition window's toolbar,
+// near the key's left edge (its right-hand part opens its menu); the key must
+// be shown and enabled.
+void clica_incluir_roteiro(frm__22_aquisicao& janela);
 // In the protocol import window `w`, the operator opens the archive the file
 // dialog gives, ticks every protocol it lists (one is expected) and imports;
 // `script` then holds only what the import said. The sums are printed with

@@ -12,7 +12,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QSqlQuery>
 #include <map>
@@ -34,17 +33,7 @@ protected:
     QString banco() const { return em(QString::fromLatin1(database::kArquivoBanco)); }
 
     // Every file under the data folder, hidden ones too, with its SHA-256.
-    std::map<QString, QString> somas(const char* quando) const
-    {
-        std::map<QString, QString> r;
-        QDirIterator it(pasta(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString f = it.next();
-            const QString rel = QDir(pasta()).relativeFilePath(f);
-            r[rel] = testsupport::sha256_file(f, (rel.toStdString() + ", " + quando).c_str());
-        }
-        return r;
-    }
+    std::map<QString, QString> somas(const char* quando) const { return testsupport::somas_da_pasta(pasta(), quando); }
 
     // A table of the test's own whose one value runs over several overflow
     // pages; one of them then points past the end of the file. Nothing the

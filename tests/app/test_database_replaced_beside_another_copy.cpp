@@ -13,7 +13,6 @@
 #include "platform/prompts.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTime>
@@ -138,17 +137,7 @@ protected:
     QString em(const QString& n) const { return QDir(pasta()).filePath(n); }
 
     // Every file under the data folder, hidden ones too, with its SHA-256.
-    std::map<QString, QString> somas(const char* quando) const
-    {
-        std::map<QString, QString> r;
-        QDirIterator it(pasta(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString f = it.next();
-            const QString rel = QDir(pasta()).relativeFilePath(f);
-            r[rel] = testsupport::sha256_file(f, (rel.toStdString() + ", " + quando).c_str());
-        }
-        return r;
-    }
+    std::map<QString, QString> somas(const char* quando) const { return testsupport::somas_da_pasta(pasta(), quando); }
 
     qint64 pacientes(const QString& nome_paciente)
     {

@@ -215,14 +215,8 @@ TEST_P(ProtocolArchive21, EachExamIsListedAndPlayedOnTheEarOfItsChannelOrTheArch
     QComboBox* lista = janela_->dtc__lista_roteiros;
     ASSERT_NO_FATAL_FAILURE(testsupport::escolhe_no_teclado(lista, QStringLiteral("Limiar")));
     const int antes_do_roteiro = janela_->cbo__tracados->count();
-    QAction* incluir = janela_->tecla(QStringLiteral("tlb__aquisicao"), QStringLiteral("key_incluir_roteiro"));
-    auto* barra = janela_->findChild<QToolBar*>(QStringLiteral("tlb__aquisicao"));
-    ASSERT_TRUE(incluir && barra);
-    QWidget* tecla = barra->widgetForAction(incluir);
-    ASSERT_TRUE(tecla && tecla->isVisible() && tecla->isEnabled());
     script.clear();
-    QTest::mouseClick(tecla, Qt::LeftButton, {}, QPoint(3, tecla->height() / 2));
-    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(clica_incluir_roteiro(*janela_));
     EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('\n').toStdString();
     QStringList codigos;
     for (int i = antes_do_roteiro; i < janela_->cbo__tracados->count(); ++i)

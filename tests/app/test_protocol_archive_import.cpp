@@ -250,15 +250,8 @@ TEST_P(ProtocolArchiveImport, AnExamTheProtocolWindowCouldNotLoadRefusesTheArchi
         QTest::keyClick(lista, Qt::Key_Down);
     ASSERT_EQ(lista->currentText(), QStringLiteral("Limiar"));
     const int antes_do_roteiro = aquisicao->cbo__tracados->count();
-    QAction* incluir = aquisicao->tecla(QStringLiteral("tlb__aquisicao"), QStringLiteral("key_incluir_roteiro"));
-    auto* barra = aquisicao->findChild<QToolBar*>(QStringLiteral("tlb__aquisicao"));
-    ASSERT_TRUE(incluir && barra);
-    QWidget* tecla = barra->widgetForAction(incluir);
-    ASSERT_TRUE(tecla && tecla->isVisible() && tecla->isEnabled());
     script.clear();
-    // Near its left edge: its right-hand part opens its menu.
-    QTest::mouseClick(tecla, Qt::LeftButton, {}, QPoint(3, tecla->height() / 2));
-    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(clica_incluir_roteiro(*aquisicao));
     EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('\n').toStdString();
     QStringList ouvidos;
     for (int i = antes_do_roteiro; i < aquisicao->cbo__tracados->count(); ++i) {

@@ -319,14 +319,7 @@ TEST_F(ProtocolNhlLevels, EditorLevelsReadStorePlayAndPrintAsTheAcquisitionPanel
     QComboBox* lista = janela_->dtc__lista_roteiros;
     ASSERT_TRUE(lista->isEnabled());
     ASSERT_EQ(lista->currentText(), QStringLiteral("Limiar nHL"));
-    QAction* incluir = janela_->tecla(QStringLiteral("tlb__aquisicao"), QStringLiteral("key_incluir_roteiro"));
-    auto* barra = janela_->findChild<QToolBar*>(QStringLiteral("tlb__aquisicao"));
-    ASSERT_TRUE(incluir && barra);
-    QWidget* tecla = barra->widgetForAction(incluir);
-    ASSERT_TRUE(tecla && tecla->isVisible() && tecla->isEnabled());
-    // Near its left edge: its right-hand part opens its menu.
-    QTest::mouseClick(tecla, Qt::LeftButton, {}, QPoint(3, tecla->height() / 2));
-    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(clica_incluir_roteiro(*janela_));
     ASSERT_EQ(janela_->cbo__tracados->count(), manuais + int(editados_.size()));
     for (size_t i = 0; i < editados_.size(); ++i) {
         const ExameEditado& e = editados_[i];

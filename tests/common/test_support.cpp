@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -65,6 +66,18 @@ QString sha256_file(const QString& path, const char* etiqueta)
     if (etiqueta)
         std::printf("[sha256] %s: %s\n", etiqueta, soma.toLatin1().constData());
     return soma;
+}
+
+std::map<QString, QString> somas_da_pasta(const QString& pasta, const char* quando)
+{
+    std::map<QString, QString> r;
+    QDirIterator it(pasta, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        const QString rel = QDir(pasta).relativeFilePath(f);
+        r[rel] = sha256_file(f, (rel.toStdString() + ", " + quando).c_str());
+    }
+    return r;
 }
 
 void escolhe_no_teclado(QComboBox* lista, const QString& texto)

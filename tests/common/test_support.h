@@ -3,6 +3,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <map>
+
 class QComboBox;
 class QPoint;
 class QWidget;
@@ -51,6 +53,10 @@ QByteArray read_file(const QString& path);
 // that stores nothing leaves the database file with the same sum; the sum
 // is also printed with `etiqueta`, for the record of the run.
 QString sha256_file(const QString& path, const char* etiqueta = nullptr);
+// Every file under `pasta`, hidden ones too, by its path relative to it,
+// with its SHA-256; each sum printed with the file and `quando`. A job that
+// changes no file leaves the same map.
+std::map<QString, QString> somas_da_pasta(const QString& pasta, const char* quando);
 
 // Picks an entry of a list with the keyboard, as the operator does: each
 // step is the list's own choice, with its handler. Fails when the list is

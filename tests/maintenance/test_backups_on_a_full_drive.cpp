@@ -16,7 +16,6 @@
 #include "platform/string_table.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -34,19 +33,6 @@ namespace {
 class maintenance_full_drive : public MaintenanceTest {
 protected:
     QString texto() const { return QDir(dados()).filePath(QLatin1String(maintenance::kArquivoRegistro)); }
-
-    // Every file under `pasta`, hidden ones too, with its SHA-256.
-    static std::map<QString, QString> somas(const QString& pasta, const char* quando)
-    {
-        std::map<QString, QString> r;
-        QDirIterator it(pasta, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString f = it.next();
-            const QString rel = QDir(pasta).relativeFilePath(f);
-            r[rel] = testsupport::sha256_file(f, (rel.toStdString() + ", " + quando).c_str());
-        }
-        return r;
-    }
 };
 
 // Which window, and how much of the settings text the drive takes (the
@@ -80,8 +66,8 @@ TEST_F(maintenance_full_drive, ABackupThatCannotWriteSaysSoAndLeavesTheEarlierFi
         const QString destino = QDir(destinos).filePath(c.configuracoes ? QStringLiteral("cs_reg_010124.zip")
                                                                          : QStringLiteral("cs010124.zip"));
         ASSERT_TRUE(testsupport::write_file(destino, QByteArray("PK yesterday's backup ") + c.nome));
-        const auto dados_antes = somas(dados(), "data folder, before");
-        const auto destino_antes = somas(destinos, "destination, before");
+        const auto dados_antes = testsupport::somas_da_pasta(dados(), "data folder, before");
+        const auto destino_antes = testsupport::somas_da_pasta(destinos, "destination, before");
 
         platform::PromptScript script;
         script.answer_file(destino);
@@ -104,15 +90,15 @@ TEST_F(maintenance_full_drive, ABackupThatCannotWriteSaysSoAndLeavesTheEarlierFi
         if (caber) {
             EXPECT_EQ(status, LoadResString(1205));
             EXPECT_TRUE(textos.isEmpty()) << textos.join('|').toStdString();
-            EXPECT_NE(somas(destinos, "destination, after"), destino_antes);
+            EXPECT_NE(testsupport::somas_da_pasta(destinos, "destination, after"), destino_antes);
             if (c.configuracoes) {
                 EXPECT_EQ(testsupport::read_file(texto()), maintenance::texto_registro(g_ini));
             }
             continue;
         }
         EXPECT_EQ(status, LoadResString(1206));
-        EXPECT_EQ(somas(dados(), "data folder, after"), dados_antes);
-        EXPECT_EQ(somas(destinos, "destination, after"), destino_antes);
+        EXPECT_EQ(testsupport::somas_da_pasta(dados(), "data folder, after"), dados_antes);
+        EXPECT_EQ(testsupport::somas_da_pasta(destinos, "destination, after"), destino_antes);
         if (c.configuracoes) {
             // The text could not be written: the standard error box says so.
             ASSERT_EQ(textos.size(), 1) << textos.join('|').toStdString();
