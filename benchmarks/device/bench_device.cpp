@@ -98,7 +98,6 @@ void BM_EnlaceEConfiguracao(benchmark::State& state)
     device::tempos() = device::TemposProtocolo{};
     if (state.range(0) == 0) {
         device::tempos().dreno_apos_F = 0;
-        device::tempos().dreno_A = 0;
         device::tempos().dreno_curto = 0;
     }
 
@@ -115,7 +114,7 @@ void BM_EnlaceEConfiguracao(benchmark::State& state)
         QByteArray a, c, t;
         ok = ok && fun__monta_configuracao_amplificadores(amp, a);
         ok = ok && gfun__porta_comunicacao_serial_enviar(msc, "A" + a);
-        gfun__porta_comunicacao_serial_receber(msc, tmr, device::tempos().dreno_A, 0);
+        gfun__porta_comunicacao_serial_receber(msc, tmr, device::tempos().dreno_A, 1);
         ok = ok && fun__monta_configuracao_modulo(1, p, c);
         ok = ok && device::troca_configuracao_modulo(msc, tmr, c) == device::ResultadoTroca::Ok;
         int32_t checksum = 0;

@@ -87,14 +87,17 @@ PreparoModulo prepara_modulo(platform::SerialPort& msc, platform::CommTimer& tmr
     if (!gfun__rotinas_comunicao_serial_basicas(msc, tmr, perguntar_aquecimento))
         return sai(ResultadoPreparo::FalhaConexao);
 
-    // 2. Amplifier block; the module's answer is not examined.
+    // Amplifier block. The module answers "A" with one character, which is
+    // not examined; the wait ends when it comes (or after the drain's time),
+    // so that the answer never leads the reply to the stimulation block,
+    // however late a busy machine lets it arrive within that time.
     passo(QStringLiteral("Configuração dos amplificadores."));
     QByteArray amplificadores;
     if (!fun__monta_configuracao_amplificadores(painel.amplificadores, amplificadores) || amplificadores.size() != 16)
         return sai(ResultadoPreparo::ErroTransmissao);
     if (!gfun__porta_comunicacao_serial_enviar(msc, QByteArray(1, comando_A_configura_amplificadores) + amplificadores))
         return sai(ResultadoPreparo::ErroTransmissao);
-    gfun__porta_comunicacao_serial_receber(msc, tmr, t.dreno_A, 0);
+    gfun__porta_comunicacao_serial_receber(msc, tmr, t.dreno_A, 1);
 
     // 3. Stimulation block.
     passo(QStringLiteral("Configuração da estimulação."));

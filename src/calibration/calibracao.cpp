@@ -396,7 +396,10 @@ ResultadoEstimulo executa_estimulo(platform::SerialPort& msc, platform::CommTime
         r.falha = EtapaEstimulo::amplificadores;
         return r;
     }
-    gfun__porta_comunicacao_serial_receber(msc, tmr, plano.dreno_a_ms, 0);
+    // The module's one-character answer to "A" ends the wait, as in the
+    // acquisition's set-up: a late one would otherwise lead the answer to
+    // the table or the start.
+    gfun__porta_comunicacao_serial_receber(msc, tmr, plano.dreno_a_ms, 1);
     if (plano.tem_tabela &&
         device::troca_tabela_T(msc, tmr, plano.tabela_t, plano.checksum) != ResultadoTroca::Ok) {
         r.falha = EtapaEstimulo::tabela;

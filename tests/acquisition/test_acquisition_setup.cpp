@@ -77,6 +77,32 @@ const CasoSequencia kSequencias[] = {
 INSTANTIATE_TEST_SUITE_P(Comandos, SequenciaPreparo, ::testing::ValuesIn(kSequencias),
                          [](const auto& info) { return std::string(info.param.nome); });
 
+// A module (or a machine too busy to let it answer) whose answers to "A"
+// and "C" come 1.5 s late: the answer to "A" ends its wait and is taken
+// there, so it never leads the answer to "C". Had it led, "A" and 63
+// characters of the echo would pass as the stimulation block's answer, the
+// last one would be read as the answer to the start, and the run would end
+// in the preparation error.
+TEST_F(AquisicaoFixture, ALateAnswerToTheAmplifierBlockIsTakenBeforeTheStimulationBlock)
+{
+    int codigo = 0;
+    for (const int aba : {device::ABA_CLICK, device::ABA_TOM}) {
+        SCOPED_TRACE(aba);
+        ++codigo;
+        SimuladorLocal sim(*simulator::parse_options({"--stimuli=20", "--noise=0.5", "--seed=9", "--late=1500:A,C"}));
+        aponta_porta_1(sim.caminho());
+        painel_bera(20);
+        painel.estimulo = device::painel_padrao(aba);
+        painel.estimulo.key_direito = true;
+        painel.estimulo.sld__numero_promediacoes = 20;
+        platform::PromptScript script;
+        controle->sub__iniciar_aquisicao(1, codigo);
+        EXPECT_EQ(controle->resultado().fim, FimExecucao::Concluida) << script.message_texts().join("\n").toStdString();
+        EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join("\n").toStdString();
+        EXPECT_EQ(sem_epocas(sim.modulo().history()), aba == device::ABA_CLICK ? "FESACIFFFFF" : "FESACTIFFFFF");
+    }
+}
+
 TEST_F(AquisicaoFixture, P300StoresSixChannelsWithTheirFrequentAndRareCounts)
 {
     SimuladorLocal sim(*simulator::parse_options({"--stimuli=20", "--noise=0.5", "--seed=9"}));

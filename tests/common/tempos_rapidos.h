@@ -2,16 +2,14 @@
 // The protocol's slow waits shortened, for the tests and benchmarks that run
 // against the module simulator: it answers at once, so a real module's long
 // drains would only slow every run down. Only drains that nothing answers
-// are shortened. The drain after "A" swallows the module's "A": were it to
-// end before that byte came, the byte would lead the answer to "C" and push
-// the answer to "I" out of place, so it lasts long enough for a machine
-// loaded with other work to schedule the simulator and read its answer. A
-// wait for an answer ends when the answer comes, so the link check's waits
-// are long too; the epoch wait is shorter than the protocol's, for the tests
-// whose module never sends an epoch, and still far longer than an epoch
-// takes. A test whose module leaves a wait to run out shortens that wait
-// itself. Header-only, so that the common test libraries need not link the
-// device and acquisition layers.
+// are shortened. A wait that ends when its answer comes is long instead: it
+// costs nothing unless the answer is lost, and a machine loaded with other
+// work may schedule the simulator late. The answer to "A" is one of them,
+// and so are the link check's waits; the epoch wait is shorter than the
+// protocol's, for the tests whose module never sends an epoch, and still far
+// longer than an epoch takes. A test whose module leaves a wait to run out
+// shortens that wait itself. Header-only, so that the common test libraries
+// need not link the device and acquisition layers.
 #include "acquisition/module_setup.h"
 #include "device/module_protocol.h"
 
@@ -20,15 +18,12 @@ namespace testsupport {
 // Waits that end when the simulator's answer comes: long, since they cost
 // nothing unless the answer is lost.
 inline constexpr int kEsperaResposta = 5000;
-// The drain after "A", which always runs out and must outlast the
-// simulator's answer on a loaded machine.
-inline constexpr int kDrenoAposA = 600;
 
 inline void tempos_rapidos()
 {
     device::tempos() = device::TemposProtocolo{};
     device::tempos().dreno_apos_F = 10;
-    device::tempos().dreno_A = kDrenoAposA;
+    device::tempos().dreno_A = kEsperaResposta;
     device::tempos().dreno_curto = 20;
     device::tempos().resposta_E = kEsperaResposta;
     device::tempos().resposta_S = kEsperaResposta;

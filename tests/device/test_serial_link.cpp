@@ -627,7 +627,7 @@ TEST_F(SerialLink, SetUpExchangesAgainstTheModule)
     QByteArray amp;
     ASSERT_TRUE(fun__monta_configuracao_amplificadores(amplificadores("10µV", "100Hz", "3000Hz", n, "10µV", "100Hz", "3000Hz", n), amp));
     ASSERT_TRUE(gfun__porta_comunicacao_serial_enviar(msc, "A" + amp));
-    receber(msc, tmr, tempos().dreno_A, 0);
+    EXPECT_EQ(receber(msc, tmr, tempos().dreno_A, 1), "A");
 
     PainelAquisicao p = painel_padrao(ABA_TOM);
     p.cbo__frequencia_tom = combo("Tom 4000 Hz", 5, 8);
