@@ -10,8 +10,9 @@
 #
 # The first run also runs each test program whole in one process, in an
 # order shuffled by a fixed seed (the ctest entries whole.*, printed with
-# their seed below): state one test leaves behind fails another there. The
-# locale does not change that order, so the second run leaves them out.
+# their seed below; the largest program as a few such processes, each a
+# share of its tests): state one test leaves behind fails another there.
+# The locale does not change that order, so the second run leaves them out.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$ROOT/scripts/setup.sh"

@@ -65,10 +65,10 @@ endfunction()
 # reorders them all, as `cmake -DQUORVEL_WHOLE_SEED=N build` sets it.
 set(QUORVEL_WHOLE_SEED 2207 CACHE STRING "Seed of the shuffled order of the whole-program test runs")
 
-# quorvel_add_test(<folder> [DEPS target...])
+# quorvel_add_test(<folder> [PARTS n] [DEPS target...])
 # One test program per folder of tests/, run by ctest offscreen.
 function(quorvel_add_test folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PARTS" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
     ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
@@ -86,7 +86,22 @@ function(quorvel_add_test folder)
   # by a fixed seed (GoogleTest prints it as it starts): a test that leaves
   # process-wide state behind fails a later one here, which ctest's process
   # per test hides. Given a high cost so that a parallel run starts it first.
-  add_test(NAME whole.${target} COMMAND ${target} --gtest_shuffle --gtest_random_seed=${QUORVEL_WHOLE_SEED})
-  set_tests_properties(whole.${target} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 2700
-    LABELS whole COST 100000)
+  # A large program runs as PARTS processes side by side, each a fixed share
+  # of its tests (every PARTS-th test in declaration order), shuffled: one
+  # process would otherwise outlast the rest of the suite on its own.
+  if(NOT ARG_PARTS OR ARG_PARTS LESS 2)
+    add_test(NAME whole.${target} COMMAND ${target} --gtest_shuffle --gtest_random_seed=${QUORVEL_WHOLE_SEED})
+    set_tests_properties(whole.${target} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 2700
+      LABELS whole COST 100000)
+  else()
+    math(EXPR last "${ARG_PARTS} - 1")
+    foreach(part RANGE ${last})
+      math(EXPR shown "${part} + 1")
+      set(name whole.${target}.${shown}of${ARG_PARTS})
+      add_test(NAME ${name} COMMAND ${target} --gtest_shuffle --gtest_random_seed=${QUORVEL_WHOLE_SEED})
+      set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${ARG_PARTS};GTEST_SHARD_INDEX=${part}"
+        TIMEOUT 2700 LABELS whole COST 100000)
+    endforeach()
+  endif()
 endfunction()

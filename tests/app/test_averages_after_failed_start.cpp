@@ -93,6 +93,9 @@ protected:
                 mudo_ = std::make_unique<testsupport::SimuladorLocal>(m);
                 ASSERT_FALSE(mudo_->caminho().isEmpty());
                 liga_ao_simulador(mudo_->caminho());
+                // Nothing will answer "E": its wait always runs out, so it is
+                // as short as the protocol's own.
+                device::tempos().resposta_E = device::TemposProtocolo{}.resposta_E;
             }
             typ__ini ini = g_ini_fabrica;
             typ__configuracao_exame& e = ini.exame[tipo];
@@ -176,6 +179,7 @@ protected:
     void inicio_bom()
     {
         liga_ao_simulador(bom_->caminho());
+        device::tempos().resposta_E = testsupport::kEsperaResposta;
         PromptScript script;
         ASSERT_NO_FATAL_FAILURE(clica_iniciar());
         EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join("\n").toStdString();
