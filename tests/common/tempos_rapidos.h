@@ -4,12 +4,12 @@
 // drains would only slow every run down. Only drains that nothing answers
 // are shortened. A wait that ends when its answer comes is long instead: it
 // costs nothing unless the answer is lost, and a machine loaded with other
-// work may schedule the simulator late. The answer to "A" is one of them,
-// and so are the link check's waits; the epoch wait is shorter than the
-// protocol's, for the tests whose module never sends an epoch, and still far
-// longer than an epoch takes. A test whose module leaves a wait to run out
-// shortens that wait itself. Header-only, so that the common test libraries
-// need not link the device and acquisition layers.
+// work may schedule the simulator late. The answers to "A" and "C" are
+// among them, and so are the link check's waits; the epoch wait is shorter
+// than the protocol's, for the tests whose module never sends an epoch, and
+// still far longer than an epoch takes. A test whose module leaves a wait to
+// run out shortens that wait itself. Header-only, so that the common test
+// libraries need not link the device and acquisition layers.
 #include "acquisition/module_setup.h"
 #include "device/module_protocol.h"
 
@@ -26,6 +26,7 @@ inline void tempos_rapidos()
     device::tempos().dreno_A = kEsperaResposta;
     device::tempos().dreno_curto = 20;
     device::tempos().resposta_E = kEsperaResposta;
+    device::tempos().resposta_C = kEsperaResposta;
     device::tempos().resposta_S = kEsperaResposta;
     device::tempos().resposta_I = kEsperaResposta;
     device::tempos().resposta_R = 3000;
