@@ -64,12 +64,12 @@ protected:
         opcoes << QStringLiteral("--journal=") + diario_;
         auto s = std::make_unique<SimulatorProcess>(opcoes);
         testsupport::configure_port(1, s->path());
+        porta_ = s->path();
         return s;
     }
-    QStringList diario() const
-    {
-        return QString::fromLatin1(testsupport::read_file(diario_)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
+    QStringList diario() const { return testsupport::linhas_diario(diario_); }
+    // The journal once everything the window sent has reached the module.
+    QStringList diario_completo() const { return testsupport::diario_apos_barreira(porta_, diario_); }
     // Waits until the journal ends with `fim` (after `desde` lines).
     QStringList espera_diario(int desde, const QStringList& fim)
     {
@@ -104,6 +104,7 @@ protected:
     }
 
     testsupport::TempDir dir;
+    QString porta_;
     QString diario_ = dir.file("diario.txt");
     platform::PromptScript script;
 };
@@ -187,9 +188,9 @@ TEST_F(JanelaCalibracao, ModuloJaEmCalibracao)
     EXPECT_TRUE(w.cmd__iniciar_novo->isEnabled());
     EXPECT_FALSE(w.opt__frequencia[0]->isEnabled());
     clica(w.cmd__sair_novo);
-    QTest::qWait(150);
-    EXPECT_FALSE(diario().contains("B"));
-    EXPECT_FALSE(diario().contains("[fora] B"));
+    const QStringList d = diario_completo();
+    EXPECT_FALSE(d.contains("B"));
+    EXPECT_FALSE(d.contains("[fora] B"));
     EXPECT_TRUE(w.isHidden());
 }
 
@@ -259,8 +260,7 @@ TEST_F(JanelaCalibracao, EstimulosDaPaginaDeAjustes)
     n = diario().size();
     clica(w.cmd__tom_continuo);
     EXPECT_EQ(script.message_texts().value(0), "A soma dos valores de intensidade não pode ser superior a 130 dB.");
-    QTest::qWait(200);
-    EXPECT_EQ(diario().size(), n);
+    EXPECT_EQ(diario_completo().size(), n);
     EXPECT_TRUE(w.cmd__tom_continuo->isEnabled());
     EXPECT_FALSE(w.cmd__parar->isEnabled());
 
@@ -480,8 +480,7 @@ TEST_F(JanelaCalibracao, PaginaDeHardware)
     w.txt__escreve_dac_esquerdo->setText("4096");
     w.cmd__escreve_dac_Click(0);
     EXPECT_EQ(script.message_texts().value(0), "Escreve DAC Esquerdo: Digite um valor entre 0 e 4095.");
-    QTest::qWait(150);
-    EXPECT_EQ(diario().size(), n);
+    EXPECT_EQ(diario_completo().size(), n);
     EXPECT_FALSE(w.cmd__escreve_dac_esquerdo->isEnabled());  // the page's controls go off
 
     w.sub__status_controles(true);
@@ -548,8 +547,7 @@ TEST_F(JanelaCalibracao, GeraComAPortaFechadaDeixaSoASaida)
     EXPECT_FALSE(w.cmd__inicia_seno_novo->isEnabled());
     EXPECT_FALSE(w.cmd__termina_seno_novo->isEnabled());
     EXPECT_TRUE(w.cmd__sair_novo->isEnabled());
-    QTest::qWait(100);
-    EXPECT_EQ(diario().size(), n);
+    EXPECT_EQ(diario_completo().size(), n);
 }
 
 // The road of a service technician: read the module, tabulate, write the

@@ -8,8 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QTest>
 
 #include <algorithm>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -76,6 +80,53 @@ QList<QList<int>> mensagens_recebidas(const QString& diario, char comando)
         r << bytes;
     }
     return r;
+}
+
+namespace {
+
+// The simulator journals a byte it does not know by its number, and answers nothing.
+const char kMarcaBarreira = '~';
+bool e_marca(QString linha)
+{
+    linha.remove(QStringLiteral("[fora] "));
+    return linha == QString::number(int(kMarcaBarreira));
+}
+
+QStringList todas_linhas(const QString& diario)
+{
+    QFile f(diario);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+QStringList linhas_diario(const QString& diario)
+{
+    QStringList r = todas_linhas(diario);
+    r.removeIf(e_marca);
+    return r;
+}
+
+QStringList diario_apos_barreira(const QString& porta, const QString& diario)
+{
+    const auto marcas = [&] {
+        const QStringList l = todas_linhas(diario);
+        return std::count_if(l.cbegin(), l.cend(), e_marca);
+    };
+    const auto antes = marcas();
+    const int fd = ::open(QFile::encodeName(porta).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        ADD_FAILURE() << "the module's port " << porta.toStdString() << " could not be opened for the barrier";
+        return linhas_diario(diario);
+    }
+    const bool escrito = ::write(fd, &kMarcaBarreira, 1) == 1;
+    ::close(fd);
+    EXPECT_TRUE(escrito) << "the barrier mark was not written to " << porta.toStdString();
+    if (escrito && !QTest::qWaitFor([&] { return marcas() > antes; }, 30000))
+        ADD_FAILURE() << "the simulator never journaled the barrier mark";
+    return linhas_diario(diario);
 }
 
 } // namespace testsupport

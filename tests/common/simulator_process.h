@@ -42,4 +42,15 @@ void configure_no_ports();
 // calibration mode carry "[fora] " first; they count like any other.
 QList<QList<int>> mensagens_recebidas(const QString& diario, char comando);
 
+// The journal's lines, in the order received, without the barrier marks below.
+QStringList linhas_diario(const QString& diario);
+
+// A barrier through the module's port, for a test that asserts that nothing
+// more reached the module: a byte no sender of the program uses is written
+// to the port `porta` (the path the program opens) after whatever the
+// program wrote there, and the simulator journals bytes in the order they
+// arrive. Waits until the journal holds the mark, then gives its lines
+// without the marks (a failure of the test when the mark never came).
+QStringList diario_apos_barreira(const QString& porta, const QString& diario);
+
 } // namespace testsupport

@@ -528,8 +528,7 @@ TEST_F(SerialLink, TestToneOverTheCalibratedMaximumSendsNothing)
     EXPECT_TRUE(script.message_texts().at(0).startsWith(platform::LoadResString(9200)));
     EXPECT_TRUE(script.message_texts().at(0).contains(platform::LoadResString(9204).arg(2000).arg(131).arg(130)));
     EXPECT_FALSE(msc.PortOpen());
-    QTest::qWait(100);
-    EXPECT_FALSE(QFile::exists(diario) && QFile(diario).size() > 0) << "bytes reached the module";
+    EXPECT_EQ(testsupport::diario_apos_barreira(sim.path(), diario), QStringList{}) << "bytes reached the module";
 
     // At the cap, 95, the tone plays: the rare tone at its 130.
     p.sld__estimulo = 95;
@@ -599,7 +598,7 @@ TEST_F(SerialLink, AToneOnARefusedAdjustmentNeverReachesTheModule)
             EXPECT_TRUE(script.message_texts().at(0).contains(QString::fromUtf8(c.recusa)))
                 << c.fone << script.message_texts().at(0).toStdString();
             EXPECT_FALSE(msc.PortOpen()) << c.fone;
-            QTest::qWait(100);
+            testsupport::diario_apos_barreira(sim.path(), diario);
             EXPECT_EQ(testsupport::mensagens_recebidas(diario, 'C').size(), antes) << c.fone;
         } else {
             EXPECT_EQ(r, ResultadoTesteTom::Tocado) << script.message_texts().join('|').toStdString();
