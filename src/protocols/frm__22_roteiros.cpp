@@ -256,8 +256,9 @@ void frm__22_roteiros::carga_exames()
 {
     listagem_exames lista;
     const bool carregou = gfun__carrega_exames_roteiros(flng_codigo_roteiro, fbyt_tipo_exame, g_ondas_roteiro) == -1;
-    gsub__carrega_listagem_exames(lista, lsv__exames_roteiro->objectName(), 7000, ftyp_ini_trabalho.str_gerais_escala_dB,
-                                  g_ondas_roteiro, fbyt_tipo_exame, carregou ? 99 : 0, -1);
+    gsub__carrega_listagem_exames(lista, lsv__exames_roteiro->objectName(), 7000,
+                                  ftyp_ini_trabalho.str_gerais_escala_dB, g_ondas_roteiro, fbyt_tipo_exame,
+                                  carregou ? 99 : 0, -1);
     lsv__exames_roteiro->clear();
     QStringList titulos;
     for (const QString& t : lista.titulos)
