@@ -843,14 +843,21 @@ void le_exame_roteiro(typ__ondas& o, int exame, const LeitorTracado<Valor>& l)
     o.boo_possui_sinal = true;
 }
 
-// The level of a trace or protocol exam an import writes: every writer of
-// the program stores one, and the loader takes an empty text as 0 dB (the
-// list says "0dB", the printed page leaves the trace out of its tables),
-// so an empty one is damage, as a null one is.
-void confere_nivel_gravado(const typ__ondas& o)
+// The level and the rate of a trace or protocol exam an import writes:
+// every writer of the program stores both, and an empty text is damage, as
+// a null one is. The loader takes an empty level as 0 dB (the list says
+// "0dB", the printed page leaves the trace out of its tables); an empty
+// rate is no number for the protocol window's list nor for the exam
+// editor, and the printed page leaves it out of the stimulus properties.
+void confere_nivel_e_taxa_gravados(const typ__ondas& o)
 {
-    if (o.Str_Estimulo.isEmpty())
-        throw platform::RuntimeError(94, QStringLiteral("Invalid use of Null (%1Str_Estimulo)").arg(kTabelaConfiguracao));
+    const auto vazio = [](const QString& valor, const char* coluna) {
+        if (valor.isEmpty())
+            throw platform::RuntimeError(
+                94, QStringLiteral("Invalid use of Null (%1%2)").arg(kTabelaConfiguracao, QLatin1String(coluna)));
+    };
+    vazio(o.Str_Frequencia, "Str_Frequencia");
+    vazio(o.Str_Estimulo, "Str_Estimulo");
 }
 
 } // namespace
@@ -915,7 +922,7 @@ tracado_conferido conferencia_tracados::confere(const linha_gravada& lista, cons
     r.tipo = d_->tipo(valor("Id_Tipo_Exame"), kTipo);
     r.codigo = codigo_tracado(l);
     le_tracado(*d_->rascunho, r.codigo, l);
-    confere_nivel_gravado(*d_->rascunho);
+    confere_nivel_e_taxa_gravados(*d_->rascunho);
     return r;
 }
 
@@ -927,7 +934,7 @@ int conferencia_tracados::confere_exame_roteiro(const linha_gravada& exame, cons
     const auto l = leitor_tracado(valor, QStringLiteral("roteiros_dados."), kTabelaConfiguracao);
     const int numero = numero_exame_roteiro(l);
     le_exame_roteiro(*d_->rascunho, numero, l);
-    confere_nivel_gravado(*d_->rascunho);
+    confere_nivel_e_taxa_gravados(*d_->rascunho);
     return numero;
 }
 

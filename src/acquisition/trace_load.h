@@ -132,7 +132,8 @@ struct tracado_conferido {
 // it cannot take: a type or code the loads' SQL would never match
 // (gfun__inteiro_sql), a trace code outside 1 .. 99, an exam type no load
 // reads, an empty criterion, range or shown ear, any configuration column
-// empty. The table and column are named in the error's description
+// empty (null; the level and the rate also as a text of no characters).
+// The table and column are named in the error's description
 // ("Invalid use of Null (Consulta_Lista_de_exames.Id_faixa)"), so that a
 // damaged row refuses the archive instead of hiding the trace. What is the
 // same for every trace (the exam types, the columns' places in rows of one

@@ -712,7 +712,9 @@ void frm__22_utilitarios::cmd__roteiros_Click()
         } else {
             if (usar)
                 g_str_nome_roteiro_selecionado = mostrado;
-            escolhido = sub__mostra_roteiros(t, usar, g_ini.exame[t].int_aquisicao_id_roteiro, this);
+            // The window and its exam editor work on what this window shows,
+            // saved or not: the exam values, the transducer, the dB scale.
+            escolhido = sub__mostra_roteiros(t, usar, ftyp_ini_opcoes, this);
         }
         g_ini.exame[t].int_aquisicao_id_roteiro = guardado;
         carrega_roteiros(t, !escolhido.isEmpty() && usar ? escolhido : QString());

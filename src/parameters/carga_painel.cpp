@@ -177,7 +177,7 @@ QString AvisoNiveisLimitados::aviso(int32_t consulta, uint8_t tipo, uint8_t trac
     return texto + cr + LoadResString(9209);
 }
 
-void gsub_carrega_valores_padroes_configuracao_exame(uint8_t tipo, const typ__ini& ini, uint8_t canal,
+bool gsub_carrega_valores_padroes_configuracao_exame(uint8_t tipo, const typ__ini& ini, uint8_t canal,
                                                      PainelParametros& p, QString* lbl__amplitude_tracado_valor,
                                                      NiveisLimitados* limitados)
 {
@@ -278,7 +278,9 @@ void gsub_carrega_valores_padroes_configuracao_exame(uint8_t tipo, const typ__in
     } catch (const std::exception& e) {
         platform::gsub__erro_padrao(QStringLiteral("gsub_carrega_valores_padroes_configuracao_exame"), MODULO, e,
                                     true);
+        return false;
     }
+    return true;
 }
 
 void gsub__carrega_type_ini_configuracao_exame_controles(uint8_t tipo, typ__ini& ini, uint8_t canal,

@@ -46,8 +46,9 @@ private:
 // tones, transducer) is loaded first and the maxima refitted to it; the
 // intensity and masking come last, against those maxima, and `limitados`
 // (when given) receives any level they held down. Errors end in the
-// standard error box.
-void gsub_carrega_valores_padroes_configuracao_exame(uint8_t tipo, const typ__ini& ini, uint8_t canal,
+// standard error box; the result is false then (the panel holds part of
+// the record), true when every value was taken.
+bool gsub_carrega_valores_padroes_configuracao_exame(uint8_t tipo, const typ__ini& ini, uint8_t canal,
                                                      parametros::PainelParametros& p,
                                                      QString* lbl__amplitude_tracado_valor = nullptr,
                                                      NiveisLimitados* limitados = nullptr);

@@ -24,8 +24,9 @@ bool odd_ball(uint8_t tipo) { return tipo == EXAME_P300 || tipo == EXAME_MMN; }
 
 } // namespace
 
-EditorExameRoteiro::EditorExameRoteiro() : parametros::ControladorPainel(painel, g_ini)
+EditorExameRoteiro::EditorExameRoteiro() : parametros::ControladorPainel(painel, ftyp_ini_editor)
 {
+    ftyp_ini_editor = g_ini;
     formulario = kJanela;
     cbo__numero_vezes.nome = QStringLiteral("cbo__numero_vezes");
 }
@@ -118,7 +119,7 @@ bool EditorExameRoteiro::Form_Load(const contexto_editor& c)
             cbo__numero_vezes.itens << QString::number(i);
         cbo__numero_vezes.ListIndex = 0;
 
-        ftyp_ini_editor = g_ini;
+        ftyp_ini_editor = c.ini_trabalho ? *c.ini_trabalho : g_ini;
         gsub__carrega_conteudo_combos_configuracao_exame(p);
         // The transducer box only carries the exam's transducer.
         p.cbo__tipo_de_fone.itens = valores::tipo_de_fone();
@@ -141,10 +142,11 @@ bool EditorExameRoteiro::Form_Load(const contexto_editor& c)
             cmd__ok_Visible = true;
             const QString numero = c.linha_selecionada.left(2);
             caption = res(1951) + QStringLiteral(" Nº ") + numero;
+            uint8_t vezes = 1;
             const uint8_t canal =
                 gfun__carrega_configuracao_exame(c.flng_codigo_roteiro, c.fbyt_tipo_exame, int(vb::Val(numero)),
                                                  ftyp_ini_editor, flng_id_configuracao_exame_editor,
-                                                 flng_id_roteiro_dados_editor);
+                                                 flng_id_roteiro_dados_editor, &vezes);
             if (flng_id_roteiro_dados_editor == 0) {
                 // The list showed an exam the database no longer has.
                 platform::MsgBox(res(17005), platform::vbExclamation);
@@ -159,11 +161,24 @@ bool EditorExameRoteiro::Form_Load(const contexto_editor& c)
             gsub__define_limites_tipo_exame(
                 fbyt_tipo_exame_editor, ftyp_ini_editor.exame[fbyt_tipo_exame_editor].str_janela_temporal[CANAL_ESQUERDO],
                 p);
-            gsub_carrega_valores_padroes_configuracao_exame(fbyt_tipo_exame_editor, ftyp_ini_editor, CANAL_ESQUERDO,
-                                                            p);
-            const int vezes = int(vb::Val(c.linha_selecionada.mid(3, 1)));
-            if (vezes >= 1 && vezes <= 9)
-                cbo__numero_vezes.ListIndex = vezes - 1;
+            if (!gsub_carrega_valores_padroes_configuracao_exame(fbyt_tipo_exame_editor, ftyp_ini_editor,
+                                                                 CANAL_ESQUERDO, p)) {
+                // The panel holds part of the exam and placeholders for the
+                // rest: OK would store them over it. The error box has named
+                // the fault; the exam stays as stored.
+                platform::MsgBox(res(17010), platform::vbExclamation);
+                return false;
+            }
+            // The stored count, also one the list does not offer (an
+            // imported 12, or 0), stays what OK writes unless another is chosen.
+            const QString texto_vezes = QString::number(vezes);
+            if (!cbo__numero_vezes.itens.contains(texto_vezes)) {
+                if (vezes < 1)
+                    cbo__numero_vezes.itens.prepend(texto_vezes);
+                else
+                    cbo__numero_vezes.itens.append(texto_vezes);
+            }
+            cbo__numero_vezes.ListIndex = int(cbo__numero_vezes.itens.indexOf(texto_vezes));
         }
         for (parametros::Slider* s :
              {&p.sld__estimulo, &p.sld__mascaramento, &p.sld__subida_trapezio, &p.sld__plato_trapezio,
@@ -173,6 +188,8 @@ bool EditorExameRoteiro::Form_Load(const contexto_editor& c)
             reescreve(*s);
     } catch (const std::exception& e) {
         platform::gsub__erro_padrao(QStringLiteral("Form_Load"), kJanela, e);
+        // An exam half read is never offered for OK to store over it.
+        return c.tag != QLatin1String("A");
     }
     return true;
 }

@@ -29,11 +29,16 @@ struct contexto_editor {
     uint8_t fbyt_tipo_exame = 0;
     QString lbd__tipo_exame;        // the exam type's name, as "BERA"
     QString linha_selecionada;      // change mode: "07[3x]"
+    // The settings the editor starts from: the protocol window's working
+    // copy (what the options window shows); g_ini without one.
+    const typ__ini* ini_trabalho = nullptr;
 };
 
 namespace detalhe {
+// Made before the panel controller, which works on both.
 struct PainelProprio {
     parametros::PainelParametros painel;
+    typ__ini ftyp_ini_editor;
 };
 } // namespace detalhe
 
@@ -41,8 +46,10 @@ class EditorExameRoteiro : private detalhe::PainelProprio, public parametros::Co
 public:
     EditorExameRoteiro();
 
-    // Window variables.
-    typ__ini ftyp_ini_editor;
+    // Window variables. The working copy of the settings is also the panel
+    // controller's: the dB scale, the transducer and the figures it leaves
+    // are this editor's, never the program's settings.
+    using detalhe::PainelProprio::ftyp_ini_editor;
     uint8_t fbyt_tipo_exame_editor = 0;
     uint8_t fbyt_canal_editor = 0;
     int32_t flng_id_configuracao_exame_editor = 0;
@@ -56,13 +63,15 @@ public:
     bool cmd__ok_Visible = false;
     bool chk__repetir_exame_Visible = false;
     bool chk__repetir_exame = false;
-    parametros::Combo cbo__numero_vezes;   // "1".."9"
+    parametros::Combo cbo__numero_vezes;   // "1".."9", and a stored count outside them
     bool lbl__paradigma_Enabled = true;
     bool fra__est_tom_raro_freq_polaridade_Visible = true;
     std::array<bool, 3> sst__tipos_tom_TabEnabled{true, true, true};
 
-    // Opening; false when the window must close at once (the exam to
-    // change was not found: a message has been shown).
+    // Opening; false when the window must close at once (a message has
+    // been shown): the exam to change was not found, or its stored values
+    // could not all be read into the panel (OK would store placeholders
+    // over them).
     bool Form_Load(const contexto_editor& contexto);
     // Standard values of the left (1) or right (any other) ear.
     void cmd__padrao_Click(int16_t indice);
@@ -82,9 +91,9 @@ public:
 
     void combo_Click(parametros::Combo& c) override;
     void abas_Click(parametros::Abas& a) override;
-    // The exam's own transducer, else the general setting: the maxima and
-    // the nHL offsets are those of the transducer the exam will be played
-    // with.
+    // The exam's own transducer, else that of the working settings (the
+    // options window's box): the maxima and the nHL offsets are those of
+    // the transducer the exam will be played with.
     QString fone_maximos() const override;
 
     const contexto_editor& contexto() const { return contexto_; }

@@ -49,7 +49,8 @@ const chave_barra kChaves[] = {
 
 } // namespace
 
-frm__22_roteiros::frm__22_roteiros(QWidget* parent) : QDialog(parent)
+frm__22_roteiros::frm__22_roteiros(QWidget* parent, const typ__ini& trabalho)
+    : QDialog(parent), ftyp_ini_trabalho(trabalho)
 {
     setObjectName(kJanela);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -255,8 +256,9 @@ void frm__22_roteiros::carga_exames()
 {
     listagem_exames lista;
     const bool carregou = gfun__carrega_exames_roteiros(flng_codigo_roteiro, fbyt_tipo_exame, g_ondas_roteiro) == -1;
-    gsub__carrega_listagem_exames(lista, lsv__exames_roteiro->objectName(), 7000, g_ini.str_gerais_escala_dB,
-                                  g_ondas_roteiro, fbyt_tipo_exame, carregou ? 99 : 0, -1);
+    gsub__carrega_listagem_exames(lista, lsv__exames_roteiro->objectName(), 7000,
+                                  ftyp_ini_trabalho.str_gerais_escala_dB, g_ondas_roteiro, fbyt_tipo_exame,
+                                  carregou ? 99 : 0, -1);
     lsv__exames_roteiro->clear();
     QStringList titulos;
     for (const QString& t : lista.titulos)
@@ -527,18 +529,27 @@ void frm__22_roteiros::mnu__exame_excluir_Click()
 
 void frm__22_roteiros::mnu__sair_Click() { reject(); }
 
-QString sub__mostra_roteiros(uint8_t tipo, bool usar_roteiro, int16_t id_roteiro_trabalho, QWidget* parent)
+QString sub__mostra_roteiros(uint8_t tipo, bool usar_roteiro, const typ__ini& trabalho, QWidget* parent)
 {
     if (tipo < 1 || tipo >= EXAME_EEG)
         return g_str_nome_roteiro_selecionado;
     g_byt_usar_roteiro_aquisicao = usar_roteiro ? 1 : 0;
     g_byt_tipo_exame_roteiro = tipo;
     const int16_t guardado = g_ini.exame[tipo].int_aquisicao_id_roteiro;
-    g_ini.exame[tipo].int_aquisicao_id_roteiro = id_roteiro_trabalho;
+    g_ini.exame[tipo].int_aquisicao_id_roteiro = trabalho.exame[tipo].int_aquisicao_id_roteiro;
     {
-        frm__22_roteiros janela(parent);
+        frm__22_roteiros janela(parent, trabalho);
         platform::ShowModal(&janela);
     }
     g_ini.exame[tipo].int_aquisicao_id_roteiro = guardado;
     return g_str_nome_roteiro_selecionado;
+}
+
+QString sub__mostra_roteiros(uint8_t tipo, bool usar_roteiro, int16_t id_roteiro_trabalho, QWidget* parent)
+{
+    if (tipo < 1 || tipo >= EXAME_EEG)
+        return g_str_nome_roteiro_selecionado;
+    typ__ini trabalho = g_ini;
+    trabalho.exame[tipo].int_aquisicao_id_roteiro = id_roteiro_trabalho;
+    return sub__mostra_roteiros(tipo, usar_roteiro, trabalho, parent);
 }

@@ -8,7 +8,10 @@
 //   g_byt_usar_roteiro_aquisicao  = 1 when "use a protocol" is ticked, else 0;
 //   g_ini.exame[type].int_aquisicao_id_roteiro = the protocol to show first
 //                                   (0: the first one), the opener's working value;
-//   frm__22_roteiros w(parent); platform::ShowModal(&w);
+//   frm__22_roteiros w(parent, trabalho); platform::ShowModal(&w);
+//   `trabalho` is the settings the opener shows (the options window's working
+//   copy, not yet saved): the exam editor starts from its exam values,
+//   transducer and dB scale.
 //   then g_str_nome_roteiro_selecionado holds the name the select button
 //   handed back (it is written only by that button).
 // `sub__mostra_roteiros` does these steps and puts the settings value back.
@@ -34,7 +37,11 @@ class QTreeWidget;
 class frm__22_roteiros : public QDialog {
     Q_OBJECT
 public:
-    explicit frm__22_roteiros(QWidget* parent = nullptr);
+    explicit frm__22_roteiros(QWidget* parent = nullptr, const typ__ini& trabalho = g_ini);
+
+    // The settings the window and its exam editor work on, as the opener
+    // shows them.
+    const typ__ini ftyp_ini_trabalho;
 
     // Window variables, read and written by the new-protocol dialog and the
     // exam editor.
@@ -106,6 +113,9 @@ private:
 
 // Shows the protocol window for `tipo` as the options window does and
 // returns g_str_nome_roteiro_selecionado afterwards: `usar_roteiro` sets
-// g_byt_usar_roteiro_aquisicao, `id_roteiro_trabalho` stands in the exam
-// type's int_aquisicao_id_roteiro of g_ini while the window is open.
+// g_byt_usar_roteiro_aquisicao; the working settings `trabalho` are what
+// the window and its editor work on, and their exam type's
+// int_aquisicao_id_roteiro stands in that of g_ini while the window is open.
+QString sub__mostra_roteiros(uint8_t tipo, bool usar_roteiro, const typ__ini& trabalho, QWidget* parent = nullptr);
+// The same over g_ini, with `id_roteiro_trabalho` as the protocol to show first.
 QString sub__mostra_roteiros(uint8_t tipo, bool usar_roteiro, int16_t id_roteiro_trabalho, QWidget* parent = nullptr);

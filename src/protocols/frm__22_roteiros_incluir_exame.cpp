@@ -110,6 +110,7 @@ frm__22_roteiros_incluir_exame::frm__22_roteiros_incluir_exame(frm__22_roteiros&
     c.fbyt_tipo_exame = janela.fbyt_tipo_exame;
     c.lbd__tipo_exame = janela.lbd__tipo_exame->text();
     c.linha_selecionada = janela.linha_selecionada();
+    c.ini_trabalho = &janela.ftyp_ini_trabalho;
     carregado_ = editor.Form_Load(c);
     if (QTabWidget* configuracao = painel->abas(QStringLiteral("sst__configuracao_exame"))) {
         configuracao->setTabVisible(2, false);

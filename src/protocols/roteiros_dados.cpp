@@ -69,7 +69,8 @@ int16_t gfun__carrega_exames_roteiros(int32_t id_roteiro, uint8_t tipo, typ__ond
 }
 
 uint8_t gfun__carrega_configuracao_exame(int32_t id_roteiro, uint8_t tipo, int id_exame, typ__ini& ini,
-                                         int32_t& id_configuracao_exame, int32_t& id_roteiro_dados)
+                                         int32_t& id_configuracao_exame, int32_t& id_roteiro_dados,
+                                         uint8_t* numero_de_vezes)
 {
     id_configuracao_exame = 0;
     id_roteiro_dados = 0;
@@ -86,6 +87,9 @@ uint8_t gfun__carrega_configuracao_exame(int32_t id_roteiro, uint8_t tipo, int i
             return 0;
         }
         rs.move_first();
+        if (numero_de_vezes)
+            *numero_de_vezes = gfun__numero_de_vezes_roteiro(rs.value(QStringLiteral("Numero_de_vezes")),
+                                                             QStringLiteral("roteiros_dados.Numero_de_vezes"));
         id_roteiro_dados = int32_t(rs.integer(QStringLiteral("id_roteiro_dados")));
         id_configuracao_exame = int32_t(rs.integer(QStringLiteral("Id_Configuracao_Exame")));
         typ__configuracao_exame& e = ini.exame[tipo];

@@ -29,8 +29,11 @@ int16_t gfun__carrega_exames_roteiros(int32_t id_roteiro, uint8_t tipo, typ__ond
 
 // Exam `id_exame` of protocol `id_roteiro` (exam type `tipo`): its stored
 // stimulus and amplifier fields into channel 1 of exame(tipo) of `ini`,
-// its transducer into `str_gerais_tipo_de_fone`, both row ids returned.
+// its transducer into `str_gerais_tipo_de_fone`, both row ids returned,
+// and its repeat count into `numero_de_vezes` when given (read as the
+// protocol window lists it, gfun__numero_de_vezes_roteiro).
 // Result: the exam's ear code (1 left, 2 right, 3 both); 0 with both ids 0
 // when there is no such exam (or after an error, reported).
 uint8_t gfun__carrega_configuracao_exame(int32_t id_roteiro, uint8_t tipo, int id_exame, typ__ini& ini,
-                                         int32_t& id_configuracao_exame, int32_t& id_roteiro_dados);
+                                         int32_t& id_configuracao_exame, int32_t& id_roteiro_dados,
+                                         uint8_t* numero_de_vezes = nullptr);

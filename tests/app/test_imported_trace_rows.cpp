@@ -444,6 +444,16 @@ const ArquivoEditado kCasos[] = {
      {"UPDATE Configuracao_Exame SET Str_Estimulo='' WHERE Id_Configuracao_Exame=(SELECT Id_Configuracao_Exame "
       "FROM Consulta_Lista_de_exames WHERE Id_Exame=2)"},
      {}, k21, kJanela, 94, "Invalid use of Null (Configuracao_Exame.Str_Estimulo)", nullptr},
+    // A rate of no characters: no number for the list nor the exam editor,
+    // and left out of the page's stimulus properties; refused as a null one.
+    {"v21_rate_null", Versao::v21, "Configuracao_Exame.Str_Frequencia = NULL",
+     {"UPDATE Configuracao_Exame SET Str_Frequencia=NULL WHERE Id_Configuracao_Exame=(SELECT Id_Configuracao_Exame "
+      "FROM Consulta_Lista_de_exames WHERE Id_Exame=2)"},
+     {}, k21, kJanela, 94, "Invalid use of Null (Configuracao_Exame.Str_Frequencia)", nullptr},
+    {"v21_rate_zero_length", Versao::v21, "Configuracao_Exame.Str_Frequencia = ''",
+     {"UPDATE Configuracao_Exame SET Str_Frequencia='' WHERE Id_Configuracao_Exame=(SELECT Id_Configuracao_Exame "
+      "FROM Consulta_Lista_de_exames WHERE Id_Exame=2)"},
+     {}, k21, kJanela, 94, "Invalid use of Null (Configuracao_Exame.Str_Frequencia)", nullptr},
     {"v21_two_rows_of_code_1", Versao::v21, "Consulta_Lista_de_exames.Id_Exame = 1 (twice)",
      {"UPDATE Consulta_Lista_de_exames SET Id_Exame=1 WHERE Id_Exame=2"}, {}, k21, kJanela, 3022,
      "The changes you requested to the table were not successful because they would create duplicate values in the "

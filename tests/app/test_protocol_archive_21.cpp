@@ -8,9 +8,10 @@
 // byte of the configuration block the module simulator heard). An exam
 // whose ear was emptied plays the ear of its channel; an archive holding
 // an exam the acquisition could not use as listed (a both-ears exam without
-// its masking, a repeat count that is no whole number, a level left empty)
-// is refused whole, the table and column named, the database keeping every
-// byte.
+// its masking, a repeat count that is no whole number, a level or a rate
+// left empty) is refused whole, the table and column named, the database
+// keeping every byte. A repeat count the exam editor's list does not
+// offer (12) stays through "Alterar Exame" and its OK.
 #include "acquisition_window/frm__22_aquisicao.h"
 #include "app_fixture.h"
 #include "acquisition/trace_exames.h"
@@ -23,6 +24,7 @@
 #include "platform/prompts.h"
 #include "platform/string_table.h"
 #include "protocols/frm__22_roteiros.h"
+#include "protocols/frm__22_roteiros_incluir_exame.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -36,6 +38,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <cstdio>
+#include <map>
 
 using namespace platform;
 
@@ -67,7 +70,7 @@ QString configuracao_do_exame(int n)
     return QStringLiteral("(SELECT Id_Configuracao_Exame FROM roteiros_dados WHERE id_exame=%1)").arg(n);
 }
 
-class ProtocolArchive21 : public AcquisitionFixture, public ::testing::WithParamInterface<Arquivo21> {
+class Arquivo21Fixture : public AcquisitionFixture {
 protected:
     QVariant valor(const QString& texto)
     {
@@ -136,22 +139,31 @@ protected:
         return l;
     }
 
+    // The window opened with the simulator, the installed protocol exported
+    // with `edicao` made on the archive.
+    void abre_e_exporta(const QStringList& edicao)
+    {
+        ASSERT_NO_FATAL_FAILURE(abre_janela([&] {
+            ASSERT_NO_FATAL_FAILURE(liga_ao_simulador_com_diario(simulador_, diario(), 21));
+            g_ini.str_gerais_tipo_de_fone = QStringLiteral("TDH-39");
+            g_ini.str_gerais_escala_dB = QStringLiteral("SPL");
+            g_ini.str_aquisicao_analise_sinal_automaticamente = QStringLiteral("NAO");
+            for (auto& l : g_mstr_calibracao_fones)
+                l = {};
+            ASSERT_NO_FATAL_FAILURE(instala_e_exporta(edicao));
+        }));
+    }
+
     testsupport::TempDir arquivos_;
     QString zip_;
 };
 
+class ProtocolArchive21 : public Arquivo21Fixture, public ::testing::WithParamInterface<Arquivo21> {};
+
 TEST_P(ProtocolArchive21, EachExamIsListedAndPlayedOnTheEarOfItsChannelOrTheArchiveIsRefused)
 {
     const Arquivo21& c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(abre_janela([&] {
-        ASSERT_NO_FATAL_FAILURE(liga_ao_simulador_com_diario(simulador_, diario(), 21));
-        g_ini.str_gerais_tipo_de_fone = QStringLiteral("TDH-39");
-        g_ini.str_gerais_escala_dB = QStringLiteral("SPL");
-        g_ini.str_aquisicao_analise_sinal_automaticamente = QStringLiteral("NAO");
-        for (auto& l : g_mstr_calibracao_fones)
-            l = {};
-        ASSERT_NO_FATAL_FAILURE(instala_e_exporta(c.edicao));
-    }));
+    ASSERT_NO_FATAL_FAILURE(abre_e_exporta(c.edicao));
 
     PromptScript script;
     script.answer_file(zip_);
@@ -274,9 +286,109 @@ const Arquivo21 kCasos[] = {
      {QStringLiteral("UPDATE Configuracao_Exame SET Str_Estimulo='' WHERE Id_Configuracao_Exame=") +
       configuracao_do_exame(2)},
      94, "Invalid use of Null (Configuracao_Exame.Str_Estimulo)"},
+    // A rate the window could not list nor the exam editor show: an empty
+    // text as a null one.
+    {"rate_null", "Configuracao_Exame.Str_Frequencia = NULL (exam 2)",
+     {QStringLiteral("UPDATE Configuracao_Exame SET Str_Frequencia=NULL WHERE Id_Configuracao_Exame=") +
+      configuracao_do_exame(2)},
+     94, "Invalid use of Null (Configuracao_Exame.Str_Frequencia)"},
+    {"rate_empty", "Configuracao_Exame.Str_Frequencia = '' (exam 2)",
+     {QStringLiteral("UPDATE Configuracao_Exame SET Str_Frequencia='' WHERE Id_Configuracao_Exame=") +
+      configuracao_do_exame(2)},
+     94, "Invalid use of Null (Configuracao_Exame.Str_Frequencia)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(roteiros21, ProtocolArchive21, ::testing::ValuesIn(kCasos),
                          [](const auto& info) { return std::string(info.param.nome); });
+
+// A repeat count the editor's list does not offer, imported: "Alterar
+// Exame" opens on it and OK keeps it, with every value the exam holds.
+class ProtocolArchive21Editor : public Arquivo21Fixture {};
+
+TEST_F(ProtocolArchive21Editor, AlterarExameKeepsAnImportedCountOfTwelve)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        abre_e_exporta({QStringLiteral("UPDATE roteiros_dados SET Numero_de_vezes='12' WHERE id_exame=1")}));
+    const auto do_exame = [this](const char* coluna) {
+        return valor(QStringLiteral("SELECT c.%1 FROM roteiros r JOIN roteiros_dados d ON d.id_roteiro=r.id_roteiro "
+                                    "JOIN Configuracao_Exame c ON c.Id_Configuracao_Exame=d.Id_Configuracao_Exame "
+                                    "WHERE r.Nome='Limiar' AND d.id_exame=1")
+                         .arg(QString::fromLatin1(coluna)))
+            .toString();
+    };
+    const char* const colunas[] = {"Str_Frequencia", "Str_Promediacoes", "Str_Estimulo", "Str_Mascaramento",
+                                   "Str_Tipo_de_Fone", "str_ouvido", "Str_Janela_Temporal"};
+
+    PromptScript script;
+    script.answer_file(zip_);
+    QStringList importados, depois;
+    QString vezes_aberto;
+    std::map<std::string, QString> antes;
+    bool importou = false, gravou = false;
+    const auto janela = [&](QDialog* d) {
+        d->show();
+        if (auto* opcoes = qobject_cast<frm__22_utilitarios*>(d)) {
+            QTabBar* abas = opcoes->tab__configuracao->tabBar();
+            QTest::mouseClick(abas, Qt::LeftButton, {}, abas->tabRect(int(opcoes::ABA_EXAMES)).center());
+            QTest::mouseClick(opcoes->cmd__roteiros, Qt::LeftButton);
+            return int(QDialog::Rejected);
+        }
+        if (auto* roteiros = qobject_cast<frm__22_roteiros*>(d)) {
+            roteiros->mnu__roteiro_importar->trigger();
+            EXPECT_NO_FATAL_FAILURE(
+                testsupport::escolhe_no_teclado(roteiros->dtc__lista_roteiros, QStringLiteral("Limiar")));
+            QCoreApplication::processEvents();
+            importados = exames(*roteiros);
+            for (const char* c : colunas)
+                antes[c] = do_exame(c);
+            QTreeWidget* lista = roteiros->lsv__exames_roteiro;
+            for (int i = 0; i < lista->topLevelItemCount(); ++i)
+                if (lista->topLevelItem(i)->text(0) == QLatin1String("01[12x]"))
+                    QTest::mouseClick(lista->viewport(), Qt::LeftButton, {},
+                                      lista->visualItemRect(lista->topLevelItem(i)).center());
+            EXPECT_EQ(roteiros->linha_selecionada(), QStringLiteral("01[12x]"));
+            roteiros->keys.at(QStringLiteral("key_exame_alterar"))->trigger();
+            depois = exames(*roteiros);
+            return int(QDialog::Rejected);
+        }
+        if (auto* importar = qobject_cast<frm__22_roteiros_importar*>(d)) {
+            importa_roteiros_na_janela(*importar, script, "repeats_12");
+            importou = true;
+            return int(QDialog::Rejected);
+        }
+        if (auto* editor = qobject_cast<frm__22_roteiros_incluir_exame*>(d)) {
+            vezes_aberto = editor->cbo__numero_vezes->currentText();
+            QTest::mouseClick(editor->cmd__ok, Qt::LeftButton);
+            gravou = editor->result() == QDialog::Accepted;
+            return editor->result();
+        }
+        ADD_FAILURE() << d->objectName().toStdString();
+        return int(QDialog::Rejected);
+    };
+    script.on_modal(janela).on_modal(janela).on_modal(janela).on_modal(janela);
+    ASSERT_NO_FATAL_FAILURE(menu("mnu__utilitarios__opcoes"));
+    ASSERT_TRUE(importou);
+    ASSERT_TRUE(gravou) << script.message_texts().join('|').toStdString();
+    EXPECT_EQ(script.message_texts(), QStringList{LoadResString(8105)});
+    const QString vezes = valor(QStringLiteral("SELECT d.Numero_de_vezes FROM roteiros r JOIN roteiros_dados d "
+                                               "ON d.id_roteiro=r.id_roteiro WHERE r.Nome='Limiar' AND d.id_exame=1"))
+                              .toString();
+    std::printf("[protocol import 2.1] repeats_12 | listed %s | the editor opens on \"%s\" | after OK stored %s, "
+                "listed %s\n",
+                qPrintable(importados.join(QStringLiteral(", "))), qPrintable(vezes_aberto), qPrintable(vezes),
+                qPrintable(depois.join(QStringLiteral(", "))));
+    EXPECT_EQ(importados.value(0), QStringLiteral("01[12x] Orelha-Esquerda"));
+    EXPECT_EQ(vezes_aberto, QStringLiteral("12"));
+    EXPECT_EQ(vezes, QStringLiteral("12"));
+    EXPECT_EQ(depois, importados);
+    for (const char* c : colunas)
+        EXPECT_EQ(do_exame(c), antes[c]) << c;
+
+    // "Incluir Roteiro" adds the exam twelve times.
+    ASSERT_NO_FATAL_FAILURE(testsupport::escolhe_no_teclado(janela_->dtc__lista_roteiros, QStringLiteral("Limiar")));
+    const int antes_do_roteiro = janela_->cbo__tracados->count();
+    ASSERT_NO_FATAL_FAILURE(clica_incluir_roteiro(*janela_));
+    EXPECT_EQ(janela_->cbo__tracados->count() - antes_do_roteiro, 12 + 1 + 1);
+}
 
 } // namespace

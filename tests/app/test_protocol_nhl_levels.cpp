@@ -1,8 +1,11 @@
 // Levels typed on the nHL scale in the protocol exam editor, as a new user
-// types them: Utilitários › Opções, the Exams tab, its protocols button, a
-// BERA protocol, "Incluir Exame", the left ear's standard values, then the
+// types them: Utilitários › Opções, the Exams tab with the transducer
+// chosen in its "Fone" box (not saved), its protocols button, a BERA
+// protocol, "Incluir Exame", the left ear's standard values, then the
 // stimulus and masking figures typed into the value entry their captions
-// open. The editor converts by the exam it shows (its transducer's click
+// open. The editor works on what the options window shows: its labels read
+// as the Exams tab's did, and the exam is stored on the transducer chosen
+// there. The editor converts by the exam it shows (its transducer's click
 // row for the stimulus, the noise row of the transducer that plays the
 // masking), whatever the acquisition panel showed before, so that each
 // figure reads, is stored, plays and prints as the acquisition panel gives
@@ -63,6 +66,8 @@ constexpr int MASCARAMENTO_NHL = 50;
 struct ExameEditado {
     const Fone* fone = nullptr;
     QString painel_antes;  // the transducer the acquisition panel last showed ("" none yet)
+    QString pagina_estimulo, pagina_mascaramento;  // the options window's labels, the transducer chosen
+    bool caixa_fone_visivel = true;                 // the editor's own transducer box
     QString estimulo_padrao, mascaramento_padrao;    // the labels of the standard values
     QString estimulo_digitado, mascaramento_digitado;  // the labels after typing
     QString faixa_mascaramento;                       // the range the value entry showed
@@ -121,22 +126,22 @@ protected:
         return l ? l->text() : QStringLiteral("(none)");
     }
 
-    // Options, the Exams tab (BERA), its protocols button, the protocol
-    // window's "Incluir Exame", the left ear's standard values, both levels
-    // typed, OK: one exam on the general transducer `fone`. With `alterar`
-    // the protocol's exam of that number, stored on `fone`, is opened by
-    // "Alterar Exame" instead, the general transducer staying TDH-39, and
-    // the labels it opens with are read as the standard ones.
+    // Options, the Exams tab (BERA) with `fone` chosen in its "Fone" box,
+    // its protocols button, the protocol window's "Incluir Exame", the left
+    // ear's standard values, both levels typed, OK; the options window is
+    // then closed without OK, the saved transducer staying TDH-39. With
+    // `alterar` the protocol's exam of that number, stored on `fone`, is
+    // opened by "Alterar Exame" instead, the box left at TDH-39, and the
+    // labels it opens with are read as the standard ones.
     void edita_exame(const Fone& fone, const QString& painel_antes, int alterar = 0)
     {
-        if (!alterar)
-            g_ini.str_gerais_tipo_de_fone = QString::fromLatin1(fone.nome);
+        ASSERT_EQ(g_ini.str_gerais_tipo_de_fone, QStringLiteral("TDH-39"));
         ExameEditado r;
         r.fone = &fone;
         r.painel_antes = painel_antes;
         PromptScript script;
         bool gravou = false;
-        script.on_modal([](QDialog* d) {
+        script.on_modal([&](QDialog* d) {
             auto* opcoes = qobject_cast<frm__22_utilitarios*>(d);
             EXPECT_NE(opcoes, nullptr) << d->objectName().toStdString();
             if (!opcoes)
@@ -144,6 +149,16 @@ protected:
             d->show();
             QTabBar* abas = opcoes->tab__configuracao->tabBar();
             QTest::mouseClick(abas, Qt::LeftButton, {}, abas->tabRect(int(opcoes::ABA_EXAMES)).center());
+            parametros::PainelParametrosWidget& pagina = *opcoes->fra__configuracao_exame;
+            if (!alterar) {
+                auto* caixa = pagina.combo(QStringLiteral("cbo__tipo_de_fone"));
+                EXPECT_TRUE(caixa && caixa->isVisible());
+                if (caixa)
+                    EXPECT_NO_FATAL_FAILURE(testsupport::escolhe_no_teclado(caixa, QString::fromLatin1(fone.nome)));
+                QCoreApplication::processEvents();
+                r.pagina_estimulo = texto(pagina, "lbl__valor_intensidade_estimulo");
+                r.pagina_mascaramento = texto(pagina, "lbl__valor_mascaramento");
+            }
             EXPECT_TRUE(opcoes->cmd__roteiros->isVisible() && opcoes->cmd__roteiros->isEnabled());
             QTest::mouseClick(opcoes->cmd__roteiros, Qt::LeftButton);
             return int(QDialog::Rejected);
@@ -179,6 +194,8 @@ protected:
             if (!alterar)
                 QTest::mouseClick(e->cmd__padrao[1], Qt::LeftButton);
             QCoreApplication::processEvents();
+            if (QComboBox* caixa = e->painel->combo(QStringLiteral("cbo__tipo_de_fone")))
+                r.caixa_fone_visivel = caixa->isVisible();
             r.estimulo_padrao = texto(*e->painel, "lbl__valor_intensidade_estimulo");
             r.mascaramento_padrao = texto(*e->painel, "lbl__valor_mascaramento");
             // Few averages: the run of each trace stays short.
@@ -197,7 +214,8 @@ protected:
         ASSERT_TRUE(gravou) << script.message_texts().join('|').toStdString();
         EXPECT_TRUE(script.all_answers_used());
         EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
-        g_ini.str_gerais_tipo_de_fone = QStringLiteral("TDH-39");
+        // Closed without OK: the settings keep the transducer saved before.
+        EXPECT_EQ(g_ini.str_gerais_tipo_de_fone, QStringLiteral("TDH-39"));
         if (alterar)
             alterados_.push_back(r);
         else
@@ -278,14 +296,19 @@ TEST_F(ProtocolNhlLevels, EditorLevelsReadStorePlayAndPrintAsTheAcquisitionPanel
                          .arg(numero)
                          .arg(QString::fromLatin1(e.fone->nome), e.painel_antes.isEmpty() ? "nothing" : e.painel_antes)
                          .toStdString());
-        std::printf("exam %02d %-13s after %-13s: standard \"%s\" \"%s\", typed \"%s\" \"%s\", stored %s %s\n", numero,
-                    e.fone->nome, qPrintable(e.painel_antes.isEmpty() ? QStringLiteral("-") : e.painel_antes),
-                    qPrintable(e.estimulo_padrao), qPrintable(e.mascaramento_padrao), qPrintable(e.estimulo_digitado),
-                    qPrintable(e.mascaramento_digitado), qPrintable(do_roteiro(numero, "Str_Estimulo")),
-                    qPrintable(do_roteiro(numero, "Str_Mascaramento")));
-        EXPECT_EQ(e.estimulo_padrao,
+        std::printf("exam %02d %-13s after %-13s: options \"%s\" \"%s\", standard \"%s\" \"%s\", typed \"%s\" "
+                    "\"%s\", stored %s %s %s\n",
+                    numero, e.fone->nome, qPrintable(e.painel_antes.isEmpty() ? QStringLiteral("-") : e.painel_antes),
+                    qPrintable(e.pagina_estimulo), qPrintable(e.pagina_mascaramento), qPrintable(e.estimulo_padrao),
+                    qPrintable(e.mascaramento_padrao), qPrintable(e.estimulo_digitado),
+                    qPrintable(e.mascaramento_digitado), qPrintable(do_roteiro(numero, "Str_Tipo_de_Fone")),
+                    qPrintable(do_roteiro(numero, "Str_Estimulo")), qPrintable(do_roteiro(numero, "Str_Mascaramento")));
+        EXPECT_EQ(e.pagina_estimulo,
                   QStringLiteral("%1dB nHL/NA").arg(int(estimulo_fabrica.toInt()) - e.fone->click));
-        EXPECT_EQ(e.mascaramento_padrao, QStringLiteral("%1dB nHL/NA").arg(85 - e.fone->ruido));
+        EXPECT_EQ(e.pagina_mascaramento, QStringLiteral("%1dB nHL/NA").arg(85 - e.fone->ruido));
+        EXPECT_EQ(e.estimulo_padrao, e.pagina_estimulo);
+        EXPECT_EQ(e.mascaramento_padrao, e.pagina_mascaramento);
+        EXPECT_FALSE(e.caixa_fone_visivel);
         EXPECT_EQ(e.estimulo_digitado, QStringLiteral("%1dB nHL/NA").arg(ESTIMULO_NHL));
         EXPECT_EQ(e.mascaramento_digitado, QStringLiteral("%1dB nHL/NA").arg(MASCARAMENTO_NHL));
         EXPECT_TRUE(e.faixa_mascaramento.startsWith(QStringLiteral("Valores aceitáveis de: ")))

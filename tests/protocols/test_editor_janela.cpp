@@ -4,6 +4,7 @@
 // traces it adds to a consultation.
 #include "acquisition/trace_roteiro.h"
 #include "parameters/painel_parametros_widget.h"
+#include "platform/error_box.h"
 #include "platform/string_table.h"
 #include "protocols/frm__22_roteiros.h"
 #include "protocols/frm__22_roteiros_incluir.h"
@@ -279,6 +280,94 @@ TEST_F(EditorJanela, AlteracaoCujaLinhaSumiuNaoGravaNada)
     EXPECT_EQ(script.message_texts(), QStringList({res(17003)}));
     EXPECT_EQ(count("Configuracao_Exame"), 1);
     EXPECT_NE(scalar("SELECT Str_Estimulo FROM Configuracao_Exame").toString(), "44");
+}
+
+// A stored count the list of 1 to 9 does not offer opens shown and stays
+// what OK writes; one chosen from the list replaces it.
+TEST_F(EditorJanela, AlterarExameMantemAContagemGravadaForaDaLista)
+{
+    struct Caso {
+        const char* gravado;
+        const char* linha;
+        int escolhido;       // index chosen in the list before OK, -1 none
+        const char* depois;  // stored after OK
+    } casos[] = {{"12", "01[12x]", -1, "12"}, {"10", "01[10x]", -1, "10"}, {"0", "01[0x]", -1, "0"},
+                 {"255", "01[255x]", -1, "255"}, {"12", "01[12x]", 2, "3"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.gravado) + " chosen " + std::to_string(c.escolhido));
+        testdb::exec("DELETE FROM roteiros_dados");
+        testdb::exec("DELETE FROM Configuracao_Exame");
+        testdb::exec("DELETE FROM roteiros");
+        roteiro(1, "Rotina", 1);
+        exame(1, 1, 1, 1);
+        testdb::exec("UPDATE roteiros_dados SET Numero_de_vezes=?", {QString::fromLatin1(c.gravado)});
+        const QString estimulo = scalar("SELECT Str_Estimulo FROM Configuracao_Exame").toString();
+        frm__22_roteiros w;
+        w.show();
+        ASSERT_EQ(linhas(w), QStringList({c.linha}));
+        seleciona_linha(w, c.linha);
+        QString aberto;
+        no_editor([&](Editor& e) {
+            aberto = e.cbo__numero_vezes->currentText();
+            if (c.escolhido >= 0) {
+                e.cbo__numero_vezes->setFocus();
+                e.cbo__numero_vezes->setCurrentIndex(c.escolhido);
+                emit e.cbo__numero_vezes->activated(c.escolhido);
+            }
+            return ok(e);
+        });
+        w.keys.at("key_exame_alterar")->trigger();
+        EXPECT_EQ(aberto, QString::fromLatin1(c.gravado));
+        EXPECT_EQ(scalar("SELECT Numero_de_vezes FROM roteiros_dados").toString(), c.depois);
+        EXPECT_EQ(scalar("SELECT Str_Estimulo FROM Configuracao_Exame").toString(), estimulo);
+        EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
+    }
+}
+
+// An exam whose stored values the panel cannot all take: "Alterar Exame"
+// says so and never opens, so that OK cannot write the panel's
+// placeholders over it; the database keeps every byte.
+TEST_F(EditorJanela, AlterarExameQueNaoSeLePorInteiroNaoAbreNemGrava)
+{
+    struct Caso {
+        const char* coluna;
+        const char* valor;
+    } casos[] = {{"Str_Frequencia", ""}, {"Str_Promediacoes", ""}, {"Str_Estimulo", "abc"},
+                 {"Str_Mascaramento", ""}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.coluna) + " = '" + c.valor + "'");
+        testdb::exec("DELETE FROM roteiros_dados");
+        testdb::exec("DELETE FROM Configuracao_Exame");
+        testdb::exec("DELETE FROM roteiros");
+        roteiro(1, "Rotina", 1);
+        exame(1, 1, 1, 1);
+        testdb::exec(QStringLiteral("UPDATE Configuracao_Exame SET %1=?").arg(QLatin1String(c.coluna)),
+                     {QString::fromLatin1(c.valor)});
+        frm__22_roteiros w;
+        w.show();
+        seleciona_linha(w, "01[1x]");
+        ASSERT_EQ(w.linha_selecionada(), "01[1x]");
+        script.clear();
+        const QString antes = testsupport::sha256_file(dir.file(QStringLiteral("QUORVEL.MDB")));
+        bool aberto = false;
+        no_editor([&](Editor& e) {
+            aberto = true;
+            return ok(e);
+        });
+        w.keys.at("key_exame_alterar")->trigger();
+        EXPECT_FALSE(aberto);
+        // The panel's error, then the refusal (the list, reloaded after,
+        // may tell its own error of the same value).
+        EXPECT_EQ(script.message_texts().mid(0, 2),
+                  QStringList({platform::standard_error_text(
+                                   QStringLiteral("gsub_carrega_valores_padroes_configuracao_exame"),
+                                   QStringLiteral("bas__22_aquisicao"), 13, QStringLiteral("Type mismatch"), true),
+                               res(17010)}));
+        EXPECT_EQ(testsupport::sha256_file(dir.file(QStringLiteral("QUORVEL.MDB"))), antes);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT %1 FROM Configuracao_Exame").arg(QLatin1String(c.coluna))).toString(),
+                  QString::fromLatin1(c.valor));
+        script.clear();
+    }
 }
 
 TEST_F(EditorJanela, CentesimoExameRecusado)

@@ -208,12 +208,14 @@ TEST_F(EditorPainel, RotulosDeValor)
         p.definir_valor(p.sld__frequencia_estimulo, t.valor);
         EXPECT_EQ(p.lbl__valor_frequencia, t.texto);
     }
-    // The click row of the exam's transducer (30), not what the settings hold.
-    g_ini.str_gerais_escala_dB = "NHL";
+    // The click row of the exam's transducer (30), not what the settings
+    // hold; on the scale of the editor's working settings.
+    ed.ftyp_ini_editor.str_gerais_escala_dB = "NHL";
+    ed.ftyp_ini_editor.sng_gerais_relacao_db_NHL = 10;
     g_ini.sng_gerais_relacao_db_NHL = 10;
     p.definir_valor(p.sld__estimulo, 80);
     EXPECT_EQ(p.lbl__valor_intensidade_estimulo, "50dB nHL/NA");
-    g_ini.str_gerais_escala_dB = "SPL";
+    ed.ftyp_ini_editor.str_gerais_escala_dB = "SPL";
     p.definir_valor(p.sld__estimulo, 100);
     EXPECT_EQ(p.lbl__valor_intensidade_estimulo, "100dB SPL/NPS");
     p.definir_valor(p.sld__ciclos_tom, 1);

@@ -4,7 +4,7 @@
 //   quorvel_roteiros_sample janela|editor|editor_bera [screen width] [dB scale]
 // "janela": the BERA protocol window; "editor": the exam editor changing
 // exam 2 of the P300 protocol (its tone pages); "editor_bera": changing
-// exam 1 of the BERA protocol (its click page). The dB scale is "SPL"
+// exam 1 of the BERA protocol (its click page, repeated 12 times). The dB scale is "SPL"
 // unless given ("NHL"). With QUORVEL_FOTO set, a picture of the screen
 // goes to that file a second after the window shows, and the sample ends.
 #include "config/typ_ini.h"
@@ -63,7 +63,7 @@ int main(int argc, char** argv)
 
     const int32_t bera = roteiros::inclui_roteiro(QStringLiteral("Limiar eletrofisiológico"), 1);
     roteiros::inclui_roteiro(QStringLiteral("Triagem neonatal"), 1);
-    exame(bera, 1, 1, 2, QStringLiteral("80"));
+    exame(bera, 1, 1, 12, QStringLiteral("80"));  // a count the editor's list of 1 to 9 does not offer
     exame(bera, 1, 2, 1, QStringLiteral("60"));
     exame(bera, 1, 3, 3, QStringLiteral("40"));
     const int32_t p300 = roteiros::inclui_roteiro(QStringLiteral("P300 tonal"), 4);
