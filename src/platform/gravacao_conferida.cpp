@@ -1,5 +1,7 @@
 #include "platform/gravacao_conferida.h"
 
+#include "platform/arquivo_privado.h"
+
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -28,7 +30,12 @@ bool grava_arquivo_conferido(const QString& caminho, const QByteArray& conteudo,
     bool ok = arquivo.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     if (!ok)
         razao = arquivo.errorString();
-    if (ok && privado && !arquivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+    // The folder's sharing: the owner's alone, or its group's too (arquivo_privado.h).
+    const QFileDevice::Permissions modo =
+        platform::modo_arquivo_em(QFileInfo(caminho).absolutePath()) & S_IWGRP
+            ? QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup
+            : QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (ok && privado && !arquivo.setPermissions(modo)) {
         razao = arquivo.errorString();
         ok = false;
     }
