@@ -31,12 +31,8 @@ bool grava_arquivo_conferido(const QString& caminho, const QByteArray& conteudo,
     if (!ok)
         razao = arquivo.errorString();
     // The folder's sharing: the owner's alone, or its group's too (arquivo_privado.h).
-    const QFileDevice::Permissions modo =
-        platform::modo_arquivo_em(QFileInfo(caminho).absolutePath()) & S_IWGRP
-            ? QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup
-            : QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    if (ok && privado && !arquivo.setPermissions(modo)) {
-        razao = arquivo.errorString();
+    if (ok && privado && !platform::dar_modo_da_pasta(arquivo.handle(), QFileInfo(caminho).absolutePath(), false)) {
+        razao = motivo_do_sistema(errno ? errno : EPERM);
         ok = false;
     }
     qint64 gravados = 0;
