@@ -81,7 +81,7 @@ bool tornar_privado(const QString& arquivo, const QString& substituido)
     mode_t modo = modo_arquivo_em(pasta_de(destino));
     struct stat anterior {};
     if (!substituido.isEmpty() && estado(substituido, anterior) && S_ISREG(anterior.st_mode))
-        modo |= anterior.st_mode & 0777;
+        modo |= anterior.st_mode & 0666;
     struct stat pasta {};
     const bool partilhada = (modo & S_IWGRP) && pasta_partilhada(pasta_de(destino)) && estado(pasta_de(destino), pasta);
     const int fd = abrir_sem_ligacao(QFile::encodeName(arquivo), 0);

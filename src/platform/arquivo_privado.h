@@ -23,8 +23,8 @@ unsigned modo_arquivo_em(const QString& pasta);
 bool dar_modo_da_pasta(int fd, const QString& pasta, bool manter);
 // Gives an existing file the mode its folder asks for (modo_arquivo_em; in
 // a shared folder also the folder's group). `substituido`: the file it is
-// about to replace (a compacted or restored database); the bits set on that
-// one stay set. False when the mode could not be given.
+// about to replace (a compacted or restored database); the read and write
+// bits set on that one stay set. False when the mode could not be given.
 bool tornar_privado(const QString& arquivo, const QString& substituido = QString());
 // Creates `pasta` (and its parents) and gives `pasta` itself the mode 0700,
 // or 0770 with the parent's group (setgid as the parent) when the parent is
