@@ -99,63 +99,72 @@ TEST(ArquivoPrivado, WhatIsMadeFollowsTheFoldersSharingWhateverTheUmask)
     }
 }
 
+// A case of a mode given or kept: the folder's mode, what stood there
+// before, and what it is afterwards.
+struct CasoModo {
+    const char* nome;
+    mode_t pasta;
+    mode_t antes;
+    mode_t depois;
+};
+
+// Runs `passo` in a folder of each case's mode; false when this user cannot
+// make such a folder.
+template <size_t N, class F>
+bool em_cada_pasta(const CasoModo (&casos)[N], F passo)
+{
+    for (const CasoModo& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const Pasta pasta(c.pasta);
+        if (pasta.caminho().isEmpty())
+            return false;
+        passo(pasta, c);
+    }
+    return true;
+}
+
 // An existing folder keeps its mode; only the owner's alone, as an earlier
 // run made it, is opened to the group of the shared folder it stands in.
 TEST(ArquivoPrivado, AnExistingFolderIsNeverNarrowed)
 {
-    struct Caso {
-        const char* nome;
-        mode_t pai;
-        mode_t antes;
-        mode_t depois;
-    };
-    const Caso casos[] = {
+    const CasoModo casos[] = {
         {"readable, in a private folder", 0700, 0755, 0755},
         {"set by the administrator, in a shared folder", 02770, 02775, 02775},
         {"the owner's alone, in a shared setgid folder", 02770, 0700, 02770},
         {"the owner's alone, in a shared folder", 0770, 0700, 0770},
         {"the owner's alone, in a private folder", 0700, 0700, 0700},
     };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nome);
-        const Pasta pasta(c.pai);
-        if (pasta.caminho().isEmpty())
-            GTEST_SKIP() << "this user cannot give a folder another group";
+    const bool feito = em_cada_pasta(casos, [](const Pasta& pasta, const CasoModo& c) {
         const QByteArray laudos = QFile::encodeName(pasta.em("laudos"));
         ASSERT_EQ(::mkdir(laudos.constData(), 0700), 0);
         ASSERT_EQ(::chmod(laudos.constData(), c.antes), 0);
         EXPECT_TRUE(platform::criar_pasta_privada(pasta.em("laudos")));
         EXPECT_EQ(estado(pasta.em("laudos")).modo, c.depois) << std::oct << estado(pasta.em("laudos")).modo;
-    }
+    });
+    if (!feito)
+        GTEST_SKIP() << "this user cannot give a folder another group";
 }
 
 // A compacted or restored database takes the place of one whose mode
 // someone set: the bits set on it stay set, beside the folder's sharing.
 TEST(ArquivoPrivado, AFileThatReplacesAnotherKeepsItsBits)
 {
-    struct Caso {
-        const char* nome;
-        mode_t pasta;
-        mode_t anterior;
-        mode_t esperado;
-    };
-    const Caso casos[] = {
+    const CasoModo casos[] = {
         {"owner's alone", 0700, 0600, 0600},
         {"readable by all, in a private folder", 0700, 0644, 0644},
         {"owner's alone, in a shared folder", 02770, 0600, 0660},
         {"readable by all, in a shared folder", 02770, 0664, 0664},
+        {"executable, in a private folder", 0700, 0700, 0600},
     };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nome);
-        const Pasta pasta(c.pasta);
-        if (pasta.caminho().isEmpty())
-            GTEST_SKIP() << "this user cannot give a folder another group";
+    const bool feito = em_cada_pasta(casos, [](const Pasta& pasta, const CasoModo& c) {
         ASSERT_TRUE(testsupport::write_file(pasta.em("QUORVEL.MDB"), "antigo"));
-        ASSERT_EQ(::chmod(QFile::encodeName(pasta.em("QUORVEL.MDB")).constData(), c.anterior), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(pasta.em("QUORVEL.MDB")).constData(), c.antes), 0);
         ASSERT_TRUE(testsupport::write_file(pasta.em(".compactado"), "novo"));
         ASSERT_TRUE(platform::tornar_privado(pasta.em(".compactado"), pasta.em("QUORVEL.MDB")));
-        EXPECT_EQ(estado(pasta.em(".compactado")).modo, c.esperado) << std::oct << estado(pasta.em(".compactado")).modo;
-    }
+        EXPECT_EQ(estado(pasta.em(".compactado")).modo, c.depois) << std::oct << estado(pasta.em(".compactado")).modo;
+    });
+    if (!feito)
+        GTEST_SKIP() << "this user cannot give a folder another group";
 }
 
 // In a folder others may write, a name may be turned into a link meanwhile:
