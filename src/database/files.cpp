@@ -213,8 +213,9 @@ bool gsub_compacta_banco_dados(const QString& caminho)
         return false;
     }
     // The copy takes a name no other file has (created exclusively, owner-
-    // only, before SQLite fills it; given the database's access once checked): the compaction removes nothing but it.
-    // A TEMPO.mdb beside the database is never this compaction's.
+    // only, before SQLite fills it; given the database's access once it is
+    // checked): the compaction removes nothing but it. A TEMPO.mdb beside
+    // the database is never this compaction's.
     QTemporaryFile temp(QDir(pasta).filePath(QLatin1String(kModeloCompactacao)));
     try {
         const FileKind kind = inspect_file(caminho);

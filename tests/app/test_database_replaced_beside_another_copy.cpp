@@ -3,7 +3,10 @@
 // session, another workstation): that copy holds the folder as every
 // running copy does, and neither job may put another file in the database's
 // place under it. Refused, with the reason, every file of the data folder
-// byte for byte as it was; alone, both run as before.
+// byte for byte as it was; alone, both run as before. On a folder the
+// administrator shares with the clinic's users, the other copy is another
+// Unix user's: both hold the folder, and what the jobs make keeps the
+// group's access.
 #include "app/trava_pasta_dados.h"
 #include "app_fixture.h"
 #include "common/limites_processo.h"
