@@ -350,16 +350,22 @@ bool mdi__22_potencial::MDIForm_Initialize()
         // this copy holds its folder alone. A folder other than the one held
         // (chosen later in the data-folder window) is taken alone for the
         // job through a hold of its own.
+        // A refusal names the system's reason when this copy cannot hold the
+        // folder at all (its lock file another user's, not to be opened).
         auto outra_pasta = std::make_shared<std::unique_ptr<TravaPastaDados>>();
+        auto motivo = std::make_shared<QString>();
         database::set_trava_exclusiva(
-            {[this, outra_pasta](const QString& pasta) {
+            {[this, outra_pasta, motivo](const QString& pasta) {
                  const auto trava_de = [](const QString& p) {
                      return QFileInfo(QDir(p).filePath(QLatin1String(TravaPastaDados::kArquivo))).canonicalFilePath();
                  };
                  if (trava_pasta_ && trava_pasta_->mantida() && !trava_de(pasta).isEmpty() &&
-                     trava_de(pasta) == QFileInfo(trava_pasta_->caminho()).canonicalFilePath())
+                     trava_de(pasta) == QFileInfo(trava_pasta_->caminho()).canonicalFilePath()) {
+                     *motivo = trava_pasta_->motivo();
                      return trava_pasta_->tomar_sozinha();
+                 }
                  *outra_pasta = std::make_unique<TravaPastaDados>(pasta, false);
+                 *motivo = (*outra_pasta)->motivo();
                  if ((*outra_pasta)->sozinha())
                      return true;
                  outra_pasta->reset();
@@ -370,7 +376,8 @@ bool mdi__22_potencial::MDIForm_Initialize()
                      outra_pasta->reset();
                  else if (trava_pasta_)
                      trava_pasta_->partilhar();
-             }});
+             },
+             [motivo](const QString&) { return *motivo; }});
 
         // Report copies live in "laudos" of the data folder actually in use.
         if (!platform::criar_pasta_privada(QDir(pasta_dados).filePath(QStringLiteral("laudos"))))

@@ -1,9 +1,12 @@
 #include "app/trava_pasta_dados.h"
 
+#include "platform/arquivo_privado.h"
+
 #include <QDir>
 #include <QFile>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -46,10 +49,33 @@ bool espera_partilhada(int fd)
 TravaPastaDados::TravaPastaDados(const QString& pasta_dados, bool esperar)
     : caminho_(QDir(pasta_dados).filePath(QLatin1String(kArquivo)))
 {
-    fd_ = ::open(QFile::encodeName(caminho_).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd_ < 0)
+    const QByteArray nome = QFile::encodeName(caminho_);
+    fd_ = ::open(nome.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                 platform::modo_arquivo_em(pasta_dados));
+    bool manter = false;
+    if (fd_ < 0 && errno == EEXIST) {
+        // One an earlier run made the owner's alone follows a shared folder;
+        // a mode someone set is only ever widened here.
+        manter = true;
+        fd_ = ::open(nome.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    }
+    bool so_leitura = false;
+    if (fd_ < 0 && manter && (errno == EACCES || errno == EROFS)) {
+        // Another user's lock file this one may only read: a shared hold
+        // still keeps others from taking the folder alone, but this copy
+        // can never take it alone.
+        motivo_ = QString::fromLocal8Bit(std::strerror(errno));
+        fd_ = ::open(nome.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        so_leitura = fd_ >= 0;
+    }
+    if (fd_ < 0) {
+        if (motivo_.isEmpty())
+            motivo_ = QString::fromLocal8Bit(std::strerror(errno));
         return;
-    if (trava(fd_, F_WRLCK)) {
+    }
+    if (!so_leitura)
+        platform::dar_modo_da_pasta(fd_, pasta_dados, manter);
+    if (!so_leitura && trava(fd_, F_WRLCK)) {
         sozinha_ = true;
         return;
     }

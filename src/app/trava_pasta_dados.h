@@ -8,15 +8,18 @@
 // a start never takes another running copy's work for a killed run's.
 // The lock is the system's open-file lock, released with the process
 // however it ends: a copy that died leaves nothing that keeps others out.
+// In a data folder its group may write, the lock file is the group's too
+// (read and write), so that the copies of every user of the clinic hold it.
 #include <QString>
 
 class TravaPastaDados {
 public:
     static constexpr const char* kArquivo = "quorvel.lock";
 
-    // Takes the hold on `pasta_dados` (the lock file is made owner-only
-    // when missing). With `esperar` false it takes the folder alone or not
-    // at all: held by another copy, this one holds nothing (mantida false).
+    // Takes the hold on `pasta_dados` (the lock file is made when missing,
+    // owner-only or, in a shared folder, the group's too). With `esperar`
+    // false it takes the folder alone or not at all: held by another copy,
+    // this one holds nothing (mantida false).
     explicit TravaPastaDados(const QString& pasta_dados, bool esperar = true);
     ~TravaPastaDados();
     TravaPastaDados(const TravaPastaDados&) = delete;
@@ -38,9 +41,14 @@ public:
     bool tomar_sozinha();
 
     QString caminho() const { return caminho_; }
+    // Why this user cannot hold the folder as every copy must (the lock file
+    // would not open, or opens only for reading: a shared hold that is never
+    // taken alone), in the system's words; empty when it can.
+    QString motivo() const { return motivo_; }
 
 private:
     QString caminho_;
+    QString motivo_;
     int fd_ = -1;
     bool sozinha_ = false;
 };

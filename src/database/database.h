@@ -216,10 +216,13 @@ namespace database {
 // it would go on with the file that was replaced, its saves refused and
 // lost. The program's start says how its hold on the folder is taken alone
 // for such a job (at once, never waiting; false while another copy holds
-// it, or when this copy cannot tell) and shared again afterwards.
+// it, or when this copy cannot tell) and shared again afterwards; and, for
+// a refusal, why this copy cannot hold the folder at all (the system's
+// reason its lock file would not open; empty when another copy is why).
 struct TravaExclusiva {
     std::function<bool(const QString& pasta_dados)> tomar;
     std::function<void(const QString& pasta_dados)> devolver;
+    std::function<QString(const QString& pasta_dados)> motivo;
 };
 void set_trava_exclusiva(TravaExclusiva trava);
 
@@ -234,9 +237,14 @@ public:
     PastaSoDestaCopia(const PastaSoDestaCopia&) = delete;
     PastaSoDestaCopia& operator=(const PastaSoDestaCopia&) = delete;
     bool sozinha() const { return sozinha_; }
+    // Why the folder is not this copy's alone, as the operator reads it:
+    // another copy holds it (texto_outra_copia), or this copy cannot hold
+    // it, with the system's reason; empty while it is.
+    QString recusa() const;
 
 private:
     QString pasta_;
+    QString motivo_;
     bool sozinha_ = false;
     bool tomada_ = false;
 };
@@ -244,6 +252,9 @@ private:
 // Why such a job was refused: another copy of the program is using
 // `pasta_dados` and must be closed first; nothing was changed.
 QString texto_outra_copia(const QString& pasta_dados);
+// Why such a job was refused: this copy cannot hold `pasta_dados` (its lock
+// file, for the system's reason `motivo`); nothing was changed.
+QString texto_sem_trava(const QString& pasta_dados, const QString& motivo);
 } // namespace database
 
 // Opens the main connection on data_folder/QUORVEL.MDB. A missing file:

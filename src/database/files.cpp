@@ -96,6 +96,9 @@ uint8_t gfun__cria_BD(const QString& caminho, const std::function<bool(const QSt
         QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.QUORVEL-criacao-XXXXXX"));
         if (!temp.open())
             throw platform::RuntimeError(75, QStringLiteral("Path/File access error: ") + temp.errorString());
+        // The owner's alone, or the group's too in a shared data folder; the
+        // bits set on a database it replaces stay set.
+        platform::tornar_privado(temp.fileName(), caminho);
         {
             ScopedConnection c(QStringLiteral("quorvel_cria_bd"));
             QSqlDatabase db = c.open(temp.fileName());
@@ -168,6 +171,15 @@ database::PastaSoDestaCopia::PastaSoDestaCopia(const QString& pasta_dados) : pas
         return;
     }
     tomada_ = sozinha_ = trava.tomar(pasta_);
+    if (!sozinha_ && trava.motivo)
+        motivo_ = trava.motivo(pasta_);
+}
+
+QString database::PastaSoDestaCopia::recusa() const
+{
+    if (sozinha_)
+        return QString();
+    return motivo_.isEmpty() ? texto_outra_copia(pasta_) : texto_sem_trava(pasta_, motivo_);
 }
 
 database::PastaSoDestaCopia::~PastaSoDestaCopia()
@@ -182,6 +194,11 @@ QString database::texto_outra_copia(const QString& pasta_dados)
     return platform::LoadResString(31383).arg(QDir::toNativeSeparators(pasta_dados));
 }
 
+QString database::texto_sem_trava(const QString& pasta_dados, const QString& motivo)
+{
+    return platform::LoadResString(31384).arg(QDir::toNativeSeparators(pasta_dados), motivo);
+}
+
 bool gsub_compacta_banco_dados(const QString& caminho)
 {
     const QFileInfo source(caminho);
@@ -192,12 +209,13 @@ bool gsub_compacta_banco_dados(const QString& caminho)
     std::optional<PastaSoDestaCopia> sozinha;
     sozinha.emplace(pasta);
     if (!sozinha->sozinha()) {
-        platform::MsgBox(texto_outra_copia(pasta), platform::vbExclamation, platform::LoadResString(30507));
+        platform::MsgBox(sozinha->recusa(), platform::vbExclamation, platform::LoadResString(30507));
         return false;
     }
     // The copy takes a name no other file has (created exclusively, owner-
-    // only, before SQLite fills it): the compaction removes nothing but it.
-    // A TEMPO.mdb beside the database is never this compaction's.
+    // only, before SQLite fills it; given the database's access once it is
+    // checked): the compaction removes nothing but it. A TEMPO.mdb beside
+    // the database is never this compaction's.
     QTemporaryFile temp(QDir(pasta).filePath(QLatin1String(kModeloCompactacao)));
     try {
         const FileKind kind = inspect_file(caminho);
@@ -233,6 +251,9 @@ bool gsub_compacta_banco_dados(const QString& caminho)
                                              platform::LoadResString(30516));
             copy.close();
         }
+        // The compacted file keeps the database's access: the folder's group
+        // in a shared folder, and whatever was set on the database.
+        platform::tornar_privado(temp_path, caminho);
         replace_file(temp_path, caminho);
         temp.setAutoRemove(false);
         sozinha.reset();

@@ -162,6 +162,9 @@ bool create_installed_database(const QString& path)
     if (!temp.open())
         return false;
     const QString temp_path = temp.fileName();
+    // Made the owner's alone; in a shared data folder the group's too, so
+    // that every user's copy can open it (the owner's alone if that fails).
+    platform::tornar_privado(temp_path);
     const QString connection = QStringLiteral("quorvel_criacao");
     bool ok = false;
     {
@@ -195,7 +198,8 @@ FirstStartResult prepare_first_start_database(const QString& data_folder)
     if (QFileInfo::exists(file))
         return FirstStartResult::AlreadyThere;
     // A folder made for the data (the user's data location) is the owner's
-    // alone; an existing one (the program folder) keeps its mode.
+    // alone (or its shared parent's group's too); an existing one (the
+    // program folder) keeps its mode.
     const bool pasta = QFileInfo(data_folder).isDir() || platform::criar_pasta_privada(data_folder);
     if (!pasta || !create_installed_database(file)) {
         platform::gsub__erro_padrao(QStringLiteral("prepare_first_start_database"),

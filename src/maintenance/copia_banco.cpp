@@ -494,7 +494,7 @@ bool concluir_restauracao(AnaliseCopia& analise, const QString& pasta_dados, QSt
         if (outra_copia)
             *outra_copia = true;
         descartar_preparo(analise);
-        return falha(database::texto_outra_copia(pasta_dados));
+        return falha(sozinha.recusa());
     }
 
     const QString pasta = analise.pasta_preparo;
@@ -507,11 +507,14 @@ bool concluir_restauracao(AnaliseCopia& analise, const QString& pasta_dados, QSt
     struct Troca { QString novo, alvo, guardado; bool existia = false; };
     std::vector<Troca> trocas;
     const QString nome_banco = QString::fromLatin1(database::kArquivoBanco);
-    // The restored database is the owner's alone, as a new one is.
-    platform::tornar_privado(caminho_em(pasta, nome_banco));
+    // The restored database is the owner's alone, as a new one is, or the
+    // group's too in a shared data folder; what was set on the one it
+    // replaces stays set.
+    platform::tornar_privado(caminho_em(pasta, nome_banco), caminho_em(pasta_dados, nome_banco));
     trocas.push_back({caminho_em(pasta, nome_banco), caminho_em(pasta_dados, nome_banco), caminho_em(guarda, nome_banco)});
     if (analise.tem_logo) {
         const QString nome_logo = QString::fromLatin1(kArquivoLogo);
+        platform::tornar_privado(caminho_em(pasta, nome_logo), caminho_em(pasta_dados, nome_logo));
         trocas.push_back({caminho_em(pasta, nome_logo), caminho_em(pasta_dados, nome_logo), caminho_em(guarda, nome_logo)});
     }
     // What SQLite keeps beside the current file belongs to it, never to the copy.
@@ -599,8 +602,8 @@ bool gfun__restaurar_demo(const QString& arquivo_zip)
     const QString titulo = platform::LoadResString(1251);
     const QString pasta = g_ini.str_path_banco_dados;
     // Nothing is staged in a folder another copy of the program is using.
-    if (!database::PastaSoDestaCopia(pasta).sozinha()) {
-        platform::MsgBox(database::texto_outra_copia(pasta), platform::vbExclamation, titulo);
+    if (const database::PastaSoDestaCopia sozinha(pasta); !sozinha.sozinha()) {
+        platform::MsgBox(sozinha.recusa(), platform::vbExclamation, titulo);
         return false;
     }
     AnaliseCopia a = analisar_copia_banco(arquivo_zip, pasta, QTime::currentTime());

@@ -121,8 +121,9 @@ void descartar_preparo(AnaliseCopia& analise);
 // in place (false only when even that failed; `erro` then says where the
 // kept files are). After a success `erro` names any report copy that could
 // not be put in the report folder. While another copy of the program holds
-// the data folder nothing is exchanged: false with `outra_copia` set and
-// `erro` saying why (database::texto_outra_copia); the folder is held alone
+// the data folder, or this copy cannot hold it, nothing is exchanged: false
+// with `outra_copia` set and `erro` saying why (PastaSoDestaCopia::recusa,
+// the system's reason when this copy cannot hold it); the folder is held alone
 // from the first file moved until the restored database is connected.
 bool concluir_restauracao(AnaliseCopia& analise, const QString& pasta_dados, QString* erro,
                           bool* restaurado_anterior = nullptr, bool* outra_copia = nullptr);

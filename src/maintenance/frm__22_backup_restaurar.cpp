@@ -101,8 +101,8 @@ void frm__22_backup_restaurar::tmr__status_Timer()
         // A restore would replace the database under another copy of the
         // program working on the folder: refused before anything is asked
         // or staged (and again when the files are exchanged).
-        if (!database::PastaSoDestaCopia(pasta).sozinha()) {
-            platform::MsgBox(database::texto_outra_copia(pasta), platform::vbExclamation, windowTitle());
+        if (const database::PastaSoDestaCopia sozinha(pasta); !sozinha.sozinha()) {
+            platform::MsgBox(sozinha.recusa(), platform::vbExclamation, windowTitle());
             fim_com_falha(QString());
             return;
         }

@@ -1,5 +1,7 @@
 #include "platform/gravacao_conferida.h"
 
+#include "platform/arquivo_privado.h"
+
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -28,8 +30,9 @@ bool grava_arquivo_conferido(const QString& caminho, const QByteArray& conteudo,
     bool ok = arquivo.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     if (!ok)
         razao = arquivo.errorString();
-    if (ok && privado && !arquivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        razao = arquivo.errorString();
+    // The folder's sharing: the owner's alone, or its group's too (arquivo_privado.h).
+    if (ok && privado && !platform::dar_modo_da_pasta(arquivo.handle(), QFileInfo(caminho).absolutePath(), false)) {
+        razao = motivo_do_sistema(errno ? errno : EPERM);
         ok = false;
     }
     qint64 gravados = 0;

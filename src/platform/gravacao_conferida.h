@@ -13,7 +13,8 @@ namespace platform {
 
 // Replaces `caminho` by `conteudo` through a temporary file in the same
 // folder and a rename. `privado`: the file is the owner's alone (0600), as
-// every file holding patient data is. False when anything failed; `motivo`
+// every file holding patient data is, or its group's too in a shared folder
+// (arquivo_privado.h). False when anything failed; `motivo`
 // then gets the system's reason (as "File too large" or "No space left on
 // device"), for the message that says the file was not written.
 bool grava_arquivo_conferido(const QString& caminho, const QByteArray& conteudo, QString* motivo = nullptr,

@@ -3,9 +3,15 @@
 // session, another workstation): that copy holds the folder as every
 // running copy does, and neither job may put another file in the database's
 // place under it. Refused, with the reason, every file of the data folder
-// byte for byte as it was; alone, both run as before.
+// byte for byte as it was; alone, both run as before. On a folder the
+// administrator shares with the clinic's users, the other copy is another
+// Unix user's: both hold the folder, and what the jobs make keeps the
+// group's access.
 #include "app/trava_pasta_dados.h"
 #include "app_fixture.h"
+#include "common/limites_processo.h"
+
+#include "config/config.h"
 
 #include "database/database.h"
 #include "maintenance/copia_banco.h"
@@ -18,11 +24,18 @@
 #include <QTime>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <sys/sysmacros.h>
 
 using namespace platform;
 
@@ -47,11 +60,27 @@ private:
     TravaPastaDados trava_;
 };
 
-class OutraCopiaEmOutroProcesso : public OutraCopia {
+// Another Unix user of the machine (a uid and gid no account uses), for a
+// test that runs as the superuser: the clinic's second user on a folder the
+// administrator shares with the group `gid`.
+struct OutroUsuario {
+    uid_t uid = 4242;
+    gid_t gid = 4243;
+};
+
+// Why this test process cannot start a process as another user ("" when it can).
+QString sem_troca_de_usuario()
+{
+    return ::geteuid() == 0 ? QString() : QStringLiteral("starting a process as another user needs the superuser");
+}
+
+// A child process (as `usuario` when given: that uid, with `gid` its only
+// group) that runs `no_filho` at once, reports the byte it returned and then
+// stays until this goes, keeping whatever it opened.
+class Filho {
 public:
-    explicit OutraCopiaEmOutroProcesso(const QString& pasta)
+    Filho(const std::function<char()>& no_filho, const OutroUsuario* usuario = nullptr)
     {
-        const QByteArray arquivo = QFile::encodeName(QDir(pasta).filePath(QLatin1String(TravaPastaDados::kArquivo)));
         int pronto[2];
         int fim[2];
         if (::pipe2(pronto, O_CLOEXEC) != 0)
@@ -63,16 +92,12 @@ public:
         }
         pid_ = ::fork();
         if (pid_ == 0) {
-            // The child: only calls that are safe after a fork.
             ::close(pronto[0]);
             ::close(fim[1]);
-            const int fd = ::open(arquivo.constData(), O_RDWR | O_CLOEXEC);
-            // At once: a copy of the program would wait while the folder
-            // is held alone, and the test would wait with it.
-            struct flock f {};
-            f.l_type = F_RDLCK;
-            f.l_whence = SEEK_SET;
-            const char sinal = (fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &f) == 0) ? 'S' : 'N';
+            char sinal = 'U';
+            if (!usuario || (::setgroups(1, &usuario->gid) == 0 && ::setgid(usuario->gid) == 0 &&
+                             ::setuid(usuario->uid) == 0))
+                sinal = no_filho();
             if (::write(pronto[1], &sinal, 1) != 1)
                 ::_exit(2);
             char c;
@@ -87,16 +112,15 @@ public:
             ::close(pronto[0]);
             return;
         }
-        // Waits for the child to hold the folder (or to say it could not).
-        char sinal = 'N';
         ssize_t n;
         do
-            n = ::read(pronto[0], &sinal, 1);
+            n = ::read(pronto[0], &resposta_, 1);
         while (n < 0 && errno == EINTR);
         ::close(pronto[0]);
-        segura_ = n == 1 && sinal == 'S';
+        if (n != 1)
+            resposta_ = '\0';
     }
-    ~OutraCopiaEmOutroProcesso() override
+    ~Filho()
     {
         if (fim_ >= 0)
             ::close(fim_);  // the child reads the end of its pipe and ends
@@ -106,12 +130,38 @@ public:
             }
         }
     }
-    bool segura() const override { return segura_; }
+    Filho(const Filho&) = delete;
+    Filho& operator=(const Filho&) = delete;
+    // What the child's work returned ('U' when it could not become the user).
+    char resposta() const { return resposta_; }
 
 private:
     pid_t pid_ = -1;
     int fim_ = -1;
-    bool segura_ = false;
+    char resposta_ = '\0';
+};
+
+class OutraCopiaEmOutroProcesso : public OutraCopia {
+public:
+    explicit OutraCopiaEmOutroProcesso(const QString& pasta, const OutroUsuario* usuario = nullptr)
+        : filho_(
+              [arquivo = QFile::encodeName(QDir(pasta).filePath(QLatin1String(TravaPastaDados::kArquivo)))] {
+                  // Only calls that are safe after a fork.
+                  const int fd = ::open(arquivo.constData(), O_RDWR | O_CLOEXEC);
+                  // At once: a copy of the program would wait while the folder
+                  // is held alone, and the test would wait with it.
+                  struct flock f {};
+                  f.l_type = F_RDLCK;
+                  f.l_whence = SEEK_SET;
+                  return (fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &f) == 0) ? 'S' : 'N';
+              },
+              usuario)
+    {
+    }
+    bool segura() const override { return filho_.resposta() == 'S'; }
+
+private:
+    Filho filho_;
 };
 
 enum class Onde { OutroProcesso, MesmoProcesso };
@@ -290,6 +340,280 @@ TEST_F(DatabaseReplacedBesideAnotherCopy, TheDemonstrationRestoreIsRefusedWhileA
     PromptScript script;
     EXPECT_TRUE(maintenance::gfun__restaurar_demo(zip)) << script.message_texts().join('|').toStdString();
     EXPECT_EQ(pacientes(QStringLiteral("Depois da Copia")), 0);
+}
+
+
+// A data folder as an administrator shares one: owned by the superuser and
+// the group of the clinic's users, mode 2770, under a folder every user can
+// pass through (the temporary location when all its parents let them, /tmp
+// otherwise). Removed with all it holds when it goes.
+class PastaPartilhada {
+public:
+    explicit PastaPartilhada(gid_t grupo)
+    {
+        QString base = QDir::tempPath();
+        if (!atravessavel(base))
+            base = QStringLiteral("/tmp");
+        QByteArray modelo = QFile::encodeName(base + QStringLiteral("/quorvel-partilhada-XXXXXX"));
+        if (!::mkdtemp(modelo.data()))
+            return;
+        raiz_ = QFile::decodeName(modelo);
+        dados_ = raiz_ + QStringLiteral("/dados");
+        const QByteArray dados = QFile::encodeName(dados_);
+        ok_ = atravessavel(base) && ::chmod(modelo.constData(), 0711) == 0 && ::mkdir(dados.constData(), 0) == 0 &&
+              ::chown(dados.constData(), 0, grupo) == 0 && ::chmod(dados.constData(), 02770) == 0;
+    }
+    ~PastaPartilhada()
+    {
+        if (!raiz_.isEmpty())
+            QDir(raiz_).removeRecursively();
+    }
+    PastaPartilhada(const PastaPartilhada&) = delete;
+    PastaPartilhada& operator=(const PastaPartilhada&) = delete;
+    bool ok() const { return ok_; }
+    QString caminho() const { return dados_; }
+
+private:
+    // Whether every user may pass through `pasta` and each folder above it.
+    static bool atravessavel(const QString& pasta)
+    {
+        for (QString p = QDir::cleanPath(QDir(pasta).absolutePath());; p = QFileInfo(p).path()) {
+            struct stat st {};
+            if (::stat(QFile::encodeName(p).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || !(st.st_mode & S_IXOTH))
+                return false;
+            if (p == QLatin1String("/"))
+                return true;
+        }
+    }
+
+    QString raiz_;
+    QString dados_;
+    bool ok_ = false;
+};
+
+// The open-file locks the system lists on `arquivo` (/proc/locks), a
+// waiter's request aside: one per copy that holds the folder.
+int travas_no_arquivo(const QString& arquivo)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(arquivo).constData(), &st) != 0)
+        return -1;
+    const QByteArray chave = QStringLiteral(" %1:%2:%3 ")
+                                 .arg(major(st.st_dev), 2, 16, QLatin1Char('0'))
+                                 .arg(minor(st.st_dev), 2, 16, QLatin1Char('0'))
+                                 .arg(quint64(st.st_ino))
+                                 .toLatin1();
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return -1;
+    int n = 0;
+    for (const QByteArray& linha : locks.readAll().split('\n'))
+        if (linha.contains("OFDLCK") && !linha.contains("->") && linha.contains(chave))
+            ++n;
+    return n;
+}
+
+unsigned modo(const QString& caminho)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(caminho).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+gid_t grupo(const QString& caminho)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(caminho).constData(), &st) == 0 ? st.st_gid : gid_t(-1);
+}
+
+uid_t dono(const QString& caminho)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(caminho).constData(), &st) == 0 ? st.st_uid : uid_t(-1);
+}
+
+// Two Unix users of the clinic on one shared data folder: this process, as
+// an ordinary user does (file modes enforced), and a second user's copy in
+// a process of its own under another uid, of the folder's group.
+class DataFolderOfTwoUsers : public DatabaseReplacedBesideAnotherCopy {
+protected:
+    void SetUp() override
+    {
+        DatabaseReplacedBesideAnotherCopy::SetUp();
+        const QString sem = sem_troca_de_usuario();
+        if (!sem.isEmpty())
+            GTEST_SKIP() << sem.toStdString();
+        // Nothing of what the program makes may count on a permissive umask.
+        mascara_ = ::umask(077);
+        partilhada_ = std::make_unique<PastaPartilhada>(usuario_.gid);
+        ASSERT_TRUE(partilhada_->ok());
+        grava_ini(secao::PATH, chave::PATH_BANCO_DADOS, dados());
+        sem_privilegios_ = std::make_unique<testsupport::SoPermissoesDosArquivos>();
+    }
+    void TearDown() override
+    {
+        DatabaseReplacedBesideAnotherCopy::TearDown();
+        sem_privilegios_.reset();
+        if (mascara_)
+            ::umask(*mascara_);
+    }
+
+    QString dados() const { return partilhada_->caminho(); }
+    QString banco() const { return database::database_file(dados()); }
+    QString trava() const { return QDir(dados()).filePath(QLatin1String(TravaPastaDados::kArquivo)); }
+    QString laudos() const { return QDir(dados()).filePath(QStringLiteral("laudos")); }
+
+    // Whether the other user may open `arquivo` to read and write it (what
+    // the database needs for a save that is not refused as read-only).
+    bool outro_abre(const QString& arquivo) const
+    {
+        const Filho filho(
+            [nome = QFile::encodeName(arquivo)] {
+                const int fd = ::open(nome.constData(), O_RDWR | O_CLOEXEC);
+                return fd >= 0 && ::close(fd) == 0 ? 'S' : 'N';
+            },
+            &usuario_);
+        return filho.resposta() == 'S';
+    }
+    // Whether the other user may file a report copy in `pasta`.
+    bool outro_arquiva_em(const QString& pasta) const
+    {
+        const Filho filho(
+            [nome = QFile::encodeName(QDir(pasta).filePath(QStringLiteral("COPIA-DO-OUTRO.PDF")))] {
+                const int fd = ::open(nome.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+                return fd >= 0 && ::close(fd) == 0 && ::unlink(nome.constData()) == 0 ? 'S' : 'N';
+            },
+            &usuario_);
+        return filho.resposta() == 'S';
+    }
+    // The group of the clinic's users may read and write it.
+    void do_grupo(const QString& caminho, const char* oque) const
+    {
+        SCOPED_TRACE(oque);
+        EXPECT_EQ(modo(caminho) & 0660, 0660u) << std::oct << modo(caminho);
+        EXPECT_EQ(modo(caminho) & 07, 0u) << std::oct << modo(caminho);
+        EXPECT_EQ(grupo(caminho), usuario_.gid);
+        EXPECT_TRUE(outro_abre(caminho));
+    }
+
+    const OutroUsuario usuario_;
+    std::optional<mode_t> mascara_;
+    std::unique_ptr<PastaPartilhada> partilhada_;
+    std::unique_ptr<testsupport::SoPermissoesDosArquivos> sem_privilegios_;
+};
+
+TEST_F(DataFolderOfTwoUsers, BothHoldTheFolderAndTheDatabaseKeepsTheGroupsAccessThroughEveryJob)
+{
+    // The report folder as the administrator made it, and a new database
+    // the program made in the folder.
+    ASSERT_EQ(::mkdir(QFile::encodeName(laudos()).constData(), 0), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(laudos()).constData(), 02775), 0);
+    ASSERT_TRUE(database::create_installed_database(banco()));
+    do_grupo(banco(), "the new database");
+
+    const QString zip = prepara_copia();
+    ASSERT_EQ(QDir::cleanPath(pasta()), QDir::cleanPath(dados()));
+    // This user's copy made the lock file: the group's too. The report
+    // folder keeps the administrator's mode, and the other user files there.
+    do_grupo(trava(), "the lock file");
+    EXPECT_EQ(modo(laudos()), 02775u) << std::oct << modo(laudos());
+    EXPECT_TRUE(outro_arquiva_em(laudos()));
+
+    {
+        // The other user's copy holds the folder beside this one's.
+        const OutraCopiaEmOutroProcesso outra(pasta(), &usuario_);
+        EXPECT_TRUE(outra.segura());
+        EXPECT_EQ(travas_no_arquivo(trava()), 2);
+        const auto antes = somas("before");
+        PromptScript script;
+        menu("mnu__utilitarios__compacta_banco_dados");
+        EXPECT_EQ(script.message_texts(), QStringList{recusa()});
+        EXPECT_EQ(somas("after"), antes);
+        EXPECT_EQ(pacientes(QStringLiteral("Ana Souza")), 1);
+    }
+    EXPECT_EQ(travas_no_arquivo(trava()), 1);
+
+    // Alone: compacted, and the database is still the group's.
+    {
+        PromptScript script;
+        menu("mnu__utilitarios__compacta_banco_dados");
+        EXPECT_EQ(script.message_texts(), QStringList{QStringLiteral("Compactação do Banco de Dados ") + banco() +
+                                                      QStringLiteral(" executada com sucesso.")});
+    }
+    do_grupo(banco(), "the compacted database");
+    EXPECT_EQ(pacientes(QStringLiteral("Ana Souza")), 1);
+
+    // Restored: the archive's database in place, the group's too.
+    restaura_pelo_menu(zip);
+    EXPECT_EQ(pacientes(QStringLiteral("Depois da Copia")), 0);
+    EXPECT_EQ(pacientes(QStringLiteral("Ana Souza")), 1);
+    do_grupo(banco(), "the restored database");
+    EXPECT_EQ(modo(laudos()), 02775u) << std::oct << modo(laudos());
+    EXPECT_TRUE(outro_arquiva_em(laudos()));
+    EXPECT_TRUE(outra_copia(Onde::OutroProcesso, pasta())->segura());
+}
+
+// The lock file of the shared folder is another user's, the owner's alone
+// (as an earlier version made it): this copy runs, holds nothing and sweeps
+// nothing, and the jobs that need the folder alone refuse with that reason.
+TEST_F(DataFolderOfTwoUsers, ACopyThatCannotHoldTheFolderRefusesTheJobsNamingWhyAndSweepsNothing)
+{
+    {
+        const QByteArray nome = QFile::encodeName(trava());
+        const int fd = ::open(nome.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+        ASSERT_EQ(::chown(nome.constData(), usuario_.uid, usuario_.gid), 0);
+    }
+    // A backup's work folder a killed run left: only a copy that holds the
+    // folder alone may sweep it.
+    const QString resto =
+        QDir(dados()).filePath(QString::fromLatin1(maintenance::kModeloPastaCopia).replace("XXXXXX", "aB3dE9"));
+    ASSERT_TRUE(testsupport::write_file(resto + QStringLiteral("/QUORVEL.MDB"), "copia em andamento"));
+    ASSERT_TRUE(database::create_installed_database(banco()));
+
+    const QString zip = prepara_copia();
+    ASSERT_EQ(QDir::cleanPath(pasta()), QDir::cleanPath(dados()));
+    EXPECT_TRUE(QFileInfo::exists(resto + QStringLiteral("/QUORVEL.MDB")));
+    EXPECT_EQ(modo(trava()), 0600u);
+    EXPECT_EQ(dono(trava()), usuario_.uid);
+    EXPECT_EQ(travas_no_arquivo(trava()), 0);
+
+    const QString motivo = QString::fromLocal8Bit(std::strerror(EACCES));
+    const QString recusa_sem_trava =
+        QStringLiteral("Esta cópia do programa não consegue reservar a pasta de dados ") + pasta() +
+        QStringLiteral(": o arquivo de controle quorvel.lock dessa pasta não pode ser aberto para gravação por este "
+                       "usuário (") +
+        motivo +
+        QStringLiteral("). Peça ao administrador que dê ao grupo dos usuários da pasta acesso de leitura e gravação a "
+                       "esse arquivo e tente novamente. Nenhum arquivo foi alterado.");
+    {
+        SCOPED_TRACE("the compaction");
+        const auto antes = somas("before the compaction");
+        PromptScript script;
+        menu("mnu__utilitarios__compacta_banco_dados");
+        EXPECT_EQ(script.message_texts(), QStringList{recusa_sem_trava});
+        EXPECT_EQ(somas("after the compaction"), antes);
+        EXPECT_TRUE(database::main_connection_open());
+    }
+    {
+        SCOPED_TRACE("the restore window");
+        PromptScript salva;
+        menu("mnu__cadastro__consulta_salvar");
+        const auto antes = somas("before the restore");
+        EXPECT_EQ(restaura_pelo_menu(zip), QStringList{recusa_sem_trava});
+        EXPECT_EQ(somas("after the restore"), antes);
+        EXPECT_EQ(pacientes(QStringLiteral("Depois da Copia")), 1);
+    }
+    {
+        SCOPED_TRACE("the demonstration restore");
+        const auto antes = somas("before the demonstration");
+        PromptScript script;
+        EXPECT_FALSE(maintenance::gfun__restaurar_demo(zip));
+        EXPECT_EQ(script.message_texts(), QStringList{recusa_sem_trava});
+        EXPECT_EQ(somas("after the demonstration"), antes);
+    }
+    EXPECT_EQ(modo(trava()), 0600u);
+    EXPECT_EQ(dono(trava()), usuario_.uid);
 }
 
 } // namespace

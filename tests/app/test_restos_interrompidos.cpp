@@ -504,7 +504,8 @@ TEST_F(RestosInterrompidos, ACopyOfAnotherSessionSweepsNothingWhileOneRuns)
     platform::PromptScript script;
     auto primeira = std::make_unique<mdi__22_potencial>(opcoes());
     ASSERT_TRUE(primeira->MDIForm_Initialize());
-    // The lock file of the data folder is the owner's alone.
+    // In a data folder only its owner may write, the lock file is the
+    // owner's alone (a shared folder's: DataFolderHold).
     const QFileInfo trava(em(QString::fromLatin1(TravaPastaDados::kArquivo)));
     ASSERT_TRUE(trava.isFile());
     EXPECT_EQ(trava.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |

@@ -456,7 +456,7 @@ TEST_F(maintenance_database, RestoreInAutomaticModeKeepsOkHidden)
 
 namespace {
 
-TEST_F(maintenance_database, BackupTakesRowsStillBesideTheFileAndTheRestoredFileIsTheOwnersAlone)
+TEST_F(maintenance_database, BackupTakesRowsStillBesideTheFileAndTheRestoredFileKeepsTheDatabasesMode)
 {
     // Rows committed in write-ahead mode stay in the side file until a
     // checkpoint: a copy of the live file alone would lose them.
@@ -478,6 +478,8 @@ TEST_F(maintenance_database, BackupTakesRowsStillBesideTheFileAndTheRestoredFile
         EXPECT_FALSE(nome.startsWith(QStringLiteral("TEMP_"))) << nome.toStdString();
 
     exec(QStringLiteral("DELETE FROM paciente WHERE nome=?"), {QStringLiteral("Recente")});
+    // A mode someone set on the database is never narrowed by the file that
+    // takes its place; nothing more is given in a folder only its owner writes.
     QFile::setPermissions(g_ini.str_path_banco_dados + QStringLiteral("/QUORVEL.MDB"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
     RestoreRun<frm__22_backup_restaurar> run(destino);
@@ -487,7 +489,7 @@ TEST_F(maintenance_database, BackupTakesRowsStillBesideTheFileAndTheRestoredFile
     EXPECT_EQ(QFile::permissions(g_ini.str_path_banco_dados + QStringLiteral("/QUORVEL.MDB")) &
                   (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther |
                    QFileDevice::ExeOwner),
-              QFileDevice::Permissions());
+              QFileDevice::ReadOther);
 }
 
 } // namespace
