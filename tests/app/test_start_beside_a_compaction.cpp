@@ -96,6 +96,25 @@ ssize_t le_tabela_de_travas(char* buffer, size_t capacidade)
     return ssize_t(n);
 }
 
+// Opens the lock file `arquivo` and takes it (F_RDLCK or F_WRLCK) at once,
+// never waiting, with calls that are safe after a fork: the open file, -1
+// when it cannot be opened, -2 when another holder keeps it from this one.
+constexpr int kSemArquivo = -1;
+constexpr int kSegura = -2;
+int trava_sem_esperar(const char* arquivo, short tipo)
+{
+    const int fd = ::open(arquivo, O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return kSemArquivo;
+    struct flock f {};
+    f.l_type = tipo;
+    f.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_SETLK, &f) == 0)
+        return fd;
+    ::close(fd);
+    return kSegura;
+}
+
 bool le_byte(int fd, char* c)
 {
     ssize_t n;
@@ -113,10 +132,11 @@ class CompactacaoEmOutroProcesso {
 public:
     CompactacaoEmOutroProcesso(const QString& pasta, const QString& compactado)
     {
-        const QByteArray trava = nome_local(QDir(pasta).filePath(QLatin1String(TravaPastaDados::kArquivo)));
+        const QString caminho_trava = QDir(pasta).filePath(QLatin1String(TravaPastaDados::kArquivo));
+        const QByteArray trava = nome_local(caminho_trava);
         const QByteArray banco = nome_local(database::database_file(pasta));
         const QByteArray origem = nome_local(compactado);
-        const QByteArray nome = nome_em_proc_locks(QString::fromLocal8Bit(trava));
+        const QByteArray nome = nome_em_proc_locks(caminho_trava);
         QByteArray tabela(1 << 22, '\0');
         int aviso[2];
         int fim[2];
@@ -132,11 +152,8 @@ public:
             // The child: only calls that are safe after a fork.
             ::close(aviso[0]);
             ::close(fim[1]);
-            const int fd = ::open(trava.constData(), O_RDWR | O_CLOEXEC);
-            struct flock f {};
-            f.l_type = F_WRLCK;
-            f.l_whence = SEEK_SET;
-            const bool sozinha = fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &f) == 0;
+            const int fd = trava_sem_esperar(trava.constData(), F_WRLCK);
+            const bool sozinha = fd >= 0;
             char sinal = sozinha ? 'S' : 'N';
             if (::write(aviso[1], &sinal, 1) != 1 || !sozinha)
                 ::_exit(2);
@@ -220,21 +237,14 @@ Tentativa outro_processo_tenta_sozinha(const QString& pasta)
     const QByteArray trava = nome_local(QDir(pasta).filePath(QLatin1String(TravaPastaDados::kArquivo)));
     const pid_t filho = ::fork();
     if (filho == 0) {
-        const int fd = ::open(trava.constData(), O_RDWR | O_CLOEXEC);
-        if (fd < 0)
-            ::_exit(2);
-        struct flock f {};
-        f.l_type = F_WRLCK;
-        f.l_whence = SEEK_SET;
-        ::_exit(::fcntl(fd, F_OFD_SETLK, &f) == 0 ? 0 : 1);
+        const int fd = trava_sem_esperar(trava.constData(), F_WRLCK);
+        ::_exit(fd >= 0 ? 0 : fd == kSegura ? 1 : 2);
     }
     int estado = 0;
     while (filho > 0 && ::waitpid(filho, &estado, 0) < 0 && errno == EINTR) {
     }
-    if (filho > 0 && WIFEXITED(estado) && WEXITSTATUS(estado) == 0)
-        return Tentativa::Sozinha;
-    return filho > 0 && WIFEXITED(estado) && WEXITSTATUS(estado) == 1 ? Tentativa::Segura
-                                                                      : Tentativa::SemArquivoDeTrava;
+    const int saida = filho > 0 && WIFEXITED(estado) ? WEXITSTATUS(estado) : 2;
+    return saida == 0 ? Tentativa::Sozinha : saida == 1 ? Tentativa::Segura : Tentativa::SemArquivoDeTrava;
 }
 
 class StartBesideACompaction : public FrameFixture {
@@ -296,10 +306,10 @@ TEST_F(StartBesideACompaction, AStartDuringACompactionSavesIntoTheCompactedDatab
     CompactacaoEmOutroProcesso outra(dados(), compactado);
     ASSERT_TRUE(outra.sozinha());
     {
-        char tabela[1 << 16];
+        QByteArray tabela(1 << 22, '\0');
         const QByteArray nome = nome_em_proc_locks(QDir(dados()).filePath(QLatin1String(TravaPastaDados::kArquivo)));
-        const ssize_t n = le_tabela_de_travas(tabela, sizeof tabela);
-        if (n < 0 || !tabela_nomeia(tabela, size_t(n), nome.constData(), false))
+        const ssize_t n = le_tabela_de_travas(tabela.data(), size_t(tabela.size()));
+        if (n < 0 || !tabela_nomeia(tabela.constData(), size_t(n), nome.constData(), false))
             GTEST_SKIP() << "this system's /proc/locks does not name the folder's lock file";
     }
 
