@@ -282,6 +282,13 @@ void mdi__22_potencial::sub__segura_pasta_dados(const QString& pasta_dados)
 {
     if (segura(trava_pasta_, pasta_dados))
         return;
+    // A job of this copy holds that folder alone (the restore reconnects
+    // before it ends): its hold becomes the one kept, shared again when the
+    // job ends. A new hold would wait for this copy itself.
+    if (segura(trava_trabalho_, pasta_dados)) {
+        trava_pasta_ = std::move(trava_trabalho_);
+        return;
+    }
     // A run killed in the middle of a job left its copies behind. Other
     // sessions and workstations may run a copy on this folder too: only a
     // copy that holds the folder alone sweeps, and every copy keeps a shared
@@ -375,20 +382,19 @@ bool mdi__22_potencial::MDIForm_Initialize()
         // The compaction and the restore replace the database only while
         // this copy holds its folder alone. A folder other than the one held
         // is taken alone for the job through a hold of its own.
-        auto outra_pasta = std::make_shared<std::unique_ptr<TravaPastaDados>>();
         database::set_trava_exclusiva(
-            {[this, outra_pasta](const QString& pasta) {
+            {[this](const QString& pasta) {
                  if (segura(trava_pasta_, pasta))
                      return trava_pasta_->tomar_sozinha();
-                 *outra_pasta = std::make_unique<TravaPastaDados>(pasta, false);
-                 if ((*outra_pasta)->sozinha())
+                 trava_trabalho_ = std::make_unique<TravaPastaDados>(pasta, false);
+                 if (trava_trabalho_->sozinha())
                      return true;
-                 outra_pasta->reset();
+                 trava_trabalho_.reset();
                  return false;
              },
-             [this, outra_pasta](const QString&) {
-                 if (*outra_pasta)
-                     outra_pasta->reset();
+             [this](const QString&) {
+                 if (trava_trabalho_)
+                     trava_trabalho_.reset();
                  else if (trava_pasta_)
                      trava_pasta_->partilhar();
              }});

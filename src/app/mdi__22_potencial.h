@@ -235,6 +235,8 @@ private:
     // This copy's hold on the folder of the database it works on, kept for
     // the whole run and moved with the connection to another folder.
     std::unique_ptr<TravaPastaDados> trava_pasta_;
+    // The hold alone a job takes on a folder other than the one held.
+    std::unique_ptr<TravaPastaDados> trava_trabalho_;
     QPointer<frm__22_iniciar> splash_;
     QPointer<frm__22_cadastro> cadastro_;
     QPointer<QMdiSubWindow> sub_cadastro_;

@@ -10,6 +10,7 @@
 
 #include "config/config.h"
 #include "database/database.h"
+#include "maintenance/copia_banco.h"
 #include "maintenance/frm__22_procurar_bd.h"
 #include "platform/prompts.h"
 #include "platform/string_table.h"
@@ -377,6 +378,35 @@ TEST_F(StartBesideACompaction, TheHoldMovesWithTheFolderChosenInTheDataFolderWin
     frame_->cadastro()->dtc__lista_pacientes_definir(QStringLiteral("Ana Souza"));
     salva_diagnostico(QStringLiteral("Normal"));
     EXPECT_EQ(diagnostico_no_arquivo(nova), QStringLiteral("Normal"));
+}
+
+// A restore into a data folder other than the one this copy holds (the
+// data folder named anew while the program runs): the job holds that folder
+// alone, and its connection to the restored database takes that hold over
+// instead of waiting for it; once done, this copy holds the folder it now
+// works on, shared, and has let the old one go.
+TEST_F(StartBesideACompaction, ARestoreIntoAnotherFolderEndsHoldingThatFolder)
+{
+    ASSERT_NO_FATAL_FAILURE(abre_com_paciente());
+    const QString outra = tmp(QStringLiteral("estacao/dados"));
+    QDir().mkpath(outra);
+    ASSERT_TRUE(database::create_installed_database(database::database_file(outra)));
+    ASSERT_TRUE(testsupport::write_file(QDir(outra).filePath(QStringLiteral("LogoPag.bmp")),
+                                        QByteArray("BM") + QByteArray(64, 'l')));
+    const QString zip = tmp(QStringLiteral("cs010124.zip"));
+    const maintenance::ResultadoZip copia = maintenance::criar_copia_banco(outra, zip, 0);
+    ASSERT_FALSE(copia.falhou) << copia.erro.toStdString();
+    executa(database::database_file(outra), QStringLiteral("INSERT INTO paciente (id_paciente, nome, id_Sexo, "
+                                                           "nascimento) VALUES (77, 'Depois da Copia', 1, '1990-01-01')"));
+    g_ini.str_path_banco_dados = outra;
+
+    const QStringList textos = restaura_pelo_menu(zip);
+    EXPECT_FALSE(textos.contains(database::texto_outra_copia(outra))) << textos.join('|').toStdString();
+    ASSERT_TRUE(database::main_connection_open());
+    EXPECT_EQ(consulta(database::database_file(outra), QStringLiteral("SELECT count(*) FROM paciente WHERE "
+                                                                      "id_paciente = 77")).toInt(), 0);
+    EXPECT_EQ(outro_processo_tenta_sozinha(outra), Tentativa::Segura);
+    EXPECT_EQ(outro_processo_tenta_sozinha(dados()), Tentativa::Sozinha);
 }
 
 } // namespace
