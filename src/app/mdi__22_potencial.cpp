@@ -146,6 +146,7 @@ mdi__22_potencial::~mdi__22_potencial()
     support::definir_encerrar_programa({});
     database::set_folder_locator({});
     database::set_trava_exclusiva({});
+    database::set_segura_pasta({});
     entry_hooks::mostrar_relatorio = {};
     records::definir_verificacao_atualizacao({});
     if (bandeja_)
@@ -264,6 +265,44 @@ bool mdi__22_potencial::sub__conecta_banco()
     return true;
 }
 
+namespace {
+// Whether `trava` holds `pasta`: its lock file is the one of that folder as
+// the system names it (two folder names, a link or a trailing separator,
+// may name one folder; a lock file removed meanwhile holds nothing).
+bool segura(const std::unique_ptr<TravaPastaDados>& trava, const QString& pasta)
+{
+    const QString arquivo =
+        QFileInfo(QDir(pasta).filePath(QLatin1String(TravaPastaDados::kArquivo))).canonicalFilePath();
+    return trava && trava->mantida() && !arquivo.isEmpty() &&
+           arquivo == QFileInfo(trava->caminho()).canonicalFilePath();
+}
+} // namespace
+
+void mdi__22_potencial::sub__segura_pasta_dados(const QString& pasta_dados)
+{
+    if (segura(trava_pasta_, pasta_dados))
+        return;
+    // A job of this copy holds that folder alone (the restore reconnects
+    // before it ends): its hold becomes the one kept, shared again when the
+    // job ends. A new hold would wait for this copy itself.
+    if (segura(trava_trabalho_, pasta_dados)) {
+        trava_pasta_ = std::move(trava_trabalho_);
+        return;
+    }
+    // A run killed in the middle of a job left its copies behind. Other
+    // sessions and workstations may run a copy on this folder too: only a
+    // copy that holds the folder alone sweeps, and every copy keeps a shared
+    // hold while it runs, so no start sweeps another's work. A copy that
+    // finds the folder held runs on beside it, sweeping nothing.
+    auto trava = std::make_unique<TravaPastaDados>(pasta_dados);
+    if (trava->sozinha()) {
+        gfun__remove_restos_interrompidos(pasta_dados);
+        trava->partilhar();
+    }
+    // The folder held before is let go: a job alone there no longer waits for this copy.
+    trava_pasta_ = std::move(trava);
+}
+
 bool mdi__22_potencial::MDIForm_Initialize()
 {
     if (inicializado_)
@@ -329,6 +368,10 @@ bool mdi__22_potencial::MDIForm_Initialize()
         database::set_folder_locator([this](const QString& atual) {
             return maintenance::localizar_pasta_dados(atual, [this] { encerrar_programa(0); });
         });
+        // Held before the database is opened, at this start and at every
+        // later connection: a copy started while another compacts or
+        // restores waits, and then works on the database that job left.
+        database::set_segura_pasta([this](const QString& pasta) { sub__segura_pasta_dados(pasta); });
         if (!sub__conecta_banco()) {
             encerrado_ = true;
             return false;
@@ -336,44 +379,28 @@ bool mdi__22_potencial::MDIForm_Initialize()
         conectado = true;
         const QString pasta_dados = g_ini.str_path_banco_dados;
 
-        // A run killed in the middle of a job left its copies behind. Other
-        // sessions and workstations may run a copy on this folder too: only
-        // a copy that holds the folder alone sweeps, and every copy keeps a
-        // shared hold while it runs, so no start sweeps another's work. A
-        // copy that finds the folder held runs on beside it, sweeping nothing.
-        trava_pasta_ = std::make_unique<TravaPastaDados>(pasta_dados);
-        if (trava_pasta_->sozinha()) {
-            gfun__remove_restos_interrompidos(pasta_dados);
-            trava_pasta_->partilhar();
-        }
         // The compaction and the restore replace the database only while
         // this copy holds its folder alone. A folder other than the one held
-        // (chosen later in the data-folder window) is taken alone for the
-        // job through a hold of its own.
-        // A refusal names the system's reason when this copy cannot hold the
-        // folder at all (its lock file another user's, not to be opened).
-        auto outra_pasta = std::make_shared<std::unique_ptr<TravaPastaDados>>();
+        // is taken alone for the job through a hold of its own. A refusal
+        // names the system's reason when this copy cannot hold the folder at
+        // all (its lock file another user's, not to be opened).
         auto motivo = std::make_shared<QString>();
         database::set_trava_exclusiva(
-            {[this, outra_pasta, motivo](const QString& pasta) {
-                 const auto trava_de = [](const QString& p) {
-                     return QFileInfo(QDir(p).filePath(QLatin1String(TravaPastaDados::kArquivo))).canonicalFilePath();
-                 };
-                 if (trava_pasta_ && trava_pasta_->mantida() && !trava_de(pasta).isEmpty() &&
-                     trava_de(pasta) == QFileInfo(trava_pasta_->caminho()).canonicalFilePath()) {
+            {[this, motivo](const QString& pasta) {
+                 if (segura(trava_pasta_, pasta)) {
                      *motivo = trava_pasta_->motivo();
                      return trava_pasta_->tomar_sozinha();
                  }
-                 *outra_pasta = std::make_unique<TravaPastaDados>(pasta, false);
-                 *motivo = (*outra_pasta)->motivo();
-                 if ((*outra_pasta)->sozinha())
+                 trava_trabalho_ = std::make_unique<TravaPastaDados>(pasta, false);
+                 *motivo = trava_trabalho_->motivo();
+                 if (trava_trabalho_->sozinha())
                      return true;
-                 outra_pasta->reset();
+                 trava_trabalho_.reset();
                  return false;
              },
-             [this, outra_pasta](const QString&) {
-                 if (*outra_pasta)
-                     outra_pasta->reset();
+             [this](const QString&) {
+                 if (trava_trabalho_)
+                     trava_trabalho_.reset();
                  else if (trava_pasta_)
                      trava_pasta_->partilhar();
              },

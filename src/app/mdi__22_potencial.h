@@ -196,6 +196,9 @@ private:
     void sub__espera_splash();
     void sub__fecha_splash();
     bool sub__conecta_banco();
+    // Holds `pasta_dados`, the folder the connection is about to open the
+    // database in, and lets go of the folder held before, if another.
+    void sub__segura_pasta_dados(const QString& pasta_dados);
     void validar_configuracoes();
     void ligar_menu_cadastro();
     void ligar_menu_ajuda_utilitarios();
@@ -229,8 +232,11 @@ private:
     QString tmr_iniciar_tag;
     QSystemTrayIcon* bandeja_ = nullptr;
     std::unique_ptr<InstanciaUnica> instancia_;
-    // This copy's hold on its data folder, kept for the whole run.
+    // This copy's hold on the folder of the database it works on, kept for
+    // the whole run and moved with the connection to another folder.
     std::unique_ptr<TravaPastaDados> trava_pasta_;
+    // The hold alone a job takes on a folder other than the one held.
+    std::unique_ptr<TravaPastaDados> trava_trabalho_;
     QPointer<frm__22_iniciar> splash_;
     QPointer<frm__22_cadastro> cadastro_;
     QPointer<QMdiSubWindow> sub_cadastro_;

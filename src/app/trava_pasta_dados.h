@@ -4,8 +4,9 @@
 // single-instance lock only sees the copies of this user's session), and
 // each of them runs jobs whose work folders lie in it. Each copy holds the
 // lock file "quorvel.lock" of the data folder for as long as it runs: shared
-// while it works, alone only for the start-up's sweep of leftovers, so that
-// a start never takes another running copy's work for a killed run's.
+// while it works, alone only for the sweep of leftovers when it takes a
+// folder (at the start, or when it connects to another one), so that a copy
+// never takes another running copy's work for a killed run's.
 // The lock is the system's open-file lock, released with the process
 // however it ends: a copy that died leaves nothing that keeps others out.
 // In a data folder its group may write, the lock file is the group's too

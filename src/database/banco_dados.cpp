@@ -581,25 +581,34 @@ database::ConnectResult gsub__conecta_bd(const QString& data_folder)
     QString folder = strip_trailing_separator(data_folder);
     try {
         QString file = database_file(folder);
-        // No folder at all counts as a folder without the database.
-        if (folder.isEmpty() || !QFileInfo::exists(file)) {
-            platform::MsgBox(platform::LoadResString(6850), platform::vbInformation);
-            for (;;) {
-                const QString chosen = folder_locator()
-                                           ? folder_locator()(folder)
-                                           : platform::GetExistingDirectory(platform::LoadResString(30504), folder);
-                if (chosen.isEmpty()) {
-                    result.status = ConnectResult::FolderDialogCancelled;
-                    return result;
-                }
-                if (QFileInfo::exists(database_file(chosen))) {
-                    folder = strip_trailing_separator(chosen);
-                    result.folder_changed = true;
-                    break;
-                }
+        for (;;) {
+            // No folder at all counts as a folder without the database.
+            if (folder.isEmpty() || !QFileInfo::exists(file)) {
                 platform::MsgBox(platform::LoadResString(6850), platform::vbInformation);
+                for (;;) {
+                    const QString chosen = folder_locator() ? folder_locator()(folder)
+                                                            : platform::GetExistingDirectory(
+                                                                  platform::LoadResString(30504), folder);
+                    if (chosen.isEmpty()) {
+                        result.status = ConnectResult::FolderDialogCancelled;
+                        return result;
+                    }
+                    if (QFileInfo::exists(database_file(chosen))) {
+                        folder = strip_trailing_separator(chosen);
+                        result.folder_changed = true;
+                        break;
+                    }
+                    platform::MsgBox(platform::LoadResString(6850), platform::vbInformation);
+                }
+                file = database_file(folder);
             }
-            file = database_file(folder);
+            // Held before the file is read: a copy that waited here while
+            // another put a new database in place opens that one. One gone
+            // meanwhile is asked for as a missing one.
+            if (segura_pasta())
+                segura_pasta()(folder);
+            if (QFileInfo::exists(file))
+                break;
         }
         result.data_folder = folder;
         FileKind kind = inspect_file(file);

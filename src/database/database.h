@@ -226,6 +226,17 @@ struct TravaExclusiva {
 };
 void set_trava_exclusiva(TravaExclusiva trava);
 
+// The hold a running copy keeps on the folder of the database it works on.
+// The connection gives the folder to the program's start before it opens
+// (or even reads) the database there: the hold is taken, or waited for
+// while another copy holds the folder alone to put another file in the
+// database's place, so that a copy started meanwhile opens the file that
+// job left and not the one it replaced. A connection to another folder
+// (the data-folder window's choice) moves the hold there. With none
+// registered (no start of the program ran) nothing is held.
+using SeguraPasta = std::function<void(const QString& pasta_dados)>;
+void set_segura_pasta(SeguraPasta segura);
+
 // `pasta_dados` held alone by this copy for as long as it lives (shared
 // again when it goes). With no hold registered (no start of the program
 // ran: the layers' own tools and tests) there is no other copy to ask of,

@@ -1,5 +1,7 @@
 #pragma once
 // Helpers shared by the files of the database layer only.
+#include "database/database.h"
+
 #include <QString>
 #include <QVariantList>
 #include <optional>
@@ -36,5 +38,7 @@ void exec_on(const QSqlDatabase& db, const QString& sql, const QVariantList& val
 void exec_sql(const QString& sql, const QVariantList& values = {});
 // The installed tables and rows, written on an open connection.
 void write_installed_schema(const QString& connection);
+// The hold the program's start registered (set_segura_pasta); empty without one.
+SeguraPasta& segura_pasta();
 
 } // namespace database

@@ -163,6 +163,17 @@ void database::set_trava_exclusiva(TravaExclusiva trava)
     trava_exclusiva() = std::move(trava);
 }
 
+database::SeguraPasta& database::segura_pasta()
+{
+    static SeguraPasta segura;
+    return segura;
+}
+
+void database::set_segura_pasta(SeguraPasta segura)
+{
+    segura_pasta() = std::move(segura);
+}
+
 database::PastaSoDestaCopia::PastaSoDestaCopia(const QString& pasta_dados) : pasta_(pasta_dados)
 {
     const TravaExclusiva& trava = trava_exclusiva();

@@ -12,6 +12,7 @@
 #include "device/module_protocol.h"
 #include "exchange/frm__22_cadastro_paciente_importar.h"
 #include "exchange/frm__22_roteiros_importar.h"
+#include "maintenance/janela_copia.h"
 #include "platform/prompts.h"
 #include "platform/registry.h"
 #include "platform/startup_globals.h"
@@ -328,6 +329,18 @@ void FrameFixture::menu(const char* nome)
     ASSERT_TRUE(a->isEnabled()) << nome;
     a->trigger();
     QCoreApplication::processEvents();
+}
+
+QStringList FrameFixture::restaura_pelo_menu(const QString& zip)
+{
+    platform::PromptScript script;
+    script.answer_msgbox(platform::vbYes).answer_file(zip).answer_msgbox(platform::vbYes);
+    script.on_modal([](QDialog* d) {
+        static_cast<maintenance::janela_copia*>(d)->tmr__status_Timer();
+        return int(QDialog::Accepted);
+    });
+    menu("mnu__utilitarios__copia__restaurar");
+    return script.message_texts();
 }
 
 void AcquisitionFixture::SetUp()

@@ -130,6 +130,9 @@ protected:
                         const std::function<void()>& ao_mostrar = {});
     // An item of the frame's menu bar, enabled, chosen.
     void menu(const char* nome);
+    // The database restore window from the menu, answered Yes, the archive
+    // `zip`, Yes: what it said.
+    QStringList restaura_pelo_menu(const QString& zip);
 
     std::unique_ptr<mdi__22_potencial> frame_;
     // The program's command line ("/ajustar"...), read by the frame as it starts.

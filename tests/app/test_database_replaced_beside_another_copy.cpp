@@ -219,19 +219,6 @@ protected:
                            "VALUES (77, 'Depois da Copia', 1, '1990-01-01')"));
         return zip;
     }
-
-    // The restore window from the menu, answered Yes, the archive `zip`, Yes.
-    QStringList restaura_pelo_menu(const QString& zip)
-    {
-        PromptScript script;
-        script.answer_msgbox(vbYes).answer_file(zip).answer_msgbox(vbYes);
-        script.on_modal([](QDialog* d) {
-            static_cast<maintenance::janela_copia*>(d)->tmr__status_Timer();
-            return int(QDialog::Accepted);
-        });
-        menu("mnu__utilitarios__copia__restaurar");
-        return script.message_texts();
-    }
 };
 
 TEST_F(DatabaseReplacedBesideAnotherCopy, TheCompactionIsRefusedWhileAnotherCopyHoldsTheFolder)
