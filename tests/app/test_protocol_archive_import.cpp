@@ -4,7 +4,7 @@
 // imported. An archive holding an exam the protocol window could not load
 // (or would list under no number its commands find) is refused whole, with
 // the table and column named, the database keeping every byte, and the
-// installed protocol still loading; an archive as the old program wrote it
+// installed protocol still loading; an archive as version 2.0 wrote it
 // comes in and loads.
 #include "acquisition_window/frm__22_aquisicao.h"
 #include "app_fixture.h"
@@ -104,7 +104,7 @@ protected:
     }
 
     // The 2.0 protocol archive "Limiar" (BERA) of two exams on the click
-    // configuration, as the old program wrote it, `edicao` run on it.
+    // configuration, as version 2.0 wrote it, `edicao` run on it.
     QString arquivo_20(const QString& edicao)
     {
         const QString banco = arquivos_.file(QStringLiteral("montagem/EX_ROTEIRO_QVR.MDB"));
@@ -292,7 +292,7 @@ const ArquivoRoteiro kCasos[] = {
     {"v20_repeats_abc", "roteiros_dados.Numero_de_Vezes = 'abc'",
      "UPDATE roteiros_dados SET Numero_de_Vezes='abc' WHERE id_roteiro_dados=11", kExames, 13,
      "Type mismatch (roteiros_dados.Numero_de_vezes)"},
-    // The level the old program always wrote.
+    // The level version 2.0 always wrote.
     {"v20_level_null", "configuracao_exame.Estimulo_Intensidade = NULL",
      "UPDATE configuracao_exame SET Estimulo_Intensidade=NULL", kExames, 94,
      "Invalid use of Null (Configuracao_Exame.Str_Estimulo)"},
