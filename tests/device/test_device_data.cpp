@@ -559,7 +559,7 @@ TEST_F(DeviceData, TheFileTheStartUpReadsIsNamedWithoutTouchingTheFolder)
         QStringList preteridos;
         for (const QString& f : gfun__escolha_arquivo_dat(pasta.path()).preteridos)
             preteridos << QFileInfo(f).fileName();
-        EXPECT_EQ(preteridos, c.preteridos);
+        EXPECT_EQ(preteridos.join(' ').toStdString(), c.preteridos.join(' ').toStdString());
         EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files, QDir::Name).size(), c.arquivos.size());
         platform::PromptScript script;
         EXPECT_EQ(gfun__arquivo_dat_inicializacao(pasta.path()).toStdString(), pasta.file(c.lido).toStdString());
