@@ -125,23 +125,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(sql(QStringLiteral("UPDATE roteiros SET Nome='Rotina' WHERE id_roteiro=2")));
     }
 
-    // The ear stored in the configuration row of each exam of the installed
-    // protocol `nome`, in exam order, each quoted ("(null)" for a row
-    // without one).
-    QString ouvidos_gravados(const QString& nome)
-    {
-        QSqlQuery q(database::cnt_banco());
-        q.prepare(QStringLiteral("SELECT c.str_ouvido FROM roteiros r JOIN roteiros_dados d ON d.id_roteiro = r.id_roteiro "
-                                 "JOIN Configuracao_Exame c ON c.Id_Configuracao_Exame = d.Id_Configuracao_Exame "
-                                 "WHERE r.Nome = ? ORDER BY d.id_exame"));
-        q.addBindValue(nome);
-        EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
-        QStringList l;
-        while (q.next())
-            l << (q.value(0).isNull() ? QStringLiteral("(null)") : QLatin1Char('\'') + q.value(0).toString() + QLatin1Char('\''));
-        return l.join(QLatin1Char(' '));
-    }
-
     // The protocol window's rows: the number and repeat count, and the ear
     // its properties begin with.
     static QStringList exames(const frm__22_roteiros& r)
@@ -231,7 +214,7 @@ TEST_P(ProtocolArchive21, EachExamIsListedAndPlayedOnTheEarOfItsChannelOrTheArch
     // ear, its own or, when the archive left it empty, its channel's, so
     // that every later reader of the row (a report, an export, a
     // consultation the protocol fills) finds the ear the window listed.
-    EXPECT_EQ(ouvidos_gravados(QStringLiteral("Limiar")), QStringLiteral("'Esquerdo' 'Direito' 'Ambos'"));
+    EXPECT_EQ(ouvidos_gravados_do_roteiro(QStringLiteral("Limiar")), QStringLiteral("'Esquerdo' 'Direito' 'Ambos'"));
 
     // "Incluir Roteiro" with the imported protocol, then Start on each trace
     // it added, as the operator plays them.
