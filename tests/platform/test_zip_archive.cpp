@@ -375,6 +375,20 @@ QByteArray ruido(qsizetype n, quint32 semente)
     return b;
 }
 
+// An earlier backup of the database (300 KB that do not compress, from
+// `semente`) in `dir` as cs050326.zip, then the database changed (from the
+// next seed): the earlier archive's bytes.
+QByteArray backup_anterior(testsupport::TempDir& dir, quint32 semente)
+{
+    EXPECT_TRUE(write_file(dir.file("dados/QUORVEL.MDB"), ruido(300000, semente)));
+    ZipCreator anterior;
+    anterior.ZIPFile = dir.file("cs050326.zip");
+    anterior.itens = {dir.file("dados/QUORVEL.MDB")};
+    EXPECT_TRUE(anterior.criar());
+    EXPECT_TRUE(write_file(dir.file("dados/QUORVEL.MDB"), ruido(300000, semente + 1)));
+    return read_file(anterior.ZIPFile);
+}
+
 } // namespace
 
 // A drive that fills while the archive is written (a file-size limit, set
@@ -383,19 +397,14 @@ QByteArray ruido(qsizetype n, quint32 semente)
 // no work file is left beside it.
 TEST_F(platform_zip, ADriveThatFillsDuringCreationKeepsTheEarlierArchive)
 {
-    ASSERT_TRUE(write_file(dir.file("dados/QUORVEL.MDB"), ruido(300000, 7)));
-    ZipCreator anterior;
-    anterior.ZIPFile = dir.file("cs050326.zip");
-    anterior.itens = {dir.file("dados/QUORVEL.MDB")};
-    ASSERT_TRUE(anterior.criar());
-    const QByteArray antes = read_file(anterior.ZIPFile);
-    ASSERT_TRUE(write_file(dir.file("dados/QUORVEL.MDB"), ruido(300000, 8)));
+    const QByteArray antes = backup_anterior(dir, 7);
+    ASSERT_FALSE(antes.isEmpty());
 
     for (const rlim_t limite : {rlim_t(0), rlim_t(20), rlim_t(4096), rlim_t(250000)}) {
         SCOPED_TRACE(testing::Message() << "limit " << limite);
         mensagens.clear();
         ZipCreator z;
-        z.ZIPFile = anterior.ZIPFile;
+        z.ZIPFile = dir.file("cs050326.zip");
         z.itens = {dir.file("dados/QUORVEL.MDB")};
         z.on_message = registrar();
         bool criado = true;
@@ -457,16 +466,11 @@ TEST_F(platform_zip, AWrittenArchiveIsConfirmedBeforeItTakesItsName)
 // ever carries the backup's name.
 TEST_F(platform_zip, AnArchiveTheDriveDamagedAfterItsWriteNeverTakesItsName)
 {
-    ASSERT_TRUE(write_file(dir.file("dados/QUORVEL.MDB"), ruido(300000, 11)));
-    ZipCreator anterior;
-    anterior.ZIPFile = dir.file("cs050326.zip");
-    anterior.itens = {dir.file("dados/QUORVEL.MDB")};
-    ASSERT_TRUE(anterior.criar());
-    const QByteArray antes = read_file(anterior.ZIPFile);
-    ASSERT_TRUE(write_file(dir.file("dados/QUORVEL.MDB"), ruido(300000, 12)));
+    const QByteArray antes = backup_anterior(dir, 11);
+    ASSERT_FALSE(antes.isEmpty());
 
     ZipCreator z;
-    z.ZIPFile = anterior.ZIPFile;
+    z.ZIPFile = dir.file("cs050326.zip");
     z.itens = {dir.file("dados/QUORVEL.MDB")};
     z.on_message = registrar();
     // The first work file the drive holds 200 KB of: the byte at 100 KB,
