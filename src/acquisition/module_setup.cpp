@@ -81,16 +81,17 @@ PreparoModulo prepara_modulo(platform::SerialPort& msc, platform::CommTimer& tmr
     if (n < 1 || n > 1000 || n * g->blocos > MAX_VALORES_EPOCA)
         return sai(ResultadoPreparo::ErroPreparacao);
 
-    // 1. Link check.
+    // The link first: a module that does not answer, or is not ready, is
+    // told before anything is configured.
     painel.fra__status_aquisicao_visivel = false;
     passo(QStringLiteral("Iniciando comunicação serial."));
     if (!gfun__rotinas_comunicao_serial_basicas(msc, tmr, perguntar_aquecimento))
         return sai(ResultadoPreparo::FalhaConexao);
 
-    // Amplifier block. The module answers "A" with one character, which is
-    // not examined; the wait ends when it comes (or after the drain's time),
-    // so that the answer never leads the reply to the stimulation block,
-    // however late a busy machine lets it arrive within that time.
+    // The amplifiers before the stimulation. The module answers "A" with one
+    // character, which is not examined; the wait ends when it comes (or after
+    // the drain's time), so that the answer never leads the reply to the
+    // stimulation block, however late a busy machine lets it arrive.
     passo(QStringLiteral("Configuração dos amplificadores."));
     QByteArray amplificadores;
     if (!fun__monta_configuracao_amplificadores(painel.amplificadores, amplificadores) || amplificadores.size() != 16)
@@ -99,7 +100,8 @@ PreparoModulo prepara_modulo(platform::SerialPort& msc, platform::CommTimer& tmr
         return sai(ResultadoPreparo::ErroTransmissao);
     gfun__porta_comunicacao_serial_receber(msc, tmr, t.dreno_A, 1);
 
-    // 3. Stimulation block.
+    // The stimulation block, whose echo the exchange checks: a module that
+    // took another configuration never stimulates.
     passo(QStringLiteral("Configuração da estimulação."));
     QByteArray conf_modulo;
     if (!fun__monta_configuracao_modulo(tipo, p, conf_modulo) || conf_modulo.size() != 32)
@@ -107,7 +109,8 @@ PreparoModulo prepara_modulo(platform::SerialPort& msc, platform::CommTimer& tmr
     if (const auto c = de_troca(device::troca_configuracao_modulo(msc, tmr, conf_modulo)); c != ResultadoPreparo::Ok)
         return sai(c);
 
-    // 4. Stimulus tables.
+    // The sample tables a tone or trapezoid is played from (the odd-ball
+    // types send one per tone); a click needs none.
     passo(QStringLiteral("Tabela de amostras."));
     if (exame_oddball(tipo)) {
         int32_t checksum = 0;
@@ -138,7 +141,7 @@ PreparoModulo prepara_modulo(platform::SerialPort& msc, platform::CommTimer& tmr
             return sai(c);
     }
 
-    // 5. Odd-ball sequence.
+    // The order of rare and frequent stimuli, on the odd-ball types.
     passo(QStringLiteral("Tabela de Oddball."));
     if (exame_oddball(tipo)) {
         uint8_t raros = 0, freq = 0;
@@ -148,7 +151,8 @@ PreparoModulo prepara_modulo(platform::SerialPort& msc, platform::CommTimer& tmr
             return sai(c);
     }
 
-    // 6. Start.
+    // Only now does the module start stimulating, with everything it
+    // plays already sent.
     passo(QStringLiteral("Iniciando aquisição."));
     if (!gfun__porta_comunicacao_serial_enviar(msc, QByteArray(1, comando_I_inicia_aquisicao)))
         return sai(ResultadoPreparo::ErroTransmissao);
@@ -168,7 +172,8 @@ PreparoModulo prepara_modulo(platform::SerialPort& msc, platform::CommTimer& tmr
         return sai(ResultadoPreparo::ErroPreparacao);
     }
 
-    // 7. Amplifier offsets of the gain ranges (checked above).
+    // The amplifier offsets of the two gain ranges (checked above), which
+    // the averaging of the P300/MMN right channel takes off.
     r.offset_esquerdo = gfun__retorna_offset(ganho_e, 1);
     r.offset_direito = gfun__retorna_offset(ganho_d, 2);
     r.geometria = *g;

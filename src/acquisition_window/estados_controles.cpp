@@ -48,7 +48,9 @@ void teclas_analise(Lista& l, bool e, bool incluir_diferencas)
     l.tecla(TLB, {"key_analise_todos", "key_analise_selecionado", "key_analise_apagar_todas", "key_analise_apagar"}, e);
 }
 
-// Step 6 of the acquisition mode, also the trace mode's stimulus tabs with a signal.
+// The stimulus-type tabs around a run, and for a trace shown with its
+// signal: the tab of the stimulus being played stays open, the others
+// follow E, so that a run's stimulus type cannot change under it.
 void abas_estimulo(Lista& l, const Situacao& s, QString& mensagem, const char* prefixo)
 {
     const int t = s.aba_estimulo;
@@ -70,7 +72,8 @@ Estados controles_para_aquisicao(const Situacao& s, bool aquisicao)
     Estados r;
     const bool E = s.E;
     if (aquisicao) {
-        // 1. What could disturb the run.
+        // While a run goes on, nothing that could disturb it: leaving, adding
+        // or deleting traces, the options, the impedance test, printing.
         l.tecla(TLB,
                 {"key_sair", "key_incluir_roteiro", "key_exame_incluir_esquerdo", "key_exame_incluir_direito",
                  "key_aquisicao_automatica", "key_exame_excluir", "key_utilitarios", "key_impedancia", "key_legenda",
@@ -78,7 +81,8 @@ Estados controles_para_aquisicao(const Situacao& s, bool aquisicao)
                 E);
         l.enabled({"mnu__cadastro__imprimir", "mnu__cadastro__configurar_pagina"}, E);
 
-        // 2. Analysis, by case.
+        // Analysis follows the trace: only a BERA trace with a signal has
+        // something to analyse, and its criterion stays open to be chosen.
         const char* menus_analise[] = {"mnu__analise_todos", "mnu__analise_selecionado", "mnu__analise_excluir_todas",
                                        "mnu__analise_excluir_selecionado", "mnu__analise_analisar"};
         if (s.tipo == 1 && s.tracado_com_sinal) {
@@ -103,13 +107,14 @@ Estados controles_para_aquisicao(const Situacao& s, bool aquisicao)
             l.cor(QStringLiteral("cbo__qualificacao"), COR_FACE_BOTAO);
         }
 
-        // 3. Trace choice, stimulus frame, ear toolbars, analysis tab.
+        // The trace, its stimulus and its ears stay as the run plays them.
         l.enabled({"cbo__tracados", "fra__configuracao_estimulo", "fra__est_tom_raro_freq_polaridade",
                    "tlb__ouvido_estimular", "tlb__ouvido_visualizar"},
                   E);
         l.aba(QStringLiteral("sst__configuracao_exame"), 3, E);
 
-        // 4. Main-window menu.
+        // The frame's menus follow the toolbar: only "Terminar" stays open
+        // while a run goes on.
         l.enabled(QStringLiteral("mnu__aquisicao__abrir"), false);
         l.enabled({"mnu__aquisicao__configuracao__padrao", "mnu__aquisicao__exame__excluir",
                    "mnu__aquisicao__exame__incluir_esquerdo", "mnu__aquisicao__exame__incluir_direito",
@@ -119,7 +124,7 @@ Estados controles_para_aquisicao(const Situacao& s, bool aquisicao)
         l.enabled(QStringLiteral("mnu__aquisicao__terminar"), !E);
         l.enabled({"mnu__utilitarios__opcoes", "mnu__cadastro__abrir", "mnu__cadastro__sair", "mnu__ajuda__sobre"}, E);
 
-        // 5. Exam-type tabs: only the acquired type's own stays as it is.
+        // Exam-type tabs: only the acquired type's own stays as it is.
         if (s.tipo >= 1 && s.tipo <= 8 && s.tipo != 6) {
             for (int k = 0; k < 9; ++k)
                 if (k != s.tipo - 1)
@@ -130,19 +135,20 @@ Estados controles_para_aquisicao(const Situacao& s, bool aquisicao)
                 l.aba(QStringLiteral("sst__tipos_exames"), 5, false);
         }
 
-        // 6. Stimulus-type tabs.
         abas_estimulo(l, s, r.mensagem, "(1)");
 
-        // 7. Start gives way to Stop.
+        // Start gives way to Stop.
         l.set(AQ + QStringLiteral("key_iniciar"), Propriedade::Visible, E);
         l.set(AQ + QStringLiteral("key_parar"), Propriedade::Visible, !E);
 
-        // 8. Parameter frames.
+        // The parameter frames hold what the run plays; set after the
+        // stimulus frame above, whose state they end with.
         l.enabled({"fra__configuracao_estimulo", "fra__est_click", "fra__est_trapezio", "fra__est_tom_tom",
                    "fra__est_tom_raro", "fra__est_tom_freq", "fra__configuracao_aquisicao"},
                   E);
     } else {
-        // 1. Analysis by the shown trace's signal and the exam type.
+        // Analysis follows the shown trace: its signal, and for the
+        // BERA-only commands its exam type.
         const bool sinal = s.tracado_com_sinal;
         const bool bera = s.tipo == 1;
         l.enabled({"mnu__analise_todos", "mnu__analise_selecionado"}, sinal && bera);
@@ -157,7 +163,9 @@ Estados controles_para_aquisicao(const Situacao& s, bool aquisicao)
         l.cor(QStringLiteral("cbo__qualificacao"), sinal && bera ? COR_BRANCO : COR_FACE_BOTAO);
         l.enabled(QStringLiteral("mnu__aquisicao__configuracao__padrao"), !sinal);
 
-        // 2. By E.
+        // Open controls show no earlier run: every stimulus tab, the
+        // display closed, the counters cleared. Otherwise the trace keeps
+        // its stimulus type and its signal shows.
         if (E) {
             for (int k = 0; k < 3; ++k)
                 l.aba(QStringLiteral("sst__tipos_estimulo"), k, true);
@@ -173,7 +181,7 @@ Estados controles_para_aquisicao(const Situacao& s, bool aquisicao)
             l.enabled({"pic__sinal", "cbo__amplitudes", "cbo__latencia"}, true);
         }
 
-        // 3. Ear keys and parameter frames.
+        // The ears and the parameters are set only while the controls are open.
         l.enabled({"tlb__ouvido_estimular", "fra__configuracao_estimulo", "fra__est_tom_raro_freq_polaridade",
                    "fra__est_click", "fra__est_trapezio", "fra__est_tom_tom", "fra__est_tom_raro", "fra__est_tom_freq",
                    "fra__configuracao_aquisicao"},
@@ -215,7 +223,8 @@ Estados controles_modulo_aquisicao(const Situacao& s)
     const bool E = s.E;
     const bool raro = s.tipo == 4 || s.tipo == 5;
 
-    // 1. Main toolbar.
+    // What adds a trace or leaves is always open; what works on a trace
+    // follows E.
     l.tecla(TLB, {"key_sair", "key_incluir_roteiro", "key_exame_incluir_esquerdo", "key_exame_incluir_direito",
                   "key_utilitarios", "key_modulo_cadastro"},
             true);
@@ -231,7 +240,7 @@ Estados controles_modulo_aquisicao(const Situacao& s)
     }
     teclas_analise(l, false, true);
 
-    // 2. Analysis panel.
+    // Nothing to analyse until a trace holds a signal.
     l.tecla(QStringLiteral("tlb__analise_Canal"), {"key_esquerdo", "key_direito"}, E);
     l.tecla(QStringLiteral("tlb__laudo"), {"key_laudo"}, E);
     l.tecla(QStringLiteral("tlb__operacao"), {"key_soma", "key_subtracao"}, E);
@@ -245,12 +254,14 @@ Estados controles_modulo_aquisicao(const Situacao& s)
     l.enabled(QStringLiteral("cbo__qualificacao"), false);
     l.cor(QStringLiteral("cbo__qualificacao"), COR_FACE_BOTAO);
 
-    // 3. Trace combo and headings.
+    // The trace list and its headings, with a colour that says whether
+    // there is a trace to choose.
     l.enabled(QStringLiteral("cbo__tracados"), E);
     l.cor(QStringLiteral("cbo__tracados"), E ? COR_AMARELO_CLARO : COR_TEXTO_CINZA);
     l.enabled({"lbl__tipo_exame", "lbl__exame", "lbl__ouvido", "lbl__ver"}, E);
 
-    // 4. Stimulus panel.
+    // The stimulus panel: the rare-tone controls only on the odd-ball
+    // types; a plateau only shows what its duration, rise and fall leave.
     l.enabled({"lbl__frequencia", "lbl__valor_frequencia", "sld__frequencia_estimulo", "lbl__promediacoes",
                "lbl__valor_promediacoes", "sld__numero_promediacoes", "lbl__intensidade_estimulo",
                "lbl__valor_intensidade_estimulo", "sld__estimulo", "lbl__mascaramento", "lbl__valor_mascaramento",
@@ -293,7 +304,7 @@ Estados controles_modulo_aquisicao(const Situacao& s)
               E);
     l.colorido({"cbo__tom_freq_envoltoria"}, E);
 
-    // 5. Recording panel.
+    // The recording panel.
     l.enabled({"lbl__configuracao_amplificadores", "lbl__canal_esquerdo", "lbl__fundo_escala_canal_esquerdo",
                "lbl__passa_altas_canal_esquerdo", "lbl__passa_baixas_canal", "lbl__filtro_notch_canal_esquerdo",
                "lbl__canal_direito", "lbl__fundo_escala_canal_direito", "lbl__passa_altas_canal_direito",
@@ -309,7 +320,7 @@ Estados controles_modulo_aquisicao(const Situacao& s)
               E);
     l.colorido({"cbo__janela_temporal"}, E);
 
-    // 6. Signal display.
+    // The display and its readouts wait for a trace to be chosen.
     l.enabled(QStringLiteral("lbl__amplitude_tracado"), E);
     l.enabled(QStringLiteral("cbo__amplitudes"), false);
     l.cor(QStringLiteral("cbo__amplitudes"), E ? COR_BRANCO : COR_TEXTO_CINZA);
@@ -322,7 +333,7 @@ Estados controles_modulo_aquisicao(const Situacao& s)
     if (!E)
         l.set(QStringLiteral("lbl__coordenada"), Propriedade::Caption, QString());
 
-    // 7. Counters.
+    // The run's counters.
     l.enabled({"lbl__estimulos_gerados", "lbl__estimulos_gerados2", "lbl__estimulos_raros_gerados",
                "lbl__estimulos_raros_gerados2", "lbl__rejeitados_raros", "lbl__valor_raros_rejeitados",
                "lbl__estimulos_raros_promediados", "lbl__estimulos_raros_promediados2", "lbl__estimulos_promediados",
@@ -330,17 +341,19 @@ Estados controles_modulo_aquisicao(const Situacao& s)
                "lbl__valor_rejeitados", "prg__estimulos_gerados", "prg__estimulos_promediados"},
               E);
 
-    // 8. Ears.
+    // The ear keys.
     l.tecla(QStringLiteral("tlb__ouvido_estimular"), {"key_esquerdo", "key_direito"}, E);
     l.enabled(QStringLiteral("tlb__ouvido_visualizar"), E);
     l.tecla(QStringLiteral("tlb__ouvido_visualizar"), {"key_esquerdo_ver", "key_direito_ver"}, E);
 
-    // 9. Trace list.
+    // The list of traces; the acquired-trace mark waits for a signal.
     l.enabled(QStringLiteral("lsv__exames"), E);
     l.cor(QStringLiteral("lsv__exames"), E ? COR_AMARELO_CLARO : COR_TEXTO_CINZA);
     l.set(QStringLiteral("pic__possui_exame_aquisitado"), Propriedade::Visible, false);
 
-    // 10. Main-window menu.
+    // The frame's menus: adding a trace is always open; what works on a
+    // trace follows E; the other windows of the frame stay closed while
+    // this one is open.
     l.enabled({"mnu__aquisicao__exame__incluir_esquerdo", "mnu__aquisicao__exame__incluir_direito",
                "mnu__aquisicao__exame__incluir_roteiro"},
               true);
@@ -361,7 +374,8 @@ Estados controles_modulo_aquisicao(const Situacao& s)
                "mnu__utilitarios__estatisticas"},
               false);
 
-    // 11. Last: the display stays closed until a trace is chosen.
+    // Last, over what E opened above: the display stays closed until a
+    // trace is chosen, and Stop is hidden while it cannot be used.
     l.enabled({"cbo__amplitudes", "cbo__latencia", "pic__sinal"}, false);
     l.set(AQ + QStringLiteral("key_parar"), Propriedade::OcultaSeDesabilitado, true);
 

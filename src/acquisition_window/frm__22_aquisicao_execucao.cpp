@@ -166,8 +166,7 @@ void frm__22_aquisicao::liga_execucao()
 
 void frm__22_aquisicao::painel_para_execucao()
 {
-    execucao_.estimulo = parametros::para_painel_aquisicao(painel_);
-    execucao_.amplificadores = parametros::para_amplificadores(painel_);
+    parametros::para_execucao(painel_, execucao_);
     if (cbo__amplitudes->currentIndex() >= 0)
         execucao_.cbo__amplitudes = cbo__amplitudes->currentText();
     execucao_.key_filtro_digital = pressionada("key_filtro_digital");

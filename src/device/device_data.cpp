@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <limits>
 
 QString g_str_num_serie_modulo;
@@ -412,39 +413,73 @@ float gfun__retorna_offset(const QString& faixa, uint8_t coluna)
 
 namespace {
 
-// The device data file of that name in the folder, whatever the case of
-// its name; "" when there is none.
-QString arquivo_dat_na_pasta(const QDir& pasta, const QString& nome)
+// The device data files of that name in the folder, whatever the case of
+// their names (a delivered file written on Windows may come as
+// QUORVELNUM.DAT or Quorvelnum.dat), the latest modified first: a
+// recalibration copied in beside an earlier file of another case is the
+// newer one, whichever name sorts first. Equal times keep name order.
+QStringList arquivos_dat_na_pasta(const QDir& pasta, const QString& nome)
 {
-    // Names compare without regard to case: a delivered file written on
-    // Windows may come as QUORVELNUM.DAT or Quorvelnum.dat.
-    const QStringList achados = pasta.entryList({nome}, QDir::Files, QDir::Name);
-    for (const QString& a : achados)
-        if (a.compare(nome, Qt::CaseInsensitive) == 0)
-            return pasta.filePath(a);
-    return QString();
+    QFileInfoList achados;
+    for (const QFileInfo& fi : pasta.entryInfoList({nome}, QDir::Files, QDir::Name))
+        if (fi.fileName().compare(nome, Qt::CaseInsensitive) == 0)
+            achados << fi;
+    std::stable_sort(achados.begin(), achados.end(), [](const QFileInfo& a, const QFileInfo& b) {
+        return a.lastModified() > b.lastModified();
+    });
+    QStringList caminhos;
+    for (const QFileInfo& fi : std::as_const(achados))
+        caminhos << pasta.filePath(fi.fileName());
+    return caminhos;
 }
 
 } // namespace
 
-QString gfun__arquivo_dat_lido(const QString& pasta_programa)
+EscolhaArquivoDat gfun__escolha_arquivo_dat(const QString& pasta_programa)
 {
     const QDir pasta(pasta_programa);
-    const QString entregue = arquivo_dat_na_pasta(pasta, ARQUIVO_DAT_ENTREGUE);
-    if (!entregue.isEmpty())
-        return entregue;
-    const QString atual = arquivo_dat_na_pasta(pasta, ARQUIVO_DAT);
-    return atual.isEmpty() ? pasta.filePath(ARQUIVO_DAT_ENTREGUE) : atual;
+    for (const QString& nome : {ARQUIVO_DAT_ENTREGUE, ARQUIVO_DAT}) {
+        QStringList achados = arquivos_dat_na_pasta(pasta, nome);
+        if (achados.isEmpty())
+            continue;
+        EscolhaArquivoDat escolha;
+        escolha.lido = achados.takeFirst();
+        escolha.preteridos = achados;
+        return escolha;
+    }
+    return {pasta.filePath(ARQUIVO_DAT_ENTREGUE), {}};
+}
+
+QString gfun__arquivo_dat_lido(const QString& pasta_programa)
+{
+    return gfun__escolha_arquivo_dat(pasta_programa).lido;
 }
 
 QString gfun__arquivo_dat_inicializacao(const QString& pasta_programa)
 {
-    const QString lido = gfun__arquivo_dat_lido(pasta_programa);
+    const EscolhaArquivoDat escolha = gfun__escolha_arquivo_dat(pasta_programa);
+    const QString& lido = escolha.lido;
+    // Files of one name in several letter cases are copies of different
+    // calibrations: the operator learns which one the program runs on, so
+    // that an older one left beside a recalibration is removed.
+    if (!escolha.preteridos.isEmpty()) {
+        const QString quebra = QStringLiteral("\r\n");
+        const QString nome = QFileInfo(lido).fileName().compare(ARQUIVO_DAT_ENTREGUE, Qt::CaseInsensitive) == 0
+                                 ? ARQUIVO_DAT_ENTREGUE
+                                 : ARQUIVO_DAT;
+        QString texto = platform::LoadResString(9757).arg(nome, QDir::toNativeSeparators(pasta_programa));
+        for (const QString& f : QStringList{lido} + escolha.preteridos)
+            texto += quebra + platform::LoadResString(9758).arg(
+                                  QFileInfo(f).fileName(),
+                                  QFileInfo(f).lastModified().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+        texto += quebra + quebra + platform::LoadResString(9759).arg(QFileInfo(lido).fileName());
+        platform::MsgBox(texto, platform::vbExclamation | platform::vbOKOnly, platform::app_title());
+    }
     // The delivered file replaces the one the program wrote before.
     if (QFileInfo(lido).fileName().compare(ARQUIVO_DAT_ENTREGUE, Qt::CaseInsensitive) == 0) {
-        const QString atual = arquivo_dat_na_pasta(QDir(pasta_programa), ARQUIVO_DAT);
-        if (!atual.isEmpty())
-            QFile::remove(atual);
+        const QStringList atuais = arquivos_dat_na_pasta(QDir(pasta_programa), ARQUIVO_DAT);
+        if (!atuais.isEmpty())
+            QFile::remove(atuais.first());
     }
     return lido;
 }

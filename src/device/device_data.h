@@ -136,12 +136,21 @@ float gfun__retorna_offset(const QString& faixa, uint8_t coluna);
 // Which device data file of the program folder the start-up reads, without
 // changing anything: a delivered QuorvelNum.dat (a module comes with it, a
 // recalibration delivers a new one) before Quorvel.dat, found whatever the
-// case of its name; with neither there, the path of QuorvelNum.dat (the
-// reader then reports it missing). Whatever names the device data file the
-// program runs on asks this.
+// case of its name; of several files of that name in different cases, the
+// latest modified, the others in `preteridos` (latest first). With neither
+// name there, the path of QuorvelNum.dat (the reader then reports it
+// missing). Whatever names the device data file the program runs on asks
+// this.
+struct EscolhaArquivoDat {
+    QString lido;
+    QStringList preteridos;
+};
+EscolhaArquivoDat gfun__escolha_arquivo_dat(const QString& pasta_programa);
 QString gfun__arquivo_dat_lido(const QString& pasta_programa);
 
-// The start-up's choice in the program folder (gfun__arquivo_dat_lido): a
-// delivered QuorvelNum.dat replaces Quorvel.dat, which is deleted. Returns
-// the path handed to the reader.
+// The start-up's choice in the program folder (gfun__escolha_arquivo_dat):
+// when files of the chosen name stand there in several letter cases, one
+// warning names each with its date and the one read; a delivered
+// QuorvelNum.dat replaces Quorvel.dat, which is deleted. Returns the path
+// handed to the reader.
 QString gfun__arquivo_dat_inicializacao(const QString& pasta_programa);

@@ -357,7 +357,7 @@ void vistas_tracados::sub__picture_MouseMove(float x, float y)
     try {
         const estado_vistas e = estado();
         marcacao_manual& m = *marcacao_;
-        // 1. Leaving a line.
+        // A line under the pointer a moment ago is no longer: its highlight goes.
         bool alguma = false;
         for (linha_marcadora* l : linha_widgets_)
             alguma = alguma || l->destacada();
@@ -367,14 +367,14 @@ void vistas_tracados::sub__picture_MouseMove(float x, float y)
             if (widget_)
                 widget_->window()->unsetCursor();
         }
-        // 2. A line picked without dragging drops at the first move here.
+        // A line picked without dragging drops at the first move over the picture.
         const QString& cbo = e.vista.cbo_tracados;
         QString janela;
         if (!cbo.isEmpty() && g_ondas.dimensionada())
             janela = g_ondas(e.vista.g_tipo_exame, vb::CByte(vb::CDbl(cbo))).Str_Janela_Temporal;
         if (linha_selecionada_ >= 1 && linha_selecionada_ <= 8)
             solta_linha(linha_selecionada_, x, y);
-        // 3. Hover over the trace labels.
+        // Over the trace labels the pointer offers a trace to move and its properties.
         if (!cbo.isEmpty() && !m.fboo_botao_esquerdo_pressionado) {
             if (x < 0 || x > MARGEM_ROTULOS) {
                 if (x >= INICIO_COLUNAS && x <= FIM_PLOT) {

@@ -1,7 +1,8 @@
 #pragma once
-// Single-precision division with the run-time errors of VB arithmetic: dividing
-// by zero is error 11, zero by zero error 6, and a result beyond the single
-// range error 6, where the drawing procedures rely on them to stop.
+// Single-precision division that raises the system's run-time errors:
+// dividing by zero is error 11, zero by zero error 6, and a result beyond
+// the single range error 6, where the drawing procedures rely on them to
+// stop rather than draw a curve at an infinite or undefined place.
 #include "platform/error_box.h"
 
 #include <cmath>

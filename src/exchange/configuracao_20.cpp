@@ -195,7 +195,7 @@ int32_t gfun__importa_configuracao_exame_versao_2_0(int32_t lng_id_configuracao_
         poe("Str_Ouvido", vazio(ouvido) ? QVariant(str_ouvido_sinais) : QVariant(texto(ouvido)));
         poe("Str_Frequencia", frequencia(coluna(r, "Estimulo_Frequencia")));
         poe("Str_Promediacoes", copia(coluna(r, "Estimulo_Numero")));
-        // The old program always wrote the level, which a trace is listed,
+        // Version 2.0 always wrote the level, which a trace is listed,
         // labelled and printed by: a row without one stays empty, and the
         // import refuses it as damaged (as a row without its rate).
         const QVariant nivel = coluna(r, "Estimulo_Intensidade");

@@ -1,5 +1,7 @@
 #include "parameters/painel_parametros.h"
 
+#include "acquisition/acquisition_run_panel.h"
+
 #include "platform/error_box.h"
 
 #include <algorithm>
@@ -358,6 +360,12 @@ device::PainelAmplificadores amplificadores(const std::array<const Combo*, 8>& c
 }
 
 } // namespace
+
+void para_execucao(const PainelParametros& p, aquisicao::PainelExecucao& execucao)
+{
+    execucao.estimulo = para_painel_aquisicao(p);
+    execucao.amplificadores = para_amplificadores(p);
+}
 
 device::PainelAmplificadores para_amplificadores(const PainelParametros& p)
 {

@@ -18,6 +18,10 @@
 #include <array>
 #include <vector>
 
+namespace aquisicao {
+struct PainelExecucao;
+} // namespace aquisicao
+
 namespace parametros {
 
 // A slider: whole-number limits and position, highlighted selection, steps
@@ -203,6 +207,11 @@ struct PainelParametros {
 
 // The panel as the payload builders of the device link read it.
 device::PainelAquisicao para_painel_aquisicao(const PainelParametros& p);
+// The panel handed to an acquisition run: the values the operator sees on
+// the stimulus and recording pages, the eight amplifier lists included,
+// and nothing else. The run plays them and leaves them as they are, for
+// the next Start, when the module refuses to start.
+void para_execucao(const PainelParametros& p, aquisicao::PainelExecucao& execucao);
 device::PainelAmplificadores para_amplificadores(const PainelParametros& p);
 device::PainelAmplificadores para_amplificadores(const ListasEEG& l);
 device::EstadoCombo para_estado(const Combo& c);

@@ -1,15 +1,15 @@
 #pragma once
-// The VB picture box the drawing code is written against, as far as it uses
-// it: a user scale (ScaleLeft/Top/Width/Height, Y growing downwards when the
-// height is positive), persistent drawing into an image, lines and boxes in
+// The picture the drawing code draws traces and grids on, with what it
+// asks of it: a user scale (ScaleLeft/Top/Width/Height, Y growing downwards
+// when the height is positive), persistent drawing into an image, lines and boxes in
 // the fore colour with the draw style and width, points, circles, closed
 // figures, and text printed at the current position in the current font.
 //
 // Every drawing call is also kept in a journal in user units, so the same
 // picture can be painted again at another resolution (printing) and tests can
 // read what was drawn without decoding pixels. Cls and a change of BackColor
-// clear both the image and the journal, as they erase a picture box's
-// persistent drawing.
+// clear both the image and the journal: the drawing code redraws from a
+// blank picture, never over what an earlier view left.
 //
 // A full consultation draws hundreds of curves of a thousand points on one
 // repaint, so the picture keeps one painter open on its image from the first
@@ -41,7 +41,7 @@ enum vb_draw_style : int {
     vbSolid = 0, vbDash = 1, vbDot = 2, vbDashDot = 3, vbDashDotDot = 4, vbInvisible = 5,
     vbInsideSolid = 6
 };
-// VB fill styles (the ones the system uses).
+// Fill styles (the ones the system uses).
 enum vb_fill_style : int { vbFSSolid = 0, vbFSTransparent = 1 };
 
 // One journal entry, in user units.

@@ -2,10 +2,11 @@
 // Zip archives over libzip, made and read as jobs (backups, settings
 // backups, exchange archives). A job runs to its end inside the call that
 // starts it; during the job the message handler is called once per
-// message with the component's message class and id, and may rewrite the
-// message text and the reply code, as the controls' message events did.
+// message with its class and id, and may rewrite the message text and set
+// the reply code: the caller words in the operator's language what the
+// job met, names the item concerned, and knows which message failed it.
 //
-// Creating: ZipCreator::criar() (the "ActionDZ = 4" job) writes a new
+// Creating: ZipCreator::criar() writes a new
 // archive from a list of files, entries under their bare names; the
 // archive is written owner-only beside its final name (that name,
 // kSufixoParcial and six letters or digits) and renamed over it only when
@@ -15,8 +16,8 @@
 // fails the job, and the earlier archive stays. The work files a killed job left
 // beside an archive's name are removed by the next job of that name.
 //
-// Extracting: ZipExtractor::contar() (job 1, entry count), informar() (job 7,
-// name and date of one entry) and extrair() (job 8, one entry into the
+// Extracting: ZipExtractor::contar() (the entry count), informar() (the
+// name and date of one entry) and extrair() (one entry into the
 // destination folder). Extraction writes only inside the destination:
 // absolute names, drive letters, ".." components, links (stored or met on
 // the way) and entries beyond the size caps are refused; each file is
@@ -94,8 +95,8 @@ struct ZipEntryInfo {
     QString zi_DateTime() const;
 };
 
-// The paths of an item list written as the controls took it: each path
-// between double quotes, separated by blanks (unquoted words count too).
+// The paths of an item list written as one text: each path between double
+// quotes, separated by blanks (unquoted words count too).
 QStringList zip_item_list(const QString& ItemList);
 
 // The relative path an entry name stands for inside a destination folder

@@ -4,6 +4,9 @@
 #include "test_acquisition_fixture.h"
 
 #include "device/module_protocol.h"
+#include "parameters/carga_painel.h"
+#include "parameters/limites_parametros.h"
+#include "parameters/painel_parametros.h"
 
 #include <QRegularExpression>
 
@@ -103,22 +106,38 @@ TEST_F(AquisicaoFixture, ChecksumBoxShowsTheModulesAndThePcsSums)
     EXPECT_EQ(m.captured(1).toInt(), (m.captured(2).toInt() + 1) % 256);
 }
 
+// The panel as the window hands it to the run: the exam type's values
+// loaded into it (each slider keeps the number it loaded in its Tag), then
+// the number of averages the operator chose. A Start the busy module
+// refused sent nothing, and left that number, not the loaded one, for the
+// next Start to play.
 TEST_F(AquisicaoFixture, AFailedLinkCheckLeavesTheAveragesTheOperatorSet)
 {
     testsupport::SimulatorProcess sim({"--busy=9"});
     aponta_porta_1(sim.path());
-    // Whatever number the panel held, the one its trace loaded or another
-    // the operator chose: a start the module refused sent nothing, and the
-    // next Start plays that number.
-    for (const int n : {1500, 20, 55}) {
+    parametros::PainelParametros carregado;
+    gsub__carrega_conteudo_combos_configuracao_exame(carregado);
+    gsub__define_limites_tipo_exame(1, g_ini.exame[1].str_janela_temporal[1], carregado);
+    gsub_carrega_valores_padroes_configuracao_exame(1, g_ini, 1, carregado);
+    const int numero_carregado = carregado.sld__numero_promediacoes.Value;
+    ASSERT_EQ(carregado.sld__numero_promediacoes.Tag, QString::number(numero_carregado));
+    for (const int n : {20, 55, numero_carregado, 1500}) {
         SCOPED_TRACE(n);
-        painel.estimulo.sld__numero_promediacoes = n;
+        ASSERT_TRUE(n >= carregado.sld__numero_promediacoes.Min && n <= carregado.sld__numero_promediacoes.Max);
+        parametros::PainelParametros p = carregado;
+        p.definir_valor(p.sld__numero_promediacoes, n);
+        parametros::para_execucao(p, painel);
         painel.lbl__valor_promediacoes = QString::number(n);
         platform::PromptScript script;
         controle->sub__iniciar_aquisicao(1, 1);
         EXPECT_TRUE(controle->resultado().falha);
+        // The link check refused it, before any configuration went out.
+        ASSERT_FALSE(script.message_texts().isEmpty());
+        EXPECT_TRUE(script.message_texts().front().startsWith(
+            QStringLiteral("O módulo de aquisição não está pronto")))
+            << script.message_texts().join('|').toStdString();
         EXPECT_EQ(painel.estimulo.sld__numero_promediacoes, n);
-        EXPECT_EQ(painel.lbl__valor_promediacoes, QString::number(n));
+        EXPECT_EQ(painel.lbl__valor_promediacoes.toStdString(), std::to_string(n));
     }
     // Nothing is stored, the configuration row included: it still
     // describes the trace's earlier signal, if any.

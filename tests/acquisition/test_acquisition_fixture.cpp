@@ -108,8 +108,8 @@ void AquisicaoFixture::painel_bera(int promediacoes)
                                                    QStringLiteral("3000Hz"), QStringLiteral("NÃO"),
                                                    QStringLiteral("100µV"), QStringLiteral("100Hz"),
                                                    QStringLiteral("3000Hz"), QStringLiteral("NÃO"));
-    // Only the slider's value: its Tag is what the window loaded into the
-    // panel and hands over, never something the run makes up.
+    // Only the slider's value: the window hands the run nothing else of the
+    // averages.
     painel.estimulo.sld__numero_promediacoes = promediacoes;
     painel.cbo__amplitudes = QStringLiteral("1µV");
 }

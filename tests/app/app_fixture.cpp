@@ -35,6 +35,7 @@
 #include <QTreeWidget>
 #include <QDir>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <cmath>
 
 void StartFixture::SetUp()
@@ -249,6 +250,20 @@ somas_importacao importa_roteiros_na_janela(frm__22_roteiros_importar& w, platfo
     QTest::mouseClick(w.cmd__importar, Qt::LeftButton);
     r.depois = testsupport::sha256_file(banco, (etiqueta + ", after").c_str());
     return r;
+}
+
+QString ouvidos_gravados_do_roteiro(const QString& nome)
+{
+    QSqlQuery q(database::cnt_banco());
+    q.prepare(QStringLiteral("SELECT c.str_ouvido FROM roteiros r JOIN roteiros_dados d ON d.id_roteiro = r.id_roteiro "
+                             "JOIN Configuracao_Exame c ON c.Id_Configuracao_Exame = d.Id_Configuracao_Exame "
+                             "WHERE r.Nome = ? ORDER BY d.id_exame"));
+    q.addBindValue(nome);
+    EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    QStringList l;
+    while (q.next())
+        l << (q.value(0).isNull() ? QStringLiteral("(null)") : QLatin1Char('\'') + q.value(0).toString() + QLatin1Char('\''));
+    return l.join(QLatin1Char(' '));
 }
 
 void FrameFixture::liga_ao_simulador_com_diario(std::unique_ptr<testsupport::SimulatorProcess>& simulador,

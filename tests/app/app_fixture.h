@@ -54,6 +54,10 @@ void clica_incluir_roteiro(frm__22_aquisicao& janela);
 // `etiqueta`.
 somas_importacao importa_roteiros_na_janela(frm__22_roteiros_importar& w, platform::PromptScript& script,
                                             const std::string& etiqueta);
+// The ear stored in the configuration row of each exam of the installed
+// protocol `nome`, in exam order, each quoted ("(null)" for a row without
+// one): what every later reader of the rows finds, whatever the windows show.
+QString ouvidos_gravados_do_roteiro(const QString& nome);
 
 class StartFixture : public ::testing::Test {
 protected:

@@ -43,7 +43,7 @@ using namespace platform;
 
 namespace {
 
-// Version 2.0 as a SQLite file, or as the Jet file the old program wrote.
+// Version 2.0 as a SQLite file, or as the Jet file version 2.0 wrote.
 enum class Versao { v21, v20, v20_jet, v10 };
 
 struct ArquivoEditado {
@@ -498,7 +498,7 @@ const ArquivoEditado kCasos[] = {
     {"v21_code_1_of_mlr", Versao::v21, "Consulta_Lista_de_exames.Id_Tipo_Exame = 2, Id_Exame = 1",
      {"UPDATE Consulta_Lista_de_exames SET Id_Tipo_Exame=2, Id_Exame=1 WHERE Id_Exame=2"}, {}, nullptr, nullptr, 0,
      nullptr, "01 03"},
-    // Version 2.0, as the old program wrote it, and with one edit on trace 2.
+    // Version 2.0, as version 2.0 wrote it, and with one edit on trace 2.
     // Trace 2 was never acquired: the acquisition window lists trace 1 only.
     {"v20_as_written", Versao::v20, "-", {}, {}, nullptr, nullptr, 0, nullptr, "01"},
     {"v20_criterion_null", Versao::v20, "consulta_lista_de_exames.id_criterio_analise = NULL",
@@ -672,7 +672,7 @@ const ArquivoEditado kCasos[] = {
     {"v20_rate_null", Versao::v20, "configuracao_exame.Estimulo_Frequencia = NULL (trace 1)",
      {"UPDATE configuracao_exame SET Estimulo_Frequencia=NULL WHERE id_Configuracao_exame=1"}, {}, k20, kJanela, 94,
      "Invalid use of Null (Configuracao_Exame.Str_Frequencia)", nullptr},
-    // A level left empty: the old program always wrote one, and a trace
+    // A level left empty: version 2.0 always wrote one, and a trace
     // without it would be listed at 0 dB and left out of the printed page.
     {"v20_level_null", Versao::v20, "configuracao_exame.Estimulo_Intensidade = NULL (trace 1)",
      {"UPDATE configuracao_exame SET Estimulo_Intensidade=NULL WHERE id_Configuracao_exame=1"}, {}, k20, kJanela, 94,

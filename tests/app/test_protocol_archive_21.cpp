@@ -6,7 +6,8 @@
 // protocol window then lists the imported protocol, and "Incluir Roteiro"
 // adds its traces, each played at Start on the ear its list showed (the ear
 // byte of the configuration block the module simulator heard). An exam
-// whose ear was emptied plays the ear of its channel; an archive holding
+// whose ear was emptied plays the ear of its channel, and its stored
+// configuration row holds that ear; an archive holding
 // an exam the acquisition could not use as listed (a both-ears exam without
 // its masking, a repeat count that is no whole number, a level or a rate
 // left empty) is refused whole, the table and column named, the database
@@ -221,6 +222,11 @@ TEST_P(ProtocolArchive21, EachExamIsListedAndPlayedOnTheEarOfItsChannelOrTheArch
     }
     EXPECT_EQ(ditas_na_importacao, QStringList{LoadResString(8105)});
     EXPECT_EQ(listados.join(QStringLiteral(", ")), QString::fromUtf8(c.listados));
+    // What the database keeps of each exam: its configuration row holds an
+    // ear, its own or, when the archive left it empty, its channel's, so
+    // that every later reader of the row (a report, an export, a
+    // consultation the protocol fills) finds the ear the window listed.
+    EXPECT_EQ(ouvidos_gravados_do_roteiro(QStringLiteral("Limiar")), QStringLiteral("'Esquerdo' 'Direito' 'Ambos'"));
 
     // "Incluir Roteiro" with the imported protocol, then Start on each trace
     // it added, as the operator plays them.

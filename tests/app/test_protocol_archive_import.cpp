@@ -4,7 +4,7 @@
 // imported. An archive holding an exam the protocol window could not load
 // (or would list under no number its commands find) is refused whole, with
 // the table and column named, the database keeping every byte, and the
-// installed protocol still loading; an archive as the old program wrote it
+// installed protocol still loading; an archive as version 2.0 wrote it
 // comes in and loads.
 #include "acquisition_window/frm__22_aquisicao.h"
 #include "app_fixture.h"
@@ -51,8 +51,10 @@ struct ArquivoRoteiro {
     int numero;                // 0: imported
     const char* descricao;
     // Imported: the ear keys of each trace the protocol adds in the
-    // acquisition window ("E", "D", "ED"), in order of its exams.
+    // acquisition window ("E", "D", "ED"), in order of its exams, and the
+    // ear stored in each exam's configuration row.
     const char* ouvidos = nullptr;
+    const char* gravados = nullptr;
 };
 void PrintTo(const ArquivoRoteiro& c, std::ostream* os) { *os << c.nome; }
 
@@ -104,7 +106,7 @@ protected:
     }
 
     // The 2.0 protocol archive "Limiar" (BERA) of two exams on the click
-    // configuration, as the old program wrote it, `edicao` run on it.
+    // configuration, as version 2.0 wrote it, `edicao` run on it.
     QString arquivo_20(const QString& edicao)
     {
         const QString banco = arquivos_.file(QStringLiteral("montagem/EX_ROTEIRO_QVR.MDB"));
@@ -229,6 +231,9 @@ TEST_P(ProtocolArchiveImport, AnExamTheProtocolWindowCouldNotLoadRefusesTheArchi
         << script.message_texts().join('\n').toStdString();
     EXPECT_EQ(g_ondas_roteiro(1, 1).numero_de_vezes, 2);
     EXPECT_EQ(g_ondas_roteiro(1, 2).numero_de_vezes, 1);
+    // An exam whose configuration came without its ear is stored with the
+    // ear of its channel, as the windows show it.
+    EXPECT_EQ(ouvidos_gravados_do_roteiro(QStringLiteral("Limiar")), QString::fromLatin1(c.gravados));
     if (!c.ouvidos)
         return;
 
@@ -276,11 +281,11 @@ TEST_P(ProtocolArchiveImport, AnExamTheProtocolWindowCouldNotLoadRefusesTheArchi
 
 const char* const kExames = "sub__processa_importacao_roteiro_2_0";
 const ArquivoRoteiro kCasos[] = {
-    {"v20_as_written", "-", "", nullptr, 0, nullptr, "D D D"},
+    {"v20_as_written", "-", "", nullptr, 0, nullptr, "D D D", "'Direito' 'Direito'"},
     // Exam 1 on the left channel (twice), exam 2 on the right, their
     // configuration without an ear.
     {"v20_ear_null", "configuracao_exame.Estimulo_Ouvido = NULL",
-     "UPDATE configuracao_exame SET Estimulo_Ouvido=NULL", nullptr, 0, nullptr, "E E D"},
+     "UPDATE configuracao_exame SET Estimulo_Ouvido=NULL", nullptr, 0, nullptr, "E E D", "'Esquerdo' 'Direito'"},
     {"v20_repeats_null", "roteiros_dados.Numero_de_Vezes = NULL",
      "UPDATE roteiros_dados SET Numero_de_Vezes=NULL WHERE id_roteiro_dados=11", kExames, 94,
      "Invalid use of Null (roteiros_dados.Numero_de_vezes)"},
@@ -292,7 +297,7 @@ const ArquivoRoteiro kCasos[] = {
     {"v20_repeats_abc", "roteiros_dados.Numero_de_Vezes = 'abc'",
      "UPDATE roteiros_dados SET Numero_de_Vezes='abc' WHERE id_roteiro_dados=11", kExames, 13,
      "Type mismatch (roteiros_dados.Numero_de_vezes)"},
-    // The level the old program always wrote.
+    // The level version 2.0 always wrote.
     {"v20_level_null", "configuracao_exame.Estimulo_Intensidade = NULL",
      "UPDATE configuracao_exame SET Estimulo_Intensidade=NULL", kExames, 94,
      "Invalid use of Null (Configuracao_Exame.Str_Estimulo)"},

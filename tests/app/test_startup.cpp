@@ -1,6 +1,7 @@
 #include "app/mdi__22_potencial.h"
 #include "app/pastas_inicio.h"
 #include "app_fixture.h"
+#include "common/data_modificacao.h"
 #include "config/config.h"
 #include "database/database.h"
 #include "device/device_data.h"
@@ -31,6 +32,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace platform;
 
@@ -414,6 +416,61 @@ TEST_F(StartFixture, DeviceDataReadFromTheDeliveredFile)
     // The factory settings take the transducer the file names.
     EXPECT_EQ(g_ini_fabrica.str_gerais_tipo_de_fone, QStringLiteral("B-71"));
     define_dados_dispositivo(DadosDispositivo{});
+}
+
+// A recalibration copied in as QuorvelNum.dat beside the module's earlier
+// delivery, QUORVELNUM.DAT (or the other way round): the start runs on the
+// newer calibration, whichever name sorts first, and says, before anything
+// else, that both are there, when each was modified and which one it read.
+// Neither is deleted: the older one is the operator's to remove.
+TEST_F(StartFixture, ARecalibrationBesideAnEarlierDeliveryOfAnotherCaseIsTheOneReadAndBothAreNamed)
+{
+    struct Caso {
+        const char* anterior;
+        const char* nova;
+    };
+    const QDateTime entrega(QDate(2025, 3, 10), QTime(9, 15, 0));
+    const QDateTime recalibracao(QDate(2026, 3, 12), QTime(14, 40, 5));
+    for (const Caso& c : {Caso{"QUORVELNUM.DAT", "QuorvelNum.dat"}, Caso{"QuorvelNum.dat", "QUORVELNUM.DAT"}}) {
+        SCOPED_TRACE(c.nova);
+        const QString anterior = QDir(programa()).filePath(QString::fromLatin1(c.anterior));
+        const QString nova = QDir(programa()).filePath(QString::fromLatin1(c.nova));
+        for (const auto& [caminho, serie, data, quando] :
+             {std::tuple{anterior, "KELTOC00042", "10/03/2025", entrega},
+              std::tuple{nova, "KELTOC00042", "12/03/2026", recalibracao}}) {
+            DadosDispositivo dados;
+            dados.num_serie_modulo = QString::fromLatin1(serie);
+            dados.data_calibracao = QString::fromLatin1(data);
+            define_dados_dispositivo(dados);
+            PromptScript silencio;
+            ASSERT_EQ(gfun__grava_informacoes_do_dat(caminho), 0);
+            ASSERT_TRUE(testsupport::define_data_modificacao(caminho, quando));
+        }
+        define_dados_dispositivo(DadosDispositivo{});
+        {
+            PromptScript script;
+            mdi__22_potencial frame(opcoes());
+            ASSERT_TRUE(frame.MDIForm_Initialize());
+            EXPECT_EQ(g_str_data_calibracao, QStringLiteral("12/03/2026"));
+            ASSERT_FALSE(script.message_texts().isEmpty());
+            EXPECT_EQ(script.message_texts().front(),
+                      QStringLiteral("Há mais de um arquivo de dados do equipamento com o nome QuorvelNum.dat na pasta "
+                                     "do programa (%1), em letras maiúsculas e minúsculas diferentes:\r\n"
+                                     "%2, modificado em 12/03/2026 14:40:05\r\n"
+                                     "%3, modificado em 10/03/2025 09:15:00\r\n\r\n"
+                                     "O programa usa o mais recente, %2. Deixe na pasta só o arquivo da última "
+                                     "calibração do módulo: apague os outros.")
+                          .arg(QDir::toNativeSeparators(programa()), QString::fromLatin1(c.nova),
+                               QString::fromLatin1(c.anterior)));
+            EXPECT_EQ(script.messages().front().style, vbExclamation | vbOKOnly);
+            gsub__desconecta_bd();
+        }
+        EXPECT_TRUE(QFileInfo::exists(anterior));
+        EXPECT_TRUE(QFileInfo::exists(nova));
+        QFile::remove(anterior);
+        QFile::remove(nova);
+        define_dados_dispositivo(DadosDispositivo{});
+    }
 }
 
 // A device data file holding adjustments the calibration could never have

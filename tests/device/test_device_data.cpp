@@ -11,6 +11,7 @@
 #include "../common/casos_ajuste.h"
 #include "../common/limite_tamanho.h"
 #include "../common/test_support.h"
+#include "../common/data_modificacao.h"
 
 #include <QDir>
 #include <functional>
@@ -522,28 +523,51 @@ TEST_F(DeviceData, StartUpChoiceOfTheFile)
 }
 
 // Naming the file the start-up reads changes nothing in the folder, and
-// names the same file the start-up hands to the reader.
+// names the same file the start-up hands to the reader. Of several files of
+// one name in different letter cases (the files below are copied in one
+// after the other, the last the newest), the newest is read whatever name
+// sorts first, and the start-up names the others in one warning.
 TEST_F(DeviceData, TheFileTheStartUpReadsIsNamedWithoutTouchingTheFolder)
 {
     struct Caso {
         QStringList arquivos;
         QString lido;
+        QStringList preteridos;  // newest first
     };
     const Caso casos[] = {
-        {{}, "QuorvelNum.dat"},
-        {{"Quorvel.dat"}, "Quorvel.dat"},
-        {{"QuorvelNum.dat"}, "QuorvelNum.dat"},
-        {{"quorvel.DAT"}, "quorvel.DAT"},
-        {{"Quorvel.dat", "QuorvelNum.dat"}, "QuorvelNum.dat"},
+        {{}, "QuorvelNum.dat", {}},
+        {{"Quorvel.dat"}, "Quorvel.dat", {}},
+        {{"QuorvelNum.dat"}, "QuorvelNum.dat", {}},
+        {{"quorvel.DAT"}, "quorvel.DAT", {}},
+        {{"Quorvel.dat", "QuorvelNum.dat"}, "QuorvelNum.dat", {}},
+        // A recalibration beside the delivery before it.
+        {{"QUORVELNUM.DAT", "QuorvelNum.dat"}, "QuorvelNum.dat", {"QUORVELNUM.DAT"}},
+        {{"QuorvelNum.dat", "QUORVELNUM.DAT"}, "QUORVELNUM.DAT", {"QuorvelNum.dat"}},
+        {{"Quorvel.dat", "QUORVELNUM.DAT", "quorvelnum.dat", "QuorvelNum.dat"}, "QuorvelNum.dat",
+         {"quorvelnum.dat", "QUORVELNUM.DAT"}},
+        {{"QUORVEL.DAT", "quorvel.dat"}, "quorvel.dat", {"QUORVEL.DAT"}},
     };
+    const QDateTime entrega = QDateTime::currentDateTime().addDays(-400);
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.arquivos.join(' ').toStdString());
         testsupport::TempDir pasta;
-        for (const QString& f : c.arquivos)
-            ASSERT_TRUE(testsupport::write_file(pasta.file(f), "x"));
+        for (int i = 0; i < c.arquivos.size(); ++i) {
+            ASSERT_TRUE(testsupport::write_file(pasta.file(c.arquivos[i]), "x"));
+            ASSERT_TRUE(testsupport::define_data_modificacao(pasta.file(c.arquivos[i]), entrega.addDays(30 * i)));
+        }
         EXPECT_EQ(gfun__arquivo_dat_lido(pasta.path()).toStdString(), pasta.file(c.lido).toStdString());
+        QStringList preteridos;
+        for (const QString& f : gfun__escolha_arquivo_dat(pasta.path()).preteridos)
+            preteridos << QFileInfo(f).fileName();
+        EXPECT_EQ(preteridos.join(' ').toStdString(), c.preteridos.join(' ').toStdString());
         EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files, QDir::Name).size(), c.arquivos.size());
+        platform::PromptScript script;
         EXPECT_EQ(gfun__arquivo_dat_inicializacao(pasta.path()).toStdString(), pasta.file(c.lido).toStdString());
+        EXPECT_EQ(script.message_texts().size(), c.preteridos.isEmpty() ? 0 : 1)
+            << script.message_texts().join('\n').toStdString();
+        // The older copies of the name read stay: the operator removes them.
+        for (const QString& f : c.preteridos)
+            EXPECT_TRUE(QFileInfo::exists(pasta.file(f))) << f.toStdString();
     }
 }
 

@@ -45,7 +45,7 @@ QByteArray soma_do_banco(const QString& pasta);
 // Every file below `pasta`, relative, sorted.
 QStringList files_below(const QString& pasta);
 
-// A click configuration row of a 2.0 archive as the old program stored it
+// A click configuration row of a 2.0 archive as version 2.0 stored it
 // (column -> value).
 QVariantHash linha_click_20();
 // The 2.0 table configuracao_exame in `db` (without column `sem_coluna`)

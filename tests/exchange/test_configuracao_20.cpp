@@ -283,7 +283,7 @@ TEST_F(Configuracao20, FailuresGiveZeroOneBoxAndNoRow)
     }
 }
 
-// A 2.0 archive as the old program wrote it: a Jet file whose numbers are
+// A 2.0 archive as version 2.0 wrote it: a Jet file whose numbers are
 // Singles (17.1 stored as a Single is 17.1000003814697...). Each becomes
 // text as a Single is written, seven significant digits, never with the
 // noise of its widening; a Double keeps its own digits.

@@ -8,9 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <zip.h>
 
@@ -373,6 +375,20 @@ QByteArray ruido(qsizetype n, quint32 semente)
     return b;
 }
 
+// An earlier backup of the database (300 KB that do not compress, from
+// `semente`) in `dir` as cs050326.zip, then the database changed (from the
+// next seed): the earlier archive's bytes.
+QByteArray backup_anterior(testsupport::TempDir& dir, quint32 semente)
+{
+    EXPECT_TRUE(write_file(dir.file("dados/QUORVEL.MDB"), ruido(300000, semente)));
+    ZipCreator anterior;
+    anterior.ZIPFile = dir.file("cs050326.zip");
+    anterior.itens = {dir.file("dados/QUORVEL.MDB")};
+    EXPECT_TRUE(anterior.criar());
+    EXPECT_TRUE(write_file(dir.file("dados/QUORVEL.MDB"), ruido(300000, semente + 1)));
+    return read_file(anterior.ZIPFile);
+}
+
 } // namespace
 
 // A drive that fills while the archive is written (a file-size limit, set
@@ -381,19 +397,14 @@ QByteArray ruido(qsizetype n, quint32 semente)
 // no work file is left beside it.
 TEST_F(platform_zip, ADriveThatFillsDuringCreationKeepsTheEarlierArchive)
 {
-    ASSERT_TRUE(write_file(dir.file("dados/QUORVEL.MDB"), ruido(300000, 7)));
-    ZipCreator anterior;
-    anterior.ZIPFile = dir.file("cs050326.zip");
-    anterior.itens = {dir.file("dados/QUORVEL.MDB")};
-    ASSERT_TRUE(anterior.criar());
-    const QByteArray antes = read_file(anterior.ZIPFile);
-    ASSERT_TRUE(write_file(dir.file("dados/QUORVEL.MDB"), ruido(300000, 8)));
+    const QByteArray antes = backup_anterior(dir, 7);
+    ASSERT_FALSE(antes.isEmpty());
 
     for (const rlim_t limite : {rlim_t(0), rlim_t(20), rlim_t(4096), rlim_t(250000)}) {
         SCOPED_TRACE(testing::Message() << "limit " << limite);
         mensagens.clear();
         ZipCreator z;
-        z.ZIPFile = anterior.ZIPFile;
+        z.ZIPFile = dir.file("cs050326.zip");
         z.itens = {dir.file("dados/QUORVEL.MDB")};
         z.on_message = registrar();
         bool criado = true;
@@ -444,6 +455,52 @@ TEST_F(platform_zip, AWrittenArchiveIsConfirmedBeforeItTakesItsName)
         EXPECT_EQ(platform::zip_arquivo_confere(dir.file("c.zip"), c.tamanhos, &erro), c.ok);
         EXPECT_EQ(erro.isEmpty(), c.ok) << erro.toStdString();
     }
+}
+
+// A drive that loses part of what it took, after libzip wrote it and before
+// the archive takes its name (one byte of the database's data changed on
+// the drive while the job writes, as the job's own progress reports it):
+// the job fails with the write message and the reason the read-back found,
+// the earlier archive of that name stays byte for byte, no work file is
+// left beside it, and no archive that would fail its checksum on restore
+// ever carries the backup's name.
+TEST_F(platform_zip, AnArchiveTheDriveDamagedAfterItsWriteNeverTakesItsName)
+{
+    const QByteArray antes = backup_anterior(dir, 11);
+    ASSERT_FALSE(antes.isEmpty());
+
+    ZipCreator z;
+    z.ZIPFile = dir.file("cs050326.zip");
+    z.itens = {dir.file("dados/QUORVEL.MDB")};
+    z.on_message = registrar();
+    // The first work file the drive holds 200 KB of: the byte at 100 KB,
+    // inside the entry's data, changes under the writer.
+    QString danificado;
+    z.on_progress = [&](double) {
+        if (!danificado.isEmpty())
+            return;
+        const QRegularExpression trabalho = platform::padrao_arquivo_parcial(QStringLiteral("cs050326.zip"));
+        for (const QFileInfo& fi : QDir(dir.path()).entryInfoList(QDir::Files | QDir::Hidden)) {
+            if (!trabalho.match(fi.fileName()).hasMatch() || fi.size() < 200000)
+                continue;
+            QFile f(fi.absoluteFilePath());
+            if (!f.open(QIODevice::ReadWrite) || !f.seek(100000))
+                continue;
+            char c = 0;
+            if (!f.getChar(&c) || !f.seek(100000) || !f.putChar(char(c ^ 0x5a)))
+                continue;
+            danificado = fi.fileName();
+            return;
+        }
+    };
+    EXPECT_FALSE(z.criar());
+    ASSERT_FALSE(danificado.isEmpty()) << "the job wrote no work file of 200 KB";
+    ASSERT_FALSE(mensagens.empty());
+    EXPECT_EQ(mensagens.back().id, platform::zip_msg_criar::FALHA_ESCRITA);
+    EXPECT_FALSE(z.erro().isEmpty());
+    std::printf("[zip read-back] damaged %s: %s\n", qPrintable(danificado), qPrintable(z.erro()));
+    EXPECT_EQ(read_file(z.ZIPFile), antes);
+    EXPECT_EQ(arquivos_em(dir.path()), (QStringList{"cs050326.zip", "dados/QUORVEL.MDB"}));
 }
 
 // An entry extracted onto a drive that fills (a file-size limit, set only
