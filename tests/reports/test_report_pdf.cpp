@@ -484,10 +484,10 @@ TEST_F(ReportPdf, PrintToFileOnAFullPenDriveIsNamedAsTheFullDriveInPortuguese)
     ASSERT_TRUE(pen.encher(quint64(anterior.size() / 2)));
     prompts_.clear();
     imprime_em_arquivo(destino);
-    EXPECT_EQ(prompts_.message_texts(),
-              QStringList{QStringLiteral("Erro:61 (Disk full: ") + QDir::toNativeSeparators(destino)
-                          + QStringLiteral(") no procedimento [cmd__imprimir_Click] do Formulário Formulário: "
-                                           "[frm__22_relatorio]")});
+    EXPECT_EQ(prompts_.message_texts().join(u'|').toStdString(),
+              (QStringLiteral("Erro:61 (Disk full: ") + QDir::toNativeSeparators(destino)
+               + QStringLiteral(") no procedimento [cmd__imprimir_Click] do Formulário Formulário: [frm__22_relatorio]"))
+                  .toStdString());
     EXPECT_EQ(testsupport::read_file(destino), anterior);
     EXPECT_EQ(QDir(pen.pasta()).entryList(QDir::Files | QDir::Hidden),
               (QStringList{QStringLiteral("enchimento"), QStringLiteral("laudo maria.pdf")}));
