@@ -177,6 +177,36 @@ protected:
         EXPECT_TRUE(prompts_.all_answers_used());
     }
 
+    // The exam report of the consultation over the acquisition window's
+    // view, filed as a copy once whole (the data folder's module is the
+    // one that files copies): the copy's bytes, with the files of
+    // `laudos` after it in `antes`.
+    QByteArray copia_inteira(pagina_exame::vista_aquisicao& v, const QString& laudos, QStringList& antes)
+    {
+        textos(1, QStringLiteral("Audição normal bilateral"), QStringLiteral("Queixa de zumbido à esquerda"),
+               QStringLiteral("Limiares eletrofisiológicos dentro da normalidade"));
+        dois_tracados();
+        EXPECT_TRUE(pagina_exame::vista_de_consulta(v, 1, 10, 1));
+        g_modulo_ativo = 2;
+        {
+            frm__22_imprimir dialogo(&v, 1);
+            imprimir(dialogo);
+        }
+        EXPECT_TRUE(prompts_.message_texts().isEmpty()) << prompts_.message_texts().join(u'|').toStdString();
+        EXPECT_EQ(count(QStringLiteral("consulta_laudos")), 1);
+        antes = QDir(laudos).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(antes.size(), 1);
+        return antes.isEmpty() ? QByteArray() : testsupport::read_file(laudos + QLatin1Char('/') + antes.first());
+    }
+    // The standard error box of a copy a full drive could not take in `laudos`.
+    static QRegularExpression erro_copia_disco_cheio(const QString& laudos)
+    {
+        return QRegularExpression(
+            QStringLiteral("^Erro:61 \\(Disk full: ") + QRegularExpression::escape(laudos)
+            + QStringLiteral("/[0-9A-F-]{36}\\.PDF\\) no procedimento \\[sub__carrega_campos_relatorio\\] do "
+                             "Formulário Formulário: \\[frm__22_relatorio\\]$"));
+    }
+
     // Runs Imprimir of the dialog; the viewer is answered by `viewer`.
     void imprimir(frm__22_imprimir& dialogo, std::function<void(frm__22_relatorio*)> viewer = {})
     {
@@ -505,20 +535,9 @@ TEST_F(ReportPdf, ACopyOnAFullDriveIsNamedAsTheFullDriveInPortuguese)
     testsupport::UnidadePequena unidade(laudos, 8 << 20);
     if (!unidade.ativa())
         GTEST_SKIP() << unidade.erro();
-    textos(1, QStringLiteral("Audição normal bilateral"), QStringLiteral("Queixa de zumbido à esquerda"),
-           QStringLiteral("Limiares eletrofisiológicos dentro da normalidade"));
-    dois_tracados();
     pagina_exame::vista_aquisicao v;
-    ASSERT_TRUE(pagina_exame::vista_de_consulta(v, 1, 10, 1));
-    g_modulo_ativo = 2;
-    {
-        frm__22_imprimir dialogo(&v, 1);
-        imprimir(dialogo);
-    }
-    ASSERT_TRUE(prompts_.message_texts().isEmpty()) << prompts_.message_texts().join(u'|').toStdString();
-    const QStringList antes = QDir(laudos).entryList(QDir::Files | QDir::Hidden);
-    ASSERT_EQ(antes.size(), 1);
-    const QByteArray primeira = testsupport::read_file(laudos + QLatin1Char('/') + antes.first());
+    QStringList antes;
+    const QByteArray primeira = copia_inteira(v, laudos, antes);
     ASSERT_TRUE(platform::pdf_inteiro(primeira));
 
     ASSERT_TRUE(unidade.encher(quint64(primeira.size() / 2)));
@@ -527,11 +546,7 @@ TEST_F(ReportPdf, ACopyOnAFullDriveIsNamedAsTheFullDriveInPortuguese)
     imprimir(dialogo);
     ASSERT_EQ(prompts_.message_texts().size(), 1) << prompts_.message_texts().join(u'|').toStdString();
     const QString mensagem = prompts_.message_texts().first();
-    const QRegularExpression esperada(
-        QStringLiteral("^Erro:61 \\(Disk full: ") + QRegularExpression::escape(laudos)
-        + QStringLiteral("/[0-9A-F-]{36}\\.PDF\\) no procedimento \\[sub__carrega_campos_relatorio\\] do Formulário "
-                         "Formulário: \\[frm__22_relatorio\\]$"));
-    EXPECT_TRUE(esperada.match(mensagem).hasMatch()) << mensagem.toStdString();
+    EXPECT_TRUE(erro_copia_disco_cheio(laudos).match(mensagem).hasMatch()) << mensagem.toStdString();
     EXPECT_TRUE(dialogo.ultima_copia().isEmpty());
     QStringList esperados = QStringList(antes) << QStringLiteral("enchimento");
     QStringList presentes = QDir(laudos).entryList(QDir::Files | QDir::Hidden);
@@ -547,23 +562,11 @@ TEST_F(ReportPdf, ACopyOnAFullDriveIsNamedAsTheFullDriveInPortuguese)
 // left in "laudos" and no row points at one; the viewer names no copy.
 TEST_F(ReportPdf, ACopyTheDriveCannotTakeWholeLeavesNoFileAndNoRow)
 {
-    textos(1, QStringLiteral("Audição normal bilateral"), QStringLiteral("Queixa de zumbido à esquerda"),
-           QStringLiteral("Limiares eletrofisiológicos dentro da normalidade"));
-    dois_tracados();
-    pagina_exame::vista_aquisicao v;
-    ASSERT_TRUE(pagina_exame::vista_de_consulta(v, 1, 10, 1));
-    g_modulo_ativo = 2;
     const QString laudos = dados_ + QStringLiteral("/laudos");
     // A whole copy first, for its size.
-    {
-        frm__22_imprimir dialogo(&v, 1);
-        imprimir(dialogo);
-    }
-    ASSERT_TRUE(prompts_.message_texts().isEmpty()) << prompts_.message_texts().join(u'|').toStdString();
-    ASSERT_EQ(count(QStringLiteral("consulta_laudos")), 1);
-    const QStringList antes = QDir(laudos).entryList(QDir::Files | QDir::Hidden);
-    ASSERT_EQ(antes.size(), 1);
-    const QByteArray primeira = testsupport::read_file(laudos + QLatin1Char('/') + antes.first());
+    pagina_exame::vista_aquisicao v;
+    QStringList antes;
+    const QByteArray primeira = copia_inteira(v, laudos, antes);
     ASSERT_TRUE(platform::pdf_inteiro(primeira));
     // The exam picture of the press is well under this limit; the copy,
     // which holds it with the rest of the report, is over it.
@@ -591,11 +594,7 @@ TEST_F(ReportPdf, ACopyTheDriveCannotTakeWholeLeavesNoFileAndNoRow)
     ASSERT_TRUE(limitado);
     ASSERT_EQ(prompts_.message_texts().size(), 1) << prompts_.message_texts().join(u'|').toStdString();
     const QString mensagem = prompts_.message_texts().first();
-    const QRegularExpression esperada(
-        QStringLiteral("^Erro:61 \\(Disk full: ") + QRegularExpression::escape(laudos)
-        + QStringLiteral("/[0-9A-F-]{36}\\.PDF\\) no procedimento \\[sub__carrega_campos_relatorio\\] do Formulário "
-                         "Formulário: \\[frm__22_relatorio\\]$"));
-    EXPECT_TRUE(esperada.match(mensagem).hasMatch()) << mensagem.toStdString();
+    EXPECT_TRUE(erro_copia_disco_cheio(laudos).match(mensagem).hasMatch()) << mensagem.toStdString();
     EXPECT_TRUE(copia_no_visualizador.isEmpty()) << copia_no_visualizador.toStdString();
     EXPECT_TRUE(dialogo.ultima_copia().isEmpty());
     EXPECT_EQ(QDir(laudos).entryList(QDir::Files | QDir::Hidden), antes);
