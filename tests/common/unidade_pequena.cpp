@@ -37,6 +37,12 @@ UnidadePequena::~UnidadePequena()
     QDir().rmdir(pasta_);
 }
 
+QRegularExpression padrao_sem_espaco(const QString& pasta)
+{
+    return QRegularExpression(QStringLiteral("^Não há espaço livre suficiente em ") + pasta
+                              + QStringLiteral(": são necessários ([0-9]+) MB e há ([0-9]+) MB livres\\.$"));
+}
+
 quint64 UnidadePequena::livre() const
 {
     struct statvfs st {};

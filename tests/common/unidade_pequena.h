@@ -6,6 +6,7 @@
 // right to (root, as the test machines run); where it is refused, ativa()
 // says so. The drive is unmounted and its folder removed at the end,
 // whatever the test did.
+#include <QRegularExpression>
 #include <QString>
 #include <string>
 
@@ -35,5 +36,11 @@ private:
     bool ativa_ = false;
     std::string erro_;
 };
+
+// The message that a folder lacks the room a job needs
+// (platform::texto_sem_espaco), the folder given as a pattern (`pasta`,
+// already escaped where it must be); it captures the megabytes needed (1)
+// and free (2).
+QRegularExpression padrao_sem_espaco(const QString& pasta);
 
 } // namespace testsupport

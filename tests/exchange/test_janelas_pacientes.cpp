@@ -190,10 +190,9 @@ TEST_F(JanelasPacientes, AnArchiveTheDataFolderHasNoRoomForIsSaidAsLackOfRoom)
     QTest::mouseClick(w.cmd__abrir_arquivo, Qt::LeftButton);
     const QStringList textos = script.message_texts();
     ASSERT_EQ(textos.size(), 1) << textos.join('\n').toStdString();
-    const QRegularExpression esperada(
-        "^Não há espaço livre suficiente em " + QRegularExpression::escape(unidade.pasta())
-        + "/IMPORT_[0-9]{6}: são necessários ([0-9]+) MB e há ([0-9]+) MB livres\\.$");
-    const QRegularExpressionMatch m = esperada.match(textos.first());
+    const QRegularExpressionMatch m =
+        testsupport::padrao_sem_espaco(QRegularExpression::escape(unidade.pasta()) + "/IMPORT_[0-9]{6}")
+            .match(textos.first());
     ASSERT_TRUE(m.hasMatch()) << textos.first().toStdString();
     const quint64 mb = quint64(1) << 20;
     EXPECT_EQ(m.captured(1).toULongLong(), (2 * entrada + exchange::limites_extracao().reserva + mb - 1) / mb);

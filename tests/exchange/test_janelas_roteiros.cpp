@@ -1,6 +1,8 @@
 // The protocol export and import windows as the operator meets them.
 #include "exchange_fixture.h"
 
+#include "common/como_na_clinica.h"
+#include "common/unidade_pequena.h"
 #include "common/window_fit.h"
 #include "database/database.h"
 #include "exchange/arquivo_troca.h"
@@ -149,6 +151,47 @@ TEST_F(JanelasRoteiros, ExportThenImportElsewhereThroughTheWindows)
     EXPECT_TRUE(QDir(pasta).exists());
     QTest::mouseClick(w.cmd__cancelar, Qt::LeftButton);
     EXPECT_FALSE(QDir(pasta).exists());
+}
+
+// A clinic's station (pt_BR, Qt's texts in Portuguese) whose data folder is
+// on a drive with less free than unpacking a protocol archive needs: the
+// window says the folder lacks room, never that the sound archive is
+// damaged, and lists nothing.
+TEST_F(JanelasRoteiros, AnArchiveTheDataFolderHasNoRoomForIsSaidAsLackOfRoom)
+{
+    {
+        frm__22_roteiros_exportar w;
+        w.show();
+        marca(w.lvw__roteiro, 0);
+        script.answer_file(arquivo);
+        QTest::mouseClick(w.cmd__exportar, Qt::LeftButton);
+        ASSERT_EQ(script.message_texts(), QStringList{LoadResString(1094)});
+    }
+    const testsupport::ComoNaClinica clinica;
+    ASSERT_TRUE(clinica.ativo()) << clinica.erro();
+    testsupport::UnidadePequena unidade(dir.file("unidade quase cheia"), 40 << 20);
+    if (!unidade.ativa())
+        GTEST_SKIP() << unidade.erro();
+    ASSERT_NO_FATAL_FAILURE(instala(unidade.pasta()));
+    const QByteArray soma = soma_do_banco(unidade.pasta());
+    script.clear();
+    frm__22_roteiros_importar w(roteiros::fun__excluir_roteiro);
+    w.show();
+    script.answer_file(arquivo);
+    QTest::mouseClick(w.cmd__abrir_arquivo, Qt::LeftButton);
+    const QStringList textos = script.message_texts();
+    ASSERT_EQ(textos.size(), 1) << textos.join('\n').toStdString();
+    const QRegularExpressionMatch m =
+        testsupport::padrao_sem_espaco(QRegularExpression::escape(unidade.pasta()) + "/IMPORT_ROT_[0-9]{6}")
+            .match(textos.first());
+    ASSERT_TRUE(m.hasMatch()) << textos.first().toStdString();
+    EXPECT_LE(m.captured(2).toULongLong(), 40u);
+    EXPECT_GT(m.captured(1).toULongLong(), m.captured(2).toULongLong());
+    EXPECT_FALSE(textos.first().contains(LoadResString(1134)));
+    EXPECT_EQ(w.lvw__importacao_roteiro->topLevelItemCount(), 0);
+    EXPECT_FALSE(w.cmd__importar->isEnabled());
+    EXPECT_EQ(soma_do_banco(unidade.pasta()), soma);
+    gsub__desconecta_bd();
 }
 
 TEST_F(JanelasRoteiros, OpeningABadArchiveEmptiesTheListAndACancelledDialogRemovesTheOldFolder)

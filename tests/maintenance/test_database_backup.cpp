@@ -65,14 +65,10 @@ quint64 tamanho_a_preparar(const QString& arquivo_zip)
     return total;
 }
 
-// The lack-of-room message of a restore into `pasta`, the space needed and
-// free left as patterns ("([0-9]+)" each) unless given.
-QRegularExpression texto_sem_espaco_em(const QString& pasta, const QString& necessario = QStringLiteral("([0-9]+)"),
-                                       const QString& livre = QStringLiteral("([0-9]+)"))
+// The lack-of-room message of a restore into the data folder `pasta`.
+QRegularExpression texto_sem_espaco_em(const QString& pasta)
 {
-    return QRegularExpression(QStringLiteral("^Não há espaço livre suficiente em ") + QRegularExpression::escape(pasta)
-                              + QStringLiteral(": são necessários ") + necessario + QStringLiteral(" MB e há ") + livre
-                              + QStringLiteral(" MB livres\\.$"));
+    return testsupport::padrao_sem_espaco(QRegularExpression::escape(pasta));
 }
 
 class maintenance_database : public MaintenanceTest {
@@ -378,14 +374,16 @@ TEST_F(maintenance_refusal, CopyLargerThanTheFreeSpaceIsSaidAsLackOfRoom)
     const QString zip = make_backup(QStringLiteral("grande"), 3, 0);
     espaco_livre = 0.001;  // about one kilobyte
     const quint64 mb = quint64(1) << 20;
-    const QString necessario = QString::number((tamanho_a_preparar(zip) + mb - 1) / mb);
+    const quint64 necessario = (tamanho_a_preparar(zip) + mb - 1) / mb;
     const QByteArray banco_antes = hash_of(banco());
     const QStringList pastas = data_folder_entries();
     RestoreRun<frm__22_backup_restaurar> run(zip);
     auto& [script, janela] = run;
     const QString ultima = script.message_texts().last();
-    EXPECT_TRUE(texto_sem_espaco_em(dados(), necessario, QStringLiteral("0")).match(ultima).hasMatch())
-        << ultima.toStdString();
+    const QRegularExpressionMatch m = texto_sem_espaco_em(dados()).match(ultima);
+    ASSERT_TRUE(m.hasMatch()) << ultima.toStdString();
+    EXPECT_EQ(m.captured(1).toULongLong(), necessario);
+    EXPECT_EQ(m.captured(2).toULongLong(), 0u);
     for (const QString& t : script.message_texts())
         EXPECT_FALSE(t.contains(LoadResString(1264))) << t.toStdString();
     EXPECT_EQ(janela.lbl__status->text(), LoadResString(1263));
