@@ -539,6 +539,25 @@ TEST_F(maintenance_database, DemoRestoreOfADamagedArchiveIsReportedAndChangesNot
     EXPECT_TRUE(database::main_connection_open());
 }
 
+// The demonstration's restore into a data folder without room for its copy:
+// said as the folder's lack of room, never as a damaged copy; nothing changed.
+TEST_F(maintenance_database, DemoRestoreIntoAFolderWithoutRoomSaysSoAndChangesNothing)
+{
+    const QString zip = make_backup(QStringLiteral("demo"), 3, 1);
+    ASSERT_FALSE(zip.isEmpty());
+    espaco_livre = 0.001;
+    const QByteArray banco_antes = hash_of(banco());
+    const QStringList pastas = data_folder_entries();
+    platform::PromptScript script;
+    EXPECT_FALSE(gfun__restaurar_demo(zip));
+    ASSERT_EQ(script.message_texts().size(), 1);
+    EXPECT_TRUE(texto_sem_espaco_em(dados()).match(script.message_texts().first()).hasMatch())
+        << script.message_texts().first().toStdString();
+    EXPECT_EQ(hash_of(banco()), banco_antes);
+    EXPECT_EQ(data_folder_entries(), pastas);
+    EXPECT_TRUE(database::main_connection_open());
+}
+
 TEST_F(maintenance_database, RestoreInAutomaticModeKeepsOkHidden)
 {
     const QString zip = make_backup(QStringLiteral("auto"), 1, 0);
