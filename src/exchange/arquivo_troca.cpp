@@ -217,21 +217,22 @@ QString extrai_entrada(const QString& arquivo, const QString& pasta, int indice,
     if (!zip.informar(info) || info.zi_FileName.contains(QLatin1Char('/')) ||
         info.zi_FileName.contains(QLatin1Char('\\')) || !platform::zip_nome_seguro(info.zi_FileName))
         return QString();
-    const QStorageInfo disco(pasta);
-    const quint64 livre = quint64(qMax<qint64>(disco.bytesAvailable(), 0));
-    if (!disco.isValid() || !cabe_na_pasta(info.tamanho, livre, limites)) {
-        // An entry within the cap that the folder cannot take is the
-        // drive's want of room, not the archive's fault.
-        if (sem_espaco && disco.isValid() && info.tamanho <= limites.entrada)
-            *sem_espaco = platform::texto_sem_espaco(pasta, 2 * info.tamanho + limites.reserva, livre);
-        return QString();
-    }
-    if (!zip.extrair() || falhou) {
-        if (sem_espaco && platform::motivo_disco_cheio(zip.erro_numero()))
+    // An entry within the cap that the folder cannot take is the drive's
+    // want of room, not the archive's fault: said with what the entry needs
+    // there (as cabe_na_pasta counts it) and what the drive has free.
+    const auto falta_espaco = [&](const QStorageInfo& disco) {
+        if (sem_espaco)
             *sem_espaco = platform::texto_sem_espaco(pasta, 2 * info.tamanho + limites.reserva,
-                                                     quint64(qMax<qint64>(QStorageInfo(pasta).bytesAvailable(), 0)));
+                                                     quint64(qMax<qint64>(disco.bytesAvailable(), 0)));
         return QString();
-    }
+    };
+    const QStorageInfo disco(pasta);
+    if (!disco.isValid())
+        return QString();
+    if (!cabe_na_pasta(info.tamanho, quint64(qMax<qint64>(disco.bytesAvailable(), 0)), limites))
+        return info.tamanho <= limites.entrada ? falta_espaco(disco) : QString();
+    if (!zip.extrair() || falhou)
+        return platform::motivo_disco_cheio(zip.erro_numero()) ? falta_espaco(QStorageInfo(pasta)) : QString();
     return zip.extraido();
 }
 
