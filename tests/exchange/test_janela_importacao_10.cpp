@@ -124,20 +124,13 @@ TEST_F(JanelaImportacao10, AnArchiveTheDataFolderHasNoRoomForIsSaidAsLackOfRoom)
 {
     const testsupport::ComoNaClinica clinica;
     ASSERT_TRUE(clinica.ativo()) << clinica.erro();
-    testsupport::UnidadePequena unidade(dir.file("unidade quase cheia"), 40 << 20);
-    if (!unidade.ativa())
-        GTEST_SKIP() << unidade.erro();
-    ASSERT_NO_FATAL_FAILURE(instala(unidade.pasta()));
+    const auto unidade = instala_em_unidade_pequena();
+    if (!unidade->ativa())
+        GTEST_SKIP() << unidade->erro();
     frm__22_cadastro_paciente_importar w;
     w.show();
-    script.answer_file(zip);
-    QTest::mouseClick(w.cmd__abrir_arquivo, Qt::LeftButton);
-    const QStringList textos = script.message_texts();
-    ASSERT_EQ(textos.size(), 1) << textos.join('\n').toStdString();
-    const QRegularExpressionMatch m =
-        testsupport::padrao_sem_espaco(QRegularExpression::escape(unidade.pasta()) + "/IMPORT_[0-9]{6}")
-            .match(textos.first());
-    ASSERT_TRUE(m.hasMatch()) << textos.first().toStdString();
+    const QRegularExpressionMatch m = abre_sem_espaco(w.cmd__abrir_arquivo, zip, unidade->pasta(), "IMPORT_");
+    ASSERT_TRUE(m.hasMatch());
     EXPECT_GT(m.captured(1).toULongLong(), m.captured(2).toULongLong());
     EXPECT_EQ(w.lvw__importacao_paciente->topLevelItemCount(), 0);
     EXPECT_FALSE(w.cmd__importar->isEnabled());

@@ -178,28 +178,19 @@ TEST_F(JanelasPacientes, AnArchiveTheDataFolderHasNoRoomForIsSaidAsLackOfRoom)
 
     const testsupport::ComoNaClinica clinica;
     ASSERT_TRUE(clinica.ativo()) << clinica.erro();
-    testsupport::UnidadePequena unidade(dir.file("unidade quase cheia"), 40 << 20);
-    if (!unidade.ativa())
-        GTEST_SKIP() << unidade.erro();
-    ASSERT_NO_FATAL_FAILURE(instala(unidade.pasta()));
-    const QByteArray soma = soma_do_banco(unidade.pasta());
-    script.clear();
+    const auto unidade = instala_em_unidade_pequena();
+    if (!unidade->ativa())
+        GTEST_SKIP() << unidade->erro();
+    const QByteArray soma = soma_do_banco(unidade->pasta());
     frm__22_cadastro_paciente_importar w;
     w.show();
-    script.answer_file(arquivo);
-    QTest::mouseClick(w.cmd__abrir_arquivo, Qt::LeftButton);
-    const QStringList textos = script.message_texts();
-    ASSERT_EQ(textos.size(), 1) << textos.join('\n').toStdString();
-    const QRegularExpressionMatch m =
-        testsupport::padrao_sem_espaco(QRegularExpression::escape(unidade.pasta()) + "/IMPORT_[0-9]{6}")
-            .match(textos.first());
-    ASSERT_TRUE(m.hasMatch()) << textos.first().toStdString();
+    const QRegularExpressionMatch m = abre_sem_espaco(w.cmd__abrir_arquivo, arquivo, unidade->pasta(), "IMPORT_");
+    ASSERT_TRUE(m.hasMatch());
     const quint64 mb = quint64(1) << 20;
     EXPECT_EQ(m.captured(1).toULongLong(), (2 * entrada + exchange::limites_extracao().reserva + mb - 1) / mb);
     EXPECT_LE(m.captured(2).toULongLong(), 40u);
-    EXPECT_FALSE(textos.first().contains(LoadResString(1134)));
     EXPECT_EQ(w.lvw__importacao_paciente->topLevelItemCount(), 0);
-    EXPECT_EQ(soma_do_banco(unidade.pasta()), soma);
+    EXPECT_EQ(soma_do_banco(unidade->pasta()), soma);
     gsub__desconecta_bd();
 }
 

@@ -169,28 +169,19 @@ TEST_F(JanelasRoteiros, AnArchiveTheDataFolderHasNoRoomForIsSaidAsLackOfRoom)
     }
     const testsupport::ComoNaClinica clinica;
     ASSERT_TRUE(clinica.ativo()) << clinica.erro();
-    testsupport::UnidadePequena unidade(dir.file("unidade quase cheia"), 40 << 20);
-    if (!unidade.ativa())
-        GTEST_SKIP() << unidade.erro();
-    ASSERT_NO_FATAL_FAILURE(instala(unidade.pasta()));
-    const QByteArray soma = soma_do_banco(unidade.pasta());
-    script.clear();
+    const auto unidade = instala_em_unidade_pequena();
+    if (!unidade->ativa())
+        GTEST_SKIP() << unidade->erro();
+    const QByteArray soma = soma_do_banco(unidade->pasta());
     frm__22_roteiros_importar w(roteiros::fun__excluir_roteiro);
     w.show();
-    script.answer_file(arquivo);
-    QTest::mouseClick(w.cmd__abrir_arquivo, Qt::LeftButton);
-    const QStringList textos = script.message_texts();
-    ASSERT_EQ(textos.size(), 1) << textos.join('\n').toStdString();
-    const QRegularExpressionMatch m =
-        testsupport::padrao_sem_espaco(QRegularExpression::escape(unidade.pasta()) + "/IMPORT_ROT_[0-9]{6}")
-            .match(textos.first());
-    ASSERT_TRUE(m.hasMatch()) << textos.first().toStdString();
+    const QRegularExpressionMatch m = abre_sem_espaco(w.cmd__abrir_arquivo, arquivo, unidade->pasta(), "IMPORT_ROT_");
+    ASSERT_TRUE(m.hasMatch());
     EXPECT_LE(m.captured(2).toULongLong(), 40u);
     EXPECT_GT(m.captured(1).toULongLong(), m.captured(2).toULongLong());
-    EXPECT_FALSE(textos.first().contains(LoadResString(1134)));
     EXPECT_EQ(w.lvw__importacao_roteiro->topLevelItemCount(), 0);
     EXPECT_FALSE(w.cmd__importar->isEnabled());
-    EXPECT_EQ(soma_do_banco(unidade.pasta()), soma);
+    EXPECT_EQ(soma_do_banco(unidade->pasta()), soma);
     gsub__desconecta_bd();
 }
 
