@@ -1,6 +1,7 @@
-// Checked writes: a write cut short by a full drive (here a file-size limit)
-// is refused with its reason and leaves the earlier file byte for byte; a
-// whole write replaces it, owner-only when asked.
+// Checked writes: a write cut short by a full drive (a file-size limit, or a
+// small tmpfs filled up) is refused with its reason and the system's error
+// number, and leaves the earlier file byte for byte; a whole write replaces
+// it, owner-only when asked.
 #include "platform/erro_gravacao.h"
 #include "platform/gravacao_conferida.h"
 #include "../common/como_na_clinica.h"
