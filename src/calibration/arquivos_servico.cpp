@@ -47,11 +47,11 @@ bool grava_linhas_texto(const QString& caminho, const QStringList& linhas, Falha
     QByteArray conteudo;
     for (const QString& linha : linhas)
         conteudo += platform::to_cp1252(linha) + "\r\n";
-    QString motivo;
-    if (platform::grava_arquivo_conferido(caminho, conteudo, &motivo))
+    platform::FalhaGravacao falha_gravacao;
+    if (platform::grava_arquivo_conferido(caminho, conteudo, falha_gravacao))
         return true;
     if (falha) {
-        const platform::ErroGravacao erro = platform::erro_gravacao(motivo);
+        const platform::ErroGravacao erro = platform::erro_gravacao(falha_gravacao.numero);
         *falha = {erro.numero, erro.descricao};
     }
     return false;

@@ -384,9 +384,9 @@ int gfun__grava_informacoes_do_dat(const QString& caminho)
         conteudo += gfun_Encrypta(linha).toLatin1() + "\r\n";
     // The file holds the module's calibration: it is replaced only when the
     // drive took all of it, and the earlier one stays otherwise.
-    QString motivo;
-    if (!platform::grava_arquivo_conferido(caminho, conteudo, &motivo)) {
-        const platform::ErroGravacao erro = platform::erro_gravacao(motivo);
+    platform::FalhaGravacao falha;
+    if (!platform::grava_arquivo_conferido(caminho, conteudo, falha)) {
+        const platform::ErroGravacao erro = platform::erro_gravacao(falha.numero);
         platform::gsub__erro_padrao(QStringLiteral("gfun__grava_informacoes_do_dat"), QStringLiteral("bas__22_DAT"),
                                     erro.numero, erro.descricao, true);
         return 1;

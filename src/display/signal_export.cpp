@@ -6,6 +6,7 @@
 #include "display/vb_float.h"
 #include "platform/codec_1252.h"
 #include "platform/error_box.h"
+#include "platform/erro_gravacao.h"
 #include "platform/gravacao_conferida.h"
 #include "platform/prompts.h"
 #include "platform/simple_error.h"
@@ -63,9 +64,11 @@ bool gsub__exporta_sinal(const matriz_amostras& amostras, int16_t n, platform::P
         const QByteArray conteudo = conteudo_exporta_sinal(amostras, n, offset, y_min, y_max, canal, inverter, titulo);
         // The samples are the patient's: the file is the owner's alone, and
         // it replaces an earlier export only once the drive holds all of it.
-        QString motivo;
-        if (!platform::grava_arquivo_conferido(caminho, conteudo, &motivo, true))
-            throw platform::RuntimeError(75, QStringLiteral("Path/File access error: ") + motivo);
+        platform::FalhaGravacao falha;
+        if (!platform::grava_arquivo_conferido(caminho, conteudo, falha, true)) {
+            const platform::ErroGravacao erro = platform::erro_gravacao(falha.numero);
+            throw platform::RuntimeError(erro.numero, erro.descricao + QStringLiteral(": ") + falha.motivo);
+        }
         return true;
     } catch (const std::exception& e) {
         platform::gsub__erro_padrao(QStringLiteral("gsub__exporta_sinal"), QLatin1String(MODULO_DISPLAY), e, true);

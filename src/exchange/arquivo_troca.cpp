@@ -5,6 +5,7 @@
 #include "exchange/leitor_jet.h"
 #include "maintenance/zip_mensagens.h"
 #include "platform/arquivo_privado.h"
+#include "platform/erro_gravacao.h"
 #include "platform/error_box.h"
 #include "platform/string_table.h"
 
@@ -196,7 +197,8 @@ bool cabe_na_pasta(quint64 tamanho, quint64 livre, const limites_extracao& limit
     return livre >= limites.reserva && (livre - limites.reserva) / 2 >= tamanho;
 }
 
-QString extrai_entrada(const QString& arquivo, const QString& pasta, int indice, const limites_extracao& limites)
+QString extrai_entrada(const QString& arquivo, const QString& pasta, int indice, const limites_extracao& limites,
+                       QString* sem_espaco)
 {
     platform::ZipExtractor zip;
     zip.ZIPFile = arquivo;
@@ -215,11 +217,22 @@ QString extrai_entrada(const QString& arquivo, const QString& pasta, int indice,
     if (!zip.informar(info) || info.zi_FileName.contains(QLatin1Char('/')) ||
         info.zi_FileName.contains(QLatin1Char('\\')) || !platform::zip_nome_seguro(info.zi_FileName))
         return QString();
+    // An entry within the cap that the folder cannot take is the drive's
+    // want of room, not the archive's fault: said with what the entry needs
+    // there (as cabe_na_pasta counts it) and what the drive has free.
+    const auto falta_espaco = [&](const QStorageInfo& disco) {
+        if (sem_espaco)
+            *sem_espaco = platform::texto_sem_espaco(pasta, 2 * info.tamanho + limites.reserva,
+                                                     quint64(qMax<qint64>(disco.bytesAvailable(), 0)));
+        return QString();
+    };
     const QStorageInfo disco(pasta);
-    if (!disco.isValid() || !cabe_na_pasta(info.tamanho, quint64(qMax<qint64>(disco.bytesAvailable(), 0)), limites))
+    if (!disco.isValid())
         return QString();
+    if (!cabe_na_pasta(info.tamanho, quint64(qMax<qint64>(disco.bytesAvailable(), 0)), limites))
+        return info.tamanho <= limites.entrada ? falta_espaco(disco) : QString();
     if (!zip.extrair() || falhou)
-        return QString();
+        return platform::motivo_disco_cheio(zip.erro_numero()) ? falta_espaco(QStorageInfo(pasta)) : QString();
     return zip.extraido();
 }
 

@@ -104,9 +104,12 @@ bool cabe_na_pasta(quint64 tamanho, quint64 livre, const limites_extracao& limit
 // Extracts the entry of index `indice` (the single entry by default) into
 // the work folder (bare names only, inside the folder, within the caps,
 // only when the folder has room for it). The extracted path, or "" on
-// failure (nothing written then).
+// failure (nothing written then). When it failed for want of room in the
+// folder (too little free before it began, or a drive that filled while it
+// wrote), `sem_espaco` (when given) gets the text that says so
+// (platform::texto_sem_espaco); an archive at fault leaves it empty.
 QString extrai_entrada(const QString& arquivo, const QString& pasta, int indice = 0,
-                       const limites_extracao& limites = limites_extracao());
+                       const limites_extracao& limites = limites_extracao(), QString* sem_espaco = nullptr);
 
 // The extracted database as a SQLite file the readers can open: a SQLite
 // file as it is, a Jet file copied beside it through the legacy source

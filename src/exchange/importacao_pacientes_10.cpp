@@ -476,7 +476,14 @@ arquivo_pacientes abre_arquivo_pacientes_10(const QString& arquivo, const QStrin
     for (int i = 0; i < entradas->size(); ++i) {
         const QString nome = entradas->at(i).zi_FileName.toUpper();
         if (nome == QString::fromLatin1(kListaPacientes10)) {
-            lista = extrai_entrada(arquivo, pasta, i);
+            QString sem_espaco;
+            lista = extrai_entrada(arquivo, pasta, i, {}, &sem_espaco);
+            if (!sem_espaco.isEmpty()) {
+                // The data folder lacks room: the archive is not at fault.
+                platform::MsgBox(sem_espaco, platform::vbExclamation, titulo);
+                prepara_pasta_trabalho(pasta);
+                return arquivo_pacientes{};
+            }
             if (lista.isEmpty())
                 return recusa();
             r.data_hora = entradas->at(i).data_hora;
@@ -555,7 +562,12 @@ int32_t fun__importar_10(const QString& arquivo, const QString& pasta, const std
                 const QString nome = entradas->at(i).zi_FileName.toUpper();
                 if (nomes.contains(nome) || !banco_do_paciente_10(nome, p.id_paciente))
                     continue;
-                const QString extraido = extrai_entrada(arquivo, pasta, i);
+                QString sem_espaco;
+                const QString extraido = extrai_entrada(arquivo, pasta, i, {}, &sem_espaco);
+                if (!sem_espaco.isEmpty()) {
+                    platform::MsgBox(sem_espaco, platform::vbExclamation, platform::LoadResString(1101));
+                    throw ja_informado{};
+                }
                 QString motivo;
                 const QString legivel = extraido.isEmpty() ? QString() : banco_legivel(extraido, &motivo, arquivo);
                 if (legivel.isEmpty())

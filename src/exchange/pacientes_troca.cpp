@@ -525,7 +525,16 @@ arquivo_pacientes abre_arquivo_pacientes(const QString& arquivo, const QString& 
         r.situacao = arquivo_pacientes::nao_exportacao;
         return r;
     }
-    const QString extraido = banco_legivel(extrai_entrada(arquivo, pasta), &motivo, arquivo);
+    // A data folder without room for the archive's database is said as
+    // such: the archive is not at fault.
+    QString sem_espaco;
+    const QString extraido = banco_legivel(extrai_entrada(arquivo, pasta, 0, {}, &sem_espaco), &motivo, arquivo);
+    if (!sem_espaco.isEmpty()) {
+        platform::MsgBox(sem_espaco, platform::vbExclamation, platform::LoadResString(1101));
+        prepara_pasta_trabalho(pasta);
+        r.situacao = arquivo_pacientes::problema;
+        return r;
+    }
     if (extraido.isEmpty())
         return recusa();
     r.arquivo_banco = QFileInfo(extraido).fileName();

@@ -123,7 +123,15 @@ arquivo_roteiros abre_arquivo_roteiros(const QString& arquivo, const QString& pa
         return r;
     }
     // A refusal names the archive chosen, not its work copy.
-    const QString extraido = banco_legivel(extrai_entrada(arquivo, pasta), &motivo, arquivo);
+    QString sem_espaco;
+    const QString extraido = banco_legivel(extrai_entrada(arquivo, pasta, 0, {}, &sem_espaco), &motivo, arquivo);
+    if (!sem_espaco.isEmpty()) {
+        // The data folder lacks room: the archive is not at fault.
+        platform::MsgBox(sem_espaco, platform::vbExclamation, platform::LoadResString(7019));
+        prepara_pasta_trabalho(pasta);
+        r.situacao = arquivo_roteiros::problema;
+        return r;
+    }
     if (extraido.isEmpty()) {
         prepara_pasta_trabalho(pasta);
         return recusa();

@@ -7,6 +7,7 @@
 #include "config/typ_ini.h"
 #include "database/database.h"
 #include "platform/arquivo_privado.h"
+#include "platform/erro_gravacao.h"
 #include "platform/error_box.h"
 #include "platform/prompts.h"
 #include "platform/string_table.h"
@@ -335,6 +336,7 @@ AnaliseCopia analisar_copia_banco(const QString& arquivo_zip, const QString& pas
     a.entradas = job.zip.ReturnCount;
     int indice_banco = -1;
     int indice_logo = -1;
+    quint64 tamanho_preparo = 0;  // the database and logo entries, as they will be staged
     struct EntradaLaudo { int indice; QString nome; quint64 tamanho; };
     std::vector<EntradaLaudo> entradas_laudos;
     QDateTime data_banco;
@@ -349,12 +351,15 @@ AnaliseCopia analisar_copia_banco(const QString& arquivo_zip, const QString& pas
         const QString nome = info.zi_FileName.toUpper();
         if (nome == QLatin1String("QUORVEL.MDB") && indice_banco < 0) {
             indice_banco = j;
+            tamanho_preparo += info.tamanho;
             // The database entry was written when the copy was made; the
             // entries after it (report copies) keep their own older times.
             data_banco = info.data_hora;
         }
-        if (nome == QLatin1String("LOGOPAG.BMP") && indice_logo < 0)
+        if (nome == QLatin1String("LOGOPAG.BMP") && indice_logo < 0) {
             indice_logo = j;
+            tamanho_preparo += info.tamanho;
+        }
         if (const QString laudo = laudo_da_entrada(info.zi_FileName); !laudo.isEmpty()) {
             const bool repetido = std::any_of(entradas_laudos.begin(), entradas_laudos.end(),
                                               [&](const EntradaLaudo& l) { return l.nome == laudo; });
@@ -385,15 +390,31 @@ AnaliseCopia analisar_copia_banco(const QString& arquivo_zip, const QString& pas
         return a;
     }
     job.zip.Destination = pasta;
-    // The copy must fit beside the current files: a larger declaration is refused.
-    const double livre_mb = ambiente_disco().espaco_livre_mb(pasta);
-    if (livre_mb >= 0)
-        job.zip.limite_entrada = std::min<quint64>(job.zip.limite_entrada, quint64(livre_mb * 1024.0 * 1024.0));
+    // The copy must fit beside the current files. A data folder without
+    // that room is said as such, before anything is staged: the backup is
+    // not at fault. Past that, a larger declaration than the room is refused.
+    const auto livre_bytes = [&] {
+        const double mb = ambiente_disco().espaco_livre_mb(pasta);
+        return mb > 0 ? quint64(mb * 1024.0 * 1024.0) : quint64(0);
+    };
+    const auto sem_espaco = [&](quint64 livre) {
+        a.situacao = AnaliseCopia::SemEspaco;
+        a.motivo = platform::texto_sem_espaco(pasta_dados, tamanho_preparo, livre);
+        descartar_preparo(a);
+        return a;
+    };
+    const quint64 livre_preparo = livre_bytes();
+    if (livre_preparo < tamanho_preparo)
+        return sem_espaco(livre_preparo);
+    job.zip.limite_entrada = std::min<quint64>(job.zip.limite_entrada, livre_preparo);
     for (int indice : {indice_banco, indice_logo}) {
         if (indice < 0)
             continue;
         job.zip.UnZIPIndex = indice;
         if (!job.zip.extrair() || job.erro_mensagem) {
+            // The drive filled while the copy was staged.
+            if (platform::motivo_disco_cheio(job.zip.erro_numero()))
+                return sem_espaco(livre_bytes());
             a.situacao = AnaliseCopia::Defeituosa;
             a.erro = job.zip.erro();
             descartar_preparo(a);
@@ -618,6 +639,9 @@ bool gfun__restaurar_demo(const QString& arquivo_zip)
         return false;
     case AnaliseCopia::Defeituosa:
         platform::MsgBox(texto_copia_defeituosa(arquivo_zip, a.motivo), platform::vbCritical, titulo);
+        return false;
+    case AnaliseCopia::SemEspaco:
+        platform::MsgBox(a.motivo, platform::vbExclamation, titulo);
         return false;
     }
     QString erro;

@@ -74,6 +74,7 @@ struct AnaliseCopia {
         NaoReconhecida,  // no "QUORVEL.MDB" entry (or no entries)
         Incompativel,    // a database of another version
         Defeituosa,      // not a zip, an entry refused, not our SQLite database
+        SemEspaco,       // the data folder lacks the room to stage the copy (`motivo` says so)
     } situacao = Defeituosa;
     int entradas = 0;            // entries of the archive
     QString data_copia;          // date row text: when the copy was made (its database entry's time)

@@ -5,6 +5,7 @@
 #include "config/settings_keys.h"
 #include "platform/codec_1252.h"
 #include "platform/error_box.h"
+#include "platform/erro_gravacao.h"
 #include "platform/gravacao_conferida.h"
 #include "platform/string_table.h"
 #include "platform/vb_numbers.h"
@@ -211,10 +212,13 @@ bool sub__gera_arquivo_texto_registro(const QString& pasta_dados, const typ__ini
 {
     try {
         const QString caminho = QDir(pasta_dados).filePath(QLatin1String(kArquivoRegistro));
-        QString motivo;
-        if (!platform::grava_arquivo_conferido(caminho, texto_registro(ini), &motivo))
-            throw platform::RuntimeError(75, QStringLiteral("Path/File access error: ")
-                                                 + QDir::toNativeSeparators(caminho) + QStringLiteral(": ") + motivo);
+        platform::FalhaGravacao falha;
+        if (!platform::grava_arquivo_conferido(caminho, texto_registro(ini), falha)) {
+            const platform::ErroGravacao erro = platform::erro_gravacao(falha.numero);
+            throw platform::RuntimeError(erro.numero, erro.descricao + QStringLiteral(": ")
+                                                          + QDir::toNativeSeparators(caminho) + QStringLiteral(": ")
+                                                          + falha.motivo);
+        }
         return true;
     } catch (const std::exception& e) {
         platform::gsub__erro_padrao(QStringLiteral("sub__gera_arquivo_texto_registro"), kJanelaCriar, e);

@@ -159,6 +159,12 @@ void frm__22_backup_restaurar::tmr__status_Timer()
         case AnaliseCopia::Defeituosa:
             fim_com_falha(arquivo, analise.motivo);
             return;
+        case AnaliseCopia::SemEspaco:
+            // The backup may be sound: only the want of room is said.
+            status_vermelho(platform::LoadResString(1263));
+            platform::MsgBox(analise.motivo, platform::vbExclamation, windowTitle());
+            fim_com_falha(QString());
+            return;
         }
         lbl__estado_valor[0]->setText(analise.data_copia);
         lbl__estado_valor[1]->setText(QString::number(analise.pacientes));

@@ -11,12 +11,23 @@
 
 namespace platform {
 
+// Why a checked write failed: the system's error number (errno) of the step
+// that failed, which tells a full drive (platform::erro_gravacao), and the
+// system's reason in words, in the operator's language (as "Arquivo muito
+// grande"), for a message that shows it.
+struct FalhaGravacao {
+    int numero = 0;
+    QString motivo;
+};
+
 // Replaces `caminho` by `conteudo` through a temporary file in the same
 // folder and a rename. `privado`: the file is the owner's alone (0600), as
 // every file holding patient data is, or its group's too in a shared folder
-// (arquivo_privado.h). False when anything failed; `motivo`
-// then gets the system's reason (as "File too large" or "No space left on
-// device"), for the message that says the file was not written.
+// (arquivo_privado.h). False when anything failed; `falha` then says why,
+// for the message that says the file was not written.
+bool grava_arquivo_conferido(const QString& caminho, const QByteArray& conteudo, FalhaGravacao& falha,
+                             bool privado = false);
+// The same, with only the reason in words (when given).
 bool grava_arquivo_conferido(const QString& caminho, const QByteArray& conteudo, QString* motivo = nullptr,
                              bool privado = false);
 

@@ -486,6 +486,7 @@ bool ZipExtractor::informar(ZipEntryInfo& info)
 bool ZipExtractor::extrair()
 {
     erro_.clear();
+    erro_numero_ = 0;
     extraido_.clear();
     ZipHandle h;
     h.za = abrir_no_indice();
@@ -565,8 +566,10 @@ bool ZipExtractor::extrair()
     // happens (QSaveFile would commit after a failed flush); synced and its
     // size confirmed before it takes its name.
     QSaveFile out(path);
+    errno = 0;
     if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
         !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        erro_numero_ = errno ? errno : EIO;
         erro_ = out.errorString();
         out.cancelWriting();
         mensagem(zip_msg_extrair::ERRO_SAIDA, info.zi_FileName);
@@ -594,7 +597,9 @@ bool ZipExtractor::extrair()
             mensagem(zip_msg_extrair::ESTRUTURA_INVALIDA, info.zi_FileName);
             return false;
         }
+        errno = 0;
         if (out.write(buffer.constData(), got) != got) {
+            erro_numero_ = errno ? errno : ENOSPC;
             erro_ = out.errorString();
             out.cancelWriting();
             mensagem(zip_msg_extrair::ERRO_SAIDA, info.zi_FileName);
@@ -610,15 +615,19 @@ bool ZipExtractor::extrair()
         return false;
     }
     struct stat escrito {};
+    errno = 0;
     if (!out.flush() || ::fsync(out.handle()) != 0 || ::fstat(out.handle(), &escrito) != 0 ||
         quint64(escrito.st_size) != written) {
+        erro_numero_ = errno ? errno : ENOSPC;
         erro_ = out.error() != QFileDevice::NoError ? out.errorString()
                                                      : QString::fromLocal8Bit(std::strerror(errno ? errno : ENOSPC));
         out.cancelWriting();
         mensagem(zip_msg_extrair::ERRO_SAIDA, info.zi_FileName);
         return false;
     }
+    errno = 0;
     if (!out.commit()) {
+        erro_numero_ = errno ? errno : EIO;
         erro_ = out.errorString();
         mensagem(zip_msg_extrair::ERRO_SAIDA, info.zi_FileName);
         return false;

@@ -162,6 +162,10 @@ public:
     // Path of the last file extracted.
     QString extraido() const { return extraido_; }
     QString erro() const { return erro_; }
+    // The system's error number (errno) of the write that failed the last
+    // extraction, 0 when it failed otherwise: it tells a drive without
+    // room (platform::motivo_disco_cheio) from an archive at fault.
+    int erro_numero() const { return erro_numero_; }
 
     // The entries of the archive, all at once (nullopt when it cannot be read).
     std::optional<QList<ZipEntryInfo>> listar();
@@ -177,6 +181,7 @@ private:
     // when the archive cannot be read or has no such entry.
     ::zip* abrir_no_indice();
     QString erro_;
+    int erro_numero_ = 0;
     QString extraido_;
 };
 

@@ -226,20 +226,20 @@ bool frm__22_relatorio::cmd__imprimir_Click()
     // Print to file goes through the report's PDF writer: a temporary file
     // renamed when complete, so a failed print leaves no half file; its
     // pages are the paper chosen in the dialog, as a printer's would be.
-    QString motivo;
+    platform::FalhaGravacao falha;
     const bool impresso = m_impressora->outputFormat() == QPrinter::PdfFormat
                               ? relatorio::grava_pdf(m_modelo, m_impressora->outputFileName(), selecao,
-                                                     m_impressora->pageLayout(), &motivo)
+                                                     m_impressora->pageLayout(), &falha)
                               : relatorio::desenha_relatorio(*m_impressora, m_modelo, selecao) > 0;
     QApplication::restoreOverrideCursor();
     m_impressora->setPageOrder(ordem);
     // The viewer shows the pages on the paper now chosen.
     if (!m_impressora->pageLayout().isEquivalentTo(pagina_antes))
         CRV_Visualizar->updatePreview();
-    if (!impresso && platform::motivo_disco_cheio(motivo)) {
+    if (!impresso && platform::motivo_disco_cheio(falha.numero)) {
         // The drive took only part of the file: nothing was replaced, and
         // the box says why, as for any file the drive could not take.
-        const platform::ErroGravacao erro = platform::erro_gravacao(motivo);
+        const platform::ErroGravacao erro = platform::erro_gravacao(falha.numero);
         platform::gsub__erro_padrao(QStringLiteral("cmd__imprimir_Click"), QStringLiteral("frm__22_relatorio"),
                                     erro.numero, erro.descricao + QStringLiteral(": ")
                                                      + QDir::toNativeSeparators(m_impressora->outputFileName()));

@@ -50,9 +50,9 @@ bool gsub__arquiva_copia(const modelo_relatorio& m, const QString& pasta_dados, 
     // The row is stored only for a copy the drive holds whole: a copy that
     // failed leaves no file of its own (the writer removes its temporary
     // file) and no row to point at one.
-    QString motivo;
-    if (!grava_pdf(m, arquivo, {}, pagina_copia(), &motivo)) {
-        const platform::ErroGravacao erro = platform::erro_gravacao(motivo);
+    platform::FalhaGravacao falha;
+    if (!grava_pdf(m, arquivo, {}, pagina_copia(), &falha)) {
+        const platform::ErroGravacao erro = platform::erro_gravacao(falha.numero);
         platform::gsub__erro_padrao(PROC, FORM, erro.numero, erro.descricao + QStringLiteral(": ") + arquivo);
         return false;
     }

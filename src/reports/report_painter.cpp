@@ -412,7 +412,7 @@ QPageLayout pagina_copia()
 }
 
 bool grava_pdf(const modelo_relatorio& m, const QString& arquivo, const selecao_paginas& s, const QPageLayout& pagina,
-               QString* motivo)
+               platform::FalhaGravacao* falha)
 {
     // The whole document is made in memory first: the file on the drive
     // is then written, checked and renamed in one step, and never holds a
@@ -431,7 +431,12 @@ bool grava_pdf(const modelo_relatorio& m, const QString& arquivo, const selecao_
     if (paginas == 0 || !platform::pdf_inteiro(bytes))
         return false;
     // A report names the patient: the file is the owner's alone.
-    return platform::grava_arquivo_conferido(arquivo, bytes, motivo, true);
+    platform::FalhaGravacao razao;
+    if (platform::grava_arquivo_conferido(arquivo, bytes, razao, true))
+        return true;
+    if (falha)
+        *falha = razao;
+    return false;
 }
 
 } // namespace relatorio

@@ -4,6 +4,7 @@
 // and the logo, the visible sections in order, breaking pages where a
 // block does not fit, and the footer with the version, the calibration
 // date, the copy name and the page number.
+#include "platform/gravacao_conferida.h"
 #include "reports/report_model.h"
 
 #include <QPageLayout>
@@ -40,9 +41,9 @@ QPageLayout pagina_copia();
 // of it, on pages of `pagina` (size, orientation and margins, as a printer
 // would receive them). False when no whole document was made or the file
 // could not be written; the earlier file of that name is then left byte
-// for byte. `motivo` gets the system's reason when the writing failed (it
-// is left as it was when the report made no document).
+// for byte. `falha` says why the writing failed (it is left as it was when
+// the report made no document).
 bool grava_pdf(const modelo_relatorio& m, const QString& arquivo, const selecao_paginas& s = {},
-               const QPageLayout& pagina = pagina_copia(), QString* motivo = nullptr);
+               const QPageLayout& pagina = pagina_copia(), platform::FalhaGravacao* falha = nullptr);
 
 } // namespace relatorio

@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QAbstractButton>
+#include <QTest>
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -189,6 +191,29 @@ void ExchangeDb::instala(const QString& pasta)
 {
     QFile::remove(database::database_file(pasta));
     ASSERT_NO_FATAL_FAILURE(testdb::install_database(pasta));
+}
+
+std::unique_ptr<testsupport::UnidadePequena> ExchangeDb::instala_em_unidade_pequena()
+{
+    auto unidade = std::make_unique<testsupport::UnidadePequena>(dir.file("unidade quase cheia"), 40 << 20);
+    if (unidade->ativa())
+        instala(unidade->pasta());
+    return unidade;
+}
+
+QRegularExpressionMatch ExchangeDb::abre_sem_espaco(QAbstractButton* abrir, const QString& arquivo,
+                                                    const QString& pasta_dados, const QString& prefixo)
+{
+    script.clear();
+    script.answer_file(arquivo);
+    QTest::mouseClick(abrir, Qt::LeftButton);
+    const QStringList textos = script.message_texts();
+    EXPECT_EQ(textos.size(), 1) << textos.join('\n').toStdString();
+    const QRegularExpressionMatch m = testsupport::padrao_sem_espaco(QRegularExpression::escape(pasta_dados) + "/"
+                                                                      + prefixo + "[0-9]{6}")
+                                          .match(textos.value(0));
+    EXPECT_TRUE(m.hasMatch()) << textos.value(0).toStdString();
+    return m;
 }
 
 void ExchangeDb::roteiro(int id, const QString& nome, int tipo)

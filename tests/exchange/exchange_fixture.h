@@ -5,12 +5,14 @@
 // compare before and after.
 #include "common/test_database.h"
 #include "common/test_support.h"
+#include "common/unidade_pequena.h"
 #include "jet_escritor.h"
 #include "platform/prompts.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QPair>
+#include <QRegularExpressionMatch>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -18,9 +20,12 @@
 #include "jet_escritor.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <ostream>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+class QAbstractButton;
 
 namespace extest {
 
@@ -64,6 +69,16 @@ protected:
 
     // Makes `pasta` the installed database (a new one) and connects it.
     void instala(const QString& pasta);
+    // A small drive of the test's own (40 MiB: less free than an import
+    // keeps in reserve) holding a data folder installed and connected as
+    // instala() does; when no drive can be mounted here, ativa() is false.
+    std::unique_ptr<testsupport::UnidadePequena> instala_em_unidade_pequena();
+    // An import window's Abrir (`abrir`) clicked, `arquivo` answering its
+    // file dialog: its only message, matched against the lack-of-room text
+    // of a work folder `prefixo` + hhmmss of `pasta_dados` (captures: MB
+    // needed, MB free). A failure when there is not exactly one message.
+    QRegularExpressionMatch abre_sem_espaco(QAbstractButton* abrir, const QString& arquivo, const QString& pasta_dados,
+                                            const QString& prefixo);
     // The windows' settings: a registry file of the test's own and factory
     // settings whose data folder is `origem` (TearDown lets the file go).
     void ajustes_da_janela();

@@ -3,6 +3,9 @@
 #include "arquivo_10_fixture.h"
 #include "exchange_fixture.h"
 
+#include "common/como_na_clinica.h"
+#include "common/limite_tamanho.h"
+#include "common/unidade_pequena.h"
 #include "database/database.h"
 #include "exchange/arquivo_troca.h"
 #include "exchange/frm__22_cadastro_paciente_importar.h"
@@ -13,6 +16,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
@@ -110,6 +114,56 @@ TEST_F(JanelaImportacao10, AVersionOneArchiveIsListedAndItsCheckedPatientsImport
 
     QTest::mouseClick(w.cmd__cancelar, Qt::LeftButton);
     EXPECT_FALSE(QDir(pasta).exists());
+}
+
+// A clinic's station (pt_BR, Qt's texts in Portuguese) whose data folder is
+// on a drive with less free than unpacking the archive's patient list
+// needs: the window says the folder lacks room, never that the sound
+// archive is damaged, and lists nothing.
+TEST_F(JanelaImportacao10, AnArchiveTheDataFolderHasNoRoomForIsSaidAsLackOfRoom)
+{
+    const testsupport::ComoNaClinica clinica;
+    ASSERT_TRUE(clinica.ativo()) << clinica.erro();
+    const auto unidade = instala_em_unidade_pequena();
+    if (!unidade->ativa())
+        GTEST_SKIP() << unidade->erro();
+    frm__22_cadastro_paciente_importar w;
+    w.show();
+    const QRegularExpressionMatch m = abre_sem_espaco(w.cmd__abrir_arquivo, zip, unidade->pasta(), "IMPORT_");
+    ASSERT_TRUE(m.hasMatch());
+    EXPECT_GT(m.captured(1).toULongLong(), m.captured(2).toULongLong());
+    EXPECT_EQ(w.lvw__importacao_paciente->topLevelItemCount(), 0);
+    EXPECT_FALSE(w.cmd__importar->isEnabled());
+    gsub__desconecta_bd();
+}
+
+// The list was unpacked; the drive then fills (a file-size limit while
+// Importar runs, smaller than a patient's database): the run says the data
+// folder lacks room, never that the archive is damaged, and keeps nothing.
+TEST_F(JanelaImportacao10, ADriveThatFillsWhileThePatientsAreUnpackedIsSaidAsLackOfRoom)
+{
+    const testsupport::ComoNaClinica clinica;
+    ASSERT_TRUE(clinica.ativo()) << clinica.erro();
+    frm__22_cadastro_paciente_importar w;
+    w.show();
+    script.answer_file(zip);
+    QTest::mouseClick(w.cmd__abrir_arquivo, Qt::LeftButton);
+    ASSERT_EQ(w.lvw__importacao_paciente->topLevelItemCount(), 2);
+    marca(w.lvw__importacao_paciente, 1);
+    const QString antes = dump_main();
+    {
+        testsupport::LimiteTamanhoArquivo limite(1024);
+        ASSERT_TRUE(limite.ativo());
+        QTest::mouseClick(w.cmd__importar, Qt::LeftButton);
+    }
+    EXPECT_EQ(dump_main(), antes);
+    const QStringList textos = script.message_texts();
+    ASSERT_FALSE(textos.isEmpty());
+    const QString pasta = exchange::caminho_pasta(origem, frm__22_cadastro_paciente_importar::fstr_pasta_importacao);
+    EXPECT_TRUE(testsupport::padrao_sem_espaco(QRegularExpression::escape(pasta)).match(textos.first()).hasMatch())
+        << textos.join('\n').toStdString();
+    for (const QString& t : textos)
+        EXPECT_FALSE(t.contains(LoadResString(1134)) || t.contains("Path/File access error")) << t.toStdString();
 }
 
 TEST_F(JanelaImportacao10, AFailedRunSaysSoAndLeavesNothing)

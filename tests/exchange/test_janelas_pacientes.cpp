@@ -1,7 +1,9 @@
 // The patient export and import windows as the operator meets them.
 #include "exchange_fixture.h"
 
+#include "common/como_na_clinica.h"
 #include "common/limite_tamanho.h"
+#include "common/unidade_pequena.h"
 #include "common/window_fit.h"
 #include "database/database.h"
 #include "exchange/arquivo_troca.h"
@@ -15,6 +17,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -149,6 +152,46 @@ TEST_F(JanelasPacientes, AnArchiveTheDriveCannotHoldKeepsTheEarlierOne)
     // The database was never the drive's to refuse: it still takes a change.
     exec("UPDATE paciente SET Endereco = 'Rua C' WHERE id_paciente = 7");
     EXPECT_EQ(scalar("SELECT Endereco FROM paciente WHERE id_paciente = 7").toString(), "Rua C");
+}
+
+// A clinic's station (pt_BR, Qt's texts in Portuguese) whose data folder is
+// on a drive with less free than the import needs to unpack the archive
+// (the database and its readable copy, with room to spare): opening a
+// sound archive says the folder lacks room, naming it, the space needed and
+// the space free; the archive is never called damaged, nothing is listed
+// and the installed database keeps its sum.
+TEST_F(JanelasPacientes, AnArchiveTheDataFolderHasNoRoomForIsSaidAsLackOfRoom)
+{
+    {
+        frm__22_cadastro_paciente_exportar w;
+        w.show();
+        marca(w.lvw__pacientes, 0);
+        script.answer_file(arquivo);
+        QTest::mouseClick(w.cmd__exportar, Qt::LeftButton);
+        ASSERT_EQ(script.message_texts(), QStringList{LoadResString(1094)});
+    }
+    platform::ZipExtractor leitor;
+    leitor.ZIPFile = arquivo;
+    const auto entradas = leitor.listar();
+    ASSERT_TRUE(entradas && entradas->size() == 1);
+    const quint64 entrada = entradas->first().tamanho;
+
+    const testsupport::ComoNaClinica clinica;
+    ASSERT_TRUE(clinica.ativo()) << clinica.erro();
+    const auto unidade = instala_em_unidade_pequena();
+    if (!unidade->ativa())
+        GTEST_SKIP() << unidade->erro();
+    const QByteArray soma = soma_do_banco(unidade->pasta());
+    frm__22_cadastro_paciente_importar w;
+    w.show();
+    const QRegularExpressionMatch m = abre_sem_espaco(w.cmd__abrir_arquivo, arquivo, unidade->pasta(), "IMPORT_");
+    ASSERT_TRUE(m.hasMatch());
+    const quint64 mb = quint64(1) << 20;
+    EXPECT_EQ(m.captured(1).toULongLong(), (2 * entrada + exchange::limites_extracao().reserva + mb - 1) / mb);
+    EXPECT_LE(m.captured(2).toULongLong(), 40u);
+    EXPECT_EQ(w.lvw__importacao_paciente->topLevelItemCount(), 0);
+    EXPECT_EQ(soma_do_banco(unidade->pasta()), soma);
+    gsub__desconecta_bd();
 }
 
 // The operator opens, in the import window, an archive whose patient names

@@ -1,6 +1,8 @@
 // The protocol export and import windows as the operator meets them.
 #include "exchange_fixture.h"
 
+#include "common/como_na_clinica.h"
+#include "common/unidade_pequena.h"
 #include "common/window_fit.h"
 #include "database/database.h"
 #include "exchange/arquivo_troca.h"
@@ -149,6 +151,38 @@ TEST_F(JanelasRoteiros, ExportThenImportElsewhereThroughTheWindows)
     EXPECT_TRUE(QDir(pasta).exists());
     QTest::mouseClick(w.cmd__cancelar, Qt::LeftButton);
     EXPECT_FALSE(QDir(pasta).exists());
+}
+
+// A clinic's station (pt_BR, Qt's texts in Portuguese) whose data folder is
+// on a drive with less free than unpacking a protocol archive needs: the
+// window says the folder lacks room, never that the sound archive is
+// damaged, and lists nothing.
+TEST_F(JanelasRoteiros, AnArchiveTheDataFolderHasNoRoomForIsSaidAsLackOfRoom)
+{
+    {
+        frm__22_roteiros_exportar w;
+        w.show();
+        marca(w.lvw__roteiro, 0);
+        script.answer_file(arquivo);
+        QTest::mouseClick(w.cmd__exportar, Qt::LeftButton);
+        ASSERT_EQ(script.message_texts(), QStringList{LoadResString(1094)});
+    }
+    const testsupport::ComoNaClinica clinica;
+    ASSERT_TRUE(clinica.ativo()) << clinica.erro();
+    const auto unidade = instala_em_unidade_pequena();
+    if (!unidade->ativa())
+        GTEST_SKIP() << unidade->erro();
+    const QByteArray soma = soma_do_banco(unidade->pasta());
+    frm__22_roteiros_importar w(roteiros::fun__excluir_roteiro);
+    w.show();
+    const QRegularExpressionMatch m = abre_sem_espaco(w.cmd__abrir_arquivo, arquivo, unidade->pasta(), "IMPORT_ROT_");
+    ASSERT_TRUE(m.hasMatch());
+    EXPECT_LE(m.captured(2).toULongLong(), 40u);
+    EXPECT_GT(m.captured(1).toULongLong(), m.captured(2).toULongLong());
+    EXPECT_EQ(w.lvw__importacao_roteiro->topLevelItemCount(), 0);
+    EXPECT_FALSE(w.cmd__importar->isEnabled());
+    EXPECT_EQ(soma_do_banco(unidade->pasta()), soma);
+    gsub__desconecta_bd();
 }
 
 TEST_F(JanelasRoteiros, OpeningABadArchiveEmptiesTheListAndACancelledDialogRemovesTheOldFolder)

@@ -3,11 +3,15 @@
 #include "maintenance_fixture.h"
 
 #include "common/barramento_acessivel.h"
+#include "common/como_na_clinica.h"
+#include "common/limite_tamanho.h"
+#include "common/unidade_pequena.h"
 #include "common/test_database.h"
 
 #include "config/config.h"
 #include "database/database.h"
 #include "maintenance/copia_banco.h"
+#include "maintenance/destino_copia.h"
 #include "maintenance/frm__22_backup_criar.h"
 #include "maintenance/frm__22_backup_restaurar.h"
 #include "platform/nomes_acessiveis.h"
@@ -25,6 +29,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTime>
 #include <QTimer>
@@ -44,6 +49,26 @@ namespace {
 QByteArray hash_of(const QString& path)
 {
     return QCryptographicHash::hash(testsupport::read_file(path), QCryptographicHash::Sha256);
+}
+
+// What a backup stages in the data folder before it is restored: its
+// database and logo entries, in bytes.
+quint64 tamanho_a_preparar(const QString& arquivo_zip)
+{
+    platform::ZipExtractor z;
+    z.ZIPFile = arquivo_zip;
+    quint64 total = 0;
+    if (const auto lista = z.listar())
+        for (const auto& e : *lista)
+            if (e.zi_FileName.toUpper() == QLatin1String("QUORVEL.MDB") || e.zi_FileName.toUpper() == QLatin1String("LOGOPAG.BMP"))
+                total += e.tamanho;
+    return total;
+}
+
+// The lack-of-room message of a restore into the data folder `pasta`.
+QRegularExpression texto_sem_espaco_em(const QString& pasta)
+{
+    return testsupport::padrao_sem_espaco(QRegularExpression::escape(pasta));
 }
 
 class maintenance_database : public MaintenanceTest {
@@ -341,15 +366,92 @@ TEST_F(maintenance_refusal, CopyThatFailsItsUpgradeIsTakenBackOut)
     EXPECT_NE(g_ini.str_estado_ultimo_paciente_selecionado, QStringLiteral("-1"));
 }
 
-TEST_F(maintenance_refusal, CopyLargerThanTheFreeSpaceIsRefused)
+// A sound backup larger than the data folder's free space: the window says
+// the folder lacks room, naming it, what the copy needs and what is free;
+// the backup is never called damaged, and nothing changed.
+TEST_F(maintenance_refusal, CopyLargerThanTheFreeSpaceIsSaidAsLackOfRoom)
 {
     const QString zip = make_backup(QStringLiteral("grande"), 3, 0);
     espaco_livre = 0.001;  // about one kilobyte
+    const quint64 mb = quint64(1) << 20;
+    const quint64 necessario = (tamanho_a_preparar(zip) + mb - 1) / mb;
     const QByteArray banco_antes = hash_of(banco());
     const QStringList pastas = data_folder_entries();
     RestoreRun<frm__22_backup_restaurar> run(zip);
     auto& [script, janela] = run;
-    EXPECT_EQ(script.message_texts().last(), zip.toUpper() + LoadResString(1264));
+    const QString ultima = script.message_texts().last();
+    const QRegularExpressionMatch m = texto_sem_espaco_em(dados()).match(ultima);
+    ASSERT_TRUE(m.hasMatch()) << ultima.toStdString();
+    EXPECT_EQ(m.captured(1).toULongLong(), necessario);
+    EXPECT_EQ(m.captured(2).toULongLong(), 0u);
+    for (const QString& t : script.message_texts())
+        EXPECT_FALSE(t.contains(LoadResString(1264))) << t.toStdString();
+    EXPECT_EQ(janela.lbl__status->text(), LoadResString(1263));
+    EXPECT_TRUE(janela.fechada());
+    EXPECT_EQ(hash_of(banco()), banco_antes);
+    EXPECT_EQ(data_folder_entries(), pastas);
+}
+
+// The same at a clinic's station (pt_BR, Qt's texts in Portuguese) whose
+// data folder is on a drive that really holds less than the copy: the
+// drive's own free space decides, and is named.
+TEST_F(maintenance_refusal, ABackupTheDataFoldersDriveCannotHoldIsSaidAsLackOfRoomInPortuguese)
+{
+    const QString zip = make_backup(QStringLiteral("grande"), 3, 0);
+    const quint64 preparo = tamanho_a_preparar(zip);
+    ASSERT_GT(preparo, 8192u);
+    const testsupport::ComoNaClinica clinica;
+    ASSERT_TRUE(clinica.ativo()) << clinica.erro();
+    testsupport::UnidadePequena unidade(dir.file(QStringLiteral("unidade")), 8 << 20);
+    if (!unidade.ativa())
+        GTEST_SKIP() << unidade.erro();
+    maintenance::restaurar_ambiente_disco();
+    const QString pasta = unidade.pasta() + QStringLiteral("/dados");
+    ASSERT_NO_FATAL_FAILURE(testdb::install_database(pasta));
+    g_ini.str_path_banco_dados = pasta;
+    ASSERT_TRUE(testsupport::write_file(QDir(pasta).filePath(QStringLiteral("LogoPag.bmp")), "BM-logo"));
+    ASSERT_TRUE(unidade.encher(preparo / 2));
+    const QByteArray banco_antes = hash_of(database::database_file(pasta));
+    const QStringList antes = QDir(pasta).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+    RestoreRun<frm__22_backup_restaurar> run(zip);
+    auto& [script, janela] = run;
+    const QString ultima = script.message_texts().last();
+    const QRegularExpressionMatch m = texto_sem_espaco_em(pasta).match(ultima);
+    ASSERT_TRUE(m.hasMatch()) << ultima.toStdString();
+    const quint64 mb = quint64(1) << 20;
+    EXPECT_EQ(m.captured(1).toULongLong(), (preparo + mb - 1) / mb);
+    EXPECT_EQ(m.captured(2).toULongLong(), 0u);
+    for (const QString& t : script.message_texts())
+        EXPECT_FALSE(t.contains(LoadResString(1264))) << t.toStdString();
+    EXPECT_EQ(hash_of(database::database_file(pasta)), banco_antes);
+    EXPECT_EQ(QDir(pasta).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), antes);
+    gsub__desconecta_bd();
+}
+
+// A drive that fills while the copy is staged (a file-size limit set for
+// the run, the free space plenty): the staging is given up, said as the
+// folder's lack of room, never as a damaged backup; nothing changed.
+TEST_F(maintenance_refusal, ADriveThatFillsWhileTheCopyIsStagedIsSaidAsLackOfRoom)
+{
+    const QString zip = make_backup(QStringLiteral("grande"), 3, 0);
+    const quint64 preparo = tamanho_a_preparar(zip);
+    const testsupport::ComoNaClinica clinica;
+    ASSERT_TRUE(clinica.ativo()) << clinica.erro();
+    const QByteArray banco_antes = hash_of(banco());
+    const QStringList pastas = data_folder_entries();
+    platform::PromptScript script;
+    script.answer_msgbox(platform::vbYes).answer_file(zip).answer_msgbox(platform::vbYes);
+    frm__22_backup_restaurar janela;
+    {
+        testsupport::LimiteTamanhoArquivo limite(preparo / 2);
+        ASSERT_TRUE(limite.ativo());
+        janela.tmr__status_Timer();
+    }
+    const QString ultima = script.message_texts().last();
+    EXPECT_TRUE(texto_sem_espaco_em(dados()).match(ultima).hasMatch()) << ultima.toStdString();
+    for (const QString& t : script.message_texts())
+        EXPECT_FALSE(t.contains(LoadResString(1264))) << t.toStdString();
     EXPECT_EQ(hash_of(banco()), banco_antes);
     EXPECT_EQ(data_folder_entries(), pastas);
 }
@@ -434,6 +536,25 @@ TEST_F(maintenance_database, DemoRestoreOfADamagedArchiveIsReportedAndChangesNot
     EXPECT_FALSE(gfun__restaurar_demo(zip));
     EXPECT_EQ(script.message_texts(), QStringList{zip.toUpper() + LoadResString(1264)});
     EXPECT_EQ(hash_of(banco()), banco_antes);
+    EXPECT_TRUE(database::main_connection_open());
+}
+
+// The demonstration's restore into a data folder without room for its copy:
+// said as the folder's lack of room, never as a damaged copy; nothing changed.
+TEST_F(maintenance_database, DemoRestoreIntoAFolderWithoutRoomSaysSoAndChangesNothing)
+{
+    const QString zip = make_backup(QStringLiteral("demo"), 3, 1);
+    ASSERT_FALSE(zip.isEmpty());
+    espaco_livre = 0.001;
+    const QByteArray banco_antes = hash_of(banco());
+    const QStringList pastas = data_folder_entries();
+    platform::PromptScript script;
+    EXPECT_FALSE(gfun__restaurar_demo(zip));
+    ASSERT_EQ(script.message_texts().size(), 1);
+    EXPECT_TRUE(texto_sem_espaco_em(dados()).match(script.message_texts().first()).hasMatch())
+        << script.message_texts().first().toStdString();
+    EXPECT_EQ(hash_of(banco()), banco_antes);
+    EXPECT_EQ(data_folder_entries(), pastas);
     EXPECT_TRUE(database::main_connection_open());
 }
 

@@ -1,12 +1,17 @@
-// Checked writes: a write cut short by a full drive (here a file-size limit)
-// is refused with its reason and leaves the earlier file byte for byte; a
-// whole write replaces it, owner-only when asked.
+// Checked writes: a write cut short by a full drive (a file-size limit, or a
+// small tmpfs filled up) is refused with its reason and the system's error
+// number, and leaves the earlier file byte for byte; a whole write replaces
+// it, owner-only when asked.
+#include "platform/erro_gravacao.h"
 #include "platform/gravacao_conferida.h"
+#include "../common/como_na_clinica.h"
 #include "../common/limite_tamanho.h"
 #include "../common/test_support.h"
+#include "../common/unidade_pequena.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -92,6 +97,59 @@ TEST(GravacaoConferida, AWriteTheDriveCutsShortLeavesTheEarlierFileAndSaysWhy)
         EXPECT_EQ(read_file(caminho).toStdString(), antigo.toStdString());
         EXPECT_EQ(motivo.toStdString(), std::strerror(EFBIG));
         EXPECT_EQ(nomes_na_pasta(dir.path()), QStringList {QStringLiteral("Quorvel.dat")});
+    }
+}
+
+// At a clinic's station (pt_BR, Qt's texts in Portuguese) the failure keeps
+// the system's error number of the write, whatever words Qt or the C
+// library give it: a full drive and a file-size limit are "Disk full" (61),
+// a missing folder is not; the earlier file stays.
+TEST(GravacaoConferida, AFullDriveIsToldByItsErrorNumberInPortuguese)
+{
+    const testsupport::ComoNaClinica clinica;
+    ASSERT_TRUE(clinica.ativo()) << clinica.erro();
+    TempDir dir;
+    testsupport::UnidadePequena unidade(dir.file(QStringLiteral("unidade")), 1 << 20);
+    if (!unidade.ativa())
+        GTEST_SKIP() << unidade.erro();
+    const QByteArray antigo("the module's calibration, as delivered");
+    const QString no_pen = unidade.pasta() + QStringLiteral("/Quorvel.dat");
+    ASSERT_TRUE(write_file(no_pen, antigo));
+    const QString na_pasta = dir.file(QStringLiteral("Quorvel.dat"));
+    ASSERT_TRUE(write_file(na_pasta, antigo));
+    struct Caso {
+        const char* nome;
+        QString caminho;
+        std::function<bool(const QString&, platform::FalhaGravacao&)> grava;
+        int numero;
+        int erro;
+    };
+    const QByteArray novo(200000, 'x');
+    const Caso casos[] = {
+        {"a full drive", no_pen,
+         [&](const QString& c, platform::FalhaGravacao& f) {
+             return unidade.encher(64 * 1024) && !platform::grava_arquivo_conferido(c, novo, f);
+         },
+         ENOSPC, 61},
+        {"a file-size limit", na_pasta,
+         [&](const QString& c, platform::FalhaGravacao& f) {
+             LimiteTamanhoArquivo limite(4096);
+             return limite.ativo() && !platform::grava_arquivo_conferido(c, novo, f);
+         },
+         EFBIG, 61},
+        {"a missing folder", dir.file(QStringLiteral("falta/Quorvel.dat")),
+         [&](const QString& c, platform::FalhaGravacao& f) { return !platform::grava_arquivo_conferido(c, novo, f); },
+         ENOENT, 75},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        platform::FalhaGravacao falha;
+        ASSERT_TRUE(c.grava(c.caminho, falha));
+        EXPECT_EQ(falha.numero, c.numero);
+        EXPECT_EQ(platform::erro_gravacao(falha.numero).numero, c.erro);
+        EXPECT_FALSE(falha.motivo.isEmpty());
+        if (QFileInfo::exists(c.caminho))
+            EXPECT_EQ(read_file(c.caminho).toStdString(), antigo.toStdString());
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/traducao_qt.h"
 #include "platform/vb_numbers.h"
 
+#include "common/como_na_clinica.h"
 #include "common/test_support.h"
 
 #include <QAbstractButton>
@@ -31,10 +32,7 @@ protected:
     void SetUp() override { tradutor = platform::instalar_traducao_qt(*QCoreApplication::instance()); }
     void TearDown() override
     {
-        for (QTranslator* t : QCoreApplication::instance()->findChildren<QTranslator*>(Qt::FindDirectChildrenOnly)) {
-            QCoreApplication::removeTranslator(t);
-            delete t;
-        }
+        testsupport::remove_traducoes_qt();
         QLocale::setDefault(locale_antes);
     }
     // The default locale the installation changes, as the test found it.

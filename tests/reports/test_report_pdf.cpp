@@ -11,7 +11,9 @@
 
 #include "exam_page_traces.h"
 #include "test_trace_fixture.h"
+#include "../common/como_na_clinica.h"
 #include "../common/limite_tamanho.h"
+#include "../common/unidade_pequena.h"
 
 #include "records/records_state.h"
 #include "acquisition/trace_load.h"
@@ -148,6 +150,61 @@ protected:
             pd->printer()->setOutputFileName(destino);
             return int(QDialog::Accepted);
         });
+    }
+
+    // The print dialog (no acquisition window), its viewer and the viewer's
+    // Imprimir with "print to file" at `destino`, as the user goes through
+    // them; `em_volta` (when given) runs the click on Imprimir, so that a
+    // drive's limit holds only meanwhile.
+    void imprime_em_arquivo(const QString& destino,
+                            const std::function<void(const std::function<void()>&)>& em_volta = {})
+    {
+        frm__22_imprimir dialogo(nullptr, 1);
+        prompts_.on_modal([&](QDialog* d) {
+            auto* r = qobject_cast<frm__22_relatorio*>(d);
+            EXPECT_NE(r, nullptr);
+            if (!r)
+                return int(QDialog::Rejected);
+            const auto clique = [r] { QTest::mouseClick(r->cmd__imprimir, Qt::LeftButton); };
+            if (em_volta)
+                em_volta(clique);
+            else
+                clique();
+            return int(QDialog::Accepted);
+        });
+        responde_impressao_em_arquivo(destino);
+        QTest::mouseClick(dialogo.cmd__ok, Qt::LeftButton);
+        EXPECT_TRUE(prompts_.all_answers_used());
+    }
+
+    // The exam report of the consultation over the acquisition window's
+    // view, filed as a copy once whole (the data folder's module is the
+    // one that files copies): the copy's bytes, with the files of
+    // `laudos` after it in `antes`.
+    QByteArray copia_inteira(pagina_exame::vista_aquisicao& v, const QString& laudos, QStringList& antes)
+    {
+        textos(1, QStringLiteral("Audição normal bilateral"), QStringLiteral("Queixa de zumbido à esquerda"),
+               QStringLiteral("Limiares eletrofisiológicos dentro da normalidade"));
+        dois_tracados();
+        EXPECT_TRUE(pagina_exame::vista_de_consulta(v, 1, 10, 1));
+        g_modulo_ativo = 2;
+        {
+            frm__22_imprimir dialogo(&v, 1);
+            imprimir(dialogo);
+        }
+        EXPECT_TRUE(prompts_.message_texts().isEmpty()) << prompts_.message_texts().join(u'|').toStdString();
+        EXPECT_EQ(count(QStringLiteral("consulta_laudos")), 1);
+        antes = QDir(laudos).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(antes.size(), 1);
+        return antes.isEmpty() ? QByteArray() : testsupport::read_file(laudos + QLatin1Char('/') + antes.first());
+    }
+    // The standard error box of a copy a full drive could not take in `laudos`.
+    static QRegularExpression erro_copia_disco_cheio(const QString& laudos)
+    {
+        return QRegularExpression(
+            QStringLiteral("^Erro:61 \\(Disk full: ") + QRegularExpression::escape(laudos)
+            + QStringLiteral("/[0-9A-F-]{36}\\.PDF\\) no procedimento \\[sub__carrega_campos_relatorio\\] do "
+                             "Formulário Formulário: \\[frm__22_relatorio\\]$"));
     }
 
     // Runs Imprimir of the dialog; the viewer is answered by `viewer`.
@@ -405,32 +462,7 @@ TEST_F(ReportPdf, PrintToFileOnAFullDriveIsToldAndKeepsTheEarlierFile)
     g_modulo_ativo = 1;
     const QString destino = dir_.file(QStringLiteral("impresso/laudo maria.pdf"));
     ASSERT_TRUE(QDir().mkpath(QFileInfo(destino).path()));
-    // The print dialog, its viewer and the viewer's "print to file", as
-    // the user goes through them; `limite` (0: none) holds only while the
-    // viewer's Imprimir runs.
-    auto imprime_em_arquivo = [&](rlim_t limite) {
-        frm__22_imprimir dialogo(nullptr, 1);
-        bool limitado = limite == 0;
-        prompts_.on_modal([&](QDialog* d) {
-            auto* r = qobject_cast<frm__22_relatorio*>(d);
-            EXPECT_NE(r, nullptr);
-            if (!r)
-                return int(QDialog::Rejected);
-            if (limite == 0) {
-                QTest::mouseClick(r->cmd__imprimir, Qt::LeftButton);
-            } else {
-                testsupport::LimiteTamanhoArquivo l(limite);
-                limitado = l.ativo();
-                QTest::mouseClick(r->cmd__imprimir, Qt::LeftButton);
-            }
-            return int(QDialog::Accepted);
-        });
-        responde_impressao_em_arquivo(destino);
-        QTest::mouseClick(dialogo.cmd__ok, Qt::LeftButton);
-        EXPECT_TRUE(prompts_.all_answers_used());
-        return limitado;
-    };
-    ASSERT_TRUE(imprime_em_arquivo(0));
+    imprime_em_arquivo(destino);
     ASSERT_TRUE(prompts_.message_texts().isEmpty()) << prompts_.message_texts().join(u'|').toStdString();
     const QByteArray anterior = testsupport::read_file(destino);
     ASSERT_TRUE(platform::pdf_inteiro(anterior));
@@ -441,7 +473,13 @@ TEST_F(ReportPdf, PrintToFileOnAFullDriveIsToldAndKeepsTheEarlierFile)
     for (const rlim_t limite : {rlim_t(anterior.size() / 2), rlim_t(anterior.size() - 100)}) {
         SCOPED_TRACE(testing::Message() << "limit " << limite << " of " << anterior.size());
         prompts_.clear();
-        ASSERT_TRUE(imprime_em_arquivo(limite));
+        bool limitado = false;
+        imprime_em_arquivo(destino, [&](const std::function<void()>& clique) {
+            testsupport::LimiteTamanhoArquivo l(limite);
+            limitado = l.ativo();
+            clique();
+        });
+        ASSERT_TRUE(limitado);
         EXPECT_EQ(prompts_.message_texts(),
                   QStringList{QStringLiteral("Erro:61 (Disk full: ") + QDir::toNativeSeparators(destino)
                               + QStringLiteral(") no procedimento [cmd__imprimir_Click] do Formulário Formulário: "
@@ -453,29 +491,82 @@ TEST_F(ReportPdf, PrintToFileOnAFullDriveIsToldAndKeepsTheEarlierFile)
     EXPECT_EQ(count(QStringLiteral("consulta_laudos")), 0);
 }
 
+// A clinic's station (pt_BR, Qt's texts in Portuguese) prints to a file on
+// a pen drive that has room for half of the report: the drive's own "no
+// space left" (worded in Portuguese by Qt) is named as the full drive, not
+// as a printer that cannot start, and the earlier file stays byte for byte.
+TEST_F(ReportPdf, PrintToFileOnAFullPenDriveIsNamedAsTheFullDriveInPortuguese)
+{
+    const testsupport::ComoNaClinica clinica;
+    ASSERT_TRUE(clinica.ativo()) << clinica.erro();
+    testsupport::UnidadePequena pen(dir_.file(QStringLiteral("pen")), 8 << 20);
+    if (!pen.ativa())
+        GTEST_SKIP() << pen.erro();
+    textos(1, QStringLiteral("Audição normal bilateral"), QStringLiteral("Sem queixas"), QStringLiteral("Normal"));
+    g_modulo_ativo = 1;
+    const QString destino = pen.pasta() + QStringLiteral("/laudo maria.pdf");
+    imprime_em_arquivo(destino);
+    ASSERT_TRUE(prompts_.message_texts().isEmpty()) << prompts_.message_texts().join(u'|').toStdString();
+    const QByteArray anterior = testsupport::read_file(destino);
+    ASSERT_TRUE(platform::pdf_inteiro(anterior));
+    ASSERT_GT(anterior.size(), 16384);
+
+    ASSERT_TRUE(pen.encher(quint64(anterior.size() / 2)));
+    prompts_.clear();
+    imprime_em_arquivo(destino);
+    EXPECT_EQ(prompts_.message_texts().join(u'|').toStdString(),
+              (QStringLiteral("Erro:61 (Disk full: ") + QDir::toNativeSeparators(destino)
+               + QStringLiteral(") no procedimento [cmd__imprimir_Click] do Formulário Formulário: [frm__22_relatorio]"))
+                  .toStdString());
+    EXPECT_EQ(testsupport::read_file(destino), anterior);
+    EXPECT_EQ(QDir(pen.pasta()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("enchimento"), QStringLiteral("laudo maria.pdf")}));
+}
+
+// The copy filed with the exam report, at a clinic's station (pt_BR, Qt's
+// texts in Portuguese) whose report folder is on a drive with room for
+// half of it: the standard error box names the full drive and the copy
+// ("Disk full", 61), no file is left and no row points at one.
+TEST_F(ReportPdf, ACopyOnAFullDriveIsNamedAsTheFullDriveInPortuguese)
+{
+    const testsupport::ComoNaClinica clinica;
+    ASSERT_TRUE(clinica.ativo()) << clinica.erro();
+    const QString laudos = dados_ + QStringLiteral("/laudos");
+    testsupport::UnidadePequena unidade(laudos, 8 << 20);
+    if (!unidade.ativa())
+        GTEST_SKIP() << unidade.erro();
+    pagina_exame::vista_aquisicao v;
+    QStringList antes;
+    const QByteArray primeira = copia_inteira(v, laudos, antes);
+    ASSERT_TRUE(platform::pdf_inteiro(primeira));
+
+    ASSERT_TRUE(unidade.encher(quint64(primeira.size() / 2)));
+    prompts_.clear();
+    frm__22_imprimir dialogo(&v, 1);
+    imprimir(dialogo);
+    ASSERT_EQ(prompts_.message_texts().size(), 1) << prompts_.message_texts().join(u'|').toStdString();
+    const QString mensagem = prompts_.message_texts().first();
+    EXPECT_TRUE(erro_copia_disco_cheio(laudos).match(mensagem).hasMatch()) << mensagem.toStdString();
+    EXPECT_TRUE(dialogo.ultima_copia().isEmpty());
+    QStringList esperados = QStringList(antes) << QStringLiteral("enchimento");
+    QStringList presentes = QDir(laudos).entryList(QDir::Files | QDir::Hidden);
+    esperados.sort();
+    presentes.sort();
+    EXPECT_EQ(presentes, esperados);
+    EXPECT_EQ(count(QStringLiteral("consulta_laudos")), 1);
+}
+
 // The copy filed when the exam report is printed over the acquisition
 // window, on a drive that takes the exam picture but not the whole copy:
 // the standard error box names the full drive and the copy, no file is
 // left in "laudos" and no row points at one; the viewer names no copy.
 TEST_F(ReportPdf, ACopyTheDriveCannotTakeWholeLeavesNoFileAndNoRow)
 {
-    textos(1, QStringLiteral("Audição normal bilateral"), QStringLiteral("Queixa de zumbido à esquerda"),
-           QStringLiteral("Limiares eletrofisiológicos dentro da normalidade"));
-    dois_tracados();
-    pagina_exame::vista_aquisicao v;
-    ASSERT_TRUE(pagina_exame::vista_de_consulta(v, 1, 10, 1));
-    g_modulo_ativo = 2;
     const QString laudos = dados_ + QStringLiteral("/laudos");
     // A whole copy first, for its size.
-    {
-        frm__22_imprimir dialogo(&v, 1);
-        imprimir(dialogo);
-    }
-    ASSERT_TRUE(prompts_.message_texts().isEmpty()) << prompts_.message_texts().join(u'|').toStdString();
-    ASSERT_EQ(count(QStringLiteral("consulta_laudos")), 1);
-    const QStringList antes = QDir(laudos).entryList(QDir::Files | QDir::Hidden);
-    ASSERT_EQ(antes.size(), 1);
-    const QByteArray primeira = testsupport::read_file(laudos + QLatin1Char('/') + antes.first());
+    pagina_exame::vista_aquisicao v;
+    QStringList antes;
+    const QByteArray primeira = copia_inteira(v, laudos, antes);
     ASSERT_TRUE(platform::pdf_inteiro(primeira));
     // The exam picture of the press is well under this limit; the copy,
     // which holds it with the rest of the report, is over it.
@@ -503,11 +594,7 @@ TEST_F(ReportPdf, ACopyTheDriveCannotTakeWholeLeavesNoFileAndNoRow)
     ASSERT_TRUE(limitado);
     ASSERT_EQ(prompts_.message_texts().size(), 1) << prompts_.message_texts().join(u'|').toStdString();
     const QString mensagem = prompts_.message_texts().first();
-    const QRegularExpression esperada(
-        QStringLiteral("^Erro:61 \\(Disk full: ") + QRegularExpression::escape(laudos)
-        + QStringLiteral("/[0-9A-F-]{36}\\.PDF\\) no procedimento \\[sub__carrega_campos_relatorio\\] do Formulário "
-                         "Formulário: \\[frm__22_relatorio\\]$"));
-    EXPECT_TRUE(esperada.match(mensagem).hasMatch()) << mensagem.toStdString();
+    EXPECT_TRUE(erro_copia_disco_cheio(laudos).match(mensagem).hasMatch()) << mensagem.toStdString();
     EXPECT_TRUE(copia_no_visualizador.isEmpty()) << copia_no_visualizador.toStdString();
     EXPECT_TRUE(dialogo.ultima_copia().isEmpty());
     EXPECT_EQ(QDir(laudos).entryList(QDir::Files | QDir::Hidden), antes);
