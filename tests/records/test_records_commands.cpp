@@ -611,7 +611,7 @@ TEST_F(records_commands, ListCommandsOpenTheirKindAndResetTheReport)
 
 TEST_F(records_commands, ChosenStandardTextFillsItsBox)
 {
-    consulta(paciente(QStringLiteral("Ana Lima")), QDate(2012, 3, 5));
+    const int k = consulta(paciente(QStringLiteral("Ana Lima")), QDate(2012, 3, 5));
     exec(QStringLiteral("INSERT INTO diagnosticos (Id_Diagnostico, Diagnostico) VALUES (1, 'Perda coclear')"));
     abrir();
     platform::PromptScript script;
@@ -626,6 +626,10 @@ TEST_F(records_commands, ChosenStandardTextFillsItsBox)
     });
     c<QPushButton>("cmd__diagnostico")->click();
     EXPECT_EQ(c<QLineEdit>("txt__diagnostico")->text(), QStringLiteral("Perda coclear"));
+    // A text chosen from the list is the operator's change as much as one typed: the save stores it.
+    w->tlb__cadastro_ButtonClick(QStringLiteral("key_salvar_dados"));
+    ASSERT_TRUE(ler_historico(k, 1));
+    EXPECT_EQ(ler_historico(k, 1)->diagnostico.toString(), QStringLiteral("Perda coclear"));
 }
 
 TEST_F(records_commands, RequesterMenuStoresTheTextsUnderTheirOwnExamType)
