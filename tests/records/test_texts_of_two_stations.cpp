@@ -38,6 +38,11 @@ const char* nome_via(Via v)
     return "?";
 }
 
+// The ways A stores its texts, and the ways B leaves the consultation.
+const Via k_vias_de_a[] = {Via::sair, Via::outra_consulta, Via::tecla_salvar};
+const Via k_vias_de_b[] = {Via::sair, Via::outra_consulta, Via::outro_paciente};
+const QString k_historia_de_a = QStringLiteral("Zumbido esquerdo");
+
 class TextsOfTwoStations : public recfix::RecordsWindow {
 protected:
     void SetUp() override
@@ -77,6 +82,26 @@ protected:
                       QStringLiteral("História antiga"));
         ASSERT_EQ(sa_.consulta, k_);
         ASSERT_EQ(sb_.consulta, k_);
+    }
+
+    // Both stations open; A types a clinical history and leaves by `via`, which stores it.
+    void a_grava_a_historia(Via via)
+    {
+        ASSERT_NO_FATAL_FAILURE(abrir_as_duas());
+        recfix::na_estacao(sa_, [&] {
+            digita(*w, "txt__historia_clinica", k_historia_de_a);
+            sai_por(*w, via);
+        });
+        ASSERT_EQ(gravado("Historia_Clinica"), k_historia_de_a);
+    }
+    // `caso` for every way A stores with every way B leaves.
+    template <class F> void para_cada_via(F caso)
+    {
+        for (Via via_a : k_vias_de_a)
+            for (Via via_b : k_vias_de_b) {
+                SCOPED_TRACE(std::string("A: ") + nome_via(via_a) + ", B: " + nome_via(via_b));
+                caso(via_a, via_b);
+            }
     }
 
     // The operator replaces the text of a box with the keyboard.
@@ -142,53 +167,37 @@ protected:
     SelecaoEstacao sa_, sb_;
 };
 
-const Via k_vias_de_a[] = {Via::sair, Via::outra_consulta, Via::tecla_salvar};
-const Via k_vias_de_b[] = {Via::sair, Via::outra_consulta, Via::outro_paciente};
-
 // A types a clinical history and stores it; B, where nothing was typed,
 // leaves the consultation or ends: A's history stays, and B writes nothing.
 TEST_F(TextsOfTwoStations, WhatOneStationStoredSurvivesTheOtherLeavingUntouched)
 {
-    for (Via via_a : k_vias_de_a)
-        for (Via via_b : k_vias_de_b) {
-            SCOPED_TRACE(std::string("A: ") + nome_via(via_a) + ", B: " + nome_via(via_b));
-            ASSERT_NO_FATAL_FAILURE(abrir_as_duas());
-            recfix::na_estacao(sa_, [&] {
-                digita(*w, "txt__historia_clinica", QStringLiteral("Zumbido esquerdo"));
-                sai_por(*w, via_a);
-            });
-            ASSERT_EQ(gravado("Historia_Clinica"), QStringLiteral("Zumbido esquerdo"));
-            const int antes = escritas();
-            recfix::na_estacao(sb_, [&] { sai_por(*b_, via_b); });
-            EXPECT_EQ(gravado("Historia_Clinica"), QStringLiteral("Zumbido esquerdo"));
-            EXPECT_EQ(gravado("Diagnostico"), QStringLiteral("Diagnostico antigo"));
-            EXPECT_EQ(gravado("Avaliacao_Final"), QStringLiteral("Avaliação antiga"));
-            EXPECT_EQ(escritas(), antes) << "B wrote rows where nothing was typed";
-            EXPECT_EQ(contar_historicos(), 1);
-        }
+    para_cada_via([this](Via via_a, Via via_b) {
+        ASSERT_NO_FATAL_FAILURE(a_grava_a_historia(via_a));
+        const int antes = escritas();
+        recfix::na_estacao(sb_, [&] { sai_por(*b_, via_b); });
+        EXPECT_EQ(gravado("Historia_Clinica"), k_historia_de_a);
+        EXPECT_EQ(gravado("Diagnostico"), QStringLiteral("Diagnostico antigo"));
+        EXPECT_EQ(gravado("Avaliacao_Final"), QStringLiteral("Avaliação antiga"));
+        EXPECT_EQ(escritas(), antes) << "B wrote rows where nothing was typed";
+        EXPECT_EQ(contar_historicos(), 1);
+    });
 }
 
 // B typed only the diagnosis: that text of B lands, A's history stays, and
 // the evaluation neither touched keeps what was stored.
 TEST_F(TextsOfTwoStations, OnlyTheTextTheOtherStationTypedLands)
 {
-    for (Via via_a : k_vias_de_a)
-        for (Via via_b : k_vias_de_b) {
-            SCOPED_TRACE(std::string("A: ") + nome_via(via_a) + ", B: " + nome_via(via_b));
-            ASSERT_NO_FATAL_FAILURE(abrir_as_duas());
-            recfix::na_estacao(sa_, [&] {
-                digita(*w, "txt__historia_clinica", QStringLiteral("Zumbido esquerdo"));
-                sai_por(*w, via_a);
-            });
-            recfix::na_estacao(sb_, [&] {
-                digita(*b_, "txt__diagnostico", QStringLiteral("Perda condutiva"));
-                sai_por(*b_, via_b);
-            });
-            EXPECT_EQ(gravado("Diagnostico"), QStringLiteral("Perda condutiva"));
-            EXPECT_EQ(gravado("Historia_Clinica"), QStringLiteral("Zumbido esquerdo"));
-            EXPECT_EQ(gravado("Avaliacao_Final"), QStringLiteral("Avaliação antiga"));
-            EXPECT_EQ(contar_historicos(), 1);
-        }
+    para_cada_via([this](Via via_a, Via via_b) {
+        ASSERT_NO_FATAL_FAILURE(a_grava_a_historia(via_a));
+        recfix::na_estacao(sb_, [&] {
+            digita(*b_, "txt__diagnostico", QStringLiteral("Perda condutiva"));
+            sai_por(*b_, via_b);
+        });
+        EXPECT_EQ(gravado("Diagnostico"), QStringLiteral("Perda condutiva"));
+        EXPECT_EQ(gravado("Historia_Clinica"), k_historia_de_a);
+        EXPECT_EQ(gravado("Avaliacao_Final"), QStringLiteral("Avaliação antiga"));
+        EXPECT_EQ(contar_historicos(), 1);
+    });
 }
 
 // Within one window: a text stored is the new starting point, so a second
