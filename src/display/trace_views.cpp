@@ -377,11 +377,12 @@ void vistas_tracados::sub__picture_MouseMove(float x, float y)
         // Over the trace labels the pointer offers a trace to move and its properties.
         if (!cbo.isEmpty() && !m.fboo_botao_esquerdo_pressionado) {
             if (x < 0 || x > MARGEM_ROTULOS) {
+                // Off the label column, whichever way: the box of its label goes.
+                pnl_tooltip_->hide();
                 if (x >= INICIO_COLUNAS && x <= FIM_PLOT) {
                     widget_->setCursor(Qt::ArrowCursor);
                     m.fboo_sinal_sob_cursor = false;
                     m.fbyt_canal_sob_cursor = 0;
-                    pnl_tooltip_->hide();
                 }
             } else {
                 const rotulo_sob_cursor r = gfun__rotulo_sob_cursor(y, float(pic_.ScaleHeight()), cbo, e.vista.lsv_exames,
@@ -448,6 +449,11 @@ bool vistas_tracados::eventFilter(QObject* o, QEvent* ev)
     }
     case QEvent::Resize:
         sincroniza_linhas();
+        break;
+    case QEvent::Leave:
+        // The pointer went off the picture (onto another widget or out of
+        // the window): no move inside tells the box its label was left.
+        pnl_tooltip_->hide();
         break;
     default:
         break;

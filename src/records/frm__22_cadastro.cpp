@@ -1444,6 +1444,9 @@ void frm__22_cadastro::mostrar_textos(const TextosConsulta& t)
     txt__diagnostico->setText(t.diagnostico);
     txt__historia_clinica->setPlainText(t.historia_clinica);
     txt__avaliacao_final->setPlainText(t.avaliacao_final);
+    // Taken from the boxes, not from `t`: what a box made of the text (a
+    // diagnosis cut at its length) is what the operator has not changed.
+    m_textos_mostrados = textos_das_caixas();
 }
 
 TextosConsulta frm__22_cadastro::textos_das_caixas() const
@@ -1514,9 +1517,14 @@ int32_t frm__22_cadastro::fun__salva_dados_consulta(int32_t id_paciente, int32_t
                 return 1;
             }
         }
+        const TextosConsulta caixas = textos_das_caixas();
+        const TextosAlterados alterados = textos_alterados(m_textos_mostrados, caixas);
+        if (!alterados.algum())
+            return 0;
         if (!existe_consulta(id_indice_consulta, id_paciente))
             return 0;
-        gravar_textos(id_indice_consulta, id_tipo_exame, textos_das_caixas());
+        if (gravar_textos(id_indice_consulta, id_tipo_exame, caixas, alterados))
+            m_textos_mostrados = caixas;
         return 0;
     } catch (const std::exception& e) {
         gsub__fecha_tabela(QStringLiteral("qry_tabela"));

@@ -131,6 +131,8 @@ public:
     bool habilitar_exclusao() const { return fboo_habilitar_exclusao; }
     // The three report texts as the boxes show them, and new texts for the
     // boxes (the acquisition's report-texts dialog hands back what it stored).
+    // Texts shown this way count as stored: a save writes only a text typed
+    // or chosen over them afterwards.
     records::TextosConsulta textos_das_caixas() const;
     void mostrar_textos(const records::TextosConsulta& t);
 
@@ -196,6 +198,10 @@ private:
     // consultation: the entry dialog makes the new one current before the
     // window shows it.
     int32_t m_consulta_dos_textos = 0;
+    // The texts as the boxes showed them when the pair was loaded or last
+    // stored: a save writes only the texts whose box differs, so that what
+    // another station stored since is not undone by this one's older copy.
+    records::TextosConsulta m_textos_mostrados;
 
     // Controls.
     QToolBar* tlb__cadastro = nullptr;

@@ -157,7 +157,8 @@ int contar_exames(int32_t id_indice_consulta, int32_t id_tipo_exame)
     return database::recordset(QStringLiteral("qry_consulta_lista_de_exames")).record_count();
 }
 
-bool gravar_textos(int32_t id_indice_consulta, int32_t id_tipo_exame, const TextosConsulta& caixas)
+bool gravar_textos(int32_t id_indice_consulta, int32_t id_tipo_exame, const TextosConsulta& caixas,
+                   const TextosAlterados& alterados)
 {
     const TextosConsulta t = textos_para_gravar(caixas);
     gfun__Abre_Tabela(QStringLiteral("qry_tabela"),
@@ -166,7 +167,9 @@ bool gravar_textos(int32_t id_indice_consulta, int32_t id_tipo_exame, const Text
                                                "ORDER BY id_consulta_historicos"),
                                 {id_indice_consulta, id_tipo_exame});
     auto& rs = database::recordset(QStringLiteral("qry_tabela"));
-    if (rs.record_count() == 0) {
+    // A new row has nothing to keep: it takes every text as the boxes hold it.
+    const bool nova = rs.record_count() == 0;
+    if (nova) {
         if (gfun__Registro_Adiciona(QStringLiteral("qry_tabela"), QStringLiteral("Consulta_Historicos"),
                                               QStringLiteral("id_consulta_historicos"))
             != -1) {
@@ -178,9 +181,12 @@ bool gravar_textos(int32_t id_indice_consulta, int32_t id_tipo_exame, const Text
     } else {
         rs.move_first();
     }
-    rs.set_value(QStringLiteral("Historia_Clinica"), t.historia_clinica);
-    rs.set_value(QStringLiteral("Avaliacao_Final"), t.avaliacao_final);
-    rs.set_value(QStringLiteral("Diagnostico"), t.diagnostico);
+    if (nova || alterados.historia_clinica)
+        rs.set_value(QStringLiteral("Historia_Clinica"), t.historia_clinica);
+    if (nova || alterados.avaliacao_final)
+        rs.set_value(QStringLiteral("Avaliacao_Final"), t.avaliacao_final);
+    if (nova || alterados.diagnostico)
+        rs.set_value(QStringLiteral("Diagnostico"), t.diagnostico);
     rs.update();
     gsub__fecha_tabela(QStringLiteral("qry_tabela"));
     return true;

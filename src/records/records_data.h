@@ -48,10 +48,13 @@ std::optional<DadosConsulta> ler_dados_consulta(int32_t id_indice_consulta, int3
 // Number of traces of that consultation and exam type.
 int contar_exames(int32_t id_indice_consulta, int32_t id_tipo_exame);
 
-// Stores the three texts of a pair with the rules of textos_para_gravar:
-// the row is updated, or added with the next key. False when the row
-// could not be added (already reported by the database layer).
-bool gravar_textos(int32_t id_indice_consulta, int32_t id_tipo_exame, const TextosConsulta& caixas);
+// Stores the texts of a pair with the rules of textos_para_gravar: an
+// existing row takes only the texts in `alterados` (the others keep what is
+// stored, whoever stored it); a pair without a row gets one with the next
+// key, holding all three. False when the row could not be added (already
+// reported by the database layer).
+bool gravar_textos(int32_t id_indice_consulta, int32_t id_tipo_exame, const TextosConsulta& caixas,
+                   const TextosAlterados& alterados);
 
 // Names of Tipo_Exame in key order.
 QStringList ler_tipos_exame();

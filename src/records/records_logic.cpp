@@ -105,6 +105,13 @@ TextosConsulta textos_para_mostrar(const std::optional<std::array<QVariant, 3>>&
     return t;
 }
 
+TextosAlterados textos_alterados(const TextosConsulta& mostrados, const TextosConsulta& caixas)
+{
+    return TextosAlterados{caixas.diagnostico != mostrados.diagnostico,
+                           caixas.historia_clinica != mostrados.historia_clinica,
+                           caixas.avaliacao_final != mostrados.avaliacao_final};
+}
+
 QString contagem_exames(int n)
 {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));

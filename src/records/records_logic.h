@@ -74,6 +74,16 @@ TextosConsulta textos_para_gravar(const TextosConsulta& caixas);
 // What the boxes show for a stored row (nullopt: no row): a missing row or
 // diagnosis "ND", a missing history or evaluation empty.
 TextosConsulta textos_para_mostrar(const std::optional<std::array<QVariant, 3>>& linha);
+// Which texts of a pair the operator changed: those whose box no longer
+// holds what it showed when the pair was loaded or last stored. Only these
+// are written, so that a station never writes back an older copy of a
+// text another station has stored since.
+struct TextosAlterados {
+    bool diagnostico = false, historia_clinica = false, avaliacao_final = false;
+    bool algum() const { return diagnostico || historia_clinica || avaliacao_final; }
+    bool operator==(const TextosAlterados&) const = default;
+};
+TextosAlterados textos_alterados(const TextosConsulta& mostrados, const TextosConsulta& caixas);
 
 // The trace count of the details line, two digits at least ("00", "07").
 QString contagem_exames(int n);

@@ -205,7 +205,7 @@ somas_importacao importa_pelo_menu(mdi__22_potencial& frame, platform::PromptScr
     return r;
 }
 
-QString propriedades_na_tela(frm__22_aquisicao& janela, int tracado)
+QString propriedades_na_tela(frm__22_aquisicao& janela, int tracado, QPoint* onde)
 {
     auto* caixa = janela.findChild<QGroupBox*>(QStringLiteral("pnl__tooltip"));
     auto* texto = janela.findChild<QLabel*>(QStringLiteral("txt__tooltip"));
@@ -216,8 +216,11 @@ QString propriedades_na_tela(frm__22_aquisicao& janela, int tracado)
     for (int y = 2; y < janela.pic__sinal->height(); y += 3) {
         QTest::mouseMove(janela.pic__sinal, QPoint(x, y));
         QCoreApplication::processEvents();
-        if (caixa->isVisible() && texto->text().startsWith(procurado))
+        if (caixa->isVisible() && texto->text().startsWith(procurado)) {
+            if (onde)
+                *onde = QPoint(x, y);
             return texto->text();
+        }
     }
     return QStringLiteral("(the pointer found no label of trace %1)").arg(tracado);
 }

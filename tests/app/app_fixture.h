@@ -25,6 +25,7 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 namespace platform {
 class PromptScript;
 }
+class QPoint;
 class QTabWidget;
 class frm__22_imprimir;
 class frm__22_roteiros_importar;
@@ -42,8 +43,9 @@ somas_importacao importa_pelo_menu(mdi__22_potencial& frame, platform::PromptScr
 // The properties box the operator gets by resting the pointer on the curve
 // labels of the acquisition window's picture: the pointer walks down the
 // labels' margin until the box names trace `tracado` (a text saying so when
-// none does).
-QString propriedades_na_tela(frm__22_aquisicao& janela, int tracado);
+// none does). `onde`, when given, takes the point of the picture where the
+// pointer rests on that label.
+QString propriedades_na_tela(frm__22_aquisicao& janela, int tracado, QPoint* onde = nullptr);
 // The operator clicks "Incluir Roteiro" on the acquisition window's toolbar,
 // near the key's left edge (its right-hand part opens its menu); the key must
 // be shown and enabled.

@@ -26,6 +26,7 @@
 #include "platform/shell.h"
 #include "records/frm__22_cadastro.h"
 #include "records/records_state.h"
+#include "records/estacoes.h"
 #include "support/atualizacao.h"
 #include "common/assinatura_teste.h"
 #include "platform/assinatura.h"
@@ -38,6 +39,7 @@
 #include <QTabBar>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QLineEdit>
 #include <QPointer>
 #include <QDir>
@@ -244,6 +246,115 @@ TEST_F(HelpUtilities, BackupStoresTheRecordsWindowsPendingTexts)
                                    "AND id_tipo_exame=1"))
                   .toString(),
               QStringLiteral("Diagnóstico por guardar"));
+}
+
+// Two stations on Ana Souza's consultation: the program's records window
+// and a second one, standing for the other station's program with its own
+// current patient and consultation. Before a maintenance dialog the records
+// window stores only what its operator typed there: the text the other
+// station stored survives a station that merely showed the consultation,
+// and a station's maintenance store is not undone by the other's exit.
+class TwoStationsMaintenance : public HelpUtilities {
+protected:
+    void iniciar_as_duas()
+    {
+        ASSERT_NO_FATAL_FAILURE(iniciar());
+        sql(QStringLiteral("INSERT INTO Consulta_Historicos (id_consulta_historicos, id_indice_consulta, id_tipo_exame, "
+                           "Diagnostico, Historia_Clinica, Avaliacao_Final) VALUES (1, 1, 1, 'Diagnostico antigo', "
+                           "'Historia antiga', 'Avaliacao antiga')"));
+        frame_->cadastro()->sub__consulta(QString());
+        programa_.guardar();
+        ganchos_.encerrar_programa = [this] { ++outra_encerrada_; };
+        recfix::na_estacao(outra_, [this] {
+            outra_janela_ = std::make_unique<frm__22_cadastro>(ganchos_);
+            outra_janela_->resize(1000, 700);
+            outra_janela_->show();
+        });
+        ASSERT_EQ(outra_.consulta, 1);
+        for (frm__22_cadastro* j : {frame_->cadastro(), outra_janela_.get()})
+            ASSERT_EQ(j->textos_das_caixas().historia_clinica, QStringLiteral("Historia antiga"));
+    }
+    void TearDown() override
+    {
+        outra_janela_.reset();
+        HelpUtilities::TearDown();
+    }
+    static void digita_historia(frm__22_cadastro& j, const QString& texto)
+    {
+        auto* caixa = j.findChild<QPlainTextEdit*>(QStringLiteral("txt__historia_clinica"));
+        ASSERT_NE(caixa, nullptr);
+        caixa->setFocus();
+        QTest::keyClick(caixa, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(caixa, texto);
+    }
+    static void clica_tecla(frm__22_cadastro& j, const char* nome)
+    {
+        auto* barra = j.findChild<QToolBar*>(QStringLiteral("tlb__cadastro"));
+        ASSERT_NE(barra, nullptr);
+        QWidget* tecla = barra->widgetForAction(j.tecla(QString::fromLatin1(nome)));
+        ASSERT_TRUE(tecla && tecla->isEnabled()) << nome;
+        QTest::mouseClick(tecla, Qt::LeftButton);
+    }
+    QVariant gravado(const char* coluna)
+    {
+        return valor(QStringLiteral("SELECT %1 FROM Consulta_Historicos WHERE id_indice_consulta=1 AND id_tipo_exame=1")
+                         .arg(QString::fromLatin1(coluna)));
+    }
+
+    recfix::SelecaoEstacao programa_, outra_;
+    records::RecordsFrameHooks ganchos_;
+    std::unique_ptr<frm__22_cadastro> outra_janela_;
+    int outra_encerrada_ = 0;
+};
+
+const char* const k_itens_manutencao[] = {
+    "mnu__utilitarios__pacientes__exportar", "mnu__utilitarios__pacientes__importar",
+    "mnu__utilitarios__copia__criar",        "mnu__utilitarios__copia__restaurar",
+    "mnu__utilitarios__registro_criar",      "mnu__utilitarios__registro_restaurar",
+};
+
+TEST_F(TwoStationsMaintenance, AMaintenanceDialogDoesNotWriteBackTextsNobodyTypedThere)
+{
+    ASSERT_NO_FATAL_FAILURE(iniciar_as_duas());
+    int n = 0;
+    for (const char* item : k_itens_manutencao) {
+        SCOPED_TRACE(item);
+        const QString texto = QStringLiteral("Zumbido %1").arg(++n);
+        recfix::na_estacao(outra_, [&] {
+            digita_historia(*outra_janela_, texto);
+            clica_tecla(*outra_janela_, "key_salvar_dados");
+        });
+        ASSERT_EQ(gravado("Historia_Clinica").toString(), texto);
+        const int escritas = valor(QStringLiteral("SELECT total_changes()")).toInt();
+        recfix::na_estacao(programa_, [&] {
+            PromptScript script;  // the dialog is rejected as it opens
+            escolher(item);
+            EXPECT_EQ(modais(script).size(), 1) << modais(script).join('|').toStdString();
+        });
+        EXPECT_EQ(gravado("Historia_Clinica").toString(), texto);
+        EXPECT_EQ(gravado("Diagnostico").toString(), QStringLiteral("Diagnostico antigo"));
+        EXPECT_EQ(gravado("Avaliacao_Final").toString(), QStringLiteral("Avaliacao antiga"));
+        EXPECT_EQ(valor(QStringLiteral("SELECT total_changes()")).toInt(), escritas);
+    }
+}
+
+TEST_F(TwoStationsMaintenance, WhatAMaintenanceDialogStoredSurvivesTheOtherStationsExit)
+{
+    ASSERT_NO_FATAL_FAILURE(iniciar_as_duas());
+    recfix::na_estacao(programa_, [&] {
+        digita_historia(*frame_->cadastro(), QStringLiteral("Otite media"));
+        PromptScript script;
+        escolher("mnu__utilitarios__copia__criar");
+    });
+    ASSERT_EQ(gravado("Historia_Clinica").toString(), QStringLiteral("Otite media"));
+    recfix::na_estacao(outra_, [&] {
+        PromptScript script;
+        script.answer_msgbox(vbYes);
+        clica_tecla(*outra_janela_, "key_sair");
+        EXPECT_EQ(outra_encerrada_, 1);
+    });
+    EXPECT_EQ(gravado("Historia_Clinica").toString(), QStringLiteral("Otite media"));
+    EXPECT_EQ(gravado("Diagnostico").toString(), QStringLiteral("Diagnostico antigo"));
 }
 
 TEST_F(HelpUtilities, WithoutAWorkWindowTheDialogOpensAndTheRecordsWindowComesBack)

@@ -1,4 +1,5 @@
 #include "records_fixture.h"
+#include "estacoes.h"
 
 #include "common/test_database.h"
 #include "config/typ_ini.h"
@@ -13,15 +14,7 @@ namespace recfix {
 
 void limpar_estado_global()
 {
-    g_lng_id_paciente = 0;
-    g_lng_id_indice_consulta = 0;
-    g_str_nome_paciente.clear();
-    g_str_data_consulta.clear();
-    g_modulo_ativo = 0;
-    g_byt_lista_pacientes_ativa = 0;
-    g_byt_modo_paciente = 0;
-    g_boo_ignorar_click_exames = 0;
-    g_str_paciente_lista.clear();
+    SelecaoEstacao{}.restaurar();
 }
 
 QStringList abas(const QTabBar* t)

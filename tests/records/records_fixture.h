@@ -3,6 +3,7 @@
 // the database layer, with helpers that add patients, requesters,
 // consultations, texts and traces with bound values.
 #include "../common/test_support.h"
+#include "support/impressao_qt.h"
 #include "records/frm__22_cadastro.h"
 
 #include <QDate>

@@ -611,7 +611,7 @@ TEST_F(records_commands, ListCommandsOpenTheirKindAndResetTheReport)
 
 TEST_F(records_commands, ChosenStandardTextFillsItsBox)
 {
-    consulta(paciente(QStringLiteral("Ana Lima")), QDate(2012, 3, 5));
+    const int k = consulta(paciente(QStringLiteral("Ana Lima")), QDate(2012, 3, 5));
     exec(QStringLiteral("INSERT INTO diagnosticos (Id_Diagnostico, Diagnostico) VALUES (1, 'Perda coclear')"));
     abrir();
     platform::PromptScript script;
@@ -626,6 +626,10 @@ TEST_F(records_commands, ChosenStandardTextFillsItsBox)
     });
     c<QPushButton>("cmd__diagnostico")->click();
     EXPECT_EQ(c<QLineEdit>("txt__diagnostico")->text(), QStringLiteral("Perda coclear"));
+    // A text chosen from the list is the operator's change as much as one typed: the save stores it.
+    w->tlb__cadastro_ButtonClick(QStringLiteral("key_salvar_dados"));
+    ASSERT_TRUE(ler_historico(k, 1));
+    EXPECT_EQ(ler_historico(k, 1)->diagnostico.toString(), QStringLiteral("Perda coclear"));
 }
 
 TEST_F(records_commands, RequesterMenuStoresTheTextsUnderTheirOwnExamType)
@@ -645,9 +649,8 @@ TEST_F(records_commands, RequesterMenuStoresTheTextsUnderTheirOwnExamType)
     w->sub__key_solicitante();
     ASSERT_TRUE(ler_historico(k, 3));
     EXPECT_EQ(ler_historico(k, 3)->diagnostico.toString(), QStringLiteral("do LLR"));
-    // Leaving BERA for LLR stored BERA's empty boxes; they are not overwritten.
-    ASSERT_TRUE(ler_historico(k, 1));
-    EXPECT_EQ(ler_historico(k, 1)->diagnostico.toString(), QStringLiteral("ND"));
+    // Nothing was typed under BERA: leaving it for LLR stored nothing there.
+    EXPECT_FALSE(ler_historico(k, 1).has_value());
     EXPECT_EQ(aba_atual("tab__exames"), QStringLiteral("LLR"));
     EXPECT_EQ(c<QLineEdit>("txt__diagnostico")->text(), QStringLiteral("do LLR"));
     EXPECT_EQ(c<QLabel>("lbd__solicitante_fone")->text(), QStringLiteral("(11) 4000-1234"));
@@ -763,11 +766,16 @@ TEST_F(records_commands, OtherWindowsRunWhenTheyExist)
         feito.clear();
         exec(QStringLiteral("DELETE FROM Consulta_Historicos"));
         g_modulo_ativo = k.modulo;
-        digitar_diagnostico(QStringLiteral("texto"));
+        // A text of its own each time: one already stored is no change to store.
+        const QString texto = QStringLiteral("texto %1 %2").arg(int(k.modulo)).arg(QString::fromLatin1(k.key));
+        digitar_diagnostico(texto);
         w->tlb__cadastro_ButtonClick(QString::fromLatin1(k.key));
         EXPECT_EQ(feito.join(QString()), QString::fromLatin1(k.esperado)) << int(k.modulo) << k.key;
         // Only the records window stores its texts first.
-        EXPECT_EQ(ler_historico(sem_tracos, 1).has_value(), k.modulo == 1) << int(k.modulo) << k.key;
+        const auto gravado = ler_historico(sem_tracos, 1);
+        EXPECT_EQ(gravado.has_value(), k.modulo == 1) << int(k.modulo) << k.key;
+        if (gravado)
+            EXPECT_EQ(gravado->diagnostico.toString(), texto) << int(k.modulo) << k.key;
         EXPECT_TRUE(ligada(k.key));
     }
     g_modulo_ativo = 1;

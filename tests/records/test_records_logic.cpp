@@ -132,6 +132,30 @@ TEST(records_logic, StoredAndShownForms)
     EXPECT_EQ(contagem_exames(123), QStringLiteral("123"));
 }
 
+// A text counts as changed only when its box differs from what it showed:
+// a blank added, a text cleared or typed back to what it was.
+TEST(records_logic, ChangedTextsAreThoseWhoseBoxDiffers)
+{
+    const TextosConsulta mostrados{"ND", "Zumbido", ""};
+    struct Caso {
+        TextosConsulta caixas;
+        TextosAlterados alterados;
+        bool algum;
+    };
+    const Caso casos[] = {
+        {{"ND", "Zumbido", ""}, {false, false, false}, false},
+        {{"Normal", "Zumbido", ""}, {true, false, false}, true},
+        {{"ND", "Zumbido ", ""}, {false, true, false}, true},  // a blank is a change
+        {{"", "Zumbido", ""}, {true, false, false}, true},     // cleared: stored as "ND" again, still written
+        {{"ND", "", "Normal"}, {false, true, true}, true},
+    };
+    for (const Caso& c : casos) {
+        const TextosAlterados a = textos_alterados(mostrados, c.caixas);
+        EXPECT_EQ(a, c.alterados) << c.caixas.diagnostico.toStdString() << "|" << c.caixas.historia_clinica.toStdString();
+        EXPECT_EQ(a.algum(), c.algum);
+    }
+}
+
 TEST(records_logic, StandardRowsShowSevenTabsInCodeOrder)
 {
     const QStringList linhas = {"BERA", "MLR", "LLR", "P300", "MMN", "SSP", "EcochG", "VEMP", "EEG", "EOA"};

@@ -252,7 +252,9 @@ TEST_F(records_window, ExamTabChangeStoresTheTabLeftAndShowsTheOther)
     // Back: BERA's stored texts, with the blank of the empty evaluation.
     clicar("tab__exames", 0);
     EXPECT_EQ(caixas(), (records::TextosConsulta{"Normal BERA", "Hist BERA", " "}));
-    EXPECT_EQ(ler_historico(k, 2)->historia.toString(), QStringLiteral(" "));  // MLR stored as on display
+    // Nothing was typed under MLR: its row keeps what was stored, the Null history too.
+    EXPECT_TRUE(ler_historico(k, 2)->historia.isNull());
+    EXPECT_EQ(ler_historico(k, 2)->avaliacao.toString(), QStringLiteral("Aval MLR"));
     EXPECT_EQ(contar_historicos(), 2);
 }
 
@@ -394,6 +396,7 @@ TEST_F(records_window, ConsultationDeletedAfterShownStoresNothing)
     const int p = paciente(QStringLiteral("Ana Lima"));
     const int k = consulta(p, QDate(2012, 3, 5));
     abrir();
+    digitar(QStringLiteral("digitado"), QString(), QString());
     exec(QStringLiteral("DELETE FROM consulta WHERE id_indice_consulta=?"), {k});
     platform::PromptScript script;
     EXPECT_EQ(w->fun__salva_dados_consulta(p, k, 1), 0);
@@ -421,6 +424,8 @@ TEST_F(records_window, StoreResultsTable)
         {"05/03/2012", 0, true}, {"", 1, false}, {"banana", 1, false}, {"__/__/____", 0, true}};
     for (const Caso& caso : casos) {
         exec(QStringLiteral("DELETE FROM Consulta_Historicos"));
+        // Something typed each time, or there would be nothing to store.
+        digitar(QStringLiteral("digitado %1").arg(QString::fromLatin1(caso.data)), QString(), QString());
         g_str_data_consulta = QString::fromLatin1(caso.data);
         platform::PromptScript script;
         EXPECT_EQ(w->fun__salva_dados_consulta(p, k, 1), caso.esperado) << caso.data;
@@ -432,6 +437,7 @@ TEST_F(records_window, StoreResultsTable)
     }
     // Date tabs disabled: 0 and nothing stored.
     exec(QStringLiteral("DELETE FROM Consulta_Historicos"));
+    digitar(QStringLiteral("sem datas"), QString(), QString());
     g_str_data_consulta = QStringLiteral("05/03/2012");
     c<QTabBar>("tab__data_consultas")->setEnabled(false);
     EXPECT_EQ(w->fun__salva_dados_consulta(p, k, 1), 0);
