@@ -7,6 +7,7 @@
 #include "exchange/arquivo_troca.h"
 #include "exchange/pacientes_troca.h"
 #include "platform/string_table.h"
+#include "platform/zip_archive.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,11 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <csignal>
+#include <cstdio>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace extest;
 
@@ -192,6 +197,72 @@ TEST_F(Pacientes, ExportAndImportFilesAreOwnerOnly)
         EXPECT_EQ(modo(QDir(pasta).filePath(c.entrada)), 0600u);
     }
     ::umask(anterior);
+}
+
+// An export killed midway (a power cut, a crash: here the process doing
+// it, a child of the test, killed at a point of the job) leaves no file
+// under the archive's name on the pen drive, and an archive of that name
+// already there stays byte for byte; the next export there is whole. The
+// kill comes as the archive's writing starts (its database built, nothing
+// of the archive written yet) or halfway through it.
+TEST_F(Pacientes, AnExportKilledMidwayLeavesNoFileUnderTheArchivesName)
+{
+    // Samples no archiver can shrink, so that the write takes many steps.
+    QByteArray amostras(4 << 20, Qt::Uninitialized);
+    quint32 x = 2207;
+    for (char& c : amostras) {
+        x = x * 1103515245u + 12345u;
+        c = char(x >> 24);
+    }
+    sinal(5002, 1001, 1, amostras);
+    struct Caso {
+        const char* nome;
+        bool na_partida;   // at the writing's first step, else halfway through it
+        bool havia_copia;  // an earlier archive of that name on the pen drive
+    };
+    const Caso casos[] = {
+        {"as the writing starts", true, false},
+        {"halfway through the write", false, false},
+        {"halfway, over an earlier archive", false, true},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString pasta = dir.file(QStringLiteral("pen drive %1").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(pasta));
+        const QString nome = exchange::nome_arquivo_pacientes(QDate(2012, 3, 7));
+        const QString destino_zip = QDir(pasta).filePath(nome);
+        if (c.havia_copia)
+            ASSERT_TRUE(testsupport::write_file(destino_zip, "o arquivo de ontem"));
+        const pid_t filho = ::fork();
+        ASSERT_GE(filho, 0);
+        if (filho == 0) {
+            exchange::exporta_pacientes(origem, "\\EXPORT_143005", destino_zip, {10}, nullptr, [&](double feito) {
+                if (c.na_partida || (feito > 0.3 && feito < 1.0))
+                    ::kill(::getpid(), SIGKILL);
+            });
+            ::_exit(0);  // not killed: the test below says so
+        }
+        int estado = 0;
+        ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
+        ASSERT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL) << "the export ended before the kill";
+        QStringList deixados = QDir(pasta).entryList(QDir::Files | QDir::Hidden);
+        if (c.havia_copia) {
+            EXPECT_EQ(testsupport::read_file(destino_zip), QByteArray("o arquivo de ontem"));
+            deixados.removeAll(nome);
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(destino_zip));
+        }
+        // Only the archiver's own work names are left, none the archive's.
+        for (const QString& d : deixados)
+            EXPECT_TRUE(d.startsWith(nome + platform::kSufixoParcial)) << d.toStdString();
+        std::printf("[ left on the pen drive, killed %s: %s ]\n", c.nome, qPrintable(deixados.join(", ")));
+
+        ASSERT_TRUE(exchange::exporta_pacientes(origem, "\\EXPORT_143005", destino_zip, {10}));
+        EXPECT_EQ(zip_names(destino_zip), QStringList{"EX_QVR_21.MDB"});
+        EXPECT_EQ(QDir(pasta).entryList(QDir::Files | QDir::Hidden), QStringList{nome});
+        EXPECT_EQ(modo(destino_zip), 0600u);
+    }
 }
 
 TEST_F(Pacientes, ImportElsewhereGivesNewKeysSameRowsAndByteEqualSamples)
