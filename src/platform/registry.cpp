@@ -12,8 +12,6 @@
 #include <QStandardPaths>
 #include <QStringList>
 
-#include <cerrno>
-#include <cstring>
 #include <map>
 #include <memory>
 
@@ -98,14 +96,10 @@ bool gravar_armazem(const QString& arquivo, armazem& a, QString* motivo)
 {
     if (a.pendentes.empty())
         return true;
-    const QString pasta = QFileInfo(arquivo).absolutePath();
-    if (!QDir().mkpath(pasta)) {
-        if (motivo)
-            *motivo = QString::fromLocal8Bit(std::strerror(QFileInfo(pasta).exists() ? ENOTDIR : EACCES));
-        return false;
-    }
-    // Without the lock (a drive too full for its few bytes) the write goes
-    // on: it says why it fails.
+    // The folder is made as QSettings makes it. Where it cannot be, or the
+    // lock cannot be taken (a drive too full for its few bytes), the write
+    // goes on and says why it fails.
+    QDir().mkpath(QFileInfo(arquivo).absolutePath());
     QLockFile trava(arquivo + QStringLiteral(".lock"));
     trava.lock();
     conteudo_ini atual;

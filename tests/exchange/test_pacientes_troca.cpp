@@ -3,11 +3,12 @@
 // and the run as one transaction.
 #include "exchange_fixture.h"
 
+#include "common/trabalho_morto.h"
+
 #include "database/database.h"
 #include "exchange/arquivo_troca.h"
 #include "exchange/pacientes_troca.h"
 #include "platform/string_table.h"
-#include "platform/zip_archive.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,11 +16,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <csignal>
-#include <cstdio>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace extest;
 
@@ -208,13 +205,7 @@ TEST_F(Pacientes, ExportAndImportFilesAreOwnerOnly)
 TEST_F(Pacientes, AnExportKilledMidwayLeavesNoFileUnderTheArchivesName)
 {
     // Samples no archiver can shrink, so that the write takes many steps.
-    QByteArray amostras(4 << 20, Qt::Uninitialized);
-    quint32 x = 2207;
-    for (char& c : amostras) {
-        x = x * 1103515245u + 12345u;
-        c = char(x >> 24);
-    }
-    sinal(5002, 1001, 1, amostras);
+    sinal(5002, 1001, 1, testsupport::bytes_incompressiveis(4 << 20, 2207));
     struct Caso {
         const char* nome;
         bool na_partida;   // at the writing's first step, else halfway through it
@@ -234,29 +225,18 @@ TEST_F(Pacientes, AnExportKilledMidwayLeavesNoFileUnderTheArchivesName)
         const QString destino_zip = QDir(pasta).filePath(nome);
         if (c.havia_copia)
             ASSERT_TRUE(testsupport::write_file(destino_zip, "o arquivo de ontem"));
-        const pid_t filho = ::fork();
-        ASSERT_GE(filho, 0);
-        if (filho == 0) {
+        ASSERT_TRUE(testsupport::morto_no_meio([&] {
             exchange::exporta_pacientes(origem, "\\EXPORT_143005", destino_zip, {10}, nullptr, [&](double feito) {
                 if (c.na_partida || (feito > 0.3 && feito < 1.0))
-                    ::kill(::getpid(), SIGKILL);
+                    testsupport::morre_agora();
             });
-            ::_exit(0);  // not killed: the test below says so
-        }
-        int estado = 0;
-        ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
-        ASSERT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL) << "the export ended before the kill";
-        QStringList deixados = QDir(pasta).entryList(QDir::Files | QDir::Hidden);
-        if (c.havia_copia) {
+        })) << "the export ended before the kill";
+        if (c.havia_copia)
             EXPECT_EQ(testsupport::read_file(destino_zip), QByteArray("o arquivo de ontem"));
-            deixados.removeAll(nome);
-        } else {
+        else
             EXPECT_FALSE(QFileInfo::exists(destino_zip));
-        }
         // Only the archiver's own work names are left, none the archive's.
-        for (const QString& d : deixados)
-            EXPECT_TRUE(d.startsWith(nome + platform::kSufixoParcial)) << d.toStdString();
-        std::printf("[ left on the pen drive, killed %s: %s ]\n", c.nome, qPrintable(deixados.join(", ")));
+        testsupport::restos_alem_do_arquivo(pasta, nome, c.nome);
 
         ASSERT_TRUE(exchange::exporta_pacientes(origem, "\\EXPORT_143005", destino_zip, {10}));
         EXPECT_EQ(zip_names(destino_zip), QStringList{"EX_QVR_21.MDB"});
