@@ -260,7 +260,12 @@ bool mdi__22_potencial::sub__conecta_banco()
         return false;
     if (r.folder_changed || QDir::cleanPath(r.data_folder) != QDir::cleanPath(g_ini.str_path_banco_dados)) {
         g_ini.str_path_banco_dados = r.data_folder;
-        gsub_Win_Registro_Salvar(chave::APLICACAO, secao::PATH, chave::PATH_BANCO_DADOS, r.data_folder);
+        // Said when the drive refuses it: the next start would not find
+        // this folder again.
+        QString motivo;
+        if (!gsub_Win_Registro_Salvar(chave::APLICACAO, secao::PATH, chave::PATH_BANCO_DADOS, r.data_folder, &motivo))
+            erro_gravacao_registro(QStringLiteral("sub__conecta_banco"), JANELA, registro_arquivo(chave::APLICACAO),
+                                   motivo, false);
     }
     return true;
 }

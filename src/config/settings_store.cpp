@@ -398,10 +398,11 @@ bool gsub__Gravar_Registro_Dados(typ__ini& ini)
 
     g(G, str_gerais_tipo_de_fone, ini.str_gerais_tipo_de_fone);
 
-    const bool gravado = lote.gravar() && g.ok;
+    QString motivo;
+    const bool gravado = lote.gravar(&motivo) && g.ok;
     if (!gravado)
-        platform::gsub__erro_padrao(QStringLiteral("gsub__Gravar_Registro_Dados"),
-                                    QStringLiteral("bas__22_funcoes_gerais"), 75,
-                                    QStringLiteral("Path/File access error"), true);
+        platform::erro_gravacao_registro(QStringLiteral("gsub__Gravar_Registro_Dados"),
+                                         QStringLiteral("bas__22_funcoes_gerais"),
+                                         platform::registro_arquivo(APLICACAO), motivo);
     return gravado;
 }

@@ -151,16 +151,14 @@ bool grava_arquivo(const QString& arquivo, const QString& banco, const platform:
             falhou = true;
     };
     zip.on_progress = progresso;
-    // The archive holds what its database holds: created owner-only, and
-    // the archiver's rewrite of an existing file keeps that file's mode.
-    const bool criado_aqui = !QFileInfo::exists(arquivo) && platform::criar_vazio_privado(arquivo);
+    // The archiver builds the archive under an owner-only work name of its
+    // own and gives it the archive's name only when it is whole: nothing
+    // stands under that name before (a job killed midway leaves none, and
+    // an earlier archive of that name stays as it was). The archive holds
+    // what its database holds: the owner's alone.
     const bool gravado = zip.criar();
-    if (QFileInfo::exists(arquivo)) {
-        if (criado_aqui && QFileInfo(arquivo).size() == 0)
-            QFile::remove(arquivo);
-        else
-            platform::tornar_privado(arquivo);
-    }
+    if (gravado)
+        platform::tornar_privado(arquivo);
     return gravado && !falhou;
 }
 

@@ -61,8 +61,9 @@ private:
 
 // Stores `banco` (its bare name as the entry) in a new archive `arquivo`.
 // The message handler classifies the zip messages; a message marked as a
-// failure fails the job. An existing file at `arquivo` is replaced only
-// when the whole archive was written. True on success.
+// failure fails the job. No file takes the name `arquivo` until the whole
+// archive is written; an existing one is replaced only then. True on
+// success.
 bool grava_arquivo(const QString& arquivo, const QString& banco,
                    const platform::ZipProgressHandler& progresso = {});
 

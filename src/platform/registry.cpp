@@ -1,9 +1,17 @@
 #include "platform/registry.h"
 
+#include "platform/arquivo_ini.h"
+#include "platform/erro_gravacao.h"
+#include "platform/error_box.h"
+#include "platform/gravacao_conferida.h"
+
 #include <QDir>
-#include <QSettings>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QStandardPaths>
 #include <QStringList>
+
 #include <map>
 #include <memory>
 
@@ -22,13 +30,35 @@ QString& arquivo_forcado()
     return caminho;
 }
 
-// Stores kept open by the batches, by file. Opening another QSettings on
-// a file writes its pending changes, so inside a batch every access goes
-// through the one kept open.
+// A settings file held in memory: what it held when read, with what was
+// set since, and those keys apart, which are what a write puts in the file.
+struct armazem {
+    conteudo_ini conteudo;
+    std::map<QString, QString> pendentes;
+};
+
+// The file as it is now; a file that is not there reads as empty. False
+// (with the reason) when the file is there and cannot be read: a write
+// would put a file without its keys in its place.
+bool ler_arquivo(const QString& arquivo, conteudo_ini& conteudo, QString* motivo)
+{
+    conteudo.clear();
+    QFile f(arquivo);
+    if (!f.exists())
+        return true;
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (motivo)
+            *motivo = f.errorString();
+        return false;
+    }
+    conteudo = ler_ini(f.readAll());
+    return true;
+}
+
+// Stores kept open by the batches, by file.
 struct estado_lote {
     int profundidade = 0;
-    bool falhou = false;
-    std::map<QString, std::unique_ptr<QSettings>> abertos;
+    std::map<QString, std::unique_ptr<armazem>> abertos;
 };
 estado_lote& lote()
 {
@@ -36,19 +66,52 @@ estado_lote& lote()
     return e;
 }
 
-// The store of a file: the batch's shared one while a batch is alive,
-// otherwise `proprio`, which the caller syncs.
-QSettings* abrir(const QString& aplicacao, std::unique_ptr<QSettings>& proprio)
+armazem novo_armazem(const QString& arquivo)
 {
-    const QString arquivo = registro_arquivo(aplicacao);
+    armazem a;
+    ler_arquivo(arquivo, a.conteudo, nullptr);  // unreadable: no values, as QSettings reads it
+    return a;
+}
+
+// The store of a file: the batch's shared one while a batch is alive,
+// otherwise `proprio`, read now, which the caller writes.
+armazem* abrir(const QString& arquivo, std::unique_ptr<armazem>& proprio)
+{
     if (lote().profundidade > 0) {
         auto& aberto = lote().abertos[arquivo];
         if (!aberto)
-            aberto = std::make_unique<QSettings>(arquivo, QSettings::IniFormat);
+            aberto = std::make_unique<armazem>(novo_armazem(arquivo));
         return aberto.get();
     }
-    proprio = std::make_unique<QSettings>(arquivo, QSettings::IniFormat);
+    proprio = std::make_unique<armazem>(novo_armazem(arquivo));
     return proprio.get();
+}
+
+// Puts what was set in the store into the file. The file is read again
+// first, under the lock file QSettings takes for it, so that the keys
+// another copy wrote meanwhile stay; the whole text then goes through the
+// checked write, and the earlier file stays as it was unless the new one
+// is confirmed whole on the drive.
+bool gravar_armazem(const QString& arquivo, armazem& a, QString* motivo)
+{
+    if (a.pendentes.empty())
+        return true;
+    // The folder is made as QSettings makes it. Where it cannot be, or the
+    // lock cannot be taken (a drive too full for its few bytes), the write
+    // goes on and says why it fails.
+    QDir().mkpath(QFileInfo(arquivo).absolutePath());
+    QLockFile trava(arquivo + QStringLiteral(".lock"));
+    trava.lock();
+    conteudo_ini atual;
+    if (!ler_arquivo(arquivo, atual, motivo))
+        return false;
+    for (const auto& [caminho, valor] : a.pendentes)
+        atual[caminho] = valor;
+    if (!grava_arquivo_conferido(arquivo, escrever_ini(atual), motivo))
+        return false;
+    a.conteudo = std::move(atual);
+    a.pendentes.clear();
+    return true;
 }
 
 // A value edited by hand may have been read back as a list (unquoted
@@ -62,7 +125,7 @@ QString como_texto(const QVariant& valor)
 
 QString caminho_chave(const QString& secao, const QString& chave)
 {
-    return secao + QLatin1Char('/') + chave;
+    return caminho_ini_normalizado(secao + QLatin1Char('/') + chave);
 }
 
 } // namespace
@@ -70,12 +133,12 @@ QString caminho_chave(const QString& secao, const QString& chave)
 QString gfun_Registro_Ler(const QString& aplicacao, const QString& secao, const QString& chave,
                           const QString& padrao)
 {
-    std::unique_ptr<QSettings> proprio;
-    QSettings* settings = abrir(aplicacao, proprio);
-    const QString caminho = caminho_chave(secao, chave);
-    if (!settings->contains(caminho))
+    std::unique_ptr<armazem> proprio;
+    const armazem* a = abrir(registro_arquivo(aplicacao), proprio);
+    const auto it = a->conteudo.find(caminho_chave(secao, chave));
+    if (it == a->conteudo.end())
         return padrao;
-    QString valor = como_texto(settings->value(caminho));
+    QString valor = como_texto(it->second);
     const qsizetype nul = valor.indexOf(QChar(u'\0'));
     if (nul >= 0)
         valor.truncate(nul);
@@ -85,19 +148,17 @@ QString gfun_Registro_Ler(const QString& aplicacao, const QString& secao, const 
 }
 
 bool gsub_Win_Registro_Salvar(const QString& aplicacao, const QString& secao, const QString& chave,
-                              const QString& valor)
+                              const QString& valor, QString* motivo)
 {
-    std::unique_ptr<QSettings> proprio;
-    QSettings* settings = abrir(aplicacao, proprio);
-    if (!settings->isWritable()) {
-        lote().falhou = lote().falhou || lote().profundidade > 0;
-        return false;
-    }
-    settings->setValue(caminho_chave(secao, chave), valor);
+    const QString arquivo = registro_arquivo(aplicacao);
+    std::unique_ptr<armazem> proprio;
+    armazem* a = abrir(arquivo, proprio);
+    const QString caminho = caminho_chave(secao, chave);
+    a->conteudo[caminho] = valor;
+    a->pendentes[caminho] = valor;
     if (!proprio)
         return true;  // written when the batch ends
-    settings->sync();
-    return settings->status() == QSettings::NoError;
+    return gravar_armazem(arquivo, *a, motivo);
 }
 
 QString registro_arquivo(const QString& aplicacao)
@@ -111,26 +172,38 @@ QString registro_arquivo(const QString& aplicacao)
 
 void registro_usar_arquivo(const QString& caminho) { arquivo_forcado() = caminho; }
 
-registro_lote::registro_lote()
+void erro_gravacao_registro(const QString& procedimento, const QString& dono, const QString& arquivo,
+                            const QString& motivo, bool em_modulo)
 {
-    if (lote().profundidade++ == 0)
-        lote().falhou = false;
+    const ErroGravacao erro = erro_gravacao(motivo);
+    gsub__erro_padrao(procedimento, dono, erro.numero,
+                      erro.descricao + QStringLiteral(": ") + QDir::toNativeSeparators(arquivo), em_modulo);
 }
 
-bool registro_lote::gravar()
+registro_lote::registro_lote() { ++lote().profundidade; }
+
+bool registro_lote::gravar(QString* motivo)
 {
-    bool ok = !lote().falhou;
-    for (auto& [nome, settings] : lote().abertos) {
-        settings->sync();
-        ok = ok && settings->status() == QSettings::NoError;
+    gravou_ = true;
+    bool ok = true;
+    for (auto& [arquivo, a] : lote().abertos) {
+        QString razao;
+        if (!gravar_armazem(arquivo, *a, &razao)) {
+            if (ok && motivo)
+                *motivo = razao;
+            ok = false;
+        }
     }
     return ok;
 }
 
 registro_lote::~registro_lote()
 {
+    // A batch whose owner wrote it has said how that went: a failed write
+    // is not tried again behind the message.
     if (--lote().profundidade == 0) {
-        gravar();
+        if (!gravou_)
+            gravar();
         lote().abertos.clear();
     }
 }

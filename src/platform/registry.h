@@ -1,7 +1,10 @@
 #pragma once
-// The settings store, values by application, section and key: QSettings in
-// INI format under the user's configuration folder, organisation
-// "QUENDRALI", one group per section and one text value per key.
+// The settings store, values by application, section and key: an INI file
+// in QSettings' format under the user's configuration folder, organisation
+// "QUENDRALI", one group per section and one text value per key. Every
+// write replaces the whole file through the checked write: on a drive that
+// cannot take it the earlier file stays byte for byte and the write says
+// why it failed.
 #include <QString>
 
 namespace platform {
@@ -11,11 +14,12 @@ namespace platform {
 // trailing NUL characters are dropped.
 QString gfun_Registro_Ler(const QString& aplicacao, const QString& secao, const QString& chave,
                           const QString& padrao);
-// Writes the text `valor` under that key, creating the section.
-// Returns false when the store could not be written (the failure is not
-// shown: the caller decides).
+// Writes the text `valor` under that key, creating the section (inside a
+// batch, when the batch is written). Returns false when the file could not
+// be written, with the system's reason in `motivo` (the failure is not
+// shown: the caller decides; erro_gravacao_registro shows it).
 bool gsub_Win_Registro_Salvar(const QString& aplicacao, const QString& secao,
-                              const QString& chave, const QString& valor);
+                              const QString& chave, const QString& valor, QString* motivo = nullptr);
 
 // File behind application `aplicacao`: "<config>/QUENDRALI/<aplicacao>.ini"
 // unless pointed elsewhere.
@@ -24,18 +28,29 @@ QString registro_arquivo(const QString& aplicacao);
 // settings backup); an empty path returns to the user's store.
 void registro_usar_arquivo(const QString& caminho);
 
-// While one exists, reads and writes share one open store and the file is
-// written once, when the last batch ends (a whole settings save is one
-// write instead of one per key). Returns through ok() whether that final
-// write succeeded.
+// The standard error box of a settings write that failed: "Disk full"
+// (61) for a drive without room, "Path/File access error" (75) otherwise,
+// and the file's path; `dono` a shared module's name (else a window's).
+void erro_gravacao_registro(const QString& procedimento, const QString& dono, const QString& arquivo,
+                            const QString& motivo, bool em_modulo = true);
+
+// While one exists, reads and writes share one store held in memory and
+// the file is written once, when the last batch ends or gravar() is called
+// (a whole settings save is one write instead of one per key).
 class registro_lote {
 public:
     registro_lote();
     ~registro_lote();
     registro_lote(const registro_lote&) = delete;
     registro_lote& operator=(const registro_lote&) = delete;
-    // Writes what is pending now; false when the store could not be written.
-    bool gravar();
+    // Writes what is pending now; false, with the system's reason in
+    // `motivo`, when a file could not be written. Once it was called, the
+    // batch's end writes nothing more (a failure it reported is not tried
+    // again behind the message).
+    bool gravar(QString* motivo = nullptr);
+
+private:
+    bool gravou_ = false;
 };
 
 } // namespace platform

@@ -3,6 +3,8 @@
 // and the run as one transaction.
 #include "exchange_fixture.h"
 
+#include "common/trabalho_morto.h"
+
 #include "database/database.h"
 #include "exchange/arquivo_troca.h"
 #include "exchange/pacientes_troca.h"
@@ -192,6 +194,55 @@ TEST_F(Pacientes, ExportAndImportFilesAreOwnerOnly)
         EXPECT_EQ(modo(QDir(pasta).filePath(c.entrada)), 0600u);
     }
     ::umask(anterior);
+}
+
+// An export killed midway (a power cut, a crash: here the process doing
+// it, a child of the test, killed at a point of the job) leaves no file
+// under the archive's name on the pen drive, and an archive of that name
+// already there stays byte for byte; the next export there is whole. The
+// kill comes as the archive's writing starts (its database built, nothing
+// of the archive written yet) or halfway through it.
+TEST_F(Pacientes, AnExportKilledMidwayLeavesNoFileUnderTheArchivesName)
+{
+    // Samples no archiver can shrink, so that the write takes many steps.
+    sinal(5002, 1001, 1, testsupport::bytes_incompressiveis(4 << 20, 2207));
+    struct Caso {
+        const char* nome;
+        bool na_partida;   // at the writing's first step, else halfway through it
+        bool havia_copia;  // an earlier archive of that name on the pen drive
+    };
+    const Caso casos[] = {
+        {"as the writing starts", true, false},
+        {"halfway through the write", false, false},
+        {"halfway, over an earlier archive", false, true},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString pasta = dir.file(QStringLiteral("pen drive %1").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(pasta));
+        const QString nome = exchange::nome_arquivo_pacientes(QDate(2012, 3, 7));
+        const QString destino_zip = QDir(pasta).filePath(nome);
+        if (c.havia_copia)
+            ASSERT_TRUE(testsupport::write_file(destino_zip, "o arquivo de ontem"));
+        ASSERT_TRUE(testsupport::morto_no_meio([&] {
+            exchange::exporta_pacientes(origem, "\\EXPORT_143005", destino_zip, {10}, nullptr, [&](double feito) {
+                if (c.na_partida || (feito > 0.3 && feito < 1.0))
+                    testsupport::morre_agora();
+            });
+        })) << "the export ended before the kill";
+        if (c.havia_copia)
+            EXPECT_EQ(testsupport::read_file(destino_zip), QByteArray("o arquivo de ontem"));
+        else
+            EXPECT_FALSE(QFileInfo::exists(destino_zip));
+        // Only the archiver's own work names are left, none the archive's.
+        testsupport::restos_alem_do_arquivo(pasta, nome, c.nome);
+
+        ASSERT_TRUE(exchange::exporta_pacientes(origem, "\\EXPORT_143005", destino_zip, {10}));
+        EXPECT_EQ(zip_names(destino_zip), QStringList{"EX_QVR_21.MDB"});
+        EXPECT_EQ(QDir(pasta).entryList(QDir::Files | QDir::Hidden), QStringList{nome});
+        EXPECT_EQ(modo(destino_zip), 0600u);
+    }
 }
 
 TEST_F(Pacientes, ImportElsewhereGivesNewKeysSameRowsAndByteEqualSamples)

@@ -7,6 +7,7 @@
 #include "common/limite_tamanho.h"
 #include "common/unidade_pequena.h"
 #include "common/test_database.h"
+#include "common/trabalho_morto.h"
 
 #include "config/config.h"
 #include "database/database.h"
@@ -33,11 +34,6 @@
 #include <QSqlQuery>
 #include <QTime>
 #include <QTimer>
-
-#include <csignal>
-#include <cstdio>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace mnttest;
 using maintenance::frm__22_backup_criar;
@@ -124,13 +120,7 @@ TEST_F(maintenance_database, BackupWithoutTheLogoIsReportedAsNotDone)
 TEST_F(maintenance_database, ABackupKilledMidwayLeavesNoArchiveOfItsName)
 {
     // A logo the archiver cannot shrink, so that its write takes many steps.
-    QByteArray logotipo(4 << 20, Qt::Uninitialized);
-    quint32 x = 12345;
-    for (char& c : logotipo) {
-        x = x * 1103515245u + 12345u;
-        c = char(x >> 24);
-    }
-    ASSERT_TRUE(testsupport::write_file(logo(), logotipo));
+    ASSERT_TRUE(testsupport::write_file(logo(), testsupport::bytes_incompressiveis(4 << 20, 12345)));
     struct Caso {
         const char* nome;
         bool na_mensagem;  // killed at the first item's message, else halfway through the write
@@ -149,36 +139,24 @@ TEST_F(maintenance_database, ABackupKilledMidwayLeavesNoArchiveOfItsName)
         const QString destino = QDir(pasta).filePath(QStringLiteral("cs050326.zip"));
         if (c.havia_copia)
             ASSERT_TRUE(testsupport::write_file(destino, "a cópia de ontem"));
-        const pid_t filho = ::fork();
-        ASSERT_GE(filho, 0);
-        if (filho == 0) {
-            const auto morre = [] { ::kill(::getpid(), SIGKILL); };
+        ASSERT_TRUE(testsupport::morto_no_meio([&] {
             maintenance::criar_copia_banco(
                 dados(), destino, 0,
                 [&](const platform::ZipMessage&, uint8_t) {
                     if (c.na_mensagem)
-                        morre();
+                        testsupport::morre_agora();
                 },
                 [&](double feito) {
                     if (!c.na_mensagem && feito > 0.3 && feito < 1.0)
-                        morre();
+                        testsupport::morre_agora();
                 });
-            ::_exit(0);  // not killed: the test below says so
-        }
-        int estado = 0;
-        ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
-        ASSERT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL) << "the backup ended before the kill";
-        QStringList deixados = QDir(pasta).entryList(QDir::Files | QDir::Hidden);
-        if (c.havia_copia) {
+        })) << "the backup ended before the kill";
+        if (c.havia_copia)
             EXPECT_EQ(testsupport::read_file(destino), QByteArray("a cópia de ontem"));
-            deixados.removeAll(QStringLiteral("cs050326.zip"));
-        } else {
+        else
             EXPECT_FALSE(QFileInfo::exists(destino));
-        }
         // Only the archiver's own names of work are left, none the backup's.
-        for (const QString& d : deixados)
-            EXPECT_TRUE(d.startsWith(QStringLiteral("cs050326.zip") + platform::kSufixoParcial)) << d.toStdString();
-        std::printf("[ left at the destination, killed %s: %s ]\n", c.nome, qPrintable(deixados.join(", ")));
+        testsupport::restos_alem_do_arquivo(pasta, QStringLiteral("cs050326.zip"), c.nome);
 
         // The next backup there is whole, and the patients' alone, and takes
         // the killed one's work files away.

@@ -10,6 +10,7 @@
 #include "options/estado_opcoes.h"
 #include "options/frm__22_utilitarios.h"
 #include "parameters/painel_parametros_widget.h"
+#include "platform/error_box.h"
 #include "platform/registry.h"
 #include "platform/status_line.h"
 #include "protocols/frm__22_roteiros.h"
@@ -627,6 +628,41 @@ TEST_F(JanelaOpcoes, OkStoresCorrectionsAndSettingsBothOrNeither)
     EXPECT_EQ(j.result(), QDialog::Accepted);
     EXPECT_EQ(nhl("TDH-39", "1000"), QStringLiteral("8"));
     EXPECT_EQ(registro(secao::CONFIGURACOES_GERAIS, chave::str_gerais_clinica_nome), QStringLiteral("Clínica Sul"));
+}
+
+// The settings file on a drive that takes only 20 KiB of it (a file-size
+// limit around the click; the file is larger): OK names the full drive and
+// the file, the file stays byte for byte, the window stays open with the
+// operator's values, and the next start reads its data folder from it.
+TEST_F(JanelaOpcoes, OkOnADriveTooFullForTheSettingsFileKeepsTheEarlierFile)
+{
+    const QByteArray antes = bytes_registro();
+    const rlim_t limite = 20 * 1024;
+    ASSERT_GT(antes.size(), qsizetype(limite) + 4096);
+    const QStringList arquivos = QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    frm__22_utilitarios j;
+    j.show();
+    j.txt__geral[0]->setText(QStringLiteral("Clínica Sul"));
+    {
+        testsupport::LimiteTamanhoArquivo limitado(limite);
+        ASSERT_TRUE(limitado.ativo());
+        QTest::mouseClick(j.cmd__ok, Qt::LeftButton);
+    }
+    EXPECT_EQ(prompts_.message_texts(),
+              QStringList{platform::standard_error_text(QStringLiteral("gsub__Gravar_Registro_Dados"),
+                                                        QStringLiteral("bas__22_funcoes_gerais"), 61,
+                                                        QStringLiteral("Disk full: ") + arquivo_registro(), true)});
+    EXPECT_EQ(bytes_registro(), antes);
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), arquivos);
+    EXPECT_TRUE(j.isVisible());
+    EXPECT_NE(j.result(), QDialog::Accepted);
+    EXPECT_EQ(j.txt__geral[0]->text(), QStringLiteral("Clínica Sul"));
+    EXPECT_NE(g_ini.str_gerais_clinica_nome, QStringLiteral("Clínica Sul"));
+
+    typ__ini proxima_partida{};
+    gsub__carrega_type_ini(proxima_partida);
+    gsub__Ler_Registro_Dados(proxima_partida, g_ini_fabrica);
+    EXPECT_EQ(proxima_partida.str_path_banco_dados, pasta_dados());
 }
 
 // The other way round: a correction the database refuses leaves the

@@ -1,7 +1,9 @@
 // The settings store standing in for the registry: defaults, the absent
 // marker, empty texts, NUL padding, accents in sections, file location,
-// batches and write failures.
+// batches and write failures, a drive too full for the file.
 #include "platform/registry.h"
+#include "platform/erro_gravacao.h"
+#include "../common/limites_processo.h"
 #include "../common/test_support.h"
 
 #include <QDir>
@@ -120,6 +122,71 @@ TEST(platform_registry_location, UserStoreIsTheOrganisationsIniFileUnderTheConfi
     EXPECT_TRUE(QFile::exists(esperado));
     EXPECT_EQ(gfun_Registro_Ler(APP, QStringLiteral("Estado do Sistema"), QStringLiteral("k"), QString()),
               QStringLiteral("v"));
+}
+
+} // namespace
+
+namespace {
+
+// A drive that takes 20 KiB of a settings file of about 29 KB (the
+// process's file-size limit): every road of the store, one key or a batch,
+// says the drive's reason, and the earlier file stays byte for byte, with
+// no work file or lock file left beside it.
+TEST_F(platform_registry, AWriteTheDriveCutsKeepsTheEarlierFileAndSaysWhy)
+{
+    const QString arquivo = dir.file(QStringLiteral("settings.ini"));
+    {
+        platform::registro_lote lote;
+        for (int i = 0; i < 1040; ++i)
+            gsub_Win_Registro_Salvar(APP, QStringLiteral("Seção %1").arg(i % 7), QStringLiteral("chave_%1").arg(i),
+                                     QStringLiteral("valor número %1").arg(i));
+        gsub_Win_Registro_Salvar(APP, QStringLiteral("PATH"), QStringLiteral("Path Banco de Dados"),
+                                 QStringLiteral("/dados/clínica"));
+        ASSERT_TRUE(lote.gravar());
+    }
+    const QByteArray antes = testsupport::read_file(arquivo);
+    ASSERT_GT(antes.size(), 28000);
+    const QStringList nomes_antes = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    for (const bool em_lote : {false, true}) {
+        SCOPED_TRACE(em_lote ? "batch" : "one key");
+        QString motivo;
+        bool gravado = true;
+        {
+            testsupport::LimiteTamanhoArquivo limite(20 * 1024);
+            ASSERT_TRUE(limite.ativo());
+            if (em_lote) {
+                platform::registro_lote lote;
+                gsub_Win_Registro_Salvar(APP, QStringLiteral("PATH"), QStringLiteral("Path Banco de Dados"),
+                                         QStringLiteral("/outra"));
+                gsub_Win_Registro_Salvar(APP, QStringLiteral("Nova"), QStringLiteral("k"), QStringLiteral("v"));
+                gravado = lote.gravar(&motivo);
+            } else {
+                gravado = gsub_Win_Registro_Salvar(APP, QStringLiteral("Seção 1"), QStringLiteral("chave_1"),
+                                                   QStringLiteral("outro"), &motivo);
+            }
+        }
+        EXPECT_FALSE(gravado);
+        EXPECT_EQ(platform::erro_gravacao(motivo).numero, 61) << motivo.toStdString();
+        EXPECT_EQ(testsupport::read_file(arquivo), antes);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), nomes_antes);
+        EXPECT_EQ(gfun_Registro_Ler(APP, QStringLiteral("PATH"), QStringLiteral("Path Banco de Dados"), QString()),
+                  QStringLiteral("/dados/clínica"));
+    }
+}
+
+// A file that is there but cannot be read is never replaced by one that
+// lacks its keys.
+TEST_F(platform_registry, AFileThatCannotBeReadIsNotReplaced)
+{
+    const QString arquivo = dir.file(QStringLiteral("settings.ini"));
+    ASSERT_TRUE(testsupport::write_file(arquivo, "[PATH]\nPath%20Banco%20de%20Dados=/dados\n"));
+    testsupport::SoPermissoesDosArquivos como_usuario;
+    ASSERT_TRUE(testsupport::tornar_ilegivel(arquivo));
+    QString motivo;
+    EXPECT_FALSE(gsub_Win_Registro_Salvar(APP, QStringLiteral("Sec"), QStringLiteral("k"), QStringLiteral("v"), &motivo));
+    EXPECT_FALSE(motivo.isEmpty());
+    QFile::setPermissions(arquivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(testsupport::read_file(arquivo), QByteArray("[PATH]\nPath%20Banco%20de%20Dados=/dados\n"));
 }
 
 } // namespace
