@@ -262,10 +262,10 @@ bool mdi__22_potencial::sub__conecta_banco()
         g_ini.str_path_banco_dados = r.data_folder;
         // Said when the drive refuses it: the next start would not find
         // this folder again.
-        QString motivo;
-        if (!gsub_Win_Registro_Salvar(chave::APLICACAO, secao::PATH, chave::PATH_BANCO_DADOS, r.data_folder, &motivo))
+        FalhaGravacao falha;
+        if (!gsub_Win_Registro_Salvar(chave::APLICACAO, secao::PATH, chave::PATH_BANCO_DADOS, r.data_folder, &falha))
             erro_gravacao_registro(QStringLiteral("sub__conecta_banco"), JANELA, registro_arquivo(chave::APLICACAO),
-                                   motivo, false);
+                                   falha, false);
     }
     return true;
 }

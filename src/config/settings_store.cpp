@@ -398,11 +398,11 @@ bool gsub__Gravar_Registro_Dados(typ__ini& ini)
 
     g(G, str_gerais_tipo_de_fone, ini.str_gerais_tipo_de_fone);
 
-    QString motivo;
-    const bool gravado = lote.gravar(&motivo) && g.ok;
+    platform::FalhaGravacao falha;
+    const bool gravado = lote.gravar(&falha) && g.ok;
     if (!gravado)
         platform::erro_gravacao_registro(QStringLiteral("gsub__Gravar_Registro_Dados"),
                                          QStringLiteral("bas__22_funcoes_gerais"),
-                                         platform::registro_arquivo(APLICACAO), motivo);
+                                         platform::registro_arquivo(APLICACAO), falha);
     return gravado;
 }

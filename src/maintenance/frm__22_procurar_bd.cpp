@@ -49,11 +49,11 @@ QString normalizar_pasta_dados(const QString& pasta)
 bool gravar_pasta_dados(const QString& pasta)
 {
     g_ini.str_path_banco_dados = pasta;
-    QString motivo;
-    if (!platform::gsub_Win_Registro_Salvar(chave::APLICACAO, secao::PATH, chave::PATH_BANCO_DADOS, pasta, &motivo)) {
+    platform::FalhaGravacao falha;
+    if (!platform::gsub_Win_Registro_Salvar(chave::APLICACAO, secao::PATH, chave::PATH_BANCO_DADOS, pasta, &falha)) {
         platform::erro_gravacao_registro(QStringLiteral("gsub_Win_Registro_Salvar"),
                                          QStringLiteral("bas__22_registro_windows"),
-                                         platform::registro_arquivo(chave::APLICACAO), motivo);
+                                         platform::registro_arquivo(chave::APLICACAO), falha);
         return false;
     }
     return true;

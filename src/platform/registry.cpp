@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <cerrno>
 #include <map>
 #include <memory>
 
@@ -40,15 +41,16 @@ struct armazem {
 // The file as it is now; a file that is not there reads as empty. False
 // (with the reason) when the file is there and cannot be read: a write
 // would put a file without its keys in its place.
-bool ler_arquivo(const QString& arquivo, conteudo_ini& conteudo, QString* motivo)
+bool ler_arquivo(const QString& arquivo, conteudo_ini& conteudo, FalhaGravacao* falha)
 {
     conteudo.clear();
     QFile f(arquivo);
     if (!f.exists())
         return true;
+    errno = 0;
     if (!f.open(QIODevice::ReadOnly)) {
-        if (motivo)
-            *motivo = f.errorString();
+        if (falha)
+            *falha = {errno ? errno : EIO, f.errorString()};
         return false;
     }
     conteudo = ler_ini(f.readAll());
@@ -92,7 +94,7 @@ armazem* abrir(const QString& arquivo, std::unique_ptr<armazem>& proprio)
 // another copy wrote meanwhile stay; the whole text then goes through the
 // checked write, and the earlier file stays as it was unless the new one
 // is confirmed whole on the drive.
-bool gravar_armazem(const QString& arquivo, armazem& a, QString* motivo)
+bool gravar_armazem(const QString& arquivo, armazem& a, FalhaGravacao* falha)
 {
     if (a.pendentes.empty())
         return true;
@@ -103,12 +105,16 @@ bool gravar_armazem(const QString& arquivo, armazem& a, QString* motivo)
     QLockFile trava(arquivo + QStringLiteral(".lock"));
     trava.lock();
     conteudo_ini atual;
-    if (!ler_arquivo(arquivo, atual, motivo))
+    if (!ler_arquivo(arquivo, atual, falha))
         return false;
     for (const auto& [caminho, valor] : a.pendentes)
         atual[caminho] = valor;
-    if (!grava_arquivo_conferido(arquivo, escrever_ini(atual), motivo))
+    FalhaGravacao f;
+    if (!grava_arquivo_conferido(arquivo, escrever_ini(atual), f)) {
+        if (falha)
+            *falha = f;
         return false;
+    }
     a.conteudo = std::move(atual);
     a.pendentes.clear();
     return true;
@@ -148,7 +154,7 @@ QString gfun_Registro_Ler(const QString& aplicacao, const QString& secao, const 
 }
 
 bool gsub_Win_Registro_Salvar(const QString& aplicacao, const QString& secao, const QString& chave,
-                              const QString& valor, QString* motivo)
+                              const QString& valor, FalhaGravacao* falha)
 {
     const QString arquivo = registro_arquivo(aplicacao);
     std::unique_ptr<armazem> proprio;
@@ -158,7 +164,7 @@ bool gsub_Win_Registro_Salvar(const QString& aplicacao, const QString& secao, co
     a->pendentes[caminho] = valor;
     if (!proprio)
         return true;  // written when the batch ends
-    return gravar_armazem(arquivo, *a, motivo);
+    return gravar_armazem(arquivo, *a, falha);
 }
 
 QString registro_arquivo(const QString& aplicacao)
@@ -173,24 +179,24 @@ QString registro_arquivo(const QString& aplicacao)
 void registro_usar_arquivo(const QString& caminho) { arquivo_forcado() = caminho; }
 
 void erro_gravacao_registro(const QString& procedimento, const QString& dono, const QString& arquivo,
-                            const QString& motivo, bool em_modulo)
+                            const FalhaGravacao& falha, bool em_modulo)
 {
-    const ErroGravacao erro = erro_gravacao(motivo);
+    const ErroGravacao erro = erro_gravacao(falha.numero);
     gsub__erro_padrao(procedimento, dono, erro.numero,
                       erro.descricao + QStringLiteral(": ") + QDir::toNativeSeparators(arquivo), em_modulo);
 }
 
 registro_lote::registro_lote() { ++lote().profundidade; }
 
-bool registro_lote::gravar(QString* motivo)
+bool registro_lote::gravar(FalhaGravacao* falha)
 {
     gravou_ = true;
     bool ok = true;
     for (auto& [arquivo, a] : lote().abertos) {
-        QString razao;
+        FalhaGravacao razao;
         if (!gravar_armazem(arquivo, *a, &razao)) {
-            if (ok && motivo)
-                *motivo = razao;
+            if (ok && falha)
+                *falha = razao;
             ok = false;
         }
     }

@@ -5,6 +5,8 @@
 // write replaces the whole file through the checked write: on a drive that
 // cannot take it the earlier file stays byte for byte and the write says
 // why it failed.
+#include "platform/gravacao_conferida.h"
+
 #include <QString>
 
 namespace platform {
@@ -16,10 +18,10 @@ QString gfun_Registro_Ler(const QString& aplicacao, const QString& secao, const 
                           const QString& padrao);
 // Writes the text `valor` under that key, creating the section (inside a
 // batch, when the batch is written). Returns false when the file could not
-// be written, with the system's reason in `motivo` (the failure is not
+// be written, with the system's error in `falha` (the failure is not
 // shown: the caller decides; erro_gravacao_registro shows it).
 bool gsub_Win_Registro_Salvar(const QString& aplicacao, const QString& secao,
-                              const QString& chave, const QString& valor, QString* motivo = nullptr);
+                              const QString& chave, const QString& valor, FalhaGravacao* falha = nullptr);
 
 // File behind application `aplicacao`: "<config>/QUENDRALI/<aplicacao>.ini"
 // unless pointed elsewhere.
@@ -32,7 +34,7 @@ void registro_usar_arquivo(const QString& caminho);
 // (61) for a drive without room, "Path/File access error" (75) otherwise,
 // and the file's path; `dono` a shared module's name (else a window's).
 void erro_gravacao_registro(const QString& procedimento, const QString& dono, const QString& arquivo,
-                            const QString& motivo, bool em_modulo = true);
+                            const FalhaGravacao& falha, bool em_modulo = true);
 
 // While one exists, reads and writes share one store held in memory and
 // the file is written once, when the last batch ends or gravar() is called
@@ -43,11 +45,11 @@ public:
     ~registro_lote();
     registro_lote(const registro_lote&) = delete;
     registro_lote& operator=(const registro_lote&) = delete;
-    // Writes what is pending now; false, with the system's reason in
-    // `motivo`, when a file could not be written. Once it was called, the
+    // Writes what is pending now; false, with the system's error in
+    // `falha`, when a file could not be written. Once it was called, the
     // batch's end writes nothing more (a failure it reported is not tried
     // again behind the message).
-    bool gravar(QString* motivo = nullptr);
+    bool gravar(FalhaGravacao* falha = nullptr);
 
 private:
     bool gravou_ = false;

@@ -142,8 +142,8 @@ TEST_P(ArquivoIni, TheRegistryWritesTheBytesQSettingsWritesAndReadsWhatItReads)
             platform::registro_lote lote;
             for (const Escrita& e : c.escritas)
                 ASSERT_TRUE(platform::gsub_Win_Registro_Salvar(APP, e.secao, e.chave, e.valor));
-            QString motivo;
-            ASSERT_TRUE(lote.gravar(&motivo)) << motivo.toStdString();
+            platform::FalhaGravacao falha;
+            ASSERT_TRUE(lote.gravar(&falha)) << falha.motivo.toStdString();
         }
         const QByteArray esperado = read_file(pelo_qt);
         ASSERT_EQ(read_file(pelo_registro), esperado)

@@ -6,6 +6,7 @@
 #include "../common/limites_processo.h"
 #include "../common/test_support.h"
 
+#include <cerrno>
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
@@ -149,7 +150,7 @@ TEST_F(platform_registry, AWriteTheDriveCutsKeepsTheEarlierFileAndSaysWhy)
     const QStringList nomes_antes = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     for (const bool em_lote : {false, true}) {
         SCOPED_TRACE(em_lote ? "batch" : "one key");
-        QString motivo;
+        platform::FalhaGravacao falha;
         bool gravado = true;
         {
             testsupport::LimiteTamanhoArquivo limite(20 * 1024);
@@ -159,14 +160,14 @@ TEST_F(platform_registry, AWriteTheDriveCutsKeepsTheEarlierFileAndSaysWhy)
                 gsub_Win_Registro_Salvar(APP, QStringLiteral("PATH"), QStringLiteral("Path Banco de Dados"),
                                          QStringLiteral("/outra"));
                 gsub_Win_Registro_Salvar(APP, QStringLiteral("Nova"), QStringLiteral("k"), QStringLiteral("v"));
-                gravado = lote.gravar(&motivo);
+                gravado = lote.gravar(&falha);
             } else {
                 gravado = gsub_Win_Registro_Salvar(APP, QStringLiteral("Seção 1"), QStringLiteral("chave_1"),
-                                                   QStringLiteral("outro"), &motivo);
+                                                   QStringLiteral("outro"), &falha);
             }
         }
         EXPECT_FALSE(gravado);
-        EXPECT_EQ(platform::erro_gravacao(motivo).numero, 61) << motivo.toStdString();
+        EXPECT_EQ(platform::erro_gravacao(falha.numero).numero, 61) << falha.motivo.toStdString();
         EXPECT_EQ(testsupport::read_file(arquivo), antes);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), nomes_antes);
         EXPECT_EQ(gfun_Registro_Ler(APP, QStringLiteral("PATH"), QStringLiteral("Path Banco de Dados"), QString()),
@@ -182,9 +183,10 @@ TEST_F(platform_registry, AFileThatCannotBeReadIsNotReplaced)
     ASSERT_TRUE(testsupport::write_file(arquivo, "[PATH]\nPath%20Banco%20de%20Dados=/dados\n"));
     testsupport::SoPermissoesDosArquivos como_usuario;
     ASSERT_TRUE(testsupport::tornar_ilegivel(arquivo));
-    QString motivo;
-    EXPECT_FALSE(gsub_Win_Registro_Salvar(APP, QStringLiteral("Sec"), QStringLiteral("k"), QStringLiteral("v"), &motivo));
-    EXPECT_FALSE(motivo.isEmpty());
+    platform::FalhaGravacao falha;
+    EXPECT_FALSE(gsub_Win_Registro_Salvar(APP, QStringLiteral("Sec"), QStringLiteral("k"), QStringLiteral("v"), &falha));
+    EXPECT_FALSE(falha.motivo.isEmpty());
+    EXPECT_EQ(falha.numero, EACCES);
     QFile::setPermissions(arquivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_EQ(testsupport::read_file(arquivo), QByteArray("[PATH]\nPath%20Banco%20de%20Dados=/dados\n"));
 }
