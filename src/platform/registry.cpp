@@ -109,8 +109,11 @@ bool gravar_armazem(const QString& arquivo, armazem& a, FalhaGravacao* falha)
         return false;
     for (const auto& [caminho, valor] : a.pendentes)
         atual[caminho] = valor;
+    // The file holds the last patient's name: a new one is the owner's
+    // alone; one that is there keeps the mode it has (QSaveFile keeps it).
+    const bool novo = !QFileInfo::exists(arquivo);
     FalhaGravacao f;
-    if (!grava_arquivo_conferido(arquivo, escrever_ini(atual), f)) {
+    if (!grava_arquivo_conferido(arquivo, escrever_ini(atual), f, novo)) {
         if (falha)
             *falha = f;
         return false;

@@ -12,6 +12,8 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using platform::gfun_Registro_Ler;
 using platform::gsub_Win_Registro_Salvar;
 
@@ -189,6 +191,33 @@ TEST_F(platform_registry, AFileThatCannotBeReadIsNotReplaced)
     EXPECT_EQ(falha.numero, EACCES);
     QFile::setPermissions(arquivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_EQ(testsupport::read_file(arquivo), QByteArray("[PATH]\nPath%20Banco%20de%20Dados=/dados\n"));
+}
+
+} // namespace
+
+namespace {
+
+// The settings file holds the last patient's name: the one the program
+// makes is the owner's alone, whatever the umask; a file that is there
+// keeps the mode it was given, through every later write.
+TEST_F(platform_registry, ANewSettingsFileIsTheOwnersAloneAndAnExistingOneKeepsItsMode)
+{
+    const QString arquivo = dir.file(QStringLiteral("settings.ini"));
+    const mode_t umask_antes = ::umask(022);
+    ASSERT_TRUE(gsub_Win_Registro_Salvar(APP, QStringLiteral("PATH"), QStringLiteral("Path Banco de Dados"),
+                                         QStringLiteral("/dados")));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(arquivo).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    ASSERT_EQ(::chmod(QFile::encodeName(arquivo).constData(), 0640), 0);
+    ASSERT_TRUE(gsub_Win_Registro_Salvar(APP, QStringLiteral("Paciente"), QStringLiteral("Ultimo"),
+                                         QStringLiteral("Ana Souza")));
+    ASSERT_EQ(::stat(QFile::encodeName(arquivo).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    ::umask(umask_antes);
+    EXPECT_EQ(gfun_Registro_Ler(APP, QStringLiteral("Paciente"), QStringLiteral("Ultimo"), QString()),
+              QStringLiteral("Ana Souza"));
 }
 
 } // namespace
