@@ -10,6 +10,7 @@
 #include <QDialog>
 
 class QLabel;
+class QScrollArea;
 
 namespace dialogos {
 
@@ -21,12 +22,16 @@ public:
     void sub__plota_dados();
     platform::PictureBox& pic__sinal() { return pic_; }
     QLabel* Label1 = nullptr;
+    // The picture's view: it scrolls when the screen cannot hold it whole.
+    QScrollArea* rolagem() const { return rolagem_; }
 
 private:
+    void ajusta_tamanho();
     TabelasDiferencas t_;
     ParametrosGraficoDiferencas p_;
     platform::PictureBox pic_;
     QLabel* imagem_ = nullptr;
+    QScrollArea* rolagem_ = nullptr;
 };
 
 } // namespace dialogos

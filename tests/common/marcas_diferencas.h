@@ -13,7 +13,20 @@
 
 namespace testsupport {
 
-enum class forma_marca { circulo, quadrado, triangulo, losango, triangulo_invertido };
+enum class forma_marca {
+    circulo,
+    quadrado,
+    triangulo,
+    losango,
+    triangulo_invertido,
+    estrela,
+    cruz,
+    xis,
+    triangulo_direita,
+    triangulo_esquerda,
+    ampulheta,
+    gravata
+};
 const char* nome_forma(forma_marca f);
 
 struct marca_desenhada {
