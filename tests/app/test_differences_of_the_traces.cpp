@@ -8,8 +8,10 @@
 #include "acquisition_window/picture_widget.h"
 #include "analysis/frm__22_aquisicao_diferencas.h"
 #include "app_fixture.h"
+#include "common/celulas_tabela.h"
 #include "common/marcas_diferencas.h"
 #include "common/simulator_process.h"
+#include "common/window_fit.h"
 #include "common/tempos_rapidos.h"
 #include "config/typ_ini.h"
 #include "database/database.h"
@@ -25,6 +27,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSqlQuery>
 #include <QTest>
@@ -234,7 +238,10 @@ protected:
     }
     // The differences key of the window: its picture's journal, and a
     // grab of the window when shots are asked for.
-    std::vector<picture_op> janela_diferencas(PromptScript& script, const QString& captura = QString())
+    // `confere` looks at the window as it opens, when given.
+    std::vector<picture_op> janela_diferencas(
+        PromptScript& script, const QString& captura = QString(),
+        const std::function<void(dialogos::frm__22_aquisicao_diferencas&)>& confere = {})
     {
         std::vector<picture_op> diario;
         script.on_modal([&](QDialog* d) {
@@ -242,6 +249,8 @@ protected:
             EXPECT_NE(j, nullptr);
             if (j) {
                 diario = j->pic__sinal().journal();
+                if (confere)
+                    confere(*j);
                 if (!captura.isEmpty() && qEnvironmentVariableIsSet("QUORVEL_CAPTURAS")) {
                     const QString pasta = qEnvironmentVariable("QUORVEL_CAPTURAS") + u'/' + captura;
                     j->grab().save(pasta + QStringLiteral("_janela.png"));
@@ -702,6 +711,69 @@ TEST_F(DifferencesOfTheTraces, EachTracesWaveMarksStandAtItsResultsRowWhicheverT
             for (const MarcaOnda& m : marcas_ondas(*diario, janela))
                 EXPECT_NE(m.cor_curva, 0) << onde << ": mark " << m.nome.toStdString() << " at " << m.ms << " ms";
         }
+    }
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
+}
+
+// A work-up of air clicks, bone clicks (B-71) and 500 Hz tone bursts, each
+// on the left ear and on the right at 80, 60, 40, 30 and 20 dB SPL: fifteen
+// difference rows under three names, eighteen lines where the window's
+// table had room for sixteen. On a screen of 1024 x 768 and of 800 x 600,
+// every line is drawn inside the table and the picture, and the window,
+// which fits the screen, shows the whole picture or scrolls to its foot.
+TEST_F(DifferencesOfTheTraces, EveryRowOfEighteenLinesCanBeReadInTheWindowAtBothLayouts)
+{
+    PromptScript script;
+    ASSERT_NO_FATAL_FAILURE(abre());
+    std::vector<Tracado> tracados;
+    for (const auto& [fone, tom] : {std::pair{"TDH-39", (const char*)nullptr}, std::pair{"B-71", (const char*)nullptr},
+                                    std::pair{"TDH-39", "Tom 500 Hz"}})
+        for (int nivel : {80, 60, 40, 30, 20})
+            for (const char* menu : {"mnu__aquisicao__exame__incluir_esquerdo", "mnu__aquisicao__exame__incluir_direito"})
+                tracados.push_back({menu, fone, tom, nivel});
+    script.clear();
+    ASSERT_NO_FATAL_FAILURE(adquire(tracados));
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
+    marca_todos();
+
+    QStringList esperadas;
+    for (const char* nome : {"Click", "Click B-71", "Tom 500 Hz"}) {
+        esperadas << QString::fromLatin1(nome);
+        for (int nivel : {20, 30, 40, 60, 80})
+            esperadas << QStringLiteral("%1 dB").arg(nivel);
+    }
+    ASSERT_EQ(esperadas.size(), 18);
+    for (const QSize tela : {QSize(1024, 768), testsupport::kScreen800}) {
+        const std::string onde = std::to_string(tela.width()) + "x" + std::to_string(tela.height());
+        SCOPED_TRACE(onde);
+        testsupport::ScreenAs como(tela);
+        bool vista = false;
+        script.clear();
+        janela_diferencas(script, QStringLiteral("dezoito_linhas_%1").arg(tela.width()),
+                          [&](dialogos::frm__22_aquisicao_diferencas& j) {
+                              vista = true;
+                              const platform::PictureBox& pic = j.pic__sinal();
+                              // The texts under the column titles' band (to 5759 of the table's scale).
+                              const QStringList falhas =
+                                  testsupport::linhas_fora_da_tabela(pic, 0x800000, JANELA.largura_escala, 5760, esperadas);
+                              EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();
+                              testsupport::expect_window_fits(&j, tela, QStringLiteral("frm__22_aquisicao_diferencas"));
+                              QScrollArea* rolagem = j.rolagem();
+                              ASSERT_NE(rolagem, nullptr);
+                              ASSERT_NE(rolagem->widget(), nullptr);
+                              EXPECT_EQ(rolagem->widget()->size(), QSize(pic.width_px(), pic.height_px()));
+                              EXPECT_GE(rolagem->viewport()->width(), pic.width_px());
+                              EXPECT_GE(rolagem->viewport()->height() + rolagem->verticalScrollBar()->maximum(),
+                                        pic.height_px());
+                              if (qEnvironmentVariableIsSet("QUORVEL_CAPTURAS")) {
+                                  rolagem->verticalScrollBar()->setValue(rolagem->verticalScrollBar()->maximum());
+                                  QCoreApplication::processEvents();
+                                  j.grab().save(qEnvironmentVariable("QUORVEL_CAPTURAS")
+                                                + QStringLiteral("/dezoito_linhas_%1_fim.png").arg(tela.width()));
+                              }
+                              j.close();
+                          });
+        EXPECT_TRUE(vista);
     }
     EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
 }
