@@ -765,6 +765,9 @@ TEST_F(DifferencesOfTheTraces, EveryRowOfEighteenLinesCanBeReadInTheWindowAtBoth
                               EXPECT_GE(rolagem->viewport()->width(), pic.width_px());
                               EXPECT_GE(rolagem->viewport()->height() + rolagem->verticalScrollBar()->maximum(),
                                         pic.height_px());
+                              if (rolagem->viewport()->height() < pic.height_px())
+                                  EXPECT_TRUE(rolagem->verticalScrollBar()->isVisible())
+                                      << "a picture taller than its view scrolls";
                               if (qEnvironmentVariableIsSet("QUORVEL_CAPTURAS")) {
                                   rolagem->verticalScrollBar()->setValue(rolagem->verticalScrollBar()->maximum());
                                   QCoreApplication::processEvents();

@@ -175,6 +175,11 @@ QStringList linhas_fora_da_tabela(const platform::PictureBox& pic, int64_t cor, 
         }
         const platform::PictureBox r = regua_pixels(pic, op);
         const QRect tinta = r.TextInk(op.str, px_x(pic, op, op.x1), px_y(pic, op, op.y1));
+        if (tinta.isEmpty()) {
+            falhas << QStringLiteral("\"%1\": nothing inked, drawn at %2 of a picture %3 pixels tall")
+                          .arg(linhas[k]).arg(px_y(pic, op, op.y1)).arg(pic.height_px());
+            continue;
+        }
         if (tinta.top() < 0 || tinta.bottom() >= pic.height_px())
             falhas << QStringLiteral("\"%1\": ink from %2 to %3 outside the picture's %4 pixels")
                           .arg(linhas[k]).arg(tinta.top()).arg(tinta.bottom()).arg(pic.height_px());
