@@ -1,5 +1,7 @@
 #pragma once
-// The left/right differences window of the BERA traces. The acquisition
+// The left/right differences window of the BERA traces: the picture of
+// grafico_diferencas.h, taller with every value line past its table's
+// room, in a view that scrolls where the screen cannot hold it. The acquisition
 // window's sub__key_bera_analise_diferencas builds the rows (the same
 // computation as the printed page's) and the band:
 //   auto t = diferencas::fun__carrega_resultados_analise(lista, 0, g_tipo_exame, g_ondas);

@@ -4,6 +4,7 @@
 // of wave V, and the value lines of the differences. Drawn into a
 // platform::PictureBox, so that tests read the journal.
 #include "analysis/diferencas_ouvidos.h"
+#include "analysis/marcas_estimulos.h"
 #include "platform/picture_box.h"
 
 #include <array>
@@ -38,29 +39,7 @@ struct ParametrosGraficoDiferencas {
 double x_linhas_valores(const ParametrosGraficoDiferencas& p);
 
 // The pen and the mark of the points of the s-th stimulus of a chart, in
-// turn: the pens solid, dashed, dotted, dash-dot and dash-dot-dot; the marks
-// a circle (the first stimulus, and the only one when there is one), a
-// square, a triangle, a diamond, a triangle pointing down, a star, a cross,
-// an x, triangles pointing right and left, an hourglass and a bow tie. The
-// marks alone tell the first twelve stimuli apart (a stimulus of one trace
-// per ear has points and no line); pen and mark together the first sixty,
-// more than the stimuli an exam type can give.
-enum class MarcaPonto {
-    circulo,
-    quadrado,
-    triangulo,
-    losango,
-    triangulo_invertido,
-    estrela,
-    cruz,
-    xis,
-    triangulo_direita,
-    triangulo_esquerda,
-    ampulheta,
-    gravata
-};
-inline constexpr size_t MARCAS_ESTIMULOS = 12;
-inline constexpr size_t ESTILOS_ESTIMULOS = 5;
+// turn (the marks in marcas_estimulos.h).
 MarcaPonto marca_estimulo(size_t s);
 int estilo_estimulo(size_t s);
 
