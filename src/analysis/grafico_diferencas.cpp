@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numbers>
 
 namespace dialogos {
 
@@ -150,9 +151,9 @@ void desenha_marca(platform::PictureBox& pic, MarcaPonto marca, double x, double
     const double l = raio * 0.85, d = raio * 1.15, t = raio * 1.3, c = t * 0.8660254;
     // The cross's arms and the hourglass's halves.
     const double braco = raio * 1.2, meia = raio * 0.4, a = raio * 1.05, cintura = a * 0.2;
-    std::vector<QPointF> cruz;
+    // (dx, dy) turned clockwise on the picture by `graus` about the centre.
     auto gira = [&](double dx, double dy, double graus) {
-        const double r = graus * 3.14159265358979 / 180;
+        const double r = graus * std::numbers::pi / 180;
         return ponto(dx * std::cos(r) - dy * std::sin(r), dx * std::sin(r) + dy * std::cos(r));
     };
     switch (marca) {
@@ -180,6 +181,7 @@ void desenha_marca(platform::PictureBox& pic, MarcaPonto marca, double x, double
         const double canto[12][2] = {{-meia, -braco}, {meia, -braco}, {meia, -meia},  {braco, -meia},
                                      {braco, meia},   {meia, meia},   {meia, braco},  {-meia, braco},
                                      {-meia, meia},   {-braco, meia}, {-braco, -meia}, {-meia, -meia}};
+        std::vector<QPointF> cruz;
         for (const auto& q : canto)
             cruz.push_back(gira(q[0], q[1], giro));
         pic.Polygon(cruz, cor);
