@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <gtest/gtest.h>
 
 using namespace pagina_exame;
@@ -646,6 +647,43 @@ TEST_F(ExamPage, EveryDifferencesLineOfElevenTracesIsPrintedInsideItsTable)
                 EXPECT_LT(px(op, op.y1) + 12, pic.height_px()) << op.str.toStdString();
             }
         EXPECT_EQ(linhas_resultado, 22);
+        // The nine stimuli of the key, each with a pen and a mark of its
+        // own, and each point named by its mark as its own trace's.
+        const auto chave = testsupport::chave_estimulos(pic.journal(), 1510);
+        QStringList nomes;
+        std::set<std::pair<int, testsupport::forma_marca>> pares;
+        std::set<testsupport::forma_marca> marcas;
+        for (const auto& e : chave) {
+            nomes << e.nome;
+            ASSERT_TRUE(e.forma.has_value()) << e.nome.toStdString();
+            EXPECT_TRUE(pares.insert({e.estilo, *e.forma}).second) << e.nome.toStdString() << ": pen and mark again";
+            EXPECT_TRUE(marcas.insert(*e.forma).second) << e.nome.toStdString() << ": "
+                                                        << testsupport::nome_forma(*e.forma) << " again";
+        }
+        EXPECT_EQ(nomes.join(u'|').toStdString(), "Click|Click B-71|Tom 500 Hz|Tom 500 Hz B-71|Tom 1000 Hz|"
+                                                  "Tom 1000 Hz B-71|Tom 2000 Hz|Tom 2000 Hz B-71|Tom 4000 Hz");
+        size_t pontos = 0;
+        for (int64_t cor : {cores_da_pagina(colorido).esquerda, cores_da_pagina(colorido).direita})
+            for (const auto& p : testsupport::pontos_pela_chave(pic.journal(), 1510, cor)) {
+                const double db = (p.marca.x - 715 - 45) / 5.6, ms = (1150 + 3700 - p.marca.y) / 370.0;
+                const double d = cor == cores_da_pagina(colorido).direita ? 0.2 : 0;
+                int de = 0;
+                for (int k = 1; k <= 11; ++k)
+                    if (std::abs(QString::fromLatin1(tracados[k - 1].nivel).toDouble() - db) < 1e-6
+                        && std::abs(6.0 + 0.1 * k + d - ms) < 1e-3)
+                        de = k;
+                ASSERT_NE(de, 0) << "a mark at " << db << " dB, " << ms << " ms is no trace's wave";
+                const auto& t = tracados[de - 1];
+                QString nome = QString::fromLatin1(t.tipo) == QStringLiteral("Click")
+                                   ? QStringLiteral("Click")
+                                   : QStringLiteral("Tom %1 Hz").arg(QString::fromLatin1(t.tom));
+                if (QString::fromLatin1(t.fone) == QStringLiteral("B-71"))
+                    nome += QStringLiteral(" B-71");
+                EXPECT_EQ(p.estimulo.toStdString(), nome.toStdString())
+                    << "the " << testsupport::nome_forma(p.marca.forma) << " of trace " << de;
+                ++pontos;
+            }
+        EXPECT_EQ(pontos, 22u);
         // The stimulus-properties rows all stand in their frame.
         for (int k = 1; k <= 11; ++k) {
             const auto* linha = texto(pic, QStringLiteral("%1 ").arg(k, 2, 10, QLatin1Char('0')));
