@@ -173,14 +173,9 @@ TEST(DiferencasGrafico, EveryRowOfEveryStimulusCanBeReadInTheWindowAtBothLayouts
             // picture: every line can be scrolled to, none is cut sideways.
             testsupport::expect_window_fits(&j, tela, QString::fromLatin1(caso.nome));
             QScrollArea* vista = j.rolagem();
-            ASSERT_NE(vista, nullptr);
-            ASSERT_NE(vista->widget(), nullptr);
-            EXPECT_EQ(vista->widget()->size(), QSize(pic.width_px(), pic.height_px()));
-            EXPECT_GE(vista->viewport()->width(), pic.width_px());
-            EXPECT_GE(vista->viewport()->height() + vista->verticalScrollBar()->maximum(), pic.height_px());
-            if (vista->viewport()->height() < pic.height_px())
-                EXPECT_TRUE(vista->verticalScrollBar()->isVisible()) << "a picture taller than its view scrolls";
-            if (qEnvironmentVariableIsSet("QUORVEL_CAPTURAS")) {
+            const QStringList corte = testsupport::scroll_reach_faults(vista, QSize(pic.width_px(), pic.height_px()));
+            EXPECT_TRUE(corte.isEmpty()) << corte.join(u'\n').toStdString();
+            if (qEnvironmentVariableIsSet("QUORVEL_CAPTURAS") && vista) {
                 const QString nome = qEnvironmentVariable("QUORVEL_CAPTURAS") + QStringLiteral("/diferencas_%1_%2")
                                                                                    .arg(QString::fromLatin1(caso.nome))
                                                                                    .arg(tela.width());

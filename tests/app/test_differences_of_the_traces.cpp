@@ -244,14 +244,10 @@ protected:
                 EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();
                 testsupport::expect_window_fits(&j, tela, QStringLiteral("frm__22_aquisicao_diferencas"));
                 QScrollArea* rolagem = j.rolagem();
-                ASSERT_NE(rolagem, nullptr);
-                ASSERT_NE(rolagem->widget(), nullptr);
-                EXPECT_EQ(rolagem->widget()->size(), QSize(pic.width_px(), pic.height_px()));
-                EXPECT_GE(rolagem->viewport()->width(), pic.width_px());
-                EXPECT_GE(rolagem->viewport()->height() + rolagem->verticalScrollBar()->maximum(), pic.height_px());
-                if (rolagem->viewport()->height() < pic.height_px())
-                    EXPECT_TRUE(rolagem->verticalScrollBar()->isVisible()) << "a picture taller than its view scrolls";
-                if (qEnvironmentVariableIsSet("QUORVEL_CAPTURAS")) {
+                const QStringList corte =
+                    testsupport::scroll_reach_faults(rolagem, QSize(pic.width_px(), pic.height_px()));
+                EXPECT_TRUE(corte.isEmpty()) << corte.join(u'\n').toStdString();
+                if (qEnvironmentVariableIsSet("QUORVEL_CAPTURAS") && rolagem) {
                     rolagem->verticalScrollBar()->setValue(rolagem->verticalScrollBar()->maximum());
                     QCoreApplication::processEvents();
                     j.grab().save(qEnvironmentVariable("QUORVEL_CAPTURAS") + u'/' + captura + QStringLiteral("_fim.png"));
