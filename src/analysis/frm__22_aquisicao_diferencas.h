@@ -1,5 +1,7 @@
 #pragma once
-// The left/right differences window of the BERA traces. The acquisition
+// The left/right differences window of the BERA traces: the picture of
+// grafico_diferencas.h, taller with every value line past its table's
+// room, in a view that scrolls where the screen cannot hold it. The acquisition
 // window's sub__key_bera_analise_diferencas builds the rows (the same
 // computation as the printed page's) and the band:
 //   auto t = diferencas::fun__carrega_resultados_analise(lista, 0, g_tipo_exame, g_ondas);
@@ -10,6 +12,7 @@
 #include <QDialog>
 
 class QLabel;
+class QScrollArea;
 
 namespace dialogos {
 
@@ -21,12 +24,16 @@ public:
     void sub__plota_dados();
     platform::PictureBox& pic__sinal() { return pic_; }
     QLabel* Label1 = nullptr;
+    // The picture's view: it scrolls when the screen cannot hold it whole.
+    QScrollArea* rolagem() const { return rolagem_; }
 
 private:
+    void ajusta_tamanho();
     TabelasDiferencas t_;
     ParametrosGraficoDiferencas p_;
     platform::PictureBox pic_;
     QLabel* imagem_ = nullptr;
+    QScrollArea* rolagem_ = nullptr;
 };
 
 } // namespace dialogos

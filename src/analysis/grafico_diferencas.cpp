@@ -4,7 +4,9 @@
 #include "platform/vb_numbers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <numbers>
 
 namespace dialogos {
 
@@ -42,14 +44,6 @@ void escreve_junto(platform::PictureBox& pic, double x, double y, double tamanho
 float numero(const QString& t)
 {
     return t.isEmpty() || t == QStringLiteral("---") ? 0.0f : vb::CSng(t);
-}
-
-// The pen of the lines of the s-th stimulus.
-int estilo_estimulo(size_t s)
-{
-    static const int estilos[] = {platform::vbSolid, platform::vbDash, platform::vbDot, platform::vbDashDot,
-                                  platform::vbDashDotDot};
-    return estilos[s % std::size(estilos)];
 }
 
 constexpr double kRaioPonto = 6;
@@ -95,9 +89,11 @@ void legenda_estimulos(platform::PictureBox& pic, const TabelasDiferencas& t, co
     }
 }
 
-// A stimulus's name over its value rows, bold, at the rows' x: narrowed
-// where it would run past the "Estimulo" column (an odd-ball pair, a bone
-// tone burst), so that it stays inside the column's rules.
+// A line of a stimulus's name over its value rows, bold, at the rows' x.
+// The lines of linhas_nome_estimulo fit the "Estimulo" column in a face
+// whose letters are all as wide as its digits; in any other face a line
+// wider than the column is narrowed so that it stays inside the column's
+// rules.
 void nome_sobre_valores(platform::PictureBox& pic, double x, double y, double tamanho, const QString& nome)
 {
     const auto regras = regras_valores_diferencas(pic, x, tamanho);
@@ -108,7 +104,7 @@ void nome_sobre_valores(platform::PictureBox& pic, double x, double y, double ta
     pic.setFontBold(true);
     const int antes = pic.FontStretch();
     const double largura = pic.TextWidth(nome);
-    if (largura > cabe) {
+    if (largura > cabe + letra / 100) {
         int estreito = int(100 * cabe / largura);
         pic.setFontStretch(estreito);
         while (estreito > 50 && pic.TextWidth(nome) > cabe)
@@ -121,9 +117,22 @@ void nome_sobre_valores(platform::PictureBox& pic, double x, double y, double ta
 
 MarcaPonto marca_estimulo(size_t s)
 {
-    static const MarcaPonto marcas[] = {MarcaPonto::circulo, MarcaPonto::quadrado, MarcaPonto::triangulo,
-                                        MarcaPonto::losango, MarcaPonto::triangulo_invertido};
+    static const MarcaPonto marcas[] = {
+        MarcaPonto::circulo,           MarcaPonto::quadrado,           MarcaPonto::triangulo, MarcaPonto::losango,
+        MarcaPonto::triangulo_invertido, MarcaPonto::estrela,          MarcaPonto::cruz,      MarcaPonto::xis,
+        MarcaPonto::triangulo_direita, MarcaPonto::triangulo_esquerda, MarcaPonto::ampulheta, MarcaPonto::gravata};
+    static_assert(std::size(marcas) == MARCAS_ESTIMULOS);
     return marcas[s % std::size(marcas)];
+}
+
+int estilo_estimulo(size_t s)
+{
+    static const int estilos[] = {platform::vbSolid, platform::vbDash, platform::vbDot, platform::vbDashDot,
+                                  platform::vbDashDotDot};
+    static_assert(std::size(estilos) == ESTILOS_ESTIMULOS);
+    // The counts of pens and marks share no factor: the pair comes round
+    // again only after MARCAS_ESTIMULOS * ESTILOS_ESTIMULOS stimuli.
+    return estilos[s % std::size(estilos)];
 }
 
 void desenha_marca(platform::PictureBox& pic, MarcaPonto marca, double x, double y, double raio, int64_t cor,
@@ -140,12 +149,52 @@ void desenha_marca(platform::PictureBox& pic, MarcaPonto marca, double x, double
     // Figures of about the circle's area, each centred on the point (the
     // mean of its corners).
     const double l = raio * 0.85, d = raio * 1.15, t = raio * 1.3, c = t * 0.8660254;
+    // The cross's arms and the hourglass's halves.
+    const double braco = raio * 1.2, meia = raio * 0.4, a = raio * 1.05, cintura = a * 0.2;
+    // (dx, dy) turned clockwise on the picture by `graus` about the centre.
+    auto gira = [&](double dx, double dy, double graus) {
+        const double r = graus * std::numbers::pi / 180;
+        return ponto(dx * std::cos(r) - dy * std::sin(r), dx * std::sin(r) + dy * std::cos(r));
+    };
     switch (marca) {
     case MarcaPonto::circulo: pic.Circle(x, y, raio, cor); break;
     case MarcaPonto::quadrado: pic.Polygon({ponto(-l, -l), ponto(l, -l), ponto(l, l), ponto(-l, l)}, cor); break;
     case MarcaPonto::triangulo: pic.Polygon({ponto(0, -t), ponto(c, t / 2), ponto(-c, t / 2)}, cor); break;
     case MarcaPonto::losango: pic.Polygon({ponto(0, -d), ponto(d, 0), ponto(0, d), ponto(-d, 0)}, cor); break;
     case MarcaPonto::triangulo_invertido: pic.Polygon({ponto(0, t), ponto(-c, -t / 2), ponto(c, -t / 2)}, cor); break;
+    case MarcaPonto::triangulo_direita: pic.Polygon({ponto(t, 0), ponto(-t / 2, c), ponto(-t / 2, -c)}, cor); break;
+    case MarcaPonto::triangulo_esquerda: pic.Polygon({ponto(-t, 0), ponto(t / 2, -c), ponto(t / 2, c)}, cor); break;
+    case MarcaPonto::estrela: {
+        // Five points from the top, the inner corners between them.
+        std::vector<QPointF> p;
+        const double fora = raio * 1.45, dentro = fora * 0.45;
+        for (int i = 0; i < 10; ++i)
+            p.push_back(gira(0, -(i % 2 ? dentro : fora), 36.0 * i));
+        pic.Polygon(p, cor);
+        break;
+    }
+    case MarcaPonto::cruz:
+    case MarcaPonto::xis: {
+        // The upright cross from the top arm's left corner, clockwise; the
+        // x is the same cross turned by an eighth.
+        const double giro = marca == MarcaPonto::xis ? 45 : 0;
+        const double canto[12][2] = {{-meia, -braco}, {meia, -braco}, {meia, -meia},  {braco, -meia},
+                                     {braco, meia},   {meia, meia},   {meia, braco},  {-meia, braco},
+                                     {-meia, meia},   {-braco, meia}, {-braco, -meia}, {-meia, -meia}};
+        std::vector<QPointF> cruz;
+        for (const auto& q : canto)
+            cruz.push_back(gira(q[0], q[1], giro));
+        pic.Polygon(cruz, cor);
+        break;
+    }
+    case MarcaPonto::ampulheta:
+        pic.Polygon({ponto(-a, -a), ponto(a, -a), ponto(cintura, 0), ponto(a, a), ponto(-a, a), ponto(-cintura, 0)},
+                    cor);
+        break;
+    case MarcaPonto::gravata:
+        pic.Polygon({ponto(-a, -a), ponto(0, -cintura), ponto(a, -a), ponto(a, a), ponto(0, cintura), ponto(-a, a)},
+                    cor);
+        break;
     }
     pic.setFillStyle(estilo);
 }
@@ -250,16 +299,52 @@ void gfun__plora_resultado_diferenca(platform::PictureBox& pic, const TabelasDif
 
     // The value lines, under the name of their stimulus when there are
     // several: a row belongs to the stimulus named above it.
-    int k = 0;
-    auto y_linha = [&] { return b + 4750 + p.espaco_linhas + k++ * 145.0; };
-    for (const SecaoDiferencas& secao : t.secoes) {
-        const QStringList linhas =
-            diferencas::linhas_valores_diferencas(secao.diferencas, p.str_gerais_escala_dB, p.sng_gerais_relacao_db_NHL);
-        if (varios && !linhas.isEmpty())
-            nome_sobre_valores(pic, x_linhas_valores(p), y_linha(), p.tamanho_linhas, secao.estimulo);
-        for (const QString& l : linhas)
-            escreve(pic, x_linhas_valores(p), y_linha(), p.tamanho_linhas, false, l);
+    const std::vector<LinhaValores> linhas = linhas_tabela_valores(t, p);
+    for (size_t k = 0; k < linhas.size(); ++k) {
+        if (linhas[k].nome)
+            nome_sobre_valores(pic, x_linhas_valores(p), y_linha_valores(p, k), p.tamanho_linhas, linhas[k].texto);
+        else
+            escreve(pic, x_linhas_valores(p), y_linha_valores(p, k), p.tamanho_linhas, false, linhas[k].texto);
     }
+}
+
+QStringList linhas_nome_estimulo(const QString& nome)
+{
+    QStringList linhas;
+    for (const QString& palavra : nome.split(u' ', Qt::SkipEmptyParts)) {
+        if (!linhas.isEmpty() && linhas.back().size() + 1 + palavra.size() <= CARACTERES_NOME)
+            linhas.back() += u' ' + palavra;
+        else
+            linhas << palavra;
+    }
+    return linhas;
+}
+
+std::vector<LinhaValores> linhas_tabela_valores(const TabelasDiferencas& t, const ParametrosGraficoDiferencas& p)
+{
+    std::vector<LinhaValores> linhas;
+    const bool varios = t.secoes.size() > 1;
+    for (const SecaoDiferencas& secao : t.secoes) {
+        const QStringList valores =
+            diferencas::linhas_valores_diferencas(secao.diferencas, p.str_gerais_escala_dB, p.sng_gerais_relacao_db_NHL);
+        if (varios && !valores.isEmpty())
+            for (const QString& parte : linhas_nome_estimulo(secao.estimulo))
+                linhas.push_back({parte, true});
+        for (const QString& l : valores)
+            linhas.push_back({l, false});
+    }
+    return linhas;
+}
+
+double y_linha_valores(const ParametrosGraficoDiferencas& p, size_t k)
+{
+    return p.b + 4750 + p.espaco_linhas + double(k) * PASSO_LINHAS_VALORES;
+}
+
+double fundo_linhas_valores(const ParametrosGraficoDiferencas& p, size_t linhas)
+{
+    // A line's letters and the blank under them take a pitch and a little.
+    return y_linha_valores(p, linhas) + 0.3 * PASSO_LINHAS_VALORES;
 }
 
 void legenda_diferencas(platform::PictureBox& pic, double x, double y, double tamanho, int64_t cor_esquerda,
@@ -344,13 +429,24 @@ void tabela_valores_diferencas(platform::PictureBox& pic, const TabelaValoresDif
 
 void sub__plota_dados(platform::PictureBox& pic, const TabelasDiferencas& t, const ParametrosGraficoDiferencas& p)
 {
-    pic.resize(8250 / 15, 8000 / 15);
+    // The picture's two scales, 7350 and 8300 units over its 533 pixels:
+    // lines the table has no room for make it taller, each scale growing
+    // with it so that everything drawn keeps its size and place.
+    constexpr int largura = 8250 / 15, altura = 8000 / 15;
+    constexpr double altura_grafico = 7350, altura_tabela = 8300;
+    auto y_de = [](double y) { return y * altura_tabela / altura_grafico; };
+    const double fundo_tabela = y_de(7250);
+    const double falta = fundo_linhas_valores(p, linhas_tabela_valores(t, p).size()) - fundo_tabela;
+    const int pixels = falta > 0 ? altura + int(std::ceil(falta * altura / altura_tabela)) + 2 : altura;
+    const double crescimento = double(pixels) / altura;
+
+    pic.resize(largura, pixels);
     pic.setBackColor(kBranco);
     pic.Cls();
     pic.setForeColor(kPreto);
     pic.setFontName(QStringLiteral("Courier New"));
     pic.setScaleMode(platform::vbUser);
-    pic.setScaleHeight(7350);
+    pic.setScaleHeight(altura_grafico * crescimento);
     pic.setScaleWidth(960);
     pic.setAutoRedraw(true);
 
@@ -363,18 +459,18 @@ void sub__plota_dados(platform::PictureBox& pic, const TabelasDiferencas& t, con
     escreve(pic, 135, 4420, 9, true, QStringLiteral("VALORES DAS DIFERENÇAS ENTRE ORELHA DIREITA E ESQUERDA"));
 
     // The value table in the scale of its value lines, so that its rules
-    // fall between the values: the frame where the upper scale puts it.
-    pic.setScaleHeight(8300);
+    // fall between the values: the frame where the upper scale puts it,
+    // its foot below the last line.
+    pic.setScaleHeight(altura_tabela * crescimento);
     pic.setScaleWidth(800);
     auto x_de = [](double x) { return x * 800.0 / 960.0; };
-    auto y_de = [](double y) { return y * 8300.0 / 7350.0; };
     TabelaValoresDiferencas tabela;
     tabela.x_esquerda = x_de(15);
     tabela.x_direita = x_de(945);
     tabela.y_topo = y_de(4660);
     tabela.y_colunas = y_de(4900);
     tabela.y_valores = y_de(5100);
-    tabela.y_fundo = y_de(7250);
+    tabela.y_fundo = std::max(fundo_tabela, fundo_tabela + falta);
     tabela.x_linhas = x_linhas_valores(p);
     tabela.tamanho_linhas = p.tamanho_linhas;
     tabela.tamanho_titulos = 8;

@@ -4,6 +4,7 @@
 // of wave V, and the value lines of the differences. Drawn into a
 // platform::PictureBox, so that tests read the journal.
 #include "analysis/diferencas_ouvidos.h"
+#include "analysis/marcas_estimulos.h"
 #include "platform/picture_box.h"
 
 #include <array>
@@ -37,11 +38,10 @@ struct ParametrosGraficoDiferencas {
 // Where the value lines of the chart start, in the picture's scale.
 double x_linhas_valores(const ParametrosGraficoDiferencas& p);
 
-// The mark of the points of the s-th stimulus of a chart, in turn: a
-// circle (the first stimulus, and the only one when there is one), a
-// square, a triangle, a diamond, a triangle pointing down.
-enum class MarcaPonto { circulo, quadrado, triangulo, losango, triangulo_invertido };
+// The pen and the mark of the points of the s-th stimulus of a chart, in
+// turn (the marks in marcas_estimulos.h).
 MarcaPonto marca_estimulo(size_t s);
+int estilo_estimulo(size_t s);
 
 // A mark centred at (x, y) in the picture's current scale, `raio`
 // horizontal units from its centre to its side (a circle's radius), as
@@ -50,13 +50,36 @@ MarcaPonto marca_estimulo(size_t s);
 void desenha_marca(platform::PictureBox& pic, MarcaPonto marca, double x, double y, double raio, int64_t cor,
                    int64_t preenchimento);
 
+// The lines of the value table under the chart, top to bottom: with rows
+// of more than one stimulus, each stimulus's name (bold) before its value
+// rows, broken between words into as many lines as the "Estimulo" column
+// holds at full width.
+struct LinhaValores {
+    QString texto;
+    bool nome = false;
+};
+std::vector<LinhaValores> linhas_tabela_valores(const TabelasDiferencas& t, const ParametrosGraficoDiferencas& p);
+
+// A stimulus's name in lines of at most CARACTERES_NOME characters, broken
+// between words ("Tom 500 Hz B-71": "Tom 500 Hz", "B-71"); a word longer
+// than a line stays whole on its own.
+inline constexpr int CARACTERES_NOME = diferencas::CARACTERES_INTENSIDADE - 1;
+QStringList linhas_nome_estimulo(const QString& nome);
+
+// The top of the k-th line of the value table, and how far down the
+// table's frame must reach to hold `linhas` lines (the foot of the last).
+inline constexpr double PASSO_LINHAS_VALORES = 145;
+double y_linha_valores(const ParametrosGraficoDiferencas& p, size_t k);
+double fundo_linhas_valores(const ParametrosGraficoDiferencas& p, size_t linhas);
+
 // gfun__plora_resultado_diferenca: the chart and the value lines, in the
 // picture's current scale. With rows of more than one stimulus each
-// stimulus has its own lines and points, drawn in a pen and a mark of its
-// own and named in a key in the chart's upper right corner (a stretch of
-// the pen with the mark on it, then the name), and its value lines under
-// its name, which is narrowed where it would run past the "Estimulo"
-// column. The window and the printed page both draw with it.
+// stimulus has its own lines and points, drawn in its pen and mark and
+// named in a key in the chart's upper right corner (a stretch of the pen
+// with the mark on it, then the name), and its value lines under its name.
+// Every line of linhas_tabela_valores is drawn: the caller gives the table
+// the room fundo_linhas_valores asks for. The window and the printed page
+// both draw with it.
 void gfun__plora_resultado_diferenca(platform::PictureBox& pic, const TabelasDiferencas& t,
                                      const ParametrosGraficoDiferencas& p);
 
@@ -91,7 +114,9 @@ void tabela_valores_diferencas(platform::PictureBox& pic, const TabelaValoresDif
 std::array<double, diferencas::CELULAS_VALORES + 1> regras_valores_diferencas(platform::PictureBox& pic,
                                                                              double x_linhas, double tamanho_linhas);
 
-// sub__plota_dados of the window: the whole picture (scales included).
+// sub__plota_dados of the window: the whole picture (scales included),
+// 550 x 533 pixels, taller by what the value lines need beyond the table's
+// room, at the same units per pixel.
 void sub__plota_dados(platform::PictureBox& pic, const TabelasDiferencas& t, const ParametrosGraficoDiferencas& p);
 
 } // namespace dialogos

@@ -349,11 +349,14 @@ geometria geometria_tabela(uint8_t tipo, int colunas)
 
 int meio(double x) { return int(vb::RoundHalfEven(x)); }
 
-void grupos_tabela(platform::PictureBox& pic, uint8_t tipo, double f, const QString& titulo_tabela, int64_t cor)
+// `abaixo`: how far the table stands below its place.
+void grupos_tabela(platform::PictureBox& pic, uint8_t tipo, double f, const QString& titulo_tabela, int64_t cor,
+                   double abaixo)
 {
-    auto titulo = [&pic](double x, const QString& t) { gsub__Escreve_Picture(pic, meio(x), 7050, 16, true, t); };
-    auto linha = [&pic, cor](double x) { pic.Line(x, 7050, x, 10200, cor); };
-    auto caixa = [&pic, cor](double x1, double x2) { pic.LineBox(x1, 7050, x2, 10200, cor); };
+    const double topo = 7050 + abaixo, pe = 10200 + abaixo;
+    auto titulo = [&pic, topo](double x, const QString& t) { gsub__Escreve_Picture(pic, meio(x), int32_t(topo), 16, true, t); };
+    auto linha = [&pic, cor, topo, pe](double x) { pic.Line(x, topo, x, pe, cor); };
+    auto caixa = [&pic, cor, topo, pe](double x1, double x2) { pic.LineBox(x1, topo, x2, pe, cor); };
     const QString lat = QStringLiteral("LATÊNCIAS"), inter = QStringLiteral("INTER-LATÊNCIAS");
     switch (tipo) {
     case 1:
@@ -424,54 +427,85 @@ std::vector<dialogos::PontoFaixaNormal> faixa_onda_v()
     return faixa;
 }
 
-void desenha_diferencas(platform::PictureBox& pic, const vista_aquisicao& v, const cores_pagina& c, bool colorido,
-                        double fator)
+// The differences section of the page: its chart and value table beside
+// the stimulus properties, in a scale 1510 x 11100 (the page's 1830 x
+// 10100 over the same picture), whose table ends at the page's 6980 unless
+// its lines need more.
+struct secao_diferencas {
+    diferencas::TabelasDiferencas tabelas;
+    dialogos::ParametrosGraficoDiferencas p;
+    diferencas::EscalaDiferencas eixo;
+    bool valida = false;   // the traces' values converted
+    bool linhas = false;   // the chart and its value lines are drawn (dB SPL or nHL)
+    double fundo = 0;      // the table's foot, in its own scale
+    double abaixo = 0;     // how far the table reaches below the page's 6980, in the page's units
+};
+
+constexpr double ALTURA_DIFERENCAS = 11100, LARGURA_DIFERENCAS = 1510;
+double y_diferencas(double y) { return y * ALTURA_DIFERENCAS / 10100.0; }
+
+secao_diferencas prepara_diferencas(const vista_aquisicao& v, bool colorido)
+{
+    secao_diferencas s;
+    s.fundo = y_diferencas(6980);
+    const QString& escala = g_ini.str_gerais_escala_dB;
+    // The chart's one axis in the scale every point reads right on.
+    s.eixo = diferencas::escala_diferencas(v.lsv__exames, 0, v.g_tipo_exame, *v.ondas, escala);
+    s.p.a = 715;
+    s.p.b = 1150;
+    s.p.cores = colorido;
+    s.p.tamanho_rotulos = 12;
+    // At 13 points the nine cells would run past the table's right edge.
+    s.p.tamanho_linhas = 12;
+    s.p.espaco_linhas = 0;
+    s.p.str_gerais_escala_dB = s.eixo.escala;
+    s.p.sng_gerais_relacao_db_NHL = s.eixo.correcao;
+    s.tabelas = diferencas::fun__carrega_resultados_analise(v.lsv__exames, 0, v.g_tipo_exame, *v.ondas);
+    s.linhas = escala == QLatin1String("SPL") || escala == QLatin1String("NHL");
+    s.valida = true;
+    if (s.linhas) {
+        // Every line is printed: the table grows down over as many lines as
+        // it holds, and the page under it moves down with it.
+        const size_t n = dialogos::linhas_tabela_valores(s.tabelas, s.p).size();
+        s.fundo = std::max(s.fundo, dialogos::fundo_linhas_valores(s.p, n));
+        s.abaixo = std::ceil((s.fundo - y_diferencas(6980)) * 10100.0 / ALTURA_DIFERENCAS);
+    }
+    return s;
+}
+
+void desenha_diferencas(platform::PictureBox& pic, secao_diferencas& s, const cores_pagina& c, double fator)
 {
     pic.LineBox(880, 900, 1810, 4700, c.moldura);
     pic.LineBox(880, 900, 1810, 5370, c.moldura);
     gsub__Escreve_Picture(pic, 980, 460, 18, true, QStringLiteral("DIFERENÇAS ENTRE ORELHA DIREITA E ESQUERDA"));
     dialogos::legenda_diferencas(pic, 955, 790, 16, c.esquerda, c.direita);
     gsub__Escreve_Picture(pic, 910, 4720, 16, true, QStringLiteral("VALORES DAS DIFERENÇAS ENTRE ORELHA DIREITA E ESQUERDA"));
-    configura(pic, 11100, 1510, fator);
-    const QString& escala = g_ini.str_gerais_escala_dB;
-    // The chart's one axis in the scale every point reads right on.
-    const diferencas::EscalaDiferencas eixo =
-        diferencas::escala_diferencas(v.lsv__exames, 0, v.g_tipo_exame, *v.ondas, escala);
-    dialogos::ParametrosGraficoDiferencas p;
-    p.a = 715;
-    p.b = 1150;
-    p.cores = colorido;
-    p.tamanho_rotulos = 12;
-    // At 13 points the nine cells would run past the table's right edge.
-    p.tamanho_linhas = 12;
-    p.espaco_linhas = 0;
-    p.str_gerais_escala_dB = eixo.escala;
-    p.sng_gerais_relacao_db_NHL = eixo.correcao;
+    if (!s.valida)
+        return;
+    configura(pic, ALTURA_DIFERENCAS, LARGURA_DIFERENCAS, fator);
     // The value table in the scale of its value lines, so that its rules
     // fall between the values; the frame where the page's scale puts it.
-    auto x_de = [](double x) { return x * 1510.0 / 1830.0; };
-    auto y_de = [](double y) { return y * 11100.0 / 10100.0; };
+    auto x_de = [](double x) { return x * LARGURA_DIFERENCAS / 1830.0; };
     dialogos::TabelaValoresDiferencas tabela;
     tabela.x_esquerda = x_de(880);
     tabela.x_direita = x_de(1810);
-    tabela.y_topo = y_de(4960);
-    tabela.y_colunas = y_de(5200);
-    tabela.y_valores = y_de(5370);
-    tabela.y_fundo = y_de(6980);
-    tabela.x_linhas = dialogos::x_linhas_valores(p);
-    tabela.tamanho_linhas = p.tamanho_linhas;
+    tabela.y_topo = y_diferencas(4960);
+    tabela.y_colunas = y_diferencas(5200);
+    tabela.y_valores = y_diferencas(5370);
+    tabela.y_fundo = s.fundo;
+    tabela.x_linhas = dialogos::x_linhas_valores(s.p);
+    tabela.tamanho_linhas = s.p.tamanho_linhas;
     tabela.tamanho_grupos = 15;
     tabela.tamanho_titulos = 13;
     tabela.cor = c.moldura;
     dialogos::tabela_valores_diferencas(pic, tabela);
-    const diferencas::TabelasDiferencas t = diferencas::fun__carrega_resultados_analise(v.lsv__exames, 0, v.g_tipo_exame, *v.ondas);
-    if (escala == QLatin1String("SPL") || escala == QLatin1String("NHL")) {
-        p.faixa_normal = faixa_onda_v();
-        dialogos::gfun__plora_resultado_diferenca(pic, t, p);
+    if (s.linhas) {
+        s.p.faixa_normal = faixa_onda_v();
+        dialogos::gfun__plora_resultado_diferenca(pic, s.tabelas, s.p);
     }
     pic.setForeColor(PRETO);
     gsub__Escreve_Picture(pic, 765, 4560, 9, true,
-                          QStringLiteral("Escala: ") + LoadResString(eixo.escala == QLatin1String("SPL") ? 5114 : 5115));
+                          QStringLiteral("Escala: ") + LoadResString(s.eixo.escala == QLatin1String("SPL") ? 5114 : 5115));
     configura(pic, 10100, 1830, fator);
 }
 
@@ -973,13 +1007,26 @@ resultado desenha_pagina_exame(platform::PictureBox& pic, vista_aquisicao& v, co
     typ__ondas_matriz& ondas = *v.ondas;
     const cores_pagina cores = cores_da_pagina(o.colorido);
 
+    // The differences' value lines past their table's room move the result
+    // table down by as much.
+    std::optional<secao_diferencas> secao;
+    if (tipo == 1) {
+        try {
+            secao = prepara_diferencas(v, o.colorido);
+        } catch (const std::exception&) {
+            // Values that do not convert leave the section's frames empty.
+            secao = secao_diferencas{};
+        }
+    }
+    const double abaixo = secao ? secao->abaixo : 0;
     // Rows below the picture's foot would be cut: the picture grows instead.
     int linhas = 0;
     for (const auto& item : v.lsv__exames)
         if (item.checked)
             linhas += linhas_do_tracado(ondas(tipo, item.byt_cod_tracado));
-    const double ultima = 7480.0 + linhas * 135.0 + 150.0;
-    const double fator = std::max(1.0, ultima / 10100.0);
+    const double ultima = 7480.0 + abaixo + linhas * 135.0 + 150.0;
+    // The result table's frame moves down whole.
+    const double fator = std::max({1.0, ultima / 10100.0, (10100.0 + abaixo) / 10100.0});
 
     pic.resize(LARGURA_PIXELS, int(std::ceil(ALTURA_PIXELS * fator)));
     pic.setBackColor(BRANCO);
@@ -992,23 +1039,25 @@ resultado desenha_pagina_exame(platform::PictureBox& pic, vista_aquisicao& v, co
     pic.setForeColor(PRETO);
     pic.setFontName(QStringLiteral("Courier New"));
     gsub__Escreve_Picture(pic, 650, 50, 24, true, QStringLiteral("Exame realizado ") + v.g_nome_tipo_exame);
-    if (tipo == 1) {
+    if (secao) {
         try {
-            desenha_diferencas(pic, v, cores, o.colorido, fator);
+            desenha_diferencas(pic, *secao, cores, fator);
         } catch (const std::exception&) {
             configura(pic, 10100, 1830, fator);
         }
     }
-    // Stimulus-properties frame and headings.
+    // Stimulus-properties frame and headings, as tall as the differences
+    // table beside it.
     const double larg = (tipo == 4 || tipo == 5) ? 700 : 0;
-    pic.LineBox(5, 4960, 855 + larg, 6980, cores.moldura);
+    const double pe = 6980 + abaixo;
+    pic.LineBox(5, 4960, 855 + larg, pe, cores.moldura);
     pic.LineBox(5, 4960, 855 + larg, 5200, cores.moldura);
     pic.LineBox(5, 5200, 855 + larg, 5370, cores.moldura);
     pic.setForeColor(PRETO);
     pic.setFontName(QStringLiteral("Courier New"));
-    pic.LineBox(5, 5200, 45, 6980, cores.moldura);
-    pic.LineBox(190, 5200, 285, 6980, cores.moldura);
-    pic.LineBox(385, 5200, 490, 6980, cores.moldura);
+    pic.LineBox(5, 5200, 45, pe, cores.moldura);
+    pic.LineBox(190, 5200, 285, pe, cores.moldura);
+    pic.LineBox(385, 5200, 490, pe, cores.moldura);
     gsub__Escreve_Picture(pic, 15, 4980, 16, true, QStringLiteral("PROPRIEDADES DO ESTÍMULO"));
     gsub__Escreve_Picture(pic, 15, 5210, 13, true,
                           QStringLiteral("EX Frequencia  Gerados Rejeit.  Mascar.  Tipo de Estímulo"));
@@ -1023,20 +1072,21 @@ resultado desenha_pagina_exame(platform::PictureBox& pic, vista_aquisicao& v, co
         return resultado::sem_tabela;
     }
     const geometria g = geometria_tabela(tipo, contagem_colunas(tipo, nomes));
-    pic.LineBox(5, g.topo, g.direita, 10080, cores.moldura);
-    pic.LineBox(5, 7050, g.direita_titulo > 0 ? g.direita_titulo : g.direita, 7270, cores.moldura);
-    pic.LineBox(5, 7270, g.direita, 7270 + 160, cores.moldura);
-    gsub__Escreve_Picture(pic, 15, int32_t(g.y_texto), 11, true, *colunas);
-    pic.LineBox(5, 7270, 42, 10200, cores.moldura);
-    pic.LineBox(108, 7270, 150, 10200, cores.moldura);
+    const double d = abaixo;
+    pic.LineBox(5, g.topo + d, g.direita, 10080 + d, cores.moldura);
+    pic.LineBox(5, 7050 + d, g.direita_titulo > 0 ? g.direita_titulo : g.direita, 7270 + d, cores.moldura);
+    pic.LineBox(5, 7270 + d, g.direita, 7270 + 160 + d, cores.moldura);
+    gsub__Escreve_Picture(pic, 15, int32_t(g.y_texto + d), 11, true, *colunas);
+    pic.LineBox(5, 7270 + d, 42, 10200 + d, cores.moldura);
+    pic.LineBox(108, 7270 + d, 150, 10200 + d, cores.moldura);
     for (double x : g.regras)
-        pic.Line(x, 7270, x, 10200, cores.moldura);
-    grupos_tabela(pic, tipo, g.f, par.titulo, cores.moldura);
+        pic.Line(x, 7270 + d, x, 10200 + d, cores.moldura);
+    grupos_tabela(pic, tipo, g.f, par.titulo, cores.moldura, d);
 
     // One stimulus row and the result rows per ticked trace.
     configura(pic, 10100, 2000, fator);
     pic.setForeColor(PRETO);
-    int32_t linha_tabela = 7490, linha_resultado = 7480;
+    int32_t linha_tabela = 7490, linha_resultado = 7480 + int32_t(abaixo);
     for (const auto& item : v.lsv__exames) {
         if (!item.checked)
             continue;

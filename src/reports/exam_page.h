@@ -96,7 +96,9 @@ inline constexpr int ALTURA_PIXELS = 18400 / 15;
 
 // The whole press up to the picture: selection, limits, trace panel,
 // heading, differences, stimulus table, result tables. The picture grows
-// downwards when the result rows pass its foot, so no row is lost.
+// downwards when the result rows pass its foot, and the differences table
+// grows down over every value line it has, the result table moving down
+// under it, so no row is lost.
 resultado desenha_pagina_exame(platform::PictureBox& pic, vista_aquisicao& v, const opcoes_pagina& o);
 
 // The trace panel alone (the picture already in the panel's scale).

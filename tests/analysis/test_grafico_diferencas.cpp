@@ -6,8 +6,13 @@
 
 #include "common/celulas_tabela.h"
 #include "common/marcas_diferencas.h"
+#include "common/window_fit.h"
 
 #include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 
 #include <map>
 #include <set>
@@ -48,7 +53,143 @@ std::vector<platform::picture_op> circulos(const platform::PictureBox& pic, doub
     return c;
 }
 
+// A BERA trace for the differences: its ear, level, stimulus and
+// transducer, and wave V of its ear.
+struct TracadoBera {
+    const char* ouvido;
+    int nivel;
+    const char* tipo;
+    const char* tom;
+    const char* fone;
+    float v;
+};
+
+// The traces stored from code 1 on, all ticked, in the list's order.
+std::vector<ItemListaExames> carrega(typ__ondas_matriz& ondas, const std::vector<TracadoBera>& tracados)
+{
+    ondas.redimensionar(1, 9, 1, 99);
+    std::vector<ItemListaExames> lista;
+    uint8_t codigo = 0;
+    for (const TracadoBera& t : tracados) {
+        typ__ondas& o = ondas(1, ++codigo);
+        o.Str_Ouvido = QString::fromLatin1(t.ouvido);
+        o.Str_Estimulo = QString::number(t.nivel);
+        o.boo_possui_sinal = true;
+        o.str_tipo_de_fone = QString::fromLatin1(t.fone);
+        o.Str_Janela_Temporal = QStringLiteral("10ms");
+        o.Str_Tipo_Estimulo = QString::fromLatin1(t.tipo);
+        o.Str_Tom_Frequencia = QString::fromLatin1(t.tom);
+        o.resultados_analise.Latencia(o.Str_Ouvido == QStringLiteral("Direito") ? 2 : 1, 5) = t.v;
+        lista.push_back({codigo, true});
+    }
+    return lista;
+}
+
+// A stimulus at each of `niveis` on the left ear and on the right (wave V
+// later at lower levels, 0,1 ms later on the right).
+void nos_dois_ouvidos(std::vector<TracadoBera>& t, const char* tipo, const char* tom, const char* fone,
+                      std::initializer_list<int> niveis)
+{
+    for (int nivel : niveis)
+        for (const char* ouvido : {"Esquerdo", "Direito"})
+            t.push_back({ouvido, nivel, tipo, tom, fone,
+                         float(5.5 + (90 - nivel) * 0.04 + (ouvido[0] == 'D' ? 0.1 : 0))});
+}
+
+// The lines a reader expects under the chart: each stimulus's name (as the
+// "Estimulo" column holds it), then its levels from the lowest.
+struct SecaoEsperada {
+    QStringList nome;
+    std::vector<int> niveis;
+};
+QStringList linhas_esperadas(const std::vector<SecaoEsperada>& secoes)
+{
+    QStringList l;
+    for (const SecaoEsperada& s : secoes) {
+        l << s.nome;
+        for (int n : s.niveis)
+            l << QStringLiteral("%1 dB").arg(n);
+    }
+    return l;
+}
+
+// The work-ups of many stimuli and levels: air clicks, bone clicks and a
+// 500 Hz tone burst on both ears at 80/60/40/30/20 dB (18 lines under the
+// chart); seven stimuli with 15 rows between them from 30 traces.
+struct Caso {
+    const char* nome;
+    std::vector<TracadoBera> tracados;
+    std::vector<SecaoEsperada> secoes;
+};
+std::vector<Caso> casos_muitas_linhas()
+{
+    Caso dezoito{"18_linhas", {}, {}};
+    nos_dois_ouvidos(dezoito.tracados, "Click", "---", "TDH-39", {80, 60, 40, 30, 20});
+    nos_dois_ouvidos(dezoito.tracados, "Click", "---", "B-71", {80, 60, 40, 30, 20});
+    nos_dois_ouvidos(dezoito.tracados, "Tom", "500", "TDH-39", {80, 60, 40, 30, 20});
+    dezoito.secoes = {{{QStringLiteral("Click")}, {20, 30, 40, 60, 80}},
+                      {{QStringLiteral("Click B-71")}, {20, 30, 40, 60, 80}},
+                      {{QStringLiteral("Tom 500 Hz")}, {20, 30, 40, 60, 80}}};
+    Caso trinta{"30_tracados", {}, {}};
+    nos_dois_ouvidos(trinta.tracados, "Click", "---", "TDH-39", {80, 60, 40, 20});
+    nos_dois_ouvidos(trinta.tracados, "Click", "---", "B-71", {40, 20});
+    nos_dois_ouvidos(trinta.tracados, "Tom", "500", "TDH-39", {60, 40});
+    nos_dois_ouvidos(trinta.tracados, "Tom", "500", "B-71", {40});
+    nos_dois_ouvidos(trinta.tracados, "Tom", "1000", "TDH-39", {60, 40});
+    nos_dois_ouvidos(trinta.tracados, "Tom", "2000", "TDH-39", {60, 40});
+    nos_dois_ouvidos(trinta.tracados, "Tom", "4000", "TDH-39", {60, 40});
+    trinta.secoes = {{{QStringLiteral("Click")}, {20, 40, 60, 80}},
+                     {{QStringLiteral("Click B-71")}, {20, 40}},
+                     {{QStringLiteral("Tom 500 Hz")}, {40, 60}},
+                     {{QStringLiteral("Tom 500 Hz"), QStringLiteral("B-71")}, {40}},
+                     {{QStringLiteral("Tom 1000 Hz")}, {40, 60}},
+                     {{QStringLiteral("Tom 2000 Hz")}, {40, 60}},
+                     {{QStringLiteral("Tom 4000 Hz")}, {40, 60}}};
+    return {dezoito, trinta};
+}
+
 } // namespace
+
+TEST(DiferencasGrafico, EveryRowOfEveryStimulusCanBeReadInTheWindowAtBothLayouts)
+{
+    for (const Caso& caso : casos_muitas_linhas()) {
+        SCOPED_TRACE(caso.nome);
+        ASSERT_EQ(caso.tracados.size(), 30u);
+        typ__ondas_matriz ondas;
+        const auto lista = carrega(ondas, caso.tracados);
+        const TabelasDiferencas t = fun__carrega_resultados_analise(lista, 0, 1, ondas);
+        const QStringList esperadas = linhas_esperadas(caso.secoes);
+        for (const QSize tela : {QSize(1024, 768), testsupport::kScreen800}) {
+            SCOPED_TRACE(std::to_string(tela.width()) + "x" + std::to_string(tela.height()));
+            testsupport::ScreenAs como(tela);
+            frm__22_aquisicao_diferencas j(t, ParametrosGraficoDiferencas{});
+            const platform::PictureBox& pic = j.pic__sinal();
+            // Each line whole, inside the picture and inside the table's
+            // frame: the texts below the column titles' band (to 5759).
+            const QStringList falhas = testsupport::linhas_fora_da_tabela(pic, 0x800000, 800, 5760, esperadas);
+            EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();
+            EXPECT_TRUE(testsupport::valores_fora_das_celulas(pic, 0x800000).isEmpty());
+            // The window fits the screen, and its view reaches the whole
+            // picture: every line can be scrolled to, none is cut sideways.
+            testsupport::expect_window_fits(&j, tela, QString::fromLatin1(caso.nome));
+            QScrollArea* vista = j.rolagem();
+            const QStringList corte = testsupport::scroll_reach_faults(vista, QSize(pic.width_px(), pic.height_px()));
+            EXPECT_TRUE(corte.isEmpty()) << corte.join(u'\n').toStdString();
+            if (qEnvironmentVariableIsSet("QUORVEL_CAPTURAS") && vista) {
+                const QString nome = qEnvironmentVariable("QUORVEL_CAPTURAS") + QStringLiteral("/diferencas_%1_%2")
+                                                                                   .arg(QString::fromLatin1(caso.nome))
+                                                                                   .arg(tela.width());
+                j.grab().save(nome + QStringLiteral("_topo.png"));
+                vista->verticalScrollBar()->setValue(vista->verticalScrollBar()->maximum());
+                QCoreApplication::processEvents();
+                j.grab().save(nome + QStringLiteral("_fim.png"));
+                if (j.screen())
+                    j.screen()->grabWindow(0).save(nome + QStringLiteral("_tela.png"));
+            }
+            j.close();
+        }
+    }
+}
 
 TEST(DiferencasGrafico, EmptyTablesStillDrawFrameAndAxes)
 {
@@ -521,49 +662,210 @@ TEST(DiferencasGrafico, EachStimulusPointIsToldByItsMarkInTheKey)
         EXPECT_EQ(m.forma, testsupport::forma_marca::circulo);
 }
 
-TEST(DiferencasGrafico, EveryStimulusNameSitsInsideTheStimulusColumn)
+TEST(DiferencasGrafico, EveryStimulusNameIsWholeAndAtFullWidthInsideTheStimulusColumn)
 {
     // Names as long as a bone tone burst's and the odd-ball pair's, each
-    // over a difference row: each stays between the column's rules, and
-    // stays as tall as the other rows' letters.
-    const QString nomes[] = {QStringLiteral("Click B-71"), QStringLiteral("Tom 4000 Hz B-71"),
-                             QStringLiteral("Tom 1000/4000 Hz")};
+    // over a difference row: each reads whole, in lines broken between
+    // words, each line between the column's rules, at the letters' own
+    // width and as tall as the other rows' letters.
+    const std::vector<std::pair<QString, QStringList>> nomes = {
+        {QStringLiteral("Click B-71"), {QStringLiteral("Click B-71")}},
+        {QStringLiteral("Trapézio B-71"), {QStringLiteral("Trapézio"), QStringLiteral("B-71")}},
+        {QStringLiteral("Tom 500 Hz B-71"), {QStringLiteral("Tom 500 Hz"), QStringLiteral("B-71")}},
+        {QStringLiteral("Tom 4000 Hz B-71"), {QStringLiteral("Tom 4000 Hz"), QStringLiteral("B-71")}},
+        {QStringLiteral("Tom 1000/4000 Hz"), {QStringLiteral("Tom"), QStringLiteral("1000/4000"), QStringLiteral("Hz")}},
+    };
     TabelasDiferencas t;
     t.janela_temporal = QStringLiteral("10ms");
-    for (const QString& n : nomes) {
+    for (const auto& [n, linhas] : nomes) {
         LinhaResultados d;
         d[0] = QStringLiteral("60");
         for (int c = 1; c <= 9; ++c)
             d[static_cast<size_t>(c)] = QStringLiteral("0");
         t.secoes.push_back({n, {linha("E01", "60", "6")}, {linha("D02", "60", "6,2")}, {d}});
     }
-    frm__22_aquisicao_diferencas j(t, ParametrosGraficoDiferencas{});
-    const platform::PictureBox& pic = j.pic__sinal();
-    for (const QString& n : nomes) {
-        SCOPED_TRACE(n.toStdString());
-        const platform::picture_op* titulo = nullptr;
+    for (const QSize tela : {QSize(1024, 768), testsupport::kScreen800}) {
+        testsupport::ScreenAs como(tela);
+        frm__22_aquisicao_diferencas j(t, ParametrosGraficoDiferencas{});
+        const platform::PictureBox& pic = j.pic__sinal();
+        // The bold texts under the chart, top to bottom.
+        std::vector<const platform::picture_op*> titulos;
         for (const auto& op : pic.journal())
-            if (op.kind == platform::picture_op::text && op.str == n && op.y1 > 800 + 3700 + 1000)
-                titulo = &op;
-        ASSERT_NE(titulo, nullptr);
-        platform::PictureBox regua(8250 / 15, 8000 / 15);
-        regua.setScaleMode(platform::vbUser);
-        regua.setScaleWidth(titulo->scale_width);
-        regua.setScaleHeight(titulo->scale_height);
-        regua.setFontName(titulo->font_name);
-        regua.setFontSize(titulo->font_size);
-        regua.setFontBold(titulo->font_bold);
-        regua.setFontStretch(titulo->font_stretch);
-        const QRect tinta = regua.TextInk(titulo->str, titulo->x1, titulo->y1);
-        const std::vector<double> regras = testsupport::regras_na_altura(pic, 0x800000, tinta.center().y());
-        ASSERT_GE(regras.size(), 2u);
-        EXPECT_GT(tinta.left(), regras[0]);
-        EXPECT_LT(tinta.right(), regras[1]) << "stretch " << titulo->font_stretch;
-        EXPECT_EQ(titulo->font_size, 8);
-        EXPECT_GE(titulo->font_stretch, 60) << "still readable";
+            if (op.kind == platform::picture_op::text && op.font_bold && op.y1 > 5760 && op.scale_width == 800)
+                titulos.push_back(&op);
+        QStringList esperados, lidos;
+        for (const auto& [n, linhas] : nomes)
+            esperados << linhas;
+        for (const auto* op : titulos)
+            lidos << op->str;
+        EXPECT_EQ(lidos, esperados);
+        for (const auto* titulo : titulos) {
+            SCOPED_TRACE(titulo->str.toStdString());
+            platform::PictureBox regua(pic.width_px(), pic.height_px());
+            regua.setScaleMode(platform::vbUser);
+            regua.setScaleWidth(titulo->scale_width);
+            regua.setScaleHeight(titulo->scale_height);
+            regua.setFontName(titulo->font_name);
+            regua.setFontSize(titulo->font_size);
+            regua.setFontBold(titulo->font_bold);
+            regua.setFontStretch(titulo->font_stretch);
+            const QRect tinta = regua.TextInk(titulo->str, titulo->x1, titulo->y1);
+            const std::vector<double> regras = testsupport::regras_na_altura(pic, 0x800000, tinta.center().y());
+            ASSERT_GE(regras.size(), 2u);
+            EXPECT_GT(tinta.left(), regras[0]);
+            EXPECT_LT(tinta.right(), regras[1]);
+            EXPECT_EQ(titulo->font_size, 8);
+            EXPECT_EQ(titulo->font_stretch, 100) << "a narrowed name reads its zeros as eights";
+        }
+        // Every name line and row inside the table's frame.
+        QStringList todas;
+        for (const auto& [n, linhas] : nomes)
+            todas << linhas << QStringLiteral("60 dB");
+        const QStringList falhas = testsupport::linhas_fora_da_tabela(pic, 0x800000, 800, 5760, todas);
+        EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();
+        if (qEnvironmentVariableIsSet("QUORVEL_CAPTURAS"))
+            j.grab().save(qEnvironmentVariable("QUORVEL_CAPTURAS") + QStringLiteral("/nomes_%1.png").arg(tela.width()));
     }
-    // The stretch stays with the name: the rows after it are at full width.
-    for (const auto& op : pic.journal())
+    // The stretch stays with the names: the rows after them are at full width.
+    frm__22_aquisicao_diferencas j(t, ParametrosGraficoDiferencas{});
+    for (const auto& op : j.pic__sinal().journal())
         if (op.kind == platform::picture_op::text && op.str.contains(QStringLiteral(" dB ")))
             EXPECT_EQ(op.font_stretch, 100) << op.str.toStdString();
+}
+
+TEST(DiferencasGrafico, EachStimulusAWindowCanHoldHasAPenAndAMarkOfItsOwn)
+{
+    // The marks alone tell the first twelve stimuli apart; pen and mark
+    // together every stimulus up to sixty.
+    std::set<MarcaPonto> marcas;
+    for (size_t s = 0; s < MARCAS_ESTIMULOS; ++s)
+        EXPECT_TRUE(marcas.insert(marca_estimulo(s)).second) << "stimulus " << s;
+    std::set<std::pair<int, MarcaPonto>> pares;
+    for (size_t s = 0; s < MARCAS_ESTIMULOS * ESTILOS_ESTIMULOS; ++s)
+        EXPECT_TRUE(pares.insert({estilo_estimulo(s), marca_estimulo(s)}).second) << "stimulus " << s;
+    std::set<int> estilos;
+    for (size_t s = 0; s < ESTILOS_ESTIMULOS; ++s)
+        estilos.insert(estilo_estimulo(s));
+    EXPECT_EQ(estilos.size(), ESTILOS_ESTIMULOS);
+}
+
+TEST(DiferencasGrafico, SevenStimuliAreToldApartByPenAndMarkInTheKeyAndOnThePoints)
+{
+    // Air and bone clicks, 500 Hz tone bursts on air and bone, 1000, 2000
+    // and 4000 Hz: each on both ears at 60 and 40 dB (lines join each ear's
+    // two points), and on the left alone at 80 dB.
+    std::vector<TracadoBera> tracados;
+    const struct {
+        const char* tipo;
+        const char* tom;
+        const char* fone;
+        const char* nome;
+    } estimulos[] = {{"Click", "---", "TDH-39", "Click"},        {"Click", "---", "B-71", "Click B-71"},
+                     {"Tom", "500", "TDH-39", "Tom 500 Hz"},     {"Tom", "500", "B-71", "Tom 500 Hz B-71"},
+                     {"Tom", "1000", "TDH-39", "Tom 1000 Hz"},   {"Tom", "2000", "TDH-39", "Tom 2000 Hz"},
+                     {"Tom", "4000", "TDH-39", "Tom 4000 Hz"}};
+    for (size_t k = 0; k < std::size(estimulos); ++k) {
+        const auto& e = estimulos[k];
+        // Each stimulus's waves a little apart from the others', so that
+        // every point stands on its own.
+        const size_t antes = tracados.size();
+        nos_dois_ouvidos(tracados, e.tipo, e.tom, e.fone, {60, 40});
+        tracados.push_back({"Esquerdo", 80, e.tipo, e.tom, e.fone, 5.5f});
+        for (size_t i = antes; i < tracados.size(); ++i)
+            tracados[i].v += 0.3f * float(k);
+    }
+    typ__ondas_matriz ondas;
+    const auto lista = carrega(ondas, tracados);
+    frm__22_aquisicao_diferencas j(fun__carrega_resultados_analise(lista, 0, 1, ondas), ParametrosGraficoDiferencas{});
+    const platform::PictureBox& pic = j.pic__sinal();
+    if (qEnvironmentVariableIsSet("QUORVEL_CAPTURAS"))
+        j.grab().save(qEnvironmentVariable("QUORVEL_CAPTURAS") + QStringLiteral("/sete_estimulos.png"));
+    const double escala = 800, a = 3, b = 800, base = b + 3700;
+
+    // The key: the seven names in order, each with a pen and a mark, no
+    // two alike in both, no two marks alike.
+    const auto chave = testsupport::chave_estimulos(pic.journal(), escala);
+    ASSERT_EQ(chave.size(), std::size(estimulos));
+    std::map<testsupport::forma_marca, size_t> da_marca;
+    std::set<std::pair<int, testsupport::forma_marca>> pares;
+    for (size_t k = 0; k < chave.size(); ++k) {
+        SCOPED_TRACE(chave[k].nome.toStdString());
+        EXPECT_EQ(chave[k].nome, QString::fromLatin1(estimulos[k].nome));
+        ASSERT_TRUE(chave[k].forma.has_value()) << "no mark in the key";
+        EXPECT_GE(chave[k].estilo, 0) << "no pen in the key";
+        EXPECT_TRUE(pares.insert({chave[k].estilo, *chave[k].forma}).second)
+            << "pen " << chave[k].estilo << " and " << testsupport::nome_forma(*chave[k].forma) << " again";
+        EXPECT_TRUE(da_marca.emplace(*chave[k].forma, k).second)
+            << testsupport::nome_forma(*chave[k].forma) << " is also " << chave[da_marca[*chave[k].forma]].nome.toStdString();
+    }
+
+    // Every point is told by its mark, and every line between two points of
+    // a stimulus is drawn in that stimulus's pen.
+    std::map<std::pair<int64_t, int>, size_t> pontos_por_estimulo;  // (ear, stimulus) → points
+    for (int64_t cor : {int64_t(0xFF0000), int64_t(0x0000FF)})
+        for (const auto& p : testsupport::pontos_pela_chave(pic.journal(), escala, cor)) {
+            const double db = (p.marca.x - a - 45) / 5.6, ms = (base - p.marca.y) / 370.0;
+            ASSERT_FALSE(p.estimulo.isEmpty()) << "the " << testsupport::nome_forma(p.marca.forma) << " at " << db
+                                               << " dB, " << ms << " ms names no stimulus of the key";
+            size_t k = 0;
+            while (k < std::size(estimulos) && p.estimulo != QString::fromLatin1(estimulos[k].nome))
+                ++k;
+            ASSERT_LT(k, std::size(estimulos));
+            // The stimulus's own waves: 0,3 ms per stimulus after the first.
+            const bool direita = cor == 0x0000FF;
+            const double esperada = std::abs(db - 80) < 1e-6 ? 5.5 + 0.3 * double(k)
+                                             : 5.5 + (90 - db) * 0.04 + (direita ? 0.1 : 0) + 0.3 * double(k);
+            EXPECT_NEAR(ms, esperada, 1e-3) << p.estimulo.toStdString() << " at " << db << " dB";
+            ++pontos_por_estimulo[{cor, int(k)}];
+        }
+    for (size_t k = 0; k < std::size(estimulos); ++k) {
+        EXPECT_EQ((pontos_por_estimulo[{0xFF0000, int(k)}]), 3u) << estimulos[k].nome << ", left ear";
+        EXPECT_EQ((pontos_por_estimulo[{0x0000FF, int(k)}]), 2u) << estimulos[k].nome << ", right ear";
+    }
+    auto estimulo_em = [&](double x, double y) {
+        const double db = (x - a - 45) / 5.6, ms = (base - y) / 370.0;
+        for (int64_t cor : {int64_t(0xFF0000), int64_t(0x0000FF)})
+            for (const auto& p : testsupport::pontos_pela_chave(pic.journal(), escala, cor))
+                if (std::abs(p.marca.x - x) < 1e-6 && std::abs(p.marca.y - y) < 1e-3)
+                    return p.estimulo;
+        ADD_FAILURE() << "a line ends at " << db << " dB, " << ms << " ms, where no point stands";
+        return QString();
+    };
+    size_t linhas = 0;
+    for (const auto& op : pic.journal()) {
+        if (op.kind != platform::picture_op::line || op.scale_width != escala
+            || (op.color != 0xFF0000 && op.color != 0x0000FF))
+            continue;
+        const QString de = estimulo_em(op.x1, op.y1), ate = estimulo_em(op.x2, op.y2);
+        ASSERT_EQ(de, ate) << "a line joins two stimuli";
+        const auto e = std::find_if(chave.begin(), chave.end(), [&](const auto& c) { return c.nome == de; });
+        ASSERT_NE(e, chave.end());
+        EXPECT_EQ(op.draw_style, e->estilo) << de.toStdString() << ": its line in another pen than the key's";
+        ++linhas;
+    }
+    // Per stimulus: the left ear's 40-60-80 (two lines) and the right's 40-60.
+    EXPECT_EQ(linhas, 3 * std::size(estimulos));
+
+    // Each figure keeps its shape on the picture whatever the scale: as
+    // tall as wide, or an equilateral triangle's proportions.
+    for (const auto& op : pic.journal())
+        if (op.kind == platform::picture_op::polygon && op.scale_width == escala) {
+            double x1 = 1e9, x2 = -1e9, y1 = 1e9, y2 = -1e9;
+            for (const QPointF& q : op.points) {
+                const double px = q.x() * pic.width_px() / op.scale_width, py = q.y() * pic.height_px() / op.scale_height;
+                x1 = std::min(x1, px), x2 = std::max(x2, px), y1 = std::min(y1, py), y2 = std::max(y2, py);
+            }
+            const auto f = testsupport::forma_de(op);
+            ASSERT_TRUE(f.has_value());
+            const double alto = y2 - y1, largo = x2 - x1;
+            if (f == testsupport::forma_marca::triangulo || f == testsupport::forma_marca::triangulo_invertido)
+                EXPECT_NEAR(alto, largo * 0.8660254, 0.05) << testsupport::nome_forma(*f);
+            else if (f == testsupport::forma_marca::triangulo_direita || f == testsupport::forma_marca::triangulo_esquerda)
+                EXPECT_NEAR(largo, alto * 0.8660254, 0.05) << testsupport::nome_forma(*f);
+            else if (f == testsupport::forma_marca::estrela)
+                EXPECT_NEAR(alto, largo * 0.9510565, 0.05) << testsupport::nome_forma(*f);  // (1 + cos 36°) / (2 sin 72°)
+            else
+                EXPECT_NEAR(alto, largo, 0.05) << testsupport::nome_forma(*f);
+            EXPECT_GT(std::max(alto, largo), 6) << "a mark of the points' size";
+        }
 }

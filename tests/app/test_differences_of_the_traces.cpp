@@ -8,8 +8,10 @@
 #include "acquisition_window/picture_widget.h"
 #include "analysis/frm__22_aquisicao_diferencas.h"
 #include "app_fixture.h"
+#include "common/celulas_tabela.h"
 #include "common/marcas_diferencas.h"
 #include "common/simulator_process.h"
+#include "common/window_fit.h"
 #include "common/tempos_rapidos.h"
 #include "config/typ_ini.h"
 #include "database/database.h"
@@ -25,6 +27,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSqlQuery>
 #include <QTest>
@@ -32,6 +36,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <tuple>
 #include <optional>
 
@@ -137,6 +142,19 @@ std::optional<double> ms(const QString& texto)
     return vb::Val(QString(texto).remove(QStringLiteral("ms")).replace(u',', u'.'));
 }
 
+// Work-ups of many stimuli and levels, each stimulus acquired on the left
+// ear and on the right at each of its levels (dB SPL).
+struct EstimuloNiveis {
+    const char* fone;
+    const char* tom;  // nullptr: a click
+    std::vector<int> niveis;
+    QStringList nome;  // its name as the "Estimulo" column holds it
+};
+struct TrabalhoLongo {
+    const char* captura;
+    std::vector<EstimuloNiveis> estimulos;
+};
+
 class DifferencesOfTheTraces : public AcquisitionFixture {
 protected:
     // The acquisition window on dB SPL with the factory's automatic analysis
@@ -181,6 +199,78 @@ protected:
             ASSERT_EQ(o.str_tipo_de_fone, QString::fromLatin1(t.fone));
             ASSERT_EQ(o.Str_Estimulo, QString::number(t.nivel));
         }
+    }
+    // Every line of a long work-up acquired through the window, on a screen
+    // of 1024 x 768 and of 800 x 600: drawn inside the table and the
+    // picture; the window, which fits the screen, shows the whole picture or
+    // scrolls to its foot; the key gives each stimulus a pen and a mark of
+    // its own.
+    void le_trabalho_longo(const TrabalhoLongo& trabalho)
+    {
+        PromptScript script;
+        ASSERT_NO_FATAL_FAILURE(abre());
+        std::vector<Tracado> tracados;
+        QStringList esperadas, chave_esperada;
+        for (const EstimuloNiveis& e : trabalho.estimulos) {
+            for (int nivel : e.niveis)
+                for (const char* menu : {"mnu__aquisicao__exame__incluir_esquerdo", "mnu__aquisicao__exame__incluir_direito"})
+                    tracados.push_back({menu, e.fone, e.tom, nivel});
+            esperadas << e.nome;
+            chave_esperada << e.nome.join(u' ');
+            std::vector<int> subindo = e.niveis;
+            std::sort(subindo.begin(), subindo.end());
+            for (int nivel : subindo)
+                esperadas << QStringLiteral("%1 dB").arg(nivel);
+        }
+        ASSERT_EQ(tracados.size(), 30u);
+        script.clear();
+        ASSERT_NO_FATAL_FAILURE(adquire(tracados));
+        EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
+        marca_todos();
+
+        for (const QSize tela : {QSize(1024, 768), testsupport::kScreen800}) {
+            const std::string onde = std::to_string(tela.width()) + "x" + std::to_string(tela.height());
+            SCOPED_TRACE(onde);
+            testsupport::ScreenAs como(tela);
+            bool vista = false;
+            const QString captura = QStringLiteral("%1_%2").arg(QString::fromLatin1(trabalho.captura)).arg(tela.width());
+            script.clear();
+            const auto diario = janela_diferencas(script, captura, [&](dialogos::frm__22_aquisicao_diferencas& j) {
+                vista = true;
+                const platform::PictureBox& pic = j.pic__sinal();
+                // The texts under the column titles' band (to 5759 of the table's scale).
+                const QStringList falhas =
+                    testsupport::linhas_fora_da_tabela(pic, 0x800000, JANELA.largura_escala, 5760, esperadas);
+                EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();
+                testsupport::expect_window_fits(&j, tela, QStringLiteral("frm__22_aquisicao_diferencas"));
+                QScrollArea* rolagem = j.rolagem();
+                const QStringList corte =
+                    testsupport::scroll_reach_faults(rolagem, QSize(pic.width_px(), pic.height_px()));
+                EXPECT_TRUE(corte.isEmpty()) << corte.join(u'\n').toStdString();
+                if (qEnvironmentVariableIsSet("QUORVEL_CAPTURAS") && rolagem) {
+                    rolagem->verticalScrollBar()->setValue(rolagem->verticalScrollBar()->maximum());
+                    QCoreApplication::processEvents();
+                    j.grab().save(qEnvironmentVariable("QUORVEL_CAPTURAS") + u'/' + captura + QStringLiteral("_fim.png"));
+                }
+                j.close();
+            });
+            EXPECT_TRUE(vista);
+            // The key: each stimulus named, with a pen and a mark no other has.
+            std::set<std::pair<int, testsupport::forma_marca>> pares;
+            std::set<testsupport::forma_marca> marcas;
+            QStringList nomes;
+            for (const auto& e : testsupport::chave_estimulos(diario, JANELA.largura_escala)) {
+                nomes << e.nome;
+                ASSERT_TRUE(e.forma.has_value()) << e.nome.toStdString();
+                EXPECT_TRUE(pares.insert({e.estilo, *e.forma}).second)
+                    << e.nome.toStdString() << ": pen " << e.estilo << " and " << testsupport::nome_forma(*e.forma)
+                    << " again";
+                EXPECT_TRUE(marcas.insert(*e.forma).second)
+                    << e.nome.toStdString() << ": " << testsupport::nome_forma(*e.forma) << " again";
+            }
+            EXPECT_EQ(nomes, chave_esperada);
+        }
+        EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
     }
     // A left-ear click on the insert earphone and a right-ear click on
     // TDH-39, both at 110 dB SPL, acquired without a message: what the
@@ -234,7 +324,10 @@ protected:
     }
     // The differences key of the window: its picture's journal, and a
     // grab of the window when shots are asked for.
-    std::vector<picture_op> janela_diferencas(PromptScript& script, const QString& captura = QString())
+    // `confere` looks at the window as it opens, when given.
+    std::vector<picture_op> janela_diferencas(
+        PromptScript& script, const QString& captura = QString(),
+        const std::function<void(dialogos::frm__22_aquisicao_diferencas&)>& confere = {})
     {
         std::vector<picture_op> diario;
         script.on_modal([&](QDialog* d) {
@@ -242,6 +335,8 @@ protected:
             EXPECT_NE(j, nullptr);
             if (j) {
                 diario = j->pic__sinal().journal();
+                if (confere)
+                    confere(*j);
                 if (!captura.isEmpty() && qEnvironmentVariableIsSet("QUORVEL_CAPTURAS")) {
                     const QString pasta = qEnvironmentVariable("QUORVEL_CAPTURAS") + u'/' + captura;
                     j->grab().save(pasta + QStringLiteral("_janela.png"));
@@ -704,4 +799,29 @@ TEST_F(DifferencesOfTheTraces, EachTracesWaveMarksStandAtItsResultsRowWhicheverT
         }
     }
     EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
+}
+
+// Air clicks, bone clicks (B-71) and 500 Hz tone bursts at 80, 60, 40, 30
+// and 20 dB: fifteen difference rows under three names, eighteen lines
+// where the window's table had room for sixteen.
+TEST_F(DifferencesOfTheTraces, EveryRowOfEighteenLinesCanBeReadInTheWindowAtBothLayouts)
+{
+    le_trabalho_longo({"dezoito_linhas",
+                       {{"TDH-39", nullptr, {80, 60, 40, 30, 20}, {QStringLiteral("Click")}},
+                        {"B-71", nullptr, {80, 60, 40, 30, 20}, {QStringLiteral("Click B-71")}},
+                        {"TDH-39", "Tom 500 Hz", {80, 60, 40, 30, 20}, {QStringLiteral("Tom 500 Hz")}}}});
+}
+
+// A 30-trace work-up of seven stimuli: fifteen rows under seven names (the
+// bone tone burst's in two lines), 23 lines; the key tells the seven apart.
+TEST_F(DifferencesOfTheTraces, EveryRowOfAThirtyTraceWorkUpCanBeReadInTheWindowAtBothLayouts)
+{
+    le_trabalho_longo({"trinta_tracados",
+                       {{"TDH-39", nullptr, {80, 60, 40, 20}, {QStringLiteral("Click")}},
+                        {"B-71", nullptr, {40, 20}, {QStringLiteral("Click B-71")}},
+                        {"TDH-39", "Tom 500 Hz", {60, 40}, {QStringLiteral("Tom 500 Hz")}},
+                        {"B-71", "Tom 500 Hz", {40}, {QStringLiteral("Tom 500 Hz"), QStringLiteral("B-71")}},
+                        {"TDH-39", "Tom 1000 Hz", {60, 40}, {QStringLiteral("Tom 1000 Hz")}},
+                        {"TDH-39", "Tom 2000 Hz", {60, 40}, {QStringLiteral("Tom 2000 Hz")}},
+                        {"TDH-39", "Tom 4000 Hz", {60, 40}, {QStringLiteral("Tom 4000 Hz")}}}});
 }

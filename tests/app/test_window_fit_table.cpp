@@ -138,6 +138,28 @@ struct Window {
 };
 
 bool inicio_automatico = false;
+
+// Differences of seven stimuli, five levels each: a picture taller than the
+// differences window's standard one, which the window grows or scrolls.
+dialogos::TabelasDiferencas diferencas_de_muitas_linhas()
+{
+    dialogos::TabelasDiferencas t;
+    t.janela_temporal = QStringLiteral("10ms");
+    for (const char* nome : {"Click", "Click B-71", "Tom 500 Hz", "Tom 500 Hz B-71", "Tom 1000 Hz", "Tom 2000 Hz",
+                             "Tom 4000 Hz"}) {
+        dialogos::SecaoDiferencas s;
+        s.estimulo = QString::fromLatin1(nome);
+        for (int nivel : {20, 30, 40, 60, 80}) {
+            dialogos::LinhaResultados d;
+            d[0] = QString::number(nivel);
+            for (size_t c = 1; c <= 9; ++c)
+                d[c] = QStringLiteral("0");
+            s.diferencas.push_back(d);
+        }
+        t.secoes.push_back(s);
+    }
+    return t;
+}
 records::RecordsFrameHooks records_hooks;
 
 // The requester entry dialog in one mode, as its list opens it: the list
@@ -262,6 +284,11 @@ std::vector<Window> windows()
         {"frm__22_aquisicao_diferencas",
          [] {
              return std::make_unique<dialogos::frm__22_aquisicao_diferencas>(dialogos::TabelasDiferencas{},
+                                                                               dialogos::ParametrosGraficoDiferencas{});
+         }},
+        {"frm__22_aquisicao_diferencas_muitas_linhas",
+         [] {
+             return std::make_unique<dialogos::frm__22_aquisicao_diferencas>(diferencas_de_muitas_linhas(),
                                                                                dialogos::ParametrosGraficoDiferencas{});
          }},
         {"frm__22_aquisicao_impedancia", [] { return std::make_unique<impedancia::frm__22_aquisicao_impedancia>(1); }},

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace testsupport {
 
@@ -141,6 +142,53 @@ std::vector<std::pair<double, double>> titulos_desenhados(const platform::Pictur
     }
     std::sort(titulos.begin(), titulos.end());
     return titulos;
+}
+
+QStringList linhas_fora_da_tabela(const platform::PictureBox& pic, int64_t cor, double scale_width, double abaixo_de,
+                                  const QStringList& linhas)
+{
+    QStringList falhas;
+    std::vector<const platform::picture_op*> textos;
+    std::optional<QRectF> moldura;
+    for (const auto& op : pic.journal()) {
+        if (op.scale_width != scale_width)
+            continue;
+        if (op.kind == platform::picture_op::text && op.y1 > abaixo_de && !op.str.trimmed().isEmpty())
+            textos.push_back(&op);
+        if (op.kind == platform::picture_op::box && op.color == cor) {
+            const QRectF r(QPointF(px_x(pic, op, std::min(op.x1, op.x2)), px_y(pic, op, std::min(op.y1, op.y2))),
+                           QPointF(px_x(pic, op, std::max(op.x1, op.x2)), px_y(pic, op, std::max(op.y1, op.y2))));
+            if (!moldura || r.bottom() > moldura->bottom())
+                moldura = r;
+        }
+    }
+    if (!moldura)
+        return {QStringLiteral("no frame of the value table")};
+    std::stable_sort(textos.begin(), textos.end(), [](auto* a, auto* b) { return a->y1 < b->y1; });
+    if (qsizetype(textos.size()) != linhas.size())
+        falhas << QStringLiteral("%1 lines drawn, %2 expected").arg(textos.size()).arg(linhas.size());
+    for (qsizetype k = 0; k < linhas.size() && k < qsizetype(textos.size()); ++k) {
+        const platform::picture_op& op = *textos[size_t(k)];
+        if (!op.str.simplified().startsWith(linhas[k])) {
+            falhas << QStringLiteral("line %1 reads \"%2\" where \"%3\" was expected").arg(k + 1).arg(op.str.simplified(), linhas[k]);
+            continue;
+        }
+        const platform::PictureBox r = regua_pixels(pic, op);
+        const QRect tinta = r.TextInk(op.str, px_x(pic, op, op.x1), px_y(pic, op, op.y1));
+        if (tinta.isEmpty()) {
+            falhas << QStringLiteral("\"%1\": nothing inked, drawn at %2 of a picture %3 pixels tall")
+                          .arg(linhas[k]).arg(px_y(pic, op, op.y1)).arg(pic.height_px());
+            continue;
+        }
+        if (tinta.top() < 0 || tinta.bottom() >= pic.height_px())
+            falhas << QStringLiteral("\"%1\": ink from %2 to %3 outside the picture's %4 pixels")
+                          .arg(linhas[k]).arg(tinta.top()).arg(tinta.bottom()).arg(pic.height_px());
+        if (tinta.top() <= moldura->top() || tinta.bottom() >= moldura->bottom() || tinta.left() <= moldura->left()
+            || tinta.right() >= moldura->right())
+            falhas << QStringLiteral("\"%1\": ink from %2 to %3 outside the frame from %4 to %5")
+                          .arg(linhas[k]).arg(tinta.top()).arg(tinta.bottom()).arg(moldura->top()).arg(moldura->bottom());
+    }
+    return falhas;
 }
 
 } // namespace testsupport

@@ -39,4 +39,12 @@ QStringList valores_fora_das_celulas(const platform::PictureBox& pic, int64_t co
 std::vector<std::pair<double, double>> titulos_desenhados(const platform::PictureBox& pic, const QString& texto,
                                                           double y_de, double y_ate);
 
+// What keeps the lines under a differences chart from being read: the
+// texts drawn in the scale `scale_width` below `abaixo_de` (its units), top
+// to bottom, must begin (blanks folded) with `linhas` in turn, one each,
+// the ink of each inside the picture and inside the outer frame of colour
+// `cor` drawn in that scale. Empty when every line reads whole.
+QStringList linhas_fora_da_tabela(const platform::PictureBox& pic, int64_t cor, double scale_width, double abaixo_de,
+                                  const QStringList& linhas);
+
 } // namespace testsupport

@@ -15,6 +15,13 @@ const char* nome_forma(forma_marca f)
     case forma_marca::triangulo: return "triangle";
     case forma_marca::losango: return "diamond";
     case forma_marca::triangulo_invertido: return "triangle pointing down";
+    case forma_marca::estrela: return "star";
+    case forma_marca::cruz: return "cross";
+    case forma_marca::xis: return "x";
+    case forma_marca::triangulo_direita: return "triangle pointing right";
+    case forma_marca::triangulo_esquerda: return "triangle pointing left";
+    case forma_marca::ampulheta: return "hourglass";
+    case forma_marca::gravata: return "bow tie";
     }
     return "?";
 }
@@ -55,11 +62,24 @@ std::optional<forma_marca> forma_de(const picture_op& op)
         return std::nullopt;
     const QPointF c = centro(op);
     const auto& p = op.points;
-    if (p.size() == 3)
-        return p[0].y() < c.y() ? forma_marca::triangulo : forma_marca::triangulo_invertido;
-    if (p.size() == 4)
-        return std::abs(p[0].y() - p[1].y()) < 1e-9 ? forma_marca::quadrado : forma_marca::losango;
-    return std::nullopt;
+    // Whether the figure's first edge is level (a square's, an hourglass's
+    // or an upright cross's top).
+    const bool topo_reto = p.size() > 1 && std::abs(p[0].y() - p[1].y()) < 1e-9;
+    switch (p.size()) {
+    case 3: {
+        // Where the apex (the first corner) points from the centre, on the
+        // picture (user units of both axes to pixels).
+        const double dx = (p[0].x() - c.x()) / op.scale_width, dy = (p[0].y() - c.y()) / op.scale_height;
+        if (std::abs(dy) * 1e3 > std::abs(dx))
+            return dy < 0 ? forma_marca::triangulo : forma_marca::triangulo_invertido;
+        return dx > 0 ? forma_marca::triangulo_direita : forma_marca::triangulo_esquerda;
+    }
+    case 4: return topo_reto ? forma_marca::quadrado : forma_marca::losango;
+    case 6: return topo_reto ? forma_marca::ampulheta : forma_marca::gravata;
+    case 10: return forma_marca::estrela;
+    case 12: return topo_reto ? forma_marca::cruz : forma_marca::xis;
+    default: return std::nullopt;
+    }
 }
 
 std::vector<marca_desenhada> marcas_pontos(const std::vector<picture_op>& diario, double scale_width, int64_t cor)

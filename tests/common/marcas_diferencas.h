@@ -5,6 +5,7 @@
 // it), read from the picture's journal, so that a test tells which
 // stimulus a point belongs to as a reader of the chart does: by its mark
 // in the key.
+#include "analysis/marcas_estimulos.h"
 #include "platform/picture_box.h"
 
 #include <QString>
@@ -13,7 +14,8 @@
 
 namespace testsupport {
 
-enum class forma_marca { circulo, quadrado, triangulo, losango, triangulo_invertido };
+// The shapes a reader tells apart, named as the drawing names them.
+using forma_marca = dialogos::MarcaPonto;
 const char* nome_forma(forma_marca f);
 
 struct marca_desenhada {

@@ -298,4 +298,26 @@ void expect_window_fits_both(QWidget* window, const QString& what)
     expect_window_fits(window, kScreen800, what);
 }
 
+QStringList scroll_reach_faults(const QScrollArea* area, QSize conteudo)
+{
+    if (!area || !area->widget())
+        return {QStringLiteral("no scroll area with content")};
+    QStringList faults;
+    const QSize tamanho = area->widget()->size();
+    if (tamanho != conteudo)
+        faults << QStringLiteral("content %1x%2 where %3x%4 was drawn")
+                      .arg(tamanho.width()).arg(tamanho.height()).arg(conteudo.width()).arg(conteudo.height());
+    const QWidget* vista = area->viewport();
+    if (vista->width() < conteudo.width() && area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+        faults << QStringLiteral("view %1 wide for content %2 wide, with no scrolling sideways")
+                      .arg(vista->width()).arg(conteudo.width());
+    const int alcance = vista->height() + area->verticalScrollBar()->maximum();
+    if (alcance < conteudo.height())
+        faults << QStringLiteral("scrolling reaches %1 of %2 pixels").arg(alcance).arg(conteudo.height());
+    if (vista->height() < conteudo.height() && !area->verticalScrollBar()->isVisible())
+        faults << QStringLiteral("view %1 tall for content %2 tall, and no scroll bar")
+                      .arg(vista->height()).arg(conteudo.height());
+    return faults;
+}
+
 } // namespace testsupport

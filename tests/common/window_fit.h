@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+class QScrollArea;
 class QWidget;
 
 namespace testsupport {
@@ -40,6 +41,13 @@ QStringList screen_fit_faults(QWidget* window);
 
 // GoogleTest check over window_fit_faults: one failure listing every fault, named by `what`.
 void expect_window_fits(QWidget* window, QSize screen, const QString& what = {});
+
+// What keeps a scroll area's content of `conteudo` pixels (a picture) from
+// being read whole: the content at another size, a view narrower than it
+// (nothing scrolls sideways), a scroll range that stops short of its foot,
+// or no scroll bar to be seen where the view is shorter than it. Empty when
+// every part of it can be brought into view.
+QStringList scroll_reach_faults(const QScrollArea* area, QSize conteudo);
 
 // Both layouts in turn.
 void expect_window_fits_both(QWidget* window, const QString& what = {});

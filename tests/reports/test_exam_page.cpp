@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <gtest/gtest.h>
 
 using namespace pagina_exame;
@@ -567,6 +568,129 @@ TEST_F(ExamPage, EveryPointOfThePrintedChartIsToldByItsMarkInTheKey)
                 << "the " << testsupport::nome_forma(p.marca.forma) << " at " << db << " dB, " << ms << " ms";
         }
     EXPECT_EQ(lidos, 2 * std::size(tracados));
+}
+
+TEST_F(ExamPage, EveryDifferencesLineOfElevenTracesIsPrintedInsideItsTable)
+{
+    // Eleven traces on both ears, nine stimuli between them: 23 lines under
+    // the chart (the bone tone bursts' names take two each), where the
+    // table has room for 12. The table grows down over every line, the
+    // stimulus properties beside it, and the result table moves down
+    // under it with all its rows.
+    const struct {
+        const char* nivel;
+        const char* tipo;
+        const char* tom;
+        const char* fone;
+    } tracados[] = {{"80", "Click", "---", "TDH-39"}, {"60", "Click", "---", "TDH-39"}, {"60", "Click", "---", "B-71"},
+                    {"80", "Tom", "500", "TDH-39"},   {"60", "Tom", "500", "B-71"},     {"80", "Tom", "1000", "TDH-39"},
+                    {"60", "Tom", "1000", "B-71"},    {"80", "Tom", "2000", "TDH-39"},  {"60", "Tom", "2000", "B-71"},
+                    {"80", "Tom", "4000", "TDH-39"},  {"60", "Tom", "4000", "TDH-39"}};
+    vista_aquisicao v = vista(1, {}, 1);
+    uint8_t codigo = 0;
+    for (const auto& t : tracados) {
+        // Stimulated on both ears, shown on one: 11 signals, 22 result rows.
+        typ__ondas& o = tracado(1, ++codigo, QStringLiteral("Ambos"));
+        o.Str_Ouvido_visualizado = QStringLiteral("Esquerdo");
+        o.Str_Estimulo = QString::fromLatin1(t.nivel);
+        o.Str_Tipo_Estimulo = QString::fromLatin1(t.tipo);
+        o.Str_Tom_Frequencia = QString::fromLatin1(t.tom);
+        o.str_tipo_de_fone = QString::fromLatin1(t.fone);
+        for (uint8_t c = 1; c <= 2; ++c)
+            o.resultados_analise.Latencia(c, 5) = 6.0f + 0.1f * float(codigo) + (c == 2 ? 0.2f : 0.0f);
+        v.lsv__exames.push_back({codigo, true});
+    }
+    v.cbo__tracados_itens = int(v.lsv__exames.size());
+    const QStringList esperadas = {
+        QStringLiteral("Click"),       QStringLiteral("60 dB"),       QStringLiteral("80 dB"), QStringLiteral("Click B-71"),
+        QStringLiteral("60 dB"),       QStringLiteral("Tom 500 Hz"),  QStringLiteral("80 dB"), QStringLiteral("Tom 500 Hz"),
+        QStringLiteral("B-71"),        QStringLiteral("60 dB"),       QStringLiteral("Tom 1000 Hz"), QStringLiteral("80 dB"),
+        QStringLiteral("Tom 1000 Hz"), QStringLiteral("B-71"),        QStringLiteral("60 dB"), QStringLiteral("Tom 2000 Hz"),
+        QStringLiteral("80 dB"),       QStringLiteral("Tom 2000 Hz"), QStringLiteral("B-71"),  QStringLiteral("60 dB"),
+        QStringLiteral("Tom 4000 Hz"), QStringLiteral("60 dB"),       QStringLiteral("80 dB")};
+    for (bool colorido : {true, false}) {
+        SCOPED_TRACE(colorido ? "colour" : "black and white");
+        const int64_t moldura = cores_da_pagina(colorido).moldura;
+        platform::PromptScript script;
+        platform::PictureBox pic(LARGURA_PIXELS, ALTURA_PIXELS);
+        ASSERT_EQ(desenha_pagina_exame(pic, v, {colorido, true, true}), resultado::construida);
+        EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join(u'|').toStdString();
+        if (colorido && qEnvironmentVariableIsSet("QUORVEL_CAPTURAS"))
+            pic.save_png(qEnvironmentVariable("QUORVEL_CAPTURAS") + QStringLiteral("/onze_tracados_pagina.png"));
+        // Every line under the chart (the texts of the table's scale, 1510
+        // wide, below its column titles) whole and inside the table.
+        const QStringList falhas = testsupport::linhas_fora_da_tabela(pic, moldura, 1510, 5850, esperadas);
+        EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();
+        EXPECT_TRUE(testsupport::valores_fora_das_celulas(pic, moldura).isEmpty());
+
+        // The differences table's foot and the stimulus properties' beside
+        // it, in pixels; the result table's heading and rows under both.
+        auto px = [&](const platform::picture_op& op, double y) { return (y - op.scale_top) * pic.height_px() / op.scale_height; };
+        double pe_diferencas = 0, pe_propriedades = 0;
+        for (const auto& op : pic.journal()) {
+            if (op.kind != platform::picture_op::box || op.color != moldura)
+                continue;
+            if (op.scale_width == 1510)
+                pe_diferencas = std::max(pe_diferencas, px(op, std::max(op.y1, op.y2)));
+            else if (op.x1 == 5 && op.x2 == 855 && op.y1 == 4960)
+                pe_propriedades = std::max(pe_propriedades, px(op, std::max(op.y1, op.y2)));
+        }
+        EXPECT_NEAR(pe_propriedades, pe_diferencas, 1.5) << "the two frames side by side end together";
+        const auto* cabecalho = texto(pic, QStringLiteral("EX Estim"));
+        ASSERT_NE(cabecalho, nullptr);
+        EXPECT_GT(px(*cabecalho, cabecalho->y1), pe_diferencas) << "the result table's heading under the differences";
+        int linhas_resultado = 0;
+        for (const auto& op : pic.journal())
+            if (op.kind == platform::picture_op::text && QRegularExpression(QStringLiteral("^\\d\\d  \\d\\ddB (Esq|Dir)")).match(op.str).hasMatch()) {
+                ++linhas_resultado;
+                EXPECT_GT(px(op, op.y1), pe_diferencas) << op.str.toStdString();
+                EXPECT_LT(px(op, op.y1) + 12, pic.height_px()) << op.str.toStdString();
+            }
+        EXPECT_EQ(linhas_resultado, 22);
+        // The nine stimuli of the key, each with a pen and a mark of its
+        // own, and each point named by its mark as its own trace's.
+        const auto chave = testsupport::chave_estimulos(pic.journal(), 1510);
+        QStringList nomes;
+        std::set<std::pair<int, testsupport::forma_marca>> pares;
+        std::set<testsupport::forma_marca> marcas;
+        for (const auto& e : chave) {
+            nomes << e.nome;
+            ASSERT_TRUE(e.forma.has_value()) << e.nome.toStdString();
+            EXPECT_TRUE(pares.insert({e.estilo, *e.forma}).second) << e.nome.toStdString() << ": pen and mark again";
+            EXPECT_TRUE(marcas.insert(*e.forma).second) << e.nome.toStdString() << ": "
+                                                        << testsupport::nome_forma(*e.forma) << " again";
+        }
+        EXPECT_EQ(nomes.join(u'|').toStdString(), "Click|Click B-71|Tom 500 Hz|Tom 500 Hz B-71|Tom 1000 Hz|"
+                                                  "Tom 1000 Hz B-71|Tom 2000 Hz|Tom 2000 Hz B-71|Tom 4000 Hz");
+        size_t pontos = 0;
+        for (int64_t cor : {cores_da_pagina(colorido).esquerda, cores_da_pagina(colorido).direita})
+            for (const auto& p : testsupport::pontos_pela_chave(pic.journal(), 1510, cor)) {
+                const double db = (p.marca.x - 715 - 45) / 5.6, ms = (1150 + 3700 - p.marca.y) / 370.0;
+                const double d = cor == cores_da_pagina(colorido).direita ? 0.2 : 0;
+                int de = 0;
+                for (int k = 1; k <= 11; ++k)
+                    if (std::abs(QString::fromLatin1(tracados[k - 1].nivel).toDouble() - db) < 1e-6
+                        && std::abs(6.0 + 0.1 * k + d - ms) < 1e-3)
+                        de = k;
+                ASSERT_NE(de, 0) << "a mark at " << db << " dB, " << ms << " ms is no trace's wave";
+                const auto& t = tracados[de - 1];
+                QString nome = QString::fromLatin1(t.tipo) == QStringLiteral("Click")
+                                   ? QStringLiteral("Click")
+                                   : QStringLiteral("Tom %1 Hz").arg(QString::fromLatin1(t.tom));
+                if (QString::fromLatin1(t.fone) == QStringLiteral("B-71"))
+                    nome += QStringLiteral(" B-71");
+                EXPECT_EQ(p.estimulo.toStdString(), nome.toStdString())
+                    << "the " << testsupport::nome_forma(p.marca.forma) << " of trace " << de;
+                ++pontos;
+            }
+        EXPECT_EQ(pontos, 22u);
+        // The stimulus-properties rows all stand in their frame.
+        for (int k = 1; k <= 11; ++k) {
+            const auto* linha = texto(pic, QStringLiteral("%1 ").arg(k, 2, 10, QLatin1Char('0')));
+            ASSERT_NE(linha, nullptr) << k;
+            EXPECT_LT(px(*linha, linha->y1), pe_propriedades) << linha->str.toStdString();
+        }
+    }
 }
 
 TEST_F(ExamPage, TracesOfOneEarTickedTogetherKeepTheirLabelsAndCurvesApart)
