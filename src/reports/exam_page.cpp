@@ -349,11 +349,12 @@ geometria geometria_tabela(uint8_t tipo, int colunas)
 
 int meio(double x) { return int(vb::RoundHalfEven(x)); }
 
-// `abaixo`: how far the table stands below its place.
+// `abaixo`: how far the table stands below its place; `alonga`: how far its
+// foot goes below its own, for the rows past it.
 void grupos_tabela(platform::PictureBox& pic, uint8_t tipo, double f, const QString& titulo_tabela, int64_t cor,
-                   double abaixo)
+                   double abaixo, double alonga)
 {
-    const double topo = 7050 + abaixo, pe = 10200 + abaixo;
+    const double topo = 7050 + abaixo, pe = 10200 + abaixo + alonga;
     auto titulo = [&pic, topo](double x, const QString& t) { gsub__Escreve_Picture(pic, meio(x), int32_t(topo), 16, true, t); };
     auto linha = [&pic, cor, topo, pe](double x) { pic.Line(x, topo, x, pe, cor); };
     auto caixa = [&pic, cor, topo, pe](double x1, double x2) { pic.LineBox(x1, topo, x2, pe, cor); };
@@ -1024,7 +1025,13 @@ resultado desenha_pagina_exame(platform::PictureBox& pic, vista_aquisicao& v, co
     for (const auto& item : v.lsv__exames)
         if (item.checked)
             linhas += linhas_do_tracado(ondas(tipo, item.byt_cod_tracado));
-    const double ultima = 7480.0 + abaixo + linhas * 135.0 + 150.0;
+    // Rows past the result table's foot take its frame down with them, so
+    // that none is printed across or under its lines.
+    const double fim_linhas = 7480.0 + abaixo + linhas * 135.0 + 40.0;
+    const double alonga = std::max(0.0, fim_linhas - (10080.0 + abaixo));
+    double ultima = 7480.0 + abaixo + linhas * 135.0 + 150.0;
+    if (alonga > 0)
+        ultima = std::max(ultima, 10200.0 + abaixo + alonga + 30.0);
     // The result table's frame moves down whole.
     const double fator = std::max({1.0, ultima / 10100.0, (10100.0 + abaixo) / 10100.0});
 
@@ -1073,15 +1080,15 @@ resultado desenha_pagina_exame(platform::PictureBox& pic, vista_aquisicao& v, co
     }
     const geometria g = geometria_tabela(tipo, contagem_colunas(tipo, nomes));
     const double d = abaixo;
-    pic.LineBox(5, g.topo + d, g.direita, 10080 + d, cores.moldura);
+    pic.LineBox(5, g.topo + d, g.direita, 10080 + d + alonga, cores.moldura);
     pic.LineBox(5, 7050 + d, g.direita_titulo > 0 ? g.direita_titulo : g.direita, 7270 + d, cores.moldura);
     pic.LineBox(5, 7270 + d, g.direita, 7270 + 160 + d, cores.moldura);
     gsub__Escreve_Picture(pic, 15, int32_t(g.y_texto + d), 11, true, *colunas);
-    pic.LineBox(5, 7270 + d, 42, 10200 + d, cores.moldura);
-    pic.LineBox(108, 7270 + d, 150, 10200 + d, cores.moldura);
+    pic.LineBox(5, 7270 + d, 42, 10200 + d + alonga, cores.moldura);
+    pic.LineBox(108, 7270 + d, 150, 10200 + d + alonga, cores.moldura);
     for (double x : g.regras)
-        pic.Line(x, 7270 + d, x, 10200 + d, cores.moldura);
-    grupos_tabela(pic, tipo, g.f, par.titulo, cores.moldura, d);
+        pic.Line(x, 7270 + d, x, 10200 + d + alonga, cores.moldura);
+    grupos_tabela(pic, tipo, g.f, par.titulo, cores.moldura, d, alonga);
 
     // One stimulus row and the result rows per ticked trace.
     configura(pic, 10100, 2000, fator);

@@ -636,6 +636,12 @@ TEST_F(ExamPage, EveryDifferencesLineOfElevenTracesIsPrintedInsideItsTable)
                 pe_propriedades = std::max(pe_propriedades, px(op, std::max(op.y1, op.y2)));
         }
         EXPECT_NEAR(pe_propriedades, pe_diferencas, 1.5) << "the two frames side by side end together";
+        // The result table's outer frame: the lowest wide frame of the page's own scale.
+        double pe_resultados = 0;
+        for (const auto& op : pic.journal())
+            if (op.kind == platform::picture_op::box && op.color == moldura && op.scale_width != 1510 && op.x1 == 5
+                && op.x2 > 1000)
+                pe_resultados = std::max(pe_resultados, px(op, std::max(op.y1, op.y2)));
         const auto* cabecalho = texto(pic, QStringLiteral("EX Estim"));
         ASSERT_NE(cabecalho, nullptr);
         EXPECT_GT(px(*cabecalho, cabecalho->y1), pe_diferencas) << "the result table's heading under the differences";
@@ -645,6 +651,7 @@ TEST_F(ExamPage, EveryDifferencesLineOfElevenTracesIsPrintedInsideItsTable)
                 ++linhas_resultado;
                 EXPECT_GT(px(op, op.y1), pe_diferencas) << op.str.toStdString();
                 EXPECT_LT(px(op, op.y1) + 12, pic.height_px()) << op.str.toStdString();
+                EXPECT_LT(px(op, op.y1) + 12, pe_resultados) << op.str.toStdString() << ": under the result table's foot";
             }
         EXPECT_EQ(linhas_resultado, 22);
         // The nine stimuli of the key, each with a pen and a mark of its
