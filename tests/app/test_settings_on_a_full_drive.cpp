@@ -6,7 +6,7 @@
 // the same database, on its data folder, with its patient.
 #include "app_fixture.h"
 
-#include "common/disco_pequeno.h"
+#include "common/unidade_pequena.h"
 #include "config/settings_keys.h"
 #include "database/database.h"
 #include "options/frm__22_utilitarios.h"
@@ -41,9 +41,9 @@ protected:
 
 TEST_F(SettingsOnAFullDrive, OkAndTheExitSayTheDriveIsFullAndTheNextStartOpensTheSameDatabase)
 {
-    testsupport::DiscoPequeno disco(pasta_registro(), 128 * 1024);
-    if (!disco.ativo())
-        GTEST_SKIP() << "a tmpfs cannot be mounted here (the test needs the right to mount)";
+    testsupport::UnidadePequena disco(pasta_registro(), 128 * 1024);
+    if (!disco.ativa())
+        GTEST_SKIP() << disco.erro() << " (the test needs the right to mount)";
     grava_ini(secao::PATH, chave::PATH_BANCO_DADOS, dados());
     ASSERT_TRUE(QDir().mkpath(dados()));
     ASSERT_TRUE(database::create_installed_database(database::database_file(dados())));
@@ -52,8 +52,8 @@ TEST_F(SettingsOnAFullDrive, OkAndTheExitSayTheDriveIsFullAndTheNextStartOpensTh
 
     const QByteArray antes = testsupport::read_file(registro());
     ASSERT_GT(antes.size(), 24 * 1024) << "the settings file must be larger than the room left";
-    ASSERT_TRUE(disco.enche_ate(20 * 1024));
-    ASSERT_LE(disco.livres(), 20 * 1024);
+    ASSERT_TRUE(disco.encher(20 * 1024));
+    ASSERT_LE(disco.livre(), 24u * 1024) << "the room left must be smaller than the settings file";
     const QStringList arquivos = na_pasta_registro();
 
     // Utilitários › Opções: the clinic's name typed, Ok.
