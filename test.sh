@@ -49,6 +49,29 @@ counts() {
   echo "$passed $failed $skipped"
 }
 
+# What the failed tests of one run printed, cut to the lines that say why
+# (the assertion, its values, a crash, a timeout), with each test's name: a
+# CI log is often read from its tail alone, where the first run's failures
+# would be long scrolled away, so the end of the output repeats them.
+failures() {
+  local log="$1"
+  awk '
+    /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / {
+      blk = ($0 !~ / Passed / && $0 ~ /(\*\*\*|Not Run)/)
+      if (blk) {
+        name = $0; sub(/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: /, "", name); sub(/ .*/, "", name)
+        how = $0; sub(/.*\*\*\*/, "", how); sub(/ +[0-9.]+ sec.*/, "", how)
+        n = 0; print "-- " name " (" how ")"
+      }
+      next
+    }
+    /^ +Start +[0-9]+: / { blk = 0; next }
+    blk && n < 8 && /(Failure|Expected|Which is|Value of|Actual|  actual|terminate|Segmentation|Aborted|Erro|timed out|\[  FAILED  \])/ {
+      print "     " substr($0, 1, 220); n++
+    }
+  ' "$log" | head -n 40
+}
+
 status=0
 seed="$(sed -n 's/^QUORVEL_WHOLE_SEED:[A-Z]*=//p' CMakeCache.txt 2>/dev/null || true)"
 echo "== Tests in the C locale (C.UTF-8); each test program also whole in one process, shuffled with seed ${seed:-?}"
@@ -64,6 +87,15 @@ env LC_ALL=pt_BR.UTF-8 LANG=pt_BR.UTF-8 ${LOCALE_PT_BR:+LOCPATH="$LOCALE_PT_BR"}
   ctest --output-on-failure -j "$JOBS" -LE '^whole$' "$@" 2>&1 | tee "$logs/pt.log" || pt_status=${PIPESTATUS[0]}
 ((status)) || status=$pt_status
 
+if ((c_status || pt_status)); then
+  for run in c pt; do
+    what="$(failures "$logs/$run.log")"
+    if [[ -n "$what" ]]; then
+      [[ $run == c ]] && echo "== What failed in C.UTF-8:" || echo "== What failed under pt_BR.UTF-8:"
+      echo "$what"
+    fi
+  done
+fi
 read -r c_passed c_failed c_skipped <<< "$(counts "$logs/c.log" "$c_status")"
 read -r pt_passed pt_failed pt_skipped <<< "$(counts "$logs/pt.log" "$pt_status")"
 echo "== C.UTF-8: $c_passed passed, $c_failed failed, $c_skipped skipped (exit $c_status);" \

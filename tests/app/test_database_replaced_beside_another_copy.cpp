@@ -36,6 +36,11 @@
 #include <memory>
 #include <optional>
 #include <sys/sysmacros.h>
+#include <sys/syscall.h>
+#include <utility>
+#include <vector>
+
+#include <linux/kcmp.h>
 
 using namespace platform;
 
@@ -134,6 +139,7 @@ public:
     Filho& operator=(const Filho&) = delete;
     // What the child's work returned ('U' when it could not become the user).
     char resposta() const { return resposta_; }
+    pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;
@@ -159,6 +165,7 @@ public:
     {
     }
     bool segura() const override { return filho_.resposta() == 'S'; }
+    pid_t pid() const { return filho_.pid(); }
 
 private:
     Filho filho_;
@@ -378,9 +385,15 @@ private:
     bool ok_ = false;
 };
 
-// The open-file locks the system lists on `arquivo` (/proc/locks), a
-// waiter's request aside: one per copy that holds the folder.
-int travas_no_arquivo(const QString& arquivo)
+// The open files that hold a lock on `arquivo`, in this process and in the
+// processes `outros`, each open counted once however many processes share
+// it (a forked child shares its parent's opens): one per copy that holds
+// the folder, a waiter's request aside. Read from each process's fdinfo,
+// which only that process's opens and locks change: the system's lock
+// table (/proc/locks) is read a page at a time, and repeats or skips a line
+// when any other program of the machine takes or lets go a lock meanwhile.
+// -1 when it cannot be told.
+int travas_no_arquivo(const QString& arquivo, const std::vector<pid_t>& outros = {})
 {
     struct stat st {};
     if (::stat(QFile::encodeName(arquivo).constData(), &st) != 0)
@@ -390,14 +403,35 @@ int travas_no_arquivo(const QString& arquivo)
                                  .arg(minor(st.st_dev), 2, 16, QLatin1Char('0'))
                                  .arg(quint64(st.st_ino))
                                  .toLatin1();
-    QFile locks(QStringLiteral("/proc/locks"));
-    if (!locks.open(QIODevice::ReadOnly))
-        return -1;
-    int n = 0;
-    for (const QByteArray& linha : locks.readAll().split('\n'))
-        if (linha.contains("OFDLCK") && !linha.contains("->") && linha.contains(chave))
-            ++n;
-    return n;
+    std::vector<pid_t> processos{::getpid()};
+    processos.insert(processos.end(), outros.begin(), outros.end());
+    std::vector<std::pair<pid_t, int>> abertos;
+    for (const pid_t pid : processos) {
+        const QDir fdinfo(QStringLiteral("/proc/%1/fdinfo").arg(pid));
+        if (!fdinfo.exists())
+            return -1;
+        for (const QString& fd : fdinfo.entryList(QDir::Files)) {
+            QFile info(fdinfo.filePath(fd));
+            if (!info.open(QIODevice::ReadOnly))
+                continue;  // closed meanwhile
+            bool trava = false;
+            for (const QByteArray& linha : info.readAll().split('\n'))
+                trava = trava || (linha.startsWith("lock:") && linha.contains("OFDLCK") && !linha.contains("->") &&
+                                  linha.contains(chave));
+            if (!trava)
+                continue;
+            bool mesma = false;
+            for (const auto& [outro_pid, outro_fd] : abertos) {
+                const long r = ::syscall(SYS_kcmp, pid, outro_pid, KCMP_FILE, fd.toInt(), outro_fd);
+                if (r < 0)
+                    return -1;
+                mesma = mesma || r == 0;
+            }
+            if (!mesma)
+                abertos.emplace_back(pid, fd.toInt());
+        }
+    }
+    return int(abertos.size());
 }
 
 unsigned modo(const QString& caminho)
@@ -509,7 +543,7 @@ TEST_F(DataFolderOfTwoUsers, BothHoldTheFolderAndTheDatabaseKeepsTheGroupsAccess
         // The other user's copy holds the folder beside this one's.
         const OutraCopiaEmOutroProcesso outra(pasta(), &usuario_);
         EXPECT_TRUE(outra.segura());
-        EXPECT_EQ(travas_no_arquivo(trava()), 2);
+        EXPECT_EQ(travas_no_arquivo(trava(), {outra.pid()}), 2);
         const auto antes = somas("before");
         PromptScript script;
         menu("mnu__utilitarios__compacta_banco_dados");

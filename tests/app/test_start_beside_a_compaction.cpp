@@ -309,8 +309,17 @@ TEST_F(StartBesideACompaction, AStartDuringACompactionSavesIntoTheCompactedDatab
     {
         QByteArray tabela(1 << 22, '\0');
         const QByteArray nome = nome_em_proc_locks(QDir(dados()).filePath(QLatin1String(TravaPastaDados::kArquivo)));
-        const ssize_t n = le_tabela_de_travas(tabela.data(), size_t(tabela.size()));
-        if (n < 0 || !tabela_nomeia(tabela.constData(), size_t(n), nome.constData(), false))
+        // The table is read a page at a time, and a line can be skipped
+        // when another program of the machine locks meanwhile: one read
+        // that misses the hold does not tell a system that never names it.
+        bool nomeia = false;
+        for (int vez = 0; vez < 50 && !nomeia; ++vez) {
+            const ssize_t n = le_tabela_de_travas(tabela.data(), size_t(tabela.size()));
+            if (n < 0)
+                break;
+            nomeia = tabela_nomeia(tabela.constData(), size_t(n), nome.constData(), false);
+        }
+        if (!nomeia)
             GTEST_SKIP() << "this system's /proc/locks does not name the folder's lock file";
     }
 
