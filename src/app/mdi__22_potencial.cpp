@@ -283,15 +283,28 @@ bool segura(const std::unique_ptr<TravaPastaDados>& trava, const QString& pasta)
 }
 } // namespace
 
-void mdi__22_potencial::sub__segura_pasta_dados(const QString& pasta_dados)
+void mdi__22_potencial::sub__segura_pasta_dados(const QString& pasta_dados,
+                                                const std::function<void()>& enquanto_sozinha)
 {
-    if (segura(trava_pasta_, pasta_dados))
+    if (segura(trava_pasta_, pasta_dados)) {
+        // Held already: taken alone for the work only while no other copy
+        // holds the folder, and shared again after it unless a job of this
+        // copy holds it alone.
+        const bool ja_sozinha = trava_pasta_->sozinha();
+        if (enquanto_sozinha && (ja_sozinha || trava_pasta_->tomar_sozinha())) {
+            enquanto_sozinha();
+            if (!ja_sozinha)
+                trava_pasta_->partilhar();
+        }
         return;
+    }
     // A job of this copy holds that folder alone (the restore reconnects
     // before it ends): its hold becomes the one kept, shared again when the
     // job ends. A new hold would wait for this copy itself.
     if (segura(trava_trabalho_, pasta_dados)) {
         trava_pasta_ = std::move(trava_trabalho_);
+        if (enquanto_sozinha)
+            enquanto_sozinha();
         return;
     }
     // A run killed in the middle of a job left its copies behind. Other
@@ -299,9 +312,13 @@ void mdi__22_potencial::sub__segura_pasta_dados(const QString& pasta_dados)
     // copy that holds the folder alone sweeps, and every copy keeps a shared
     // hold while it runs, so no start sweeps another's work. A copy that
     // finds the folder held runs on beside it, sweeping nothing.
+    // The first start makes its database in the same moment alone: a copy
+    // started beside it waits, and then finds that database.
     auto trava = std::make_unique<TravaPastaDados>(pasta_dados);
     if (trava->sozinha()) {
         gfun__remove_restos_interrompidos(pasta_dados);
+        if (enquanto_sozinha)
+            enquanto_sozinha();
         trava->partilhar();
     }
     // The folder held before is let go: a job alone there no longer waits for this copy.
@@ -361,34 +378,20 @@ bool mdi__22_potencial::MDIForm_Initialize()
         gsub__define_pasta_programa_fabrica(pasta_padrao);
         const QString pasta_registro =
             gfun_Registro_Ler(chave::APLICACAO, secao::PATH, chave::PATH_BANCO_DADOS, QString());
-        if (pasta_registro.isEmpty())
-            database::prepare_first_start_database(pasta_padrao);
-        g_ini.str_path_banco_dados = pasta_registro.isEmpty() ? pasta_padrao : pasta_registro;
-
-        // Without a database the program does not run: a missing or
-        // unreachable folder is asked for in the data-folder window. Its
-        // close box lets the connection go on with the folder it had (and
-        // ask again while that folder still lacks the database); Cancelar
-        // ends the program at once, wherever the connection was asked for.
-        database::set_folder_locator([this](const QString& atual) {
-            return maintenance::localizar_pasta_dados(atual, [this] { encerrar_programa(0); });
+        // The folder is held before its database is looked for, made or
+        // opened, at this start and at every later connection: a copy
+        // started while another makes, converts, compacts or restores the
+        // database there waits, and then works on the database that job
+        // left.
+        database::set_segura_pasta([this](const QString& pasta, const std::function<void()>& enquanto_sozinha) {
+            sub__segura_pasta_dados(pasta, enquanto_sozinha);
         });
-        // Held before the database is opened, at this start and at every
-        // later connection: a copy started while another compacts or
-        // restores waits, and then works on the database that job left.
-        database::set_segura_pasta([this](const QString& pasta) { sub__segura_pasta_dados(pasta); });
-        if (!sub__conecta_banco()) {
-            encerrado_ = true;
-            return false;
-        }
-        conectado = true;
-        const QString pasta_dados = g_ini.str_path_banco_dados;
-
-        // The compaction and the restore replace the database only while
-        // this copy holds its folder alone. A folder other than the one held
-        // is taken alone for the job through a hold of its own. A refusal
-        // names the system's reason when this copy cannot hold the folder at
-        // all (its lock file another user's, not to be opened).
+        // The compaction, the restore and the conversion of an old database
+        // (met at this start's connection already) replace the database
+        // only while this copy holds its folder alone. A folder other than
+        // the one held is taken alone for the job through a hold of its own.
+        // A refusal names the system's reason when this copy cannot hold the
+        // folder at all (its lock file another user's, not to be opened).
         auto motivo = std::make_shared<QString>();
         database::set_trava_exclusiva(
             {[this, motivo](const QString& pasta) {
@@ -410,6 +413,25 @@ bool mdi__22_potencial::MDIForm_Initialize()
                      trava_pasta_->partilhar();
              },
              [motivo](const QString&) { return *motivo; }});
+
+        if (pasta_registro.isEmpty())
+            database::prepare_first_start_database(pasta_padrao);
+        g_ini.str_path_banco_dados = pasta_registro.isEmpty() ? pasta_padrao : pasta_registro;
+
+        // Without a database the program does not run: a missing or
+        // unreachable folder is asked for in the data-folder window. Its
+        // close box lets the connection go on with the folder it had (and
+        // ask again while that folder still lacks the database); Cancelar
+        // ends the program at once, wherever the connection was asked for.
+        database::set_folder_locator([this](const QString& atual) {
+            return maintenance::localizar_pasta_dados(atual, [this] { encerrar_programa(0); });
+        });
+        if (!sub__conecta_banco()) {
+            encerrado_ = true;
+            return false;
+        }
+        conectado = true;
+        const QString pasta_dados = g_ini.str_path_banco_dados;
 
         // Report copies live in "laudos" of the data folder actually in use.
         if (!platform::criar_pasta_privada(QDir(pasta_dados).filePath(QStringLiteral("laudos"))))

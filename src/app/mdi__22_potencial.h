@@ -197,8 +197,11 @@ private:
     void sub__fecha_splash();
     bool sub__conecta_banco();
     // Holds `pasta_dados`, the folder the connection is about to open the
-    // database in, and lets go of the folder held before, if another.
-    void sub__segura_pasta_dados(const QString& pasta_dados);
+    // database in (or the first start to make it in), and lets go of the
+    // folder held before, if another. `enquanto_sozinha` runs while this
+    // copy holds the folder alone, before it shares it; not at all while
+    // another copy holds it.
+    void sub__segura_pasta_dados(const QString& pasta_dados, const std::function<void()>& enquanto_sozinha = {});
     void validar_configuracoes();
     void ligar_menu_cadastro();
     void ligar_menu_ajuda_utilitarios();

@@ -606,14 +606,31 @@ database::ConnectResult gsub__conecta_bd(const QString& data_folder)
             // another put a new database in place opens that one. One gone
             // meanwhile is asked for as a missing one.
             if (segura_pasta())
-                segura_pasta()(folder);
+                segura_pasta()(folder, {});
             if (QFileInfo::exists(file))
                 break;
         }
         result.data_folder = folder;
         FileKind kind = inspect_file(file);
         if (kind == FileKind::Jet && old_database_converter()) {
-            switch (old_database_converter()(file)) {
+            // The conversion puts its new database in the old file's place:
+            // a copy beside this one would go on with the file it replaced.
+            // Nothing is offered while another copy holds the folder, and
+            // none starts until the new file is in place.
+            std::optional<PastaSoDestaCopia> sozinha;
+            sozinha.emplace(folder);
+            if (!sozinha->sozinha()) {
+                platform::MsgBox(QDir::toNativeSeparators(file) + QLatin1Char('\n') + platform::LoadResString(17106) +
+                                     QLatin1Char('\n') + sozinha->recusa(),
+                                 platform::vbExclamation);
+                sozinha.reset();
+                gsub__desconecta_bd();
+                result.status = ConnectResult::NotADatabase;
+                return result;
+            }
+            const OldDatabaseOutcome outcome = old_database_converter()(file);
+            sozinha.reset();
+            switch (outcome) {
             case OldDatabaseOutcome::Converted:
                 kind = inspect_file(file);
                 break;

@@ -89,8 +89,13 @@ struct ConnectResult {
 // First start: when `data_folder` (the default data folder, settings hold
 // none yet) has no QUORVEL.MDB, creates the folder and a new database with
 // the installed tables and rows there, without asking. The upgrade runs at
-// the connection that follows.
-enum class FirstStartResult { AlreadyThere, Created, Failed };
+// the connection that follows. The folder is held first (set_segura_pasta),
+// and the database is made only while this copy holds it alone: a copy
+// started beside another's first start, conversion, compaction or restore
+// waits for it and then finds the file that copy left. HeldByAnother: no
+// database there, and another copy holds the folder; nothing is made, and
+// the connection asks for the database as for any missing one.
+enum class FirstStartResult { AlreadyThere, Created, Failed, HeldByAnother };
 FirstStartResult prepare_first_start_database(const QString& data_folder);
 
 // Writes a new database with the installed tables and rows to `path`
@@ -115,6 +120,11 @@ void delete_trace_rows(int32_t id_paciente, int32_t id_indice_consulta, uint8_t 
 // SQLite QUORVEL.MDB now stands there and the connection goes on. Declined:
 // today's refusal follows. Refused: the procedure has said why; the file
 // is left alone and the connection ends as for a file that is no database.
+// The conversion puts its new file in the old one's place: the connection
+// offers it only while this copy holds the data folder alone
+// (PastaSoDestaCopia) and holds it so until the procedure returns; while
+// another copy holds the folder, or this one cannot hold it, nothing is
+// asked or changed, the operator is told why, and the connection ends so.
 enum class OldDatabaseOutcome { Converted, Declined, Refused };
 using OldDatabaseConverter = std::function<OldDatabaseOutcome(const QString& file)>;
 void set_old_database_converter(OldDatabaseConverter converter);
@@ -227,20 +237,27 @@ struct TravaExclusiva {
 void set_trava_exclusiva(TravaExclusiva trava);
 
 // The hold a running copy keeps on the folder of the database it works on.
-// The connection gives the folder to the program's start before it opens
-// (or even reads) the database there: the hold is taken, or waited for
-// while another copy holds the folder alone to put another file in the
-// database's place, so that a copy started meanwhile opens the file that
-// job left and not the one it replaced. A connection to another folder
-// (the data-folder window's choice) moves the hold there. With none
-// registered (no start of the program ran) nothing is held.
-using SeguraPasta = std::function<void(const QString& pasta_dados)>;
+// The connection, and the first start before it looks for the database,
+// give the folder to the program's start before they open (or even read)
+// the database there: the hold is taken, or waited for while another copy
+// holds the folder alone to put another file in the database's place, so
+// that a copy started meanwhile opens the file that job left and not the
+// one it replaced. A connection to another folder (the data-folder
+// window's choice) moves the hold there. `enquanto_sozinha`, when given,
+// runs while this copy holds the folder alone, before any copy started
+// meanwhile may look into it (the first start's new database); it does not
+// run while another copy holds the folder. With none registered (no start
+// of the program ran) nothing is held, and the caller runs its work itself.
+using SeguraPasta =
+    std::function<void(const QString& pasta_dados, const std::function<void()>& enquanto_sozinha)>;
 void set_segura_pasta(SeguraPasta segura);
 
 // `pasta_dados` held alone by this copy for as long as it lives (shared
 // again when it goes). With no hold registered (no start of the program
 // ran: the layers' own tools and tests) there is no other copy to ask of,
-// and the folder counts as this copy's alone.
+// and the folder counts as this copy's alone. One made while another of
+// this copy already holds that folder alone (a connection inside a
+// restore) counts as alone, and leaves the hold to the outer one.
 class PastaSoDestaCopia {
 public:
     explicit PastaSoDestaCopia(const QString& pasta_dados);
@@ -258,6 +275,8 @@ private:
     QString motivo_;
     bool sozinha_ = false;
     bool tomada_ = false;
+    bool dentro_de_outra_ = false;
+    QString nome_;  // the folder as the system named it when taken
 };
 
 // Why such a job was refused: another copy of the program is using

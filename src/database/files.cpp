@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryFile>
@@ -174,6 +175,23 @@ void database::set_segura_pasta(SeguraPasta segura)
     segura_pasta() = std::move(segura);
 }
 
+namespace {
+// The folders a PastaSoDestaCopia of this copy holds alone now, each as the
+// system names it (two names, a link or a trailing separator, may name one
+// folder), with how many of them hold it.
+QHash<QString, int>& pastas_tomadas()
+{
+    static QHash<QString, int> pastas;
+    return pastas;
+}
+
+QString nome_da_pasta(const QString& pasta)
+{
+    const QString canonico = QFileInfo(pasta).canonicalFilePath();
+    return canonico.isEmpty() ? QDir::cleanPath(QFileInfo(pasta).absoluteFilePath()) : canonico;
+}
+} // namespace
+
 database::PastaSoDestaCopia::PastaSoDestaCopia(const QString& pasta_dados) : pasta_(pasta_dados)
 {
     const TravaExclusiva& trava = trava_exclusiva();
@@ -181,8 +199,18 @@ database::PastaSoDestaCopia::PastaSoDestaCopia(const QString& pasta_dados) : pas
         sozinha_ = true;
         return;
     }
+    // Asked again, the hold would answer for itself, and this one's end
+    // would share the folder while the outer job still runs.
+    nome_ = nome_da_pasta(pasta_);
+    if (pastas_tomadas().value(nome_) > 0) {
+        ++pastas_tomadas()[nome_];
+        sozinha_ = dentro_de_outra_ = true;
+        return;
+    }
     tomada_ = sozinha_ = trava.tomar(pasta_);
-    if (!sozinha_ && trava.motivo)
+    if (sozinha_)
+        ++pastas_tomadas()[nome_];
+    else if (trava.motivo)
         motivo_ = trava.motivo(pasta_);
 }
 
@@ -195,6 +223,10 @@ QString database::PastaSoDestaCopia::recusa() const
 
 database::PastaSoDestaCopia::~PastaSoDestaCopia()
 {
+    if (!tomada_ && !dentro_de_outra_)
+        return;
+    if (--pastas_tomadas()[nome_] <= 0)
+        pastas_tomadas().remove(nome_);
     const TravaExclusiva& trava = trava_exclusiva();
     if (tomada_ && trava.devolver)
         trava.devolver(pasta_);

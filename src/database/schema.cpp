@@ -201,15 +201,31 @@ FirstStartResult prepare_first_start_database(const QString& data_folder)
     // alone (or its shared parent's group's too); an existing one (the
     // program folder) keeps its mode.
     const bool pasta = QFileInfo(data_folder).isDir() || platform::criar_pasta_privada(data_folder);
-    if (!pasta || !create_installed_database(file)) {
+    FirstStartResult result = pasta ? FirstStartResult::HeldByAnother : FirstStartResult::Failed;
+    const auto criar = [&] {
+        if (QFileInfo::exists(file))
+            result = FirstStartResult::AlreadyThere;
+        else
+            result = create_installed_database(file) ? FirstStartResult::Created : FirstStartResult::Failed;
+    };
+    // Another copy may be making, converting or putting back the database
+    // there at this moment: the folder is held first (waited for while that
+    // copy holds it alone), and the database made only while this copy
+    // holds it alone, so that no copy started beside it makes one too.
+    if (pasta && segura_pasta())
+        segura_pasta()(data_folder, criar);
+    else if (pasta)
+        criar();
+    // Held by another copy: the file that copy left, if any, is the database.
+    if (result == FirstStartResult::HeldByAnother && QFileInfo::exists(file))
+        result = FirstStartResult::AlreadyThere;
+    if (result == FirstStartResult::Failed)
         platform::gsub__erro_padrao(QStringLiteral("prepare_first_start_database"),
                                     QStringLiteral("bas__22_banco_dados"), 75,
                                     platform::LoadResString(30514) +
                                         QDir::toNativeSeparators(file),
                                     true);
-        return FirstStartResult::Failed;
-    }
-    return FirstStartResult::Created;
+    return result;
 }
 
 QString current_create_statement(const QString& table)

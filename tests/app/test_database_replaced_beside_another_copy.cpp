@@ -9,15 +9,19 @@
 // group's access.
 #include "app/trava_pasta_dados.h"
 #include "app_fixture.h"
+#include "outra_copia.h"
 #include "common/limites_processo.h"
 
 #include "config/config.h"
 
 #include "database/database.h"
 #include "maintenance/copia_banco.h"
+#include "jet_escritor.h"
 #include "maintenance/janela_copia.h"
 #include "platform/prompts.h"
+#include "platform/string_table.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
@@ -43,144 +47,18 @@
 #include <linux/kcmp.h>
 
 using namespace platform;
+using namespace outras_copias;
 
 namespace {
 
-// Another copy of the program on the folder, holding it as a running copy
-// does: a shared open-file lock on the folder's lock file, either from a
-// process of its own or from a second holder in this one (as two copies
-// in one session would).
-class OutraCopia {
-public:
-    virtual ~OutraCopia() = default;
-    virtual bool segura() const = 0;
-};
-
-class OutraCopiaNoProcesso : public OutraCopia {
-public:
-    explicit OutraCopiaNoProcesso(const QString& pasta) : trava_(pasta) {}
-    bool segura() const override { return trava_.mantida() && !trava_.sozinha(); }
-
-private:
-    TravaPastaDados trava_;
-};
-
-// Another Unix user of the machine (a uid and gid no account uses), for a
-// test that runs as the superuser: the clinic's second user on a folder the
-// administrator shares with the group `gid`.
-struct OutroUsuario {
-    uid_t uid = 4242;
-    gid_t gid = 4243;
-};
-
-// Why this test process cannot start a process as another user ("" when it can).
-QString sem_troca_de_usuario()
+// The refusal of a job that would put another file in the database's place
+// beside a copy that holds `pasta`, as the operator reads it.
+QString recusa_outra_copia(const QString& pasta)
 {
-    return ::geteuid() == 0 ? QString() : QStringLiteral("starting a process as another user needs the superuser");
+    return QStringLiteral("Outra cópia do programa está usando a pasta de dados ") + pasta +
+           QStringLiteral(" (em outra sessão ou em outro computador). Feche todas as outras cópias e tente "
+                          "novamente. Nenhum arquivo foi alterado.");
 }
-
-// A child process (as `usuario` when given: that uid, with `gid` its only
-// group) that runs `no_filho` at once, reports the byte it returned and then
-// stays until this goes, keeping whatever it opened.
-class Filho {
-public:
-    Filho(const std::function<char()>& no_filho, const OutroUsuario* usuario = nullptr)
-    {
-        int pronto[2];
-        int fim[2];
-        if (::pipe2(pronto, O_CLOEXEC) != 0)
-            return;
-        if (::pipe2(fim, O_CLOEXEC) != 0) {
-            ::close(pronto[0]);
-            ::close(pronto[1]);
-            return;
-        }
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(pronto[0]);
-            ::close(fim[1]);
-            char sinal = 'U';
-            if (!usuario || (::setgroups(1, &usuario->gid) == 0 && ::setgid(usuario->gid) == 0 &&
-                             ::setuid(usuario->uid) == 0))
-                sinal = no_filho();
-            if (::write(pronto[1], &sinal, 1) != 1)
-                ::_exit(2);
-            char c;
-            while (::read(fim[0], &c, 1) > 0) {
-            }
-            ::_exit(0);
-        }
-        ::close(pronto[1]);
-        ::close(fim[0]);
-        fim_ = fim[1];
-        if (pid_ < 0) {
-            ::close(pronto[0]);
-            return;
-        }
-        ssize_t n;
-        do
-            n = ::read(pronto[0], &resposta_, 1);
-        while (n < 0 && errno == EINTR);
-        ::close(pronto[0]);
-        if (n != 1)
-            resposta_ = '\0';
-    }
-    ~Filho()
-    {
-        if (fim_ >= 0)
-            ::close(fim_);  // the child reads the end of its pipe and ends
-        if (pid_ > 0) {
-            int estado = 0;
-            while (::waitpid(pid_, &estado, 0) < 0 && errno == EINTR) {
-            }
-        }
-    }
-    Filho(const Filho&) = delete;
-    Filho& operator=(const Filho&) = delete;
-    // What the child's work returned ('U' when it could not become the user).
-    char resposta() const { return resposta_; }
-    pid_t pid() const { return pid_; }
-
-private:
-    pid_t pid_ = -1;
-    int fim_ = -1;
-    char resposta_ = '\0';
-};
-
-class OutraCopiaEmOutroProcesso : public OutraCopia {
-public:
-    explicit OutraCopiaEmOutroProcesso(const QString& pasta, const OutroUsuario* usuario = nullptr)
-        : filho_(
-              [arquivo = QFile::encodeName(QDir(pasta).filePath(QLatin1String(TravaPastaDados::kArquivo)))] {
-                  // Only calls that are safe after a fork.
-                  const int fd = ::open(arquivo.constData(), O_RDWR | O_CLOEXEC);
-                  // At once: a copy of the program would wait while the folder
-                  // is held alone, and the test would wait with it.
-                  struct flock f {};
-                  f.l_type = F_RDLCK;
-                  f.l_whence = SEEK_SET;
-                  return (fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &f) == 0) ? 'S' : 'N';
-              },
-              usuario)
-    {
-    }
-    bool segura() const override { return filho_.resposta() == 'S'; }
-    pid_t pid() const { return filho_.pid(); }
-
-private:
-    Filho filho_;
-};
-
-enum class Onde { OutroProcesso, MesmoProcesso };
-
-std::unique_ptr<OutraCopia> outra_copia(Onde onde, const QString& pasta)
-{
-    if (onde == Onde::OutroProcesso)
-        return std::make_unique<OutraCopiaEmOutroProcesso>(pasta);
-    return std::make_unique<OutraCopiaNoProcesso>(pasta);
-}
-
-const char* nome(Onde onde) { return onde == Onde::OutroProcesso ? "another process" : "another holder in this process"; }
 
 class DatabaseReplacedBesideAnotherCopy : public FrameFixture {
 protected:
@@ -205,12 +83,7 @@ protected:
     }
 
     // The refusal, as the operator reads it.
-    QString recusa() const
-    {
-        return QStringLiteral("Outra cópia do programa está usando a pasta de dados ") + pasta() +
-               QStringLiteral(" (em outra sessão ou em outro computador). Feche todas as outras cópias e tente "
-                              "novamente. Nenhum arquivo foi alterado.");
-    }
+    QString recusa() const { return recusa_outra_copia(pasta()); }
 
     // Ana Souza in the records window, a backup archive of that database
     // (with the page logo) outside the data folder, and then a patient
@@ -336,6 +209,104 @@ TEST_F(DatabaseReplacedBesideAnotherCopy, TheDemonstrationRestoreIsRefusedWhileA
     EXPECT_EQ(pacientes(QStringLiteral("Depois da Copia")), 0);
 }
 
+
+// An old database of this program, as a Jet file of an earlier version
+// holds it: Ana Souza and her consultation of 2024-03-01.
+QByteArray banco_antigo()
+{
+    using jetesc::tipo;
+    return jetesc::escreve({
+        {QStringLiteral("paciente"),
+         {{QStringLiteral("id_paciente"), tipo::inteiro_longo},
+          {QStringLiteral("nome"), tipo::texto},
+          {QStringLiteral("nascimento"), tipo::data}},
+         {{1, QStringLiteral("Ana Souza"), QDate(1980, 5, 10)}}},
+        {QStringLiteral("consulta"),
+         {{QStringLiteral("id_indice_consulta"), tipo::inteiro_longo},
+          {QStringLiteral("id_consulta"), tipo::inteiro_longo},
+          {QStringLiteral("id_paciente"), tipo::inteiro_longo},
+          {QStringLiteral("data"), tipo::data}},
+         {{1, 1, 1, QDate(2024, 3, 1)}}},
+        {QStringLiteral("Configuracao_Exame"),
+         {{QStringLiteral("Id_Configuracao_Exame"), tipo::inteiro_longo},
+          {QStringLiteral("Str_Tipo_Exame"), tipo::texto}},
+         {{1, QStringLiteral("BERA")}}},
+    });
+}
+
+// The start's refusal to convert the old database `banco` beside a copy
+// that holds its folder, or that this copy cannot hold (`motivo`, the
+// refusal of the folder's hold), as the operator reads it.
+QString recusa_da_conversao(const QString& banco, const QString& motivo)
+{
+    return QDir::toNativeSeparators(banco) +
+           QStringLiteral("\nEste banco de dados é de uma instalação antiga (formato Microsoft Access) e não pode ser "
+                          "convertido agora: a conversão substitui o arquivo e só é feita quando esta cópia do "
+                          "programa tem a pasta de dados só para si.\n") +
+           motivo;
+}
+
+// A start on a data folder whose database is still the Jet file of an
+// earlier version, which the start offers to convert: the conversion puts
+// a new file in the old one's place, and so runs only while this copy
+// holds the folder alone.
+class ConversionAtTheStartBesideAnotherCopy : public FrameFixture {
+protected:
+    QString dados() const { return tmp(QStringLiteral("dados")); }
+    QString banco() const { return database::database_file(dados()); }
+
+    void SetUp() override
+    {
+        FrameFixture::SetUp();
+        QDir().mkpath(dados());
+        jet_ = banco_antigo();
+        ASSERT_FALSE(jet_.isEmpty()) << "the public Jet fixture is missing";
+        ASSERT_TRUE(testsupport::write_file(banco(), jet_));
+        // The lock file of a folder some copy has held before.
+        { TravaPastaDados antes(dados()); }
+        grava_ini(secao::PATH, chave::PATH_BANCO_DADOS, dados());
+    }
+
+    QByteArray jet_;
+};
+
+TEST_F(ConversionAtTheStartBesideAnotherCopy, TheOldDatabaseIsConvertedOnlyWhileNoOtherCopyHoldsTheFolder)
+{
+    for (Onde onde : {Onde::MesmoProcesso, Onde::OutroProcesso}) {
+        SCOPED_TRACE(nome(onde));
+        const auto outra = outra_copia(onde, dados());
+        ASSERT_TRUE(outra->segura());
+        const auto antes = testsupport::somas_da_pasta(dados(), "before");
+        PromptScript script;
+        // The device data's report, then, were it offered, the operator
+        // would convert the database.
+        script.answer_msgbox(vbOK).answer_msgbox(vbYes);
+        frame_ = std::make_unique<mdi__22_potencial>(opcoes());
+        EXPECT_FALSE(frame_->iniciar());
+        EXPECT_EQ(ditos_do_inicio(script), QStringList{recusa_da_conversao(banco(), recusa_outra_copia(dados()))});
+        ASSERT_FALSE(script.messages().empty());
+        EXPECT_EQ(script.messages().back().style, vbExclamation);
+        EXPECT_EQ(testsupport::somas_da_pasta(dados(), "after"), antes);
+        EXPECT_FALSE(database::main_connection_open());
+        frame_.reset();
+    }
+
+    // Alone: offered and converted as before, the old file kept byte for
+    // byte under its new name.
+    PromptScript script;
+    script.answer_msgbox(vbOK).answer_msgbox(vbYes);
+    frame_ = std::make_unique<mdi__22_potencial>(opcoes());
+    ASSERT_TRUE(frame_->iniciar()) << ditos_do_inicio(script).join('|').toStdString();
+    const QString guardado = QDir(dados()).filePath(QStringLiteral("QUORVEL_ACCESS.MDB"));
+    EXPECT_EQ(ditos_do_inicio(script),
+              (QStringList{QDir::toNativeSeparators(banco()) + QLatin1Char('\n') + LoadResString(17102),
+                           LoadResString(17105) + QDir::toNativeSeparators(guardado)}));
+    EXPECT_EQ(testsupport::read_file(guardado), jet_);
+    EXPECT_EQ(consulta(banco(), QStringLiteral("SELECT nome FROM paciente WHERE id_paciente = 1")).toString(),
+              QStringLiteral("Ana Souza"));
+    // Converted, the folder is shared again: another copy starts beside this one.
+    EXPECT_TRUE(outra_copia(Onde::OutroProcesso, dados())->segura());
+}
 
 // A data folder as an administrator shares one: owned by the superuser and
 // the group of the clinic's users, mode 2770, under a folder every user can
@@ -516,6 +487,29 @@ protected:
         EXPECT_TRUE(outro_abre(caminho));
     }
 
+    // The lock file of the folder another user's, the owner's alone (as an
+    // earlier version made it).
+    void trava_do_outro_usuario() const
+    {
+        const QByteArray nome = QFile::encodeName(trava());
+        const int fd = ::open(nome.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+        ASSERT_EQ(::chown(nome.constData(), usuario_.uid, usuario_.gid), 0);
+    }
+    // The refusal of a job that needs `pasta` alone by a copy that cannot
+    // hold it, its lock file being that other user's.
+    static QString recusa_sem_trava_em(const QString& pasta)
+    {
+        const QString motivo = QString::fromLocal8Bit(std::strerror(EACCES));
+        return QStringLiteral("Esta cópia do programa não consegue reservar a pasta de dados ") + pasta +
+               QStringLiteral(": o arquivo de controle quorvel.lock dessa pasta não pode ser aberto para gravação "
+                              "por este usuário (") +
+               motivo +
+               QStringLiteral("). Peça ao administrador que dê ao grupo dos usuários da pasta acesso de leitura e "
+                              "gravação a esse arquivo e tente novamente. Nenhum arquivo foi alterado.");
+    }
+
     const OutroUsuario usuario_;
     std::optional<mode_t> mascara_;
     std::unique_ptr<PastaPartilhada> partilhada_;
@@ -578,13 +572,7 @@ TEST_F(DataFolderOfTwoUsers, BothHoldTheFolderAndTheDatabaseKeepsTheGroupsAccess
 // nothing, and the jobs that need the folder alone refuse with that reason.
 TEST_F(DataFolderOfTwoUsers, ACopyThatCannotHoldTheFolderRefusesTheJobsNamingWhyAndSweepsNothing)
 {
-    {
-        const QByteArray nome = QFile::encodeName(trava());
-        const int fd = ::open(nome.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        ASSERT_GE(fd, 0);
-        ::close(fd);
-        ASSERT_EQ(::chown(nome.constData(), usuario_.uid, usuario_.gid), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(trava_do_outro_usuario());
     // A backup's work folder a killed run left: only a copy that holds the
     // folder alone may sweep it.
     const QString resto =
@@ -599,14 +587,7 @@ TEST_F(DataFolderOfTwoUsers, ACopyThatCannotHoldTheFolderRefusesTheJobsNamingWhy
     EXPECT_EQ(dono(trava()), usuario_.uid);
     EXPECT_EQ(travas_no_arquivo(trava()), 0);
 
-    const QString motivo = QString::fromLocal8Bit(std::strerror(EACCES));
-    const QString recusa_sem_trava =
-        QStringLiteral("Esta cópia do programa não consegue reservar a pasta de dados ") + pasta() +
-        QStringLiteral(": o arquivo de controle quorvel.lock dessa pasta não pode ser aberto para gravação por este "
-                       "usuário (") +
-        motivo +
-        QStringLiteral("). Peça ao administrador que dê ao grupo dos usuários da pasta acesso de leitura e gravação a "
-                       "esse arquivo e tente novamente. Nenhum arquivo foi alterado.");
+    const QString recusa_sem_trava = recusa_sem_trava_em(pasta());
     {
         SCOPED_TRACE("the compaction");
         const auto antes = somas("before the compaction");
@@ -635,6 +616,26 @@ TEST_F(DataFolderOfTwoUsers, ACopyThatCannotHoldTheFolderRefusesTheJobsNamingWhy
     }
     EXPECT_EQ(modo(trava()), 0600u);
     EXPECT_EQ(dono(trava()), usuario_.uid);
+}
+
+// The old database of an earlier version in the shared folder, whose lock
+// file is another user's: this copy cannot hold the folder alone, and so
+// does not convert the database; it says why, and changes nothing.
+TEST_F(DataFolderOfTwoUsers, AnOldDatabaseIsNotConvertedByACopyThatCannotHoldTheFolder)
+{
+    ASSERT_NO_FATAL_FAILURE(trava_do_outro_usuario());
+    const QByteArray jet = banco_antigo();
+    ASSERT_FALSE(jet.isEmpty()) << "the public Jet fixture is missing";
+    ASSERT_TRUE(testsupport::write_file(banco(), jet));
+    const auto antes = testsupport::somas_da_pasta(dados(), "before");
+    PromptScript script;
+    script.answer_msgbox(vbOK).answer_msgbox(vbYes);
+    frame_ = std::make_unique<mdi__22_potencial>(opcoes());
+    EXPECT_FALSE(frame_->iniciar());
+    EXPECT_EQ(ditos_do_inicio(script), QStringList{recusa_da_conversao(banco(), recusa_sem_trava_em(dados()))});
+    EXPECT_EQ(testsupport::somas_da_pasta(dados(), "after"), antes);
+    EXPECT_EQ(testsupport::read_file(banco()), jet);
+    EXPECT_FALSE(database::main_connection_open());
 }
 
 } // namespace

@@ -2,11 +2,13 @@
 // it alone to put a new database in place (a compaction, a restore, in
 // another session or on another workstation): the start waits for its hold
 // before it opens the database, and then works on the file that job left,
-// not on the one it replaced. And the hold of a running copy follows its
+// not on the one it replaced; a first start, before it looks for the
+// database it would make there. And the hold of a running copy follows its
 // connection: pointed at another folder in the data-folder window, the copy
 // holds the new folder and lets the old one go.
 #include "app/trava_pasta_dados.h"
 #include "app_fixture.h"
+#include "outra_copia.h"
 
 #include "config/config.h"
 #include "database/database.h"
@@ -125,13 +127,21 @@ bool le_byte(int fd, char* c)
     return n == 1;
 }
 
+// How the other copy's job puts its file in the database's place: over
+// the file there (the compaction, the restore), or only into the place the
+// old file left (the conversion, whose rename never replaces a file it
+// finds: a database another copy made there meanwhile stays, and the job
+// fails).
+enum class Troca { SobreOArquivo, SoNoLugarVazio };
+
 // Another copy's compaction of the folder, in a process of its own: it
 // holds the folder alone (as the compaction does) and, as soon as a copy
 // starting on the folder waits for its hold, renames the compacted file
-// `compactado` over the folder's database and lets the folder go.
+// `compactado` over the folder's database (or, with SoNoLugarVazio, into
+// the database's empty place) and lets the folder go.
 class CompactacaoEmOutroProcesso {
 public:
-    CompactacaoEmOutroProcesso(const QString& pasta, const QString& compactado)
+    CompactacaoEmOutroProcesso(const QString& pasta, const QString& compactado, Troca troca = Troca::SobreOArquivo)
     {
         const QString caminho_trava = QDir(pasta).filePath(QLatin1String(TravaPastaDados::kArquivo));
         const QByteArray trava = nome_local(caminho_trava);
@@ -164,7 +174,13 @@ public:
             for (int vez = 0; vez < 6000; ++vez) {
                 const ssize_t n = le_tabela_de_travas(tabela.data(), size_t(tabela.size()));
                 if (n > 0 && tabela_nomeia(tabela.constData(), size_t(n), nome.constData(), true)) {
-                    sinal = ::rename(origem.constData(), banco.constData()) == 0 ? 'R' : 'F';
+                    if (troca == Troca::SobreOArquivo)
+                        sinal = ::rename(origem.constData(), banco.constData()) == 0 ? 'R' : 'F';
+                    else
+                        sinal = ::link(origem.constData(), banco.constData()) == 0 &&
+                                        ::unlink(origem.constData()) == 0
+                                    ? 'R'
+                                    : 'F';
                     break;
                 }
                 struct pollfd p {fim[0], POLLIN, 0};
@@ -223,6 +239,24 @@ private:
     bool sozinha_ = false;
 };
 
+// Whether the system's lock table names the lock file of `pasta`, which
+// someone holds. The table is read a page at a time, and a line can be
+// skipped when another program of the machine locks meanwhile: one read
+// that misses the hold does not tell a system that never names it.
+bool tabela_nomeia_a_trava(const QString& pasta)
+{
+    QByteArray tabela(1 << 22, '\0');
+    const QByteArray nome = nome_em_proc_locks(QDir(pasta).filePath(QLatin1String(TravaPastaDados::kArquivo)));
+    for (int vez = 0; vez < 50; ++vez) {
+        const ssize_t n = le_tabela_de_travas(tabela.data(), size_t(tabela.size()));
+        if (n < 0)
+            return false;
+        if (tabela_nomeia(tabela.constData(), size_t(n), nome.constData(), false))
+            return true;
+    }
+    return false;
+}
+
 // What a copy in another process finds on trying to take `pasta` alone
 // now, never waiting.
 enum class Tentativa { Sozinha, Segura, SemArquivoDeTrava };
@@ -248,17 +282,10 @@ Tentativa outro_processo_tenta_sozinha(const QString& pasta)
     return saida == 0 ? Tentativa::Sozinha : saida == 1 ? Tentativa::Segura : Tentativa::SemArquivoDeTrava;
 }
 
-class StartBesideACompaction : public FrameFixture {
+// A start on the data folder `dados` while another copy works there.
+class StartBesideAnotherCopysJob : public FrameFixture {
 protected:
     QString dados() const { return tmp(QStringLiteral("dados")); }
-
-    void SetUp() override
-    {
-        FrameFixture::SetUp();
-        QDir().mkpath(dados());
-        ASSERT_TRUE(database::create_installed_database(database::database_file(dados())));
-        grava_ini(secao::PATH, chave::PATH_BANCO_DADOS, dados());
-    }
 
     QLineEdit* diagnostico() const
     {
@@ -286,6 +313,26 @@ protected:
                         QStringLiteral("SELECT Diagnostico FROM Consulta_Historicos WHERE id_indice_consulta = 1"))
             .toString();
     }
+
+    // Ana Souza and her consultation, in the database file `banco`.
+    void grava_ana_souza(const QString& banco) const
+    {
+        executa(banco, QStringLiteral("INSERT INTO paciente (id_paciente, nome, id_Sexo, nascimento) "
+                                      "VALUES (1, 'Ana Souza', 2, '1980-05-10')"));
+        executa(banco, QStringLiteral("INSERT INTO consulta (id_indice_consulta, id_consulta, id_paciente, data) "
+                                      "VALUES (1, 1, 1, '2024-03-01')"));
+    }
+};
+
+class StartBesideACompaction : public StartBesideAnotherCopysJob {
+protected:
+    void SetUp() override
+    {
+        StartBesideAnotherCopysJob::SetUp();
+        QDir().mkpath(dados());
+        ASSERT_TRUE(database::create_installed_database(database::database_file(dados())));
+        grava_ini(secao::PATH, chave::PATH_BANCO_DADOS, dados());
+    }
 };
 
 TEST_F(StartBesideACompaction, AStartDuringACompactionSavesIntoTheCompactedDatabase)
@@ -293,10 +340,7 @@ TEST_F(StartBesideACompaction, AStartDuringACompactionSavesIntoTheCompactedDatab
     // Ana Souza and her consultation, in the database and in the compacted
     // copy the other copy is about to put in its place (a file of its own).
     const QString banco = database::database_file(dados());
-    executa(banco, QStringLiteral("INSERT INTO paciente (id_paciente, nome, id_Sexo, nascimento) "
-                                  "VALUES (1, 'Ana Souza', 2, '1980-05-10')"));
-    executa(banco, QStringLiteral("INSERT INTO consulta (id_indice_consulta, id_consulta, id_paciente, data) "
-                                  "VALUES (1, 1, 1, '2024-03-01')"));
+    grava_ana_souza(banco);
     const QString compactado = QDir(dados()).filePath(QStringLiteral("compactado.tmp"));
     ASSERT_TRUE(QFile::copy(banco, compactado));
     // The lock file of a folder some copy has held before.
@@ -306,22 +350,8 @@ TEST_F(StartBesideACompaction, AStartDuringACompactionSavesIntoTheCompactedDatab
 
     CompactacaoEmOutroProcesso outra(dados(), compactado);
     ASSERT_TRUE(outra.sozinha());
-    {
-        QByteArray tabela(1 << 22, '\0');
-        const QByteArray nome = nome_em_proc_locks(QDir(dados()).filePath(QLatin1String(TravaPastaDados::kArquivo)));
-        // The table is read a page at a time, and a line can be skipped
-        // when another program of the machine locks meanwhile: one read
-        // that misses the hold does not tell a system that never names it.
-        bool nomeia = false;
-        for (int vez = 0; vez < 50 && !nomeia; ++vez) {
-            const ssize_t n = le_tabela_de_travas(tabela.data(), size_t(tabela.size()));
-            if (n < 0)
-                break;
-            nomeia = tabela_nomeia(tabela.constData(), size_t(n), nome.constData(), false);
-        }
-        if (!nomeia)
-            GTEST_SKIP() << "this system's /proc/locks does not name the folder's lock file";
-    }
+    if (!tabela_nomeia_a_trava(dados()))
+        GTEST_SKIP() << "this system's /proc/locks does not name the folder's lock file";
 
     // The start waits for the folder; the compaction puts its file in place
     // and lets go; the start goes on.
@@ -416,6 +446,107 @@ TEST_F(StartBesideACompaction, ARestoreIntoAnotherFolderEndsHoldingThatFolder)
                                                                       "id_paciente = 77")).toInt(), 0);
     EXPECT_EQ(outro_processo_tenta_sozinha(outra), Tentativa::Segura);
     EXPECT_EQ(outro_processo_tenta_sozinha(dados()), Tentativa::Sozinha);
+}
+
+// The first start of a copy (the settings name no data folder yet) on the
+// default data folder while another copy works there: the folder is held
+// before its database is looked for, and a database is made only while this
+// copy holds the folder alone.
+class FirstStartBesideAnotherCopy : public StartBesideAnotherCopysJob {
+protected:
+    QString banco() const { return database::database_file(dados()); }
+
+    void SetUp() override
+    {
+        StartBesideAnotherCopysJob::SetUp();
+        QDir().mkpath(dados());
+        // The lock file of a folder some copy has held before.
+        { TravaPastaDados antes(dados()); }
+    }
+
+    opcoes_inicio primeiro_inicio()
+    {
+        opcoes_inicio o = opcoes();
+        o.pasta_dados_padrao = dados();
+        return o;
+    }
+};
+
+// Another copy converts the folder's old database: it has kept the old file
+// under its new name and gives the new database the old one's name (a
+// rename that never replaces a file it finds) as soon as the start waits.
+// The start waits, makes no database of its own in that place, and works on
+// the converted one.
+TEST_F(FirstStartBesideAnotherCopy, AFirstStartDuringAnotherCopysConversionWorksOnTheConvertedDatabase)
+{
+    const QString novo = banco() + QStringLiteral(".novo.tmp");
+    ASSERT_TRUE(database::create_installed_database(novo));
+    grava_ana_souza(novo);
+    const QString guardado = QDir(dados()).filePath(QStringLiteral("QUORVEL_ACCESS.MDB"));
+    const QByteArray jet = QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(4076, 'j');
+    ASSERT_TRUE(testsupport::write_file(guardado, jet));
+    struct stat convertido {};
+    ASSERT_EQ(::stat(nome_local(novo).constData(), &convertido), 0);
+
+    CompactacaoEmOutroProcesso outra(dados(), novo, Troca::SoNoLugarVazio);
+    ASSERT_TRUE(outra.sozinha());
+    if (!tabela_nomeia_a_trava(dados()))
+        GTEST_SKIP() << "this system's /proc/locks does not name the folder's lock file";
+
+    PromptScript script;
+    frame_ = std::make_unique<mdi__22_potencial>(primeiro_inicio());
+    ASSERT_TRUE(frame_->iniciar()) << outras_copias::ditos_do_inicio(script).join('|').toStdString();
+    EXPECT_EQ(outra.desfecho(), 'R') << "R: the start waited and the converted database took its place; "
+                                        "F: a database stood in its place already";
+    EXPECT_TRUE(outras_copias::ditos_do_inicio(script).isEmpty()) << outras_copias::ditos_do_inicio(script).join('|').toStdString();
+    struct stat no_caminho {};
+    ASSERT_EQ(::stat(nome_local(banco()).constData(), &no_caminho), 0);
+    EXPECT_EQ(no_caminho.st_ino, convertido.st_ino);
+    EXPECT_EQ(testsupport::read_file(guardado), jet);
+    EXPECT_EQ(QDir::cleanPath(ini(secao::PATH, chave::PATH_BANCO_DADOS)), QDir::cleanPath(dados()));
+
+    frame_->MDIForm_Activate();
+    ASSERT_NE(frame_->cadastro(), nullptr);
+    frame_->cadastro()->dtc__lista_pacientes_definir(QStringLiteral("Ana Souza"));
+    PromptScript ao_salvar;
+    salva_diagnostico(QStringLiteral("Perda leve"));
+    EXPECT_TRUE(ao_salvar.message_texts().isEmpty()) << ao_salvar.message_texts().join('|').toStdString();
+    EXPECT_EQ(diagnostico_no_arquivo(dados()), QStringLiteral("Perda leve"));
+}
+
+// Another copy holds the default folder, whose database is not there: the
+// first start makes none under it, and asks for the database as for any
+// missing one (Cancelar ends it). Alone, a first start makes it as before.
+TEST_F(FirstStartBesideAnotherCopy, AFirstStartMakesNoDatabaseUnderAnotherCopyAndMakesItAlone)
+{
+    const auto cancela = [](QDialog* d) {
+        auto* janela = qobject_cast<maintenance::frm__22_procurar_bd*>(d);
+        EXPECT_NE(janela, nullptr);
+        if (!janela)
+            return int(QDialog::Rejected);
+        janela->cmd__cancelar->click();
+        return janela->result();
+    };
+    {
+        const outras_copias::OutraCopiaEmOutroProcesso outra(dados());
+        ASSERT_TRUE(outra.segura());
+        const auto antes = testsupport::somas_da_pasta(dados(), "before");
+        PromptScript script;
+        script.on_modal(cancela);
+        frame_ = std::make_unique<mdi__22_potencial>(primeiro_inicio());
+        EXPECT_FALSE(frame_->iniciar());
+        EXPECT_EQ(outras_copias::ditos_do_inicio(script), QStringList{LoadResString(6850)});
+        EXPECT_FALSE(QFileInfo::exists(banco()));
+        EXPECT_EQ(testsupport::somas_da_pasta(dados(), "after"), antes);
+        frame_.reset();
+    }
+    PromptScript script;
+    script.on_modal(cancela);
+    frame_ = std::make_unique<mdi__22_potencial>(primeiro_inicio());
+    ASSERT_TRUE(frame_->iniciar()) << outras_copias::ditos_do_inicio(script).join('|').toStdString();
+    EXPECT_TRUE(outras_copias::ditos_do_inicio(script).isEmpty()) << outras_copias::ditos_do_inicio(script).join('|').toStdString();
+    EXPECT_EQ(consulta(banco(), QStringLiteral("SELECT count(*) FROM Tipo_Exame")).toInt(), 10);
+    EXPECT_EQ(outro_processo_tenta_sozinha(dados()), Tentativa::Segura);
 }
 
 } // namespace
