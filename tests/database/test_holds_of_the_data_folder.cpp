@@ -15,8 +15,12 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
+
+// The steps or texts, one string to compare and to read in a failure.
+std::string em_linha(const QStringList& lista) { return lista.join(QStringLiteral(" | ")).toStdString(); }
 
 const QByteArray kJet = QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(2028, 'j');
 
@@ -69,8 +73,8 @@ TEST_F(HoldsOfTheDataFolder, TheFirstStartMakesTheDatabaseOnlyWhileItHoldsTheFol
         });
         platform::PromptScript script;
         EXPECT_EQ(database::prepare_first_start_database(pasta), c.esperado);
-        EXPECT_EQ(pedidos.value(0), QStringLiteral("hold 1 1"));
-        EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
+        EXPECT_EQ(pedidos.value(0).toStdString(), "hold 1 1");
+        EXPECT_EQ(em_linha(script.message_texts()), "");
         if (c.outra_deixa_o_banco)
             EXPECT_EQ(testsupport::read_file(banco), QByteArray("o banco da outra cópia"));
         else
@@ -135,11 +139,11 @@ TEST_F(HoldsOfTheDataFolder, AnOldDatabaseIsOfferedForConversionOnlyWhileTheFold
         platform::PromptScript script;
         EXPECT_EQ(gsub__conecta_bd(pasta).status, database::ConnectResult::NotADatabase);
         EXPECT_EQ(ofertas, 0);
-        EXPECT_EQ(script.message_texts(),
-                  QStringList{caminho + QLatin1Char('\n') + platform::LoadResString(17106) + QLatin1Char('\n') + c.recusa});
+        EXPECT_EQ(em_linha(script.message_texts()),
+                  em_linha({caminho + QLatin1Char('\n') + platform::LoadResString(17106) + QLatin1Char('\n') + c.recusa}));
         ASSERT_EQ(script.messages().size(), 1u);
         EXPECT_EQ(script.messages()[0].style, platform::vbExclamation);
-        EXPECT_EQ(trava.pedidos, QStringList{QStringLiteral("take")});
+        EXPECT_EQ(em_linha(trava.pedidos), "take");
         EXPECT_EQ(testsupport::read_file(arquivo), kJet);
         EXPECT_EQ(QDir(pasta).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList{QStringLiteral("QUORVEL.MDB")});
@@ -158,7 +162,7 @@ TEST_F(HoldsOfTheDataFolder, AnOldDatabaseIsOfferedForConversionOnlyWhileTheFold
     });
     platform::PromptScript script;
     EXPECT_TRUE(gsub__conecta_bd(pasta).ok()) << script.message_texts().join('|').toStdString();
-    EXPECT_EQ(trava.pedidos, (QStringList{QStringLiteral("take"), QStringLiteral("convert"), QStringLiteral("give back")}));
+    EXPECT_EQ(em_linha(trava.pedidos), "take | convert | give back");
 }
 
 // A connection inside a restore (which holds the folder alone) that meets
@@ -178,9 +182,9 @@ TEST_F(HoldsOfTheDataFolder, AHoldAloneAskedForInsideAJobThatHoldsTheFolderLeave
             EXPECT_TRUE(dentro.sozinha());
             EXPECT_TRUE(dentro.recusa().isEmpty());
         }
-        EXPECT_EQ(trava.pedidos, QStringList{QStringLiteral("take")});
+        EXPECT_EQ(em_linha(trava.pedidos), "take");
     }
-    EXPECT_EQ(trava.pedidos, (QStringList{QStringLiteral("take"), QStringLiteral("give back")}));
+    EXPECT_EQ(em_linha(trava.pedidos), "take | give back");
 
     // Another folder is asked of the hold as always; and so is this one
     // once the job has ended.
@@ -192,9 +196,7 @@ TEST_F(HoldsOfTheDataFolder, AHoldAloneAskedForInsideAJobThatHoldsTheFolderLeave
         const database::PastaSoDestaCopia ali(outra);
     }
     { const database::PastaSoDestaCopia depois(pasta); }
-    EXPECT_EQ(trava.pedidos, (QStringList{QStringLiteral("take"), QStringLiteral("take"), QStringLiteral("give back"),
-                                          QStringLiteral("give back"), QStringLiteral("take"),
-                                          QStringLiteral("give back")}));
+    EXPECT_EQ(em_linha(trava.pedidos), "take | take | give back | give back | take | give back");
 }
 
 } // namespace
