@@ -314,6 +314,20 @@ protected:
             .toString();
     }
 
+    // The started frame's records window shown, Ana Souza chosen, a
+    // diagnosis typed and saved without a message: it is in the file that
+    // now stands at the database's path.
+    void salva_no_arquivo_do_caminho()
+    {
+        frame_->MDIForm_Activate();
+        ASSERT_NE(frame_->cadastro(), nullptr);
+        frame_->cadastro()->dtc__lista_pacientes_definir(QStringLiteral("Ana Souza"));
+        PromptScript ao_salvar;
+        ASSERT_NO_FATAL_FAILURE(salva_diagnostico(QStringLiteral("Perda leve")));
+        EXPECT_TRUE(ao_salvar.message_texts().isEmpty()) << ao_salvar.message_texts().join('|').toStdString();
+        EXPECT_EQ(diagnostico_no_arquivo(dados()), QStringLiteral("Perda leve"));
+    }
+
     // Ana Souza and her consultation, in the database file `banco`.
     void grava_ana_souza(const QString& banco) const
     {
@@ -362,14 +376,7 @@ TEST_F(StartBesideACompaction, AStartDuringACompactionSavesIntoTheCompactedDatab
     struct stat no_caminho {};
     ASSERT_EQ(::stat(nome_local(banco).constData(), &no_caminho), 0);
     EXPECT_EQ(no_caminho.st_ino, novo.st_ino);
-    frame_->MDIForm_Activate();
-    ASSERT_NE(frame_->cadastro(), nullptr);
-    frame_->cadastro()->dtc__lista_pacientes_definir(QStringLiteral("Ana Souza"));
-
-    PromptScript ao_salvar;
-    salva_diagnostico(QStringLiteral("Perda leve"));
-    EXPECT_TRUE(ao_salvar.message_texts().isEmpty()) << ao_salvar.message_texts().join('|').toStdString();
-    EXPECT_EQ(diagnostico_no_arquivo(dados()), QStringLiteral("Perda leve"));
+    ASSERT_NO_FATAL_FAILURE(salva_no_arquivo_do_caminho());
 }
 
 // The database moved to another folder while the program runs: the
@@ -505,13 +512,7 @@ TEST_F(FirstStartBesideAnotherCopy, AFirstStartDuringAnotherCopysConversionWorks
     EXPECT_EQ(testsupport::read_file(guardado), jet);
     EXPECT_EQ(QDir::cleanPath(ini(secao::PATH, chave::PATH_BANCO_DADOS)), QDir::cleanPath(dados()));
 
-    frame_->MDIForm_Activate();
-    ASSERT_NE(frame_->cadastro(), nullptr);
-    frame_->cadastro()->dtc__lista_pacientes_definir(QStringLiteral("Ana Souza"));
-    PromptScript ao_salvar;
-    salva_diagnostico(QStringLiteral("Perda leve"));
-    EXPECT_TRUE(ao_salvar.message_texts().isEmpty()) << ao_salvar.message_texts().join('|').toStdString();
-    EXPECT_EQ(diagnostico_no_arquivo(dados()), QStringLiteral("Perda leve"));
+    ASSERT_NO_FATAL_FAILURE(salva_no_arquivo_do_caminho());
 }
 
 // Another copy holds the default folder, whose database is not there: the
