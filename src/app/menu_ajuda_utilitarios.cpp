@@ -432,11 +432,17 @@ void mdi__22_potencial::mnu__utilitarios__copia__criar_Click()
 
 void mdi__22_potencial::mnu__utilitarios__copia__restaurar_Click()
 {
-    // The next activation of the records window selects again in the
-    // database now in place.
+    // The records window selects again in the database now in place, at
+    // its activation as the command ends: then, before the operator types
+    // in it, and not at a later showing of the window (the frame brought
+    // back from the notification area), which would put the stored texts
+    // over what was typed meanwhile.
     if (sub__dialogo_manutencao(QStringLiteral("mnu__utilitarios__copia__restaurar_Click"),
-                                [this] { maintenance::mostrar_backup_restaurar(this); }))
+                                [this] { maintenance::mostrar_backup_restaurar(this); })) {
         g_byt_lista_pacientes_ativa = 0;
+        if (cadastro_)
+            cadastro_->Form_Activate();
+    }
 }
 
 void mdi__22_potencial::mnu__utilitarios__registro_criar_Click()

@@ -488,8 +488,9 @@ TEST_F(HelpUtilities, RestoreThroughTheMenuPutsTheBackedUpPatientsBackInTheRecor
     EXPECT_EQ(frame_->cadastro()->dtc__lista_pacientes_texto(), QStringLiteral("Ana Souza"));
     EXPECT_EQ(g_lng_id_paciente, 1);
     EXPECT_EQ(g_lng_id_indice_consulta, 1);
-    // The next activation selects again in the restored database.
-    EXPECT_EQ(g_byt_lista_pacientes_ativa, 0);
+    // The records window selected again in the restored database as the
+    // command ended; a later showing of it selects nothing anew.
+    EXPECT_EQ(g_byt_lista_pacientes_ativa, 1);
 }
 
 TEST_F(HelpUtilities, CompactionReconnectsAndBringsTheRecordsWindowBack)

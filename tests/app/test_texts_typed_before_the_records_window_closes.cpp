@@ -2,11 +2,13 @@
 // the roads that close that window or store it through the frame's menus:
 // Utilitários › Compactar Banco de Dados and the restore window store it
 // first, as every maintenance window does, and write back no text nobody
-// typed there (another station may have stored it meanwhile). A store that
-// fails on a full data drive says so once, in its own box: the save key and
-// the exit add no box of their own, and the compaction does not run while
-// the window holds texts it could not store. Each road runs under the C
-// locale and as a clinic runs the program (pt_BR, Qt's texts translated).
+// typed there (another station may have stored it meanwhile); after the
+// restore the window keeps what is then typed in it, whenever the frame is
+// shown again. A store that fails on a full data drive says so once, in its
+// own box: the save key and the exit add no box of their own, and the
+// compaction does not run while the window holds texts it could not store.
+// Each road runs under the C locale and as a clinic runs the program (pt_BR,
+// Qt's texts translated).
 #include "app_fixture.h"
 
 #include "common/como_na_clinica.h"
@@ -19,6 +21,7 @@
 #include "platform/string_table.h"
 #include "records/frm__22_cadastro.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -175,6 +178,54 @@ TEST_P(CompactionAndRestoreStoreTheTypedTexts, BeforeTheRecordsWindowClosesAndWr
     for (const QString& t : script.message_texts())
         EXPECT_FALSE(caixa_do_armazenamento(t)) << t.toStdString();
 }
+
+// After the restore the records window shows the restored database and
+// keeps what the operator then types, however often the frame is hidden and
+// shown again (as the notification area hides and brings it back), until
+// the save key stores it.
+class TheRestoredRecordsWindow : public TextsTypedBeforeTheRecordsWindowCloses,
+                                 public testing::WithParamInterface<bool> {};
+
+TEST_P(TheRestoredRecordsWindow, KeepsWhatIsTypedInItWhenTheFrameIsShownAgain)
+{
+    std::optional<testsupport::ComoNaClinica> clinica;
+    if (GetParam()) {
+        clinica.emplace();
+        ASSERT_TRUE(clinica->ativo()) << clinica->erro();
+    }
+    ASSERT_NO_FATAL_FAILURE(abre());
+    ASSERT_TRUE(testsupport::write_file(QDir(pasta()).filePath(QStringLiteral("LogoPag.bmp")),
+                                        QByteArray("BM") + QByteArray(64, 'l')));
+    const QString zip = tmp(QStringLiteral("cs010124.zip"));
+    const maintenance::ResultadoZip r = maintenance::criar_copia_banco(pasta(), zip, 0);
+    ASSERT_FALSE(r.falhou) << r.erro.toStdString();
+    outra_estacao_grava_o_diagnostico();  // after the backup: the restore takes it away
+    const QStringList textos = restaura_pelo_menu(zip);
+    for (const QString& t : textos)
+        EXPECT_FALSE(t.startsWith(QStringLiteral("Erro:"))) << junta(textos);
+    ASSERT_EQ(gravado("Diagnostico"), QStringLiteral("Diagnostico antigo")) << junta(textos);
+    ASSERT_NE(frame_->cadastro(), nullptr);
+    EXPECT_EQ(historia_na_caixa(), k_historia_antiga);
+
+    ASSERT_NO_FATAL_FAILURE(digita_historia(*frame_->cadastro(), k_digitada));
+    PromptScript script;
+    frame_->hide();
+    QCoreApplication::processEvents();
+    frame_->showMaximized();
+    QCoreApplication::processEvents();
+    frame_->showMinimized();
+    QCoreApplication::processEvents();
+    frame_->showMaximized();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(historia_na_caixa(), k_digitada);
+    ASSERT_NO_FATAL_FAILURE(clica_tecla_cadastro(*frame_->cadastro(), "key_salvar_dados"));
+    EXPECT_EQ(gravado("Historia_Clinica"), k_digitada);
+    EXPECT_EQ(gravado("Diagnostico"), QStringLiteral("Diagnostico antigo"));
+    EXPECT_TRUE(script.message_texts().isEmpty()) << junta(script.message_texts());
+}
+
+INSTANTIATE_TEST_SUITE_P(, TheRestoredRecordsWindow, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& i) { return nome_locale(i.param); });
 
 INSTANTIATE_TEST_SUITE_P(
     , CompactionAndRestoreStoreTheTypedTexts,
