@@ -41,6 +41,20 @@ std::string nome_locale(bool clinica) { return clinica ? "pt_BR" : "C"; }
 
 class TextsTypedBeforeTheRecordsWindowCloses : public FrameFixture {
 protected:
+    void TearDown() override
+    {
+        FrameFixture::TearDown();
+        disco_.reset();
+        clinica_.reset();
+    }
+    // The test runs on in the clinics' language when `em_clinica`.
+    void fala_como_na_clinica(bool em_clinica)
+    {
+        if (!em_clinica)
+            return;
+        clinica_.emplace();
+        ASSERT_TRUE(clinica_->ativo()) << clinica_->erro();
+    }
     QString pasta() const { return g_ini.str_path_banco_dados; }
     QString banco() const { return database::database_file(pasta()); }
 
@@ -56,25 +70,35 @@ protected:
         }));
         ASSERT_EQ(historia_na_caixa(), k_historia_antiga);
     }
-    // The same, with the data folder on a small drive of its own; false when
-    // the drive cannot be had.
-    bool abre_em(testsupport::UnidadePequena& disco)
+    // The same, with the data folder on a small drive of its own, which
+    // stays until the frame has closed; false when the drive cannot be had.
+    bool abre_em_unidade_pequena()
     {
-        if (!disco.ativa())
+        disco_.emplace(tmp(QStringLiteral("dados")), 4 * 1024 * 1024);
+        if (!disco_->ativa())
             return false;
-        grava_ini(secao::PATH, chave::PATH_BANCO_DADOS, disco.pasta());
-        EXPECT_TRUE(database::create_installed_database(database::database_file(disco.pasta())));
+        grava_ini(secao::PATH, chave::PATH_BANCO_DADOS, disco_->pasta());
+        EXPECT_TRUE(database::create_installed_database(database::database_file(disco_->pasta())));
         abre();
-        EXPECT_EQ(QDir::cleanPath(pasta()), QDir::cleanPath(disco.pasta()));
+        EXPECT_EQ(QDir::cleanPath(pasta()), QDir::cleanPath(disco_->pasta()));
         return !testing::Test::HasFatalFailure();
     }
+    std::string sem_unidade() const { return disco_->erro() + " (the test needs the right to mount)"; }
     // The drive filled to its last byte, or freed again.
-    static void enche(testsupport::UnidadePequena& disco) { ASSERT_TRUE(disco.encher(0)); }
-    static void libera(testsupport::UnidadePequena& disco)
-    {
-        ASSERT_TRUE(QFile::remove(QDir(disco.pasta()).filePath(QStringLiteral("enchimento"))));
-    }
+    void enche() { ASSERT_TRUE(disco_->encher(0)); }
+    void libera() { ASSERT_TRUE(QFile::remove(QDir(disco_->pasta()).filePath(QStringLiteral("enchimento")))); }
 
+    // A backup archive of the data folder as it stands (the page logo
+    // beside the database), outside it.
+    QString copia_de_seguranca() const
+    {
+        EXPECT_TRUE(testsupport::write_file(QDir(pasta()).filePath(QStringLiteral("LogoPag.bmp")),
+                                            QByteArray("BM") + QByteArray(64, 'l')));
+        const QString zip = tmp(QStringLiteral("cs010124.zip"));
+        const maintenance::ResultadoZip r = maintenance::criar_copia_banco(pasta(), zip, 0);
+        EXPECT_FALSE(r.falhou) << r.erro.toStdString();
+        return zip;
+    }
     QString historia_na_caixa() const
     {
         frm__22_cadastro* j = frame_->cadastro();
@@ -108,6 +132,10 @@ protected:
                texto.contains(QStringLiteral("[frm__22_cadastro]"));
     }
     static std::string junta(const QStringList& textos) { return textos.join(u'\n').toStdString(); }
+
+private:
+    std::optional<testsupport::ComoNaClinica> clinica_;
+    std::optional<testsupport::UnidadePequena> disco_;
 };
 
 // ---- The compaction and the restore window -----------------------------------------
@@ -121,21 +149,12 @@ class CompactionAndRestoreStoreTheTypedTexts
 TEST_P(CompactionAndRestoreStoreTheTypedTexts, BeforeTheRecordsWindowClosesAndWriteBackNoTextNobodyTyped)
 {
     const auto [janela, digitado, em_clinica] = GetParam();
-    std::optional<testsupport::ComoNaClinica> clinica;
-    if (em_clinica) {
-        clinica.emplace();
-        ASSERT_TRUE(clinica->ativo()) << clinica->erro();
-    }
+    ASSERT_NO_FATAL_FAILURE(fala_como_na_clinica(em_clinica));
     ASSERT_NO_FATAL_FAILURE(abre());
     QString zip;
     if (janela == Janela::restauracao) {
-        // A backup of the data folder as it stands (the page logo beside the
-        // database), taken before the operator types.
-        ASSERT_TRUE(testsupport::write_file(QDir(pasta()).filePath(QStringLiteral("LogoPag.bmp")),
-                                            QByteArray("BM") + QByteArray(64, 'l')));
-        zip = tmp(QStringLiteral("cs010124.zip"));
-        const maintenance::ResultadoZip r = maintenance::criar_copia_banco(pasta(), zip, 0);
-        ASSERT_FALSE(r.falhou) << r.erro.toStdString();
+        // A backup taken before the operator types.
+        ASSERT_NO_FATAL_FAILURE(zip = copia_de_seguranca());
     }
     if (digitado) {
         ASSERT_NO_FATAL_FAILURE(digita_historia(*frame_->cadastro(), k_digitada));
@@ -188,17 +207,10 @@ class TheRestoredRecordsWindow : public TextsTypedBeforeTheRecordsWindowCloses,
 
 TEST_P(TheRestoredRecordsWindow, KeepsWhatIsTypedInItWhenTheFrameIsShownAgain)
 {
-    std::optional<testsupport::ComoNaClinica> clinica;
-    if (GetParam()) {
-        clinica.emplace();
-        ASSERT_TRUE(clinica->ativo()) << clinica->erro();
-    }
+    ASSERT_NO_FATAL_FAILURE(fala_como_na_clinica(GetParam()));
     ASSERT_NO_FATAL_FAILURE(abre());
-    ASSERT_TRUE(testsupport::write_file(QDir(pasta()).filePath(QStringLiteral("LogoPag.bmp")),
-                                        QByteArray("BM") + QByteArray(64, 'l')));
-    const QString zip = tmp(QStringLiteral("cs010124.zip"));
-    const maintenance::ResultadoZip r = maintenance::criar_copia_banco(pasta(), zip, 0);
-    ASSERT_FALSE(r.falhou) << r.erro.toStdString();
+    QString zip;
+    ASSERT_NO_FATAL_FAILURE(zip = copia_de_seguranca());
     outra_estacao_grava_o_diagnostico();  // after the backup: the restore takes it away
     const QStringList textos = restaura_pelo_menu(zip);
     for (const QString& t : textos)
@@ -243,16 +255,11 @@ class CompactionWhoseStoreFails : public TextsTypedBeforeTheRecordsWindowCloses,
 
 TEST_P(CompactionWhoseStoreFails, LeavesTheRecordsWindowWithItsTextsAndTheDatabaseAsItWas)
 {
-    std::optional<testsupport::ComoNaClinica> clinica;
-    if (GetParam()) {
-        clinica.emplace();
-        ASSERT_TRUE(clinica->ativo()) << clinica->erro();
-    }
-    testsupport::UnidadePequena disco(tmp(QStringLiteral("dados")), 4 * 1024 * 1024);
-    if (!abre_em(disco))
-        GTEST_SKIP() << disco.erro() << " (the test needs the right to mount)";
+    ASSERT_NO_FATAL_FAILURE(fala_como_na_clinica(GetParam()));
+    if (!abre_em_unidade_pequena())
+        GTEST_SKIP() << sem_unidade();
     ASSERT_NO_FATAL_FAILURE(digita_historia(*frame_->cadastro(), k_digitada));
-    ASSERT_NO_FATAL_FAILURE(enche(disco));
+    ASSERT_NO_FATAL_FAILURE(enche());
     const QPointer<frm__22_cadastro> antes = frame_->cadastro();
     const QByteArray banco_antes = testsupport::read_file(banco());
     {
@@ -269,7 +276,7 @@ TEST_P(CompactionWhoseStoreFails, LeavesTheRecordsWindowWithItsTextsAndTheDataba
     EXPECT_EQ(historia_na_caixa(), k_digitada);
     EXPECT_TRUE(database::main_connection_open());
 
-    ASSERT_NO_FATAL_FAILURE(libera(disco));
+    ASSERT_NO_FATAL_FAILURE(libera());
     PromptScript script;
     ASSERT_NO_FATAL_FAILURE(menu("mnu__utilitarios__compacta_banco_dados"));
     EXPECT_EQ(script.message_texts(), QStringList{sucesso_compactacao()});
@@ -300,16 +307,11 @@ protected:
 TEST_P(AFailedStoreIsSaidOnce, ByTheRecordsWindowsOwnBoxAlone)
 {
     const auto [via, em_clinica] = GetParam();
-    std::optional<testsupport::ComoNaClinica> clinica;
-    if (em_clinica) {
-        clinica.emplace();
-        ASSERT_TRUE(clinica->ativo()) << clinica->erro();
-    }
-    testsupport::UnidadePequena disco(tmp(QStringLiteral("dados")), 4 * 1024 * 1024);
-    if (!abre_em(disco))
-        GTEST_SKIP() << disco.erro() << " (the test needs the right to mount)";
+    ASSERT_NO_FATAL_FAILURE(fala_como_na_clinica(em_clinica));
+    if (!abre_em_unidade_pequena())
+        GTEST_SKIP() << sem_unidade();
     ASSERT_NO_FATAL_FAILURE(digita_historia(*frame_->cadastro(), k_digitada));
-    ASSERT_NO_FATAL_FAILURE(enche(disco));
+    ASSERT_NO_FATAL_FAILURE(enche());
     const QByteArray registro_antes = testsupport::read_file(registro());
 
     PromptScript script;
@@ -338,7 +340,7 @@ TEST_P(AFailedStoreIsSaidOnce, ByTheRecordsWindowsOwnBoxAlone)
     EXPECT_EQ(historia_na_caixa(), k_digitada);
 
     // With room again the same command stores it, without a word.
-    ASSERT_NO_FATAL_FAILURE(libera(disco));
+    ASSERT_NO_FATAL_FAILURE(libera());
     script.clear();
     ASSERT_NO_FATAL_FAILURE(salva_por(via));
     EXPECT_TRUE(script.message_texts().isEmpty()) << junta(script.message_texts());
