@@ -213,9 +213,10 @@ private:
     void ligar_menu_analise();
     // The hand-over around a maintenance dialog: the records window's texts
     // stored (false: the command ends), the window closed, the dialog, the
-    // window shown and reloaded.
+    // window shown and reloaded. The window closes only after its texts
+    // are stored: false, and it stays open, when they were not.
     bool sub__passo_salvar(const QString& procedimento);
-    void sub__fecha_cadastro();
+    bool sub__fecha_cadastro(const QString& procedimento);
     void sub__recarrega_cadastro();
     bool sub__dialogo_manutencao(const QString& procedimento, const std::function<void()>& dialogo);
     void sub__abrir_manual(const QString& arquivo);

@@ -353,10 +353,15 @@ bool mdi__22_potencial::sub__passo_salvar(const QString& procedimento)
     return r == 0;
 }
 
-void mdi__22_potencial::sub__fecha_cadastro()
+bool mdi__22_potencial::sub__fecha_cadastro(const QString& procedimento)
 {
     if (!cadastro_)
-        return;
+        return true;
+    // What the operator typed there and did not store yet would go with the
+    // window: the store goes first, and a store that fails or cannot go on
+    // leaves the window open with its texts.
+    if (!sub__passo_salvar(procedimento))
+        return false;
     // The window comes back where the operator left it, not on the patient
     // of the previous run.
     g_ini.str_estado_ultimo_paciente_selecionado = g_str_nome_paciente;
@@ -367,6 +372,7 @@ void mdi__22_potencial::sub__fecha_cadastro()
         delete sub;
     else
         delete cadastro_.data();
+    return true;
 }
 
 void mdi__22_potencial::sub__recarrega_cadastro()
@@ -385,11 +391,8 @@ bool mdi__22_potencial::sub__dialogo_manutencao(const QString& procedimento, con
 {
     bool concluido = false;
     gsub__executa_comando_menu(procedimento, [&] {
-        if (g_modulo_ativo == 1) {
-            if (!sub__passo_salvar(procedimento))
-                return;
-            sub__fecha_cadastro();
-        }
+        if (g_modulo_ativo == 1 && !sub__fecha_cadastro(procedimento))
+            return;
         dialogo();
         sub__recarrega_cadastro();
         concluido = true;
@@ -429,11 +432,17 @@ void mdi__22_potencial::mnu__utilitarios__copia__criar_Click()
 
 void mdi__22_potencial::mnu__utilitarios__copia__restaurar_Click()
 {
-    // The next activation of the records window selects again in the
-    // database now in place.
+    // The records window selects again in the database now in place, at
+    // its activation as the command ends: then, before the operator types
+    // in it, and not at a later showing of the window (the frame brought
+    // back from the notification area), which would put the stored texts
+    // over what was typed meanwhile.
     if (sub__dialogo_manutencao(QStringLiteral("mnu__utilitarios__copia__restaurar_Click"),
-                                [this] { maintenance::mostrar_backup_restaurar(this); }))
+                                [this] { maintenance::mostrar_backup_restaurar(this); })) {
         g_byt_lista_pacientes_ativa = 0;
+        if (cadastro_)
+            cadastro_->Form_Activate();
+    }
 }
 
 void mdi__22_potencial::mnu__utilitarios__registro_criar_Click()
@@ -450,8 +459,10 @@ void mdi__22_potencial::mnu__utilitarios__registro_restaurar_Click()
 
 void mdi__22_potencial::mnu__utilitarios__compacta_banco_dados_Click()
 {
-    gsub__executa_comando_menu(QStringLiteral("mnu__utilitarios__compacta_banco_dados_Click"), [this] {
-        sub__fecha_cadastro();
+    const QString procedimento = QStringLiteral("mnu__utilitarios__compacta_banco_dados_Click");
+    gsub__executa_comando_menu(procedimento, [this, &procedimento] {
+        if (!sub__fecha_cadastro(procedimento))
+            return;
         const QString pasta = g_ini.str_path_banco_dados;
         gsub__desconecta_bd();
         gsub_compacta_banco_dados(database::database_file(pasta));

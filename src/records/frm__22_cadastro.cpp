@@ -1537,12 +1537,10 @@ void frm__22_cadastro::sub__key_salvar_dados()
 {
     const QString proc = QStringLiteral("sub__key_salvar_dados");
     try {
-        const int32_t r = fun__salva_dados_consulta(g_lng_id_paciente, g_lng_id_indice_consulta,
-                                                    codigo_exame_selecionado());
-        if (r == 0)
+        // A failed store has said why in its own box; the key has nothing
+        // to add to it.
+        if (fun__salva_dados_consulta(g_lng_id_paciente, g_lng_id_indice_consulta, codigo_exame_selecionado()) == 0)
             gsub__Gravar_Registro_Dados();
-        else if (r < 0)
-            platform::gsub__erro_padrao(proc, k_janela, 0, QString());
     } catch (const std::exception& e) {
         platform::gsub__erro_padrao(proc, k_janela, e);
     }
@@ -1694,7 +1692,10 @@ void frm__22_cadastro::sub__key_sair(bool boo_perguntar)
             && platform::MsgBox(platform::LoadResString(2051), platform::vbYesNo | platform::vbQuestion)
                    != platform::vbYes)
             return;
-        sub__key_salvar_dados();
+        // The consultation's texts (a failure says so in its own box), then
+        // the settings with the selection, in one write: a drive that
+        // refuses it is told once, and the earlier file stays.
+        fun__salva_dados_consulta(g_lng_id_paciente, g_lng_id_indice_consulta, codigo_exame_selecionado());
         g_ini.str_estado_ultimo_paciente_selecionado = g_str_nome_paciente;
         g_ini.str_estado_ultima_consulta_selecionada = g_str_data_consulta;
         gsub__Gravar_Registro_Dados();

@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabBar>
@@ -124,6 +125,24 @@ QVariant StartFixture::consulta(const QString& banco, const QString& sql, const 
 void StartFixture::executa(const QString& banco, const QString& sql, const QVariantList& valores) const
 {
     consulta(banco, sql, valores);
+}
+
+void digita_historia(frm__22_cadastro& janela, const QString& texto)
+{
+    auto* caixa = janela.findChild<QPlainTextEdit*>(QStringLiteral("txt__historia_clinica"));
+    ASSERT_NE(caixa, nullptr);
+    caixa->setFocus();
+    QTest::keyClick(caixa, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(caixa, texto);
+}
+
+void clica_tecla_cadastro(frm__22_cadastro& janela, const char* nome)
+{
+    auto* barra = janela.findChild<QToolBar*>(QStringLiteral("tlb__cadastro"));
+    ASSERT_NE(barra, nullptr);
+    QWidget* tecla = barra->widgetForAction(janela.tecla(QString::fromLatin1(nome)));
+    ASSERT_TRUE(tecla && tecla->isEnabled()) << nome;
+    QTest::mouseClick(tecla, Qt::LeftButton);
 }
 
 void FrameFixture::TearDown()

@@ -27,6 +27,7 @@ class PromptScript;
 }
 class QPoint;
 class QTabWidget;
+class frm__22_cadastro;
 class frm__22_imprimir;
 class frm__22_roteiros_importar;
 
@@ -110,6 +111,13 @@ QString roda(const QString& programa, const QStringList& argumentos);
 
 // The operator clicks the tab of page `pagina` of `abas`, which shows it.
 void mostra_pagina(QTabWidget* abas, int pagina);
+
+// The operator replaces the clinical history on display in the records
+// window `janela` with `texto`, at the keyboard.
+void digita_historia(frm__22_cadastro& janela, const QString& texto);
+// The operator clicks the key `nome` of the records window's toolbar, which
+// must be enabled.
+void clica_tecla_cadastro(frm__22_cadastro& janela, const char* nome);
 
 // The main window as the program builds it, with Ana Souza and her
 // consultation of 2024-03-01 in the database.

@@ -279,22 +279,6 @@ protected:
         outra_janela_.reset();
         HelpUtilities::TearDown();
     }
-    static void digita_historia(frm__22_cadastro& j, const QString& texto)
-    {
-        auto* caixa = j.findChild<QPlainTextEdit*>(QStringLiteral("txt__historia_clinica"));
-        ASSERT_NE(caixa, nullptr);
-        caixa->setFocus();
-        QTest::keyClick(caixa, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(caixa, texto);
-    }
-    static void clica_tecla(frm__22_cadastro& j, const char* nome)
-    {
-        auto* barra = j.findChild<QToolBar*>(QStringLiteral("tlb__cadastro"));
-        ASSERT_NE(barra, nullptr);
-        QWidget* tecla = barra->widgetForAction(j.tecla(QString::fromLatin1(nome)));
-        ASSERT_TRUE(tecla && tecla->isEnabled()) << nome;
-        QTest::mouseClick(tecla, Qt::LeftButton);
-    }
     QVariant gravado(const char* coluna)
     {
         return valor(QStringLiteral("SELECT %1 FROM Consulta_Historicos WHERE id_indice_consulta=1 AND id_tipo_exame=1")
@@ -322,7 +306,7 @@ TEST_F(TwoStationsMaintenance, AMaintenanceDialogDoesNotWriteBackTextsNobodyType
         const QString texto = QStringLiteral("Zumbido %1").arg(++n);
         recfix::na_estacao(outra_, [&] {
             digita_historia(*outra_janela_, texto);
-            clica_tecla(*outra_janela_, "key_salvar_dados");
+            clica_tecla_cadastro(*outra_janela_, "key_salvar_dados");
         });
         ASSERT_EQ(gravado("Historia_Clinica").toString(), texto);
         const int escritas = valor(QStringLiteral("SELECT total_changes()")).toInt();
@@ -350,7 +334,7 @@ TEST_F(TwoStationsMaintenance, WhatAMaintenanceDialogStoredSurvivesTheOtherStati
     recfix::na_estacao(outra_, [&] {
         PromptScript script;
         script.answer_msgbox(vbYes);
-        clica_tecla(*outra_janela_, "key_sair");
+        clica_tecla_cadastro(*outra_janela_, "key_sair");
         EXPECT_EQ(outra_encerrada_, 1);
     });
     EXPECT_EQ(gravado("Historia_Clinica").toString(), QStringLiteral("Otite media"));
@@ -504,8 +488,9 @@ TEST_F(HelpUtilities, RestoreThroughTheMenuPutsTheBackedUpPatientsBackInTheRecor
     EXPECT_EQ(frame_->cadastro()->dtc__lista_pacientes_texto(), QStringLiteral("Ana Souza"));
     EXPECT_EQ(g_lng_id_paciente, 1);
     EXPECT_EQ(g_lng_id_indice_consulta, 1);
-    // The next activation selects again in the restored database.
-    EXPECT_EQ(g_byt_lista_pacientes_ativa, 0);
+    // The records window selected again in the restored database as the
+    // command ended; a later showing of it selects nothing anew.
+    EXPECT_EQ(g_byt_lista_pacientes_ativa, 1);
 }
 
 TEST_F(HelpUtilities, CompactionReconnectsAndBringsTheRecordsWindowBack)

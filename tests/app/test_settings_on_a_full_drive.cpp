@@ -1,7 +1,8 @@
 // The settings file on a nearly full drive, as a clinic meets it: the
 // settings folder on a small drive of its own with 20 KiB free, less than
 // the settings file takes. Utilitários › Opções › Ok and the exit each say
-// the drive is full, naming the settings file; the file stays byte for byte
+// once that the drive is full, naming the settings file; the exit still
+// stores the consultation's texts; the settings file stays byte for byte
 // (the data folder's path among what it keeps), and the next start opens
 // the same database, on its data folder, with its patient.
 #include "app_fixture.h"
@@ -77,15 +78,20 @@ TEST_F(SettingsOnAFullDrive, OkAndTheExitSayTheDriveIsFullAndTheNextStartOpensTh
     EXPECT_EQ(testsupport::read_file(registro()), antes);
     EXPECT_EQ(na_pasta_registro(), arquivos);
 
-    // Cadastro › Sair, Yes: the program ends, saying the settings were not
-    // saved (by each of its two saves: the consultation's, then the
-    // selection's).
+    // A clinical history typed, then Cadastro › Sair, Yes: the history is
+    // stored (its drive has room), and the program ends saying once that the
+    // settings were not saved.
+    ASSERT_NO_FATAL_FAILURE(digita_historia(*frame_->cadastro(), QStringLiteral("Otite media")));
     script.clear();
     script.answer_msgbox(platform::vbYes);
     ASSERT_NO_FATAL_FAILURE(menu("mnu__cadastro__sair"));
-    EXPECT_EQ(script.message_texts(),
-              (QStringList{platform::LoadResString(2051), erro_disco_cheio(), erro_disco_cheio()}));
+    EXPECT_EQ(script.message_texts(), (QStringList{platform::LoadResString(2051), erro_disco_cheio()}));
     EXPECT_EQ(encerrados_, std::vector<int>{0});
+    EXPECT_EQ(consulta(database::database_file(dados()),
+                       QStringLiteral("SELECT Historia_Clinica FROM Consulta_Historicos "
+                                      "WHERE id_indice_consulta=1 AND id_tipo_exame=1"))
+                  .toString(),
+              QStringLiteral("Otite media"));
     EXPECT_EQ(testsupport::read_file(registro()), antes);
     EXPECT_EQ(na_pasta_registro(), arquivos);
     frame_.reset();
