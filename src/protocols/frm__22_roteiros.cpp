@@ -7,6 +7,7 @@
 #include "platform/nomes_acessiveis.h"
 #include "platform/prompts.h"
 #include "platform/string_table.h"
+#include "platform/vb_numbers.h"
 #include "platform/window_size.h"
 #include "protocols/frm__22_roteiros_incluir.h"
 #include "protocols/frm__22_roteiros_incluir_exame.h"
@@ -255,10 +256,38 @@ void frm__22_roteiros::sub__roteiro(int32_t id_roteiro)
 void frm__22_roteiros::carga_exames()
 {
     listagem_exames lista;
-    const bool carregou = gfun__carrega_exames_roteiros(flng_codigo_roteiro, fbyt_tipo_exame, g_ondas_roteiro) == -1;
+    QStringList nao_usados;
+    const bool carregou =
+        gfun__carrega_exames_roteiros(flng_codigo_roteiro, fbyt_tipo_exame, g_ondas_roteiro, &nao_usados) == -1;
+    // An exam whose rate is no number (an empty text, as rows written
+    // before the imports refused it hold) is listed with all else it holds
+    // and its rate named as unreadable: the properties text takes a number
+    // in its place while the list is built.
+    std::map<QString, QString> taxas;  // exam number as listed, its stored rate
+    if (carregou)
+        for (int e = 1; e <= 99; ++e) {
+            typ__ondas& o = g_ondas_roteiro(fbyt_tipo_exame, e);
+            if (o.boo_possui_sinal && !vb::IsNumeric(o.Str_Frequencia)) {
+                taxas[QStringLiteral("%1").arg(e, 2, 10, QLatin1Char('0'))] = o.Str_Frequencia;
+                o.Str_Frequencia = QStringLiteral("0");
+            }
+        }
     gsub__carrega_listagem_exames(lista, lsv__exames_roteiro->objectName(), 7000,
                                   ftyp_ini_trabalho.str_gerais_escala_dB, g_ondas_roteiro, fbyt_tipo_exame,
                                   carregou ? 99 : 0, -1);
+    for (const auto& [numero, taxa] : taxas)
+        g_ondas_roteiro(fbyt_tipo_exame, numero.toInt()).Str_Frequencia = taxa;
+    for (item_listagem_exames& i : lista.itens) {
+        const auto taxa = taxas.find(i.chave.left(2));
+        if (taxa == taxas.end())
+            continue;
+        const QString separador = QStringLiteral(" | ");
+        QStringList partes = i.propriedades.split(separador);
+        for (QString& parte : partes)
+            if (parte.startsWith(QLatin1String("Freq.:")))
+                parte = res(17014).arg(QStringLiteral("Freq.:"), taxa->second);
+        i.propriedades = partes.join(separador);
+    }
     lsv__exames_roteiro->clear();
     QStringList titulos;
     for (const QString& t : lista.titulos)
@@ -271,6 +300,15 @@ void frm__22_roteiros::carga_exames()
     for (int c = 0; c < 2; ++c)
         lsv__exames_roteiro->resizeColumnToContents(c);
     sub_menus_existe_exame(carregou ? 1 : 0);
+    // Each is told once while the window is open, however often the list
+    // reloads.
+    QStringList novos;
+    for (const QString& n : nao_usados)
+        if (!avisados_.contains(n))
+            novos << n;
+    avisados_ += novos;
+    if (!novos.isEmpty())
+        platform::MsgBox(novos.join(QStringLiteral("\r\n")), platform::vbExclamation);
 }
 
 void frm__22_roteiros::sub_apresenta_exames()
