@@ -469,8 +469,7 @@ TEST_F(EditorJanela, AlterarExameComItemForaDaListaNaoGravaOValorDeOutroExame)
         EXPECT_EQ(mostrado, "");
         // Named in words (after the panel's own word on a time window it
         // does not know); never an error box.
-        ASSERT_FALSE(script.message_texts().isEmpty());
-        EXPECT_EQ(script.message_texts().last(),
+        EXPECT_EQ(script.message_texts().value(script.message_texts().size() - 1),
                   res(17011) + "\r\n" + res(17012).arg(coluna, QString::fromUtf8(c.valor)) + "\r\n" + res(17013));
         for (const QString& m : script.message_texts())
             EXPECT_FALSE(m.startsWith("Erro:")) << m.toStdString();
