@@ -297,9 +297,7 @@ TEST_F(EditorJanela, AlterarExameMantemAContagemGravadaForaDaLista)
                  {"255", "01[255x]", -1, "255"}, {"12", "01[12x]", 2, "3"}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.gravado) + " chosen " + std::to_string(c.escolhido));
-        testdb::exec("DELETE FROM roteiros_dados");
-        testdb::exec("DELETE FROM Configuracao_Exame");
-        testdb::exec("DELETE FROM roteiros");
+        sem_roteiros();
         roteiro(1, "Rotina", 1);
         exame(1, 1, 1, 1);
         testdb::exec("UPDATE roteiros_dados SET Numero_de_vezes=?", {QString::fromLatin1(c.gravado)});
@@ -357,9 +355,7 @@ TEST_F(EditorJanela, AlterarExameComValorIlegivelAbreNoGravadoENaoGravaMarcadore
                  {"Str_Frequencia", "", "sld__frequencia_estimulo", "lbl__valor_frequencia", 211}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.coluna) + " = '" + c.valor + "' new " + std::to_string(c.novo));
-        testdb::exec("DELETE FROM roteiros_dados");
-        testdb::exec("DELETE FROM Configuracao_Exame");
-        testdb::exec("DELETE FROM roteiros");
+        sem_roteiros();
         roteiro(1, "Rotina", 1);
         exame(1, 1, 1, 1);
         // The two columns an exam does not use, as every writer of the
@@ -430,9 +426,7 @@ TEST_F(EditorJanela, AlterarExameComItemForaDaListaNaoGravaOValorDeOutroExame)
                  {"Str_Canal_Esquerdo_Filtro_Passa_Altas", "7Hz", "100Hz", "cbo__passa_altas_canal_esquerdo_aquisicao", 2}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.coluna) + " = '" + c.valor + "' chosen " + std::to_string(c.escolhido));
-        testdb::exec("DELETE FROM roteiros_dados");
-        testdb::exec("DELETE FROM Configuracao_Exame");
-        testdb::exec("DELETE FROM roteiros");
+        sem_roteiros();
         roteiro(1, "Rotina", 1);
         exame(1, 1, 1, 1);
         exame(1, 2, 1, 1);

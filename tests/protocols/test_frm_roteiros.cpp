@@ -298,9 +298,7 @@ TEST_F(JanelaRoteiros, ExameComTaxaIlegivelEListadoComOQueGuardaSemCaixaDeErro)
 {
     for (const char* taxa : {"", "abc"}) {
         SCOPED_TRACE(taxa);
-        testdb::exec("DELETE FROM roteiros_dados");
-        testdb::exec("DELETE FROM Configuracao_Exame");
-        testdb::exec("DELETE FROM roteiros");
+        sem_roteiros();
         roteiro(1, "Rotina", 1);
         exame(1, 1, 1, 1);
         exame(1, 2, 2, 3);
@@ -344,9 +342,7 @@ TEST_F(JanelaRoteiros, ExameQueNaoPodeSerUsadoEDitoEOsOutrosSaoListados)
                   "Str_Promediacoes", ""}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.sql);
-        testdb::exec("DELETE FROM roteiros_dados");
-        testdb::exec("DELETE FROM Configuracao_Exame");
-        testdb::exec("DELETE FROM roteiros");
+        sem_roteiros();
         roteiro(1, "Rotina", 1);
         exame(1, 1, 1, 1);
         exame(1, 2, 1, 1);
