@@ -290,20 +290,32 @@ TEST_F(JanelaRoteiros, IdentificadorInvalidoDesligaExamesSemCaixaDeErro)
     EXPECT_TRUE(script.message_texts().isEmpty());
 }
 
-// An exam whose rate is no number (an empty text written before the
-// imports refused it, or a damaged row) is listed with what it holds and
-// its rate named as unreadable, without an error box; the other exams and
-// the exam commands stay as they are.
-TEST_F(JanelaRoteiros, ExameComTaxaIlegivelEListadoComOQueGuardaSemCaixaDeErro)
+// An exam whose rate or tone frequency is no number (an empty text
+// written before the imports refused it, or a damaged row) is listed with
+// what it holds and that value named as unreadable, without an error box;
+// the other exams and the exam commands stay as they are.
+TEST_F(JanelaRoteiros, ExameComValorIlegivelEListadoComOQueGuardaSemCaixaDeErro)
 {
-    for (const char* taxa : {"", "abc"}) {
-        SCOPED_TRACE(taxa);
+    struct Caso {
+        const char* coluna;
+        const char* valor;
+        const char* estimulo;  // Str_Tipo_Estimulo
+        const char* peca;      // the piece that names it
+    } casos[] = {{"Str_Frequencia", "", "Click", "Freq.:"},
+                 {"Str_Frequencia", "abc", "Tom", "Freq.:"},
+                 {"Str_Tom_Frequencia", "1000,5", "Tom", "Tom:"},
+                 // Not shown by a click exam, named all the same.
+                 {"Str_Tom_Frequencia", "", "Click", "Tom:"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.coluna) + " = '" + c.valor + "' " + c.estimulo);
         sem_roteiros();
         roteiro(1, "Rotina", 1);
         exame(1, 1, 1, 1);
         exame(1, 2, 2, 3);
-        testdb::exec("UPDATE Configuracao_Exame SET Str_Frequencia=?, Str_Estimulo='77' WHERE Id_Configuracao_Exame=2",
-                     {QString::fromLatin1(taxa)});
+        testdb::exec(QStringLiteral("UPDATE Configuracao_Exame SET %1=?, Str_Estimulo='77', Str_Tipo_Estimulo=? "
+                                    "WHERE Id_Configuracao_Exame=2")
+                         .arg(QLatin1String(c.coluna)),
+                     {QString::fromLatin1(c.valor), QString::fromLatin1(c.estimulo)});
         script.clear();
         frm__22_roteiros w;
         w.show();
@@ -315,14 +327,18 @@ TEST_F(JanelaRoteiros, ExameComTaxaIlegivelEListadoComOQueGuardaSemCaixaDeErro)
         EXPECT_TRUE(primeiro.contains(
             QStringLiteral("Freq.:%1 estim/s").arg(QString::number(taxa_gravada.toDouble() / 10).replace('.', ','))))
             << primeiro.toStdString();
-        EXPECT_TRUE(segundo.startsWith("Orelha-Direita | ")) << segundo.toStdString();
+        EXPECT_TRUE(segundo.startsWith(QStringLiteral("Orelha-Direita | %1 | ").arg(c.estimulo)))
+            << segundo.toStdString();
         EXPECT_TRUE(segundo.contains(" | Estímulo:77dB") && segundo.contains(" | Fone:TDH-39")) << segundo.toStdString();
-        EXPECT_TRUE(segundo.contains(" | " + res(17014).arg("Freq.:", QString::fromLatin1(taxa)) + " | "))
+        const QString nomeado = res(17014).arg(QString::fromLatin1(c.peca), QString::fromLatin1(c.valor));
+        EXPECT_TRUE(segundo.contains(" | " + nomeado + " | ") || segundo.endsWith(" | " + nomeado))
             << segundo.toStdString();
         EXPECT_TRUE(w.keys.at("key_exame_alterar")->isEnabled());
         EXPECT_TRUE(w.lsv__exames_roteiro->isEnabled());
-        // The loaded exam keeps its stored rate for whatever reads it next.
-        EXPECT_EQ(g_ondas_roteiro(1, 2).Str_Frequencia, QString::fromLatin1(taxa));
+        // The loaded exam keeps its stored value for whatever reads it next.
+        EXPECT_EQ(QLatin1String(c.coluna) == QLatin1String("Str_Frequencia") ? g_ondas_roteiro(1, 2).Str_Frequencia
+                                                                             : g_ondas_roteiro(1, 2).Str_Tom_Frequencia,
+                  QString::fromLatin1(c.valor));
     }
 }
 
