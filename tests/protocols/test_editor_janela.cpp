@@ -478,6 +478,65 @@ TEST_F(EditorJanela, AlterarExameComItemForaDaListaNaoGravaOValorDeOutroExame)
     }
 }
 
+// While a list stands empty on a stored item it does not hold, the other
+// controls work as ever (pages, time window, levels): no error box, and OK
+// keeps that item and stores the values changed.
+TEST_F(EditorJanela, ListaVaziaNaoAtrapalhaOsOutrosControles)
+{
+    struct Caso {
+        int tipo;
+        const char* coluna;
+        const char* valor;
+        const char* lista;
+    } casos[] = {{1, "Str_Tom_Frequencia", "1500", "cbo__frequencia_tom"},
+                 {1, "Str_Tom_Envoltoria", "Kaiser", "cbo__tom_envoltoria"},
+                 {4, "Str_Tom_Freq_Frequencia", "1500", "cbo__frequencia_tom_frequente"},
+                 {4, "Str_Tom_Raro_Frequencia", "", "cbo__frequencia_tom_raro"},
+                 {4, "Str_Paradigma", "60/40", "cbo__paradigma"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.coluna) + " = '" + c.valor + "'");
+        sem_roteiros();
+        g_byt_tipo_exame_roteiro = uint8_t(c.tipo);
+        roteiro(1, "Rotina", c.tipo);
+        exame(1, 1, 1, 1, c.tipo);
+        const QString coluna = QString::fromLatin1(c.coluna);
+        testdb::exec(QStringLiteral("UPDATE Configuracao_Exame SET %1=?").arg(coluna), {QString::fromLatin1(c.valor)});
+        if (c.tipo == 1)
+            testdb::exec("UPDATE Configuracao_Exame SET Str_Tipo_Estimulo='Tom'");
+        frm__22_roteiros w;
+        w.show();
+        seleciona_linha(w, "01[1x]");
+        script.clear();
+        QString mostrado;
+        no_editor([&](Editor& e) {
+            mostrado = e.painel->combo(c.lista)->currentText();
+            QTabWidget* estimulo = e.painel->abas("sst__tipos_estimulo");
+            if (c.tipo == 1) {
+                estimulo->setCurrentIndex(0);
+                estimulo->setCurrentIndex(2);
+            } else {
+                QTabWidget* tons = e.painel->abas("sst__tipos_tom");
+                tons->setCurrentIndex(2);
+                tons->setCurrentIndex(1);
+            }
+            QComboBox* janela = e.painel->combo("cbo__janela_temporal");
+            const int outra = janela->currentIndex() == 0 ? 1 : 0;
+            janela->setCurrentIndex(outra);
+            emit janela->activated(outra);
+            e.painel->slider("sld__estimulo")->setValue(61);
+            return ok(e);
+        });
+        w.keys.at("key_exame_alterar")->trigger();
+        EXPECT_EQ(mostrado, "");
+        ASSERT_EQ(script.message_texts().size(), 1) << script.message_texts().join('|').toStdString();
+        EXPECT_TRUE(script.message_texts()[0].startsWith(res(17011))) << script.message_texts()[0].toStdString();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT %1 FROM Configuracao_Exame").arg(coluna)).toString(),
+                  QString::fromLatin1(c.valor));
+        EXPECT_EQ(scalar("SELECT Str_Estimulo FROM Configuracao_Exame").toString(), "61");
+        script.clear();
+    }
+}
+
 // The exam's transducer is one the editor's list does not hold: it stays
 // the exam's after OK, never the transducer of the settings or of another
 // exam.
