@@ -85,11 +85,7 @@ std::vector<barra> barras(parametros::PainelParametros& p)
 // A text a slider can take: a number within a whole-number position.
 bool numero_de_barra(const QString& t)
 {
-    double v = 0;
-    if (!vb::IsNumeric(t))
-        return false;
-    v = vb::CDbl(t);
-    return std::fabs(v) <= 2147483647.0;
+    return vb::IsNumeric(t) && std::fabs(vb::CDbl(t)) <= 2147483647.0;
 }
 
 const campo_canal_exame* campo_de(str_canais E::*membro)
@@ -311,8 +307,10 @@ void EditorExameRoteiro::confere_valores_mostrados(const typ__ini& gravado)
         campos.push_back(campo);
     }
     for (const barra& b : barras(p)) {
+        // Only the sliders of the exam type's pages: the others are neither
+        // shown nor read back.
         const QString& t = de(gravado, b.campo);
-        if (t == kTracos || numero_de_barra(t))
+        if (t == kTracos || numero_de_barra(t) || de(mostrado, b.campo) == t)
             continue;
         *b.rotulo = res(30783);
         campos.push_back(b.campo);
