@@ -11,6 +11,8 @@
 #include "platform/vb_numbers.h"
 #include "protocols/roteiros_dados.h"
 
+#include <cmath>
+
 namespace roteiros {
 
 namespace {
@@ -21,6 +23,78 @@ const QString kTracos = QStringLiteral("---");
 QString res(int n) { return platform::LoadResString(n); }
 
 bool odd_ball(uint8_t tipo) { return tipo == EXAME_P300 || tipo == EXAME_MMN; }
+
+using E = typ__configuracao_exame;
+
+// The configuration fields the panel shows in a list.
+std::vector<std::pair<str_canais E::*, parametros::Combo*>> listas(parametros::PainelParametros& p)
+{
+    return {{&E::str_paradigma, &p.cbo__paradigma},
+            {&E::str_click_polaridade, &p.cbo__polaridade_click},
+            {&E::str_trapezio_polaridade, &p.cbo__polaridade_trapezio},
+            {&E::str_tom_envoltoria, &p.cbo__tom_envoltoria},
+            {&E::str_tom_polaridade, &p.cbo__polaridade_tom},
+            {&E::str_tom_frequencia, &p.cbo__frequencia_tom},
+            {&E::str_tom_raro_envoltoria, &p.cbo__tom_raro_envoltoria},
+            {&E::str_tom_raro_frequencia, &p.cbo__frequencia_tom_raro},
+            {&E::str_tom_freq_envoltoria, &p.cbo__tom_freq_envoltoria},
+            {&E::str_tom_freq_frequencia, &p.cbo__frequencia_tom_frequente},
+            {&E::str_tom_raro_freq_polaridade, &p.cbo__tom_raro_freq_polaridade},
+            {&E::str_canal_esquerdo_fundo_escala, &p.cbo__ganho_canal_esquerdo_aquisicao},
+            {&E::str_canal_esquerdo_filtro_passa_altas, &p.cbo__passa_altas_canal_esquerdo_aquisicao},
+            {&E::str_canal_esquerdo_filtro_passa_baixas, &p.cbo__passa_baixas_canal_esquerdo_aquisicao},
+            {&E::str_canal_esquerdo_filtro_notch, &p.cbo__notch_canal_esquerdo_aquisicao},
+            {&E::str_canal_direito_fundo_escala, &p.cbo__ganho_canal_direito_aquisicao},
+            {&E::str_canal_direito_filtro_passa_altas, &p.cbo__passa_altas_canal_direito_aquisicao},
+            {&E::str_canal_direito_filtro_passa_baixas, &p.cbo__passa_baixas_canal_direito_aquisicao},
+            {&E::str_canal_direito_filtro_notch, &p.cbo__notch_canal_direito_aquisicao},
+            {&E::str_janela_temporal, &p.cbo__janela_temporal}};
+}
+
+// The configuration fields the panel shows on a slider, with its value label.
+struct barra {
+    str_canais E::*campo;
+    QString* rotulo;
+};
+std::vector<barra> barras(parametros::PainelParametros& p)
+{
+    return {{&E::str_frequencia, &p.lbl__valor_frequencia},
+            {&E::str_promediacoes, &p.lbl__valor_promediacoes},
+            {&E::str_estimulo, &p.lbl__valor_intensidade_estimulo},
+            {&E::str_mascaramento, &p.lbl__valor_mascaramento},
+            {&E::str_click_duracao, &p.lbl__valor_duracao_click},
+            {&E::str_trapezio_duracao, &p.lbl__valor_duracao_trapezio},
+            {&E::str_trapezio_subida, &p.lbl__valor_subida_trapezio},
+            {&E::str_trapezio_descida, &p.lbl__valor_descida_trapezio},
+            {&E::str_trapezio_plato, &p.lbl__valor_plato_trapezio},
+            {&E::str_tom_ciclos, &p.lbl__valor_ciclos_tom},
+            {&E::str_tom_subida, &p.lbl__valor_subida_tom},
+            {&E::str_tom_descida, &p.lbl__valor_descida_tom},
+            {&E::str_tom_plato, &p.lbl__valor_plato_tom},
+            {&E::str_tom_raro_ciclos, &p.lbl__valor_ciclos_tom_raro},
+            {&E::str_tom_raro_subida, &p.lbl__valor_subida_tom_raro},
+            {&E::str_tom_raro_descida, &p.lbl__valor_descida_tom_raro},
+            {&E::str_tom_raro_plato, &p.lbl__valor_plato_tom_raro},
+            {&E::str_tom_freq_ciclos, &p.lbl__valor_cilcos_tom_frequente},
+            {&E::str_tom_freq_subida, &p.lbl__valor_subida_tom_frequente},
+            {&E::str_tom_freq_descida, &p.lbl__valor_descida_tom_frequente},
+            {&E::str_tom_freq_plato, &p.lbl__valor_plato_tom_frequente},
+            {&E::str_limite_ruido, &p.lbl__valor_limite_ruido}};
+}
+
+// A text a slider can take: a number within a whole-number position.
+bool numero_de_barra(const QString& t)
+{
+    return vb::IsNumeric(t) && std::fabs(vb::CDbl(t)) <= 2147483647.0;
+}
+
+const campo_canal_exame* campo_de(str_canais E::*membro)
+{
+    for (const campo_canal_exame& c : g_campos_canal_exame)
+        if (c.membro == membro)
+            return &c;
+    return nullptr;
+}
 
 } // namespace
 
@@ -161,14 +235,8 @@ bool EditorExameRoteiro::Form_Load(const contexto_editor& c)
             gsub__define_limites_tipo_exame(
                 fbyt_tipo_exame_editor, ftyp_ini_editor.exame[fbyt_tipo_exame_editor].str_janela_temporal[CANAL_ESQUERDO],
                 p);
-            if (!gsub_carrega_valores_padroes_configuracao_exame(fbyt_tipo_exame_editor, ftyp_ini_editor,
-                                                                 CANAL_ESQUERDO, p)) {
-                // The panel holds part of the exam and placeholders for the
-                // rest: OK would store them over it. The error box has named
-                // the fault; the exam stays as stored.
-                platform::MsgBox(res(17010), platform::vbExclamation);
+            if (!carrega_exame_gravado())
                 return false;
-            }
             // The stored count, also one the list does not offer (an
             // imported 12, or 0), stays what OK writes unless another is chosen.
             const QString texto_vezes = QString::number(vezes);
@@ -186,12 +254,87 @@ bool EditorExameRoteiro::Form_Load(const contexto_editor& c)
               &p.sld__subida_tom_frequente, &p.sld__plato_tom_frequente, &p.sld__descida_tom_frequente,
               &p.sld__subida_tom_raro, &p.sld__plato_tom_raro, &p.sld__descida_tom_raro})
             reescreve(*s);
+        if (c.tag == QLatin1String("A"))
+            confere_valores_mostrados(gravado_);
     } catch (const std::exception& e) {
         platform::gsub__erro_padrao(QStringLiteral("Form_Load"), kJanela, e);
         // An exam half read is never offered for OK to store over it.
         return c.tag != QLatin1String("A");
     }
     return true;
+}
+
+bool EditorExameRoteiro::carrega_exame_gravado()
+{
+    const uint8_t tipo = fbyt_tipo_exame_editor;
+    gravado_ = ftyp_ini_editor;
+    // A stored text no slider can take reaches the panel as "does not
+    // apply", which leaves its slider as it stands: the rest of the exam
+    // still loads, and the opening names that value.
+    typ__ini para_painel = ftyp_ini_editor;
+    for (const barra& b : barras(p)) {
+        QString& t = (para_painel.exame[tipo].*b.campo)[CANAL_ESQUERDO];
+        if (t != kTracos && !numero_de_barra(t))
+            t = kTracos;
+    }
+    if (!gsub_carrega_valores_padroes_configuracao_exame(tipo, para_painel, CANAL_ESQUERDO, p)) {
+        // The panel holds part of the exam and placeholders for the rest:
+        // OK would store them over it. The error box has named the fault;
+        // the exam stays as stored.
+        platform::MsgBox(res(17010), platform::vbExclamation);
+        return false;
+    }
+    return true;
+}
+
+void EditorExameRoteiro::confere_valores_mostrados(const typ__ini& gravado)
+{
+    nao_mostrados_.clear();
+    const uint8_t tipo = fbyt_tipo_exame_editor;
+    const auto de = [&](const typ__ini& ini, str_canais E::*m) -> const QString& {
+        return (ini.exame[tipo].*m)[CANAL_ESQUERDO];
+    };
+    // What the panel gives back for each field, read as OK reads it.
+    typ__ini mostrado = gravado;
+    gsub__carrega_type_ini_configuracao_exame_controles(tipo, mostrado, CANAL_ESQUERDO, p);
+    std::vector<str_canais E::*> campos;
+    for (const auto& [campo, lista] : listas(p)) {
+        const QString& t = de(gravado, campo);
+        if (t == kTracos || de(mostrado, campo) == t)
+            continue;
+        // Never the item an earlier value left selected: no item.
+        lista->ListIndex = -1;
+        campos.push_back(campo);
+    }
+    for (const barra& b : barras(p)) {
+        // Only the sliders of the exam type's pages: the others are neither
+        // shown nor read back.
+        const QString& t = de(gravado, b.campo);
+        if (t == kTracos || numero_de_barra(t) || de(mostrado, b.campo) == t)
+            continue;
+        *b.rotulo = res(30783);
+        campos.push_back(b.campo);
+    }
+    const QString fone = gravado.str_gerais_tipo_de_fone;
+    const bool fone_fora = !fone.isEmpty() && p.cbo__tipo_de_fone.Text() != fone;
+    if (fone_fora)
+        p.cbo__tipo_de_fone.ListIndex = -1;
+    if (campos.empty() && !fone_fora)
+        return;
+
+    mostrado = gravado;
+    gsub__carrega_type_ini_configuracao_exame_controles(tipo, mostrado, CANAL_ESQUERDO, p);
+    QString texto = res(17011);
+    for (str_canais E::*campo : campos) {
+        const campo_canal_exame* c = campo_de(campo);
+        nao_mostrados_.push_back({c, de(gravado, campo), de(mostrado, campo)});
+        texto += QStringLiteral("\r\n") + res(17012).arg(QString::fromLatin1(c->coluna), de(gravado, campo));
+    }
+    if (fone_fora) {
+        nao_mostrados_.push_back({nullptr, fone, p.cbo__tipo_de_fone.Text()});
+        texto += QStringLiteral("\r\n") + res(17012).arg(QStringLiteral("Str_Tipo_de_Fone"), fone);
+    }
+    platform::MsgBox(texto + QStringLiteral("\r\n") + res(17013), platform::vbExclamation);
 }
 
 // ---- Standard values ----
@@ -248,6 +391,16 @@ bool EditorExameRoteiro::cmd__ok_Click()
         g.repetir = g.inclusao && chk__repetir_exame;
         g.numero_de_vezes = int(vb::Val(cbo__numero_vezes.Text()));
         g.fone = p.cbo__tipo_de_fone.Text();
+        // A stored value the panel could not show stays as stored while
+        // its control is as the opening left it.
+        for (const valor_nao_mostrado& v : nao_mostrados_) {
+            if (!v.campo) {
+                if (g.fone == v.aberto)
+                    g.fone = v.gravado;
+            } else if ((ftyp_ini_editor.exame[tipo].*v.campo->membro)[CANAL_ESQUERDO] == v.aberto) {
+                g.mantidos.emplace_back(v.campo, v.gravado);
+            }
+        }
         g.id_configuracao_exame = flng_id_configuracao_exame_editor;
         g.id_roteiro_dados = flng_id_roteiro_dados_editor;
         switch (grava_exame(ftyp_ini_editor, g)) {

@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace roteiros {
 
@@ -98,12 +99,29 @@ public:
 
     const contexto_editor& contexto() const { return contexto_; }
 
+    // A stored value of the exam being changed that the panel could not
+    // show as stored: a text no slider can take (an empty rate), an item
+    // its list does not hold (a transducer, filter, envelope the list does
+    // not offer). The list shows no item, the slider's label says so; the
+    // opening names each one, and OK stores it as it was while its control
+    // stays as the opening left it.
+    struct valor_nao_mostrado {
+        const campo_canal_exame* campo = nullptr;  // null: the transducer
+        QString gravado;                           // the stored text
+        QString aberto;                            // what the panel gave for it at opening
+    };
+    const std::vector<valor_nao_mostrado>& valores_nao_mostrados() const { return nao_mostrados_; }
+
 private:
     void configura_paginas(bool esconder);
     void ajusta_tons();
     void reescreve(parametros::Slider& s);
     void erro_simples_editor(const QString& procedimento, const std::exception& e);
+    bool carrega_exame_gravado();
+    void confere_valores_mostrados(const typ__ini& gravado);
     contexto_editor contexto_;
+    std::vector<valor_nao_mostrado> nao_mostrados_;
+    typ__ini gravado_;  // change mode: the exam as stored
 };
 
 } // namespace roteiros

@@ -1,5 +1,6 @@
 #include "protocols/frm__22_roteiros.h"
 
+#include "acquisition/nivel_nhl.h"
 #include "config/typ_ini.h"
 #include "exchange/frm__22_roteiros_exportar.h"
 #include "exchange/frm__22_roteiros_importar.h"
@@ -7,6 +8,7 @@
 #include "platform/nomes_acessiveis.h"
 #include "platform/prompts.h"
 #include "platform/string_table.h"
+#include "platform/vb_numbers.h"
 #include "platform/window_size.h"
 #include "protocols/frm__22_roteiros_incluir.h"
 #include "protocols/frm__22_roteiros_incluir_exame.h"
@@ -46,6 +48,56 @@ const chave_barra kChaves[] = {
     {"key_roteiro_alterar", 2500}, {"key_exame_incluir", 424},   {"key_exame_excluir", 425},
     {"key_exame_alterar", 2502},
 };
+
+// A value of a listed exam the properties text cannot read: the field,
+// its stored text, and the piece of the text that shows it.
+struct ilegivel_na_lista {
+    QString typ__ondas::*campo;
+    QString gravado;
+    QString peca;  // how the piece begins (" | " apart)
+};
+
+// Puts a readable stand-in in place of each value of `o` the properties
+// text could not read, and returns what it replaced.
+std::vector<ilegivel_na_lista> troca_ilegiveis(typ__ondas& o)
+{
+    std::vector<ilegivel_na_lista> trocados;
+    if (!vb::IsNumeric(o.Str_Frequencia)) {
+        trocados.push_back({&typ__ondas::Str_Frequencia, o.Str_Frequencia, QStringLiteral("Freq.:")});
+        o.Str_Frequencia = QStringLiteral("0");
+    }
+    // The tone the level correction is read at: the frequent tone of the
+    // odd-ball pair, the single tone otherwise.
+    const bool par = o.Str_Tipo_Estimulo == QLatin1String("Tom_Raro_Freq");
+    QString typ__ondas::*tom = par ? &typ__ondas::Str_Tom_Freq_Frequencia : &typ__ondas::Str_Tom_Frequencia;
+    try {
+        nivel_nhl::frequencia_tom(o);
+    } catch (const std::exception&) {
+        trocados.push_back({tom, o.*tom, par ? QStringLiteral(" Frequência:") : QStringLiteral("Tom:")});
+        o.*tom = QStringLiteral("---");
+    }
+    return trocados;
+}
+
+// The properties text with each unreadable value named in its piece, or
+// at the end where the text shows no piece of it.
+QString nomeia_ilegiveis(const QString& propriedades, const std::vector<ilegivel_na_lista>& valores)
+{
+    const QString separador = QStringLiteral(" | ");
+    QStringList partes = propriedades.split(separador);
+    for (const ilegivel_na_lista& v : valores) {
+        const QString texto = res(17014).arg(v.peca, v.gravado);
+        bool achou = false;
+        for (QString& parte : partes)
+            if (parte.startsWith(v.peca)) {
+                parte = texto;
+                achou = true;
+            }
+        if (!achou)
+            partes << texto;
+    }
+    return partes.join(separador);
+}
 
 } // namespace
 
@@ -255,10 +307,31 @@ void frm__22_roteiros::sub__roteiro(int32_t id_roteiro)
 void frm__22_roteiros::carga_exames()
 {
     listagem_exames lista;
-    const bool carregou = gfun__carrega_exames_roteiros(flng_codigo_roteiro, fbyt_tipo_exame, g_ondas_roteiro) == -1;
+    QStringList nao_usados;
+    const bool carregou =
+        gfun__carrega_exames_roteiros(flng_codigo_roteiro, fbyt_tipo_exame, g_ondas_roteiro, &nao_usados) == -1;
+    // An exam whose rate or tone frequency is no number (an empty text,
+    // as rows written before the imports refused it hold, or a damaged
+    // row) is listed with all else it holds and that value named as
+    // unreadable: the properties text takes a readable stand-in while the
+    // list is built.
+    std::map<QString, std::vector<ilegivel_na_lista>> ilegiveis;  // by exam number as listed
+    if (carregou)
+        for (int e = 1; e <= 99; ++e) {
+            typ__ondas& o = g_ondas_roteiro(fbyt_tipo_exame, e);
+            if (o.boo_possui_sinal)
+                if (auto valores = troca_ilegiveis(o); !valores.empty())
+                    ilegiveis[QStringLiteral("%1").arg(e, 2, 10, QLatin1Char('0'))] = std::move(valores);
+        }
     gsub__carrega_listagem_exames(lista, lsv__exames_roteiro->objectName(), 7000,
                                   ftyp_ini_trabalho.str_gerais_escala_dB, g_ondas_roteiro, fbyt_tipo_exame,
                                   carregou ? 99 : 0, -1);
+    for (const auto& [numero, valores] : ilegiveis)
+        for (const ilegivel_na_lista& v : valores)
+            g_ondas_roteiro(fbyt_tipo_exame, numero.toInt()).*v.campo = v.gravado;
+    for (item_listagem_exames& i : lista.itens)
+        if (const auto v = ilegiveis.find(i.chave.left(2)); v != ilegiveis.end())
+            i.propriedades = nomeia_ilegiveis(i.propriedades, v->second);
     lsv__exames_roteiro->clear();
     QStringList titulos;
     for (const QString& t : lista.titulos)
@@ -271,6 +344,15 @@ void frm__22_roteiros::carga_exames()
     for (int c = 0; c < 2; ++c)
         lsv__exames_roteiro->resizeColumnToContents(c);
     sub_menus_existe_exame(carregou ? 1 : 0);
+    // Each is told once while the window is open, however often the list
+    // reloads.
+    QStringList novos;
+    for (const QString& n : nao_usados)
+        if (!avisados_.contains(n))
+            novos << n;
+    avisados_ += novos;
+    if (!novos.isEmpty())
+        platform::MsgBox(novos.join(QStringLiteral("\r\n")), platform::vbExclamation);
 }
 
 void frm__22_roteiros::sub_apresenta_exames()

@@ -20,6 +20,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -109,6 +110,7 @@ private:
     void dica(int entrada);
     void erro(const QString& procedimento, const std::exception& e);
     std::vector<roteiros::roteiro> lista_;  // the protocols the list shows
+    QStringList avisados_;  // exams the operator was told cannot be used
 };
 
 // Shows the protocol window for `tipo` as the options window does and

@@ -257,6 +257,10 @@ resultado_gravacao grava_exame(typ__ini& copia, const gravacao_exame& g)
                                                                texto_ouvido(canal), QStringLiteral("Roteiro"), copia,
                                                                g.fone, 0, 0))
                     throw ja_informado{};
+                for (const auto& [campo, texto] : g.mantidos)
+                    executa(QStringLiteral("UPDATE Configuracao_Exame SET %1=? WHERE Id_Configuracao_Exame=?")
+                                .arg(QLatin1String(campo->coluna)),
+                            {texto, id_configuracao});
                 if (g.inclusao) {
                     if (gfun__Registro_Adiciona(QRY_TABELA, QStringLiteral("roteiros_dados"),
                                                 QStringLiteral("id_roteiro_dados")) != -1)

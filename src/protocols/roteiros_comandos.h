@@ -10,6 +10,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace roteiros {
@@ -69,12 +70,17 @@ struct gravacao_exame {
     bool repetir = false;             // also the other ear (adding only)
     int numero_de_vezes = 1;          // 1..9
     QString fone;                     // transducer text of the exam
+    // Stored texts the editor could not show and the operator left alone:
+    // written as they were (an empty text too), past the check against the
+    // factory values.
+    std::vector<std::pair<const campo_canal_exame*, QString>> mantidos;
     int32_t id_configuracao_exame = 0;  // change mode: the exam's rows
     int32_t id_roteiro_dados = 0;
 };
 enum class resultado_gravacao { gravado, exame_ausente, limite, falha };
 // Writes the exam (two for a repeat with one ear) in one transaction:
-// validates the copy against the factory values, writes each exam's
+// validates the copy against the factory values (the texts kept as
+// stored excepted), writes each exam's
 // Configuracao_Exame row ("Roteiro", its ear text) and its roteiros_dados
 // row. Refusals (`exame_ausente`: a changed exam whose row is gone;
 // `limite`: a 100th exam) and failures write nothing; refusals show their

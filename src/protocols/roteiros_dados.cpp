@@ -3,6 +3,8 @@
 #include "acquisition/trace_load.h"
 #include "database/database.h"
 #include "platform/error_box.h"
+#include "platform/string_table.h"
+#include "platform/vb_numbers.h"
 
 uint8_t g_byt_tipo_exame_roteiro = 0;
 uint8_t g_byt_usar_roteiro_aquisicao = 0;
@@ -26,6 +28,26 @@ const QString kSelectExames = QStringLiteral(
     "LEFT JOIN Configuracao_Exame "
     "ON Roteiros_Dados.Id_Configuracao_Exame = Configuracao_Exame.Id_Configuracao_Exame ");
 
+// The operator's account of an exam row the loader could not take: its
+// number as stored, the column its error names and that column's text.
+QString exame_nao_usado(const database::Recordset& rs, const std::exception& e)
+{
+    QString descricao = QString::fromLocal8Bit(e.what());
+    if (const auto* re = dynamic_cast<const platform::RuntimeError*>(&e))
+        descricao = re->description();
+    QString coluna;
+    const qsizetype abre_par = descricao.lastIndexOf(QLatin1Char('('));
+    const qsizetype fecha_par = descricao.lastIndexOf(QLatin1Char(')'));
+    if (abre_par >= 0 && fecha_par > abre_par)
+        coluna = descricao.mid(abre_par + 1, fecha_par - abre_par - 1);
+    const QString campo = coluna.mid(coluna.lastIndexOf(QLatin1Char('.')) + 1);
+    const QString valor = !campo.isEmpty() && rs.has_field(campo) ? rs.value(campo).toString() : QString();
+    QString exame = rs.value(QStringLiteral("id_exame")).toString();
+    if (vb::IsNumeric(exame))
+        exame = vb::Format(vb::CDbl(exame), QStringLiteral("00"));
+    return platform::LoadResString(17015).arg(exame, coluna.isEmpty() ? descricao : coluna, valor);
+}
+
 database::Recordset& abre(const QString& slot, const QString& sql, const QVariantList& valores)
 {
     if (gfun__Abre_Tabela(slot, sql, valores) != 0)
@@ -35,7 +57,8 @@ database::Recordset& abre(const QString& slot, const QString& sql, const QVarian
 
 } // namespace
 
-int16_t gfun__carrega_exames_roteiros(int32_t id_roteiro, uint8_t tipo, typ__ondas_matriz& ondas)
+int16_t gfun__carrega_exames_roteiros(int32_t id_roteiro, uint8_t tipo, typ__ondas_matriz& ondas,
+                                      QStringList* nao_usados)
 {
     try {
         if (!ondas.dimensionada() || tipo < ondas.tipo_inicial() || tipo > ondas.tipo_final() ||
@@ -50,16 +73,28 @@ int16_t gfun__carrega_exames_roteiros(int32_t id_roteiro, uint8_t tipo, typ__ond
                                                                       "ORDER BY Roteiros_Dados.id_exame"),
                                        {id_roteiro});
         int16_t resultado = -1;
+        bool algum = false;
         for (rs.move_first(); !rs.eof(); rs.move_next()) {
             if (rs.is_null(QStringLiteral("id_exame"))) {
                 resultado = 0;  // a protocol without exams
                 break;
             }
-            // The reading of an exam row the protocol import judges its
-            // archive's rows by.
-            gsub__carrega_exame_roteiro(ondas, tipo, rs);
+            if (!nao_usados) {
+                // The reading of an exam row the protocol import judges its
+                // archive's rows by.
+                gsub__carrega_exame_roteiro(ondas, tipo, rs);
+                continue;
+            }
+            try {
+                gsub__carrega_exame_roteiro(ondas, tipo, rs);
+                algum = true;
+            } catch (const std::exception& e) {
+                *nao_usados << exame_nao_usado(rs, e);
+            }
         }
         gsub__fecha_tabela(QRY_ROTEIROS_DADOS);
+        if (nao_usados && !nao_usados->isEmpty() && !algum)
+            return 0;
         return resultado;
     } catch (const std::exception& e) {
         gsub__fecha_tabela(QRY_ROTEIROS_DADOS);

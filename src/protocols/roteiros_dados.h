@@ -7,6 +7,7 @@
 #include "config/typ_ini.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 // Hand-over between the options window and the protocol window. The opener
@@ -25,7 +26,12 @@ extern typ__ondas_matriz g_ondas_roteiro;
 // stored configuration, ear, repeat count, marked as holding a signal so
 // that the exam list shows it. -1 when the rows were read; 0 for a
 // protocol without exams and after an error (standard error box).
-int16_t gfun__carrega_exames_roteiros(int32_t id_roteiro, uint8_t tipo, typ__ondas_matriz& ondas);
+// With `nao_usados`, an exam row the loader cannot take (a repeat count
+// that is no whole number, a column it cannot read) costs only itself: it
+// is described there for the operator (exam, column and stored value) and
+// the others load; the result is -1 when at least one exam loaded.
+int16_t gfun__carrega_exames_roteiros(int32_t id_roteiro, uint8_t tipo, typ__ondas_matriz& ondas,
+                                      QStringList* nao_usados = nullptr);
 
 // Exam `id_exame` of protocol `id_roteiro` (exam type `tipo`): its stored
 // stimulus and amplifier fields into channel 1 of exame(tipo) of `ini`,

@@ -46,6 +46,14 @@ protected:
         testdb::clear_factory();
     }
 
+    // No protocol, exam or configuration row: each case of a table starts
+    // from an empty set.
+    static void sem_roteiros()
+    {
+        testdb::exec("DELETE FROM roteiros_dados");
+        testdb::exec("DELETE FROM Configuracao_Exame");
+        testdb::exec("DELETE FROM roteiros");
+    }
     // A protocol row.
     static void roteiro(int id, const QString& nome, int tipo)
     {

@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTest>
@@ -295,9 +297,7 @@ TEST_F(EditorJanela, AlterarExameMantemAContagemGravadaForaDaLista)
                  {"255", "01[255x]", -1, "255"}, {"12", "01[12x]", 2, "3"}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.gravado) + " chosen " + std::to_string(c.escolhido));
-        testdb::exec("DELETE FROM roteiros_dados");
-        testdb::exec("DELETE FROM Configuracao_Exame");
-        testdb::exec("DELETE FROM roteiros");
+        sem_roteiros();
         roteiro(1, "Rotina", 1);
         exame(1, 1, 1, 1);
         testdb::exec("UPDATE roteiros_dados SET Numero_de_vezes=?", {QString::fromLatin1(c.gravado)});
@@ -324,50 +324,246 @@ TEST_F(EditorJanela, AlterarExameMantemAContagemGravadaForaDaLista)
     }
 }
 
-// An exam whose stored values the panel cannot all take: "Alterar Exame"
-// says so and never opens, so that OK cannot write the panel's
-// placeholders over it; the database keeps every byte.
-TEST_F(EditorJanela, AlterarExameQueNaoSeLePorInteiroNaoAbreNemGrava)
+// Every column of the exam's configuration row, by name.
+QMap<QString, QString> linha_configuracao()
+{
+    QSqlQuery q = testdb::run("SELECT * FROM Configuracao_Exame");
+    QMap<QString, QString> linha;
+    if (q.next())
+        for (int i = 0; i < q.record().count(); ++i)
+            linha[q.record().fieldName(i)] = q.value(i).toString();
+    return linha;
+}
+
+// An exam whose stored value no slider can take (an empty rate, as rows
+// written before the imports refused it hold, or a damaged row): "Alterar
+// Exame" opens on the rest of what is stored, names the value and shows it
+// unread; OK without touching it stores every column as it was, and a
+// value the operator sets replaces it.
+TEST_F(EditorJanela, AlterarExameComValorIlegivelAbreNoGravadoENaoGravaMarcadores)
 {
     struct Caso {
         const char* coluna;
         const char* valor;
-    } casos[] = {{"Str_Frequencia", ""}, {"Str_Promediacoes", ""}, {"Str_Estimulo", "abc"},
-                 {"Str_Mascaramento", ""}};
+        const char* slider;
+        const char* rotulo;
+        int novo;  // set on the slider before OK, -1 none
+    } casos[] = {{"Str_Frequencia", "", "sld__frequencia_estimulo", "lbl__valor_frequencia", -1},
+                 {"Str_Promediacoes", "", "sld__numero_promediacoes", "lbl__valor_promediacoes", -1},
+                 {"Str_Estimulo", "abc", "sld__estimulo", "lbl__valor_intensidade_estimulo", -1},
+                 {"Str_Mascaramento", "", "sld__mascaramento", "lbl__valor_mascaramento", -1},
+                 {"Str_Frequencia", "", "sld__frequencia_estimulo", "lbl__valor_frequencia", 211}};
     for (const Caso& c : casos) {
-        SCOPED_TRACE(std::string(c.coluna) + " = '" + c.valor + "'");
-        testdb::exec("DELETE FROM roteiros_dados");
-        testdb::exec("DELETE FROM Configuracao_Exame");
-        testdb::exec("DELETE FROM roteiros");
+        SCOPED_TRACE(std::string(c.coluna) + " = '" + c.valor + "' new " + std::to_string(c.novo));
+        sem_roteiros();
         roteiro(1, "Rotina", 1);
         exame(1, 1, 1, 1);
+        // The two columns an exam does not use, as every writer of the
+        // program stores them.
+        testdb::exec("UPDATE Configuracao_Exame SET Str_Janela_Temporal='20ms', Str_Estimulo='77', "
+                     "Str_Taxa_Aquisicao='---', Str_promediacao_interna='---'");
         testdb::exec(QStringLiteral("UPDATE Configuracao_Exame SET %1=?").arg(QLatin1String(c.coluna)),
                      {QString::fromLatin1(c.valor)});
+        const QMap<QString, QString> antes = linha_configuracao();
         frm__22_roteiros w;
         w.show();
         seleciona_linha(w, "01[1x]");
         ASSERT_EQ(w.linha_selecionada(), "01[1x]");
         script.clear();
-        const QString antes = testsupport::sha256_file(dir.file(QStringLiteral("QUORVEL.MDB")));
         bool aberto = false;
+        QString rotulo, janela;
+        int estimulo = -1;
         no_editor([&](Editor& e) {
             aberto = true;
+            rotulo = e.painel->findChild<QLabel*>(c.rotulo)->text();
+            janela = e.painel->combo("cbo__janela_temporal")->currentText();
+            estimulo = e.painel->slider("sld__estimulo")->value();
+            if (c.novo >= 0)
+                e.painel->slider(c.slider)->setValue(c.novo);
             return ok(e);
         });
         w.keys.at("key_exame_alterar")->trigger();
-        EXPECT_FALSE(aberto);
-        // The panel's error, then the refusal (the list, reloaded after,
-        // may tell its own error of the same value).
-        EXPECT_EQ(script.message_texts().mid(0, 2),
-                  QStringList({platform::standard_error_text(
-                                   QStringLiteral("gsub_carrega_valores_padroes_configuracao_exame"),
-                                   QStringLiteral("bas__22_aquisicao"), 13, QStringLiteral("Type mismatch"), true),
-                               res(17010)}));
-        EXPECT_EQ(testsupport::sha256_file(dir.file(QStringLiteral("QUORVEL.MDB"))), antes);
-        EXPECT_EQ(scalar(QStringLiteral("SELECT %1 FROM Configuracao_Exame").arg(QLatin1String(c.coluna))).toString(),
-                  QString::fromLatin1(c.valor));
+        ASSERT_TRUE(aberto);
+        // Told once, in words, before the editor shows: never an error box.
+        EXPECT_EQ(script.message_texts(),
+                  QStringList({res(17011) + "\r\n" + res(17012).arg(c.coluna, c.valor) + "\r\n" + res(17013)}));
+        EXPECT_EQ(rotulo, res(30783));
+        // The rest of the exam opened as stored.
+        EXPECT_EQ(janela, "20ms");
+        if (QLatin1String(c.coluna) != QLatin1String("Str_Estimulo"))
+            EXPECT_EQ(estimulo, 77);
+        QMap<QString, QString> esperado = antes;
+        if (c.novo >= 0)
+            esperado[c.coluna] = QString::number(c.novo);
+        const QMap<QString, QString> depois = linha_configuracao();
+        ASSERT_EQ(depois.keys(), esperado.keys());
+        for (const QString& k : esperado.keys())
+            EXPECT_EQ(depois[k], esperado[k]) << k.toStdString();
+        EXPECT_EQ(linhas(w), QStringList({"01[1x]"}));
         script.clear();
     }
+}
+
+// A stored item a list of the editor does not hold (a transducer, filter,
+// envelope, polarity or tone the list does not offer): the list shows no
+// item, never the one another exam left selected, and the opening names it;
+// OK without choosing stores it as it was, an item chosen replaces it.
+TEST_F(EditorJanela, AlterarExameComItemForaDaListaNaoGravaOValorDeOutroExame)
+{
+    struct Caso {
+        const char* coluna;
+        const char* valor;   // stored in exam 2
+        const char* outro;   // the same column in exam 1, opened first
+        const char* lista;
+        int escolhido;       // item chosen before OK, -1 none
+    } casos[] = {{"Str_Canal_Esquerdo_Filtro_Passa_Altas", "7Hz", "100Hz", "cbo__passa_altas_canal_esquerdo_aquisicao", -1},
+                 {"Str_Canal_Direito_Fundo_Escala", "2mV", "50µV", "cbo__ganho_canal_direito_aquisicao", -1},
+                 {"Str_Canal_Esquerdo_Filtro_Notch", "TALVEZ", "SIM", "cbo__notch_canal_esquerdo_aquisicao", -1},
+                 {"Str_Click_Polaridade", "Dupla", "Compressao", "cbo__polaridade_click", -1},
+                 {"Str_Tom_Envoltoria", "Kaiser", "Trapezoidal", "cbo__tom_envoltoria", -1},
+                 {"Str_Tom_Frequencia", "1500", "4000", "cbo__frequencia_tom", -1},
+                 {"Str_Janela_Temporal", "15ms", "20ms", "cbo__janela_temporal", -1},
+                 {"Str_Canal_Esquerdo_Filtro_Passa_Altas", "7Hz", "100Hz", "cbo__passa_altas_canal_esquerdo_aquisicao", 2}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.coluna) + " = '" + c.valor + "' chosen " + std::to_string(c.escolhido));
+        sem_roteiros();
+        roteiro(1, "Rotina", 1);
+        exame(1, 1, 1, 1);
+        exame(1, 2, 1, 1);
+        const QString coluna = QString::fromLatin1(c.coluna);
+        testdb::exec(QStringLiteral("UPDATE Configuracao_Exame SET %1=? WHERE Id_Configuracao_Exame=1").arg(coluna),
+                     {QString::fromUtf8(c.outro)});
+        testdb::exec(QStringLiteral("UPDATE Configuracao_Exame SET %1=? WHERE Id_Configuracao_Exame=2").arg(coluna),
+                     {QString::fromUtf8(c.valor)});
+        frm__22_roteiros w;
+        w.show();
+        // The first exam opened and left.
+        seleciona_linha(w, "01[1x]");
+        no_editor([](Editor& e) {
+            QTest::mouseClick(e.cmd__cancelar, Qt::LeftButton);
+            return e.result();
+        });
+        w.keys.at("key_exame_alterar")->trigger();
+        ASSERT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
+        seleciona_linha(w, "02[1x]");
+        ASSERT_EQ(w.linha_selecionada(), "02[1x]");
+        QString mostrado;
+        QString escolhido;
+        no_editor([&](Editor& e) {
+            QComboBox* lista = e.painel->combo(c.lista);
+            mostrado = lista->currentText();
+            if (c.escolhido >= 0) {
+                lista->setCurrentIndex(c.escolhido);
+                emit lista->activated(c.escolhido);
+                escolhido = lista->currentText();
+            }
+            return ok(e);
+        });
+        w.keys.at("key_exame_alterar")->trigger();
+        EXPECT_EQ(mostrado, "");
+        // Named in words (after the panel's own word on a time window it
+        // does not know); never an error box.
+        EXPECT_EQ(script.message_texts().value(script.message_texts().size() - 1),
+                  res(17011) + "\r\n" + res(17012).arg(coluna, QString::fromUtf8(c.valor)) + "\r\n" + res(17013));
+        for (const QString& m : script.message_texts())
+            EXPECT_FALSE(m.startsWith("Erro:")) << m.toStdString();
+        const QString depois =
+            scalar(QStringLiteral("SELECT %1 FROM Configuracao_Exame WHERE Id_Configuracao_Exame=2").arg(coluna))
+                .toString();
+        if (c.escolhido < 0)
+            EXPECT_EQ(depois, QString::fromUtf8(c.valor));
+        else
+            EXPECT_EQ(depois, escolhido);
+        script.clear();
+    }
+}
+
+// While a list stands empty on a stored item it does not hold, the other
+// controls work as ever (pages, time window, levels): no error box, and OK
+// keeps that item and stores the values changed.
+TEST_F(EditorJanela, ListaVaziaNaoAtrapalhaOsOutrosControles)
+{
+    struct Caso {
+        int tipo;
+        const char* coluna;
+        const char* valor;
+        const char* lista;
+    } casos[] = {{1, "Str_Tom_Frequencia", "1500", "cbo__frequencia_tom"},
+                 {1, "Str_Tom_Envoltoria", "Kaiser", "cbo__tom_envoltoria"},
+                 {4, "Str_Tom_Freq_Frequencia", "1500", "cbo__frequencia_tom_frequente"},
+                 {4, "Str_Tom_Raro_Frequencia", "", "cbo__frequencia_tom_raro"},
+                 {4, "Str_Paradigma", "60/40", "cbo__paradigma"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.coluna) + " = '" + c.valor + "'");
+        sem_roteiros();
+        g_byt_tipo_exame_roteiro = uint8_t(c.tipo);
+        roteiro(1, "Rotina", c.tipo);
+        exame(1, 1, 1, 1, c.tipo);
+        const QString coluna = QString::fromLatin1(c.coluna);
+        testdb::exec(QStringLiteral("UPDATE Configuracao_Exame SET %1=?").arg(coluna), {QString::fromLatin1(c.valor)});
+        if (c.tipo == 1)
+            testdb::exec("UPDATE Configuracao_Exame SET Str_Tipo_Estimulo='Tom'");
+        frm__22_roteiros w;
+        w.show();
+        seleciona_linha(w, "01[1x]");
+        script.clear();
+        QString mostrado;
+        no_editor([&](Editor& e) {
+            mostrado = e.painel->combo(c.lista)->currentText();
+            QTabWidget* estimulo = e.painel->abas("sst__tipos_estimulo");
+            if (c.tipo == 1) {
+                estimulo->setCurrentIndex(0);
+                estimulo->setCurrentIndex(2);
+            } else {
+                QTabWidget* tons = e.painel->abas("sst__tipos_tom");
+                tons->setCurrentIndex(2);
+                tons->setCurrentIndex(1);
+            }
+            QComboBox* janela = e.painel->combo("cbo__janela_temporal");
+            const int outra = janela->currentIndex() == 0 ? 1 : 0;
+            janela->setCurrentIndex(outra);
+            emit janela->activated(outra);
+            e.painel->slider("sld__estimulo")->setValue(61);
+            return ok(e);
+        });
+        w.keys.at("key_exame_alterar")->trigger();
+        EXPECT_EQ(mostrado, "");
+        ASSERT_EQ(script.message_texts().size(), 1) << script.message_texts().join('|').toStdString();
+        EXPECT_TRUE(script.message_texts()[0].startsWith(res(17011))) << script.message_texts()[0].toStdString();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT %1 FROM Configuracao_Exame").arg(coluna)).toString(),
+                  QString::fromLatin1(c.valor));
+        EXPECT_EQ(scalar("SELECT Str_Estimulo FROM Configuracao_Exame").toString(), "61");
+        script.clear();
+    }
+}
+
+// The exam's transducer is one the editor's list does not hold: it stays
+// the exam's after OK, never the transducer of the settings or of another
+// exam.
+TEST_F(EditorJanela, AlterarExameComFoneForaDaListaMantemOFoneGravado)
+{
+    roteiro(1, "Rotina", 1);
+    exame(1, 1, 1, 1);
+    exame(1, 2, 1, 1);
+    testdb::exec("UPDATE Configuracao_Exame SET Str_Tipo_de_Fone='B-71' WHERE Id_Configuracao_Exame=1");
+    testdb::exec("UPDATE Configuracao_Exame SET Str_Tipo_de_Fone='ER-3C' WHERE Id_Configuracao_Exame=2");
+    frm__22_roteiros w;
+    w.show();
+    seleciona_linha(w, "01[1x]");
+    no_editor([](Editor& e) { return ok(e); });
+    w.keys.at("key_exame_alterar")->trigger();
+    seleciona_linha(w, "02[1x]");
+    QString mostrado;
+    no_editor([&](Editor& e) {
+        mostrado = e.painel->combo("cbo__tipo_de_fone")->currentText();
+        return ok(e);
+    });
+    w.keys.at("key_exame_alterar")->trigger();
+    EXPECT_EQ(mostrado, "");
+    EXPECT_EQ(script.message_texts(),
+              QStringList({res(17011) + "\r\n" + res(17012).arg("Str_Tipo_de_Fone", "ER-3C") + "\r\n" + res(17013)}));
+    EXPECT_EQ(scalar("SELECT Str_Tipo_de_Fone FROM Configuracao_Exame WHERE Id_Configuracao_Exame=1").toString(), "B-71");
+    EXPECT_EQ(scalar("SELECT Str_Tipo_de_Fone FROM Configuracao_Exame WHERE Id_Configuracao_Exame=2").toString(), "ER-3C");
 }
 
 TEST_F(EditorJanela, CentesimoExameRecusado)

@@ -290,6 +290,102 @@ TEST_F(JanelaRoteiros, IdentificadorInvalidoDesligaExamesSemCaixaDeErro)
     EXPECT_TRUE(script.message_texts().isEmpty());
 }
 
+// An exam whose rate or tone frequency is no number (an empty text
+// written before the imports refused it, or a damaged row) is listed with
+// what it holds and that value named as unreadable, without an error box;
+// the other exams and the exam commands stay as they are.
+TEST_F(JanelaRoteiros, ExameComValorIlegivelEListadoComOQueGuardaSemCaixaDeErro)
+{
+    struct Caso {
+        const char* coluna;
+        const char* valor;
+        const char* estimulo;  // Str_Tipo_Estimulo
+        const char* peca;      // the piece that names it
+    } casos[] = {{"Str_Frequencia", "", "Click", "Freq.:"},
+                 {"Str_Frequencia", "abc", "Tom", "Freq.:"},
+                 {"Str_Tom_Frequencia", "1000,5", "Tom", "Tom:"},
+                 // Not shown by a click exam, named all the same.
+                 {"Str_Tom_Frequencia", "", "Click", "Tom:"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.coluna) + " = '" + c.valor + "' " + c.estimulo);
+        sem_roteiros();
+        roteiro(1, "Rotina", 1);
+        exame(1, 1, 1, 1);
+        exame(1, 2, 2, 3);
+        testdb::exec(QStringLiteral("UPDATE Configuracao_Exame SET %1=?, Str_Estimulo='77', Str_Tipo_Estimulo=? "
+                                    "WHERE Id_Configuracao_Exame=2")
+                         .arg(QLatin1String(c.coluna)),
+                     {QString::fromLatin1(c.valor), QString::fromLatin1(c.estimulo)});
+        script.clear();
+        frm__22_roteiros w;
+        w.show();
+        EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
+        ASSERT_EQ(linhas(w), QStringList({"01[1x]", "02[3x]"}));
+        const QString primeiro = w.lsv__exames_roteiro->topLevelItem(0)->text(2);
+        const QString segundo = w.lsv__exames_roteiro->topLevelItem(1)->text(2);
+        const QString taxa_gravada = g_ini_fabrica.exame[1].str_frequencia[1];
+        EXPECT_TRUE(primeiro.contains(
+            QStringLiteral("Freq.:%1 estim/s").arg(QString::number(taxa_gravada.toDouble() / 10).replace('.', ','))))
+            << primeiro.toStdString();
+        EXPECT_TRUE(segundo.startsWith(QStringLiteral("Orelha-Direita | %1 | ").arg(c.estimulo)))
+            << segundo.toStdString();
+        EXPECT_TRUE(segundo.contains(" | Estímulo:77dB") && segundo.contains(" | Fone:TDH-39")) << segundo.toStdString();
+        const QString nomeado = res(17014).arg(QString::fromLatin1(c.peca), QString::fromLatin1(c.valor));
+        EXPECT_TRUE(segundo.contains(" | " + nomeado + " | ") || segundo.endsWith(" | " + nomeado))
+            << segundo.toStdString();
+        EXPECT_TRUE(w.keys.at("key_exame_alterar")->isEnabled());
+        EXPECT_TRUE(w.lsv__exames_roteiro->isEnabled());
+        // The loaded exam keeps its stored value for whatever reads it next.
+        EXPECT_EQ(QLatin1String(c.coluna) == QLatin1String("Str_Frequencia") ? g_ondas_roteiro(1, 2).Str_Frequencia
+                                                                             : g_ondas_roteiro(1, 2).Str_Tom_Frequencia,
+                  QString::fromLatin1(c.valor));
+    }
+}
+
+// An exam row the window cannot use at all (a repeat count that is no
+// whole number of traces, a column left empty) is told by its number, the
+// column and the stored text, without an error box; the protocol's other
+// exams are listed and can be changed.
+TEST_F(JanelaRoteiros, ExameQueNaoPodeSerUsadoEDitoEOsOutrosSaoListados)
+{
+    struct Caso {
+        const char* sql;
+        const char* coluna;
+        const char* valor;
+    } casos[] = {{"UPDATE roteiros_dados SET Numero_de_vezes='1,5' WHERE id_exame=2", "Numero_de_vezes", "1,5"},
+                 {"UPDATE roteiros_dados SET Numero_de_vezes='256' WHERE id_exame=2", "Numero_de_vezes", "256"},
+                 {"UPDATE Configuracao_Exame SET Str_Promediacoes=NULL WHERE Id_Configuracao_Exame=2",
+                  "Str_Promediacoes", ""}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sql);
+        sem_roteiros();
+        roteiro(1, "Rotina", 1);
+        exame(1, 1, 1, 1);
+        exame(1, 2, 1, 1);
+        exame(1, 3, 2, 1);
+        testdb::exec(QString::fromLatin1(c.sql));
+        script.clear();
+        frm__22_roteiros w;
+        w.show();
+        EXPECT_EQ(script.message_texts(),
+                  QStringList({res(17015).arg("02", QString::fromLatin1(c.coluna), QString::fromLatin1(c.valor))}));
+        EXPECT_EQ(linhas(w), QStringList({"01[1x]", "03[1x]"}));
+        EXPECT_TRUE(w.keys.at("key_exame_alterar")->isEnabled());
+    }
+    // None of them usable: told, and nothing to change.
+    testdb::exec("UPDATE roteiros_dados SET Numero_de_vezes='x'");
+    script.clear();
+    frm__22_roteiros w;
+    w.show();
+    EXPECT_EQ(script.message_texts(),
+              QStringList({QStringList({res(17015).arg("01", "Numero_de_vezes", "x"),
+                                        res(17015).arg("02", "Str_Promediacoes", ""),
+                                        res(17015).arg("03", "Numero_de_vezes", "x")})
+                               .join("\r\n")}));
+    EXPECT_TRUE(linhas(w).isEmpty());
+    EXPECT_FALSE(w.keys.at("key_exame_alterar")->isEnabled());
+}
+
 TEST_F(JanelaRoteiros, ExportarEImportarAbremSuasJanelasEAListaVoltaDepoisDaImportacao)
 {
     roteiro(1, "A", 1);
