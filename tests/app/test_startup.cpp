@@ -259,11 +259,10 @@ TEST_F(StartFixture, ADeliveredDeviceFileReplacesTheEarlierFileInEveryLetterCase
             if (c.aviso.isEmpty()) {
                 EXPECT_TRUE(avisos.isEmpty()) << avisos.join('|').toStdString();
             } else {
-                ASSERT_FALSE(avisos.isEmpty());
                 // Said before the reader says anything of the file it reads.
-                EXPECT_EQ(avisos.front().toStdString(),
-                          c.aviso.arg(QDir::toNativeSeparators(programa())).toStdString());
-                EXPECT_EQ(script.messages().front().style, vbExclamation | vbOKOnly);
+                EXPECT_EQ(avisos.value(0).toStdString(), c.aviso.arg(QDir::toNativeSeparators(programa())).toStdString());
+                if (!avisos.isEmpty())
+                    EXPECT_EQ(script.messages().front().style, vbExclamation | vbOKOnly);
                 // A delivery that reads has nothing else said of it.
                 if (*c.calibracao)
                     EXPECT_EQ(avisos.size(), 1) << avisos.join('|').toStdString();

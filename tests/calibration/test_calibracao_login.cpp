@@ -167,6 +167,12 @@ TEST_F(LoginCalibracao, UsuarioOuSenhaVaziosNaoVaoAoServidor)
         QTest::keyClicks(w.txt__usuario, QString::fromLatin1(c.usuario));
         QTest::keyClicks(w.txt__senha, QString::fromLatin1(c.senha));
         QTest::mouseClick(w.cmd__ok, Qt::LeftButton);
+        // Whatever the press left for the event loop to do has been done
+        // once an event posted after it has arrived: the window still shows
+        // the refusal, with no check under way.
+        bool depois_do_clique = false;
+        QTimer::singleShot(0, &w, [&] { depois_do_clique = true; });
+        ASSERT_TRUE(esperar_ate([&] { return depois_do_clique; }));
         EXPECT_EQ(w.lblStatus->text(), "Usuário ou senha inválido.");
         EXPECT_TRUE(w.pasta_download().isEmpty());
         EXPECT_TRUE(w.cmd__ok->isEnabled());
@@ -175,7 +181,7 @@ TEST_F(LoginCalibracao, UsuarioOuSenhaVaziosNaoVaoAoServidor)
         const QString pasta = entra(w, QString::fromLatin1(c.completa_usuario), QString::fromLatin1(c.completa_senha));
         EXPECT_EQ(w.result(), QDialog::Accepted);
         EXPECT_EQ(g_boo_calibracao_autorizada, -1);
-        EXPECT_EQ(s.caminhos(), (QList<QByteArray>{kVersao, kUsuarios}));
+        EXPECT_EQ(QByteArrayList(s.caminhos()).join(' ').toStdString(), (kVersao + ' ' + kUsuarios).toStdString());
         EXPECT_TRUE(script.asked().empty());
         nada_no_disco(pasta);
     }
