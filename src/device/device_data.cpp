@@ -455,31 +455,125 @@ QString gfun__arquivo_dat_lido(const QString& pasta_programa)
     return gfun__escolha_arquivo_dat(pasta_programa).lido;
 }
 
+namespace {
+
+bool e_arquivo_entregue(const QString& caminho)
+{
+    return QFileInfo(caminho).fileName().compare(ARQUIVO_DAT_ENTREGUE, Qt::CaseInsensitive) == 0;
+}
+
+// A device data file the program can read: it opens and reads whole, and
+// at least one of its lines restores to a line of the file's form (a line
+// type and its fields). Anything else under that name (a copy broken off,
+// an unreadable file, some other file) is not taken for device data: it
+// neither replaces the file before it nor is deleted in favour of another.
+bool arquivo_dat_legivel(const QString& caminho)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> brutas = f.readAll().split('\n');
+    if (f.error() != QFileDevice::NoError)
+        return false;
+    for (const QByteArray& bruta : brutas) {
+        QString linha;
+        if (!bruta.trimmed().isEmpty() && gfun_Decrypta(QString::fromLatin1(bruta), linha)
+            && linha.contains(QLatin1Char(';')) && numero_inteiro(linha.section(QLatin1Char(';'), 0, 0)))
+            return true;
+    }
+    return false;
+}
+
+QString quando_modificado(const QString& caminho)
+{
+    return QFileInfo(caminho).lastModified().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
+
+// "<name>, modificado em <date>", as every warning of this start names a file.
+QString nome_e_data(const QString& caminho)
+{
+    return platform::LoadResString(9758).arg(QFileInfo(caminho).fileName(), quando_modificado(caminho));
+}
+
+// Files of one name in several letter cases are copies of different
+// calibrations: the operator learns which one the program runs on, so
+// that an older one left beside a recalibration is removed.
+QString aviso_nomes_repetidos(const QString& pasta_programa, const EscolhaArquivoDat& escolha)
+{
+    const QString quebra = QStringLiteral("\r\n");
+    const QString& lido = escolha.lido;
+    QString texto = platform::LoadResString(9757).arg(e_arquivo_entregue(lido) ? ARQUIVO_DAT_ENTREGUE : ARQUIVO_DAT,
+                                                      QDir::toNativeSeparators(pasta_programa));
+    for (const QString& f : QStringList{lido} + escolha.preteridos)
+        texto += quebra + nome_e_data(f);
+    return texto + quebra + quebra + platform::LoadResString(9759).arg(QFileInfo(lido).fileName());
+}
+
+// A delivered file the program can read replaces the file the program read
+// before, whatever the letter case of its name: every Quorvel.dat of the
+// folder goes, so that none of them is read again in place of the delivery.
+// One that cannot be read is not known to be device data and stays, as
+// does one the system refuses to delete; a delivered file that cannot be
+// read replaces nothing. The operator is told what went and what stayed
+// whenever it is more than the one file; empty when there is nothing to say.
+QString substitui_arquivo_dat(const QString& pasta_programa, const QString& entregue)
+{
+    const QStringList atuais = arquivos_dat_na_pasta(QDir(pasta_programa), ARQUIVO_DAT);
+    if (atuais.isEmpty())
+        return {};
+    const QString quebra = QStringLiteral("\r\n");
+    const QString pasta = QDir::toNativeSeparators(pasta_programa);
+    const QString nome_entregue = QFileInfo(entregue).fileName();
+    if (!arquivo_dat_legivel(entregue)) {
+        QString texto = platform::LoadResString(9776).arg(nome_entregue, quando_modificado(entregue), ARQUIVO_DAT, pasta);
+        for (const QString& f : atuais)
+            texto += quebra + nome_e_data(f);
+        return texto;
+    }
+    QStringList linhas;
+    bool ficou = false;
+    for (const QString& f : atuais) {
+        // Named before it goes: a deleted file has no date to show.
+        const QString nomeado = nome_e_data(f);
+        QString motivo;
+        QFile arquivo(f);
+        if (!arquivo_dat_legivel(f))
+            motivo = platform::LoadResString(9773);
+        else if (!arquivo.remove())
+            motivo = platform::LoadResString(9774).arg(arquivo.errorString());
+        if (motivo.isEmpty())
+            linhas << platform::LoadResString(9771).arg(nomeado);
+        else
+            linhas << platform::LoadResString(9772).arg(nomeado, motivo);
+        ficou = ficou || !motivo.isEmpty();
+    }
+    if (atuais.size() == 1 && !ficou)
+        return {};
+    QString texto = platform::LoadResString(9770).arg(nome_entregue, quando_modificado(entregue), ARQUIVO_DAT, pasta);
+    for (const QString& l : std::as_const(linhas))
+        texto += quebra + l;
+    if (ficou)
+        texto += quebra + quebra + platform::LoadResString(9775).arg(nome_entregue);
+    return texto;
+}
+
+} // namespace
+
 QString gfun__arquivo_dat_inicializacao(const QString& pasta_programa)
 {
     const EscolhaArquivoDat escolha = gfun__escolha_arquivo_dat(pasta_programa);
-    const QString& lido = escolha.lido;
-    // Files of one name in several letter cases are copies of different
-    // calibrations: the operator learns which one the program runs on, so
-    // that an older one left beside a recalibration is removed.
-    if (!escolha.preteridos.isEmpty()) {
-        const QString quebra = QStringLiteral("\r\n");
-        const QString nome = QFileInfo(lido).fileName().compare(ARQUIVO_DAT_ENTREGUE, Qt::CaseInsensitive) == 0
-                                 ? ARQUIVO_DAT_ENTREGUE
-                                 : ARQUIVO_DAT;
-        QString texto = platform::LoadResString(9757).arg(nome, QDir::toNativeSeparators(pasta_programa));
-        for (const QString& f : QStringList{lido} + escolha.preteridos)
-            texto += quebra + platform::LoadResString(9758).arg(
-                                  QFileInfo(f).fileName(),
-                                  QFileInfo(f).lastModified().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
-        texto += quebra + quebra + platform::LoadResString(9759).arg(QFileInfo(lido).fileName());
-        platform::MsgBox(texto, platform::vbExclamation | platform::vbOKOnly, platform::app_title());
+    QStringList avisos;
+    if (!escolha.preteridos.isEmpty())
+        avisos << aviso_nomes_repetidos(pasta_programa, escolha);
+    if (e_arquivo_entregue(escolha.lido)) {
+        const QString substituicao = substitui_arquivo_dat(pasta_programa, escolha.lido);
+        if (!substituicao.isEmpty())
+            avisos << substituicao;
     }
-    // The delivered file replaces the one the program wrote before.
-    if (QFileInfo(lido).fileName().compare(ARQUIVO_DAT_ENTREGUE, Qt::CaseInsensitive) == 0) {
-        const QStringList atuais = arquivos_dat_na_pasta(QDir(pasta_programa), ARQUIVO_DAT);
-        if (!atuais.isEmpty())
-            QFile::remove(atuais.first());
-    }
-    return lido;
+    // One warning for the whole choice, before the reader says anything of
+    // the file it reads.
+    if (!avisos.isEmpty())
+        platform::MsgBox(avisos.join(QStringLiteral("\r\n\r\n")), platform::vbExclamation | platform::vbOKOnly,
+                         platform::app_title());
+    return escolha.lido;
 }

@@ -148,9 +148,13 @@ struct EscolhaArquivoDat {
 EscolhaArquivoDat gfun__escolha_arquivo_dat(const QString& pasta_programa);
 QString gfun__arquivo_dat_lido(const QString& pasta_programa);
 
-// The start-up's choice in the program folder (gfun__escolha_arquivo_dat):
-// when files of the chosen name stand there in several letter cases, one
-// warning names each with its date and the one read; a delivered
-// QuorvelNum.dat replaces Quorvel.dat, which is deleted. Returns the path
-// handed to the reader.
+// The start-up's choice in the program folder (gfun__escolha_arquivo_dat).
+// A delivered QuorvelNum.dat that the program can read replaces Quorvel.dat
+// in every letter case: each Quorvel.dat it can read is deleted; one it
+// cannot read or delete stays, and a delivered file it cannot read deletes
+// nothing. One warning, before the reader runs, names with their dates the
+// files of the chosen name when they stand in several letter cases (and
+// which is read), and what the delivered file replaced and what stayed
+// whenever that is more than the one Quorvel.dat. Returns the path handed
+// to the reader.
 QString gfun__arquivo_dat_inicializacao(const QString& pasta_programa);

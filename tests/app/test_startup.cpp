@@ -28,11 +28,11 @@
 #include <QDir>
 #include <QTest>
 #include <QFileInfo>
+#include <QHash>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
 #include <gtest/gtest.h>
-#include <tuple>
 
 using namespace platform;
 
@@ -45,6 +45,24 @@ int modais(const PromptScript& s, const char* classe)
     return n;
 }
 QString banco(const QString& pasta) { return database::database_file(pasta); }
+
+// A device data file as a calibration writes it, of module KELTOC00042
+// calibrated on `data` (every adjustment 0 dB), copied in at `quando`.
+void grava_dat(const QString& caminho, const char* data, const QDateTime& quando)
+{
+    DadosDispositivo dados;
+    dados.num_serie_modulo = QStringLiteral("KELTOC00042");
+    dados.data_calibracao = QString::fromLatin1(data);
+    for (size_t f = 0; f < g_fones_calibracao.size(); ++f)
+        for (size_t s = 0; s < g_sinais_calibracao.size(); ++s)
+            dados.calibracao[f * 10 + s] = {g_fones_calibracao[f], g_sinais_calibracao[s], QStringLiteral("0"),
+                                            QStringLiteral("0")};
+    define_dados_dispositivo(dados);
+    PromptScript silencio;
+    ASSERT_EQ(gfun__grava_informacoes_do_dat(caminho), 0);
+    ASSERT_TRUE(testsupport::define_data_modificacao(caminho, quando));
+    define_dados_dispositivo(DadosDispositivo{});
+}
 } // namespace
 
 TEST_F(StartFixture, FirstStartCreatesTheDatabaseAndShowsTheFrameWithTheWarning)
@@ -135,13 +153,136 @@ TEST_F(StartFixture, WarningComesBackUntilAcknowledgedAndNotOnReactivation)
 
 TEST_F(StartFixture, DeliveredDeviceFileReplacesTheOldOne)
 {
-    ASSERT_TRUE(testsupport::write_file(QDir(programa()).filePath(QStringLiteral("Quorvel.dat")), "antigo\r\n"));
-    ASSERT_TRUE(testsupport::write_file(QDir(programa()).filePath(QStringLiteral("QUORVELNUM.DAT")), "novo\r\n"));
+    const QString antigo = QDir(programa()).filePath(QStringLiteral("Quorvel.dat"));
+    const QString novo = QDir(programa()).filePath(QStringLiteral("QUORVELNUM.DAT"));
+    ASSERT_NO_FATAL_FAILURE(grava_dat(antigo, "10/03/2025", QDateTime(QDate(2025, 3, 10), QTime(9, 0))));
+    ASSERT_NO_FATAL_FAILURE(grava_dat(novo, "12/03/2026", QDateTime(QDate(2026, 3, 12), QTime(9, 0))));
+    const QByteArray entregue = testsupport::read_file(novo);
     PromptScript script;
     mdi__22_potencial frame(opcoes());
     ASSERT_TRUE(frame.MDIForm_Initialize());
-    EXPECT_FALSE(QFileInfo::exists(QDir(programa()).filePath(QStringLiteral("Quorvel.dat"))));
-    EXPECT_EQ(testsupport::read_file(QDir(programa()).filePath(QStringLiteral("QUORVELNUM.DAT"))), QByteArray("novo\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(antigo));
+    EXPECT_EQ(testsupport::read_file(novo), entregue);
+    EXPECT_EQ(g_str_data_calibracao, QStringLiteral("12/03/2026"));
+    // One file replaced by one file: nothing to say.
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
+}
+
+// A delivered QuorvelNum.dat beside the file the program read before in
+// several letter cases (copies of different calibrations, as a Windows copy
+// can bring them): each one the start can read goes, so that none of them is
+// ever read again in place of the delivery, and the operator is told which
+// went and which stayed. What the start cannot read as device data (a
+// broken-off copy, another file under that name) is not deleted; a delivered
+// file it cannot read replaces nothing.
+TEST_F(StartFixture, ADeliveredDeviceFileReplacesTheEarlierFileInEveryLetterCaseItCanRead)
+{
+    struct Arquivo {
+        const char* nome;
+        const char* data;  // the calibration it holds; nullptr: text that is no device data
+        QDateTime quando;
+    };
+    struct Caso {
+        const char* nome;
+        QList<Arquivo> arquivos;  // the delivered QuorvelNum.dat first
+        const char* calibracao;   // the calibration date the start runs on
+        QStringList ficam;        // what the program folder holds afterwards
+        QString aviso;            // the start's warning, %1 the program folder ("" none)
+    };
+    const QDateTime d2023(QDate(2023, 5, 2), QTime(8, 0, 1));
+    const QDateTime d2024(QDate(2024, 6, 3), QTime(10, 30, 0));
+    const QDateTime d2025(QDate(2025, 3, 10), QTime(9, 15, 0));
+    const QDateTime d2026(QDate(2026, 3, 12), QTime(14, 40, 5));
+    const QString substitui = QStringLiteral(
+        "O arquivo de dados do equipamento entregue com o módulo, QuorvelNum.dat, modificado em 12/03/2026 "
+        "14:40:05, substitui o arquivo Quorvel.dat da pasta do programa (%1):\r\n");
+    const QString apague = QStringLiteral("\r\n\r\nApague os que ficaram: sem o QuorvelNum.dat, o programa voltaria a "
+                                          "usar um deles, de uma calibração anterior.");
+    const QString ilegivel = QStringLiteral("ficou na pasta, pois não é um arquivo de dados do equipamento que o "
+                                            "programa consiga ler.");
+    const Caso casos[] = {
+        {"three earlier calibrations",
+         {{"QuorvelNum.dat", "12/03/2026", d2026},
+          {"Quorvel.dat", "03/06/2024", d2024},
+          {"QUORVEL.DAT", "02/05/2023", d2023},
+          {"quorvel.DAT", "10/03/2025", d2025}},
+         "12/03/2026",
+         {"QuorvelNum.dat"},
+         substitui + QStringLiteral("quorvel.DAT, modificado em 10/03/2025 09:15:00: apagado.\r\n"
+                                    "Quorvel.dat, modificado em 03/06/2024 10:30:00: apagado.\r\n"
+                                    "QUORVEL.DAT, modificado em 02/05/2023 08:00:01: apagado.")},
+        {"one of them no device data",
+         {{"QuorvelNum.dat", "12/03/2026", d2026},
+          {"Quorvel.dat", "03/06/2024", d2024},
+          {"QUORVEL.DAT", nullptr, d2025}},
+         "12/03/2026",
+         {"QUORVEL.DAT", "QuorvelNum.dat"},
+         substitui + QStringLiteral("QUORVEL.DAT, modificado em 10/03/2025 09:15:00: ") + ilegivel +
+             QStringLiteral("\r\nQuorvel.dat, modificado em 03/06/2024 10:30:00: apagado.") + apague},
+        {"the only earlier file no device data",
+         {{"QuorvelNum.dat", "12/03/2026", d2026}, {"Quorvel.dat", nullptr, d2025}},
+         "12/03/2026",
+         {"Quorvel.dat", "QuorvelNum.dat"},
+         substitui + QStringLiteral("Quorvel.dat, modificado em 10/03/2025 09:15:00: ") + ilegivel + apague},
+        {"a delivered file that is no device data",
+         {{"QuorvelNum.dat", nullptr, d2026},
+          {"Quorvel.dat", "03/06/2024", d2024},
+          {"QUORVEL.DAT", "10/03/2025", d2025}},
+         "",
+         {"QUORVEL.DAT", "Quorvel.dat", "QuorvelNum.dat"},
+         QStringLiteral("O arquivo de dados do equipamento entregue com o módulo, QuorvelNum.dat, modificado em "
+                        "12/03/2026 14:40:05, não pôde ser lido: nenhum arquivo Quorvel.dat da pasta do programa "
+                        "(%1) foi apagado.\r\n"
+                        "QUORVEL.DAT, modificado em 10/03/2025 09:15:00\r\n"
+                        "Quorvel.dat, modificado em 03/06/2024 10:30:00")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QDir pasta(programa());
+        QHash<QString, QByteArray> conteudos;
+        for (const Arquivo& a : c.arquivos) {
+            const QString caminho = pasta.filePath(QString::fromLatin1(a.nome));
+            if (a.data) {
+                ASSERT_NO_FATAL_FAILURE(grava_dat(caminho, a.data, a.quando));
+            } else {
+                ASSERT_TRUE(testsupport::write_file(caminho, "anotações do técnico\r\n"));
+                ASSERT_TRUE(testsupport::define_data_modificacao(caminho, a.quando));
+            }
+            conteudos.insert(QString::fromLatin1(a.nome), testsupport::read_file(caminho));
+        }
+        {
+            PromptScript script;
+            mdi__22_potencial frame(opcoes());
+            ASSERT_TRUE(frame.MDIForm_Initialize());
+            EXPECT_EQ(g_str_data_calibracao, QString::fromLatin1(c.calibracao));
+            const QStringList avisos = script.message_texts();
+            if (c.aviso.isEmpty()) {
+                EXPECT_TRUE(avisos.isEmpty()) << avisos.join('|').toStdString();
+            } else {
+                // Said before the reader says anything of the file it reads.
+                EXPECT_EQ(avisos.value(0).toStdString(), c.aviso.arg(QDir::toNativeSeparators(programa())).toStdString());
+                if (!avisos.isEmpty())
+                    EXPECT_EQ(script.messages().front().style, vbExclamation | vbOKOnly);
+                // A delivery that reads has nothing else said of it.
+                if (*c.calibracao)
+                    EXPECT_EQ(avisos.size(), 1) << avisos.join('|').toStdString();
+            }
+            gsub__desconecta_bd();
+        }
+        QStringList ficam;
+        for (const QString& f : pasta.entryList(QDir::Files))
+            if (f.startsWith(QLatin1String("quorvel"), Qt::CaseInsensitive) &&
+                f.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive))
+                ficam << f;
+        ficam.sort();
+        EXPECT_EQ(ficam.join(' ').toStdString(), c.ficam.join(' ').toStdString());
+        // What stays is as it was.
+        for (const QString& f : ficam)
+            EXPECT_EQ(testsupport::read_file(pasta.filePath(f)), conteudos.value(f)) << f.toStdString();
+        for (const QString& f : ficam)
+            QFile::remove(pasta.filePath(f));
+        define_dados_dispositivo(DadosDispositivo{});
+    }
 }
 
 TEST_F(StartFixture, SplashOnlyWithTheDeviceFileAndGoneAtActivation)
@@ -435,18 +576,8 @@ TEST_F(StartFixture, ARecalibrationBesideAnEarlierDeliveryOfAnotherCaseIsTheOneR
         SCOPED_TRACE(c.nova);
         const QString anterior = QDir(programa()).filePath(QString::fromLatin1(c.anterior));
         const QString nova = QDir(programa()).filePath(QString::fromLatin1(c.nova));
-        for (const auto& [caminho, serie, data, quando] :
-             {std::tuple{anterior, "KELTOC00042", "10/03/2025", entrega},
-              std::tuple{nova, "KELTOC00042", "12/03/2026", recalibracao}}) {
-            DadosDispositivo dados;
-            dados.num_serie_modulo = QString::fromLatin1(serie);
-            dados.data_calibracao = QString::fromLatin1(data);
-            define_dados_dispositivo(dados);
-            PromptScript silencio;
-            ASSERT_EQ(gfun__grava_informacoes_do_dat(caminho), 0);
-            ASSERT_TRUE(testsupport::define_data_modificacao(caminho, quando));
-        }
-        define_dados_dispositivo(DadosDispositivo{});
+        ASSERT_NO_FATAL_FAILURE(grava_dat(anterior, "10/03/2025", entrega));
+        ASSERT_NO_FATAL_FAILURE(grava_dat(nova, "12/03/2026", recalibracao));
         {
             PromptScript script;
             mdi__22_potencial frame(opcoes());

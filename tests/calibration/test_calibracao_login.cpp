@@ -139,18 +139,52 @@ TEST_F(LoginCalibracao, TabelaDeCasos)
     }
 }
 
+// An empty name or password is refused on the spot. The same window then
+// checks what the operator completes: a check starts only once the one
+// before it has ended, and a request is recorded before its reply leaves,
+// so when that check has ended the server holds every request the window
+// made, the refused press's included, if it had made any.
 TEST_F(LoginCalibracao, UsuarioOuSenhaVaziosNaoVaoAoServidor)
 {
-    servidor.definir_arquivo(kVersao, "2.2.0");
-    frm__22_calibracao_login w;
-    w.show();
-    QTest::keyClicks(w.txt__usuario, "tecnico");
-    QTest::mouseClick(w.cmd__ok, Qt::LeftButton);
-    EXPECT_EQ(w.lblStatus->text(), "Usuário ou senha inválido.");
-    EXPECT_TRUE(w.pasta_download().isEmpty());
-    QTest::qWait(50);
-    EXPECT_TRUE(servidor.pedidos().isEmpty());
-    EXPECT_TRUE(script.asked().empty());
+    struct Caso {
+        const char* usuario;
+        const char* senha;
+        const char* completa_usuario;
+        const char* completa_senha;
+    };
+    const Caso casos[] = {{"tecnico", "", "", "senha1"}, {"", "senha1", "tecnico", ""}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.usuario) + "/" + c.senha);
+        ServidorHttp s;
+        platform::gsub_Win_Registro_Salvar(chave::APLICACAO, secao::ATUALIZACAO, support::CHAVE_PORTA_ATUALIZACAO,
+                                           QString::number(s.porta()));
+        s.definir_arquivo(kVersao, "2.2.0");
+        s.definir_arquivo(kUsuarios, "Tecnico|Senha1");
+        script.clear();
+        g_boo_calibracao_autorizada = 0;
+        frm__22_calibracao_login w;
+        w.show();
+        QTest::keyClicks(w.txt__usuario, QString::fromLatin1(c.usuario));
+        QTest::keyClicks(w.txt__senha, QString::fromLatin1(c.senha));
+        QTest::mouseClick(w.cmd__ok, Qt::LeftButton);
+        // Whatever the press left for the event loop to do has been done
+        // once an event posted after it has arrived: the window still shows
+        // the refusal, with no check under way.
+        bool depois_do_clique = false;
+        QTimer::singleShot(0, &w, [&] { depois_do_clique = true; });
+        ASSERT_TRUE(esperar_ate([&] { return depois_do_clique; }));
+        EXPECT_EQ(w.lblStatus->text(), "Usuário ou senha inválido.");
+        EXPECT_TRUE(w.pasta_download().isEmpty());
+        EXPECT_TRUE(w.cmd__ok->isEnabled());
+        EXPECT_TRUE(script.asked().empty());
+
+        const QString pasta = entra(w, QString::fromLatin1(c.completa_usuario), QString::fromLatin1(c.completa_senha));
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+        EXPECT_EQ(g_boo_calibracao_autorizada, -1);
+        EXPECT_EQ(QByteArrayList(s.caminhos()).join(' ').toStdString(), (kVersao + ' ' + kUsuarios).toStdString());
+        EXPECT_TRUE(script.asked().empty());
+        nada_no_disco(pasta);
+    }
 }
 
 TEST_F(LoginCalibracao, ServidorCaladoEOVigia)

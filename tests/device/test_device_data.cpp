@@ -20,6 +20,10 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -512,14 +516,109 @@ TEST_F(DeviceData, TheDeviceFileToolOnAFullDriveFailsAndKeepsTheModulesFile)
 TEST_F(DeviceData, StartUpChoiceOfTheFile)
 {
     const QString pasta = dir.path();
+    platform::PromptScript script;
     // Nothing there: the delivered name is handed to the reader (which reports it).
     EXPECT_EQ(gfun__arquivo_dat_inicializacao(pasta), dir.file("QuorvelNum.dat"));
-    ASSERT_TRUE(testsupport::write_file(dir.file("Quorvel.dat"), "a"));
+    escreve_linhas(dir.file("Quorvel.dat"), {"0;KELTOC00042;10/03/2025"});
     EXPECT_EQ(gfun__arquivo_dat_inicializacao(pasta), dir.file("Quorvel.dat"));
     // A delivered file replaces the older one.
-    ASSERT_TRUE(testsupport::write_file(dir.file("QUORVELNUM.DAT"), "b"));
+    escreve_linhas(dir.file("QUORVELNUM.DAT"), {"0;KELTOC00042;12/03/2026"});
     EXPECT_EQ(gfun__arquivo_dat_inicializacao(pasta), dir.file("QUORVELNUM.DAT"));
     EXPECT_FALSE(QFileInfo::exists(dir.file("Quorvel.dat")));
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
+}
+
+namespace {
+
+// Makes the system refuse to delete `arquivo` while this lives: its folder
+// read-only for an ordinary user; for the superuser, whom folder modes do
+// not stop, the file's immutable flag. ok() is false when neither can be
+// had here (a file system without the flag).
+class ApagarRecusado {
+public:
+    explicit ApagarRecusado(const QString& arquivo)
+        : arquivo_(arquivo), pasta_(QFileInfo(arquivo).absolutePath()), pela_pasta_(::geteuid() != 0)
+    {
+        if (pela_pasta_) {
+            modo_ = QFile::permissions(pasta_);
+            ok_ = QFile::setPermissions(pasta_, QFile::ReadOwner | QFile::ExeOwner);
+        } else {
+            ok_ = imutavel(true);
+        }
+    }
+    ~ApagarRecusado()
+    {
+        if (!ok_)
+            return;
+        if (pela_pasta_)
+            QFile::setPermissions(pasta_, modo_);
+        else
+            imutavel(false);
+    }
+    ApagarRecusado(const ApagarRecusado&) = delete;
+    ApagarRecusado& operator=(const ApagarRecusado&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    bool imutavel(bool liga) const
+    {
+        const int fd = ::open(QFile::encodeName(arquivo_).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        int marcas = 0;
+        bool feito = ::ioctl(fd, FS_IOC_GETFLAGS, &marcas) == 0;
+        if (feito) {
+            marcas = liga ? (marcas | FS_IMMUTABLE_FL) : (marcas & ~FS_IMMUTABLE_FL);
+            feito = ::ioctl(fd, FS_IOC_SETFLAGS, &marcas) == 0;
+        }
+        ::close(fd);
+        return feito;
+    }
+
+    QString arquivo_;
+    QString pasta_;
+    bool pela_pasta_;
+    QFile::Permissions modo_;
+    bool ok_ = false;
+};
+
+} // namespace
+
+// A delivered file beside an earlier Quorvel.dat the system will not let the
+// program delete (an installed program folder is the system's): the start
+// reads the delivery, says the earlier file stayed and why, in the system's
+// words, and says it again at every start while it is there.
+TEST_F(DeviceData, AnEarlierFileTheSystemWillNotDeleteStaysAndIsNamedAtEveryStart)
+{
+    const QString entregue = dir.file("QuorvelNum.dat");
+    const QString anterior = dir.file("Quorvel.dat");
+    escreve_linhas(entregue, {"0;KELTOC00042;12/03/2026"});
+    escreve_linhas(anterior, {"0;KELTOC00042;10/03/2025"});
+    ASSERT_TRUE(testsupport::define_data_modificacao(entregue, QDateTime(QDate(2026, 3, 12), QTime(14, 40, 5))));
+    ASSERT_TRUE(testsupport::define_data_modificacao(anterior, QDateTime(QDate(2025, 3, 10), QTime(9, 15, 0))));
+    const QByteArray bytes = testsupport::read_file(anterior);
+    ApagarRecusado recusa(anterior);
+    if (!recusa.ok())
+        GTEST_SKIP() << "no way here to make the system refuse to delete a file";
+    // The system's own words for the refusal, as it gives them for this file.
+    QFile tentativa(anterior);
+    ASSERT_FALSE(tentativa.remove());
+    const QString motivo = tentativa.errorString();
+    const QString aviso =
+        QStringLiteral("O arquivo de dados do equipamento entregue com o módulo, QuorvelNum.dat, modificado em "
+                       "12/03/2026 14:40:05, substitui o arquivo Quorvel.dat da pasta do programa (%1):\r\n"
+                       "Quorvel.dat, modificado em 10/03/2025 09:15:00: ficou na pasta, pois não pôde ser apagado "
+                       "(%2).\r\n\r\n"
+                       "Apague os que ficaram: sem o QuorvelNum.dat, o programa voltaria a usar um deles, de uma "
+                       "calibração anterior.")
+            .arg(QDir::toNativeSeparators(dir.path()), motivo);
+    for (int inicio = 1; inicio <= 2; ++inicio) {
+        SCOPED_TRACE(inicio);
+        platform::PromptScript script;
+        EXPECT_EQ(gfun__arquivo_dat_inicializacao(dir.path()), entregue);
+        EXPECT_EQ(script.message_texts().join('|').toStdString(), aviso.toStdString());
+        EXPECT_EQ(testsupport::read_file(anterior), bytes);
+    }
 }
 
 // Naming the file the start-up reads changes nothing in the folder, and
@@ -552,7 +651,7 @@ TEST_F(DeviceData, TheFileTheStartUpReadsIsNamedWithoutTouchingTheFolder)
         SCOPED_TRACE(c.arquivos.join(' ').toStdString());
         testsupport::TempDir pasta;
         for (int i = 0; i < c.arquivos.size(); ++i) {
-            ASSERT_TRUE(testsupport::write_file(pasta.file(c.arquivos[i]), "x"));
+            escreve_linhas(pasta.file(c.arquivos[i]), {"0;KELTOC00042;" + QString::number(i)});
             ASSERT_TRUE(testsupport::define_data_modificacao(pasta.file(c.arquivos[i]), entrega.addDays(30 * i)));
         }
         EXPECT_EQ(gfun__arquivo_dat_lido(pasta.path()).toStdString(), pasta.file(c.lido).toStdString());
