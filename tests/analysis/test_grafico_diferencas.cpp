@@ -922,36 +922,7 @@ void confere_chave_e_pontos(const std::vector<platform::picture_op>& diario, con
                             const std::function<size_t(double db, double ms)>& estimulo_do_ponto)
 {
     SCOPED_TRACE(g.onde);
-    const auto chave = testsupport::chave_estimulos(diario, g.escala);
-    QStringList nomes, esperados;
-    std::map<testsupport::forma_marca, QString> da_marca;
-    std::set<std::pair<int, testsupport::forma_marca>> pares;
-    for (const auto& e : chave) {
-        nomes << e.nome;
-        ASSERT_TRUE(e.forma.has_value()) << e.nome.toStdString() << ": no mark in the key";
-        EXPECT_GE(e.estilo, 0) << e.nome.toStdString() << ": no pen in the key";
-        EXPECT_TRUE(pares.insert({e.estilo, *e.forma}).second) << e.nome.toStdString() << ": pen and mark again";
-        const auto [outro, nova] = da_marca.emplace(*e.forma, e.nome);
-        EXPECT_TRUE(nova) << e.nome.toStdString() << ": the " << testsupport::nome_forma(*e.forma) << " is also "
-                          << outro->second.toStdString() << "'s";
-    }
-    for (const auto& e : estimulos)
-        esperados << e.nome;
-    EXPECT_EQ(nomes, esperados);
-
     const double x0 = g.a + 45, direita = g.a + 773, topo = g.b, base = g.b + 3700;
-    size_t pontos = 0;
-    for (int64_t cor : {int64_t(0xFF0000), int64_t(0x0000FF)})
-        for (const auto& p : testsupport::pontos_pela_chave(diario, g.escala, cor)) {
-            const double db = (p.marca.x - x0) / 5.6, ms = (base - p.marca.y) / 370.0;
-            const size_t k = estimulo_do_ponto(db, ms);
-            ASSERT_LT(k, estimulos.size()) << "a mark at " << db << " dB, " << ms << " ms is no trace's wave";
-            EXPECT_EQ(p.estimulo, estimulos[k].nome)
-                << "the " << testsupport::nome_forma(p.marca.forma) << " at " << db << " dB, " << ms << " ms";
-            ++pontos;
-        }
-    EXPECT_GT(pontos, estimulos.size());
-
     // The key's box: inside the frame, clear of the ticks along the axes.
     std::optional<QRectF> caixa;
     for (const auto& op : diario)
@@ -995,16 +966,45 @@ void confere_chave_e_pontos(const std::vector<platform::picture_op>& diario, con
             && (op.color == 0xFF0000 || op.color == 0x0000FF))
             EXPECT_FALSE(caixa->contains(QPointF(op.x1, op.y1))) << "the key covers the wave name " << op.str.toStdString();
     }
+
+    const auto chave = testsupport::chave_estimulos(diario, g.escala);
+    QStringList nomes, esperados;
+    std::map<testsupport::forma_marca, QString> da_marca;
+    std::set<std::pair<int, testsupport::forma_marca>> pares;
+    for (const auto& e : chave) {
+        nomes << e.nome;
+        ASSERT_TRUE(e.forma.has_value()) << e.nome.toStdString() << ": no mark in the key";
+        EXPECT_GE(e.estilo, 0) << e.nome.toStdString() << ": no pen in the key";
+        EXPECT_TRUE(pares.insert({e.estilo, *e.forma}).second) << e.nome.toStdString() << ": pen and mark again";
+        const auto [outro, nova] = da_marca.emplace(*e.forma, e.nome);
+        EXPECT_TRUE(nova) << e.nome.toStdString() << ": the " << testsupport::nome_forma(*e.forma) << " is also "
+                          << outro->second.toStdString() << "'s";
+    }
+    for (const auto& e : estimulos)
+        esperados << e.nome;
+    EXPECT_EQ(nomes, esperados);
+
+    size_t pontos = 0;
+    for (int64_t cor : {int64_t(0xFF0000), int64_t(0x0000FF)})
+        for (const auto& p : testsupport::pontos_pela_chave(diario, g.escala, cor)) {
+            const double db = (p.marca.x - x0) / 5.6, ms = (base - p.marca.y) / 370.0;
+            const size_t k = estimulo_do_ponto(db, ms);
+            ASSERT_LT(k, estimulos.size()) << "a mark at " << db << " dB, " << ms << " ms is no trace's wave";
+            EXPECT_EQ(p.estimulo, estimulos[k].nome)
+                << "the " << testsupport::nome_forma(p.marca.forma) << " at " << db << " dB, " << ms << " ms";
+            ++pontos;
+        }
+    EXPECT_GT(pontos, estimulos.size());
 }
 
 } // namespace
 
 TEST(DiferencasGrafico, EachOfTheTwentyStimuliOfABeraExamIsToldApartAndTheKeyCoversNoPointAtBothLayoutsAndOnThePage)
 {
-    // Each stimulus on both ears at 80 and 40 dB, every other one on the
-    // left alone at 60 dB too; its waves later than the one before's, so that every point
-    // stands on its own, and reaching high intensities and long latencies
-    // where the key stood.
+    // Each stimulus on both ears at 90 and 40 dB, every other one on the
+    // left alone at 60 dB too; its waves later than the one before's, so
+    // that every point stands on its own, and reaching high intensities and
+    // long latencies, where the key stood.
     const auto estimulos = estimulos_do_painel();
     ASSERT_EQ(estimulos.size(), 20u);
     std::vector<TracadoBera> tracados;
@@ -1013,7 +1013,7 @@ TEST(DiferencasGrafico, EachOfTheTwentyStimuliOfABeraExamIsToldApartAndTheKeyCov
     };
     for (size_t k = 0; k < estimulos.size(); ++k) {
         const auto& e = estimulos[k];
-        for (int nivel : {80, 40})
+        for (int nivel : {90, 40})
             for (const char* ouvido : {"Esquerdo", "Direito"})
                 tracados.push_back({ouvido, nivel, e.tipo, e.tom, e.fone, latencia(k, nivel, ouvido[0] == 'D')});
         if (k % 2 == 0)  // within the 99 traces of an exam type
@@ -1025,7 +1025,7 @@ TEST(DiferencasGrafico, EachOfTheTwentyStimuliOfABeraExamIsToldApartAndTheKeyCov
     ASSERT_EQ(t.secoes.size(), 20u);
     auto do_ponto = [&](double db, double ms) {
         for (size_t k = 0; k < estimulos.size(); ++k)
-            for (int nivel : {80, 60, 40})
+            for (int nivel : {90, 60, 40})
                 for (bool direita : {false, true})
                     if (std::abs(db - nivel) < 1e-6 && std::abs(ms - latencia(k, nivel, direita)) < 1e-3)
                         return k;
