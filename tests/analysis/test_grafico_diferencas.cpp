@@ -668,14 +668,19 @@ TEST(DiferencasGrafico, EachStimulusPointIsToldByItsMarkInTheKey)
 TEST(DiferencasGrafico, EveryStimulusNameIsWholeAndAtFullWidthInsideTheStimulusColumn)
 {
     // Names as long as a bone tone burst's and the odd-ball pair's, each
-    // over a difference row: each reads whole, in lines broken between
-    // words, each line between the column's rules, at the letters' own
+    // over a difference row: each reads whole, in as few lines as the
+    // column holds, broken between words only, each line between the
+    // column's rules, at the letters' own
     // width and as tall as the other rows' letters.
     const std::vector<std::pair<QString, QStringList>> nomes = {
         {QStringLiteral("Click B-71"), {QStringLiteral("Click B-71")}},
         {QStringLiteral("Trapézio B-71"), {QStringLiteral("Trapézio"), QStringLiteral("B-71")}},
         {QStringLiteral("Tom 500 Hz B-71"), {QStringLiteral("Tom 500 Hz"), QStringLiteral("B-71")}},
         {QStringLiteral("Tom 4000 Hz B-71"), {QStringLiteral("Tom 4000 Hz"), QStringLiteral("B-71")}},
+        // The longest names of one line: each in one, its number whole.
+        {QStringLiteral("Tom 1000 Hz"), {QStringLiteral("Tom 1000 Hz")}},
+        {QStringLiteral("Tom 4000 Hz"), {QStringLiteral("Tom 4000 Hz")}},
+        {QStringLiteral("Tom 8000 Hz B-71"), {QStringLiteral("Tom 8000 Hz"), QStringLiteral("B-71")}},
         {QStringLiteral("Tom 1000/4000 Hz"), {QStringLiteral("Tom"), QStringLiteral("1000/4000"), QStringLiteral("Hz")}},
     };
     TabelasDiferencas t;
