@@ -191,7 +191,7 @@ void legenda_estimulos(platform::PictureBox& pic, const TabelasDiferencas& t, co
     // Inside the frame, clear of its edges, of the "T(ms)" title and of
     // the ticks along the axes.
     auto dentro_de = [&](const Medidas& m) {
-        return Retangulo{esquerda + 12, topo + titulo + m.margem_vertical, direita - 1, base - 60 - m.margem_vertical};
+        return Retangulo{esquerda + 12, topo + titulo + m.margem_vertical, direita - 1, base - 60};
     };
     Medidas m = medidas(p.tamanho_rotulos);
     LugarChave lugar = lugar_chave(n, m.coluna, m.linha, m.margem_vertical, dentro_de(m), obstaculos);

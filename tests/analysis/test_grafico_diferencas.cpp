@@ -1043,6 +1043,24 @@ TEST(DiferencasGrafico, EachOfTheTwentyStimuliOfABeraExamIsToldApartAndTheKeyCov
         j.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&j));
         confere_chave_e_pontos(j.pic__sinal().journal(), {"window", 3, 800, 800}, estimulos, do_ponto);
+        // Nor the scale's note in the chart's lower left corner.
+        const platform::PictureBox& pic = j.pic__sinal();
+        for (const auto& op : pic.journal())
+            if (op.kind == platform::picture_op::text && op.str.startsWith(QStringLiteral("Escala: ")))
+                for (const auto& caixa : pic.journal())
+                    if (caixa.kind == platform::picture_op::filled_box && caixa.color == 0xFFFFFF
+                        && caixa.scale_width == op.scale_width) {
+                        platform::PictureBox regua(pic.width_px(), pic.height_px());
+                        regua.setScaleMode(platform::vbUser);
+                        regua.setScaleWidth(op.scale_width);
+                        regua.setScaleHeight(op.scale_height);
+                        regua.setFontName(op.font_name);
+                        regua.setFontSize(op.font_size);
+                        regua.setFontBold(op.font_bold);
+                        const QRectF nota(op.x1, op.y1, regua.TextWidth(op.str), regua.TextHeight(op.str));
+                        EXPECT_FALSE(QRectF(QPointF(caixa.x1, caixa.y1), QPointF(caixa.x2, caixa.y2)).normalized().intersects(nota))
+                            << "the key covers " << op.str.toStdString();
+                    }
         if (qEnvironmentVariableIsSet("QUORVEL_CAPTURAS"))
             j.grab().save(qEnvironmentVariable("QUORVEL_CAPTURAS")
                           + QStringLiteral("/vinte_estimulos_%1.png").arg(tela.width()));
