@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <numbers>
+#include <optional>
 
 namespace dialogos {
 
@@ -55,37 +57,168 @@ double vertical_por_horizontal(const platform::PictureBox& pic)
     return (pic.from_px_y(1) - pic.from_px_y(0)) / (pic.from_px_x(1) - pic.from_px_x(0));
 }
 
-// The key of the stimuli in the chart's upper right corner: for each, a
-// stretch of its pen with its mark in the middle, and its name, on white,
-// framed.
-void legenda_estimulos(platform::PictureBox& pic, const TabelasDiferencas& t, const ParametrosGraficoDiferencas& p)
+// A rectangle of the chart, in the picture's current scale.
+struct Retangulo {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    bool cruza(const Retangulo& o) const { return x1 < o.x2 && o.x1 < x2 && y1 < o.y2 && o.y1 < y2; }
+};
+
+// Whether the segment (ax, ay)-(bx, by) runs through the rectangle.
+bool segmento_cruza(const Retangulo& r, double ax, double ay, double bx, double by)
 {
-    const double direita = p.a + 773, topo = p.b;
-    pic.setFontSize(p.tamanho_rotulos);
-    pic.setFontBold(false);
-    double largura = 0, altura = 0;
-    for (const SecaoDiferencas& s : t.secoes) {
-        largura = std::max(largura, pic.TextWidth(s.estimulo));
-        altura = std::max(altura, pic.TextHeight(s.estimulo));
+    // Clipped to the rectangle's band of x, then tested against its band of y.
+    double t0 = 0, t1 = 1;
+    const double dx = bx - ax, dy = by - ay;
+    auto corta = [&](double p, double q) {
+        if (p == 0)
+            return q >= 0;
+        const double t = q / p;
+        if (p < 0) {
+            if (t > t1)
+                return false;
+            t0 = std::max(t0, t);
+        } else {
+            if (t < t0)
+                return false;
+            t1 = std::min(t1, t);
+        }
+        return true;
+    };
+    return corta(-dx, ax - r.x1) && corta(dx, r.x2 - ax) && corta(-dy, ay - r.y1) && corta(dy, r.y2 - ay) && t0 <= t1;
+}
+
+// What the chart shows and its key must leave uncovered: the marks of the
+// points, the lines between them and the names of the waves beside them.
+struct ObstaculosGrafico {
+    std::vector<Retangulo> caixas;
+    std::vector<std::array<double, 4>> segmentos;
+    bool livre(const Retangulo& r) const
+    {
+        for (const Retangulo& c : caixas)
+            if (r.cruza(c))
+                return false;
+        for (const auto& s : segmentos)
+            if (segmento_cruza(r, s[0], s[1], s[2], s[3]))
+                return false;
+        return true;
     }
+};
+
+// The key of the stimuli: for each, a stretch of its pen with its mark in
+// the middle, and its name, on white, framed; in as few columns as leave
+// every point, line and wave name of the chart, and its frame and axes,
+// uncovered, nearest the upper right corner (high intensities and long
+// latencies, which responses seldom reach). Where the chart has no such
+// room anywhere, the key stands where it covers the fewest.
+// Where a key of `n` rows of `linha` in columns `coluna` wide stands in
+// `dentro` clear of `obstaculos`, nearest its upper right corner: with the
+// fewest columns that find such room; else where it covers the fewest.
+struct LugarChave {
+    Retangulo caixa;
+    size_t colunas = 1, linhas = 1;
+    size_t cobertos = SIZE_MAX;
+};
+LugarChave lugar_chave(size_t n, double coluna, double linha, double margem_vertical, const Retangulo& dentro,
+                       const ObstaculosGrafico& obstaculos)
+{
+    LugarChave escolhido;
+    for (size_t colunas = 1; colunas <= n && escolhido.cobertos != 0; ++colunas) {
+        const size_t linhas = (n + colunas - 1) / colunas;
+        if (colunas > 1 && (n + colunas - 2) / (colunas - 1) == linhas)
+            continue;  // no row fewer than with one column less
+        const double w = coluna * double(colunas), h = 2 * margem_vertical + linha * double(linhas);
+        if (w > dentro.x2 - dentro.x1 || h > dentro.y2 - dentro.y1)
+            continue;
+        // From the upper right corner leftwards and downwards, in steps of
+        // a fortieth of the room.
+        const double passo_x = (dentro.x2 - dentro.x1 - w) / 40, passo_y = (dentro.y2 - dentro.y1 - h) / 40;
+        for (int j = 0; j <= 40 && escolhido.cobertos != 0; ++j)
+            for (int i = 0; i <= 40; ++i) {
+                const double x2 = dentro.x2 - passo_x * i, y1 = dentro.y1 + passo_y * j;
+                const Retangulo r{x2 - w, y1, x2, y1 + h};
+                size_t cobertos = 0;
+                if (!obstaculos.livre(r)) {
+                    for (const Retangulo& c : obstaculos.caixas)
+                        cobertos += r.cruza(c);
+                    for (const auto& s : obstaculos.segmentos)
+                        cobertos += segmento_cruza(r, s[0], s[1], s[2], s[3]);
+                }
+                if (cobertos < escolhido.cobertos) {
+                    escolhido = LugarChave{r, colunas, linhas, cobertos};
+                    if (cobertos == 0)
+                        break;
+                }
+            }
+    }
+    return escolhido;
+}
+
+// The key of the stimuli: for each, a stretch of its pen with its mark in
+// the middle, and its name, on white, framed; in as few columns as leave
+// every point, line and wave name of the chart, its frame and axes and
+// what the caller writes inside it uncovered, nearest the upper right
+// corner (high intensities and long latencies, which responses seldom
+// reach). A chart too full for the key at its letters' size takes it in
+// letters down to six sevenths of that size; one too full even then has it
+// where it covers the fewest.
+void legenda_estimulos(platform::PictureBox& pic, const TabelasDiferencas& t, const ParametrosGraficoDiferencas& p,
+                       const ObstaculosGrafico& obstaculos)
+{
+    const double esquerda = p.a + 45, direita = p.a + 773, topo = p.b, base = p.b + 3700;
+    const size_t n = t.secoes.size();
     const double k = vertical_por_horizontal(pic);
-    const double margem = pic.TextWidth(QStringLiteral("0")), margem_vertical = margem * k;
-    // A row holds its name and its mark with a little room between marks.
-    const double linha = std::max(altura, 2.8 * kRaioPonto * k);
     const double amostra = 56;  // the width of 10 dB
-    const double x_texto = direita - margem - largura;
-    const double x_amostra = x_texto - margem - amostra;
-    const double y_fundo = topo + margem_vertical + linha * double(t.secoes.size()) + margem_vertical;
+    pic.setFontSize(p.tamanho_rotulos);
+    pic.setFontBold(true);
+    const double titulo = pic.TextHeight(QStringLiteral("T(ms)"));
+    pic.setFontBold(false);
+    struct Medidas {
+        double tamanho, altura, margem, margem_vertical, linha, coluna;
+    };
+    auto medidas = [&](double tamanho) {
+        pic.setFontSize(tamanho);
+        pic.setFontBold(false);
+        double largura = 0, altura = 0;
+        for (const SecaoDiferencas& s : t.secoes) {
+            largura = std::max(largura, pic.TextWidth(s.estimulo));
+            altura = std::max(altura, pic.TextHeight(s.estimulo));
+        }
+        const double margem = pic.TextWidth(QStringLiteral("0"));
+        // A row holds its name and its mark with a little room between marks.
+        return Medidas{tamanho, altura, margem, margem * k, std::max(altura, 2.8 * kRaioPonto * k),
+                       margem + amostra + margem + largura + margem};
+    };
+    // Inside the frame, clear of its edges, of the "T(ms)" title and of
+    // the ticks along the axes.
+    auto dentro_de = [&](const Medidas& m) {
+        return Retangulo{esquerda + 12, topo + titulo + m.margem_vertical, direita - 1, base - 60};
+    };
+    Medidas m = medidas(p.tamanho_rotulos);
+    LugarChave lugar = lugar_chave(n, m.coluna, m.linha, m.margem_vertical, dentro_de(m), obstaculos);
+    for (double tamanho = p.tamanho_rotulos - 0.5; lugar.cobertos != 0 && tamanho >= p.tamanho_rotulos * 6 / 7 - 1e-9;
+         tamanho -= 0.5) {
+        const Medidas menor = medidas(tamanho);
+        const LugarChave l = lugar_chave(n, menor.coluna, menor.linha, menor.margem_vertical, dentro_de(menor), obstaculos);
+        if (l.cobertos == 0)
+            m = menor, lugar = l;
+    }
+    if (lugar.cobertos == SIZE_MAX)  // a chart too small for any key: the corner, as ever
+        lugar = LugarChave{{direita - m.coluna, topo, direita, topo + 2 * m.margem_vertical + m.linha * double(n)}, 1, n, 0};
+    const Retangulo& caixa = lugar.caixa;
     pic.setDrawStyle(platform::vbSolid);
-    pic.LineBoxFilled(x_amostra - margem, topo, direita, y_fundo, kBranco);
-    pic.LineBox(x_amostra - margem, topo, direita, y_fundo, kPreto);
-    for (size_t s = 0; s < t.secoes.size(); ++s) {
-        const double meio = topo + margem_vertical + linha * (double(s) + 0.5);
+    pic.LineBoxFilled(caixa.x1, caixa.y1, caixa.x2, caixa.y2, kBranco);
+    pic.LineBox(caixa.x1, caixa.y1, caixa.x2, caixa.y2, kPreto);
+    // Down each column, then on to the next.
+    for (size_t s = 0; s < n; ++s) {
+        const size_t c = s / lugar.linhas, l = s % lugar.linhas;
+        const double x_amostra = caixa.x1 + m.coluna * double(c) + m.margem;
+        const double x_texto = x_amostra + amostra + m.margem;
+        const double meio = caixa.y1 + m.margem_vertical + m.linha * (double(l) + 0.5);
         pic.setDrawStyle(estilo_estimulo(s));
         pic.Line(x_amostra, meio, x_amostra + amostra, meio, kPreto);
         pic.setDrawStyle(platform::vbSolid);
         desenha_marca(pic, marca_estimulo(s), x_amostra + amostra / 2, meio, kRaioPonto, kPreto, kPreto);
-        escreve(pic, x_texto, meio - altura / 2, p.tamanho_rotulos, false, t.secoes[s].estimulo);
+        escreve(pic, x_texto, meio - m.altura / 2, m.tamanho, false, t.secoes[s].estimulo);
     }
 }
 
@@ -115,12 +248,91 @@ void nome_sobre_valores(platform::PictureBox& pic, double x, double y, double ta
 }
 } // namespace
 
+namespace {
+// The corners of the marks whose corners' mean is not their middle by
+// construction (the arrows, the half discs, the four-pointed star, the Ys
+// and the T),
+// from the top left, clockwise, moved so that their mean is the point.
+std::vector<QPointF> figura_centrada(MarcaPonto marca, double raio,
+                                     const std::function<QPointF(double, double)>& ponto)
+{
+    std::vector<QPointF> d;
+    auto polar = [&](double comprimento, double graus) {
+        // Clockwise from the top, on the picture (y grows downwards).
+        const double r = graus * std::numbers::pi / 180;
+        d.push_back({comprimento * std::sin(r), -comprimento * std::cos(r)});
+    };
+    switch (marca) {
+    case MarcaPonto::semicirculo_cima:
+    case MarcaPonto::semicirculo_baixo: {
+        // The arc in ten steps from the left end of the flat side: over the
+        // top for the dome, under the bottom for the bowl.
+        const double r = raio * 1.35;
+        const bool cima = marca == MarcaPonto::semicirculo_cima;
+        for (int i = 0; i <= 10; ++i)
+            polar(r, cima ? -90 + 18.0 * i : 270 - 18.0 * i);
+        break;
+    }
+    case MarcaPonto::estrela_quatro:
+        for (int i = 0; i < 8; ++i)
+            polar(i % 2 ? raio * 0.55 : raio * 1.5, 45.0 * i);
+        break;
+    case MarcaPonto::tripe:
+    case MarcaPonto::tripe_invertido: {
+        // Three arms of one thickness, 120 degrees apart: a Y has one arm
+        // down, the upturned Y one arm up.
+        const double braco = raio * 1.45, meia = raio * 0.38;
+        const double inicio = marca == MarcaPonto::tripe ? -60 : 0;
+        for (int i = 0; i < 3; ++i) {
+            const double g = inicio + 120.0 * i, r = g * std::numbers::pi / 180;
+            // The arm's axis (along) and its side (across), on the picture.
+            const double ax = std::sin(r), ay = -std::cos(r), cx = std::cos(r), cy = std::sin(r);
+            d.push_back({braco * ax - meia * cx, braco * ay - meia * cy});
+            d.push_back({braco * ax + meia * cx, braco * ay + meia * cy});
+            // The corner between this arm and the next.
+            polar(meia / std::sin(std::numbers::pi / 3), g + 60);
+        }
+        break;
+    }
+    case MarcaPonto::seta_cima:
+    case MarcaPonto::seta_baixo: {
+        // The tip first, then round the head and the shaft.
+        const double cabeca = raio * 1.3, h = raio * 1.4, ombro = raio * 0.1, haste = raio * 0.4;
+        d = {{0, -h}, {cabeca, ombro}, {haste, ombro}, {haste, h}, {-haste, h}, {-haste, ombro}, {-cabeca, ombro}};
+        if (marca == MarcaPonto::seta_baixo)
+            for (QPointF& q : d)
+                q.setY(-q.y());
+        break;
+    }
+    case MarcaPonto::te: {
+        const double w = raio * 1.35, h = raio * 1.35, barra = raio * 0.8, haste = raio * 0.42;
+        d = {{-w, -h}, {w, -h}, {w, -h + barra}, {haste, -h + barra},
+             {haste, h}, {-haste, h}, {-haste, -h + barra}, {-w, -h + barra}};
+        break;
+    }
+    default: break;
+    }
+    QPointF media;
+    for (const QPointF& q : d)
+        media += q;
+    if (!d.empty())
+        media /= double(d.size());
+    std::vector<QPointF> p;
+    for (const QPointF& q : d)
+        p.push_back(ponto(q.x() - media.x(), q.y() - media.y()));
+    return p;
+}
+} // namespace
+
 MarcaPonto marca_estimulo(size_t s)
 {
     static const MarcaPonto marcas[] = {
         MarcaPonto::circulo,           MarcaPonto::quadrado,           MarcaPonto::triangulo, MarcaPonto::losango,
         MarcaPonto::triangulo_invertido, MarcaPonto::estrela,          MarcaPonto::cruz,      MarcaPonto::xis,
-        MarcaPonto::triangulo_direita, MarcaPonto::triangulo_esquerda, MarcaPonto::ampulheta, MarcaPonto::gravata};
+        MarcaPonto::triangulo_direita, MarcaPonto::triangulo_esquerda, MarcaPonto::ampulheta, MarcaPonto::gravata,
+        MarcaPonto::seta_cima,  MarcaPonto::seta_baixo,     MarcaPonto::semicirculo_cima,
+        MarcaPonto::semicirculo_baixo, MarcaPonto::estrela_quatro,     MarcaPonto::tripe,
+        MarcaPonto::tripe_invertido,   MarcaPonto::te};
     static_assert(std::size(marcas) == MARCAS_ESTIMULOS);
     return marcas[s % std::size(marcas)];
 }
@@ -130,9 +342,9 @@ int estilo_estimulo(size_t s)
     static const int estilos[] = {platform::vbSolid, platform::vbDash, platform::vbDot, platform::vbDashDot,
                                   platform::vbDashDotDot};
     static_assert(std::size(estilos) == ESTILOS_ESTIMULOS);
-    // The counts of pens and marks share no factor: the pair comes round
-    // again only after MARCAS_ESTIMULOS * ESTILOS_ESTIMULOS stimuli.
-    return estilos[s % std::size(estilos)];
+    // Each round of the marks moves the pens on by one: the pair comes
+    // round again only after MARCAS_ESTIMULOS * ESTILOS_ESTIMULOS stimuli.
+    return estilos[(s + s / MARCAS_ESTIMULOS) % std::size(estilos)];
 }
 
 void desenha_marca(platform::PictureBox& pic, MarcaPonto marca, double x, double y, double raio, int64_t cor,
@@ -194,6 +406,9 @@ void desenha_marca(platform::PictureBox& pic, MarcaPonto marca, double x, double
     case MarcaPonto::gravata:
         pic.Polygon({ponto(-a, -a), ponto(0, -cintura), ponto(a, -a), ponto(a, a), ponto(0, cintura), ponto(-a, a)},
                     cor);
+        break;
+    default:
+        pic.Polygon(figura_centrada(marca, raio, ponto), cor);
         break;
     }
     pic.setFillStyle(estilo);
@@ -258,9 +473,46 @@ void gfun__plora_resultado_diferenca(platform::PictureBox& pic, const TabelasDif
     // With several stimuli the chart names them: each stimulus's lines in a
     // pen of its own, said by a key in the corner the responses leave free
     // (high intensities, long latencies).
+    // The points of every stimulus and ear, wave by wave, by intensity.
+    auto pontos_de = [&](const std::vector<LinhaResultados>& linhas, int c) {
+        std::vector<std::pair<double, const LinhaResultados*>> pontos;
+        for (const LinhaResultados& l : linhas)
+            if (numero(l[static_cast<size_t>(c)]) > 0)
+                pontos.push_back({vb::Val(l[1]), &l});
+        std::stable_sort(pontos.begin(), pontos.end(), [](auto& l, auto& r) { return l.first < r.first; });
+        return pontos;
+    };
+    auto latencia = [&](const LinhaResultados& l, int c) { return y_de(numero(l[static_cast<size_t>(c)])); };
     const bool varios = t.secoes.size() > 1;
-    if (varios)
-        legenda_estimulos(pic, t, p);
+    if (varios) {
+        ObstaculosGrafico obstaculos;
+        const double k = vertical_por_horizontal(pic);
+        // The widest mark reaches a half again its radius from its middle.
+        const double r = 1.5 * kRaioPonto;
+        pic.setFontSize(p.tamanho_rotulos);
+        pic.setFontBold(true);
+        for (const SecaoDiferencas& secao : t.secoes)
+            for (const auto* linhas : {&secao.direita, &secao.esquerda})
+                for (int c = 2; c <= 8; ++c) {
+                    const auto pontos = pontos_de(*linhas, c);
+                    for (size_t i = 0; i < pontos.size(); ++i) {
+                        const double x = x_de(pontos[i].first), y = latencia(*pontos[i].second, c);
+                        obstaculos.caixas.push_back({x - r, y - r * k, x + r, y + r * k});
+                        if (i > 0)
+                            obstaculos.segmentos.push_back(
+                                {x_de(pontos[i - 1].first), latencia(*pontos[i - 1].second, c), x, y});
+                    }
+                    if (!pontos.empty()) {
+                        const QString nome = QString::fromLatin1(kNomesPicosBera[c - 1]);
+                        const double x = x_de(pontos.back().first) + 15, y = latencia(*pontos.back().second, c);
+                        obstaculos.caixas.push_back({x, y, x + pic.TextWidth(nome), y + pic.TextHeight(nome)});
+                    }
+                }
+        pic.setFontBold(false);
+        for (const auto& r : p.reservados)
+            obstaculos.caixas.push_back({r[0], r[1], r[2], r[3]});
+        legenda_estimulos(pic, t, p, obstaculos);
+    }
 
     // The points of each ear, the right first, stimulus by stimulus: a line
     // joins the points of one stimulus only.
@@ -272,11 +524,7 @@ void gfun__plora_resultado_diferenca(platform::PictureBox& pic, const TabelasDif
                                                                                   {&secao.esquerda, cor_esq}};
         for (const auto& [linhas, cor] : lados) {
             for (int c = 2; c <= 8; ++c) {
-                std::vector<std::pair<double, const LinhaResultados*>> pontos;
-                for (const LinhaResultados& l : *linhas)
-                    if (numero(l[static_cast<size_t>(c)]) > 0)
-                        pontos.push_back({vb::Val(l[1]), &l});
-                std::stable_sort(pontos.begin(), pontos.end(), [](auto& l, auto& r) { return l.first < r.first; });
+                const auto pontos = pontos_de(*linhas, c);
                 pic.setDrawStyle(traco);
                 for (size_t k = 1; k < pontos.size(); ++k)
                     pic.Line(x_de(pontos[k - 1].first), y_de(numero((*pontos[k - 1].second)[static_cast<size_t>(c)])),
@@ -476,10 +724,15 @@ void sub__plota_dados(platform::PictureBox& pic, const TabelasDiferencas& t, con
     tabela.tamanho_titulos = 8;
     tabela.cor = kAzulEscuro;
     tabela_valores_diferencas(pic, tabela);
-    gfun__plora_resultado_diferenca(pic, t, p);
-    escreve(pic, 60, 4240, 7, true,
-            QStringLiteral("Escala: ")
-                + platform::LoadResString(p.str_gerais_escala_dB == QStringLiteral("SPL") ? 5114 : 5115));
+    // The scale's note inside the chart's lower left corner stays clear of the key.
+    const QString escala = QStringLiteral("Escala: ")
+                           + platform::LoadResString(p.str_gerais_escala_dB == QStringLiteral("SPL") ? 5114 : 5115);
+    pic.setFontSize(7);
+    pic.setFontBold(true);
+    ParametrosGraficoDiferencas com_nota = p;
+    com_nota.reservados.push_back({60, 4240, 60 + pic.TextWidth(escala), 4240 + pic.TextHeight(escala)});
+    gfun__plora_resultado_diferenca(pic, t, com_nota);
+    escreve(pic, 60, 4240, 7, true, escala);
 }
 
 } // namespace dialogos

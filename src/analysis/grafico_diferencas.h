@@ -33,6 +33,9 @@ struct ParametrosGraficoDiferencas {
     QString str_gerais_escala_dB = QStringLiteral("SPL");
     float sng_gerais_relacao_db_NHL = 0;
     std::vector<PontoFaixaNormal> faixa_normal;
+    // What the caller writes inside the chart (x1, y1, x2, y2 in the
+    // chart's scale), which the key of the stimuli leaves uncovered.
+    std::vector<std::array<double, 4>> reservados;
 };
 
 // Where the value lines of the chart start, in the picture's scale.
@@ -75,8 +78,10 @@ double fundo_linhas_valores(const ParametrosGraficoDiferencas& p, size_t linhas)
 // gfun__plora_resultado_diferenca: the chart and the value lines, in the
 // picture's current scale. With rows of more than one stimulus each
 // stimulus has its own lines and points, drawn in its pen and mark and
-// named in a key in the chart's upper right corner (a stretch of the pen
-// with the mark on it, then the name), and its value lines under its name.
+// named in a key (a stretch of the pen with the mark on it, then the name)
+// that covers none of the chart's points, lines, wave names, frame, axes
+// or reserved texts: in as few columns as find such room, nearest the
+// upper right corner; and its value lines under its name.
 // Every line of linhas_tabela_valores is drawn: the caller gives the table
 // the room fundo_linhas_valores asks for. The window and the printed page
 // both draw with it.

@@ -14,8 +14,11 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -665,14 +668,19 @@ TEST(DiferencasGrafico, EachStimulusPointIsToldByItsMarkInTheKey)
 TEST(DiferencasGrafico, EveryStimulusNameIsWholeAndAtFullWidthInsideTheStimulusColumn)
 {
     // Names as long as a bone tone burst's and the odd-ball pair's, each
-    // over a difference row: each reads whole, in lines broken between
-    // words, each line between the column's rules, at the letters' own
+    // over a difference row: each reads whole, in as few lines as the
+    // column holds, broken between words only, each line between the
+    // column's rules, at the letters' own
     // width and as tall as the other rows' letters.
     const std::vector<std::pair<QString, QStringList>> nomes = {
         {QStringLiteral("Click B-71"), {QStringLiteral("Click B-71")}},
         {QStringLiteral("Trapézio B-71"), {QStringLiteral("Trapézio"), QStringLiteral("B-71")}},
         {QStringLiteral("Tom 500 Hz B-71"), {QStringLiteral("Tom 500 Hz"), QStringLiteral("B-71")}},
         {QStringLiteral("Tom 4000 Hz B-71"), {QStringLiteral("Tom 4000 Hz"), QStringLiteral("B-71")}},
+        // The longest names of one line: each in one, its number whole.
+        {QStringLiteral("Tom 1000 Hz"), {QStringLiteral("Tom 1000 Hz")}},
+        {QStringLiteral("Tom 4000 Hz"), {QStringLiteral("Tom 4000 Hz")}},
+        {QStringLiteral("Tom 8000 Hz B-71"), {QStringLiteral("Tom 8000 Hz"), QStringLiteral("B-71")}},
         {QStringLiteral("Tom 1000/4000 Hz"), {QStringLiteral("Tom"), QStringLiteral("1000/4000"), QStringLiteral("Hz")}},
     };
     TabelasDiferencas t;
@@ -868,4 +876,211 @@ TEST(DiferencasGrafico, SevenStimuliAreToldApartByPenAndMarkInTheKeyAndOnThePoin
                 EXPECT_NEAR(alto, largo, 0.05) << testsupport::nome_forma(*f);
             EXPECT_GT(std::max(alto, largo), 6) << "a mark of the points' size";
         }
+}
+
+namespace {
+
+// The twenty stimuli the acquisition panel can give a BERA exam: the click,
+// the trapezoid and the eight tone frequencies, each by air and by bone.
+struct EstimuloPainel {
+    const char* tipo;
+    const char* tom;
+    const char* fone;
+    QString nome;
+};
+std::vector<EstimuloPainel> estimulos_do_painel()
+{
+    std::vector<EstimuloPainel> e;
+    for (const char* fone : {"TDH-39", "B-71"}) {
+        const QString via = QString::fromLatin1(fone) == QStringLiteral("B-71") ? QStringLiteral(" B-71") : QString();
+        e.push_back({"Click", "---", fone, QStringLiteral("Click") + via});
+        e.push_back({"Trapezio", "---", fone, QStringLiteral("Trapézio") + via});
+        for (const char* tom : {"250", "500", "1000", "2000", "3000", "4000", "6000", "8000"})
+            e.push_back({"Tom", tom, fone, QStringLiteral("Tom %1 Hz").arg(QString::fromLatin1(tom)) + via});
+    }
+    // In the order the differences give their sections: clicks, trapezoids,
+    // tones by frequency, each by air before bone.
+    std::stable_sort(e.begin(), e.end(), [](const EstimuloPainel& a, const EstimuloPainel& b) {
+        auto ordem = [](const EstimuloPainel& x) {
+            const QString t = QString::fromLatin1(x.tipo);
+            return std::make_tuple(t == QStringLiteral("Click") ? 0 : t == QStringLiteral("Trapezio") ? 1 : 2,
+                                   QString::fromLatin1(x.tom).toInt(), QString::fromLatin1(x.fone) == QStringLiteral("B-71"));
+        };
+        return ordem(a) < ordem(b);
+    });
+    return e;
+}
+
+// A chart as the window and the page draw it: its origin and scale.
+struct GraficoLido {
+    const char* onde;
+    double a, b, escala;
+};
+
+// The key of a chart with several stimuli, read as its reader reads it:
+// each stimulus named once with a mark no other has (and a pen, the pair
+// no other's), every point told by its mark as its own stimulus's, and
+// the key's box inside the chart's frame, over no point, line, wave name,
+// frame or axis.
+void confere_chave_e_pontos(const std::vector<platform::picture_op>& diario, const GraficoLido& g,
+                            const std::vector<EstimuloPainel>& estimulos,
+                            const std::function<size_t(double db, double ms)>& estimulo_do_ponto)
+{
+    SCOPED_TRACE(g.onde);
+    const double x0 = g.a + 45, direita = g.a + 773, topo = g.b, base = g.b + 3700;
+    // The key's box: inside the frame, clear of the ticks along the axes.
+    std::optional<QRectF> caixa;
+    for (const auto& op : diario)
+        if (op.kind == platform::picture_op::filled_box && op.color == 0xFFFFFF && op.scale_width == g.escala)
+            caixa = QRectF(QPointF(std::min(op.x1, op.x2), std::min(op.y1, op.y2)),
+                           QPointF(std::max(op.x1, op.x2), std::max(op.y1, op.y2)));
+    ASSERT_TRUE(caixa.has_value()) << "no key";
+    EXPECT_GT(caixa->left(), x0 + 2) << "the key covers the latency axis";
+    EXPECT_LE(caixa->right(), direita);
+    EXPECT_GE(caixa->top(), topo);
+    EXPECT_LT(caixa->bottom(), base - 55) << "the key covers the intensity axis";
+    // Nothing of the chart's own under it: marks, lines in an ear's colour,
+    // wave names (bold texts outside the key in the chart's scale).
+    for (const auto& op : diario) {
+        if (op.scale_width != g.escala)
+            continue;
+        const auto f = testsupport::forma_de(op);
+        if (f && (op.color == 0xFF0000 || op.color == 0x0000FF)) {
+            double x1 = 1e300, y1 = 1e300, x2 = -1e300, y2 = -1e300;
+            if (op.kind == platform::picture_op::circle) {
+                x1 = op.x1 - op.x2, x2 = op.x1 + op.x2, y1 = op.y1, y2 = op.y1;
+            } else {
+                for (const QPointF& q : op.points)
+                    x1 = std::min(x1, q.x()), x2 = std::max(x2, q.x()), y1 = std::min(y1, q.y()), y2 = std::max(y2, q.y());
+            }
+            EXPECT_FALSE(caixa->intersects(QRectF(QPointF(x1, y1), QPointF(x2, y2)).adjusted(0, -1, 0, 1)))
+                << "the key covers the " << testsupport::nome_forma(*f) << " at "
+                << (op.kind == platform::picture_op::circle ? op.x1 : x1) << ", " << y1;
+        }
+        if (op.kind == platform::picture_op::line && (op.color == 0xFF0000 || op.color == 0x0000FF)) {
+            // Sampled along its length.
+            for (int i = 0; i <= 100; ++i) {
+                const QPointF q(op.x1 + (op.x2 - op.x1) * i / 100.0, op.y1 + (op.y2 - op.y1) * i / 100.0);
+                if (caixa->contains(q)) {
+                    ADD_FAILURE() << "the key covers a line of the points at " << q.x() << ", " << q.y();
+                    break;
+                }
+            }
+        }
+        if (op.kind == platform::picture_op::text && op.font_bold && op.y1 < base
+            && (op.color == 0xFF0000 || op.color == 0x0000FF))
+            EXPECT_FALSE(caixa->contains(QPointF(op.x1, op.y1))) << "the key covers the wave name " << op.str.toStdString();
+    }
+
+    const auto chave = testsupport::chave_estimulos(diario, g.escala);
+    QStringList nomes, esperados;
+    std::map<testsupport::forma_marca, QString> da_marca;
+    std::set<std::pair<int, testsupport::forma_marca>> pares;
+    for (const auto& e : chave) {
+        nomes << e.nome;
+        ASSERT_TRUE(e.forma.has_value()) << e.nome.toStdString() << ": no mark in the key";
+        EXPECT_GE(e.estilo, 0) << e.nome.toStdString() << ": no pen in the key";
+        EXPECT_TRUE(pares.insert({e.estilo, *e.forma}).second) << e.nome.toStdString() << ": pen and mark again";
+        const auto [outro, nova] = da_marca.emplace(*e.forma, e.nome);
+        EXPECT_TRUE(nova) << e.nome.toStdString() << ": the " << testsupport::nome_forma(*e.forma) << " is also "
+                          << outro->second.toStdString() << "'s";
+    }
+    for (const auto& e : estimulos)
+        esperados << e.nome;
+    EXPECT_EQ(nomes, esperados);
+
+    size_t pontos = 0;
+    for (int64_t cor : {int64_t(0xFF0000), int64_t(0x0000FF)})
+        for (const auto& p : testsupport::pontos_pela_chave(diario, g.escala, cor)) {
+            const double db = (p.marca.x - x0) / 5.6, ms = (base - p.marca.y) / 370.0;
+            const size_t k = estimulo_do_ponto(db, ms);
+            ASSERT_LT(k, estimulos.size()) << "a mark at " << db << " dB, " << ms << " ms is no trace's wave";
+            EXPECT_EQ(p.estimulo, estimulos[k].nome)
+                << "the " << testsupport::nome_forma(p.marca.forma) << " at " << db << " dB, " << ms << " ms";
+            ++pontos;
+        }
+    EXPECT_GT(pontos, estimulos.size());
+}
+
+} // namespace
+
+TEST(DiferencasGrafico, EachOfTheTwentyStimuliOfABeraExamIsToldApartAndTheKeyCoversNoPointAtBothLayoutsAndOnThePage)
+{
+    // Each stimulus on both ears at 90 and 40 dB, every other one on the
+    // left alone at 60 dB too; its waves later than the one before's, so
+    // that every point stands on its own, and reaching high intensities and
+    // long latencies, where the key stood.
+    const auto estimulos = estimulos_do_painel();
+    ASSERT_EQ(estimulos.size(), 20u);
+    std::vector<TracadoBera> tracados;
+    auto latencia = [](size_t k, int nivel, bool direita) {
+        return float(4.6 + 0.2 * double(k) + (80 - nivel) * 0.02 + (direita ? 0.05 : 0));
+    };
+    for (size_t k = 0; k < estimulos.size(); ++k) {
+        const auto& e = estimulos[k];
+        for (int nivel : {90, 40})
+            for (const char* ouvido : {"Esquerdo", "Direito"})
+                tracados.push_back({ouvido, nivel, e.tipo, e.tom, e.fone, latencia(k, nivel, ouvido[0] == 'D')});
+        if (k % 2 == 0)  // within the 99 traces of an exam type
+            tracados.push_back({"Esquerdo", 60, e.tipo, e.tom, e.fone, latencia(k, 60, false)});
+    }
+    typ__ondas_matriz ondas;
+    const auto lista = carrega(ondas, tracados);
+    const TabelasDiferencas t = fun__carrega_resultados_analise(lista, 0, 1, ondas);
+    ASSERT_EQ(t.secoes.size(), 20u);
+    auto do_ponto = [&](double db, double ms) {
+        for (size_t k = 0; k < estimulos.size(); ++k)
+            for (int nivel : {90, 60, 40})
+                for (bool direita : {false, true})
+                    if (std::abs(db - nivel) < 1e-6 && std::abs(ms - latencia(k, nivel, direita)) < 1e-3)
+                        return k;
+        return estimulos.size();
+    };
+    for (const QSize tela : {QSize(1024, 768), testsupport::kScreen800}) {
+        SCOPED_TRACE(std::to_string(tela.width()) + "x" + std::to_string(tela.height()));
+        testsupport::ScreenAs como(tela);
+        frm__22_aquisicao_diferencas j(t, ParametrosGraficoDiferencas{});
+        j.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&j));
+        confere_chave_e_pontos(j.pic__sinal().journal(), {"window", 3, 800, 800}, estimulos, do_ponto);
+        // Nor the scale's note in the chart's lower left corner.
+        const platform::PictureBox& pic = j.pic__sinal();
+        for (const auto& op : pic.journal())
+            if (op.kind == platform::picture_op::text && op.str.startsWith(QStringLiteral("Escala: ")))
+                for (const auto& caixa : pic.journal())
+                    if (caixa.kind == platform::picture_op::filled_box && caixa.color == 0xFFFFFF
+                        && caixa.scale_width == op.scale_width) {
+                        platform::PictureBox regua(pic.width_px(), pic.height_px());
+                        regua.setScaleMode(platform::vbUser);
+                        regua.setScaleWidth(op.scale_width);
+                        regua.setScaleHeight(op.scale_height);
+                        regua.setFontName(op.font_name);
+                        regua.setFontSize(op.font_size);
+                        regua.setFontBold(op.font_bold);
+                        const QRectF nota(op.x1, op.y1, regua.TextWidth(op.str), regua.TextHeight(op.str));
+                        EXPECT_FALSE(QRectF(QPointF(caixa.x1, caixa.y1), QPointF(caixa.x2, caixa.y2)).normalized().intersects(nota))
+                            << "the key covers " << op.str.toStdString();
+                    }
+        if (qEnvironmentVariableIsSet("QUORVEL_CAPTURAS"))
+            j.grab().save(qEnvironmentVariable("QUORVEL_CAPTURAS")
+                          + QStringLiteral("/vinte_estimulos_%1.png").arg(tela.width()));
+        j.close();
+    }
+    // The page draws the chart at its own place, scale and letters, on a
+    // picture of the printed page's size.
+    platform::PictureBox pagina(22400 / 15, 18400 / 15);
+    pagina.setScaleMode(platform::vbUser);
+    pagina.setScaleWidth(1510);
+    pagina.setScaleHeight(11100);
+    pagina.setFontName(QStringLiteral("Courier New"));
+    ParametrosGraficoDiferencas p;
+    p.a = 715;
+    p.b = 1150;
+    p.tamanho_rotulos = 12;
+    p.tamanho_linhas = 12;
+    p.espaco_linhas = 0;
+    gfun__plora_resultado_diferenca(pagina, t, p);
+    if (qEnvironmentVariableIsSet("QUORVEL_CAPTURAS"))
+        pagina.save_png(qEnvironmentVariable("QUORVEL_CAPTURAS") + QStringLiteral("/vinte_estimulos_pagina.png"));
+    confere_chave_e_pontos(pagina.journal(), {"page", 715, 1150, 1510}, estimulos, do_ponto);
 }

@@ -52,6 +52,7 @@ struct Tracado {
     const char* fone;
     const char* tom;   // nullptr: the click page
     int nivel;         // dB SPL
+    bool trapezio = false;  // the trapezoid page (no tone)
 };
 
 // A point of the latency-intensity chart: ear colour, intensity, latency,
@@ -184,7 +185,7 @@ protected:
             ASSERT_EQ(janela_->cbo__tracados->count(), int(k + 1));
             ASSERT_NO_FATAL_FAILURE(
                 testsupport::escolhe_no_teclado(controle<QComboBox>("cbo__tipo_de_fone"), QString::fromLatin1(t.fone)));
-            ASSERT_NO_FATAL_FAILURE(mostra_pagina(t.tom ? 2 : 0));
+            ASSERT_NO_FATAL_FAILURE(mostra_pagina(t.trapezio ? 1 : t.tom ? 2 : 0));
             if (t.tom)
                 ASSERT_NO_FATAL_FAILURE(testsupport::escolhe_no_teclado(controle<QComboBox>("cbo__frequencia_tom"),
                                                                         QString::fromLatin1(t.tom)));
@@ -824,4 +825,86 @@ TEST_F(DifferencesOfTheTraces, EveryRowOfAThirtyTraceWorkUpCanBeReadInTheWindowA
                         {"TDH-39", "Tom 1000 Hz", {60, 40}, {QStringLiteral("Tom 1000 Hz")}},
                         {"TDH-39", "Tom 2000 Hz", {60, 40}, {QStringLiteral("Tom 2000 Hz")}},
                         {"TDH-39", "Tom 4000 Hz", {60, 40}, {QStringLiteral("Tom 4000 Hz")}}}});
+}
+
+// Every stimulus the acquisition panel gives a BERA exam, acquired on each
+// ear: the click, the trapezoid and the eight tone bursts, each on TDH-39
+// and on the bone vibrator. In the window at 1024 x 768 and at 800 x 600
+// the key names the twenty, each with a mark no other has and a pen and
+// mark no other has, every point's mark names one stimulus of the key, and
+// the key's box stands inside the chart over no point. (The page prints
+// eleven traces at most: its stimuli are fewer.)
+TEST_F(DifferencesOfTheTraces, TheTwentyStimuliOfTheBeraPanelEachHaveAMarkOfTheirOwnInTheWindowAtBothLayouts)
+{
+    PromptScript script;
+    ASSERT_NO_FATAL_FAILURE(abre());
+    struct Estimulo {
+        const char* tom;  // the tone's caption, or none
+        bool trapezio;
+        QString nome;
+    };
+    std::vector<Estimulo> estimulos = {{nullptr, false, QStringLiteral("Click")}, {nullptr, true, QStringLiteral("Trapézio")}};
+    for (const char* tom : {"Tom 250 Hz", "Tom 500 Hz", "Tom 1000 Hz", "Tom 2000 Hz", "Tom 3000 Hz", "Tom 4000 Hz",
+                            "Tom 6000 Hz", "Tom 8000 Hz"})
+        estimulos.push_back({tom, false, QString::fromLatin1(tom)});
+    std::vector<Tracado> tracados;
+    QStringList esperada;  // the key's order: by kind and frequency, air before bone
+    for (const Estimulo& e : estimulos)
+        for (const char* fone : {"TDH-39", "B-71"}) {
+            for (const char* menu : {"mnu__aquisicao__exame__incluir_esquerdo", "mnu__aquisicao__exame__incluir_direito"})
+                tracados.push_back({menu, fone, e.tom, 90, e.trapezio});
+            esperada << e.nome + (QString::fromLatin1(fone) == QStringLiteral("B-71") ? QStringLiteral(" B-71") : QString());
+        }
+    script.clear();
+    ASSERT_NO_FATAL_FAILURE(adquire(tracados));
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
+    marca_todos();
+
+    const auto confere = [&](const std::vector<picture_op>& diario, const Grafico& g, const std::string& onde) {
+        SCOPED_TRACE(onde);
+        QStringList nomes;
+        std::set<std::pair<int, testsupport::forma_marca>> pares;
+        std::map<testsupport::forma_marca, QString> da_marca;
+        for (const auto& e : testsupport::chave_estimulos(diario, g.largura_escala)) {
+            nomes << e.nome;
+            ASSERT_TRUE(e.forma.has_value()) << e.nome.toStdString() << ": no mark in the key";
+            EXPECT_TRUE(pares.insert({e.estilo, *e.forma}).second) << e.nome.toStdString() << ": pen and mark again";
+            const auto [outro, nova] = da_marca.emplace(*e.forma, e.nome);
+            EXPECT_TRUE(nova) << e.nome.toStdString() << ": the " << testsupport::nome_forma(*e.forma) << " is also "
+                              << outro->second.toStdString() << "'s";
+        }
+        EXPECT_EQ(nomes, esperada);
+        // Each point's mark names one stimulus of the key, a stimulus whose
+        // traces are at that level and ear.
+        size_t lidos = 0;
+        for (const Ponto& p : pontos(diario, g)) {
+            EXPECT_FALSE(p.estimulo.isEmpty()) << "the point at " << p.db << " dB, " << p.ms << " ms names no stimulus";
+            EXPECT_NEAR(p.db, 90, 1e-6);
+            ++lidos;
+        }
+        EXPECT_GT(lidos, 0u);
+        // The key's box inside the chart, over no point.
+        for (const auto& op : diario)
+            if (op.kind == picture_op::filled_box && op.color == 0xFFFFFF && no_grafico(op, g)) {
+                const QRectF caixa(QPointF(std::min(op.x1, op.x2), std::min(op.y1, op.y2)),
+                                   QPointF(std::max(op.x1, op.x2), std::max(op.y1, op.y2)));
+                EXPECT_GT(caixa.left(), g.x_de(0));
+                EXPECT_LT(caixa.bottom(), g.y_de(0) - 55) << "the key covers the intensity axis";
+                for (int64_t cor : {AZUL, VERMELHO})
+                    for (const auto& m : testsupport::marcas_pontos(diario, g.largura_escala, cor))
+                        EXPECT_FALSE(caixa.adjusted(-9, -9 * 11, 9, 9 * 11).contains(QPointF(m.x, m.y)))
+                            << "the key covers the point at " << g.db_de(m.x) << " dB, " << g.ms_de(m.y) << " ms";
+            }
+    };
+    for (const QSize tela : {QSize(1024, 768), testsupport::kScreen800}) {
+        const std::string onde = std::to_string(tela.width()) + "x" + std::to_string(tela.height());
+        testsupport::ScreenAs como(tela);
+        script.clear();
+        const auto diario = janela_diferencas(script, QStringLiteral("vinte_estimulos_%1").arg(tela.width()),
+                                              [&](dialogos::frm__22_aquisicao_diferencas& j) {
+                                                  testsupport::expect_window_fits(&j, tela, QStringLiteral("frm__22_aquisicao_diferencas"));
+                                              });
+        confere(diario, JANELA, "window " + onde);
+    }
+    EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('|').toStdString();
 }

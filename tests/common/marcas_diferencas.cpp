@@ -22,6 +22,14 @@ const char* nome_forma(forma_marca f)
     case forma_marca::triangulo_esquerda: return "triangle pointing left";
     case forma_marca::ampulheta: return "hourglass";
     case forma_marca::gravata: return "bow tie";
+    case forma_marca::seta_cima: return "arrow up";
+    case forma_marca::seta_baixo: return "arrow down";
+    case forma_marca::semicirculo_cima: return "dome";
+    case forma_marca::semicirculo_baixo: return "bowl";
+    case forma_marca::estrela_quatro: return "four-pointed star";
+    case forma_marca::tripe: return "Y";
+    case forma_marca::tripe_invertido: return "upturned Y";
+    case forma_marca::te: return "T";
     }
     return "?";
 }
@@ -76,7 +84,24 @@ std::optional<forma_marca> forma_de(const picture_op& op)
     }
     case 4: return topo_reto ? forma_marca::quadrado : forma_marca::losango;
     case 6: return topo_reto ? forma_marca::ampulheta : forma_marca::gravata;
+    // The T's bar is level on top; the four-pointed star starts at its top point.
+    case 8: return topo_reto ? forma_marca::te : forma_marca::estrela_quatro;
+    case 7: {
+        // An arrow: its tip (the first corner) above its middle or below.
+        return p[0].y() < c.y() ? forma_marca::seta_cima : forma_marca::seta_baixo;
+    }
+    case 9: {
+        // A Y reaches furthest below its middle (its one arm down), the
+        // upturned Y above.
+        double cima = 0, baixo = 0;
+        for (const QPointF& q : p)
+            cima = std::max(cima, c.y() - q.y()), baixo = std::max(baixo, q.y() - c.y());
+        return baixo > cima ? forma_marca::tripe : forma_marca::tripe_invertido;
+    }
     case 10: return forma_marca::estrela;
+    // A half disc from one end of its flat side round its arc: the arc's
+    // middle corner over its ends for a dome, under them for a bowl.
+    case 11: return p[5].y() < p[0].y() ? forma_marca::semicirculo_cima : forma_marca::semicirculo_baixo;
     case 12: return topo_reto ? forma_marca::cruz : forma_marca::xis;
     default: return std::nullopt;
     }
@@ -108,17 +133,26 @@ std::vector<entrada_chave> chave_estimulos(const std::vector<picture_op>& diario
     for (const picture_op& op : diario)
         if (op.kind == picture_op::text && op.scale_width == scale_width && chave->contem(op.x1, op.y1))
             nomes.push_back(&op);
-    std::sort(nomes.begin(), nomes.end(), [](auto* a, auto* b) { return a->y1 < b->y1; });
+    // Column by column (names that start at one x), each top to bottom.
+    std::sort(nomes.begin(), nomes.end(), [](auto* a, auto* b) {
+        return std::abs(a->x1 - b->x1) > 1e-6 ? a->x1 < b->x1 : a->y1 < b->y1;
+    });
     for (size_t k = 0; k < nomes.size(); ++k) {
-        // The name's row: from its top to the next name's (or the box's bottom).
-        const double de = nomes[k]->y1, ate = k + 1 < nomes.size() ? nomes[k + 1]->y1 : chave->y2;
+        // The name's row: from its top to the next name's of its column (or
+        // the box's bottom); from the column before's names to its own.
+        const bool seguinte = k + 1 < nomes.size() && std::abs(nomes[k + 1]->x1 - nomes[k]->x1) <= 1e-6;
+        const double de = nomes[k]->y1, ate = seguinte ? nomes[k + 1]->y1 : chave->y2;
+        double desde = chave->x1;
+        for (const picture_op* n : nomes)
+            if (n->x1 < nomes[k]->x1 - 1e-6)
+                desde = std::max(desde, n->x1);
         entrada_chave e{nomes[k]->str, std::nullopt, -1};
         for (const picture_op& op : diario) {
             if (op.scale_width != scale_width)
                 continue;
             const auto f = forma_de(op);
             const QPointF c = f ? centro(op) : QPointF(op.x1, op.y1);
-            if (!chave->contem(c.x(), c.y()) || c.x() >= nomes[k]->x1 || c.y() <= de || c.y() >= ate)
+            if (!chave->contem(c.x(), c.y()) || c.x() >= nomes[k]->x1 || c.x() <= desde || c.y() <= de || c.y() >= ate)
                 continue;
             if (f)
                 e.forma = f;

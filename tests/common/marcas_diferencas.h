@@ -40,8 +40,8 @@ struct entrada_chave {
     int estilo = -1;                   // the sample's draw style
 };
 // The key of the stimuli drawn in `scale_width`'s scale (a white box inside
-// the chart): its names top to bottom, each with the mark and the pen
-// drawn on its row. Empty without a key.
+// the chart): its names column by column, each column top to bottom, each
+// with the mark and the pen drawn on its row before it. Empty without a key.
 std::vector<entrada_chave> chave_estimulos(const std::vector<platform::picture_op>& diario, double scale_width);
 
 // The points of colour `cor`, each with the stimulus a reader finds for it:
