@@ -215,7 +215,7 @@ private:
     // stored (false: the command ends), the window closed, the dialog, the
     // window shown and reloaded. The window closes only after its texts
     // are stored: false, and it stays open, when they were not.
-    bool sub__passo_salvar(const QString& procedimento);
+    bool sub__passo_salvar();
     bool sub__fecha_cadastro(const QString& procedimento);
     void sub__recarrega_cadastro();
     bool sub__dialogo_manutencao(const QString& procedimento, const std::function<void()>& dialogo);

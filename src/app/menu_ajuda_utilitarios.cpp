@@ -341,16 +341,15 @@ void mdi__22_potencial::mnu__revalidar_calibracao_Click()
 
 // ---- Utilitários ------------------------------------------------------------------------
 
-bool mdi__22_potencial::sub__passo_salvar(const QString& procedimento)
+bool mdi__22_potencial::sub__passo_salvar()
 {
     if (g_modulo_ativo != 1 || !cadastro_)
         return true;
     frm__22_cadastro& janela = *cadastro_;
-    const int32_t r = janela.fun__salva_dados_consulta(g_lng_id_paciente, g_lng_id_indice_consulta,
-                                                        janela.codigo_exame_selecionado());
-    if (r < 0)
-        gsub__erro_padrao(procedimento, JANELA, 0, QString());
-    return r == 0;
+    // A store that failed said why in its own box; the command has nothing
+    // to add to it (the error is no longer its own to name).
+    return janela.fun__salva_dados_consulta(g_lng_id_paciente, g_lng_id_indice_consulta,
+                                            janela.codigo_exame_selecionado()) == 0;
 }
 
 bool mdi__22_potencial::sub__fecha_cadastro(const QString& procedimento)
@@ -360,7 +359,7 @@ bool mdi__22_potencial::sub__fecha_cadastro(const QString& procedimento)
     // What the operator typed there and did not store yet would go with the
     // window: the store goes first, and a store that fails or cannot go on
     // leaves the window open with its texts.
-    if (!sub__passo_salvar(procedimento))
+    if (!sub__passo_salvar())
         return false;
     // The window comes back where the operator left it, not on the patient
     // of the previous run.

@@ -1106,8 +1106,6 @@ void frm__22_cadastro::dtc__lista_pacientes_Change()
                     if (m_pacientes[i].id_paciente == g_lng_id_paciente)
                         m_linha_atual = static_cast<int>(i);
                 restaurar_combo();
-                if (r < 0)
-                    platform::gsub__erro_padrao(proc, k_janela, 0, QString());
                 return;
             }
             g_lng_id_paciente = m_pacientes[achado].id_paciente;
@@ -1303,8 +1301,6 @@ void frm__22_cadastro::tab__data_consultas_Click(int PreviousTab)
                 // The consultation on display stays current, and so does its tab.
                 if (!m_salvar_reconstruiu)
                     restaurar_aba_data();
-                if (r < 0)
-                    platform::gsub__erro_padrao(proc, k_janela, 0, QString());
                 return;
             }
         }
@@ -1378,11 +1374,8 @@ void frm__22_cadastro::sub__key_paciente_mover(uint8_t byt_direcao)
     try {
         const int32_t r = fun__salva_dados_consulta(g_lng_id_paciente, g_lng_id_indice_consulta,
                                                     tab__exames->currentIndex() + 1);
-        if (r < 0) {
-            platform::gsub__erro_padrao(proc, k_janela, 0, QString());
-            return;
-        }
-        if (r > 0)
+        // A store that failed said why in its own box.
+        if (r != 0)
             return;
         QAction* anterior = tecla(QStringLiteral("key_move_anterior"));
         QAction* proximo = tecla(QStringLiteral("key_move_proximo"));

@@ -5,8 +5,9 @@
 // typed there (another station may have stored it meanwhile); after the
 // restore the window keeps what is then typed in it, whenever the frame is
 // shown again. A store that fails on a full data drive says so once, in its
-// own box: the save key and the exit add no box of their own, and the
-// compaction does not run while the window holds texts it could not store.
+// own box: the save key, the exit, the move to another patient and the
+// maintenance commands add no box of their own, and the compaction does not
+// run while the window holds texts it could not store.
 // Each road runs under the C locale and as a clinic runs the program (pt_BR,
 // Qt's texts translated).
 #include "app_fixture.h"
@@ -20,7 +21,9 @@
 #include "platform/prompts.h"
 #include "platform/string_table.h"
 #include "records/frm__22_cadastro.h"
+#include "records/records_state.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -60,26 +63,30 @@ protected:
 
     // The frame on Ana Souza, whose BERA texts of consultation 1 were stored
     // earlier and stand in the records window's boxes.
-    void abre()
+    // With `outro_paciente`, a second patient stands after her in the list.
+    void abre(bool outro_paciente = false)
     {
-        ASSERT_NO_FATAL_FAILURE(abre_com_paciente([this] {
+        ASSERT_NO_FATAL_FAILURE(abre_com_paciente([this, outro_paciente] {
             sql(QStringLiteral("INSERT INTO Consulta_Historicos (id_consulta_historicos, id_indice_consulta, "
                                "id_tipo_exame, Diagnostico, Historia_Clinica, Avaliacao_Final) "
                                "VALUES (1, 1, 1, 'Diagnostico antigo', ?, 'Avaliacao antiga')"),
                 {k_historia_antiga});
+            if (outro_paciente)
+                sql(QStringLiteral("INSERT INTO paciente (id_paciente, nome, id_Sexo, nascimento) "
+                                   "VALUES (2, 'Bruno Lima', 1, '1975-01-20')"));
         }));
         ASSERT_EQ(historia_na_caixa(), k_historia_antiga);
     }
     // The same, with the data folder on a small drive of its own, which
     // stays until the frame has closed; false when the drive cannot be had.
-    bool abre_em_unidade_pequena()
+    bool abre_em_unidade_pequena(bool outro_paciente = false)
     {
         disco_.emplace(tmp(QStringLiteral("dados")), 4 * 1024 * 1024);
         if (!disco_->ativa())
             return false;
         grava_ini(secao::PATH, chave::PATH_BANCO_DADOS, disco_->pasta());
         EXPECT_TRUE(database::create_installed_database(database::database_file(disco_->pasta())));
-        abre();
+        abre(outro_paciente);
         EXPECT_EQ(QDir::cleanPath(pasta()), QDir::cleanPath(disco_->pasta()));
         return !testing::Test::HasFatalFailure();
     }
@@ -289,7 +296,11 @@ INSTANTIATE_TEST_SUITE_P(, CompactionWhoseStoreFails, testing::Bool(),
 
 // ---- The save key and the exit -----------------------------------------------------
 
-enum class Via { tecla_salvar, menu_salvar, sair };
+// The roads that store the records window's texts before they go on: the
+// save key, Cadastro › Salvar, the exit, the move to the next patient and a
+// maintenance command (Utilitários › Pacientes › Exportar). A store that
+// fails stops the last two where they are.
+enum class Via { tecla_salvar, menu_salvar, sair, proximo_paciente, exportar };
 
 class AFailedStoreIsSaidOnce : public TextsTypedBeforeTheRecordsWindowCloses,
                                public testing::WithParamInterface<std::tuple<Via, bool>> {
@@ -298,21 +309,27 @@ protected:
     {
         if (via == Via::tecla_salvar) {
             ASSERT_NO_FATAL_FAILURE(clica_tecla_cadastro(*frame_->cadastro(), "key_salvar_dados"));
+        } else if (via == Via::proximo_paciente) {
+            ASSERT_NO_FATAL_FAILURE(clica_tecla_cadastro(*frame_->cadastro(), "key_move_proximo"));
+        } else if (via == Via::exportar) {
+            ASSERT_NO_FATAL_FAILURE(menu("mnu__utilitarios__pacientes__exportar"));
         } else {
             ASSERT_NO_FATAL_FAILURE(menu("mnu__cadastro__consulta_salvar"));
         }
     }
+    static bool so_salva(Via via) { return via == Via::tecla_salvar || via == Via::menu_salvar; }
 };
 
 TEST_P(AFailedStoreIsSaidOnce, ByTheRecordsWindowsOwnBoxAlone)
 {
     const auto [via, em_clinica] = GetParam();
     ASSERT_NO_FATAL_FAILURE(fala_como_na_clinica(em_clinica));
-    if (!abre_em_unidade_pequena())
+    if (!abre_em_unidade_pequena(via == Via::proximo_paciente))
         GTEST_SKIP() << sem_unidade();
     ASSERT_NO_FATAL_FAILURE(digita_historia(*frame_->cadastro(), k_digitada));
     ASSERT_NO_FATAL_FAILURE(enche());
     const QByteArray registro_antes = testsupport::read_file(registro());
+    const auto janelas_antes = QApplication::topLevelWidgets().size();
 
     PromptScript script;
     if (via == Via::sair) {
@@ -338,6 +355,13 @@ TEST_P(AFailedStoreIsSaidOnce, ByTheRecordsWindowsOwnBoxAlone)
     EXPECT_EQ(gravado("Historia_Clinica"), k_historia_antiga);
     EXPECT_EQ(testsupport::read_file(registro()), registro_antes);
     EXPECT_EQ(historia_na_caixa(), k_digitada);
+    if (!so_salva(via)) {
+        // Stopped where it was: the same patient, no export window.
+        EXPECT_EQ(g_str_nome_paciente, QStringLiteral("Ana Souza"));
+        EXPECT_EQ(QApplication::topLevelWidgets().size(), janelas_antes);
+        EXPECT_NE(frame_->cadastro(), nullptr);
+        return;
+    }
 
     // With room again the same command stores it, without a word.
     ASSERT_NO_FATAL_FAILURE(libera());
@@ -349,13 +373,16 @@ TEST_P(AFailedStoreIsSaidOnce, ByTheRecordsWindowsOwnBoxAlone)
 }
 
 INSTANTIATE_TEST_SUITE_P(, AFailedStoreIsSaidOnce,
-                         testing::Combine(testing::Values(Via::tecla_salvar, Via::menu_salvar, Via::sair),
+                         testing::Combine(testing::Values(Via::tecla_salvar, Via::menu_salvar, Via::sair,
+                                                          Via::proximo_paciente, Via::exportar),
                                           testing::Bool()),
                          [](const testing::TestParamInfo<std::tuple<Via, bool>>& i) {
                              const Via v = std::get<0>(i.param);
-                             return std::string(v == Via::tecla_salvar  ? "SaveKey"
-                                                : v == Via::menu_salvar ? "SaveMenu"
-                                                                        : "Exit") +
+                             return std::string(v == Via::tecla_salvar       ? "SaveKey"
+                                                : v == Via::menu_salvar      ? "SaveMenu"
+                                                : v == Via::proximo_paciente ? "NextPatient"
+                                                : v == Via::exportar         ? "PatientExport"
+                                                                             : "Exit") +
                                     "_" + nome_locale(std::get<1>(i.param));
                          });
 

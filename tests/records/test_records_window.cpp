@@ -332,9 +332,10 @@ TEST_F(records_window, StoreThatCannotGoOnStopsTheChangeAndShowsCurrentPatient)
     const Caso casos[] = {
         // Result 1: the current date is not usable; the operator is told why.
         {"data inutilizável", [](records_window&) { g_str_data_consulta = QStringLiteral("31/02/2012"); }, 1},
-        // Result -1: the store fails (its box, then the caller's).
+        // Result -1: the store fails, and its own box says why; the change
+        // of patient adds none.
         {"falha ao gravar",
-         [](records_window& t) { t.exec(QStringLiteral("DROP TABLE Consulta_Historicos")); }, 2},
+         [](records_window& t) { t.exec(QStringLiteral("DROP TABLE Consulta_Historicos")); }, 1},
     };
     const int a = paciente(QStringLiteral("Ana Lima"));
     const int b = paciente(QStringLiteral("Bruno Souza"));
@@ -349,6 +350,8 @@ TEST_F(records_window, StoreThatCannotGoOnStopsTheChangeAndShowsCurrentPatient)
         platform::PromptScript script;
         escolher(QStringLiteral("Bruno Souza"));
         EXPECT_EQ(script.messages().size(), static_cast<size_t>(caso.caixas_de_erro)) << caso.nome;
+        for (const QString& t : script.message_texts())
+            EXPECT_FALSE(t.startsWith(QStringLiteral("Erro:0 "))) << caso.nome << ": " << t.toStdString();
         EXPECT_EQ(g_lng_id_paciente, a) << caso.nome;
         EXPECT_EQ(g_lng_id_indice_consulta, ka) << caso.nome;
         EXPECT_EQ(g_str_nome_paciente, QStringLiteral("Ana Lima")) << caso.nome;
