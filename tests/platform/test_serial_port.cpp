@@ -179,10 +179,13 @@ TEST_F(SerialPortControl, BytesBothWaysThroughAPseudoTerminal)
     EXPECT_FALSE(port.PortOpen());
     // What the device sent while nobody had the port open is not kept.
     pty.write("stale");
-    usleep(50000);
     port.setPortOpen(true);
-    process_until([] { return false; }, 100);
-    EXPECT_EQ(port.InBufferCount(), 0);
+    // A byte the device sends after the opening closes what can arrive:
+    // bytes kept from before would come ahead of it.
+    pty.write("M");
+    process_until([&] { return port.InBufferCount() >= 1; });
+    port.setInputLen(0);
+    EXPECT_EQ(port.Input(), QByteArray("M"));
 }
 
 TEST_F(SerialPortControl, TimerMarksItsTag)
