@@ -9,7 +9,7 @@
 // group's access.
 #include "app/trava_pasta_dados.h"
 #include "app_fixture.h"
-#include "common/limites_processo.h"
+#include "pasta_de_dois_usuarios.h"
 
 #include "config/config.h"
 
@@ -43,6 +43,7 @@
 #include <linux/kcmp.h>
 
 using namespace platform;
+using namespace dois_usuarios;
 
 namespace {
 
@@ -63,88 +64,6 @@ public:
 
 private:
     TravaPastaDados trava_;
-};
-
-// Another Unix user of the machine (a uid and gid no account uses), for a
-// test that runs as the superuser: the clinic's second user on a folder the
-// administrator shares with the group `gid`.
-struct OutroUsuario {
-    uid_t uid = 4242;
-    gid_t gid = 4243;
-};
-
-// Why this test process cannot start a process as another user ("" when it can).
-QString sem_troca_de_usuario()
-{
-    return ::geteuid() == 0 ? QString() : QStringLiteral("starting a process as another user needs the superuser");
-}
-
-// A child process (as `usuario` when given: that uid, with `gid` its only
-// group) that runs `no_filho` at once, reports the byte it returned and then
-// stays until this goes, keeping whatever it opened.
-class Filho {
-public:
-    Filho(const std::function<char()>& no_filho, const OutroUsuario* usuario = nullptr)
-    {
-        int pronto[2];
-        int fim[2];
-        if (::pipe2(pronto, O_CLOEXEC) != 0)
-            return;
-        if (::pipe2(fim, O_CLOEXEC) != 0) {
-            ::close(pronto[0]);
-            ::close(pronto[1]);
-            return;
-        }
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(pronto[0]);
-            ::close(fim[1]);
-            char sinal = 'U';
-            if (!usuario || (::setgroups(1, &usuario->gid) == 0 && ::setgid(usuario->gid) == 0 &&
-                             ::setuid(usuario->uid) == 0))
-                sinal = no_filho();
-            if (::write(pronto[1], &sinal, 1) != 1)
-                ::_exit(2);
-            char c;
-            while (::read(fim[0], &c, 1) > 0) {
-            }
-            ::_exit(0);
-        }
-        ::close(pronto[1]);
-        ::close(fim[0]);
-        fim_ = fim[1];
-        if (pid_ < 0) {
-            ::close(pronto[0]);
-            return;
-        }
-        ssize_t n;
-        do
-            n = ::read(pronto[0], &resposta_, 1);
-        while (n < 0 && errno == EINTR);
-        ::close(pronto[0]);
-        if (n != 1)
-            resposta_ = '\0';
-    }
-    ~Filho()
-    {
-        if (fim_ >= 0)
-            ::close(fim_);  // the child reads the end of its pipe and ends
-        if (pid_ > 0) {
-            int estado = 0;
-            while (::waitpid(pid_, &estado, 0) < 0 && errno == EINTR) {
-            }
-        }
-    }
-    Filho(const Filho&) = delete;
-    Filho& operator=(const Filho&) = delete;
-    // What the child's work returned ('U' when it could not become the user).
-    char resposta() const { return resposta_; }
-    pid_t pid() const { return pid_; }
-
-private:
-    pid_t pid_ = -1;
-    int fim_ = -1;
-    char resposta_ = '\0';
 };
 
 class OutraCopiaEmOutroProcesso : public OutraCopia {
@@ -337,54 +256,6 @@ TEST_F(DatabaseReplacedBesideAnotherCopy, TheDemonstrationRestoreIsRefusedWhileA
 }
 
 
-// A data folder as an administrator shares one: owned by the superuser and
-// the group of the clinic's users, mode 2770, under a folder every user can
-// pass through (the temporary location when all its parents let them, /tmp
-// otherwise). Removed with all it holds when it goes.
-class PastaPartilhada {
-public:
-    explicit PastaPartilhada(gid_t grupo)
-    {
-        QString base = QDir::tempPath();
-        if (!atravessavel(base))
-            base = QStringLiteral("/tmp");
-        QByteArray modelo = QFile::encodeName(base + QStringLiteral("/quorvel-partilhada-XXXXXX"));
-        if (!::mkdtemp(modelo.data()))
-            return;
-        raiz_ = QFile::decodeName(modelo);
-        dados_ = raiz_ + QStringLiteral("/dados");
-        const QByteArray dados = QFile::encodeName(dados_);
-        ok_ = atravessavel(base) && ::chmod(modelo.constData(), 0711) == 0 && ::mkdir(dados.constData(), 0) == 0 &&
-              ::chown(dados.constData(), 0, grupo) == 0 && ::chmod(dados.constData(), 02770) == 0;
-    }
-    ~PastaPartilhada()
-    {
-        if (!raiz_.isEmpty())
-            QDir(raiz_).removeRecursively();
-    }
-    PastaPartilhada(const PastaPartilhada&) = delete;
-    PastaPartilhada& operator=(const PastaPartilhada&) = delete;
-    bool ok() const { return ok_; }
-    QString caminho() const { return dados_; }
-
-private:
-    // Whether every user may pass through `pasta` and each folder above it.
-    static bool atravessavel(const QString& pasta)
-    {
-        for (QString p = QDir::cleanPath(QDir(pasta).absolutePath());; p = QFileInfo(p).path()) {
-            struct stat st {};
-            if (::stat(QFile::encodeName(p).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || !(st.st_mode & S_IXOTH))
-                return false;
-            if (p == QLatin1String("/"))
-                return true;
-        }
-    }
-
-    QString raiz_;
-    QString dados_;
-    bool ok_ = false;
-};
-
 // The open files that hold a lock on `arquivo`, in this process and in the
 // processes `outros`, each open counted once however many processes share
 // it (a forked child shares its parent's opens): one per copy that holds
@@ -434,92 +305,13 @@ int travas_no_arquivo(const QString& arquivo, const std::vector<pid_t>& outros =
     return int(abertos.size());
 }
 
-unsigned modo(const QString& caminho)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(caminho).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
-}
-
-gid_t grupo(const QString& caminho)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(caminho).constData(), &st) == 0 ? st.st_gid : gid_t(-1);
-}
-
-uid_t dono(const QString& caminho)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(caminho).constData(), &st) == 0 ? st.st_uid : uid_t(-1);
-}
-
 // Two Unix users of the clinic on one shared data folder: this process, as
 // an ordinary user does (file modes enforced), and a second user's copy in
 // a process of its own under another uid, of the folder's group.
-class DataFolderOfTwoUsers : public DatabaseReplacedBesideAnotherCopy {
+class DataFolderOfTwoUsers : public DoisUsuariosNaPasta<DatabaseReplacedBesideAnotherCopy> {
 protected:
-    void SetUp() override
-    {
-        DatabaseReplacedBesideAnotherCopy::SetUp();
-        const QString sem = sem_troca_de_usuario();
-        if (!sem.isEmpty())
-            GTEST_SKIP() << sem.toStdString();
-        // Nothing of what the program makes may count on a permissive umask.
-        mascara_ = ::umask(077);
-        partilhada_ = std::make_unique<PastaPartilhada>(usuario_.gid);
-        ASSERT_TRUE(partilhada_->ok());
-        grava_ini(secao::PATH, chave::PATH_BANCO_DADOS, dados());
-        sem_privilegios_ = std::make_unique<testsupport::SoPermissoesDosArquivos>();
-    }
-    void TearDown() override
-    {
-        DatabaseReplacedBesideAnotherCopy::TearDown();
-        sem_privilegios_.reset();
-        if (mascara_)
-            ::umask(*mascara_);
-    }
-
-    QString dados() const { return partilhada_->caminho(); }
-    QString banco() const { return database::database_file(dados()); }
-    QString trava() const { return QDir(dados()).filePath(QLatin1String(TravaPastaDados::kArquivo)); }
-    QString laudos() const { return QDir(dados()).filePath(QStringLiteral("laudos")); }
-
-    // Whether the other user may open `arquivo` to read and write it (what
-    // the database needs for a save that is not refused as read-only).
-    bool outro_abre(const QString& arquivo) const
-    {
-        const Filho filho(
-            [nome = QFile::encodeName(arquivo)] {
-                const int fd = ::open(nome.constData(), O_RDWR | O_CLOEXEC);
-                return fd >= 0 && ::close(fd) == 0 ? 'S' : 'N';
-            },
-            &usuario_);
-        return filho.resposta() == 'S';
-    }
-    // Whether the other user may file a report copy in `pasta`.
-    bool outro_arquiva_em(const QString& pasta) const
-    {
-        const Filho filho(
-            [nome = QFile::encodeName(QDir(pasta).filePath(QStringLiteral("COPIA-DO-OUTRO.PDF")))] {
-                const int fd = ::open(nome.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-                return fd >= 0 && ::close(fd) == 0 && ::unlink(nome.constData()) == 0 ? 'S' : 'N';
-            },
-            &usuario_);
-        return filho.resposta() == 'S';
-    }
-    // The group of the clinic's users may read and write it.
-    void do_grupo(const QString& caminho, const char* oque) const
-    {
-        SCOPED_TRACE(oque);
-        EXPECT_EQ(modo(caminho) & 0660, 0660u) << std::oct << modo(caminho);
-        EXPECT_EQ(modo(caminho) & 07, 0u) << std::oct << modo(caminho);
-        EXPECT_EQ(grupo(caminho), usuario_.gid);
-        EXPECT_TRUE(outro_abre(caminho));
-    }
-
-    const OutroUsuario usuario_;
-    std::optional<mode_t> mascara_;
-    std::unique_ptr<PastaPartilhada> partilhada_;
-    std::unique_ptr<testsupport::SoPermissoesDosArquivos> sem_privilegios_;
+    QString trava() const { return em_dados(QLatin1String(TravaPastaDados::kArquivo)); }
+    QString laudos() const { return em_dados(QStringLiteral("laudos")); }
 };
 
 TEST_F(DataFolderOfTwoUsers, BothHoldTheFolderAndTheDatabaseKeepsTheGroupsAccessThroughEveryJob)
