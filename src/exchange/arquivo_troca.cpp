@@ -56,11 +56,12 @@ int abrir_pasta(const QByteArray& nome)
 // What a work folder holds, as the system lists it: the names of this
 // user's files (folders of his aside), and the first name of another
 // user's (empty when there is none). `lido` is false when the listing
-// failed.
+// failed, with the system's error number in `erro`.
 struct conteudo_pasta {
     std::vector<QByteArray> proprios;
     QByteArray alheio;
     bool lido = false;
+    int erro = 0;
 };
 
 conteudo_pasta conteudo(int fd)
@@ -69,6 +70,7 @@ conteudo_pasta conteudo(int fd)
     const int copia = ::dup(fd);
     DIR* d = copia < 0 ? nullptr : ::fdopendir(copia);
     if (!d) {
+        c.erro = errno;
         if (copia >= 0)
             ::close(copia);
         return c;
@@ -78,6 +80,7 @@ conteudo_pasta conteudo(int fd)
         errno = 0;
         const dirent* e = ::readdir(d);
         if (!e) {
+            c.erro = errno;
             c.lido = errno == 0;
             break;
         }
@@ -88,6 +91,7 @@ conteudo_pasta conteudo(int fd)
         if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno == ENOENT)
                 continue;  // gone meanwhile
+            c.erro = errno;
             c.lido = false;
             break;
         }
@@ -143,8 +147,9 @@ bool prepara_pasta_trabalho(const QString& caminho, QString* motivo)
     // it is, it stays as it is.
     if (!S_ISDIR(st.st_mode))
         return recusa(motivo_do_sistema(ENOTDIR));
-    // An existing one keeps the mode it has (criar_pasta_privada opens this
-    // user's own to a shared folder's group, and narrows nothing).
+    // An existing one keeps the mode it has: criar_pasta_privada narrows
+    // nothing, and only opens this user's own, the owner's alone, to the
+    // group of a shared data folder.
     if (!platform::criar_pasta_privada(caminho)) {
         if (::faccessat(AT_FDCWD, nome.constData(), R_OK | W_OK | X_OK, AT_EACCESS) != 0)
             return recusa(motivo_do_sistema(errno));
@@ -155,7 +160,7 @@ bool prepara_pasta_trabalho(const QString& caminho, QString* motivo)
         return recusa(motivo_do_sistema(errno));
     const conteudo_pasta c = conteudo(fd);
     bool ok = c.lido;
-    int numero = c.lido ? 0 : errno;
+    int numero = c.erro;
     // What another user put there (a job of his at the same second, one a
     // killed job left) is his: neither emptied nor written over.
     if (ok && !c.alheio.isEmpty()) {
