@@ -255,31 +255,6 @@ protected:
         return script.message_texts();
     }
 
-    // Utilitários › Pacientes › Importar: `zip` opened, every patient it
-    // lists ticked and imported, the window closed with Cancelar. As above.
-    QStringList importa_pelo_menu(const QString& zip, QString* pasta, unsigned* modo_pasta)
-    {
-        PromptScript script;
-        script.answer_file(zip);
-        script.on_modal([&](QDialog* d) {
-            auto* w = qobject_cast<frm__22_cadastro_paciente_importar*>(d);
-            if (!w)
-                return int(QDialog::Rejected);
-            w->show();
-            QTest::mouseClick(w->cmd__abrir_arquivo, Qt::LeftButton);
-            *pasta = usada("IMPORT_");
-            *modo_pasta = modo(*pasta);
-            if (w->cmd__importar->isEnabled()) {
-                QTest::mouseClick(w->chk__selecionar, Qt::LeftButton);
-                QTest::mouseClick(w->cmd__importar, Qt::LeftButton);
-            }
-            QTest::mouseClick(w->cmd__cancelar, Qt::LeftButton);
-            return int(QDialog::Rejected);
-        });
-        frame_->mnu(QStringLiteral("mnu__utilitarios__pacientes__importar"))->trigger();
-        return script.message_texts();
-    }
-
     qint64 pacientes(const QString& nome)
     {
         QSqlQuery q(database::cnt_banco());
@@ -316,11 +291,13 @@ TEST_P(ExchangeWorkFoldersOfTwoUsers, AJobUsesAWorkFolderOfItsNameAsItIsOrSaysWh
     QString pasta;
     unsigned modo_pasta = 0;
     const QStringList exportacao = exporta_pelo_menu(exportado, &pasta, &modo_pasta);
-    const QString soma_antes = testsupport::sha256_file(banco(), "before the import");
-    QString pasta_importacao;
-    unsigned modo_importacao = 0;
-    const QStringList importacao = importa_pelo_menu(para_importar, &pasta_importacao, &modo_importacao);
-    const QString soma_depois = testsupport::sha256_file(banco(), "after the import");
+    PromptScript script;
+    const somas_importacao soma =
+        importa_pelo_menu(*frame_, script, para_importar, QStringLiteral("Ana Souza"), r.chave);
+    const QStringList importacao = script.message_texts();
+    // The folder the import worked in, by the name its window keeps.
+    const QString pasta_importacao =
+        exchange::caminho_pasta(dados(), frm__22_cadastro_paciente_importar::fstr_pasta_importacao);
 
     if (r.modo_em_uso) {
         EXPECT_EQ(exportacao, QStringList{LoadResString(1094)});
@@ -329,16 +306,14 @@ TEST_P(ExchangeWorkFoldersOfTwoUsers, AJobUsesAWorkFolderOfItsNameAsItIsOrSaysWh
         EXPECT_EQ(entrada->nome, QLatin1String(kBanco));
         EXPECT_TRUE(importacao.isEmpty()) << importacao.join('\n').toStdString();
         EXPECT_EQ(pacientes(QStringLiteral("Ana Souza")), 1);
-        // The folder the job used kept the mode it had (a new one: the
-        // shared folder's), and what the job wrote there is the group's.
-        for (const auto& [usada, modo_usada, oque] :
-             {std::tuple{pasta, modo_pasta, "the export"}, std::tuple{pasta_importacao, modo_importacao, "the import"}}) {
-            SCOPED_TRACE(oque);
-            ASSERT_FALSE(usada.isEmpty());
-            EXPECT_EQ(modo_usada, r.modo_em_uso) << std::oct << modo_usada;
+        // The folder the export used kept the mode it had (a new one: the
+        // shared folder's); the import took the one of its second too.
+        ASSERT_FALSE(pasta.isEmpty());
+        EXPECT_EQ(modo_pasta, r.modo_em_uso) << std::oct << modo_pasta;
+        for (const QString& usada : {pasta, pasta_importacao}) {
             // A new folder, or the leftover of its second.
-            EXPECT_EQ(antes_.count(usada) ? antes_.at(usada) == Estado{} : true, r.o_que == Resto::nada)
-                << usada.toStdString();
+            ASSERT_TRUE(antes_.count(usada)) << usada.toStdString();
+            EXPECT_EQ(antes_.at(usada) == Estado{}, r.o_que == Resto::nada) << usada.toStdString();
         }
     } else {
         const QStringList recusa = recusas(r);
@@ -348,7 +323,7 @@ TEST_P(ExchangeWorkFoldersOfTwoUsers, AJobUsesAWorkFolderOfItsNameAsItIsOrSaysWh
         EXPECT_FALSE(QFileInfo::exists(exportado));
         ASSERT_EQ(importacao.size(), 1) << importacao.join('\n').toStdString();
         EXPECT_TRUE(recusa.contains(importacao[0])) << importacao[0].toStdString();
-        EXPECT_EQ(soma_depois, soma_antes) << "the database changed";
+        EXPECT_EQ(soma.depois, soma.antes) << "the database changed";
         EXPECT_EQ(pacientes(QStringLiteral("Ana Souza")), 0);
     }
     // Nothing of the other user's was taken, rewritten or narrowed; this
