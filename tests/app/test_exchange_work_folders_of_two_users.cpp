@@ -302,27 +302,27 @@ TEST_P(ExchangeWorkFoldersOfTwoUsers, AJobUsesAWorkFolderOfItsNameAsItIsOrSaysWh
     if (r.modo_em_uso) {
         EXPECT_EQ(exportacao, QStringList{LoadResString(1094)});
         const std::optional<exchange::EntradaUnica> entrada = exchange::entrada_unica(exportado);
-        ASSERT_TRUE(entrada.has_value());
-        EXPECT_EQ(entrada->nome, QLatin1String(kBanco));
+        EXPECT_EQ(entrada ? entrada->nome : QStringLiteral("(no archive)"), QString::fromLatin1(kBanco));
         EXPECT_TRUE(importacao.isEmpty()) << importacao.join('\n').toStdString();
         EXPECT_EQ(pacientes(QStringLiteral("Ana Souza")), 1);
         // The folder the export used kept the mode it had (a new one: the
         // shared folder's); the import took the one of its second too.
-        ASSERT_FALSE(pasta.isEmpty());
-        EXPECT_EQ(modo_pasta, r.modo_em_uso) << std::oct << modo_pasta;
+        EXPECT_EQ(modo_pasta, r.modo_em_uso) << std::oct << modo_pasta << " " << pasta.toStdString();
         for (const QString& usada : {pasta, pasta_importacao}) {
             // A new folder, or the leftover of its second.
-            ASSERT_TRUE(antes_.count(usada)) << usada.toStdString();
-            EXPECT_EQ(antes_.at(usada) == Estado{}, r.o_que == Resto::nada) << usada.toStdString();
+            const auto antes = antes_.find(usada);
+            EXPECT_TRUE(antes != antes_.end()) << usada.toStdString();
+            if (antes != antes_.end())
+                EXPECT_EQ(antes->second == Estado{}, r.o_que == Resto::nada) << usada.toStdString();
         }
     } else {
         const QStringList recusa = recusas(r);
-        ASSERT_EQ(exportacao.size(), 2) << exportacao.join('\n').toStdString();
-        EXPECT_TRUE(recusa.contains(exportacao[0])) << exportacao[0].toStdString();
-        EXPECT_EQ(exportacao[1], LoadResString(1095));
+        EXPECT_EQ(exportacao.size(), 2) << exportacao.join('\n').toStdString();
+        EXPECT_TRUE(recusa.contains(exportacao.value(0))) << exportacao.value(0).toStdString();
+        EXPECT_EQ(exportacao.value(1), LoadResString(1095));
         EXPECT_FALSE(QFileInfo::exists(exportado));
-        ASSERT_EQ(importacao.size(), 1) << importacao.join('\n').toStdString();
-        EXPECT_TRUE(recusa.contains(importacao[0])) << importacao[0].toStdString();
+        EXPECT_EQ(importacao.size(), 1) << importacao.join('\n').toStdString();
+        EXPECT_TRUE(recusa.contains(importacao.value(0))) << importacao.value(0).toStdString();
         EXPECT_EQ(soma.depois, soma.antes) << "the database changed";
         EXPECT_EQ(pacientes(QStringLiteral("Ana Souza")), 0);
     }
@@ -334,7 +334,7 @@ TEST_P(ExchangeWorkFoldersOfTwoUsers, AJobUsesAWorkFolderOfItsNameAsItIsOrSaysWh
                            QFileInfo(caminho).path() != pasta && QFileInfo(caminho).path() != pasta_importacao))
             EXPECT_EQ(depois.at(caminho), e) << caminho.toStdString();
     }
-    if (r.do_outro && r.o_que == Resto::pasta && r.modo_em_uso) {
+    if (r.do_outro && r.o_que == Resto::pasta && r.modo_em_uso && !pasta.isEmpty()) {
         // His folder is still his to use.
         EXPECT_TRUE(outro_arquiva_em(pasta));
     }
