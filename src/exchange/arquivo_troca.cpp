@@ -7,6 +7,7 @@
 #include "platform/arquivo_privado.h"
 #include "platform/erro_gravacao.h"
 #include "platform/error_box.h"
+#include "platform/prompts.h"
 #include "platform/string_table.h"
 
 #include <QDir>
@@ -15,6 +16,15 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStorageInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace exchange {
 
@@ -32,6 +42,70 @@ QString dois_digitos(int n)
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
+QString motivo_do_sistema(int numero)
+{
+    return QString::fromLocal8Bit(std::strerror(numero));
+}
+
+// The folder itself, never a link put under its name.
+int abrir_pasta(const QByteArray& nome)
+{
+    return ::open(nome.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// What a work folder holds, as the system lists it: the names of this
+// user's files (folders of his aside), and the first name of another
+// user's (empty when there is none). `lido` is false when the listing
+// failed, with the system's error number in `erro`.
+struct conteudo_pasta {
+    std::vector<QByteArray> proprios;
+    QByteArray alheio;
+    bool lido = false;
+    int erro = 0;
+};
+
+conteudo_pasta conteudo(int fd)
+{
+    conteudo_pasta c;
+    const int copia = ::dup(fd);
+    DIR* d = copia < 0 ? nullptr : ::fdopendir(copia);
+    if (!d) {
+        c.erro = errno;
+        if (copia >= 0)
+            ::close(copia);
+        return c;
+    }
+    c.lido = true;
+    for (;;) {
+        errno = 0;
+        const dirent* e = ::readdir(d);
+        if (!e) {
+            c.erro = errno;
+            c.lido = errno == 0;
+            break;
+        }
+        const QByteArray nome(e->d_name);
+        if (nome == "." || nome == "..")
+            continue;
+        struct stat st {};
+        if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT)
+                continue;  // gone meanwhile
+            c.erro = errno;
+            c.lido = false;
+            break;
+        }
+        if (st.st_uid != ::geteuid()) {
+            if (c.alheio.isEmpty())
+                c.alheio = nome;
+        } else if (!S_ISDIR(st.st_mode)) {
+            c.proprios.push_back(nome);
+        }
+    }
+    ::closedir(d);
+    return c;
+}
+
 } // namespace
 
 QString nome_pasta_trabalho(const QString& prefixo, const QTime& hora)
@@ -47,34 +121,85 @@ QString caminho_pasta(const QString& pasta_dados, const QString& nome_pasta)
     return QDir(pasta_dados).filePath(nome);
 }
 
-bool prepara_pasta_trabalho(const QString& caminho)
+bool prepara_pasta_trabalho(const QString& caminho, QString* motivo)
 {
-    // The work folder holds the patients' database while it is built or
-    // read: the owner's alone, whoever made it first.
-    QDir pasta(caminho);
-    if (pasta.exists()) {
-        bool ok = QFile::setPermissions(caminho, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                     QFileDevice::ExeOwner);
-        for (const QFileInfo& f : pasta.entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
-            ok = QFile::remove(f.absoluteFilePath()) && ok;
-        return ok;
+    const auto recusa = [&](const QString& porque) {
+        if (motivo)
+            *motivo = platform::LoadResString(31461).arg(QDir::toNativeSeparators(caminho), porque);
+        return false;
+    };
+    const QByteArray nome = QFile::encodeName(caminho);
+    struct stat st {};
+    if (::lstat(nome.constData(), &st) != 0) {
+        if (errno != ENOENT)
+            return recusa(motivo_do_sistema(errno));
+        // A new one takes the data folder's sharing: the owner's alone, or
+        // in a folder the clinic's group shares, the group's too.
+        if (platform::criar_pasta_privada(caminho))
+            return true;
+        const int numero = errno;
+        const QByteArray pai = QFile::encodeName(QFileInfo(caminho).absolutePath());
+        if (::faccessat(AT_FDCWD, pai.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+            return recusa(motivo_do_sistema(errno));
+        return recusa(motivo_do_sistema(numero ? numero : EIO));
     }
-    return platform::criar_pasta_privada(caminho);
+    // A file or a link under the folder's name is no work folder: whatever
+    // it is, it stays as it is.
+    if (!S_ISDIR(st.st_mode))
+        return recusa(motivo_do_sistema(ENOTDIR));
+    // An existing one keeps the mode it has: criar_pasta_privada narrows
+    // nothing, and only opens this user's own, the owner's alone, to the
+    // group of a shared data folder.
+    if (!platform::criar_pasta_privada(caminho)) {
+        if (::faccessat(AT_FDCWD, nome.constData(), R_OK | W_OK | X_OK, AT_EACCESS) != 0)
+            return recusa(motivo_do_sistema(errno));
+        return recusa(motivo_do_sistema(EACCES));
+    }
+    const int fd = abrir_pasta(nome);
+    if (fd < 0)
+        return recusa(motivo_do_sistema(errno));
+    const conteudo_pasta c = conteudo(fd);
+    bool ok = c.lido;
+    int numero = c.erro;
+    // What another user put there (a job of his at the same second, one a
+    // killed job left) is his: neither emptied nor written over.
+    if (ok && !c.alheio.isEmpty()) {
+        ::close(fd);
+        return recusa(platform::LoadResString(31462).arg(QFile::decodeName(c.alheio)));
+    }
+    // This user's files, left by an earlier job of the same name, go.
+    for (const QByteArray& arquivo : c.proprios)
+        if (ok && ::unlinkat(fd, arquivo.constData(), 0) != 0) {
+            numero = errno;
+            ok = false;
+        }
+    ::close(fd);
+    return ok || recusa(motivo_do_sistema(numero ? numero : EIO));
 }
 
 bool limpa_pasta_trabalho(const QString& pasta_dados, const QString& nome_pasta, bool apagar_pasta)
 {
     if (nome_pasta.isEmpty())
         return true;
-    const QString caminho = caminho_pasta(pasta_dados, nome_pasta);
-    QDir pasta(caminho);
-    if (!pasta.exists())
+    const QByteArray nome = QFile::encodeName(caminho_pasta(pasta_dados, nome_pasta));
+    struct stat st {};
+    // Nothing there, or something that is no folder: nothing of a job's.
+    if (::lstat(nome.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return true;
-    bool ok = true;
-    for (const QFileInfo& f : pasta.entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
-        ok = QFile::remove(f.absoluteFilePath()) && ok;
-    if (apagar_pasta)
-        ok = QDir().rmdir(caminho) && ok;
+    const bool propria = st.st_uid == ::geteuid();
+    const int fd = abrir_pasta(nome);
+    // Another user's folder this user cannot enter holds nothing of his.
+    if (fd < 0)
+        return !propria;
+    const conteudo_pasta c = conteudo(fd);
+    bool ok = c.lido;
+    for (const QByteArray& arquivo : c.proprios)
+        ok = ::unlinkat(fd, arquivo.constData(), 0) == 0 && ok;
+    ::close(fd);
+    // The folder goes only when it is this user's and holds nothing of
+    // another's; another user's folder stays his.
+    if (apagar_pasta && propria && c.alheio.isEmpty())
+        ok = ::rmdir(nome.constData()) == 0 && ok;
     return ok;
 }
 
@@ -86,7 +211,11 @@ QString nome_arquivo_padrao(const QString& prefixo, const QDate& data)
 
 BancoArquivo::BancoArquivo(const QString& caminho)
 {
-    if (QFileInfo::exists(caminho) && !QFile::remove(caminho))
+    // An earlier file of this user's under the name goes; another user's
+    // stays his, and the job cannot be done here.
+    struct stat st {};
+    if (::lstat(QFile::encodeName(caminho).constData(), &st) == 0 &&
+        (st.st_uid != ::geteuid() || !QFile::remove(caminho)))
         throw platform::RuntimeError(75, QStringLiteral("Path/File access error: ") + caminho);
     // Created empty and owner-only before SQLite opens it: the file, and
     // the journal SQLite gives the file's mode, never stand open to others.
@@ -268,8 +397,11 @@ bool exporta_arquivo(const QString& pasta_dados, const QString& nome_pasta, cons
 {
     try {
         const QString pasta = caminho_pasta(pasta_dados, nome_pasta);
-        if (!prepara_pasta_trabalho(pasta))
-            throw platform::RuntimeError(75, QStringLiteral("Path/File access error: ") + pasta);
+        QString motivo;
+        if (!prepara_pasta_trabalho(pasta, &motivo)) {
+            platform::MsgBox(motivo, platform::vbExclamation);
+            throw platform::RuntimeError(75, motivo);
+        }
         const QString banco = QDir(pasta).filePath(entrada);
         monta(banco);
         if (!grava_arquivo(arquivo, banco, progresso))

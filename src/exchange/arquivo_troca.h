@@ -26,10 +26,18 @@ namespace exchange {
 QString nome_pasta_trabalho(const QString& prefixo, const QTime& hora);
 // Full path of a work folder name inside the data folder.
 QString caminho_pasta(const QString& pasta_dados, const QString& nome_pasta);
-// Creates the folder, or empties it when it exists. False when it cannot.
-bool prepara_pasta_trabalho(const QString& caminho);
-// Deletes the folder's files and, with `apagar_pasta`, the folder itself.
-// Nothing for an empty name. False when something stayed.
+// Makes the work folder ready for a job. A new one follows the data
+// folder's sharing (the owner's alone, or in a folder the clinic's group
+// shares, the group's too); an existing one is used with the mode it has,
+// never narrowed, emptied of this user's files. Another user's files in it
+// are never removed: the folder then cannot be used, nor can a folder this
+// user may not read and write, or a file or link under its name. False
+// then, with the text that says so (naming the folder and why) in `motivo`
+// when given; nothing was removed.
+bool prepara_pasta_trabalho(const QString& caminho, QString* motivo = nullptr);
+// Deletes this user's files of the folder and, with `apagar_pasta`, the
+// folder itself when it is this user's and holds nothing of another's.
+// Nothing for an empty name. False when something of this user's stayed.
 bool limpa_pasta_trabalho(const QString& pasta_dados, const QString& nome_pasta, bool apagar_pasta);
 
 // "ex_roteiro_050113.zip" for prefix "ex_roteiro_" on 5 January 2013.
@@ -70,7 +78,8 @@ bool grava_arquivo(const QString& arquivo, const QString& banco,
 // An export job: prepares the work folder `nome_pasta` of `pasta_dados`,
 // has `monta` build the archive database `entrada` inside it, and stores it
 // in `arquivo` (`progresso` follows the writing of the archive). False with
-// the failure's text in `erro` (when given).
+// the failure's text in `erro` (when given); a work folder this user cannot
+// use is said to the operator, with its reason.
 bool exporta_arquivo(const QString& pasta_dados, const QString& nome_pasta, const QString& arquivo,
                      const QString& entrada, const std::function<void(const QString& banco)>& monta, QString* erro,
                      const platform::ZipProgressHandler& progresso = {});

@@ -130,8 +130,10 @@ QString polaridade(const QString& fonte)
 QVariant frequencia(const QVariant& v)
 {
     // A trace is listed and labelled by its rate, which "---" is not: a
-    // row without one stays empty, and the import refuses it as damaged.
-    if (v.isNull())
+    // row without one (Null, or an empty text) stays empty, and the import
+    // refuses it as damaged, naming the column, by the rule it applies to
+    // every stored rate.
+    if (vazio(v))
         return {};
     // The installed column counts tenths of a stimulus per second. A Single
     // is multiplied as a Single and keeps its seven digits: 17.1 gives 171.

@@ -15,7 +15,8 @@ namespace exchange {
 // new installed row (largest key + 1) whose Str_Tipo_Exame is
 // `str_tipo_exame`. A value the archive leaves empty (Null) gives "---",
 // the text of a setting that does not apply (but the rate and the level,
-// which every trace is shown by, stay empty); an empty ear gives
+// which every trace is shown by, stay empty, also when they are an empty
+// text); an empty ear gives
 // `str_ouvido_sinais` (the ear of the trace's signals), and an empty time
 // window the window of a new trace of exam type `int_tipo_exame`. The new
 // key; 0 when the archive has no such row, or after a failure (a missing

@@ -495,7 +495,7 @@ arquivo_pacientes abre_arquivo_pacientes_10(const QString& arquivo, const QStrin
     }
     if (listas == 0) {
         platform::MsgBox(caminho + platform::LoadResString(kSemLista), platform::vbExclamation, titulo);
-        QDir(pasta).removeRecursively();
+        limpa_pasta_trabalho(QFileInfo(pasta).absolutePath(), QFileInfo(pasta).fileName(), true);
         return arquivo_pacientes{};
     }
     const QString legivel = banco_legivel(lista, &motivo, arquivo);

@@ -508,8 +508,14 @@ arquivo_pacientes abre_arquivo_pacientes(const QString& arquivo, const QString& 
         r.situacao = arquivo_pacientes::problema;
         return r;
     };
-    if (!prepara_pasta_trabalho(pasta))
-        return recusa();
+    // A work folder this user cannot use is said as such: the archive is
+    // not at fault.
+    QString sem_pasta;
+    if (!prepara_pasta_trabalho(pasta, &sem_pasta)) {
+        platform::MsgBox(sem_pasta, platform::vbExclamation, platform::LoadResString(1101));
+        r.situacao = arquivo_pacientes::problema;
+        return r;
+    }
     platform::ZipExtractor zip;
     zip.ZIPFile = arquivo;
     if (!zip.contar())

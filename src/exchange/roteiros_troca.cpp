@@ -110,8 +110,14 @@ arquivo_roteiros abre_arquivo_roteiros(const QString& arquivo, const QString& pa
         r.situacao = arquivo_roteiros::problema;
         return r;
     };
-    if (!prepara_pasta_trabalho(pasta))
-        return recusa();
+    // A work folder this user cannot use is said as such: the archive is
+    // not at fault.
+    QString sem_pasta;
+    if (!prepara_pasta_trabalho(pasta, &sem_pasta)) {
+        platform::MsgBox(sem_pasta, platform::vbExclamation, platform::LoadResString(7019));
+        r.situacao = arquivo_roteiros::problema;
+        return r;
+    }
     const std::optional<EntradaUnica> entrada = entrada_unica(arquivo);
     if (!entrada)
         return recusa();

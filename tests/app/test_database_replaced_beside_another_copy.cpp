@@ -10,6 +10,7 @@
 #include "app/trava_pasta_dados.h"
 #include "app_fixture.h"
 #include "outra_copia.h"
+#include "pasta_de_dois_usuarios.h"
 #include "common/limites_processo.h"
 
 #include "config/config.h"
@@ -48,6 +49,7 @@
 
 using namespace platform;
 using namespace outras_copias;
+using namespace dois_usuarios;
 
 namespace {
 
@@ -308,54 +310,6 @@ TEST_F(ConversionAtTheStartBesideAnotherCopy, TheOldDatabaseIsConvertedOnlyWhile
     EXPECT_TRUE(outra_copia(Onde::OutroProcesso, dados())->segura());
 }
 
-// A data folder as an administrator shares one: owned by the superuser and
-// the group of the clinic's users, mode 2770, under a folder every user can
-// pass through (the temporary location when all its parents let them, /tmp
-// otherwise). Removed with all it holds when it goes.
-class PastaPartilhada {
-public:
-    explicit PastaPartilhada(gid_t grupo)
-    {
-        QString base = QDir::tempPath();
-        if (!atravessavel(base))
-            base = QStringLiteral("/tmp");
-        QByteArray modelo = QFile::encodeName(base + QStringLiteral("/quorvel-partilhada-XXXXXX"));
-        if (!::mkdtemp(modelo.data()))
-            return;
-        raiz_ = QFile::decodeName(modelo);
-        dados_ = raiz_ + QStringLiteral("/dados");
-        const QByteArray dados = QFile::encodeName(dados_);
-        ok_ = atravessavel(base) && ::chmod(modelo.constData(), 0711) == 0 && ::mkdir(dados.constData(), 0) == 0 &&
-              ::chown(dados.constData(), 0, grupo) == 0 && ::chmod(dados.constData(), 02770) == 0;
-    }
-    ~PastaPartilhada()
-    {
-        if (!raiz_.isEmpty())
-            QDir(raiz_).removeRecursively();
-    }
-    PastaPartilhada(const PastaPartilhada&) = delete;
-    PastaPartilhada& operator=(const PastaPartilhada&) = delete;
-    bool ok() const { return ok_; }
-    QString caminho() const { return dados_; }
-
-private:
-    // Whether every user may pass through `pasta` and each folder above it.
-    static bool atravessavel(const QString& pasta)
-    {
-        for (QString p = QDir::cleanPath(QDir(pasta).absolutePath());; p = QFileInfo(p).path()) {
-            struct stat st {};
-            if (::stat(QFile::encodeName(p).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || !(st.st_mode & S_IXOTH))
-                return false;
-            if (p == QLatin1String("/"))
-                return true;
-        }
-    }
-
-    QString raiz_;
-    QString dados_;
-    bool ok_ = false;
-};
-
 // The open files that hold a lock on `arquivo`, in this process and in the
 // processes `outros`, each open counted once however many processes share
 // it (a forked child shares its parent's opens): one per copy that holds
@@ -405,87 +359,13 @@ int travas_no_arquivo(const QString& arquivo, const std::vector<pid_t>& outros =
     return int(abertos.size());
 }
 
-unsigned modo(const QString& caminho)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(caminho).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
-}
-
-gid_t grupo(const QString& caminho)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(caminho).constData(), &st) == 0 ? st.st_gid : gid_t(-1);
-}
-
-uid_t dono(const QString& caminho)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(caminho).constData(), &st) == 0 ? st.st_uid : uid_t(-1);
-}
-
 // Two Unix users of the clinic on one shared data folder: this process, as
 // an ordinary user does (file modes enforced), and a second user's copy in
 // a process of its own under another uid, of the folder's group.
-class DataFolderOfTwoUsers : public DatabaseReplacedBesideAnotherCopy {
+class DataFolderOfTwoUsers : public DoisUsuariosNaPasta<DatabaseReplacedBesideAnotherCopy> {
 protected:
-    void SetUp() override
-    {
-        DatabaseReplacedBesideAnotherCopy::SetUp();
-        const QString sem = sem_troca_de_usuario();
-        if (!sem.isEmpty())
-            GTEST_SKIP() << sem.toStdString();
-        // Nothing of what the program makes may count on a permissive umask.
-        mascara_ = ::umask(077);
-        partilhada_ = std::make_unique<PastaPartilhada>(usuario_.gid);
-        ASSERT_TRUE(partilhada_->ok());
-        grava_ini(secao::PATH, chave::PATH_BANCO_DADOS, dados());
-        sem_privilegios_ = std::make_unique<testsupport::SoPermissoesDosArquivos>();
-    }
-    void TearDown() override
-    {
-        DatabaseReplacedBesideAnotherCopy::TearDown();
-        sem_privilegios_.reset();
-        if (mascara_)
-            ::umask(*mascara_);
-    }
-
-    QString dados() const { return partilhada_->caminho(); }
-    QString banco() const { return database::database_file(dados()); }
-    QString trava() const { return QDir(dados()).filePath(QLatin1String(TravaPastaDados::kArquivo)); }
-    QString laudos() const { return QDir(dados()).filePath(QStringLiteral("laudos")); }
-
-    // Whether the other user may open `arquivo` to read and write it (what
-    // the database needs for a save that is not refused as read-only).
-    bool outro_abre(const QString& arquivo) const
-    {
-        const Filho filho(
-            [nome = QFile::encodeName(arquivo)] {
-                const int fd = ::open(nome.constData(), O_RDWR | O_CLOEXEC);
-                return fd >= 0 && ::close(fd) == 0 ? 'S' : 'N';
-            },
-            &usuario_);
-        return filho.resposta() == 'S';
-    }
-    // Whether the other user may file a report copy in `pasta`.
-    bool outro_arquiva_em(const QString& pasta) const
-    {
-        const Filho filho(
-            [nome = QFile::encodeName(QDir(pasta).filePath(QStringLiteral("COPIA-DO-OUTRO.PDF")))] {
-                const int fd = ::open(nome.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-                return fd >= 0 && ::close(fd) == 0 && ::unlink(nome.constData()) == 0 ? 'S' : 'N';
-            },
-            &usuario_);
-        return filho.resposta() == 'S';
-    }
-    // The group of the clinic's users may read and write it.
-    void do_grupo(const QString& caminho, const char* oque) const
-    {
-        SCOPED_TRACE(oque);
-        EXPECT_EQ(modo(caminho) & 0660, 0660u) << std::oct << modo(caminho);
-        EXPECT_EQ(modo(caminho) & 07, 0u) << std::oct << modo(caminho);
-        EXPECT_EQ(grupo(caminho), usuario_.gid);
-        EXPECT_TRUE(outro_abre(caminho));
-    }
+    QString trava() const { return em_dados(QLatin1String(TravaPastaDados::kArquivo)); }
+    QString laudos() const { return em_dados(QStringLiteral("laudos")); }
 
     // The lock file of the folder another user's, the owner's alone (as an
     // earlier version made it).
@@ -509,11 +389,6 @@ protected:
                QStringLiteral("). Peça ao administrador que dê ao grupo dos usuários da pasta acesso de leitura e "
                               "gravação a esse arquivo e tente novamente. Nenhum arquivo foi alterado.");
     }
-
-    const OutroUsuario usuario_;
-    std::optional<mode_t> mascara_;
-    std::unique_ptr<PastaPartilhada> partilhada_;
-    std::unique_ptr<testsupport::SoPermissoesDosArquivos> sem_privilegios_;
 };
 
 TEST_F(DataFolderOfTwoUsers, BothHoldTheFolderAndTheDatabaseKeepsTheGroupsAccessThroughEveryJob)

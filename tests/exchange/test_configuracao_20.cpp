@@ -237,13 +237,23 @@ TEST_F(Configuracao20, ForATraceAnEmptyEarAndWindowComeFromTheTrace)
 }
 
 // A trace is listed by its rate, which "---" is not: a rate left empty
-// stays empty, for the import to refuse the row as damaged.
+// (Null, or an empty text) stays empty, for the import to refuse the row
+// as damaged, as it refuses any stored rate without a value.
 TEST_F(Configuracao20, AnEmptyRateStaysEmpty)
 {
-    ASSERT_NO_FATAL_FAILURE(arquivo({{{"Estimulo_Frequencia", QVariant()}}}));
-    const QVariantHash h = instalada(exchange::gfun__importa_configuracao_exame_versao_2_0(1, "Tracado"));
-    ASSERT_FALSE(h.isEmpty());
-    EXPECT_TRUE(h.value("str_frequencia").isNull());
+    const std::pair<const char*, QVariant> vazias[] = {{"Null", QVariant()}, {"empty text", QString("")}};
+    for (const auto& [nome, taxa] : vazias) {
+        SCOPED_TRACE(nome);
+        if (database::auxiliary_connection_open())
+            gsub__desconecta_bd_auxiliar();
+        QFile::remove(dir.file("IMPORT_ROT_101010/EX_ROTEIRO_QVR.MDB"));
+        ASSERT_NO_FATAL_FAILURE(arquivo({{{"Estimulo_Frequencia", taxa}}}));
+        script.clear();
+        const QVariantHash h = instalada(exchange::gfun__importa_configuracao_exame_versao_2_0(1, "Tracado"));
+        ASSERT_FALSE(h.isEmpty());
+        EXPECT_TRUE(h.value("str_frequencia").isNull());
+        EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('\n').toStdString();
+    }
 }
 
 TEST_F(Configuracao20, TheGivenExamTypeIsStoredAndTheArchiveKeyIsNotReused)

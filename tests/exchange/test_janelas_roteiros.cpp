@@ -22,7 +22,11 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTime>
 #include <QTreeWidget>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace extest;
 using platform::LoadResString;
@@ -211,6 +215,58 @@ TEST_F(JanelasRoteiros, OpeningABadArchiveEmptiesTheListAndACancelledDialogRemov
     script.answer_file("");
     QTest::mouseClick(w.cmd__abrir_arquivo, Qt::LeftButton);
     EXPECT_TRUE(QDir(origem).entryList({"IMPORT_ROT_*"}, QDir::Dirs).isEmpty());
+}
+
+// A file under the name of the job's work folder (the time of the job, to
+// the second) is no work folder: the export and the import say so, naming
+// it and why, under the windows' own captions, and the file stays as it was.
+TEST_F(JanelasRoteiros, AFileUnderTheWorkFolderNameRefusesTheJobNamingItAndStays)
+{
+    ASSERT_TRUE(exchange::exporta_roteiros(origem, "\\EXPORT_ROT_000000", arquivo, {1}));
+    ASSERT_TRUE(exchange::limpa_pasta_trabalho(origem, "\\EXPORT_ROT_000000", true));
+    // Every name the two jobs may take in the next two minutes.
+    const QTime agora = QTime::currentTime();
+    QStringList nomes;
+    QStringList recusas;
+    for (const char* prefixo : {"EXPORT_ROT_", "IMPORT_ROT_"})
+        for (int s = -2; s <= 120; ++s) {
+            nomes << QDir(origem).filePath(QString::fromLatin1(prefixo) + agora.addSecs(s).toString("HHmmss"));
+            ASSERT_TRUE(testsupport::write_file(nomes.back(), "arquivo do operador"));
+            recusas << LoadResString(31461).arg(QDir::toNativeSeparators(nomes.back()),
+                                                QString::fromLocal8Bit(std::strerror(ENOTDIR)));
+        }
+    const QString novo = dir.file("saída/ex_roteiro_novo.zip");
+    {
+        frm__22_roteiros_exportar w;
+        w.show();
+        marca(w.lvw__roteiro, 0);
+        script.answer_file(novo);
+        QTest::mouseClick(w.cmd__exportar, Qt::LeftButton);
+        const QStringList ditas = script.message_texts();
+        ASSERT_EQ(ditas.size(), 2) << ditas.join('\n').toStdString();
+        EXPECT_TRUE(recusas.contains(ditas[0])) << ditas[0].toStdString();
+        EXPECT_EQ(ditas[1], LoadResString(1095));
+        EXPECT_FALSE(QFileInfo::exists(novo));
+        script.clear();
+        QTest::mouseClick(w.cmd__cancelar, Qt::LeftButton);
+        EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('\n').toStdString();
+    }
+    {
+        frm__22_roteiros_importar w(roteiros::fun__excluir_roteiro);
+        w.show();
+        script.answer_file(arquivo);
+        QTest::mouseClick(w.cmd__abrir_arquivo, Qt::LeftButton);
+        ASSERT_EQ(script.messages().size(), 1u);
+        EXPECT_TRUE(recusas.contains(script.messages()[0].prompt)) << script.messages()[0].prompt.toStdString();
+        EXPECT_EQ(script.messages()[0].title, LoadResString(7019));
+        EXPECT_EQ(w.lvw__importacao_roteiro->topLevelItemCount(), 0);
+        EXPECT_FALSE(w.cmd__importar->isEnabled());
+        script.clear();
+        QTest::mouseClick(w.cmd__cancelar, Qt::LeftButton);
+        EXPECT_TRUE(script.message_texts().isEmpty()) << script.message_texts().join('\n').toStdString();
+    }
+    for (const QString& n : nomes)
+        EXPECT_EQ(testsupport::read_file(n), "arquivo do operador") << n.toStdString();
 }
 
 // The operator opens a protocol archive whose table would run code of its

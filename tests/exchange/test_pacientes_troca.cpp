@@ -159,7 +159,8 @@ unsigned modo(const QString& caminho)
 // Every file the exchange writes holds patients: the archive (new or
 // written over one others could read), its work copy and the copy an
 // import extracts (of a 2.1 or a 2.0 archive) are the owner's alone, in
-// folders of the owner's alone.
+// new folders of the owner's alone. A work folder someone gave another
+// mode keeps it: what the job writes there is still the owner's alone.
 TEST_F(Pacientes, ExportAndImportFilesAreOwnerOnly)
 {
     const mode_t anterior = ::umask(022);
@@ -176,7 +177,8 @@ TEST_F(Pacientes, ExportAndImportFilesAreOwnerOnly)
     ASSERT_TRUE(exchange::exporta_pacientes(origem, "\\EXPORT_143005", antigo, {20}));
     EXPECT_EQ(modo(antigo), 0600u);
     EXPECT_EQ(zip_names(antigo), QStringList{"EX_QVR_21.MDB"});
-    EXPECT_EQ(modo(origem + "/EXPORT_143005"), 0700u);
+    EXPECT_EQ(modo(origem + "/EXPORT_143005"), 0755u);
+    EXPECT_EQ(modo(origem + "/EXPORT_143005/EX_QVR_21.MDB"), 0600u);
 
     const QString zip_20 = dir.file("pendrive/ex_20.zip");
     ASSERT_TRUE(write_zip(zip_20, {{"EX_QVR.MDB", banco_21}}));
