@@ -12,6 +12,7 @@
 #include "device/module_protocol.h"
 #include "exchange/frm__22_cadastro_paciente_importar.h"
 #include "exchange/frm__22_roteiros_importar.h"
+#include "maintenance/frm__22_procurar_bd.h"
 #include "maintenance/janela_copia.h"
 #include "platform/prompts.h"
 #include "platform/registry.h"
@@ -452,4 +453,14 @@ void AcquisitionFixture::imprime_pela_tecla(platform::PromptScript& script,
     });
     janela_->tlb__aquisicao_ButtonClick(QStringLiteral("key_imprimir"));
     EXPECT_TRUE(script.all_answers_used());
+}
+
+int cancela_janela_pasta_dados(QDialog* d)
+{
+    auto* janela = qobject_cast<maintenance::frm__22_procurar_bd*>(d);
+    EXPECT_NE(janela, nullptr);
+    if (!janela)
+        return int(QDialog::Rejected);
+    janela->cmd__cancelar->click();
+    return janela->result();
 }

@@ -118,6 +118,9 @@ void digita_historia(frm__22_cadastro& janela, const QString& texto);
 // The operator clicks the key `nome` of the records window's toolbar, which
 // must be enabled.
 void clica_tecla_cadastro(frm__22_cadastro& janela, const char* nome);
+// The operator answers the data-folder window `d` (which it must be) with
+// Cancelar: its result, for a prompt script's modal answer.
+int cancela_janela_pasta_dados(QDialog* d);
 
 // The main window as the program builds it, with Ana Souza and her
 // consultation of 2024-03-01 in the database.

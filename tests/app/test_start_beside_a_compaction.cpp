@@ -520,14 +520,7 @@ TEST_F(FirstStartBesideAnotherCopy, AFirstStartDuringAnotherCopysConversionWorks
 // missing one (Cancelar ends it). Alone, a first start makes it as before.
 TEST_F(FirstStartBesideAnotherCopy, AFirstStartMakesNoDatabaseUnderAnotherCopyAndMakesItAlone)
 {
-    const auto cancela = [](QDialog* d) {
-        auto* janela = qobject_cast<maintenance::frm__22_procurar_bd*>(d);
-        EXPECT_NE(janela, nullptr);
-        if (!janela)
-            return int(QDialog::Rejected);
-        janela->cmd__cancelar->click();
-        return janela->result();
-    };
+    const auto cancela = cancela_janela_pasta_dados;
     {
         const outras_copias::OutraCopiaEmOutroProcesso outra(dados());
         ASSERT_TRUE(outra.segura());

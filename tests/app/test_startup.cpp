@@ -382,14 +382,7 @@ TEST_F(StartFixture, MissingDatabaseAsksForTheFolderAndCancellingEnds)
         grava_ini(secao::PATH, chave::PATH_BANCO_DADOS, pasta);
         PromptScript script;
         // The data-folder window asks; the operator cancels it.
-        script.on_modal([](QDialog* d) {
-            auto* janela = qobject_cast<maintenance::frm__22_procurar_bd*>(d);
-            EXPECT_NE(janela, nullptr);
-            if (!janela)
-                return int(QDialog::Rejected);
-            janela->cmd__cancelar->click();
-            return janela->result();
-        });
+        script.on_modal(cancela_janela_pasta_dados);
         mdi__22_potencial frame(opcoes());
         EXPECT_FALSE(frame.iniciar()) << pasta.toStdString();
         EXPECT_TRUE(frame.encerrado());
